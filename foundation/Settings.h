@@ -1,0 +1,54 @@
+// Every value the application is configured with: service base addresses,
+// API keys, fixed service credentials and the credential key. They come from
+// one JSON settings file shipped with the application, then from the
+// environment (FIELDAPP_SET_<key>=value), then from overrides set at run time
+// (the console's --set, tests). No such value is written in code.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace SettingKey {
+// Main web service; its path ends in "/DoriDararid.svc".
+inline constexpr const char* mainServiceBaseUrl = "mainServiceBaseUrl";
+inline constexpr const char* apiGatewayBaseUrl = "apiGatewayBaseUrl";
+inline constexpr const char* fileStorageBaseUrl = "fileStorageBaseUrl";
+inline constexpr const char* notificationBaseUrl = "notificationBaseUrl";
+inline constexpr const char* starRatingBaseUrl = "starRatingBaseUrl";
+inline constexpr const char* socketServerBaseUrl = "socketServerBaseUrl";
+// The map vendor's web services (geocoding, autocomplete, directions).
+inline constexpr const char* mapWebBaseUrl = "mapWebBaseUrl";
+inline constexpr const char* mapSdkApiKey = "mapSdkApiKey";
+inline constexpr const char* geocodingApiKey = "geocodingApiKey";
+inline constexpr const char* autocompleteApiKey = "autocompleteApiKey";
+inline constexpr const char* directionsApiKey = "directionsApiKey";
+// AES key of the stored credentials and other protected user settings.
+inline constexpr const char* credentialKey = "credentialKey";
+// File-storage partner key.
+inline constexpr const char* fileStoragePartnerKey = "fileStoragePartnerKey";
+// HTTP Basic credential of the API gateway's token request.
+inline constexpr const char* apiGatewayBasicUser = "apiGatewayBasicUser";
+inline constexpr const char* apiGatewayBasicPassword = "apiGatewayBasicPassword";
+inline constexpr const char* starRatingToken = "starRatingToken";
+inline constexpr const char* notificationAuthorization = "notificationAuthorization";
+inline constexpr const char* socketTrackingKey = "socketTrackingKey";
+inline constexpr const char* socketTrackingHeader = "socketTrackingHeader";
+}  // namespace SettingKey
+
+class Settings {
+public:
+    // The value of a setting, "" when no source defines it.
+    static std::string get(const std::string& key);
+    static bool has(const std::string& key);
+    // Loads a settings file, replacing the values read from a file before.
+    // Returns false (and keeps the old values) when the file cannot be read
+    // or is not a JSON object of texts.
+    static bool loadFile(const std::string& path);
+    // The file loaded on first use: $FIELDAPP_SETTINGS, else settings.json
+    // beside the executable, else the source tree's config/settings.json.
+    static std::string defaultFilePath();
+    static void set(const std::string& key, const std::string& value);
+    static void clearOverrides();
+    // Every key known from the file, for the console's help.
+    static std::map<std::string, std::string> all();
+};

@@ -1,0 +1,67 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <filesystem>
+#include <vector>
+
+#include <unistd.h>
+
+#include "foundation/Settings.h"
+#include "platform/Dispatch.h"
+#include "platform/Foundation.h"
+
+namespace {
+std::string gRoot;
+std::vector<std::function<void()>>& setUpHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+std::vector<std::function<void()>>& tearDownHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+class PerTestListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo& info) override {
+        auto base = std::filesystem::temp_directory_path() / "fieldapp-tests";
+        gRoot = (base / (std::string(info.test_suite_name()) + "." + info.name() + "." + std::to_string(::getpid())))
+                    .string();
+        std::error_code ec;
+        std::filesystem::remove_all(gRoot, ec);
+        RunLoop::main().adoptCurrentThread();
+        RunLoop::main().reset();
+        NSTimer::invalidateAll();
+        Clock::setVirtual(true);
+        NSNotificationCenter::defaultCenter().reset();
+        Settings::clearOverrides();
+        DevicePaths::setDataRoot(gRoot);
+        for (auto& hook : setUpHooks()) hook();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        for (auto& hook : tearDownHooks()) hook();
+        // Let deliveries already posted run before the loop is cleared.
+        while (RunLoop::main().runOnce(0)) {
+        }
+        NSTimer::invalidateAll();
+        RunLoop::main().reset();
+        NSNotificationCenter::defaultCenter().reset();
+        std::error_code ec;
+        std::filesystem::remove_all(gRoot, ec);
+    }
+};
+}  // namespace
+
+namespace testenv {
+bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds) {
+    return RunLoop::main().runUntil(condition, timeoutSeconds);
+}
+void pumpFor(double seconds) { RunLoop::main().runFor(seconds); }
+std::string dataRoot() { return gRoot; }
+void addSetUpHook(std::function<void()> hook) { setUpHooks().push_back(std::move(hook)); }
+void addTearDownHook(std::function<void()> hook) { tearDownHooks().push_back(std::move(hook)); }
+}  // namespace testenv
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestListener());
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,22 @@
+// What every test runs in: a fresh data folder, virtual time, an empty main
+// run loop and notification centre, settings without overrides.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace testenv {
+// Pumps the main run loop until the condition holds or `timeoutSeconds` of
+// real time pass; returns the condition's final value.
+bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds = 5.0);
+// Pumps the main run loop for a short real time so pending deliveries land.
+void pumpFor(double seconds);
+// The current test's temporary data root.
+std::string dataRoot();
+// Functions run before and after every test (registered by later layers,
+// for example to reset their shared instances).
+void addSetUpHook(std::function<void()> hook);
+void addTearDownHook(std::function<void()> hook);
+}  // namespace testenv
