@@ -385,3 +385,26 @@ TEST_F(ImageTest, CameraMetadataIsWrittenAndReadBackAndOrientationApplied) {
     EXPECT_EQ(rewrittenMeta->orientation, 1);
     EXPECT_TRUE(ImageMetadataIO::jpegWithExif({1, 2, 3}, "2024:01:01 00:00:00").empty());
 }
+
+TEST_F(ImageTest, DamagedFilesNeverCrashTheDecoder) {
+    // Bytes flipped at random places of real files: each decode either fails
+    // or gives an image of the file's size.
+    const std::vector<std::vector<uint8_t>> files = {
+        ImageMetadataIO::jpegWithExif(UIImageJPEGRepresentation(quadrants(48, 32), 0.8), "2024:05:17 08:30:12", 3),
+        UIImagePNGRepresentation(quadrants(48, 32)),
+    };
+    std::mt19937 rng(2024);
+    for (const auto& original : files) {
+        for (int round = 0; round < 300; ++round) {
+            std::vector<uint8_t> damaged = original;
+            int flips = 1 + int(rng() % 8);
+            for (int i = 0; i < flips; ++i) damaged[rng() % damaged.size()] ^= uint8_t(1 + rng() % 255);
+            auto image = UIImage::imageWithData(damaged);
+            if (image) {
+                EXPECT_LE(image->pixelWidth(), 16384);
+                EXPECT_EQ(image->argb().size(), size_t(image->pixelWidth()) * image->pixelHeight());
+            }
+            ImageMetadataIO::read(damaged);
+        }
+    }
+}
