@@ -9,6 +9,8 @@
 #include <string>
 
 inline constexpr const char* NSURLErrorDomain = "NSURLErrorDomain";
+// An answer whose HTTP status was not the expected one; the code is the status.
+inline constexpr const char* HTTPErrorDomain = "HTTPDOMAIN";
 inline constexpr const char* NSLocalizedDescriptionKey = "NSLocalizedDescription";
 inline constexpr const char* NSErrorFailingURLStringKey = "NSErrorFailingURLStringKey";
 inline constexpr const char* NSUnderlyingErrorReasonKey = "NSUnderlyingErrorReason";

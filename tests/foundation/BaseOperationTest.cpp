@@ -4,7 +4,15 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include "foundation/BaseOperation.h"
 #include "foundation/HttpTransport.h"
@@ -52,6 +60,33 @@ std::shared_ptr<Outcome> run(const std::shared_ptr<BaseOperation>& op, double ti
     testenv::pumpUntil([&] { return out->calls() > 0; }, timeout);
     testenv::pumpFor(0.1);
     return out;
+}
+
+// Writes a self-signed certificate for 127.0.0.1 and its key as PEM files.
+bool writeSelfSignedCertificate(const std::string& certPath, const std::string& keyPath) {
+    EVP_PKEY* key = EVP_EC_gen("prime256v1");
+    X509* cert = X509_new();
+    bool ok = key && cert;
+    if (ok) {
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        ok = X509_sign(cert, key, EVP_sha256()) > 0;
+    }
+    if (ok) {
+        FILE* c = std::fopen(certPath.c_str(), "wb");
+        FILE* k = std::fopen(keyPath.c_str(), "wb");
+        ok = c && k && PEM_write_X509(c, cert) && PEM_write_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr);
+        if (c) std::fclose(c);
+        if (k) std::fclose(k);
+    }
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return ok;
 }
 
 class BaseOperationTest : public ::testing::Test {
@@ -274,7 +309,9 @@ TEST_F(BaseOperationTest, PostOfRawDataSendsTheBytesUnchanged) {
 }
 
 TEST_F(BaseOperationTest, FullAddressIsUsedAsGivenAndRedirectsAreFollowed) {
-    backend.on("GET", "/old/place", FakeResponse::redirect(backend.baseUrl() + "/new/place?x=1"));
+    FakeResponse moved = FakeResponse::redirect(backend.baseUrl() + "/new/place?x=1");
+    moved.body = "<a href=...>moved</a>";
+    backend.on("GET", "/old/place", moved);
     backend.on("GET", "/new/place", FakeResponse::json(R"({"moved":true})"));
     auto out = run(BaseOperation::initHttpGET(backend.baseUrl() + "/old/place"));
     ASSERT_EQ(out->completions, 1);
@@ -369,4 +406,29 @@ TEST_F(BaseOperationTest, HeaderTextCannotStartANewHeaderLine) {
     RecordedRequest r = backend.lastRequest();
     EXPECT_FALSE(r.hasHeader("X-Injected"));
     EXPECT_EQ(r.header("Authorization"), "abc  X-Injected: 1");
+}
+
+TEST_F(BaseOperationTest, ServerWithoutATrustedCertificateIsRefused) {
+    std::filesystem::create_directories(testenv::dataRoot());
+    std::string cert = testenv::dataRoot() + "/cert.pem";
+    std::string key = testenv::dataRoot() + "/key.pem";
+    ASSERT_TRUE(writeSelfSignedCertificate(cert, key));
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    ASSERT_TRUE(server.is_valid());
+    int served = 0;
+    server.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+        served++;
+        res.set_content("{}", "application/json");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+
+    auto out = run(BaseOperation::initHttpGET("https://127.0.0.1:" + std::to_string(port) + "/DoriDararid.svc/GetVersion"));
+    server.stop();
+    thread.join();
+
+    EXPECT_EQ(out->completions, 0);
+    ASSERT_EQ(out->errors, 1);
+    EXPECT_EQ(out->error.code, NSURLErrorServerCertificateUntrusted);
+    EXPECT_EQ(served, 0);
 }
