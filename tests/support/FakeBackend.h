@@ -55,6 +55,8 @@ struct RecordedRequest {
     std::string query;
     // Query parameters, decoded.
     std::vector<std::pair<std::string, std::string>> params;
+    // Header fields, grouped by name (the server does not keep the order in
+    // which different names arrived); repeated fields keep their order.
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
 
