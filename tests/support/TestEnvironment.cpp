@@ -8,6 +8,9 @@
 #include "foundation/Settings.h"
 #include "platform/Dispatch.h"
 #include "platform/Foundation.h"
+#include "platform/Location.h"
+#include "platform/MediaAccess.h"
+#include "platform/UIImage.h"
 
 namespace {
 std::string gRoot;
@@ -34,6 +37,9 @@ class PerTestListener : public ::testing::EmptyTestEventListener {
         NSNotificationCenter::defaultCenter().reset();
         Settings::clearOverrides();
         DevicePaths::setDataRoot(gRoot);
+        LocationSimulator::reset();
+        MediaAccessSimulator::reset();
+        UIImage::resetNamedImages();
         for (auto& hook : setUpHooks()) hook();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
