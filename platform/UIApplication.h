@@ -144,8 +144,9 @@ private:
     friend class UIWindow;
     UIApplication() = default;
     std::shared_ptr<UIApplicationDelegate> delegate_;
-    std::weak_ptr<UIWindow> keyWindow_;
-    std::vector<std::weak_ptr<UIWindow>> windows_;
+    // The application keeps its windows alive, as the platform does.
+    std::shared_ptr<UIWindow> keyWindow_;
+    std::vector<std::shared_ptr<UIWindow>> windows_;
     std::shared_ptr<UIWindow> ownedWindow_;
     UIApplicationState state_ = UIApplicationStateInactive;
     bool networkIndicator_ = false;

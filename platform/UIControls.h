@@ -657,9 +657,8 @@ public:
     void setTitleTextAttributes(std::optional<UIFont> font, std::optional<UIColor> color,
                                 unsigned state = UIControlStateNormal);
     std::pair<std::optional<UIFont>, std::optional<UIColor>> titleTextAttributesForState(unsigned state) const;
-    // A user's tap on a segment: selects it and runs the value-changed
-    // action (also when it was selected already, as the platform does not:
-    // no action then).
+    // A user's tap on a segment: selects it and, when the selection
+    // changes, runs the value-changed action.
     bool simulateSelectSegment(NSUInteger index, std::string* why = nullptr);
     std::string className() const override { return "UISegmentedControl"; }
 
@@ -827,13 +826,11 @@ public:
     std::string className() const override { return "UISearchBar"; }
 
 private:
-    friend class UISearchBarFieldDelegate;
     void build();
     bool beginSimulatedInput(std::string* why);
     bool applyChange(NSRange range, const std::string& replacement);
     std::shared_ptr<UIView> content_;
     std::shared_ptr<UITextField> field_;
-    std::shared_ptr<UITextFieldDelegate> fieldDelegate_;
     std::string prompt_;
     bool showsCancel_ = false;
     bool showsBookmark_ = false;

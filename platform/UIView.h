@@ -4,7 +4,8 @@
 //
 // Ownership: objects live in std::shared_ptr; a view holds its subviews,
 // layer and gesture recognisers strongly and its superview weakly. Create
-// views with std::make_shared<UIView>() (or a frame). Actions and callbacks
+// views with std::make_shared<UIView>() (or a frame). A view's constructor
+// may add subviews and gesture recognisers to it. Actions and callbacks
 // that a screen installs on its own views must capture the screen weakly
 // (std::weak_ptr), or screen and view keep each other alive.
 //
@@ -267,7 +268,7 @@ public:
     void addTarget(std::function<void()> action);
     void removeAllTargets() { actions_.clear(); }
 
-    std::shared_ptr<UIView> view() const { return view_.lock(); }
+    std::shared_ptr<UIView> view() const;
     UIGestureRecognizerState state() const { return state_; }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
@@ -294,7 +295,7 @@ protected:
     friend class UIView;
     void runActions(UIGestureRecognizerState state);
     bool mayBegin(CGPoint location);
-    std::weak_ptr<UIView> view_;
+    UIView* view_ = nullptr;  // cleared by the view when it goes
     std::vector<Action> actions_;
     UIGestureRecognizerState state_ = UIGestureRecognizerStatePossible;
     bool enabled_ = true;
@@ -463,7 +464,7 @@ public:
 
     // Hierarchy.
     const std::vector<std::shared_ptr<UIView>>& subviews() const { return subviews_; }
-    std::shared_ptr<UIView> superview() const { return superview_.lock(); }
+    std::shared_ptr<UIView> superview() const;
     void addSubview(const std::shared_ptr<UIView>& view);
     void insertSubview(const std::shared_ptr<UIView>& view, size_t atIndex);
     void insertSubviewBelowSubview(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& sibling);
@@ -541,15 +542,26 @@ public:
 
 protected:
     // First-responder bookkeeping for subclasses that take the focus: makes
-    // this view the first responder (the previous one resigns first) and
-    // shows the keyboard. Returns false when the previous one refused.
+    // this view the first responder (the previous one resigns first).
+    // Returns false when the previous one refused.
     bool takeFirstResponder();
+    // Posts the keyboard's will-show and did-show notifications.
+    void announceKeyboard();
     // Gives the focus up and hides the keyboard unless another view took it.
     void releaseFirstResponder();
-    virtual void didAttachToWindow() {}
+    // The two halves of releaseFirstResponder, for subclasses that report
+    // the end of editing in between.
+    bool dropFirstResponder();
+    void hideKeyboardIfUnfocused();
+    // True while endEditing(true) forces the first responder out (its
+    // delegate is not asked).
+    static bool isForcingEndEditing();
 
 private:
-    void setSuperview(const std::shared_ptr<UIView>& parent);
+    // The superview, as a plain pointer so that views can adopt subviews
+    // while they are being constructed; a view clears its subviews' pointer
+    // when it is destroyed.
+    UIView* parent_ = nullptr;
     CGRect frame_;
     CGAffineTransform transform_;
     bool hidden_ = false;
@@ -571,7 +583,6 @@ private:
     bool multipleTouch_ = false;
     bool needsLayout_ = true;
     std::vector<std::shared_ptr<UIView>> subviews_;
-    std::weak_ptr<UIView> superview_;
     std::weak_ptr<UIViewController> controller_;
     std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;
     std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;

@@ -65,6 +65,8 @@ public:
     virtual void didReceiveMemoryWarning() {}
     // Whether the view is on screen (between did-appear and will-disappear).
     bool isVisible() const { return appearance_ == Appearance::Appeared; }
+    // Appearing or shown.
+    bool isOnScreen() const { return appearance_ == Appearance::Appearing || appearance_ == Appearance::Appeared; }
     bool isBeingPresented() const { return beingPresented_; }
     bool isBeingDismissed() const { return beingDismissed_; }
     bool isMovingToParentViewController() const { return movingToParent_; }

@@ -1,0 +1,24 @@
+// Pieces shared by the toolkit's own source files; not for screens.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class UIViewController;
+
+namespace UIKitInternal {
+// Ends the appearance transitions of the controllers on the next turn of
+// the main run loop, then runs the completion.
+void scheduleTransitionEnd(std::vector<std::shared_ptr<UIViewController>> controllers,
+                           std::function<void()> completion = nullptr);
+// Whether the controller is appearing or shown.
+bool isShown(const std::shared_ptr<UIViewController>& controller);
+// A warning the platform would print.
+void logWarning(const std::string& text);
+// Forgets the keyboard focus and animation counters.
+void resetResponders();
+// Forgets every progress overlay.
+void resetHUDs();
+}  // namespace UIKitInternal
