@@ -407,6 +407,14 @@ DriverResult UIDriver::selectSegment(const std::string& name, const std::string&
     return DriverResult::failure(quoted(name) + " has no segment " + quoted(segmentTitle));
 }
 
+DriverResult UIDriver::slide(const std::string& name, float value) {
+    auto slider = findAs<UISlider>(name);
+    if (!slider) return find(name) ? DriverResult::failure(quoted(name) + " is not a slider") : notFound(name);
+    std::string why;
+    if (!slider->simulateSlide(value, &why)) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
 // ---------------------------------------------------------------------------
 // Tables
 
@@ -641,6 +649,20 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
             out << " " << (sel ? "[" : "") << seg->titleForSegmentAtIndex(i) << (sel ? "]" : "");
         }
         out << "\n";
+    } else if (auto slider = std::dynamic_pointer_cast<UISlider>(v)) {
+        std::ostringstream value;
+        value << slider->value();
+        out << indent << "slider" << name() << ": " << value.str() << (slider->isEnabled() ? "" : " (disabled)")
+            << "\n";
+        return;
+    } else if (auto stepper = std::dynamic_pointer_cast<UIStepper>(v)) {
+        std::ostringstream value;
+        value << stepper->value();
+        out << indent << "stepper" << name() << ": " << value.str() << "\n";
+        return;
+    } else if (auto web = std::dynamic_pointer_cast<UIWebView>(v)) {
+        out << indent << "web view" << name() << ": " << web->htmlString().size() << " characters of HTML\n";
+        return;
     } else if (auto p = std::dynamic_pointer_cast<UIProgressView>(v)) {
         out << indent << "progress" << name() << ": " << std::lround(p->progress() * 100) << "%\n";
     } else if (auto iv = std::dynamic_pointer_cast<UIImageView>(v)) {

@@ -78,6 +78,7 @@ public:
     DriverResult setSwitch(const std::string& name, bool on);
     DriverResult selectSegment(const std::string& name, const std::string& segmentTitle);
     DriverResult selectSegment(const std::string& name, NSUInteger index);
+    DriverResult slide(const std::string& name, float value);
 
     // Tables: by position, or the first row whose cell shows the text (in
     // any label, field or text view of the cell). An empty table name means

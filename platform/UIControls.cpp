@@ -687,3 +687,119 @@ void UISearchBar::simulateResultsListButton() {
     auto self = std::static_pointer_cast<UISearchBar>(shared_from_this());
     if (auto d = delegate()) d->searchBarResultsListButtonClicked(self);
 }
+
+// ---------------------------------------------------------------------------
+// UISlider, UIStepper
+
+void UISlider::setValue(float v, bool) { value_ = std::clamp(v, std::min(min_, max_), std::max(min_, max_)); }
+
+void UISlider::setThumbImage(std::shared_ptr<UIImage> image, unsigned state) { thumbs_[state] = std::move(image); }
+
+std::shared_ptr<UIImage> UISlider::thumbImageForState(unsigned state) const {
+    auto it = thumbs_.find(state);
+    if (it == thumbs_.end()) it = thumbs_.find(UIControlStateNormal);
+    return it == thumbs_.end() ? nullptr : it->second;
+}
+
+void UISlider::setMinimumTrackImage(std::shared_ptr<UIImage> image, unsigned state) {
+    minTrack_[state] = std::move(image);
+}
+
+std::shared_ptr<UIImage> UISlider::minimumTrackImageForState(unsigned state) const {
+    auto it = minTrack_.find(state);
+    return it == minTrack_.end() ? nullptr : it->second;
+}
+
+void UISlider::setMaximumTrackImage(std::shared_ptr<UIImage> image, unsigned state) {
+    maxTrack_[state] = std::move(image);
+}
+
+std::shared_ptr<UIImage> UISlider::maximumTrackImageForState(unsigned state) const {
+    auto it = maxTrack_.find(state);
+    return it == maxTrack_.end() ? nullptr : it->second;
+}
+
+bool UISlider::simulateSlide(float value, std::string* why) {
+    if (!isTouchable()) {
+        setWhy(why, "slider " + describe(*this) + " is disabled or hidden");
+        return false;
+    }
+    setValue(value);
+    sendActionsForControlEvents(UIControlEventValueChanged);
+    return true;
+}
+
+void UIStepper::setValue(double v) { value_ = std::clamp(v, std::min(min_, max_), std::max(min_, max_)); }
+
+bool UIStepper::step(double delta, std::string* why) {
+    if (!isTouchable()) {
+        setWhy(why, "stepper " + describe(*this) + " is disabled or hidden");
+        return false;
+    }
+    double next = value_ + delta;
+    if (next > max_) next = wraps_ ? min_ : max_;
+    if (next < min_) next = wraps_ ? max_ : min_;
+    if (next == value_) return true;
+    value_ = next;
+    sendActionsForControlEvents(UIControlEventValueChanged);
+    return true;
+}
+
+bool UIStepper::simulateIncrement(std::string* why) { return step(step_, why); }
+bool UIStepper::simulateDecrement(std::string* why) { return step(-step_, why); }
+
+// ---------------------------------------------------------------------------
+// UIWebView
+
+UIWebView::UIWebView() : UIWebView(CGRectZero) {}
+
+UIWebView::UIWebView(const CGRect& frame) : UIView(frame) {
+    scrollView_ = std::make_shared<UIScrollView>(bounds());
+    addSubview(scrollView_);
+}
+
+void UIWebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    html_ = html;
+    url_ = baseURL;
+    startLoad();
+}
+
+void UIWebView::loadRequest(const std::string& url) {
+    auto self = std::static_pointer_cast<UIWebView>(shared_from_this());
+    if (auto d = delegate())
+        if (!d->shouldStartLoadWithRequest(self, url)) return;
+    url_ = url;
+    html_.clear();
+    startLoad();
+}
+
+void UIWebView::startLoad() {
+    loading_ = true;
+    uint64_t generation = ++loadGeneration_;
+    std::weak_ptr<UIWebView> weak = std::static_pointer_cast<UIWebView>(shared_from_this());
+    dispatchMainAsync([weak, generation] {
+        auto self = weak.lock();
+        if (!self || self->loadGeneration_ != generation) return;
+        if (auto d = self->delegate()) d->webViewDidStartLoad(self);
+        dispatchMainAsync([weak, generation] {
+            auto self = weak.lock();
+            if (!self || self->loadGeneration_ != generation) return;
+            self->loading_ = false;
+            self->scrollView_->setContentSize(CGSizeMake(self->frame().size.width, self->contentHeight()));
+            if (auto d = self->delegate()) d->webViewDidFinishLoad(self);
+        });
+    });
+}
+
+CGFloat UIWebView::contentHeight() const {
+    size_t chars = 0;
+    bool inTag = false;
+    for (auto& ch : UTF16::characters(html_)) {
+        if (ch == "<") inTag = true;
+        else if (ch == ">") inTag = false;
+        else if (!inTag) ++chars;
+    }
+    return 20.0 * static_cast<double>(std::max<size_t>(1, (chars + 59) / 60));
+}
+
+CGSize UIWebView::sizeThatFits(CGSize size) const { return CGSizeMake(size.width, contentHeight()); }

@@ -744,6 +744,125 @@ private:
     bool hidesForSinglePage_ = false;
 };
 
+class UISlider : public UIControl {
+public:
+    using UIControl::UIControl;
+    float value() const { return value_; }
+    void setValue(float v, bool animated = false);
+    float minimumValue() const { return min_; }
+    void setMinimumValue(float v) { min_ = v; }
+    float maximumValue() const { return max_; }
+    void setMaximumValue(float v) { max_ = v; }
+    bool isContinuous() const { return continuous_; }
+    void setContinuous(bool c) { continuous_ = c; }
+    std::optional<UIColor> minimumTrackTintColor() const { return minTint_; }
+    void setMinimumTrackTintColor(std::optional<UIColor> c) { minTint_ = c; }
+    std::optional<UIColor> maximumTrackTintColor() const { return maxTint_; }
+    void setMaximumTrackTintColor(std::optional<UIColor> c) { maxTint_ = c; }
+    void setThumbImage(std::shared_ptr<UIImage> image, unsigned state = UIControlStateNormal);
+    std::shared_ptr<UIImage> thumbImageForState(unsigned state) const;
+    std::shared_ptr<UIImage> currentThumbImage() const { return thumbImageForState(state()); }
+    void setMinimumTrackImage(std::shared_ptr<UIImage> image, unsigned state = UIControlStateNormal);
+    std::shared_ptr<UIImage> minimumTrackImageForState(unsigned state) const;
+    void setMaximumTrackImage(std::shared_ptr<UIImage> image, unsigned state = UIControlStateNormal);
+    std::shared_ptr<UIImage> maximumTrackImageForState(unsigned state) const;
+    // A user's drag of the thumb to `value` (limited to the range): the
+    // value-changed action runs.
+    bool simulateSlide(float value, std::string* why = nullptr);
+    std::string className() const override { return "UISlider"; }
+
+private:
+    float value_ = 0;
+    float min_ = 0;
+    float max_ = 1;
+    bool continuous_ = true;
+    std::optional<UIColor> minTint_;
+    std::optional<UIColor> maxTint_;
+    std::map<unsigned, std::shared_ptr<UIImage>> thumbs_;
+    std::map<unsigned, std::shared_ptr<UIImage>> minTrack_;
+    std::map<unsigned, std::shared_ptr<UIImage>> maxTrack_;
+};
+
+class UIStepper : public UIControl {
+public:
+    using UIControl::UIControl;
+    double value() const { return value_; }
+    void setValue(double v);
+    double minimumValue() const { return min_; }
+    void setMinimumValue(double v) { min_ = v; }
+    double maximumValue() const { return max_; }
+    void setMaximumValue(double v) { max_ = v; }
+    double stepValue() const { return step_; }
+    void setStepValue(double v) { step_ = v; }
+    bool wraps() const { return wraps_; }
+    void setWraps(bool w) { wraps_ = w; }
+    bool autorepeat() const { return autorepeat_; }
+    void setAutorepeat(bool a) { autorepeat_ = a; }
+    // A user's press of "+" or "−": the value moves by one step (wrapping
+    // or stopping at the ends) and the value-changed action runs.
+    bool simulateIncrement(std::string* why = nullptr);
+    bool simulateDecrement(std::string* why = nullptr);
+    std::string className() const override { return "UIStepper"; }
+
+private:
+    bool step(double delta, std::string* why);
+    double value_ = 0;
+    double min_ = 0;
+    double max_ = 100;
+    double step_ = 1;
+    bool wraps_ = false;
+    bool autorepeat_ = true;
+};
+
+// ---------------------------------------------------------------------------
+// Web views: the page is kept as its HTML text (or address); nothing is
+// rendered. Loading tells the delegate it started, then that it finished,
+// on the next turns of the main run loop.
+
+class UIWebView;
+
+class UIWebViewDelegate {
+public:
+    virtual ~UIWebViewDelegate() = default;
+    virtual bool shouldStartLoadWithRequest(const std::shared_ptr<UIWebView>&, const std::string& /*url*/) {
+        return true;
+    }
+    virtual void webViewDidStartLoad(const std::shared_ptr<UIWebView>&) {}
+    virtual void webViewDidFinishLoad(const std::shared_ptr<UIWebView>&) {}
+    virtual void didFailLoadWithError(const std::shared_ptr<UIWebView>&, const std::string& /*description*/) {}
+};
+
+class UIWebView : public UIView {
+public:
+    UIWebView();
+    explicit UIWebView(const CGRect& frame);
+    void loadHTMLString(const std::string& html, const std::string& baseURL = "");
+    void loadRequest(const std::string& url);
+    const std::string& htmlString() const { return html_; }
+    const std::string& requestURL() const { return url_; }
+    bool isLoading() const { return loading_; }
+    std::shared_ptr<UIScrollView> scrollView() const { return scrollView_; }
+    bool scalesPageToFit() const { return scalesPageToFit_; }
+    void setScalesPageToFit(bool s) { scalesPageToFit_ = s; }
+    std::shared_ptr<UIWebViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<UIWebViewDelegate>& d) { delegate_ = d; }
+    // The page's height once loaded: one 20-point line per 60 characters of
+    // text outside tags, at least one line (there is no layout engine).
+    CGFloat contentHeight() const;
+    CGSize sizeThatFits(CGSize size) const override;
+    std::string className() const override { return "UIWebView"; }
+
+private:
+    void startLoad();
+    std::string html_;
+    std::string url_;
+    bool loading_ = false;
+    bool scalesPageToFit_ = false;
+    std::shared_ptr<UIScrollView> scrollView_;
+    std::weak_ptr<UIWebViewDelegate> delegate_;
+    uint64_t loadGeneration_ = 0;
+};
+
 // ---------------------------------------------------------------------------
 // Search bars
 

@@ -363,3 +363,90 @@ TEST(UIKitProgressHUD, TextOverlayHidesItselfAfterItsDelay) {
     Clock::advance(0.1);
     EXPECT_FALSE(ProgressHUD::HUDForView(view));
 }
+
+// ---------------------------------------------------------------------------
+// Other controls
+
+TEST(UIKitControls, SliderStepperAndSegmentsReportUserChanges) {
+    auto slider = std::make_shared<UISlider>();
+    slider->setMaximumValue(100);
+    std::vector<float> seen;
+    slider->addTarget([&](const std::shared_ptr<UIControl>& c) { seen.push_back(std::static_pointer_cast<UISlider>(c)->value()); },
+                      UIControlEventValueChanged);
+    EXPECT_TRUE(slider->simulateSlide(57.8f));
+    EXPECT_TRUE(slider->simulateSlide(140));
+    EXPECT_EQ(seen, (std::vector<float>{57.8f, 100}));
+    slider->setValue(20);  // from code: no action
+    EXPECT_EQ(seen.size(), 2u);
+
+    auto stepper = std::make_shared<UIStepper>();
+    stepper->setMaximumValue(2);
+    int changes = 0;
+    stepper->addTarget([&] { ++changes; }, UIControlEventValueChanged);
+    stepper->simulateIncrement();
+    stepper->simulateIncrement();
+    stepper->simulateIncrement();  // stays at the maximum
+    EXPECT_EQ(stepper->value(), 2);
+    EXPECT_EQ(changes, 2);
+
+    auto segments = std::make_shared<UISegmentedControl>(std::vector<std::string>{"Chưa làm", "Đã làm", "Chờ tải lên"});
+    segments->setSelectedSegmentIndex(0);
+    int segmentChanges = 0;
+    segments->addTarget([&] { ++segmentChanges; }, UIControlEventValueChanged);
+    EXPECT_TRUE(segments->simulateSelectSegment(2));
+    EXPECT_TRUE(segments->simulateSelectSegment(2));
+    EXPECT_FALSE(segments->simulateSelectSegment(3));
+    EXPECT_EQ(segments->selectedSegmentIndex(), 2);
+    EXPECT_EQ(segmentChanges, 1);
+}
+
+namespace {
+class Pages : public UIPageViewControllerDataSource {
+public:
+    std::vector<std::shared_ptr<UIViewController>> pages{std::make_shared<UIViewController>(),
+                                                         std::make_shared<UIViewController>()};
+    std::shared_ptr<UIViewController> viewControllerBeforeViewController(
+        const std::shared_ptr<UIPageViewController>&, const std::shared_ptr<UIViewController>& c) override {
+        return c == pages[1] ? pages[0] : nullptr;
+    }
+    std::shared_ptr<UIViewController> viewControllerAfterViewController(
+        const std::shared_ptr<UIPageViewController>&, const std::shared_ptr<UIViewController>& c) override {
+        return c == pages[0] ? pages[1] : nullptr;
+    }
+};
+}  // namespace
+
+TEST(UIKitControls, PageViewSwipesFollowTheDataSourceAndTheScrollSwitch) {
+    auto pages = std::make_shared<Pages>();
+    auto pager = std::make_shared<UIPageViewController>();
+    pager->setDataSource(pages);
+    pager->setViewControllers({pages->pages[0]}, UIPageViewControllerNavigationDirectionForward, false);
+    showInWindow(pager);
+    EXPECT_TRUE(pages->pages[0]->isVisible());
+    EXPECT_TRUE(pager->simulateSwipe(true));
+    EXPECT_EQ(pager->viewControllers().front(), pages->pages[1]);
+    EXPECT_FALSE(pager->simulateSwipe(true));
+    pager->scrollView()->setScrollEnabled(false);
+    std::string why;
+    EXPECT_FALSE(pager->simulateSwipe(false, &why));
+    EXPECT_EQ(why, "swiping between pages is off");
+}
+
+TEST(UIKitControls, WebViewLoadsHTMLAndTellsItsDelegate) {
+    struct Delegate : UIWebViewDelegate {
+        std::vector<std::string> calls;
+        void webViewDidStartLoad(const std::shared_ptr<UIWebView>&) override { calls.push_back("start"); }
+        void webViewDidFinishLoad(const std::shared_ptr<UIWebView>& w) override {
+            calls.push_back("finish " + std::to_string(static_cast<int>(w->sizeThatFits({300, 0}).height)));
+        }
+    };
+    auto delegate = std::make_shared<Delegate>();
+    auto web = std::make_shared<UIWebView>(CGRectMake(0, 0, 300, 50));
+    web->setDelegate(delegate);
+    web->loadHTMLString("<p>Đánh giá tốt</p>");
+    EXPECT_TRUE(web->isLoading());
+    EXPECT_TRUE(delegate->calls.empty());
+    UIDriver::settle();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start", "finish 20"}));
+    EXPECT_FALSE(web->isLoading());
+}
