@@ -109,6 +109,17 @@ std::shared_ptr<UIViewController> UIApplication::visibleViewController() const {
     return c;
 }
 
+std::shared_ptr<UIWindow> UIApplication::showRootViewController(const std::shared_ptr<UIViewController>& root) {
+    auto window = keyWindow();
+    if (!window) {
+        window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
+        ownedWindow_ = window;
+    }
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    return window;
+}
+
 bool UIApplication::simulateLaunch(std::shared_ptr<UIApplicationDelegate> delegate, const LaunchOptions& options) {
     delegate_ = std::move(delegate);
     auto window = keyWindow();

@@ -97,6 +97,12 @@ public:
     // the root the side menu's centre and the navigation top.
     std::shared_ptr<UIViewController> visibleViewController() const;
 
+    // Makes `root` the root of the key window (made first when there is
+    // none) and shows it: the quickest way for a test or the console to put
+    // a screen on the device. Its appearance ends on the next turn of the
+    // main run loop.
+    std::shared_ptr<UIWindow> showRootViewController(const std::shared_ptr<UIViewController>& root);
+
     // Launch: sets the delegate, makes a key window whose root is the
     // initial screen of "MainStoryboard" when one is registered, and runs
     // didFinishLaunchingWithOptions; then the application becomes active

@@ -13,8 +13,6 @@ namespace UIKitInternal {
 // the main run loop, then runs the completion.
 void scheduleTransitionEnd(std::vector<std::shared_ptr<UIViewController>> controllers,
                            std::function<void()> completion = nullptr);
-// Whether the controller is appearing or shown.
-bool isShown(const std::shared_ptr<UIViewController>& controller);
 // A warning the platform would print.
 void logWarning(const std::string& text);
 // Forgets the keyboard focus and animation counters.

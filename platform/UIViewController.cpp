@@ -18,10 +18,6 @@ void scheduleTransitionEnd(std::vector<std::shared_ptr<UIViewController>> contro
     });
 }
 
-bool isShown(const std::shared_ptr<UIViewController>& controller) {
-    return controller && controller->isOnScreen();
-}
-
 void logWarning(const std::string& text) { std::cerr << "UIKit warning: " << text << "\n"; }
 }  // namespace UIKitInternal
 

@@ -183,7 +183,6 @@ private:
     bool statusBarHidden_ = false;
     UIStatusBarStyle statusBarStyle_ = UIStatusBarStyleDefault;
     Appearance appearance_ = Appearance::Disappeared;
-    bool pendingAppearing_ = false;
     bool pendingAnimated_ = false;
     bool beingPresented_ = false;
     bool beingDismissed_ = false;

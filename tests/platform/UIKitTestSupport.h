@@ -30,9 +30,7 @@ private:
 
 // Puts a root screen in a fresh key window and lets the transition end.
 inline std::shared_ptr<UIWindow> showInWindow(const std::shared_ptr<UIViewController>& root) {
-    auto window = std::make_shared<UIWindow>();
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
+    auto window = UIApplication::sharedApplication().showRootViewController(root);
     UIDriver::settle();
     return window;
 }
