@@ -244,15 +244,27 @@ DriverResult UIDriver::tapView(const std::shared_ptr<UIView>& view) {
         control->sendActionsForControlEvents(UIControlEventTouchUpInside | UIControlEventPrimaryActionTriggered);
         return finish(DriverResult::success());
     }
-    // A tap recogniser on the view or an ancestor, or the row of a cell.
-    for (auto v = view; v; v = v->superview()) {
-        if (!v->isUserInteractionEnabled())
-            return DriverResult::failure(describeView(v) + " does not accept touches");
+    // Views that take no touches let them through to the view behind; a
+    // container that takes none blocks its whole content.
+    for (auto p = view->superview(); p; p = p->superview())
+        if (!p->isUserInteractionEnabled()) return DriverResult::failure(describeView(p) + " does not accept touches");
+    auto hit = view;
+    while (hit && !hit->isUserInteractionEnabled()) hit = hit->superview();
+    if (!hit) return DriverResult::failure(describeView(view) + " does not accept touches");
+    // The deepest tap recogniser that takes the touch.
+    bool recognised = false;
+    for (auto v = hit; v && !recognised; v = v->superview()) {
         for (auto& r : v->gestureRecognizers()) {
-            if (std::dynamic_pointer_cast<UITapGestureRecognizer>(r) && r->isEnabled()) {
-                if (r->simulate()) return finish(DriverResult::success());
+            if (!std::dynamic_pointer_cast<UITapGestureRecognizer>(r) || !r->isEnabled()) continue;
+            if (r->simulateTouchOn(hit)) {
+                recognised = true;
+                if (r->cancelsTouchesInView()) return finish(DriverResult::success());
+                break;
             }
         }
+    }
+    // The touch itself: the row or item of a cell, or the screen.
+    for (auto v = hit; v; v = v->superview()) {
         if (auto cell = std::dynamic_pointer_cast<UITableViewCell>(v)) {
             auto table = cell->tableView();
             auto ip = table ? table->indexPathForCell(cell) : std::nullopt;
@@ -267,9 +279,21 @@ DriverResult UIDriver::tapView(const std::shared_ptr<UIView>& view) {
             if (!collection->simulateSelectItem(*ip, &why)) return DriverResult::failure(why);
             return finish(DriverResult::success());
         }
-        if (v->viewController()) break;  // the screen's root: nothing above belongs to it
+        if (auto controller = v->viewController()) {
+            std::vector<UITouch> touches{UITouch{hit, CGPointZero}};
+            controller->touchesBegan(touches);
+            controller->touchesEnded(touches);
+            return finish(DriverResult::success());
+        }
     }
+    if (recognised) return finish(DriverResult::success());
     return DriverResult::failure("nothing responds to a tap on " + describeView(view));
+}
+
+DriverResult UIDriver::tapBackground() {
+    auto roots = searchRoots();
+    if (roots.empty()) return DriverResult::failure("no screen is shown");
+    return tapView(roots.front());
 }
 
 DriverResult UIDriver::longPress(const std::string& name) {

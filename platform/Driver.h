@@ -62,7 +62,14 @@ public:
     // switch's flip, a table cell's row selection, a collection cell's item
     // selection, or the view's (or its nearest ancestor's) tap recogniser.
     DriverResult tap(const std::string& name);
+    // A tap on a view: a control takes it (a recogniser of an ancestor does
+    // not, as on the platform); otherwise the deepest tap recogniser on the
+    // view or an ancestor that accepts the touch runs, and unless it cancels
+    // touches in its view, the touch goes on to the row or item of a cell
+    // or, at a screen's root view, to the screen's touchesBegan/Ended.
     DriverResult tapView(const std::shared_ptr<UIView>& view);
+    // A tap on the visible screen's own view, outside its controls.
+    DriverResult tapBackground();
     DriverResult longPress(const std::string& name);
     DriverResult swipe(const std::string& name, unsigned direction);
     // Typing into a text field, text view or search bar (see UIControls.h

@@ -114,9 +114,12 @@ private:
 
 // ---------------------------------------------------------------------------
 
+// Labels and image views take no touches unless told to (as on the
+// platform): a tap on them goes to the view behind.
 class UILabel : public UIView {
 public:
-    using UIView::UIView;
+    UILabel() { setUserInteractionEnabled(false); }
+    explicit UILabel(const CGRect& frame) : UIView(frame) { setUserInteractionEnabled(false); }
     const std::string& text() const { return text_; }
     void setText(const std::string& t);
     // Attributed text; setting it sets `text` to its characters, setting
@@ -164,8 +167,11 @@ private:
 
 class UIImageView : public UIView {
 public:
-    using UIView::UIView;
-    explicit UIImageView(std::shared_ptr<UIImage> image) : image_(std::move(image)) {}
+    UIImageView() { setUserInteractionEnabled(false); }
+    explicit UIImageView(const CGRect& frame) : UIView(frame) { setUserInteractionEnabled(false); }
+    explicit UIImageView(std::shared_ptr<UIImage> image) : image_(std::move(image)) {
+        setUserInteractionEnabled(false);
+    }
     std::shared_ptr<UIImage> image() const { return image_; }
     void setImage(std::shared_ptr<UIImage> i) { image_ = std::move(i); }
     std::shared_ptr<UIImage> highlightedImage() const { return highlightedImage_; }

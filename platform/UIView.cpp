@@ -121,7 +121,7 @@ bool UIGestureRecognizer::mayBegin(CGPoint location) {
     location_ = location;
     auto self = shared_from_this();
     if (auto d = delegate()) {
-        UITouch touch{v, location};
+        UITouch touch{touchedView_ ? touchedView_ : v, location};
         if (!d->shouldReceiveTouch(self, touch)) return false;
         if (!d->gestureRecognizerShouldBegin(self)) return false;
     }
@@ -140,6 +140,13 @@ bool UIGestureRecognizer::simulate(CGPoint location) {
     runActions(UIGestureRecognizerStateEnded);
     state_ = UIGestureRecognizerStatePossible;
     return true;
+}
+
+bool UIGestureRecognizer::simulateTouchOn(const std::shared_ptr<UIView>& touchedView, CGPoint location) {
+    touchedView_ = touchedView;
+    bool ok = simulate(location);
+    touchedView_.reset();
+    return ok;
 }
 
 bool UILongPressGestureRecognizer::simulate(CGPoint location) {

@@ -290,11 +290,16 @@ public:
     // Ended; a pan: Began, Changed, Ended). Returns false when it could not
     // be recognised.
     virtual bool simulate(CGPoint location = CGPointZero);
+    // The same for a touch that landed on `touchedView` (this recogniser's
+    // view or a view inside it): the delegate's shouldReceiveTouch sees that
+    // view.
+    bool simulateTouchOn(const std::shared_ptr<UIView>& touchedView, CGPoint location = CGPointZero);
 
 protected:
     friend class UIView;
     void runActions(UIGestureRecognizerState state);
     bool mayBegin(CGPoint location);
+    std::shared_ptr<UIView> touchedView_;
     UIView* view_ = nullptr;  // cleared by the view when it goes
     std::vector<Action> actions_;
     UIGestureRecognizerState state_ = UIGestureRecognizerStatePossible;

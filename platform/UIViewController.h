@@ -115,6 +115,11 @@ public:
     CGSize preferredContentSize() const { return preferredContentSize_; }
     void setPreferredContentSize(CGSize s) { preferredContentSize_ = s; }
 
+    // Touches that reach the screen through its view (a tap on the view's
+    // background that no control or recogniser took).
+    virtual void touchesBegan(const std::vector<UITouch>& /*touches*/) {}
+    virtual void touchesEnded(const std::vector<UITouch>& /*touches*/) {}
+
     // Ends editing of the view (hides the keyboard).
     void dismissKeyboard();
     bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }

@@ -380,3 +380,55 @@ TEST(UIKitDevice, BundleStringsPasteboardAndReachability) {
     EXPECT_EQ(monitor->currentReachabilityStatus(), NotReachable);
     EXPECT_EQ(changes, 1);
 }
+
+namespace {
+// A form whose background tap ends editing, refusing touches inside its
+// photo strip; the strip's items and a label with its own recogniser.
+class TapScreen : public UIViewController, public UIGestureRecognizerDelegate {
+public:
+    std::shared_ptr<UIView> strip = std::make_shared<UIView>(CGRectMake(0, 300, 375, 100));
+    std::shared_ptr<UILabel> link = std::make_shared<UILabel>(CGRectMake(0, 200, 375, 30));
+    std::shared_ptr<UILabel> caption = std::make_shared<UILabel>(CGRectMake(0, 250, 375, 30));
+    std::vector<std::string> log;
+    void viewDidLoad() override {
+        strip->setOutletName("photoStrip");
+        link->setText("Cập nhật lại vị trí mới");
+        caption->setText("Ghi chú");
+        auto weak = std::weak_ptr<TapScreen>(sharedAs<TapScreen>());
+        auto dismiss = std::make_shared<UITapGestureRecognizer>([weak] {
+            if (auto s = weak.lock()) s->log.push_back("dismissKeyboard");
+        });
+        dismiss->setCancelsTouchesInView(false);
+        dismiss->setDelegate(sharedAs<TapScreen>());
+        view()->addGestureRecognizer(dismiss);
+        link->setUserInteractionEnabled(true);
+        link->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([weak] {
+            if (auto s = weak.lock()) s->log.push_back("loadMapView");
+        }));
+        for (auto& v : std::vector<std::shared_ptr<UIView>>{strip, link, caption}) view()->addSubview(v);
+    }
+    bool shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>&, const UITouch& touch) override {
+        return !touch.view->isDescendantOfView(strip);
+    }
+    void touchesEnded(const std::vector<UITouch>&) override { log.push_back("touchesEnded"); }
+};
+}  // namespace
+
+TEST(UIDriverActions, TapsGoToTheDeepestRecogniserThatTakesThem) {
+    auto screen = std::make_shared<TapScreen>();
+    showInWindow(screen);
+    UIDriver driver;
+    ASSERT_TRUE(driver.tap("Cập nhật lại vị trí mới"));
+    EXPECT_EQ(screen->log, std::vector<std::string>{"loadMapView"});
+
+    // A plain label takes no touches: the view's recogniser does, and as it
+    // lets touches through, the screen sees them too.
+    screen->log.clear();
+    ASSERT_TRUE(driver.tap("Ghi chú"));
+    EXPECT_EQ(screen->log, (std::vector<std::string>{"dismissKeyboard", "touchesEnded"}));
+
+    // Inside the photo strip the delegate refuses the touch.
+    screen->log.clear();
+    ASSERT_TRUE(driver.tap("photoStrip"));
+    EXPECT_EQ(screen->log, std::vector<std::string>{"touchesEnded"});
+}
