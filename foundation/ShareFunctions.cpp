@@ -3,6 +3,7 @@
 #include <cctype>
 #include <mutex>
 
+#include "platform/Device.h"
 #include "platform/Foundation.h"
 
 namespace {
@@ -81,4 +82,9 @@ double ShareFunctions::resizeByScreen(double size, double screenWidth, double sc
     if (screenHeight <= 0) return size;
     if (screenWidth / screenHeight < 375.0 / 667.0) return size * screenWidth / 375.0;
     return size * screenHeight / 667.0;
+}
+
+double ShareFunctions::resizeByScreen(double size) {
+    CGRect bounds = UIScreen::mainScreen().bounds();
+    return resizeByScreen(size, bounds.size.width, bounds.size.height);
 }

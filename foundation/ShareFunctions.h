@@ -51,4 +51,6 @@ public:
     // else size × height / 667 — the smaller of the two factors, so a design
     // always fits the screen.
     static double resizeByScreen(double size, double screenWidth, double screenHeight);
+    // The same on the main screen (its current width and height).
+    static double resizeByScreen(double size);
 };

@@ -12,6 +12,7 @@
 #include "foundation/SiUtils.h"
 #include "foundation/UserRecords.h"
 #include "foundation/VeveHelper.h"
+#include "platform/Device.h"
 #include "platform/Foundation.h"
 
 using nlohmann::json;
@@ -40,6 +41,10 @@ std::shared_ptr<UserDefaultInfoModel> VeveHelper::getUserDefaultInfo() {
     model->setPassword(decryptedDefault(kPasswordKey, credentialKey));
     model->setDeviceIMEI(defaults.stringForKey(kDeviceKey).value_or(""));
     return model;
+}
+
+bool VeveHelper::saveUserDefaultInfo(const std::string& username, const std::string& password) {
+    return saveUserDefaultInfo(username, password, UIDevice::currentDevice().identifierForVendor());
 }
 
 bool VeveHelper::saveUserDefaultInfo(const std::string& username, const std::string& password,

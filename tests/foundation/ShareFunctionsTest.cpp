@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ShareFunctions.h"
+#include "platform/Device.h"
 #include "platform/Foundation.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -98,6 +99,17 @@ TEST_F(ShareFunctionsTest, DesignSizesScaledToTheScreen) {
         EXPECT_NEAR(ShareFunctions::resizeByScreen(c.size, c.width, c.height), c.expected, 1e-3)
             << c.size << " on " << c.width << "x" << c.height;
     }
+}
+
+TEST_F(ShareFunctionsTest, DesignSizesOnTheMainScreen) {
+    const std::pair<CGSize, double> cases[] = {
+        {{375, 667}, 44}, {{375, 812}, 44}, {{414, 896}, 48.576}, {{320, 568}, 37.4693}, {{320, 480}, 31.6642},
+    };
+    for (const auto& [size, expected] : cases) {
+        ASSERT_TRUE(UIScreen::mainScreen().setPortraitSize(size));
+        EXPECT_NEAR(ShareFunctions::resizeByScreen(44), expected, 1e-3) << size.width << "x" << size.height;
+    }
+    UIScreen::mainScreen().reset();
 }
 
 }  // namespace

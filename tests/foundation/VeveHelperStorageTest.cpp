@@ -11,6 +11,7 @@
 #include "foundation/SiUtils.h"
 #include "foundation/UserRecords.h"
 #include "foundation/VeveHelper.h"
+#include "platform/Device.h"
 #include "platform/Foundation.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -54,6 +55,14 @@ TEST(StoredCredentialsTest, RoundTripEncryptedUnderTheCredentialKey) {
     // A fresh IV for every value: storing the same password again changes the bytes.
     ASSERT_TRUE(VeveHelper::saveUserDefaultInfo("nguyenvana", "Mật-khẩu#42", "DEVICE-1"));
     EXPECT_NE(defaults.dataForKey("u_p"), sealed);
+}
+
+TEST(StoredCredentialsTest, TheDeviceIdentifierIsThePlatformsPerInstallationIdentifier) {
+    ASSERT_TRUE(VeveHelper::saveUserDefaultInfo("user", "secret"));
+    auto info = VeveHelper::getUserDefaultInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->deviceIMEI(), UIDevice::currentDevice().identifierForVendor());
+    EXPECT_FALSE(info->deviceIMEI().empty());
 }
 
 TEST(StoredCredentialsTest, ValuesSealedUnderAnotherKeyReadAsEmpty) {
