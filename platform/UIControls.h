@@ -492,6 +492,7 @@ protected:
     // The delegate to tell about scrolling (tables and collections answer
     // their own delegate).
     virtual std::shared_ptr<UIScrollViewDelegate> scrollEventsDelegate() const { return scrollDelegate(); }
+    CGPoint contentOrigin() const override { return contentOffset_; }
 
 private:
     CGSize contentSize_;
@@ -818,6 +819,24 @@ private:
     double step_ = 1;
     bool wraps_ = false;
     bool autorepeat_ = true;
+};
+
+// A view that blurs what lies behind it (nothing is drawn here).
+enum UIBlurEffectStyle { UIBlurEffectStyleExtraLight, UIBlurEffectStyleLight, UIBlurEffectStyleDark };
+
+class UIVisualEffectView : public UIView {
+public:
+    explicit UIVisualEffectView(UIBlurEffectStyle style = UIBlurEffectStyleLight) : style_(style) {
+        contentView_ = std::make_shared<UIView>();
+        addSubview(contentView_);
+    }
+    UIBlurEffectStyle effectStyle() const { return style_; }
+    std::shared_ptr<UIView> contentView() const { return contentView_; }
+    std::string className() const override { return "UIVisualEffectView"; }
+
+private:
+    UIBlurEffectStyle style_;
+    std::shared_ptr<UIView> contentView_;
 };
 
 // ---------------------------------------------------------------------------

@@ -311,6 +311,37 @@ std::shared_ptr<UIWindow> UIView::window() const {
     return std::dynamic_pointer_cast<UIWindow>(shared);
 }
 
+CGPoint UIView::originInRoot() const {
+    // Where this view's (0, 0) lies in the top-most ancestor.
+    CGPoint p = CGPointZero;
+    for (const UIView* v = this; v->parent_; v = v->parent_) {
+        CGPoint offset = v->parent_->contentOrigin();
+        p.x += v->frame_.origin.x - offset.x;
+        p.y += v->frame_.origin.y - offset.y;
+    }
+    return p;
+}
+
+CGPoint UIView::convertPointToView(CGPoint point, const std::shared_ptr<UIView>& view) const {
+    CGPoint mine = originInRoot();
+    CGPoint theirs = view ? view->originInRoot() : CGPointZero;
+    return CGPointMake(point.x + mine.x - theirs.x, point.y + mine.y - theirs.y);
+}
+
+CGPoint UIView::convertPointFromView(CGPoint point, const std::shared_ptr<UIView>& view) const {
+    CGPoint mine = originInRoot();
+    CGPoint theirs = view ? view->originInRoot() : CGPointZero;
+    return CGPointMake(point.x + theirs.x - mine.x, point.y + theirs.y - mine.y);
+}
+
+CGRect UIView::convertRectToView(const CGRect& rect, const std::shared_ptr<UIView>& view) const {
+    return {convertPointToView(rect.origin, view), rect.size};
+}
+
+CGRect UIView::convertRectFromView(const CGRect& rect, const std::shared_ptr<UIView>& view) const {
+    return {convertPointFromView(rect.origin, view), rect.size};
+}
+
 bool UIView::isEffectivelyHidden() const {
     for (const UIView* p = this; p; p = p->parent_)
         if (p->hidden_ || p->alpha_ <= 0.01) return true;

@@ -482,6 +482,13 @@ public:
     std::shared_ptr<UIView> viewWithTag(NSInteger tag);
     // The window the view is in, if any.
     std::shared_ptr<UIWindow> window() const;
+    // Geometry between views (frames and scroll offsets; transforms are not
+    // applied). A null view means the window's (the top-most ancestor's)
+    // coordinates.
+    CGPoint convertPointToView(CGPoint point, const std::shared_ptr<UIView>& view) const;
+    CGPoint convertPointFromView(CGPoint point, const std::shared_ptr<UIView>& view) const;
+    CGRect convertRectToView(const CGRect& rect, const std::shared_ptr<UIView>& view) const;
+    CGRect convertRectFromView(const CGRect& rect, const std::shared_ptr<UIView>& view) const;
     // Hidden or inside a hidden (or fully transparent) ancestor.
     bool isEffectivelyHidden() const;
     // Overridable hooks.
@@ -562,7 +569,12 @@ protected:
     // delegate is not asked).
     static bool isForcingEndEditing();
 
+protected:
+    // Offset of the content of this view (scroll views scroll it).
+    virtual CGPoint contentOrigin() const { return CGPointZero; }
+
 private:
+    CGPoint originInRoot() const;
     // The superview, as a plain pointer so that views can adopt subviews
     // while they are being constructed; a view clears its subviews' pointer
     // when it is destroyed.

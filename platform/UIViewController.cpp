@@ -563,6 +563,16 @@ bool UIPageViewController::simulateSwipe(bool forward, std::string* why) {
 }
 
 // ---------------------------------------------------------------------------
+// UIActivityViewController
+
+void UIActivityViewController::simulateFinish(const std::string& activityType, bool completed) {
+    auto completion = completion_;
+    dismissViewControllerAnimated(true, [completion, activityType, completed] {
+        if (completion) completion(activityType, completed);
+    });
+}
+
+// ---------------------------------------------------------------------------
 // Alerts
 
 std::shared_ptr<UIAlertAction> UIAlertAction::actionWithTitle(const std::string& title, UIAlertActionStyle style,

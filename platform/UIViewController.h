@@ -451,6 +451,42 @@ private:
     std::shared_ptr<UIScrollView> scrollView_;
 };
 
+// Where an action sheet or share sheet points on a tablet.
+struct UIPopoverPresentationController {
+    std::weak_ptr<UIView> sourceView;
+    CGRect sourceRect;
+    std::weak_ptr<UIBarButtonItem> barButtonItem;
+    unsigned permittedArrowDirections = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The system share sheet: presented with the items to share; nothing is
+// shared here. A test finishes it with simulateFinish(activity, completed).
+
+class UIActivityViewController : public UIViewController {
+public:
+    using Completion = std::function<void(const std::string& activityType, bool completed)>;
+    UIActivityViewController(std::vector<std::string> texts, std::vector<std::shared_ptr<UIImage>> images)
+        : texts_(std::move(texts)), images_(std::move(images)) {
+        setModalPresentationStyle(UIModalPresentationOverFullScreen);
+    }
+    const std::vector<std::string>& textItems() const { return texts_; }
+    const std::vector<std::shared_ptr<UIImage>>& imageItems() const { return images_; }
+    std::vector<std::string> excludedActivityTypes;
+    void setCompletionWithItemsHandler(Completion c) { completion_ = std::move(c); }
+    UIPopoverPresentationController& popoverPresentationController() { return popover_; }
+    // The user picks an activity (or cancels): the sheet closes, then the
+    // completion runs.
+    void simulateFinish(const std::string& activityType, bool completed);
+    std::string screenName() const override { return "UIActivityViewController"; }
+
+private:
+    std::vector<std::string> texts_;
+    std::vector<std::shared_ptr<UIImage>> images_;
+    Completion completion_;
+    UIPopoverPresentationController popover_;
+};
+
 // ---------------------------------------------------------------------------
 // Alerts
 
@@ -481,14 +517,6 @@ private:
     bool enabled_ = true;
     std::optional<UIColor> titleTextColor_;
     std::shared_ptr<UIImage> image_;
-};
-
-// Where an action sheet points on a tablet.
-struct UIPopoverPresentationController {
-    std::weak_ptr<UIView> sourceView;
-    CGRect sourceRect;
-    std::weak_ptr<UIBarButtonItem> barButtonItem;
-    unsigned permittedArrowDirections = 0;
 };
 
 class UIAlertController : public UIViewController {

@@ -450,3 +450,26 @@ TEST(UIKitControls, WebViewLoadsHTMLAndTellsItsDelegate) {
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"start", "finish 20"}));
     EXPECT_FALSE(web->isLoading());
 }
+
+TEST(UIKitGeometry, ConversionsFollowFramesAndScrollOffsets) {
+    auto root = std::make_shared<UIView>(CGRectMake(0, 0, 375, 667));
+    auto scroll = std::make_shared<UIScrollView>(CGRectMake(0, 64, 375, 603));
+    auto note = std::make_shared<UITextView>(CGRectMake(10, 500, 355, 80));
+    root->addSubview(scroll);
+    scroll->addSubview(note);
+    EXPECT_EQ(note->convertRectToView(note->bounds(), root), CGRectMake(10, 564, 355, 80));
+    scroll->setContentOffset({0, 200});
+    EXPECT_EQ(note->convertPointToView({0, 0}, nullptr), CGPointMake(10, 364));
+    EXPECT_EQ(root->convertPointFromView({0, 0}, note), CGPointMake(10, 364));
+    EXPECT_EQ(note->convertPointFromView({10, 364}, root), CGPointMake(0, 0));
+}
+
+TEST(UIKitGeometry, KeyboardFrameTextsAndUTF16Ranges) {
+    EXPECT_EQ(NSStringFromCGRect(CGRectMake(0, 451, 375, 216)), "{{0, 451}, {375, 216}}");
+    EXPECT_EQ(CGRectFromString("{{0, 451}, {375, 216.5}}"), CGRectMake(0, 451, 375, 216.5));
+    EXPECT_EQ(CGRectFromString("garbage"), CGRectZero);
+    EXPECT_EQ(UTF16::length("Đăng nhập"), 9u);
+    EXPECT_EQ(UTF16::replace("Đăng nhập", {5, 4}, "xuất"), "Đăng xuất");
+    EXPECT_EQ(UTF16::rangeOf("Mã khách hàng: KH01", "KH01"), (NSRange{15, 4}));
+    EXPECT_EQ(UTF16::length("😀"), 2u);
+}
