@@ -26,6 +26,9 @@ inline constexpr const char* directionsApiKey = "directionsApiKey";
 inline constexpr const char* credentialKey = "credentialKey";
 // File-storage partner key.
 inline constexpr const char* fileStoragePartnerKey = "fileStoragePartnerKey";
+// The fixed user and client fields of the file-storage token request.
+inline constexpr const char* fileStoragePartnerUser = "fileStoragePartnerUser";
+inline constexpr const char* fileStoragePartnerClient = "fileStoragePartnerClient";
 // HTTP Basic credential of the API gateway's token request.
 inline constexpr const char* apiGatewayBasicUser = "apiGatewayBasicUser";
 inline constexpr const char* apiGatewayBasicPassword = "apiGatewayBasicPassword";

@@ -45,4 +45,9 @@ public:
     // ("Thứ hai" … "Thứ bảy", "Chủ nhật"), whatever the device's language;
     // nothing for a text that is not such a date.
     static std::optional<std::string> getNameDayFromDate(const std::string& dateText);
+
+    // ---- Network (SiUtilsNetwork.cpp) --------------------------------------
+    // YES unless the reachability monitor reports the internet connection as
+    // not reachable; shows nothing.
+    static bool checkNetworkAvailable();
 };

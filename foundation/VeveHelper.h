@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,8 +16,14 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "foundation/KeyedArchiver.h"
+#include "platform/UIColor.h"
 
+class ProgressHUD;
 class PropertyListObject;
+class UIProgressView;
+class UITableView;
+class UIView;
+class UIViewController;
 class UserDefaultInfoModel;
 
 class VeveHelper {
@@ -88,4 +95,125 @@ public:
     // the offline store cannot be read.
     static std::optional<int64_t> getdataFromLocalWithdata(const std::string& category, const std::string& checkListId,
                                                            const std::string& typeChecklist);
+
+    // ==== Alerts (VeveHelperAlerts.cpp) ===================================
+    // An alert-style alert with the title and message, a default-style button
+    // with the yes title running the yes action and, only when a no title is
+    // given (neither absent nor ""), a destructive-style button with the no
+    // title running the no action; a button without action only closes the
+    // alert. Actions run on the main thread when the user taps. Presented
+    // animated on the given controller; without one on the top-most screen
+    // of the key window (the last screen presented over the root), and not
+    // at all when that screen is itself an alert. Answers whether the alert
+    // was presented.
+    static bool showAlertVCtrlYesNo(const std::shared_ptr<UIViewController>& vc, const std::string& title,
+                                    const std::string& message, const std::string& yesTitle,
+                                    std::function<void()> yesAction = nullptr,
+                                    const std::optional<std::string>& noTitle = std::nullopt,
+                                    std::function<void()> noAction = nullptr);
+    // As showAlertVCtrlYesNo, with the first occurrence of textSelect in the
+    // message drawn in colorSelect and the bold 20-point system font.
+    static bool showAlertVCtrlYesNoWithAttribute(const std::shared_ptr<UIViewController>& vc,
+                                                 const std::string& title, const std::string& message,
+                                                 const std::string& textSelect, const UIColor& colorSelect,
+                                                 const std::string& yesTitle, std::function<void()> yesAction = nullptr,
+                                                 const std::optional<std::string>& noTitle = std::nullopt,
+                                                 std::function<void()> noAction = nullptr);
+    // YES when the network is reachable (SiUtils::checkNetworkAvailable);
+    // otherwise the alert "Thông Báo" / "Có lỗi xảy ra.\nVui lòng kiểm tra
+    // kết nối mạng và thử lại!" with the button "Đồng ý" (it only closes) on
+    // the top-most screen, and NO.
+    static bool checkNetworkAvailableRootVCtrl();
+    // Styles a section header: a header-footer view gets a light grey
+    // content background (231/255 grey, opaque) and a black text label; any
+    // other view is left alone.
+    static void sectionView(const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<UIView>& view,
+                            long section);
+
+    // ==== Progress overlay and progress bar (VeveHelperOverlay.cpp) =======
+    // Instance operations: each helper instance holds at most one overlay.
+    // Shows a progress overlay without text over the view, unless this
+    // instance already holds one.
+    void showLoadingWith(const std::shared_ptr<UIView>& view);
+    // Hides every progress overlay of the view, whichever instance showed
+    // it, and forgets the one this instance holds.
+    void stopLoadingWith(const std::shared_ptr<UIView>& view);
+    // Puts the text on the general pasteboard and shows on the view the text
+    // overlay "Copy mã kích hoạt thành công" for 1.5 seconds.
+    static void copyShowTextProgess(const std::shared_ptr<UIView>& view, const std::string& textCopy);
+    // Adds to the screen's view a thin progress bar (6 points high, corner
+    // radius 3, 50 points from each side, 106 points above the bottom) and
+    // returns it.
+    static std::shared_ptr<UIProgressView> createProcessView(const std::shared_ptr<UIViewController>& vc);
+    // The fraction done of a progress: totalUpload / total; 0 while the
+    // total is not above 0 (nothing to count yet).
+    static float percenProcess(float total, float totalUpload);
+
+private:
+    std::shared_ptr<ProgressHUD> hud_;  // the overlay this instance shows
+
+public:
+
+    // ==== Permissions (VeveHelperPermissions.cpp) =========================
+    // Each alert has the one button "Đi tới cài đặt", which opens the
+    // application's page in the system settings, and is shown on the
+    // top-most screen unless that is an alert.
+    // Location access denied: the alert "Dịch vụ định vị đã tắt!" / "Vui lòng
+    // bật dịch vụ định vị trong cài đặt để tiếp tục sử dụng dịch vụ !".
+    static void checkGPSTavelin();
+    // The same alert on the given screen (none: the top-most screen) and NO
+    // when location access is denied; otherwise nothing shown and YES.
+    static bool checkPermitionLocation(const std::shared_ptr<UIViewController>& vc = nullptr);
+    // Camera access denied: "Dịch vụ Camera đã tắt !" / "Vui lòng bật dịch vụ
+    // Camera trong cài đặt để tiếp tục sử dụng dịch vụ !". With access it
+    // does nothing (the screen the user works in stays).
+    static void checkCameraSeesion();
+    // Photo-library access denied: "Dịch vụ Library đã tắt !" / "Vui lòng
+    // bật dịch vụ Library trong cài đặt để tiếp tục sử dụng dịch vụ !". With
+    // access it does nothing.
+    static void checkLibraryCamera();
+
+    // ==== Session expiry and re-login (VeveHelperSession.cpp) =============
+    // The session prompt: the alert "Thông Báo" with the message and the
+    // buttons "Huỷ" (stores "" as user name and password, then presents the
+    // sign-in screen "LoginViewController" of "MainStoryboard" full-screen
+    // from the key window's root screen) and "Thử Lại" (reLogin with the root
+    // screen and the stored user name and password). Shown on the top-most
+    // screen unless that is already an alert, so prompts never stack.
+    static void checkSessionReLogin(const std::string& message);
+    // Signs in again: a progress overlay on the screen, then UserProxy::doLogin
+    // with the per-device identifier; the overlay goes away whatever the
+    // outcome. Code "0": the record becomes ShareData's current user, the
+    // credentials are stored again and the failure count goes back to 0.
+    // Anything else (another code, an HTTP error, a transport failure) counts
+    // one failure of the process-wide count: at 3 the alert "Thông Báo" /
+    // "Đăng nhập thất bại ! \nVui lòng đăng nhập lại" with "Đồng ý", whose
+    // button sets the count to 0, clears the stored credentials and presents
+    // the sign-in screen; below 3 the session prompt again with "Tự động đăng
+    // nhập thất bại ! \nVui lòng đăng nhập lại để tiếp tục sử dụng!".
+    static void reLogin(const std::shared_ptr<UIViewController>& vc, const std::string& username,
+                        const std::string& password);
+    // The process-wide count of failed automatic sign-ins.
+    static int reLoginFailureCount();
+    // Back to a new process's state (count 0). Tests.
+    static void resetSessionForTesting();
+
+    // ==== Device and version (VeveHelperDevice.cpp) =======================
+    // The bundle's short version string.
+    static std::string getVesion();
+    // "Device Name:%@- Model:%@ - System:%@ %@" (name, model, system name,
+    // system version).
+    static std::string getDeviceInfo();
+    // The system version read as a number ("11.4" gives 11.4, "13.2.1" 13.2).
+    static double curentOSVesion();
+    // YES from system version 13.0 on.
+    static bool isCheckVerSionIOS13();
+
+    // ==== Queue hops (VeveHelperDevice.cpp) ===============================
+    // Runs the block asynchronously on the main queue.
+    static void dispatchMain(std::function<void()> block);
+    // Runs the first block asynchronously on the default-priority global
+    // queue and, once it has finished, the second asynchronously on the main
+    // queue.
+    static void dispatchGlobal(std::function<void()> block, std::function<void()> BackgroundThrea);
 };

@@ -1,0 +1,57 @@
+#include "foundation/ShareData.h"
+
+#include "foundation/UserProxy.h"
+#include "foundation/UserRecords.h"
+
+namespace {
+std::mutex gInstanceMutex;
+std::shared_ptr<ShareData> gInstance;
+}  // namespace
+
+std::shared_ptr<ShareData> ShareData::instance() {
+    std::lock_guard<std::mutex> lock(gInstanceMutex);
+    if (!gInstance) gInstance = std::make_shared<ShareData>();
+    return gInstance;
+}
+
+void ShareData::resetForTesting() {
+    std::shared_ptr<ShareData> old;
+    {
+        std::lock_guard<std::mutex> lock(gInstanceMutex);
+        old.swap(gInstance);
+    }
+    // Released outside the lock: a holder's destructor may use the registry.
+    old.reset();
+}
+
+ShareData::ShareData() : userProxy_(std::make_shared<UserProxy>()) {}
+
+std::mutex& ShareData::factoryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::type_index, SharedSlots::Factory>& ShareData::factories() {
+    static std::map<std::type_index, SharedSlots::Factory> table;
+    return table;
+}
+
+std::shared_ptr<UserRecord> ShareData::currentUser() const {
+    std::lock_guard<std::mutex> lock(userMutex_);
+    return currentUser_;
+}
+
+void ShareData::setCurrentUser(std::shared_ptr<UserRecord> user) {
+    std::lock_guard<std::mutex> lock(userMutex_);
+    currentUser_ = std::move(user);
+}
+
+std::string ShareData::getListContainerStation() const {
+    std::lock_guard<std::mutex> lock(userMutex_);
+    return getListContainerStation_;
+}
+
+void ShareData::setGetListContainerStation(const std::string& value) {
+    std::lock_guard<std::mutex> lock(userMutex_);
+    getListContainerStation_ = value;
+}

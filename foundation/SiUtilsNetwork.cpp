@@ -1,0 +1,7 @@
+#include "foundation/SiUtils.h"
+
+#include "platform/Device.h"
+
+bool SiUtils::checkNetworkAvailable() {
+    return Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() != NotReachable;
+}
