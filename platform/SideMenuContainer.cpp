@@ -23,6 +23,7 @@ std::shared_ptr<SideMenuContainer> SideMenuContainer::containerWithCenterViewCon
 }
 
 void SideMenuContainer::loadView() {
+    UIKitInternal::ManualAppearance manual;
     auto v = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
     setView(v);
     for (auto& c : {left_, right_})
@@ -33,6 +34,7 @@ void SideMenuContainer::loadView() {
 void SideMenuContainer::viewDidLoad() {}
 
 void SideMenuContainer::installChild(const std::shared_ptr<UIViewController>& child, bool atBack) {
+    UIKitInternal::ManualAppearance manual;
     if (!isViewLoaded() || !child) return;
     auto v = child->view();
     CGRect frame = view()->bounds();
@@ -52,6 +54,7 @@ std::vector<std::shared_ptr<UIViewController>> SideMenuContainer::childViewContr
 }
 
 void SideMenuContainer::setCenterViewController(const std::shared_ptr<UIViewController>& center) {
+    UIKitInternal::ManualAppearance manual;
     auto old = center_;
     if (old == center) return;
     bool shown = isOnScreen();
@@ -78,6 +81,7 @@ void SideMenuContainer::setCenterViewController(const std::shared_ptr<UIViewCont
 }
 
 void SideMenuContainer::setLeftMenuViewController(const std::shared_ptr<UIViewController>& left) {
+    UIKitInternal::ManualAppearance manual;
     if (left_ == left) return;
     if (left_) {
         if (left_->isViewLoaded()) left_->view()->removeFromSuperview();
@@ -92,6 +96,7 @@ void SideMenuContainer::setLeftMenuViewController(const std::shared_ptr<UIViewCo
 }
 
 void SideMenuContainer::setRightMenuViewController(const std::shared_ptr<UIViewController>& right) {
+    UIKitInternal::ManualAppearance manual;
     if (right_ == right) return;
     if (right_) {
         if (right_->isViewLoaded()) right_->view()->removeFromSuperview();

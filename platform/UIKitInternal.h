@@ -13,6 +13,15 @@ namespace UIKitInternal {
 // the main run loop, then runs the completion.
 void scheduleTransitionEnd(std::vector<std::shared_ptr<UIViewController>> controllers,
                            std::function<void()> completion = nullptr);
+// While one of these lives, adding or removing a child controller's view
+// does not run the child's appearance callbacks: the container doing it
+// runs them itself, in the platform's order.
+struct ManualAppearance {
+    ManualAppearance();
+    ~ManualAppearance();
+    ManualAppearance(const ManualAppearance&) = delete;
+    ManualAppearance& operator=(const ManualAppearance&) = delete;
+};
 // A warning the platform would print.
 void logWarning(const std::string& text);
 // Forgets the keyboard focus and animation counters.

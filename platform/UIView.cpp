@@ -8,6 +8,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Foundation.h"
 #include "platform/UIApplication.h"
+#include "platform/UIKitInternal.h"
 #include "platform/UIViewController.h"
 
 namespace {
@@ -16,12 +17,35 @@ bool gKeyboardVisible = false;
 bool gSwitchingResponder = false;
 bool gForceEnd = false;
 int gAnimationCount = 0;
+int gManualAppearance = 0;
+
+// A child controller's view entering or leaving a shown screen makes the
+// child appear or disappear, as on the platform.
+void forwardAppearance(const std::shared_ptr<UIView>& view, bool appearing) {
+    if (gManualAppearance > 0 || !view) return;
+    auto controller = view->viewController();
+    if (!controller) return;
+    auto parent = controller->parentViewController();
+    if (!parent) return;
+    if (appearing) {
+        if (!parent->isOnScreen() || controller->isOnScreen() || !view->window()) return;
+        controller->beginAppearanceTransition(true, false);
+    } else {
+        if (!controller->isOnScreen()) return;
+        controller->beginAppearanceTransition(false, false);
+    }
+    UIKitInternal::scheduleTransitionEnd({controller});
+}
 double gLastAnimationDuration = 0;
 }  // namespace
 
 namespace UIKitInternal {
+ManualAppearance::ManualAppearance() { ++gManualAppearance; }
+ManualAppearance::~ManualAppearance() { --gManualAppearance; }
+
 // Forgets the keyboard focus (between tests).
 void resetResponders() {
+    gManualAppearance = 0;
     gFirstResponder.reset();
     gKeyboardVisible = false;
     gSwitchingResponder = false;
@@ -224,6 +248,7 @@ void UIView::insertSubview(const std::shared_ptr<UIView>& view, size_t atIndex) 
     if (!moving) {
         keep->didMoveToSuperview();
         didAddSubview(keep);
+        forwardAppearance(keep, true);
     }
 }
 
@@ -258,7 +283,10 @@ void UIView::removeFromSuperview() {
         gForceEnd = false;
         if (gFirstResponder.lock() == fr) fr->releaseFirstResponder();
     }
-    if (self) parent->willRemoveSubview(self);
+    if (self) {
+        forwardAppearance(self, false);
+        parent->willRemoveSubview(self);
+    }
     willMoveToSuperview(nullptr);
     auto& subs = parent->subviews_;
     // Keep this view alive until its hooks ran.

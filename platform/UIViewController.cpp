@@ -361,6 +361,7 @@ std::shared_ptr<UINavigationController> UINavigationController::create(const std
 }
 
 void UINavigationController::loadView() {
+    UIKitInternal::ManualAppearance manual;
     auto v = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
     setView(v);
     if (auto top = topViewController()) {
@@ -399,6 +400,7 @@ std::vector<std::shared_ptr<UIViewController>> UINavigationController::childView
 void UINavigationController::showTop(const std::shared_ptr<UIViewController>& oldTop, bool animated, bool popping) {
     auto newTop = topViewController();
     if (newTop == oldTop) return;
+    UIKitInternal::ManualAppearance manual;
     if (isViewLoaded()) {
         if (oldTop && oldTop->isViewLoaded()) oldTop->view()->removeFromSuperview();
         if (newTop) {
@@ -499,6 +501,7 @@ std::shared_ptr<UIScrollView> UIPageViewController::scrollView() {
 }
 
 void UIPageViewController::loadView() {
+    UIKitInternal::ManualAppearance manual;
     auto v = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
     setView(v);
     scrollView_ = std::make_shared<UIScrollView>(v->bounds());
@@ -512,6 +515,7 @@ void UIPageViewController::loadView() {
 }
 
 void UIPageViewController::show(const std::vector<std::shared_ptr<UIViewController>>& pages) {
+    UIKitInternal::ManualAppearance manual;
     auto old = pages_;
     bool shown = isOnScreen();
     std::vector<std::shared_ptr<UIViewController>> ending;
@@ -595,6 +599,7 @@ std::shared_ptr<UIAlertController> UIAlertController::alertControllerWithTitle(
 }
 
 void UIAlertController::loadView() {
+    UIKitInternal::ManualAppearance manual;
     auto v = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
     setView(v);
     for (auto& f : textFields_) v->addSubview(f);
@@ -615,6 +620,7 @@ void UIAlertController::addTextFieldWithConfigurationHandler(
 }
 
 void UIAlertController::setContentViewController(std::shared_ptr<UIViewController> c) {
+    UIKitInternal::ManualAppearance manual;
     if (content_) {
         if (content_->isViewLoaded()) content_->view()->removeFromSuperview();
         detachChild(content_);

@@ -9,6 +9,10 @@
 // strongly and children their parent weakly; a presenting controller holds
 // the presented one.
 //
+// Do not call view() from a constructor: the view loads once the controller
+// is owned by a std::shared_ptr. A child controller (addChildViewController)
+// appears when its view joins a shown screen and disappears when it leaves.
+//
 // Transitions (push, pop, present, dismiss, root changes): the stacks change
 // and the will-appear / will-disappear callbacks run at once; the
 // did-appear / did-disappear callbacks and the completion run on the next

@@ -473,3 +473,22 @@ TEST(UIKitGeometry, KeyboardFrameTextsAndUTF16Ranges) {
     EXPECT_EQ(UTF16::rangeOf("Mã khách hàng: KH01", "KH01"), (NSRange{15, 4}));
     EXPECT_EQ(UTF16::length("😀"), 2u);
 }
+
+TEST(UIKitScreens, ChildScreenAppearsWhenItsViewJoinsAShownScreen) {
+    auto log = makeLog();
+    auto parent = std::make_shared<RecordingScreen>("Map", log);
+    showInWindow(parent);
+    log->clear();
+    auto form = std::make_shared<RecordingScreen>("Form", log);
+    parent->addChildViewController(form);
+    parent->view()->addSubview(form->view());
+    form->didMoveToParentViewController(parent);
+    UIDriver::settle();
+    EXPECT_EQ(*log, (std::vector<std::string>{"Form.didLoad", "Form.willAppear", "Form.didAppear"}));
+    log->clear();
+    form->willMoveToParentViewController(nullptr);
+    form->view()->removeFromSuperview();
+    form->removeFromParentViewController();
+    UIDriver::settle();
+    EXPECT_EQ(*log, (std::vector<std::string>{"Form.willDisappear", "Form.didDisappear"}));
+}
