@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "foundation/Settings.h"
+#include "platform/Device.h"
 #include "platform/Dispatch.h"
 #include "platform/Foundation.h"
 #include "platform/Location.h"
@@ -37,6 +38,7 @@ class PerTestListener : public ::testing::EmptyTestEventListener {
         NSNotificationCenter::defaultCenter().reset();
         Settings::clearOverrides();
         DevicePaths::setDataRoot(gRoot);
+        PlatformTestSupport::reset();
         LocationSimulator::reset();
         MediaAccessSimulator::reset();
         UIImage::resetNamedImages();
