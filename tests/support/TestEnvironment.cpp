@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "foundation/Settings.h"
+#include "foundation/ShareFunctions.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
 #include "platform/Foundation.h"
@@ -42,6 +43,7 @@ class PerTestListener : public ::testing::EmptyTestEventListener {
         LocationSimulator::reset();
         MediaAccessSimulator::reset();
         UIImage::resetNamedImages();
+        ShareFunctions::resetForTesting();
         for (auto& hook : setUpHooks()) hook();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
