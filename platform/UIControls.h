@@ -148,6 +148,11 @@ public:
     void setEnabled(bool e) { enabled_ = e; }
     // An estimate: half the font size per character, one line per "\n".
     CGSize sizeThatFits(CGSize size) const override;
+    // The shared bordered-label style: 1-point light-blue border, corner
+    // radius 6, clipping, centred text in "STHeitiSC-Light" 18 on any number
+    // of lines, shrinking to fit; a text wider than the label gets two lines
+    // in 16 points (UIKitExtensions.cpp).
+    void formatBorderLabel();
     std::string className() const override { return "UILabel"; }
 
 private:
@@ -238,6 +243,10 @@ public:
     void setEnabled(bool e) override;
     void setSelected(bool s) override;
     void setHighlighted(bool h) override;
+    // The standard bordered button: 1-point light-blue border, clipping,
+    // corner radius 6; tag 112233 gives radius 2, tag 11 a clear border and
+    // the radius left as it is (UIKitExtensions.cpp).
+    void formatBorderButton();
     std::string className() const override { return "UIButton"; }
 
 private:
@@ -380,6 +389,10 @@ public:
     // The return key: textFieldShouldReturn; when it answers yes the
     // editing-did-end-on-exit action runs. Returns the delegate's answer.
     bool simulateReturnKey();
+    // The named icon scaled to the height as the right view, with 5 points of
+    // room after it; the right-view mode decides when it shows. A missing
+    // image leaves the right view as it is (UIKitExtensions.cpp).
+    void addIconRightView(const std::string& imageName, CGFloat height);
     std::string className() const override { return "UITextField"; }
 
 private:
@@ -486,6 +499,10 @@ public:
     // did-end-dragging, did-end-decelerating); a keyboard dismiss mode other
     // than none ends editing first.
     void simulateDrag(CGPoint offset);
+    // Content offset zero, not animated; and the end of the content,
+    // animated (UIKitExtensions.cpp).
+    void scrollToTop();
+    void scrollToBottom();
     std::string className() const override { return "UIScrollView"; }
 
 protected:

@@ -87,6 +87,9 @@ public:
     virtual void awakeFromNib() {}
     // The table the cell is shown in.
     std::shared_ptr<UITableView> tableView() const;
+    // The table holding the cell: its superview, or that view's superview,
+    // when it is a table; nothing otherwise (UIKitExtensions.cpp).
+    std::shared_ptr<UITableView> relatedTable() const;
     std::string className() const override { return "UITableViewCell"; }
 
 private:
@@ -320,6 +323,15 @@ public:
     bool simulateCommitDelete(const NSIndexPath& indexPath, std::string* why = nullptr);
     // Number of reloadData calls (tests).
     int reloadCount() const { return reloadCount_; }
+    // Extensions (UIKitExtensions.cpp). The empty-list message: a label as
+    // large as the table with the message in black, centred, system font 15,
+    // any number of lines, shrinking to fit, as the background view; the
+    // separators hidden.
+    void emtyDataWithMessage(const std::string& message);
+    // Scrolls, animated, to the top of section 0 (row "not found").
+    void MoveToTopWithTableView();
+    // The nib of that name as the cell of the same reuse identifier.
+    void registerCell(const std::string& name) { registerNib(name, name); }
     std::string className() const override { return "UITableView"; }
 
 protected:
@@ -395,6 +407,9 @@ public:
     bool isHighlighted() const { return highlighted_; }
     virtual void setHighlighted(bool h) { highlighted_ = h; }
     std::shared_ptr<UICollectionView> collectionView() const;
+    // The collection holding the cell: its superview, or that view's
+    // superview, when it is a collection; nothing otherwise.
+    std::shared_ptr<UICollectionView> relatedCollection() const;
     std::string className() const override { return "UICollectionViewCell"; }
 
 private:
@@ -540,6 +555,8 @@ public:
     // selected item in single selection is reselected without deselect).
     bool simulateSelectItem(const NSIndexPath& indexPath, std::string* why = nullptr);
     int reloadCount() const { return reloadCount_; }
+    // The nib of that name as the cell of the same reuse identifier.
+    void registerCell(const std::string& name) { registerNib(name, name); }
     std::string className() const override { return "UICollectionView"; }
 
 protected:

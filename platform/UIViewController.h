@@ -33,6 +33,7 @@ class UINavigationController;
 class UINavigationItem;
 class UIBarButtonItem;
 class SideMenuContainer;
+struct NSNotification;
 
 enum UIModalPresentationStyle { UIModalPresentationFullScreen, UIModalPresentationPageSheet,
                                 UIModalPresentationFormSheet, UIModalPresentationCurrentContext,
@@ -126,6 +127,20 @@ public:
 
     // Ends editing of the view (hides the keyboard).
     void dismissKeyboard();
+    // Adds to the view a tap recogniser that calls dismissKeyboard without
+    // cancelling the touches of the views under it; the delegate filters its
+    // touches (UIKitExtensions.cpp, like the keyboard helpers below).
+    void addTapDismissKeyboard(const std::shared_ptr<UIGestureRecognizerDelegate>& delegate);
+    // Observes the keyboard's did-show (keyboardWasShown) and will-hide
+    // (keyboardWillBeHidden) notifications until deregistered; registering
+    // again does not observe twice.
+    void registerForKeyboardNotifications();
+    void deregisterFromKeyboardNotifications();
+    // Screens override these; by default they do nothing.
+    virtual void keyboardWasShown(const NSNotification& notification);
+    virtual void keyboardWillBeHidden(const NSNotification& notification);
+    // Width and height of the keyboard's begin frame in the notification.
+    static CGSize keyboardSize(const NSNotification& notification);
     bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
     void setHidesBottomBarWhenPushed(bool h) { hidesBottomBar_ = h; }
     bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
@@ -439,6 +454,10 @@ public:
     // source, shows its page and tells the delegate. False when swiping is
     // off or there is no page there.
     bool simulateSwipe(bool forward, std::string* why = nullptr);
+    // Switch the user's swiping between pages off and back on (the pager's
+    // own scroll view).
+    void forbidPageScroll();
+    void recoverPageScroll();
 
     void loadView() override;
     std::vector<std::shared_ptr<UIViewController>> childViewControllersForAppearance() const override {
@@ -510,6 +529,7 @@ public:
     // The button's title colour (the platform's "titleTextColor" value).
     std::optional<UIColor> titleTextColor() const { return titleTextColor_; }
     void setTitleTextColor(std::optional<UIColor> c) { titleTextColor_ = c; }
+    void setTintColorForButton(const UIColor& color) { setTitleTextColor(color); }
     // An image shown beside the title (the platform's "image" value).
     std::shared_ptr<UIImage> image() const { return image_; }
     void setImage(std::shared_ptr<UIImage> i) { image_ = std::move(i); }
@@ -550,6 +570,7 @@ public:
     // "contentViewController" value: pickers in action sheets).
     std::shared_ptr<UIViewController> contentViewController() const { return content_; }
     void setContentViewController(std::shared_ptr<UIViewController> c);
+    void setViewControler(std::shared_ptr<UIViewController> screen) { setContentViewController(std::move(screen)); }
     UIPopoverPresentationController& popoverPresentationController() { return popover_; }
     // The title shown: the attributed title's text, else the title.
     std::string shownTitle() const;
