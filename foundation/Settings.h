@@ -11,6 +11,9 @@
 namespace SettingKey {
 // Main web service; its path ends in "/DoriDararid.svc".
 inline constexpr const char* mainServiceBaseUrl = "mainServiceBaseUrl";
+// The main web service's address for the outside-plant TD check-in
+// ("BTNV_GetCheckiN"); the main base address when empty.
+inline constexpr const char* ngoaiViCheckInBaseUrl = "ngoaiViCheckInBaseUrl";
 inline constexpr const char* apiGatewayBaseUrl = "apiGatewayBaseUrl";
 inline constexpr const char* fileStorageBaseUrl = "fileStorageBaseUrl";
 inline constexpr const char* notificationBaseUrl = "notificationBaseUrl";
