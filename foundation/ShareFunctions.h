@@ -7,10 +7,15 @@
 // controls (labels, text fields, text views) are added by the UI layer.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/UIColor.h"
+
+class UILabel;
+class UITextField;
+class UITextView;
 
 class ShareFunctions {
 public:
@@ -53,4 +58,11 @@ public:
     static double resizeByScreen(double size, double screenWidth, double screenHeight);
     // The same on the main screen (its current width and height).
     static double resizeByScreen(double size);
+
+    // ---- Control sizing (ShareFunctionsSizing.cpp) ---------------------------
+    // Give the control's current font, same face, the size
+    // resizeByScreen(design size). Nothing happens for no control.
+    static void resizeSizeLabel(const std::shared_ptr<UILabel>& label, double size);
+    static void resizeSizeTextField(const std::shared_ptr<UITextField>& textField, double size);
+    static void resizeSizeTextView(const std::shared_ptr<UITextView>& textView, double size);
 };

@@ -20,7 +20,11 @@
 
 class ProgressHUD;
 class PropertyListObject;
+class UILabel;
 class UIProgressView;
+class UISearchBar;
+class UITextField;
+class UITextView;
 class UITableView;
 class UIView;
 class UIViewController;
@@ -216,4 +220,39 @@ public:
     // queue and, once it has finished, the second asynchronously on the main
     // queue.
     static void dispatchGlobal(std::function<void()> block, std::function<void()> BackgroundThrea);
+
+    // ==== Styling and layout (VeveHelperStyling.cpp) ======================
+    // The view's layer: clipping off, the corner radius, a shadow of the
+    // colour with offset 0, radius 1.5 and opacity 0.9; with shadowPath the
+    // rectangle of the view's bounds as the shadow's path.
+    static void shadowWithView(const std::shared_ptr<UIView>& view, const UIColor& withColor, bool shadowPath,
+                               CGFloat cornerRadius);
+    // Adds to the view's layer, under the key "animateTransform.rotation", an
+    // auto-reversing rotation of 0.5 s from +degrees to -degrees (in
+    // radians) repeated repeatCount times.
+    static void animateTransform(const std::shared_ptr<UIView>& view, double degrees, float repeatCount);
+    // From system version 13: the bar's tint black and the placeholder on its
+    // search field. Earlier, on the main queue: the bar's text field gets a
+    // grey background (169/255 at alpha 0.2), black text and the placeholder
+    // in dark grey.
+    static void changeTextColorSearchBar(const std::shared_ptr<UISearchBar>& searchBar, const std::string& placeholder);
+    // A 1-point light-blue border (red 0.8, green 235/255, blue 1) and corner
+    // radius 6; the text view also gets a white background.
+    static void formatBorderTextField(const std::shared_ptr<UITextField>& textField);
+    static void formatBorderTextView(const std::shared_ptr<UITextView>& textView);
+    // A white header as wide as the table and contentHeight - 1 high, a
+    // 0.5-point line in the table's separator colour inset 15 points at its
+    // foot, and the title centred in the colour, font "Regular" 17.
+    static std::shared_ptr<UIView> initHeaderViewWithTitle(const std::string& title,
+                                                           const std::shared_ptr<UITableView>& table,
+                                                           CGFloat contentHeight, const UIColor& textColor);
+    // A navigation-bar title label: clear background, two centred lines,
+    // bold system font 16, as wide as the text and three times its height.
+    static std::shared_ptr<UILabel> lableTitleNavi(const std::string& text);
+    // Characters of a title per line: the first value of
+    // SiUtils::getScreenFrameSize as a whole number, divided by 10.
+    static int getNumChar();
+    // Lines of a title: its length in UTF-16 units divided by getNumChar,
+    // plus one when there is a remainder (0 for an empty title).
+    static int getNumRowOfTitle(const std::string& text);
 };

@@ -1,0 +1,126 @@
+// The rules of the screen-size, line-count and styling helpers that decide a
+// value: the screen size in each orientation, title line counts, the
+// search-bar look before and from system version 13, and the check box.
+#include <gtest/gtest.h>
+
+#include "foundation/CustomControls.h"
+#include "foundation/CustomUISearchbar.h"
+#include "foundation/ShareFunctions.h"
+#include "foundation/SiUtils.h"
+#include "foundation/VeveHelper.h"
+#include "platform/Device.h"
+#include "platform/Driver.h"
+#include "platform/UIKit.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+TEST(StylingTest, ScreenFrameSizeInEveryOrientation) {
+    struct Case {
+        CGSize portrait;
+        UIInterfaceOrientation orientation;
+        CGSize expected;
+    };
+    // Lying on its side the first value is the shorter side plus 20.
+    const Case cases[] = {
+        {{375, 667}, UIInterfaceOrientationPortrait, {375, 687}},
+        {{320, 568}, UIInterfaceOrientationPortraitUpsideDown, {320, 588}},
+        {{375, 667}, UIInterfaceOrientationLandscapeLeft, {395, 667}},
+        {{414, 896}, UIInterfaceOrientationLandscapeRight, {434, 896}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(NSStringFromCGSize(c.portrait) + " orientation " + std::to_string(c.orientation));
+        ASSERT_TRUE(UIScreen::mainScreen().setPortraitSize(c.portrait));
+        UIApplication::sharedApplication().setStatusBarOrientation(c.orientation);
+        EXPECT_EQ(SiUtils::getScreenFrameSize(), c.expected);
+    }
+}
+
+TEST(StylingTest, TitleLinesRoundUpOnCharactersPerLineOfTheScreen) {
+    auto repeat = [](const std::string& unit, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += unit;
+        return s;
+    };
+    // 375 points upright: 37 characters a line.
+    ASSERT_EQ(VeveHelper::getNumChar(), 37);
+    const std::pair<std::string, int> cases[] = {
+        {"", 0},
+        {repeat("a", 1), 1},
+        {repeat("a", 37), 1},
+        {repeat("a", 38), 2},
+        {repeat("ệ", 74), 2},   // one UTF-16 unit each
+        {repeat("ệ", 75), 3},
+        {repeat("😀", 19), 2},  // two units each: 38
+    };
+    for (const auto& [title, rows] : cases) {
+        SCOPED_TRACE(title);
+        EXPECT_EQ(VeveHelper::getNumRowOfTitle(title), rows);
+    }
+    // On its side the line is the shorter side plus 20: 395 / 10.
+    UIApplication::sharedApplication().setStatusBarOrientation(UIInterfaceOrientationLandscapeLeft);
+    EXPECT_EQ(VeveHelper::getNumChar(), 39);
+    EXPECT_EQ(VeveHelper::getNumRowOfTitle(repeat("a", 40)), 2);
+}
+
+TEST(StylingTest, SearchBarLookBeforeAndFromSystemVersion13) {
+    const UIColor grey(169.0 / 255.0, 169.0 / 255.0, 169.0 / 255.0, 0.2);
+
+    UIDevice::currentDevice().setSystemVersion("12.4");
+    auto older = std::make_shared<CustomUISearchbar>(CGRectMake(0, 0, 320, 44));
+    older->changeTextColorSearchBarplaceholder("Tìm kiếm");
+    auto field = older->getTextField();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->placeholder(), "Tìm kiếm");
+    EXPECT_EQ(field->backgroundColor(), grey);
+    EXPECT_EQ(field->attributedPlaceholder()->foregroundColorAtIndex(0), UIColor::darkGrayColor());
+
+    // The central helper's variant does the same on the main queue.
+    auto plain = std::make_shared<UISearchBar>(CGRectMake(0, 0, 320, 44));
+    VeveHelper::changeTextColorSearchBar(plain, "Mã trạm");
+    testenv::pumpUntil([&] { return plain->placeholder() == "Mã trạm"; });
+    EXPECT_EQ(plain->searchTextField()->backgroundColor(), grey);
+    EXPECT_EQ(plain->searchTextField()->textColor(), UIColor::blackColor());
+
+    UIDevice::currentDevice().setSystemVersion("13.1");
+    auto newer = std::make_shared<CustomUISearchbar>(CGRectMake(0, 0, 320, 44));
+    newer->changeTextColorSearchBarplaceholder("Tìm kiếm");
+    EXPECT_EQ(newer->getTextField(), newer->searchTextField());
+    EXPECT_EQ(newer->placeholder(), "Tìm kiếm");
+    EXPECT_EQ(newer->tintColor(), UIColor::blackColor());
+    EXPECT_EQ(newer->searchTextField()->backgroundColor(), std::nullopt);
+}
+
+TEST(StylingTest, CheckboxTapTicksBeforeItsActionRuns) {
+    auto screen = std::make_shared<UIViewController>();
+    UIApplication::sharedApplication().showRootViewController(screen);
+    UIDriver::settle();
+    auto box = std::make_shared<CustomUICheckbox>(CGRectMake(10, 10, 30, 30));
+    box->setOutletName("chkOK");
+    screen->view()->addSubview(box);
+    std::vector<bool> seen;
+    std::weak_ptr<CustomUICheckbox> weak = box;
+    box->addTarget([&seen, weak] { seen.push_back(weak.lock()->isChecked()); }, UIControlEventTouchUpInside);
+
+    UIDriver driver;
+    ASSERT_TRUE(driver.tap("chkOK"));
+    ASSERT_TRUE(driver.tap("chkOK"));
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    box->setChecked(true);
+    EXPECT_TRUE(box->isSelected());
+    EXPECT_EQ(seen.size(), 2u);  // setting from code runs no action
+    box->setEnabled(false);
+    EXPECT_FALSE(driver.tap("chkOK"));
+    EXPECT_TRUE(box->isChecked());
+}
+
+TEST(StylingTest, ControlFontsFollowTheScreenKeepingTheirFace) {
+    // 414 × 896 is narrower than the design: 17 × 414 / 375.
+    ASSERT_TRUE(UIScreen::mainScreen().setPortraitSize({414, 896}));
+    auto label = std::make_shared<UILabel>();
+    label->setFont(UIFont::fontWithName("Arial", 12));
+    ShareFunctions::resizeSizeLabel(label, 17);
+    EXPECT_EQ(label->font(), UIFont::fontWithName("Arial", 17.0 * 414 / 375));
+}
+
+}  // namespace
