@@ -1,23 +1,26 @@
-// fieldapp: runs the application on the simulated device in a terminal.
+// fieldapp: the application on the simulated device, used from a terminal.
 #include <iostream>
 #include <string>
+#include <vector>
 
-#include "foundation/Settings.h"
-#include "platform/Dispatch.h"
-#include "platform/Foundation.h"
+#include <unistd.h>
+
+#include "console/FieldApp.h"
+#include "platform/UIApplication.h"
+
+namespace {
+
+// Registers every subsystem's screens, then launches the application.
+void launchApplication() {
+    // The application shell is not linked in yet: an empty application.
+    UIApplication::sharedApplication().simulateLaunch(std::make_shared<UIApplicationDelegate>());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc) DevicePaths::setDataRoot(argv[++i]);
-        else if (arg == "--settings" && i + 1 < argc) {
-            if (!Settings::loadFile(argv[++i])) {
-                std::cerr << "fieldapp: cannot read settings file " << argv[i] << "\n";
-                return 2;
-            }
-        }
-    }
-    RunLoop::main().adoptCurrentThread();
-    std::cout << "fieldapp: application launched\n";
-    return 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    FieldAppHooks hooks;
+    hooks.launch = launchApplication;
+    return runFieldApp(args, std::cin, std::cout, std::cerr, hooks, isatty(STDIN_FILENO) != 0);
 }

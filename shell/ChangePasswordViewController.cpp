@@ -1,0 +1,133 @@
+#include "shell/ChangePasswordViewController.h"
+
+#include "foundation/ShareData.h"
+#include "foundation/UserProxy.h"
+#include "foundation/UserRecords.h"
+#include "platform/UIImage.h"
+
+namespace {
+
+constexpr const char* kTitle = "Thông Báo";
+
+std::shared_ptr<UITextField> makePasswordField(const std::string& outlet, const std::string& label, CGFloat y,
+                                               CGFloat width) {
+    auto field = std::make_shared<UITextField>(CGRectMake(20, y, width - 40, 44));
+    field->setOutletName(outlet);
+    field->setAccessibilityLabel(label);
+    field->setPlaceholder(label);
+    field->setSecureTextEntry(true);
+    field->setBorderStyle(UITextBorderStyleRoundedRect);
+    return field;
+}
+
+}  // namespace
+
+ChangePasswordViewController::ChangePasswordViewController()
+    : UIViewController("ChangePasswordViewController"), loading_(std::make_shared<VeveHelper>()) {}
+
+std::weak_ptr<ChangePasswordViewController> ChangePasswordViewController::weakSelf() {
+    return std::static_pointer_cast<ChangePasswordViewController>(shared_from_this());
+}
+
+void ChangePasswordViewController::loadView() {
+    CGRect bounds = UIScreen::mainScreen().bounds();
+    auto root = std::make_shared<UIView>(bounds);
+    root->setBackgroundColor(UIColor::whiteColor());
+    CGFloat width = bounds.size.width;
+    txtCurrentPass_ = makePasswordField("txtCurrentPass", "Mật khẩu hiện tại", 90, width);
+    txtNewPass_ = makePasswordField("txtNewPass", "Mật khẩu mới", 150, width);
+    txtConfirmPass_ = makePasswordField("txtConfirmPass", "Nhập lại mật khẩu mới", 210, width);
+    btnFinish_ = UIButton::buttonWithType(UIButtonTypeCustom);
+    btnFinish_->setFrame(CGRectMake(20, 280, width - 40, 44));
+    btnFinish_->setOutletName("btnFinish");
+    btnFinish_->setAccessibilityLabel("Đổi mật khẩu");
+    btnFinish_->setTitle("Đổi mật khẩu");
+    for (auto& v : std::vector<std::shared_ptr<UIView>>{txtCurrentPass_, txtNewPass_, txtConfirmPass_, btnFinish_})
+        root->addSubview(v);
+    auto weak = weakSelf();
+    btnFinish_->addTarget(
+        [weak] {
+            if (auto self = weak.lock()) self->tapBtnFinish_touchUpInside();
+        },
+        UIControlEventTouchUpInside);
+    setView(root);
+}
+
+void ChangePasswordViewController::viewDidLoad() {
+    btnFinish_->layer()->setCornerRadius(4.0);
+    setTitle("Đổi mật khẩu");
+    navigationItem()->setLeftBarButtonItem(leftMenuBarButtonItem());
+    addTapGesDismissKeyboard();
+}
+
+std::shared_ptr<UIBarButtonItem> ChangePasswordViewController::leftMenuBarButtonItem() {
+    auto weak = weakSelf();
+    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed("ic_prev"), UIBarButtonItemStylePlain, [weak] {
+        if (auto self = weak.lock()) self->leftButtonPressedBase();
+    });
+    item->setOutletName("ic_prev");
+    item->setAccessibilityLabel("Quay lại");
+    return item;
+}
+
+void ChangePasswordViewController::leftButtonPressedBase() {
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void ChangePasswordViewController::addTapGesDismissKeyboard() {
+    auto weak = weakSelf();
+    auto tap = std::make_shared<UITapGestureRecognizer>(std::function<void()>([weak] {
+        if (auto self = weak.lock()) self->dismissKeyboard();
+    }));
+    tap->setDelegate(std::dynamic_pointer_cast<UIGestureRecognizerDelegate>(shared_from_this()));
+    view()->addGestureRecognizer(tap);
+}
+
+void ChangePasswordViewController::showAlertBox(const std::string& title, const std::string& message) {
+    VeveHelper::showAlertVCtrlYesNo(shared_from_this(), title, message, "OK");
+}
+
+void ChangePasswordViewController::tapBtnFinish_touchUpInside() {
+    // Compared exactly as typed: blanks and case are part of a password.
+    const std::string& current = txtCurrentPass_->text();
+    const std::string& fresh = txtNewPass_->text();
+    const std::string& confirm = txtConfirmPass_->text();
+    if (current.empty()) return showAlertBox(kTitle, "Vui lòng nhập mật khẩu hiện tại!");
+    if (fresh.empty()) return showAlertBox(kTitle, "Vui lòng nhập mật khẩu mới!");
+    if (confirm.empty()) return showAlertBox(kTitle, "Vui lòng confirm mật khẩu mới!");
+    if (fresh == current) return showAlertBox(kTitle, "Mật khẩu mới và cũ không được trùng nhau!");
+    if (confirm != fresh) return showAlertBox(kTitle, "Nhập lại mật khẩu mới không chính xác!");
+    changePasswordWithCurrentPass(current, fresh);
+}
+
+void ChangePasswordViewController::changePasswordWithCurrentPass(const std::string& password,
+                                                                 const std::string& Newpassword) {
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    loading_->showLoadingWith(view());
+    auto weak = weakSelf();
+    ShareData::instance()->userProxy()->changePassword(
+        password, Newpassword,
+        [weak, Newpassword](const std::string&, const std::string& code, const std::string& message) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->loading_->stopLoadingWith(self->view());
+            if (code != "0") {
+                VeveHelper::showAlertVCtrlYesNo(self, kTitle, message, "OK");
+                return;
+            }
+            // The stored sign-in follows the account, so the next automatic
+            // sign-in does not fail with the old password.
+            auto stored = VeveHelper::getUserDefaultInfo();
+            std::string userName = stored ? stored->username() : "";
+            if (userName.empty())
+                if (auto user = ShareData::instance()->currentUser()) userName = user->userName();
+            if (!userName.empty()) VeveHelper::saveUserDefaultInfo(userName, Newpassword);
+            std::weak_ptr<ChangePasswordViewController> again = self;
+            VeveHelper::showAlertVCtrlYesNo(self, kTitle, message, "OK", [again] {
+                if (auto screen = again.lock()) screen->leftButtonPressedBase();
+            });
+        },
+        [weak](const NSError&) {
+            if (auto self = weak.lock()) self->loading_->stopLoadingWith(self->view());
+        });
+}

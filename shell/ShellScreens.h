@@ -1,0 +1,23 @@
+// The shell's screens in the screen factory, and the application's launch.
+//
+// Storyboard "MainStoryboard": the initial screen (the side-menu container),
+// "LoginViewController", "LeftMenuViewController",
+// "LeftMenuTableViewController" and "NavigationController" (the main
+// navigation after sign-in: the map search screen in its objects mode when
+// the map layer has registered one, else the information screen). Nibs:
+// "InfoViewController", "ChangePasswordViewController", "MainViewCtrl".
+// View nibs: "LeftSubMenuTableViewCell", "MainHeaderTableViewCell",
+// "DemoViewCell".
+#pragma once
+
+#include <memory>
+
+#include "platform/UIApplication.h"
+
+class AppDelegate;
+
+void registerShellScreens();
+
+// Makes an AppDelegate the application's delegate and launches the
+// application (the screens must be registered first); returns the delegate.
+std::shared_ptr<AppDelegate> runApplication(const LaunchOptions& options = {});
