@@ -12,15 +12,23 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "foundation/KeyedArchiver.h"
 #include "platform/UIColor.h"
 
+class CLLocation;
+class CLLocationManager;
+class ImageInfoModel;
+class PHAsset;
+class PhotoUpload;
 class ProgressHUD;
 class PropertyListObject;
 class UILabel;
+class UIImage;
+class UIImagePickerControllerDelegate;
 class UIProgressView;
 class UISearchBar;
 class UITextField;
@@ -29,6 +37,8 @@ class UITableView;
 class UIView;
 class UIViewController;
 class UserDefaultInfoModel;
+struct CLLocationCoordinate2D;
+struct UIImagePickerMediaInfo;
 
 class VeveHelper {
 public:
@@ -255,4 +265,76 @@ public:
     // Lines of a title: its length in UTF-16 units divided by getNumChar,
     // plus one when there is a remainder (0 for an empty title).
     static int getNumRowOfTitle(const std::string& text);
+
+    // ==== Photographs and positions (VeveHelperPhotos.cpp) ================
+    using PhotoUploadCompletion = std::function<void(const std::shared_ptr<PhotoUpload>& photo)>;
+
+    // An action sheet "Please choose a source type" (no message) on the
+    // screen with "Take photo" (on the main queue: showImagePickerCamera with
+    // the screen as presenter and delegate, editing allowed), "Choose photo"
+    // (on the main queue: the multi-photo picker with the screen as delegate,
+    // one photo, photos only, DidiDarodu) and "Cancel" (closes the sheet).
+    static void showAlertActionCamera(const std::shared_ptr<UIViewController>& vc);
+    // The platform's picker on the camera with the delegate and editing
+    // allowed or not, presented on the presenter (none: the top-most screen)
+    // once camera access is granted: at once when allowed; when not yet
+    // decided the user is asked first and a refusal shows the camera alert
+    // (checkCameraSeesion); when denied the camera alert and no camera.
+    static void showImagePickerCamera(const std::shared_ptr<UIViewController>& presenter,
+                                      const std::shared_ptr<UIImagePickerControllerDelegate>& delegate,
+                                      bool allowEditing);
+    // The camera's full-size picture scaled to 512 x 512 with the lines text,
+    // location and the EXIF capture date drawn in white bold 16-point text
+    // with a dark grey shadow (CusUIImage::drawFront) from x = 512 - the wider
+    // of the text and location lines - 5 (never left of 5) and y = 450. A
+    // picture without a capture date gets the two lines only. Nothing when
+    // the result holds no picture.
+    static std::shared_ptr<UIImage> resizedImageWithText(const std::string& text, const std::string& location,
+                                                         const UIImagePickerMediaInfo& didFinishPickingMediaWithInfo);
+    // "IOS_<toolName>_<data>_<dateYYMMDD>_<milliseconds>", nothing changed.
+    static std::string fullnameImageWithToolName(const std::string& toolName, const std::string& data,
+                                                 const std::string& dateYYMMDD, const std::string& milliseconds);
+    // Now as whole milliseconds since 1970 ("%0.f").
+    static std::string getMileSecondsDateNowToString();
+    // Now as whole seconds since 1970 ("%0.f"), whatever the name says.
+    static std::string getmilisecondedDateToString();
+    // The photograph just written to the album (its local identifier, as the
+    // album write reports it), read synchronously, handed to the completion
+    // once as a new PhotoUpload: name fullnameImageWithToolName(toolName,
+    // data, today "yyyyMMdd", getMileSecondsDateNowToString) with every blank
+    // made "@", the bytes and their count, the image made from them, url and
+    // path the asset's file URL, label imglabel or "". Nothing is called when
+    // the library does not hold that photograph.
+    static void showImageChosen(const std::string& data, const std::string& toolName,
+                                const std::optional<std::string>& imglabel, PhotoUploadCompletion completionResult,
+                                const std::string& localIdentifier);
+    // For each asset, once, on the main queue: a new PhotoUpload of its final
+    // 300 x 300 aspect-fill picture (not stamped), the JPEG of it at quality
+    // 0.7 and its size, url and path the asset's file URL, named as by
+    // showImageChosen with parentId as the data part, label imglabel or "".
+    static void showImageLibraryFromAsset(const std::vector<PHAsset>& assets, const std::string& parentId,
+                                          const std::string& toolName, const std::optional<std::string>& imglabel,
+                                          PhotoUploadCompletion completionResult);
+    // The picture "error.jpeg" scaled to the height; nothing when missing.
+    static std::shared_ptr<UIImage> imgError(double height);
+    // Without a network the network alert (checkNetworkAvailableRootVCtrl)
+    // and no call back. Otherwise the file-storage service's link of the
+    // entry's key (with the stored file-storage token): code "0" with a
+    // third "|"-separated field writes that field (the download address)
+    // into imgLinkDownload and calls completion(YES); anything else, and an
+    // entry without a key, completion(NO).
+    static void getFileImgByKey(const std::shared_ptr<ImageInfoModel>& entry, std::function<void(bool)> completion);
+    // The source's last position as "(%0.7f, %0.7f)" (latitude, longitude);
+    // "" before its first fix.
+    static std::string deviceLocation(const std::shared_ptr<CLLocationManager>& locationManager);
+    // The source's last position; nothing before its first fix.
+    static std::optional<CLLocationCoordinate2D> positionWithLocation(
+        const std::shared_ptr<CLLocationManager>& locationManager);
+    // "(lat, lng)" read back: "(", ")" and blanks removed, two decimal
+    // numbers separated by ","; nothing for any other text or a position
+    // off the globe.
+    static std::optional<CLLocationCoordinate2D> positionWith(const std::string& position);
+    // YES when the two fixes lie at most `distance` metres apart (great
+    // circle, CLLocation::distanceFromLocation).
+    static bool checkDistanceLocationFrom(const CLLocation& from, const CLLocation& location, double distance);
 };
