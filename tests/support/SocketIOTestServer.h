@@ -1,0 +1,81 @@
+// A small Socket.IO server (Engine.IO revision 3, Socket.IO revision 4) on
+// 127.0.0.1 and a free port, for the client's tests. Long-polling and the
+// WebSocket upgrade share the port, as on a real server. It records every
+// packet it receives and every request's query, answers pings, joins or
+// refuses namespaces, sends events, and can drop every connection at once to
+// stand for a network failure.
+//
+// The server runs on its own thread; every method may be called from the
+// test's thread and takes effect before it returns.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SocketIOTestServer {
+public:
+    struct Options {
+        double pingInterval = 25.0;  // seconds, announced in the handshake
+        double pingTimeout = 5.0;    // seconds, announced in the handshake
+        bool offerWebSocket = true;  // "upgrades": ["websocket"] or []
+        bool answerPings = true;
+    };
+
+    SocketIOTestServer();
+    explicit SocketIOTestServer(Options options);
+    ~SocketIOTestServer();
+
+    int port() const;
+    // "http://127.0.0.1:<port>"
+    std::string address() const;
+
+    struct Frame {
+        std::string sid;
+        std::string transport;  // "polling" or "websocket"
+        std::string text;       // one Engine.IO packet, e.g. 42/user,["location","1,2"]
+    };
+    // Every packet received, in arrival order.
+    std::vector<Frame> frames() const;
+    std::vector<std::string> frameTexts() const;
+    size_t countFrames(const std::string& text) const;
+
+    struct Request {
+        std::string method;     // "GET", "POST" or "WEBSOCKET"
+        std::string path;
+        std::map<std::string, std::string> query;
+    };
+    // Every request, in arrival order; a handshake is one without "sid".
+    std::vector<Request> requests() const;
+    std::vector<Request> handshakes() const;
+    // Real seconds (steady clock) at which each handshake arrived.
+    std::vector<double> handshakeTimes() const;
+    // Sessions whose transport is now the WebSocket.
+    size_t upgradedSessions() const;
+    // Sessions that have joined the namespace.
+    size_t joinedSessions(const std::string& nsp) const;
+
+    // Waits (real time, without pumping the main loop) until the condition holds.
+    bool waitFor(const std::function<bool()>& condition, double timeoutSeconds = 5.0) const;
+
+    // Closes every connection without a word and forgets every session.
+    void dropAllConnections();
+    // Namespace joins after this are accepted ("40<nsp>,") or refused with
+    // "44<nsp>,\"<message>\"".
+    void setAcceptNamespaces(bool accept, const std::string& message = "Not authorized");
+    // The next `count` handshakes are answered with HTTP 503.
+    void refuseHandshakes(int count);
+    // Handshakes are held unanswered while on.
+    void setStallHandshakes(bool stall);
+    // Sends "42<nsp>,[event, args…]" to every session joined to the namespace.
+    void sendEvent(const std::string& nsp, const std::string& event, const std::vector<std::string>& args);
+    // Removes every session from the namespace with "41<nsp>,".
+    void disconnectNamespace(const std::string& nsp);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
