@@ -1,7 +1,9 @@
 #include "foundation/ShareData.h"
 
+#include "foundation/ShareValues.h"
 #include "foundation/UserProxy.h"
 #include "foundation/UserRecords.h"
+#include "foundation/VeveHelper.h"
 
 namespace {
 std::mutex gInstanceMutex;
@@ -22,6 +24,8 @@ void ShareData::resetForTesting() {
     }
     // Released outside the lock: a holder's destructor may use the registry.
     old.reset();
+    ShareValues::resetForTesting();
+    VeveHelper::resetSessionForTesting();
 }
 
 ShareData::ShareData() : userProxy_(std::make_shared<UserProxy>()) {}

@@ -177,7 +177,9 @@ public:
     std::string getListContainerStation() const;
     void setGetListContainerStation(const std::string& value);
 
-    // Drops the instance: the next instance() makes a new one (tests).
+    // A new process's shared state for the next test: drops this registry
+    // and ShareValues (the next instance() makes new ones) and clears the
+    // count of failed automatic sign-ins. Factory registrations stay.
     static void resetForTesting();
 
     ShareData();  // use instance()

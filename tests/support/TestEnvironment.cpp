@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "foundation/Settings.h"
+#include "foundation/ShareData.h"
 #include "foundation/ShareFunctions.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
@@ -44,6 +45,7 @@ class PerTestListener : public ::testing::EmptyTestEventListener {
         MediaAccessSimulator::reset();
         UIImage::resetNamedImages();
         ShareFunctions::resetForTesting();
+        ShareData::resetForTesting();
         for (auto& hook : setUpHooks()) hook();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
