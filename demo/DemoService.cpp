@@ -1,0 +1,600 @@
+#include "demo/DemoService.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#ifndef FIELDAPP_DEMO_DATA
+#define FIELDAPP_DEMO_DATA "demo/data"
+#endif
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Texts of the main web service's answers.
+constexpr const char* kSessionLost = "Phiên làm việc đã hết hạn, vui lòng đăng nhập lại!";
+constexpr const char* kWrongCredentials = "Tên đăng nhập hoặc mật khẩu không đúng!";
+constexpr const char* kDeviceNotRegistered = "Thiết bị chưa được đăng ký cho tài khoản này.";
+constexpr const char* kDeviceRegistered = "Đăng ký thiết bị thành công.";
+constexpr const char* kUnknownAccount = "Tài khoản không tồn tại!";
+constexpr const char* kLoginDone = "Đăng nhập thành công.";
+constexpr const char* kWrongCurrentPassword = "Mật khẩu hiện tại không đúng!";
+constexpr const char* kEmptyNewPassword = "Mật khẩu mới không hợp lệ!";
+constexpr const char* kPasswordChanged = "Đổi mật khẩu thành công!";
+constexpr const char* kVersionCurrent = "Bạn đang sử dụng phiên bản mới nhất.";
+constexpr const char* kNewVersion = "Đã có phiên bản mới.";
+constexpr const char* kNotFound = "Không tìm thấy dữ liệu phù hợp.";
+constexpr const char* kBadRequest = "Dữ liệu gửi lên không hợp lệ.";
+
+std::string lower(std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool sameName(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
+
+std::string headerOf(const std::vector<std::pair<std::string, std::string>>& headers, const std::string& name) {
+    for (const auto& [key, value] : headers)
+        if (sameName(key, name)) return value;
+    return "";
+}
+
+std::string decodePercent(const std::string& text, bool plusIsBlank) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else if (plusIsBlank && text[i] == '+') {
+            out += ' ';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// "*" matches any run of characters; letters compare without case.
+bool matches(const std::string& pattern, const std::string& text) {
+    std::string p = lower(pattern), t = lower(text);
+    size_t pi = 0, ti = 0, star = std::string::npos, mark = 0;
+    while (ti < t.size()) {
+        if (pi < p.size() && p[pi] == '*') {
+            star = pi++;
+            mark = ti;
+        } else if (pi < p.size() && p[pi] == t[ti]) {
+            ++pi;
+            ++ti;
+        } else if (star != std::string::npos) {
+            pi = star + 1;
+            ti = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*') ++pi;
+    return pi == p.size();
+}
+
+// The text form of a JSON value as the service compares it.
+std::string textOf(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_null()) return "";
+    return value.dump();
+}
+
+std::string randomHex(size_t length) {
+    static std::mutex mutex;
+    static std::mt19937_64 engine{std::random_device{}()};
+    static const char* digits = "0123456789abcdef";
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string out;
+    std::uniform_int_distribution<int> pick(0, 15);
+    for (size_t i = 0; i < length; ++i) out += digits[pick(engine)];
+    return out;
+}
+
+// Numeric parts of a version text compared in order ("1.10" > "1.9").
+int compareVersions(const std::string& a, const std::string& b) {
+    auto parts = [](const std::string& v) {
+        std::vector<long> out;
+        std::stringstream in(v);
+        std::string piece;
+        while (std::getline(in, piece, '.')) {
+            try {
+                out.push_back(std::stol(piece));
+            } catch (...) {
+                out.push_back(0);
+            }
+        }
+        return out;
+    };
+    auto pa = parts(a), pb = parts(b);
+    size_t n = std::max(pa.size(), pb.size());
+    pa.resize(n, 0);
+    pb.resize(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        if (pa[i] != pb[i]) return pa[i] < pb[i] ? -1 : 1;
+    return 0;
+}
+
+bool readJson(const fs::path& file, json& out, std::string* why) {
+    std::ifstream in(file);
+    if (!in) {
+        if (why) *why = "cannot read " + file.string();
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    out = json::parse(buffer.str(), nullptr, false);
+    if (out.is_discarded()) {
+        if (why) *why = file.string() + " is not valid JSON";
+        return false;
+    }
+    return true;
+}
+
+DemoResponse jsonAnswer(const json& body, int status = 200) {
+    DemoResponse response;
+    response.status = status;
+    response.body = body.dump();
+    return response;
+}
+
+json envelope(const std::string& code, const std::string& message) {
+    return json{{"ResponseResult", {{"ErrorCode", code}, {"Message", message}}}};
+}
+
+json envelope(const std::string& code, const std::string& message, const json& result,
+              const std::string& resultKey = "Result") {
+    json answer = envelope(code, message);
+    answer["ResponseResult"][resultKey] = result;
+    return answer;
+}
+
+DemoResponse notFoundAnswer() {
+    DemoResponse response;
+    response.status = 404;
+    response.contentType = "text/plain; charset=utf-8";
+    response.body = "Endpoint not found.";
+    return response;
+}
+
+struct Account {
+    DemoAccount info;
+    std::string isInsideAccount = "0";
+    std::string simImei;
+    // Every sub-entry id the user's rights allow; empty with allMenu.
+    std::set<std::string> menuIds;
+    bool allMenu = false;
+    std::set<std::string> registeredDevices;
+};
+
+struct Route {
+    std::string method;
+    std::string path;
+    std::optional<bool> session;
+    json answers = json::array();
+    json otherwise;
+    json filter;
+};
+
+struct ParsedTarget {
+    std::string rawPath;
+    std::vector<std::string> segments;  // decoded, after the mount's prefix
+    std::vector<std::pair<std::string, std::string>> query;
+};
+
+}  // namespace
+
+struct DemoService::Impl {
+    std::mutex mutex;
+    std::vector<DemoAccount> accountInfos;
+    std::vector<Account> accounts;
+    json menu = json::array();
+    std::string latestVersion;
+    std::string updateLink;
+    // Routes by mount folder.
+    std::map<std::string, std::vector<Route>> routes;
+    // Session id -> user name.
+    std::map<std::string, std::string> sessions;
+
+    Account* account(const std::string& username) {
+        for (auto& a : accounts)
+            if (sameName(a.info.username, username)) return &a;
+        return nullptr;
+    }
+
+    std::string sessionUser(const DemoRequest& request) {
+        std::string cookies = request.header("Cookie");
+        std::stringstream in(cookies);
+        std::string part;
+        while (std::getline(in, part, ';')) {
+            size_t start = part.find_first_not_of(' ');
+            if (start == std::string::npos) continue;
+            part = part.substr(start);
+            size_t eq = part.find('=');
+            if (eq == std::string::npos) continue;
+            if (part.substr(0, eq) != kSessionCookie) continue;
+            auto it = sessions.find(part.substr(eq + 1));
+            if (it != sessions.end()) return it->second;
+        }
+        return "";
+    }
+
+    // ---- loading -----------------------------------------------------------
+
+    bool loadAccounts(const fs::path& dir, std::string* why) {
+        json data;
+        if (!readJson(dir / "accounts.json", data, why)) return false;
+        if (!data.contains("accounts") || !data["accounts"].is_array()) {
+            if (why) *why = "accounts.json: no list \"accounts\"";
+            return false;
+        }
+        for (const auto& entry : data["accounts"]) {
+            Account a;
+            a.info.username = entry.value("username", "");
+            a.info.password = entry.value("password", "");
+            a.info.fullName = entry.value("fullName", "");
+            a.info.device = entry.value("device", "any");
+            a.info.note = entry.value("note", "");
+            a.isInsideAccount = entry.value("isInsideAccount", "0");
+            a.simImei = entry.value("simImei", "");
+            const json& rights = entry.contains("menu") ? entry["menu"] : json("all");
+            if (rights.is_string() && rights.get<std::string>() == "all") {
+                a.allMenu = true;
+            } else if (rights.is_array()) {
+                for (const auto& id : rights) a.menuIds.insert(textOf(id));
+            }
+            if (a.info.username.empty()) {
+                if (why) *why = "accounts.json: an account without \"username\"";
+                return false;
+            }
+            accountInfos.push_back(a.info);
+            accounts.push_back(std::move(a));
+        }
+        return true;
+    }
+
+    bool loadMenu(const fs::path& dir, std::string* why) {
+        json data;
+        if (!readJson(dir / "menu.json", data, why)) return false;
+        if (!data.contains("menu") || !data["menu"].is_array()) {
+            if (why) *why = "menu.json: no list \"menu\"";
+            return false;
+        }
+        menu = data["menu"];
+        return true;
+    }
+
+    bool loadVersion(const fs::path& dir, std::string* why) {
+        json data;
+        if (!readJson(dir / "version.json", data, why)) return false;
+        latestVersion = data.value("Version", "");
+        updateLink = data.value("Link", "");
+        return true;
+    }
+
+    bool loadRoutes(const fs::path& dir, const std::string& folder, std::string* why) {
+        fs::path path = dir / folder;
+        std::error_code ec;
+        if (!fs::is_directory(path, ec)) return true;
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(path, ec))
+            if (entry.path().extension() == ".json") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files) {
+            json data;
+            if (!readJson(file, data, why)) return false;
+            if (!data.contains("routes") || !data["routes"].is_array()) {
+                if (why) *why = file.string() + ": no list \"routes\"";
+                return false;
+            }
+            for (const auto& entry : data["routes"]) {
+                Route route;
+                route.method = entry.value("method", "GET");
+                route.path = entry.value("path", "");
+                if (entry.contains("session")) route.session = entry["session"].get<bool>();
+                if (entry.contains("answers")) route.answers = entry["answers"];
+                if (entry.contains("otherwise")) route.otherwise = entry["otherwise"];
+                if (entry.contains("filter")) route.filter = entry["filter"];
+                if (route.path.empty() || !route.answers.is_array()) {
+                    if (why) *why = file.string() + ": a route needs \"path\" and a list \"answers\"";
+                    return false;
+                }
+                routes[folder].push_back(std::move(route));
+            }
+        }
+        return true;
+    }
+
+    // ---- requests ------------------------------------------------------------
+
+    static ParsedTarget parse(const std::string& target, const std::string& prefix) {
+        ParsedTarget parsed;
+        size_t question = target.find('?');
+        parsed.rawPath = target.substr(0, question);
+        std::string rest = parsed.rawPath.substr(std::min(prefix.size(), parsed.rawPath.size()));
+        std::stringstream in(rest);
+        std::string segment;
+        while (std::getline(in, segment, '/'))
+            if (!segment.empty()) parsed.segments.push_back(decodePercent(segment, false));
+        if (question != std::string::npos) {
+            std::stringstream q(target.substr(question + 1));
+            std::string pair;
+            while (std::getline(q, pair, '&')) {
+                size_t eq = pair.find('=');
+                std::string name = decodePercent(pair.substr(0, eq), true);
+                std::string value = eq == std::string::npos ? "" : decodePercent(pair.substr(eq + 1), true);
+                parsed.query.emplace_back(name, value);
+            }
+        }
+        return parsed;
+    }
+
+    DemoResponse handleMain(const DemoRequest& request, const ParsedTarget& target, const std::string& folder) {
+        if (target.segments.empty()) return notFoundAnswer();
+        const std::string& operation = target.segments.front();
+        std::vector<std::string> args(target.segments.begin() + 1, target.segments.end());
+        json body;
+        if (request.method == "POST") {
+            body = json::parse(request.body, nullptr, false);
+            if (body.is_discarded()) body = json();
+        }
+        if (request.method == "GET" && operation == "GetVersion") return version(args);
+        if (request.method == "POST" && operation == "Login") return login(body);
+        if (request.method == "POST" && operation == "RegisterIMEI") return registerDevice(body);
+        if (request.method == "POST" && operation == "ChangePassword") return changePassword(request, body);
+        if (request.method == "GET" && operation == "GetMenuByUserRight") return userMenu(request);
+        for (const auto& route : routes[folder]) {
+            if (route.method != request.method || route.path != operation) continue;
+            if (route.session.value_or(true) && sessionUser(request).empty()) return jsonAnswer(envelope("3", kSessionLost));
+            return answerRoute(route, args, target.query, body, true);
+        }
+        return notFoundAnswer();
+    }
+
+    DemoResponse handleOther(const DemoRequest& request, const ParsedTarget& target, const std::string& folder) {
+        std::string path;
+        for (const auto& s : target.segments) path += (path.empty() ? "" : "/") + s;
+        json body;
+        if (request.method == "POST") {
+            body = json::parse(request.body, nullptr, false);
+            if (body.is_discarded()) body = json();
+        }
+        if (folder == "gateway" && request.method == "GET" && path == "token/GenerateToken") return gatewayToken(request);
+        for (const auto& route : routes[folder]) {
+            if (route.method != request.method) continue;
+            // A route whose path ends in "/*" takes the rest as arguments.
+            std::vector<std::string> args;
+            if (route.path.size() > 2 && route.path.compare(route.path.size() - 2, 2, "/*") == 0) {
+                std::string base = route.path.substr(0, route.path.size() - 2);
+                if (path.rfind(base + "/", 0) != 0) continue;
+                std::stringstream in(path.substr(base.size() + 1));
+                std::string s;
+                while (std::getline(in, s, '/')) args.push_back(s);
+            } else if (route.path != path) {
+                continue;
+            }
+            if (route.session.value_or(false) && sessionUser(request).empty())
+                return jsonAnswer(json{{"ErrorCode", "3"}, {"Message", kSessionLost}}, 401);
+            return answerRoute(route, args, target.query, body, false);
+        }
+        return notFoundAnswer();
+    }
+
+    static bool answerMatches(const json& answer, const std::vector<std::string>& args,
+                              const std::vector<std::pair<std::string, std::string>>& query, const json& body) {
+        if (answer.contains("args")) {
+            const json& patterns = answer["args"];
+            if (!patterns.is_array() || patterns.size() != args.size()) return false;
+            for (size_t i = 0; i < args.size(); ++i)
+                if (!matches(textOf(patterns[i]), args[i])) return false;
+        }
+        if (answer.contains("query")) {
+            for (const auto& [name, pattern] : answer["query"].items()) {
+                auto it = std::find_if(query.begin(), query.end(), [&](const auto& p) { return p.first == name; });
+                if (it == query.end() || !matches(textOf(pattern), it->second)) return false;
+            }
+        }
+        if (answer.contains("request")) {
+            if (!body.is_object()) return false;
+            for (const auto& [name, pattern] : answer["request"].items()) {
+                if (!body.contains(name) || !matches(textOf(pattern), textOf(body[name]))) return false;
+            }
+        }
+        return true;
+    }
+
+    static DemoResponse build(const json& answer, const std::vector<std::string>& args, const json& filter,
+                              bool mainService) {
+        int status = answer.value("status", 200);
+        if (answer.contains("reply")) return jsonAnswer(answer["reply"], status);
+        if (!mainService) return jsonAnswer(json::object(), status);
+        std::string code = answer.contains("errorCode") ? textOf(answer["errorCode"]) : "0";
+        std::string message = answer.value("message", "");
+        if (!answer.contains("result")) return jsonAnswer(envelope(code, message), status);
+        json result = answer["result"];
+        if (filter.is_object() && result.is_array()) {
+            size_t index = filter.value("arg", 0);
+            std::string field = filter.value("field", "");
+            std::string wanted = index < args.size() ? lower(args[index]) : "";
+            json kept = json::array();
+            for (const auto& entry : result)
+                if (entry.is_object() && entry.contains(field) && lower(textOf(entry[field])).find(wanted) != std::string::npos)
+                    kept.push_back(entry);
+            result = kept;
+        }
+        return jsonAnswer(envelope(code, message, result, answer.value("resultKey", "Result")), status);
+    }
+
+    DemoResponse answerRoute(const Route& route, const std::vector<std::string>& args,
+                             const std::vector<std::pair<std::string, std::string>>& query, const json& body,
+                             bool mainService) {
+        for (const auto& answer : route.answers)
+            if (answerMatches(answer, args, query, body)) return build(answer, args, route.filter, mainService);
+        if (route.otherwise.is_object()) return build(route.otherwise, args, json(), mainService);
+        if (mainService) return jsonAnswer(envelope("1", kNotFound));
+        return notFoundAnswer();
+    }
+
+    // ---- the operations answered in code -----------------------------------
+
+    DemoResponse version(const std::vector<std::string>& args) {
+        // GetVersion/<device>/<installed version>/<platform>
+        std::string installed = args.size() >= 2 ? args[1] : "";
+        if (!latestVersion.empty() && compareVersions(installed, latestVersion) < 0)
+            return jsonAnswer(envelope("0", kNewVersion, json{{"Link", updateLink}, {"Version", latestVersion}}));
+        return jsonAnswer(envelope("1", kVersionCurrent));
+    }
+
+    DemoResponse login(const json& body) {
+        if (!body.is_object()) return jsonAnswer(envelope("1", kBadRequest));
+        std::string username = textOf(body.value("Username", json()));
+        std::string password = textOf(body.value("Password", json()));
+        std::string device = textOf(body.value("DeviceIMEI", json()));
+        Account* a = account(username);
+        if (!a || a->info.password != password) return jsonAnswer(envelope("1", kWrongCredentials));
+        if (a->info.device == "register" && !a->registeredDevices.count(device))
+            return jsonAnswer(envelope("303", kDeviceNotRegistered));
+        std::string session = randomHex(24);
+        sessions[session] = a->info.username;
+        json user{{"Token", randomHex(32)},         {"Username", a->info.username},
+                  {"DeviceIMEI", device},           {"SIMIMEI", a->simImei},
+                  {"IsActive", "1"},                {"sessionId", session},
+                  {"isInsideAccount", a->isInsideAccount}};
+        DemoResponse response = jsonAnswer(envelope("0", kLoginDone, user));
+        response.headers.emplace_back("Set-Cookie", std::string(kSessionCookie) + "=" + session + "; Path=/; HttpOnly");
+        return response;
+    }
+
+    DemoResponse registerDevice(const json& body) {
+        if (!body.is_object()) return jsonAnswer(envelope("1", kBadRequest));
+        // The sign-in screen sends the user name as typed: blanks around it
+        // do not name another account.
+        std::string username = textOf(body.value("Username", json()));
+        size_t first = username.find_first_not_of(" \t");
+        size_t last = username.find_last_not_of(" \t");
+        username = first == std::string::npos ? "" : username.substr(first, last - first + 1);
+        std::string device = textOf(body.value("DeviceIMEI", json()));
+        Account* a = account(username);
+        if (!a) return jsonAnswer(envelope("1", kUnknownAccount));
+        if (device.empty()) return jsonAnswer(envelope("1", kBadRequest));
+        a->registeredDevices.insert(device);
+        return jsonAnswer(envelope("0", kDeviceRegistered));
+    }
+
+    DemoResponse changePassword(const DemoRequest& request, const json& body) {
+        std::string user = sessionUser(request);
+        if (user.empty()) return jsonAnswer(envelope("3", kSessionLost));
+        if (!body.is_object()) return jsonAnswer(envelope("1", kBadRequest));
+        Account* a = account(user);
+        if (!a) return jsonAnswer(envelope("3", kSessionLost));
+        std::string current = textOf(body.value("oldPassword", json()));
+        std::string next = textOf(body.value("newPassword", json()));
+        if (current != a->info.password) return jsonAnswer(envelope("1", kWrongCurrentPassword));
+        if (next.empty()) return jsonAnswer(envelope("1", kEmptyNewPassword));
+        a->info.password = next;
+        return jsonAnswer(envelope("0", kPasswordChanged));
+    }
+
+    DemoResponse userMenu(const DemoRequest& request) {
+        std::string user = sessionUser(request);
+        if (user.empty()) return jsonAnswer(envelope("3", kSessionLost));
+        Account* a = account(user);
+        if (!a) return jsonAnswer(envelope("3", kSessionLost));
+        json result = json::array();
+        for (const auto& entry : menu) {
+            json kept = entry;
+            json subs = json::array();
+            if (entry.contains("SubMenu") && entry["SubMenu"].is_array())
+                for (const auto& sub : entry["SubMenu"])
+                    if (a->allMenu || a->menuIds.count(textOf(sub.value("SubID", json())))) subs.push_back(sub);
+            if (subs.empty()) continue;
+            kept["SubMenu"] = subs;
+            result.push_back(kept);
+        }
+        return jsonAnswer(envelope("0", "", result));
+    }
+
+    DemoResponse gatewayToken(const DemoRequest& request) {
+        if (request.header("Authorization").rfind("Basic ", 0) != 0) {
+            DemoResponse response;
+            response.status = 401;
+            response.contentType = "text/plain; charset=utf-8";
+            response.body = "Unauthorized";
+            return response;
+        }
+        // The gateway answers the token as a JSON text, quotes included.
+        return jsonAnswer(json("demo-" + randomHex(40)));
+    }
+};
+
+std::string DemoRequest::header(const std::string& name) const { return headerOf(headers, name); }
+
+std::string DemoResponse::header(const std::string& name) const { return headerOf(headers, name); }
+
+DemoService::DemoService() : impl_(std::make_unique<Impl>()) {}
+
+DemoService::~DemoService() = default;
+
+bool DemoService::load(const std::string& dataDir, std::string* why) {
+    auto fresh = std::make_unique<Impl>();
+    fs::path dir(dataDir);
+    if (!fresh->loadAccounts(dir, why) || !fresh->loadMenu(dir, why) || !fresh->loadVersion(dir, why)) return false;
+    std::set<std::string> folders;
+    for (const auto& mount : services()) folders.insert(mount.folder);
+    for (const auto& folder : folders)
+        if (!fresh->loadRoutes(dir, folder, why)) return false;
+    impl_ = std::move(fresh);
+    return true;
+}
+
+DemoResponse DemoService::handle(const DemoRequest& request) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::string rawPath = request.target.substr(0, request.target.find('?'));
+    // The longest prefix names the service.
+    const DemoServiceMount* best = nullptr;
+    for (const auto& mount : services()) {
+        const std::string& prefix = mount.pathPrefix;
+        if (rawPath.compare(0, prefix.size(), prefix) == 0 &&
+            (rawPath.size() == prefix.size() || rawPath[prefix.size()] == '/') &&
+            (!best || prefix.size() > best->pathPrefix.size()))
+            best = &mount;
+    }
+    if (!best) return notFoundAnswer();
+    ParsedTarget target = Impl::parse(request.target, best->pathPrefix);
+    if (best->mainService) return impl_->handleMain(request, target, best->folder);
+    return impl_->handleOther(request, target, best->folder);
+}
+
+const std::vector<DemoAccount>& DemoService::accounts() const { return impl_->accountInfos; }
+
+const std::vector<DemoServiceMount>& DemoService::services() {
+    static const std::vector<DemoServiceMount> mounts = {
+        {"mainServiceBaseUrl", kMainServicePath, "main", true},
+        // The outside-plant check-in is an operation of the main web service
+        // that the operator may host elsewhere.
+        {"ngoaiViCheckInBaseUrl", kMainServicePath, "main", true},
+        {"apiGatewayBaseUrl", "/gateway", "gateway", false},
+        {"fileStorageBaseUrl", "/files", "files", false},
+        {"notificationBaseUrl", "/notify", "notify", false},
+        {"starRatingBaseUrl", "/starrating", "starrating", false},
+        {"mapWebBaseUrl", "/mapweb", "mapweb", false},
+    };
+    return mounts;
+}
+
+std::string DemoService::defaultDataDir() { return FIELDAPP_DEMO_DATA; }

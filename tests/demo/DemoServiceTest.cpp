@@ -1,0 +1,353 @@
+// The sample back end: sign-in with its device registration, the session
+// cookie, the menu of the user's rights, the password change, the version
+// check and the data-driven routes.
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "demo/DemoService.h"
+#include "tests/support/TestEnvironment.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct Answer {
+    int status = 0;
+    json body;
+    std::string code;
+    std::string message;
+    json result;
+    std::string cookie;
+};
+
+Answer read(const DemoResponse& response) {
+    Answer a;
+    a.status = response.status;
+    a.body = json::parse(response.body, nullptr, false);
+    if (a.body.is_object() && a.body.contains("ResponseResult")) {
+        const json& envelope = a.body["ResponseResult"];
+        a.code = envelope.value("ErrorCode", "");
+        a.message = envelope.value("Message", "");
+        if (envelope.contains("Result")) a.result = envelope["Result"];
+    }
+    std::string setCookie = response.header("Set-Cookie");
+    a.cookie = setCookie.substr(0, setCookie.find(';'));
+    return a;
+}
+
+class DemoServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(service.load(DemoService::defaultDataDir(), &why)) << why;
+    }
+
+    Answer send(const std::string& method, const std::string& target, const json& body = json(),
+                const std::string& cookie = "") {
+        DemoRequest request;
+        request.method = method;
+        request.target = target;
+        if (!body.is_null()) request.body = body.dump();
+        request.headers.emplace_back("Content-Type", "application/json");
+        if (!cookie.empty()) request.headers.emplace_back("Cookie", cookie);
+        return read(service.handle(request));
+    }
+
+    Answer login(const std::string& user, const std::string& password, const std::string& device = "DEVICE-1") {
+        return send("POST", "/DoriDararid.svc/Login", {{"Username", user}, {"Password", password}, {"DeviceIMEI", device}});
+    }
+
+    static std::set<std::string> subIds(const json& menu) {
+        std::set<std::string> ids;
+        for (const auto& entry : menu)
+            for (const auto& sub : entry["SubMenu"]) ids.insert(sub["SubID"].dump());
+        return ids;
+    }
+
+    DemoService service;
+};
+
+}  // namespace
+
+TEST_F(DemoServiceTest, DemoAccountSignsInWithASessionCookieAndTheUserRecord) {
+    Answer a = login("demo", "Demo@123");
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.code, "0");
+    ASSERT_TRUE(a.result.is_object());
+    for (const char* key : {"Token", "Username", "DeviceIMEI", "SIMIMEI", "IsActive", "sessionId", "isInsideAccount"})
+        EXPECT_TRUE(a.result.contains(key)) << key;
+    EXPECT_EQ(a.result["Username"], "demo");
+    EXPECT_EQ(a.result["DeviceIMEI"], "DEVICE-1");
+    EXPECT_EQ(a.result["isInsideAccount"], "0");
+    EXPECT_EQ(a.cookie, "SessionId=" + a.result["sessionId"].get<std::string>());
+}
+
+TEST_F(DemoServiceTest, RefusedSignInsGiveTheServersMessageAndNoSession) {
+    struct Case {
+        const char* user;
+        const char* password;
+    } cases[] = {{"demo", "wrong"}, {"demo", "demo@123"}, {"nobody", "Demo@123"}, {"", ""}};
+    for (const auto& c : cases) {
+        Answer a = login(c.user, c.password);
+        EXPECT_EQ(a.code, "1") << c.user << "/" << c.password;
+        EXPECT_EQ(a.message, "Tên đăng nhập hoặc mật khẩu không đúng!");
+        EXPECT_TRUE(a.cookie.empty());
+    }
+    EXPECT_EQ(send("POST", "/DoriDararid.svc/Login", json("not an object")).code, "1");
+}
+
+TEST_F(DemoServiceTest, SecondAccountIsAnswered303UntilItsDeviceIsRegistered) {
+    Answer first = login("demo.moi", "Demo@123", "PHONE-A");
+    EXPECT_EQ(first.code, "303");
+    EXPECT_TRUE(first.cookie.empty());
+
+    // The sign-in screen sends the user name as typed, blanks included.
+    Answer registered =
+        send("POST", "/DoriDararid.svc/RegisterIMEI", {{"Username", " demo.moi "}, {"DeviceIMEI", "PHONE-A"}});
+    EXPECT_EQ(registered.code, "0");
+    EXPECT_EQ(registered.message, "Đăng ký thiết bị thành công.");
+
+    Answer second = login("demo.moi", "Demo@123", "PHONE-A");
+    EXPECT_EQ(second.code, "0");
+    EXPECT_FALSE(second.cookie.empty());
+    // Another phone is not registered by the first one's registration.
+    EXPECT_EQ(login("demo.moi", "Demo@123", "PHONE-B").code, "303");
+    // A wrong password is refused before the device is looked at.
+    EXPECT_EQ(login("demo.moi", "x", "PHONE-B").code, "1");
+
+    EXPECT_EQ(send("POST", "/DoriDararid.svc/RegisterIMEI", {{"Username", "nobody"}, {"DeviceIMEI", "X"}}).code, "1");
+}
+
+TEST_F(DemoServiceTest, MenuNeedsTheSessionAndFollowsTheUsersRights) {
+    Answer without = send("GET", "/DoriDararid.svc/GetMenuByUserRight");
+    EXPECT_EQ(without.code, "3");
+    EXPECT_EQ(send("GET", "/DoriDararid.svc/GetMenuByUserRight", json(), "SessionId=forged").code, "3");
+
+    Answer demo = login("demo", "Demo@123");
+    Answer full = send("GET", "/DoriDararid.svc/GetMenuByUserRight", json(), "other=1; " + demo.cookie);
+    ASSERT_EQ(full.code, "0");
+    ASSERT_TRUE(full.result.is_array());
+    for (const auto& entry : full.result) {
+        for (const char* key : {"ParentID", "Icon", "ParentMenuName", "SubMenu"}) EXPECT_TRUE(entry.contains(key));
+        for (const auto& sub : entry["SubMenu"])
+            for (const char* key : {"SubID", "Icon", "SubMenuName"}) EXPECT_TRUE(sub.contains(key));
+    }
+    // Every entry the side menu dispatches, and no other.
+    std::set<std::string> dispatched{"32",  "42",  "52",  "62",  "72",  "82",  "92",  "122", "142",
+                                     "152", "172", "182", "202", "212", "222", "232", "242", "252",
+                                     "272", "282", "292", "302", "312", "362", "382", "392"};
+    EXPECT_EQ(subIds(full.result), dispatched);
+
+    send("POST", "/DoriDararid.svc/RegisterIMEI", {{"Username", "demo.moi"}, {"DeviceIMEI", "DEVICE-1"}});
+    Answer moi = login("demo.moi", "Demo@123");
+    Answer limited = send("GET", "/DoriDararid.svc/GetMenuByUserRight", json(), moi.cookie);
+    ASSERT_EQ(limited.code, "0");
+    EXPECT_EQ(subIds(limited.result), (std::set<std::string>{"32", "42", "52", "92", "152", "222", "62"}));
+    // Sections the rights leave empty are not sent.
+    for (const auto& entry : limited.result) EXPECT_FALSE(entry["SubMenu"].empty());
+}
+
+TEST_F(DemoServiceTest, PasswordChangeChecksTheCurrentPasswordAndTakesEffect) {
+    EXPECT_EQ(send("POST", "/DoriDararid.svc/ChangePassword", {{"oldPassword", "Demo@123"}, {"newPassword", "x"}}).code,
+              "3");
+    std::string cookie = login("demo", "Demo@123").cookie;
+    Answer wrong = send("POST", "/DoriDararid.svc/ChangePassword",
+                        {{"oldPassword", "Demo@123 "}, {"newPassword", "Moi@2024"}}, cookie);
+    EXPECT_EQ(wrong.code, "1");
+    EXPECT_EQ(wrong.message, "Mật khẩu hiện tại không đúng!");
+
+    Answer done = send("POST", "/DoriDararid.svc/ChangePassword",
+                       {{"oldPassword", "Demo@123"}, {"newPassword", "Moi@2024"}}, cookie);
+    EXPECT_EQ(done.code, "0");
+    EXPECT_EQ(done.message, "Đổi mật khẩu thành công!");
+    EXPECT_EQ(login("demo", "Demo@123").code, "1");
+    EXPECT_EQ(login("demo", "Moi@2024").code, "0");
+}
+
+TEST_F(DemoServiceTest, VersionCheckAnswersZeroOnlyForAnOlderVersion) {
+    struct Case {
+        const char* installed;
+        const char* code;
+    } cases[] = {{"1.0", "1"}, {"1.0.0", "1"}, {"1.2", "1"}, {"0.9", "0"}, {"0.10", "0"}};
+    for (const auto& c : cases) {
+        Answer a = send("GET", std::string("/DoriDararid.svc/GetVersion/DEVICE-1/") + c.installed + "/2");
+        EXPECT_EQ(a.code, c.code) << c.installed;
+        if (std::string(c.code) == "0") {
+            EXPECT_EQ(a.result["Version"], "1.0");
+            EXPECT_FALSE(a.result["Link"].get<std::string>().empty());
+        }
+    }
+}
+
+TEST_F(DemoServiceTest, GatewayTokenNeedsBasicCredentials) {
+    DemoRequest request;
+    request.method = "GET";
+    request.target = "/gateway/token/GenerateToken";
+    EXPECT_EQ(service.handle(request).status, 401);
+    request.headers.emplace_back("Authorization", "Basic bW9iaWxlOnNlY3JldA==");
+    DemoResponse answer = service.handle(request);
+    EXPECT_EQ(answer.status, 200);
+    json token = json::parse(answer.body);
+    ASSERT_TRUE(token.is_string());
+    EXPECT_FALSE(token.get<std::string>().empty());
+}
+
+TEST_F(DemoServiceTest, UnknownAddressesAre404) {
+    EXPECT_EQ(send("GET", "/DoriDararid.svc/NoSuchOperation/1").status, 404);
+    EXPECT_EQ(send("GET", "/elsewhere/Login").status, 404);
+    EXPECT_EQ(send("GET", "/DoriDararid.svcLogin").status, 404);
+}
+
+TEST_F(DemoServiceTest, BundledServiceFilesAreValid) {
+    // load() refuses a folder whose files are not valid; here every bundled
+    // file loaded and each account of the README is there.
+    std::set<std::string> names;
+    for (const auto& account : service.accounts()) names.insert(account.username);
+    EXPECT_EQ(names, (std::set<std::string>{"demo", "demo.moi"}));
+}
+
+// ---------------------------------------------------------------------------
+// Routes from data files.
+
+namespace {
+
+class DemoRoutesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = testenv::dataRoot() + "/demo-data";
+        std::filesystem::create_directories(dir);
+        for (const char* file : {"accounts.json", "menu.json", "version.json"})
+            std::filesystem::copy_file(DemoService::defaultDataDir() + "/" + file, dir + "/" + file);
+    }
+
+    void write(const std::string& relative, const json& content) {
+        std::filesystem::path path = dir + "/" + relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << content.dump(2);
+    }
+
+    Answer get(const std::string& target, bool signedIn = true) {
+        DemoRequest request;
+        request.method = "GET";
+        request.target = target;
+        if (signedIn) request.headers.emplace_back("Cookie", cookie);
+        return read(service.handle(request));
+    }
+
+    void loadAndSignIn() {
+        std::string why;
+        ASSERT_TRUE(service.load(dir, &why)) << why;
+        DemoRequest request;
+        request.method = "POST";
+        request.target = "/DoriDararid.svc/Login";
+        request.body = R"({"Username": "demo", "Password": "Demo@123", "DeviceIMEI": "D"})";
+        cookie = read(service.handle(request)).cookie;
+    }
+
+    std::string dir;
+    std::string cookie;
+    DemoService service;
+};
+
+}  // namespace
+
+TEST_F(DemoRoutesTest, AnswersMatchTheArgumentsInOrder) {
+    write("main/objects.json",
+          {{"routes",
+            {{{"method", "GET"},
+              {"path", "GetTDInfo"},
+              {"answers",
+               {{{"args", {"HNIP*", "1"}}, {"result", {{"TDName", "found"}}}},
+                {{"args", {"*", "*"}}, {"errorCode", "2"}, {"message", "Không có TD"}}}}}}}});
+    loadAndSignIn();
+    Answer found = get("/DoriDararid.svc/GetTDInfo/hnip123/1");
+    EXPECT_EQ(found.code, "0");
+    EXPECT_EQ(found.result["TDName"], "found");
+    Answer other = get("/DoriDararid.svc/GetTDInfo/HNIP123/2");
+    EXPECT_EQ(other.code, "2");
+    EXPECT_EQ(other.message, "Không có TD");
+    // The argument count must match; then the route's default answer.
+    Answer fewer = get("/DoriDararid.svc/GetTDInfo/HNIP123");
+    EXPECT_EQ(fewer.code, "1");
+    EXPECT_EQ(fewer.message, "Không tìm thấy dữ liệu phù hợp.");
+}
+
+TEST_F(DemoRoutesTest, ArgumentsAreDecodedSegments) {
+    write("main/a.json", {{"routes",
+                           {{{"path", "AutoNameList"},
+                             {"answers", {{{"args", {"Trạm A/B", "*"}}, {"result", json::array({"ok"})}}}}}}}});
+    loadAndSignIn();
+    EXPECT_EQ(get("/DoriDararid.svc/AutoNameList/Tr%E1%BA%A1m%20A%2FB/3").code, "0");
+    EXPECT_EQ(get("/DoriDararid.svc/AutoNameList/Tr%E1%BA%A1m%20A/B/3").code, "1");
+}
+
+TEST_F(DemoRoutesTest, FilterKeepsEntriesThatContainTheArgument) {
+    write("main/a.json",
+          {{"routes",
+            {{{"path", "AutoNameList"},
+              {"filter", {{"arg", 0}, {"field", "ObjectName"}}},
+              {"answers",
+               {{{"result", json::array({{{"ObjectName", "HNIP001"}}, {{"ObjectName", "HNIP002"}}, {{"ObjectName", "HCMP01"}}})}}}}}}}});
+    loadAndSignIn();
+    Answer a = get("/DoriDararid.svc/AutoNameList/hnip");
+    ASSERT_TRUE(a.result.is_array());
+    EXPECT_EQ(a.result.size(), 2u);
+    EXPECT_EQ(a.result[0]["ObjectName"], "HNIP001");
+}
+
+TEST_F(DemoRoutesTest, MainServiceRoutesNeedTheSessionUnlessTheySayOtherwise) {
+    write("main/a.json", {{"routes",
+                           {{{"path", "Closed"}, {"answers", {{{"result", 1}}}}},
+                            {{"path", "Open"}, {"session", false}, {"answers", {{{"result", 2}}}}}}}});
+    loadAndSignIn();
+    EXPECT_EQ(get("/DoriDararid.svc/Closed", false).code, "3");
+    EXPECT_EQ(get("/DoriDararid.svc/Closed").code, "0");
+    EXPECT_EQ(get("/DoriDararid.svc/Open", false).code, "0");
+}
+
+TEST_F(DemoRoutesTest, OtherServicesAnswerTheirOwnJsonAndMatchQueryAndBody) {
+    write("mapweb/geocode.json",
+          {{"routes",
+            {{{"path", "maps/api/geocode/json"},
+              {"answers",
+               {{{"query", {{"latlng", "21.0*"}}}, {"reply", {{"results", {{{"formatted_address", "Hà Nội"}}}}}}},
+                {{"reply", {{"results", json::array()}, {"status", "ZERO_RESULTS"}}}}}}}}}});
+    write("files/token.json",
+          {{"routes",
+            {{{"method", "POST"},
+              {"path", "api/partner/getToken"},
+              {"answers",
+               {{{"request", {{"User", "Tester"}}}, {"reply", {{"ResponseResult", {{"ErrorCode", "0"}}}}}},
+                {{"status", 403}, {"reply", {{"error", "forbidden"}}}}}}}}}});
+    loadAndSignIn();
+    Answer near = get("/mapweb/maps/api/geocode/json?latlng=21.0285%2C105.85&key=k", false);
+    EXPECT_EQ(near.body["results"][0]["formatted_address"], "Hà Nội");
+    Answer far = get("/mapweb/maps/api/geocode/json?latlng=10.7,106.6", false);
+    EXPECT_EQ(far.body["status"], "ZERO_RESULTS");
+
+    DemoRequest post;
+    post.method = "POST";
+    post.target = "/files/api/partner/getToken";
+    post.body = R"({"PartnerKey": "k", "User": "Tester", "Client": "c"})";
+    EXPECT_EQ(service.handle(post).status, 200);
+    post.body = R"({"User": "Someone"})";
+    EXPECT_EQ(service.handle(post).status, 403);
+    post.body = "not json";
+    EXPECT_EQ(service.handle(post).status, 403);
+}
+
+TEST_F(DemoRoutesTest, ABrokenDataFileIsReportedAndTheOldDataKept) {
+    loadAndSignIn();
+    std::filesystem::create_directories(dir + "/main");
+    std::ofstream(dir + "/main/broken.json") << "{ not json";
+    std::string why;
+    EXPECT_FALSE(service.load(dir, &why));
+    EXPECT_NE(why.find("broken.json"), std::string::npos) << why;
+    // The service still answers from what it had.
+    EXPECT_EQ(get("/DoriDararid.svc/GetMenuByUserRight").code, "0");
+}
