@@ -1,0 +1,46 @@
+#include "objects/AnswerPatterns.h"
+
+namespace AnswerPatterns {
+
+AnswerOutcome read(AnswerPattern pattern, long statusCode, const std::vector<uint8_t>& body) {
+    AnswerOutcome outcome;
+    bool shared = pattern == AnswerPattern::sharedCheck;
+    if (statusCode != 200) {
+        outcome.kind = AnswerOutcome::Kind::failed;
+        outcome.error = BaseProxy::httpError(statusCode);
+        outcome.showsHttpAlert = shared;
+        return outcome;
+    }
+    AnswerEnvelope answer = AnswerEnvelope::read(body, statusCode);
+    if (!answer.hasEnvelope()) {
+        // The service drops the envelope when the session behind the
+        // request's cookies is gone.
+        outcome.kind = AnswerOutcome::Kind::refused;
+        outcome.code = kLostSessionCode;
+        outcome.message = kLostSessionMessage;
+        outcome.opensSessionPrompt = shared;
+        return outcome;
+    }
+    if (answer.errorCode() == "0") {
+        outcome.kind = AnswerOutcome::Kind::accepted;
+        outcome.code = "0";
+        outcome.message = answer.message();
+        outcome.answer = std::move(answer);
+        return outcome;
+    }
+    outcome.kind = AnswerOutcome::Kind::refused;
+    outcome.code = answer.errorCode();
+    outcome.message = answer.message();
+    outcome.opensSessionPrompt = shared && outcome.code == kLostSessionCode;
+    outcome.answer = std::move(answer);
+    return outcome;
+}
+
+AnswerOutcome transportFailure(const NSError& error) {
+    AnswerOutcome outcome;
+    outcome.kind = AnswerOutcome::Kind::failed;
+    outcome.error = error;
+    return outcome;
+}
+
+}  // namespace AnswerPatterns

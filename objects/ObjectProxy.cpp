@@ -1,0 +1,141 @@
+#include "objects/ObjectProxy.h"
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/Crypto.h"
+#include "foundation/HttpTransport.h"
+#include "foundation/Settings.h"
+#include "foundation/ShareData.h"
+#include "foundation/VeveHelper.h"
+#include "objects/ObjectPaths.h"
+#include "platform/Dispatch.h"
+
+std::shared_ptr<ObjectProxy> ShareData::objectProxy() { return shared<ObjectProxy>(); }
+
+ObjectProxy::ObjectProxy() = default;
+
+std::shared_ptr<BaseOperation> ObjectProxy::httpGet(const std::string& fullAddress) const {
+    return BaseOperation::initHttpGET(fullAddress);
+}
+
+std::shared_ptr<BaseOperation> ObjectProxy::httpGet(const std::string& operation,
+                                                    const std::vector<std::string>& arguments, AnswerPattern pattern,
+                                                    AnswerReader onAccepted, RefusalHandler onRefused,
+                                                    ErrorHandler error) {
+    std::vector<PathArgument> segments;
+    SlashRule rule = ObjectPaths::slashRule(operation);
+    for (const auto& argument : arguments) segments.push_back(PathArgument{argument, rule});
+    return httpGetWithRules(operation, segments, pattern, std::move(onAccepted), std::move(onRefused),
+                            std::move(error));
+}
+
+namespace {
+
+// Wires one request to the client's end step and starts it.
+std::shared_ptr<BaseOperation> startRequest(const std::shared_ptr<ObjectProxy>& self,
+                                            const std::shared_ptr<BaseOperation>& operation, AnswerPattern pattern,
+                                            ObjectProxy::AnswerReader onAccepted,
+                                            ObjectProxy::RefusalHandler onRefused, ObjectProxy::ErrorHandler error) {
+    operation->setCompletionHandler([self, pattern, onAccepted, onRefused, error](
+                                        const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) {
+        self->endAnswer(data, response, pattern, onAccepted, onRefused, error);
+    });
+    operation->setErrorHandler([self, onAccepted, onRefused, error](const NSError& failure) {
+        ObjectProxy::deliver(AnswerPatterns::transportFailure(failure), onAccepted, onRefused, error);
+    });
+    self->setCallOp(operation);
+    operation->start();
+    return operation;
+}
+
+}  // namespace
+
+std::shared_ptr<BaseOperation> ObjectProxy::httpGetWithRules(const std::string& operation,
+                                                             const std::vector<PathArgument>& arguments,
+                                                             AnswerPattern pattern, AnswerReader onAccepted,
+                                                             RefusalHandler onRefused, ErrorHandler error) {
+    auto request = BaseOperation::initHttpGET(PathBuilder::operationPath(operation, arguments));
+    return startRequest(retainAs<ObjectProxy>(), request, pattern, std::move(onAccepted), std::move(onRefused),
+                        std::move(error));
+}
+
+std::shared_ptr<BaseOperation> ObjectProxy::httpPost(const std::string& operation, const std::string& jsonBody,
+                                                     AnswerPattern pattern, AnswerReader onAccepted,
+                                                     RefusalHandler onRefused, ErrorHandler error) {
+    auto request = BaseOperation::initHttpPOST(operation, jsonBody);
+    return startRequest(retainAs<ObjectProxy>(), request, pattern, std::move(onAccepted), std::move(onRefused),
+                        std::move(error));
+}
+
+void ObjectProxy::endAnswer(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
+                            AnswerPattern pattern, const AnswerReader& onAccepted, const RefusalHandler& onRefused,
+                            const ErrorHandler& error) {
+    AnswerOutcome outcome = AnswerPatterns::read(pattern, response.statusCode(), data);
+    if (outcome.kind == AnswerOutcome::Kind::refused && !outcome.answer) {
+        // The body itself is not logged: it may carry what never belongs in
+        // a log.
+        logDiagnostic(__func__, __LINE__,
+                      "no ResponseResult (" + std::to_string(data.size()) + " bytes) from " +
+                          HttpTransport::redactedUrl(response.URL()));
+    }
+    deliver(outcome, onAccepted, onRefused, error);
+}
+
+void ObjectProxy::deliver(const AnswerOutcome& outcome, const AnswerReader& onAccepted,
+                          const RefusalHandler& onRefused, const ErrorHandler& error) {
+    switch (outcome.kind) {
+        case AnswerOutcome::Kind::accepted:
+            if (onAccepted) onAccepted(*outcome.answer);
+            return;
+        case AnswerOutcome::Kind::refused:
+            if (outcome.opensSessionPrompt) VeveHelper::checkSessionReLogin(outcome.message);
+            if (onRefused) onRefused(outcome.code, outcome.message);
+            return;
+        case AnswerOutcome::Kind::failed:
+            // The caller hears at once; the alert is for the user only and
+            // may not be shown at all (another alert is up).
+            if (outcome.showsHttpAlert) {
+                VeveHelper::showAlertVCtrlYesNo(nullptr, AnswerPatterns::kAlertTitle,
+                                                outcome.error.localizedDescription(), AnswerPatterns::kAlertButton);
+            }
+            if (error) error(outcome.error);
+            return;
+    }
+}
+
+void ObjectProxy::dispatchError(ErrorHandler error, const NSError& failure) {
+    dispatchMainAsync([error = std::move(error), failure] {
+        if (error) error(failure);
+    });
+}
+
+std::string ObjectProxy::jsonBody(const nlohmann::ordered_json& body) const { return writer().stringWithObject(body); }
+
+// ==== API gateway token ======================================================
+
+void ObjectProxy::requestToken(TokenCompletion completion, ErrorHandler errorHandler) {
+    std::string base = Settings::get(SettingKey::apiGatewayBaseUrl);
+    if (base.empty() || base.back() != '/') base += "/";
+    auto operation = BaseOperation::initHttpGET(base + "token/GenerateToken");
+    std::string credential = Settings::get(SettingKey::apiGatewayBasicUser) + ":" +
+                             Settings::get(SettingKey::apiGatewayBasicPassword);
+    operation->request()->setValue(
+        "Basic " + Crypto::base64Encode(Crypto::Bytes(credential.begin(), credential.end())), "Authorization");
+    operation->setCompletionHandler([completion, errorHandler](const std::vector<uint8_t>& data,
+                                                               const NSHTTPURLResponse& response) {
+        endRequestToken(data, response, completion, errorHandler);
+    });
+    operation->setErrorHandler([errorHandler](const NSError& error) {
+        if (errorHandler) errorHandler(error);
+    });
+    operation->start();
+}
+
+void ObjectProxy::endRequestToken(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
+                                  const TokenCompletion& completion, const ErrorHandler& error) {
+    if (response.statusCode() != 200) {
+        if (error) error(httpError(response.statusCode()));
+        return;
+    }
+    if (completion) completion(std::string(data.begin(), data.end()), "", "");
+}

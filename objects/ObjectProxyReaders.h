@@ -1,0 +1,111 @@
+// Building blocks of the ObjectProxy operations: how an accepted answer
+// becomes the completion's result, and how a refused one calls the
+// completion with no result. Shared by the feature groups of every folder.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "objects/ObjectProxy.h"
+#include "objects/ParseRecord.h"
+
+namespace ObjectProxyReaders {
+
+// Whether a code "0" carries the envelope's message or "" to the completion.
+enum class SuccessMessage { envelope, empty };
+
+inline std::string messageOf(const AnswerEnvelope& answer, SuccessMessage message) {
+    return message == SuccessMessage::envelope ? answer.message() : std::string();
+}
+
+// ---- Refusals: the completion with no result, the code and the message.
+
+template <class Record>
+ObjectProxy::RefusalHandler refuseRecord(ObjectProxy::RecordCompletion<Record> completion) {
+    return [completion](const std::string& code, const std::string& message) {
+        if (completion) completion(nullptr, code, message);
+    };
+}
+
+template <class Record>
+ObjectProxy::RefusalHandler refuseList(ObjectProxy::ListCompletion<Record> completion) {
+    return [completion](const std::string& code, const std::string& message) {
+        if (completion) completion(std::nullopt, code, message);
+    };
+}
+
+inline ObjectProxy::RefusalHandler refuseTextList(ObjectProxy::TextListCompletion completion) {
+    return [completion](const std::string& code, const std::string& message) {
+        if (completion) completion(std::nullopt, code, message);
+    };
+}
+
+inline ObjectProxy::RefusalHandler refuseDictionary(ObjectProxy::DictionaryCompletion completion) {
+    return [completion](const std::string& code, const std::string& message) {
+        if (completion) completion(nlohmann::json(), code, message);
+    };
+}
+
+inline ObjectProxy::RefusalHandler refuseMessage(ObjectProxy::MessageCompletion completion) {
+    return [completion](const std::string& code, const std::string& message) {
+        if (completion) completion(std::nullopt, code, message);
+    };
+}
+
+// ---- Accepted answers.
+
+// One record from the "Result" object (an empty record when the answer has
+// no object there).
+template <class Record>
+ObjectProxy::AnswerReader acceptRecord(ObjectProxy::RecordCompletion<Record> completion,
+                                       std::function<std::shared_ptr<Record>(const nlohmann::json&)> parser,
+                                       SuccessMessage message) {
+    return [completion, parser, message](const AnswerEnvelope& answer) {
+        const nlohmann::json& result = answer.result();
+        auto record = parser(result.is_object() ? result : nlohmann::json::object());
+        if (completion) completion(record, "0", messageOf(answer, message));
+    };
+}
+
+// One record per object of the "Result" list, in order (an empty list when
+// the answer has no list there).
+template <class Record>
+ObjectProxy::AnswerReader acceptList(ObjectProxy::ListCompletion<Record> completion,
+                                     std::function<std::shared_ptr<Record>(const nlohmann::json&)> parser,
+                                     SuccessMessage message) {
+    return [completion, parser, message](const AnswerEnvelope& answer) {
+        auto list = ParseRecord::parseList<Record>(answer.result(), parser);
+        if (completion) completion(std::move(list), "0", messageOf(answer, message));
+    };
+}
+
+// The "Result" itself, when it is of the expected kind (a list or an
+// object); an empty one of that kind otherwise.
+inline ObjectProxy::AnswerReader acceptRawList(ObjectProxy::DictionaryCompletion completion) {
+    return [completion](const AnswerEnvelope& answer) {
+        const nlohmann::json& result = answer.result();
+        if (completion) completion(result.is_array() ? result : nlohmann::json::array(), "0", answer.message());
+    };
+}
+
+inline ObjectProxy::AnswerReader acceptRawObject(ObjectProxy::DictionaryCompletion completion) {
+    return [completion](const AnswerEnvelope& answer) {
+        const nlohmann::json& result = answer.result();
+        if (completion) completion(result.is_object() ? result : nlohmann::json::object(), "0", answer.message());
+    };
+}
+
+// A status answer: (nothing, "0", message).
+inline ObjectProxy::AnswerReader acceptStatus(ObjectProxy::MessageCompletion completion) {
+    return [completion](const AnswerEnvelope& answer) {
+        if (completion) completion(std::nullopt, "0", answer.message());
+    };
+}
+
+}  // namespace ObjectProxyReaders

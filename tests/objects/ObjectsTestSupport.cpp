@@ -1,0 +1,17 @@
+// Every test of this program starts with new registries and no failed
+// automatic sign-ins.
+#include "foundation/ShareData.h"
+#include "foundation/ShareValues.h"
+#include "foundation/VeveHelper.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+const bool registered = [] {
+    testenv::addSetUpHook([] {
+        ShareData::resetForTesting();
+        ShareValues::resetForTesting();
+        VeveHelper::resetSessionForTesting();
+    });
+    return true;
+}();
+}  // namespace
