@@ -31,7 +31,9 @@
 #include "foundation/BaseProxy.h"
 #include "foundation/PathBuilder.h"
 #include "objects/AnswerPatterns.h"
+#include "objects/CheckListRecord.h"
 #include "objects/NetworkRecords.h"
+#include "objects/NgoaiViResponse.h"
 #include "objects/PortRecords.h"
 #include "objects/ProjectRecords.h"
 #include "objects/RouteRecords.h"
@@ -313,6 +315,9 @@ public:
     // in the answer's order (ProjectObjRecord::pasreDataKPIListRecord).
     void getListOptionResWithType(const std::string& type, const std::string& idJob,
                                   ListCompletion<ProjectObjRecord> completion, ErrorHandler errorHandler);
+
+    // ==== POP checklists and outside-plant tasks ===========================
+#include "objects/ObjectProxyChecklistMembers.h"
 
     // ==== Feature groups of other subsystems ==============================
 #if __has_include("checklists/container/ObjectProxyMembers.h")
