@@ -10,6 +10,7 @@
 #include "foundation/VeveHelper.h"
 #include "platform/Device.h"
 #include "platform/Driver.h"
+#include "platform/UIImage.h"
 #include "platform/UIKit.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -121,6 +122,44 @@ TEST(StylingTest, ControlFontsFollowTheScreenKeepingTheirFace) {
     label->setFont(UIFont::fontWithName("Arial", 12));
     ShareFunctions::resizeSizeLabel(label, 17);
     EXPECT_EQ(label->font(), UIFont::fontWithName("Arial", 17.0 * 414 / 375));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StylingTest, PinAndMarkerIconsTakeTheirSizesFromTheirArguments) {
+    const double scale = UIScreen::mainScreen().scale();
+    auto pin = SiUtils::iconMarkerPinWithHeight(18, false);
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->size(), CGSizeMake(30, 48));
+    auto pinWithOval = SiUtils::iconMarkerPinWithHeight(8, true);
+    ASSERT_TRUE(pinWithOval);
+    EXPECT_EQ(pinWithOval->size(), CGSizeMake(30, 42));
+    // The stem runs under the disc's centre, 4 points wide; beside it nothing.
+    auto at = [&](const std::shared_ptr<UIImage>& image, double x, double y) {
+        return image->pixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
+    };
+    EXPECT_EQ(at(pin, 15, 40).alpha, 255);
+    EXPECT_EQ(at(pin, 15, 40).red, 255);
+    EXPECT_EQ(at(pin, 5, 40).alpha, 0);
+    // The oval lies across the stem's foot, 20 points wide.
+    EXPECT_EQ(at(pinWithOval, 6, 38).alpha, 255);
+    EXPECT_EQ(at(pinWithOval, 2, 38).alpha, 0);
+
+    // The marker: (title width + 20) × (3 × title height), drawn at scale 2.
+    auto marker = SiUtils::imageWithView("P-01", nullptr, UIColor::whiteColor(), UIColor::blueColor());
+    ASSERT_TRUE(marker);
+    CGSize title = ImageRenderer::measureText("P-01", UIFont::systemFontOfSize(17));
+    EXPECT_EQ(marker->scale(), 2);
+    EXPECT_NEAR(marker->size().width, title.width + 20, 0.5);
+    EXPECT_NEAR(marker->size().height, 3 * title.height, 0.5);
+    // The label's border is the state colour; below the label is clear
+    // where no pointer was drawn (no "ic_downPole" here).
+    auto corner = marker->pixelAt(static_cast<int>(marker->pixelWidth() / 2), 2);
+    EXPECT_EQ(corner.blue, 255);
+    EXPECT_EQ(corner.red, 0);
+    EXPECT_EQ(marker->pixelAt(2, marker->pixelHeight() - 2).alpha, 0);
 }
 
 }  // namespace
