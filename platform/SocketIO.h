@@ -20,7 +20,8 @@
 // Emits made while the namespace is not connected (before connect(), while
 // connecting or reconnecting) are kept, up to `bufferLimit` of them (the
 // oldest go first), and sent in order once the namespace is connected.
-// disconnect() drops them.
+// disconnect() drops those kept so far; emits made after it wait for the next
+// connect().
 //
 // Threads: the protocol, its timers (on the real clock, whatever the main
 // loop's clock is) and its network work run on the client's own threads.
