@@ -1,31 +1,26 @@
-// fieldapp: runs the application on the simulated device in a terminal.
+// fieldapp: the application on the simulated device, used from a terminal.
 #include <iostream>
 #include <string>
+#include <vector>
 
-#include "foundation/Settings.h"
-#include "platform/Dispatch.h"
-#include "platform/Driver.h"
-#include "platform/Foundation.h"
-#include "platform/ProgressHUD.h"
+#include <unistd.h>
+
+#include "console/FieldApp.h"
 #include "shell/ShellScreens.h"
 
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc) DevicePaths::setDataRoot(argv[++i]);
-        else if (arg == "--settings" && i + 1 < argc) {
-            if (!Settings::loadFile(argv[++i])) {
-                std::cerr << "fieldapp: cannot read settings file " << argv[i] << "\n";
-                return 2;
-            }
-        }
-    }
-    RunLoop::main().adoptCurrentThread();
+namespace {
+
+// Registers every subsystem's screens, then launches the application.
+void launchApplication() {
     registerShellScreens();
     runApplication();
-    // Let the start-up requests (the version check) finish.
-    RunLoop::main().runUntil([] { return ProgressHUD::visibleHUDs().empty(); }, 20.0);
-    UIDriver::settle();
-    std::cout << "fieldapp: application launched\n" << UIDriver().renderScreen() << "\n";
-    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    FieldAppHooks hooks;
+    hooks.launch = launchApplication;
+    return runFieldApp(args, std::cin, std::cout, std::cerr, hooks, isatty(STDIN_FILENO) != 0);
 }

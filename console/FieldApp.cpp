@@ -1,0 +1,141 @@
+#include "console/FieldApp.h"
+
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+#include "demo/DemoServer.h"
+#include "foundation/HttpTransport.h"
+#include "foundation/Settings.h"
+#include "platform/Dispatch.h"
+#include "platform/Foundation.h"
+
+namespace {
+
+struct Options {
+    std::optional<std::string> script;
+    std::optional<std::string> settingsFile;
+    std::vector<std::pair<std::string, std::string>> overrides;
+    std::optional<std::string> dataDir;
+    bool demo = false;
+    bool trace = false;
+    bool help = false;
+};
+
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& why) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                why = arg + " needs " + what;
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (arg == "--script") {
+            if (!(options.script = value("a file"))) return false;
+        } else if (arg == "--settings") {
+            if (!(options.settingsFile = value("a file"))) return false;
+        } else if (arg == "--data") {
+            if (!(options.dataDir = value("a folder"))) return false;
+        } else if (arg == "--set") {
+            auto pair = value("KEY=VALUE");
+            if (!pair) return false;
+            size_t eq = pair->find('=');
+            if (eq == std::string::npos || eq == 0) {
+                why = "--set needs KEY=VALUE, not \"" + *pair + "\"";
+                return false;
+            }
+            options.overrides.emplace_back(pair->substr(0, eq), pair->substr(eq + 1));
+        } else if (arg == "--demo") {
+            options.demo = true;
+        } else if (arg == "--trace") {
+            options.trace = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else {
+            why = "unknown option \"" + arg + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string fieldAppUsage() {
+    return "Usage: fieldapp [--demo] [--script FILE] [--trace] [--settings FILE] [--set KEY=VALUE]... [--data DIR]\n"
+           "  --demo            start the bundled sample back end and use it for every service\n"
+           "  --script FILE     run the commands of FILE, then quit (otherwise they are read\n"
+           "                    from standard input)\n"
+           "  --trace           print every request the application sends (method and address)\n"
+           "  --settings FILE   read the settings from FILE instead of the shipped settings file\n"
+           "  --set KEY=VALUE   override one setting (base addresses: see README.md)\n"
+           "  --data DIR        keep the device's data (user settings, documents) in DIR\n"
+           "\n" +
+           Console::helpText();
+}
+
+int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                const FieldAppHooks& hooks, bool interactive) {
+    Options options;
+    std::string why;
+    if (!parseOptions(args, options, why)) {
+        err << "fieldapp: " << why << "\n" << fieldAppUsage();
+        return 2;
+    }
+    if (options.help) {
+        out << fieldAppUsage();
+        return 0;
+    }
+    std::ifstream script;
+    if (options.script) {
+        script.open(*options.script);
+        if (!script) {
+            err << "fieldapp: cannot read the script " << *options.script << "\n";
+            return 2;
+        }
+    }
+    if (options.dataDir) DevicePaths::setDataRoot(*options.dataDir);
+    if (options.settingsFile && !Settings::loadFile(*options.settingsFile)) {
+        err << "fieldapp: cannot read the settings file " << *options.settingsFile
+            << " (a JSON object of texts is expected)\n";
+        return 2;
+    }
+    RunLoop::main().adoptCurrentThread();
+    // The request log would run through the screen; --trace shows requests.
+    HttpTransport::setLogToStandardError(false);
+
+    DemoServer demo;
+    if (options.demo) {
+        if (!demo.start(DemoService::defaultDataDir(), &why)) {
+            err << "fieldapp: the sample back end cannot start: " << why << "\n";
+            return 1;
+        }
+        demo.pointSettingsAtSelf();
+        out << "Sample back end on " << demo.baseUrl() << "\n";
+        for (const auto& account : demo.accounts())
+            out << "  account " << account.username << " / " << account.password
+                << (account.note.empty() ? "" : " (" + account.note + ")") << "\n";
+    }
+    for (const auto& [key, value] : options.overrides) Settings::set(key, value);
+
+    Console console(out);
+    console.setTrace(options.trace);
+    console.setEcho(options.script.has_value() || !interactive);
+    console.setPushHandler(hooks.push);
+    if (interactive && !options.script) out << "Type help for the commands.\n";
+
+    if (hooks.launch) hooks.launch();
+    console.settle();
+    console.showScreen();
+
+    int failures = options.script ? console.run(script, false) : console.run(in, interactive && !options.script);
+    console.setTrace(false);
+    demo.stop();
+    if (options.script && failures > 0) {
+        out << failures << (failures == 1 ? " command" : " commands") << " of the script failed\n";
+        return 1;
+    }
+    return 0;
+}
