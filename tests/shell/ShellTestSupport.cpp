@@ -1,6 +1,7 @@
 #include "tests/shell/ShellTestSupport.h"
 
 #include "foundation/UserRecords.h"
+#include "platform/ProgressHUD.h"
 #include "shell/CrashReporter.h"
 #include "shell/LeftMenuViewController.h"
 #include "shell/LoginViewController.h"
@@ -82,6 +83,11 @@ void ShellTest::storeCredentials(const std::string& userName, const std::string&
 void ShellTest::launch() {
     delegate = runApplication();
     UIDriver::settle();
+    // The version check runs first; the user acts once it has ended.
+    if (Reachability::status() != NotReachable) {
+        waitForRequestsTo("GET", op("GetVersion"), 1);
+        waitUntil([] { return ProgressHUD::visibleHUDs().empty(); });
+    }
 }
 
 void ShellTest::launchSignedIn(const std::string& userName) {
@@ -94,8 +100,15 @@ void ShellTest::launchSignedIn(const std::string& userName) {
     ASSERT_TRUE(waitUntil([this] { return leftMenu() && !leftMenu()->entriesMenuList().empty(); }));
 }
 
+size_t ShellTest::requestCountTo(const std::string& method, const std::string& path) const {
+    size_t count = 0;
+    for (auto& request : backend.requests())
+        if (request.method == method && (request.path == path || request.path.rfind(path + "/", 0) == 0)) ++count;
+    return count;
+}
+
 bool ShellTest::waitForRequestsTo(const std::string& method, const std::string& path, size_t count) {
-    bool arrived = testenv::pumpUntil([&] { return backend.requestsTo(method, path).size() >= count; });
+    bool arrived = testenv::pumpUntil([&] { return requestCountTo(method, path) >= count; });
     testenv::pumpFor(0.05);
     UIDriver::settle();
     return arrived;

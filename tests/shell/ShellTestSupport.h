@@ -92,7 +92,10 @@ protected:
     // Launch with stored credentials and a current version: waits until the
     // main navigation is in the centre and the menu is loaded.
     void launchSignedIn(const std::string& userName = "tech01");
-    // Waits until the back end has seen `count` requests to the path.
+    // Requests to the path or below it (operations with arguments).
+    size_t requestCountTo(const std::string& method, const std::string& path) const;
+    // Waits until the back end has seen `count` requests to the path (or
+    // below it).
     bool waitForRequestsTo(const std::string& method, const std::string& path, size_t count);
     // Pumps until the condition holds (deliveries from the back end land).
     bool waitUntil(const std::function<bool()>& condition);

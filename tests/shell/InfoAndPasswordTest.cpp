@@ -1,0 +1,173 @@
+// The information screen and the password change it leads to.
+#include <nlohmann/json.hpp>
+
+#include "foundation/UserRecords.h"
+#include "platform/Dispatch.h"
+#include "shell/ChangePasswordViewController.h"
+#include "shell/InfoViewController.h"
+#include "tests/shell/ShellTestSupport.h"
+
+namespace {
+
+class InfoScreenTest : public ShellTest {
+protected:
+    // Signs in as a user of that kind of account; the main navigation then
+    // shows the information screen.
+    void signInAs(const std::string& insideAccount) {
+        storeCredentials("tech01", "old pass ");
+        answerVersion("1");
+        answerLogin({FakeResponse::json(FakeBackend::envelope("0", "", loginResult("tech01", insideAccount)))});
+        answerMenu("0", "[]");
+        launch();
+        ASSERT_TRUE(waitUntil([this] { return std::dynamic_pointer_cast<InfoViewController>(centreTop()) != nullptr; }));
+    }
+    std::shared_ptr<InfoViewController> info() const { return std::dynamic_pointer_cast<InfoViewController>(centreTop()); }
+};
+
+TEST_F(InfoScreenTest, PasswordChangeIsOfferedOnlyToInsideAccounts) {
+    struct Case {
+        const char* insideAccount;
+        bool hidden;
+    };
+    for (auto c : {Case{"1", true}, Case{"0", false}, Case{"", false}, Case{"2", true}}) {
+        SCOPED_TRACE(c.insideAccount);
+        PlatformTestSupport::reset();
+        ShareData::resetForTesting();
+        signInAs(c.insideAccount);
+        EXPECT_EQ(info()->btnChangePass()->isHidden(), c.hidden);
+        EXPECT_EQ(driver.exists("btnChangePass"), !c.hidden);
+        backend.clearRequests();
+    }
+}
+
+TEST_F(InfoScreenTest, ShowsVersionDeviceAndSystem) {
+    UIDevice::currentDevice().setSystemVersion("12.4");
+    signInAs("0");
+    auto screen = info();
+    EXPECT_EQ(screen->title(), "Thông tin ứng dụng");
+    EXPECT_EQ(screen->lblVersion()->text(), "Phiên Bản: 1.0");
+    EXPECT_EQ(screen->lblIMEI()->text(), UIDevice::currentDevice().identifierForVendor());
+    EXPECT_EQ(screen->lblIOSVersion()->text(), "12.4");
+    EXPECT_FALSE(screen->lblCopyright()->text().empty());
+    ASSERT_TRUE(driver.tap("btnCopyImei"));
+    EXPECT_EQ(UIPasteboard::generalPasteboard().string(), screen->lblIMEI()->text());
+}
+
+TEST_F(InfoScreenTest, ContactLabelsAreLinks) {
+    signInAs("0");
+    auto screen = info();
+    auto link = screen->phoneSupport1()->attributedText();
+    ASSERT_TRUE(link.has_value());
+    ASSERT_FALSE(link->runs().empty());
+    EXPECT_TRUE(link->runs().front().underline);
+    EXPECT_EQ(link->fontAtIndex(0), UIFont::systemFontOfSize(14));
+    EXPECT_EQ(link->foregroundColorAtIndex(0), UIColor::blueColor());
+
+    ASSERT_TRUE(driver.tap("phoneCallLable"));
+    ASSERT_TRUE(driver.tap("mailLable"));
+    EXPECT_EQ(UIApplication::sharedApplication().openedURLs(),
+              (std::vector<std::string>{"telprompt://02873000001",
+                                        "mailto:hotro.hatang@operator.invalid?subject=&body="}));
+}
+
+TEST_F(InfoScreenTest, AddressesOfTheLinks) {
+    EXPECT_EQ(InfoViewController::phoneAddress(" 0900 000\t001 "), "telprompt://0900000001");
+    EXPECT_EQ(InfoViewController::phoneAddress("   "), std::nullopt);
+    EXPECT_EQ(InfoViewController::phoneAddress("09<00>"), std::nullopt);
+    EXPECT_EQ(InfoViewController::mailAddress("hỗ trợ@x.vn"),
+              "mailto:h%E1%BB%97%20tr%E1%BB%A3@x.vn?subject=&body=");
+    EXPECT_EQ(InfoViewController::mailAddress(""), std::nullopt);
+}
+
+TEST_F(InfoScreenTest, MenuButtonTogglesTheSideMenu) {
+    signInAs("0");
+    auto item = driver.findBarButton("ic_menu_left");
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(driver.tap("ic_menu_left"));
+    EXPECT_EQ(container()->menuState(), SideMenuStateLeftMenuOpen);
+}
+
+class ChangePasswordTest : public InfoScreenTest {
+protected:
+    void openChangePassword() {
+        signInAs("0");
+        ASSERT_TRUE(driver.tap("btnChangePass"));
+        ASSERT_TRUE(waitUntil([this] { return screen() != nullptr; }));
+    }
+    std::shared_ptr<ChangePasswordViewController> screen() const {
+        return std::dynamic_pointer_cast<ChangePasswordViewController>(centreTop());
+    }
+    void fill(const std::string& current, const std::string& fresh, const std::string& confirm) {
+        ASSERT_TRUE(driver.replaceText("txtCurrentPass", current));
+        ASSERT_TRUE(driver.replaceText("txtNewPass", fresh));
+        ASSERT_TRUE(driver.replaceText("txtConfirmPass", confirm));
+    }
+};
+
+TEST_F(ChangePasswordTest, FieldChecksInTheirOrder) {
+    struct Case {
+        std::string current, fresh, confirm, message;
+    };
+    std::vector<Case> cases = {
+        {"", "", "", "Vui lòng nhập mật khẩu hiện tại!"},
+        {"a", "", "", "Vui lòng nhập mật khẩu mới!"},
+        {"a", "b", "", "Vui lòng confirm mật khẩu mới!"},
+        {"a", "a", "c", "Mật khẩu mới và cũ không được trùng nhau!"},
+        {"a", "b", "B", "Nhập lại mật khẩu mới không chính xác!"},
+    };
+    openChangePassword();
+    EXPECT_EQ(screen()->title(), "Đổi mật khẩu");
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        fill(c.current, c.fresh, c.confirm);
+        ASSERT_TRUE(driver.tap("btnFinish"));
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert.has_value());
+        EXPECT_EQ(alert->title, "Thông Báo");
+        EXPECT_EQ(alert->message, c.message);
+        EXPECT_EQ(alert->buttons, (std::vector<std::string>{"OK"}));
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+    }
+    testenv::pumpFor(0.1);
+    EXPECT_EQ(requestCountTo("POST", op("ChangePassword")), 0u);
+}
+
+TEST_F(ChangePasswordTest, SuccessStoresTheNewPasswordAndClosesOnOK) {
+    openChangePassword();
+    backend.on("POST", op("ChangePassword"),
+               FakeResponse::json(FakeBackend::envelope("0", "Đổi mật khẩu thành công")));
+    fill("old pass ", "new pass", "new pass");
+    ASSERT_TRUE(driver.tap("btnFinish"));
+    ASSERT_TRUE(waitForRequestsTo("POST", op("ChangePassword"), 1));
+    auto body = nlohmann::json::parse(backend.requestsTo("POST", op("ChangePassword"))[0].body);
+    EXPECT_EQ(body, (nlohmann::json{{"oldPassword", "old pass "}, {"newPassword", "new pass"}}));
+    ASSERT_TRUE(waitUntil([this] { return driver.topAlert().has_value(); }));
+    EXPECT_EQ(driver.topAlert()->message, "Đổi mật khẩu thành công");
+    EXPECT_TRUE(screen());
+    EXPECT_EQ(VeveHelper::getUserDefaultInfo()->password(), "new pass");
+    EXPECT_EQ(VeveHelper::getUserDefaultInfo()->username(), "tech01");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_TRUE(waitUntil([this] { return std::dynamic_pointer_cast<InfoViewController>(centreTop()) != nullptr; }));
+}
+
+TEST_F(ChangePasswordTest, RefusalKeepsTheScreenAndTheFields) {
+    openChangePassword();
+    backend.on("POST", op("ChangePassword"),
+               FakeResponse::json(FakeBackend::envelope("2", "Mật khẩu hiện tại không đúng")));
+    fill("wrong", "new pass", "new pass");
+    ASSERT_TRUE(driver.tap("btnFinish"));
+    ASSERT_TRUE(waitUntil([this] { return driver.topAlert().has_value(); }));
+    EXPECT_EQ(driver.topAlert()->message, "Mật khẩu hiện tại không đúng");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_TRUE(screen());
+    EXPECT_EQ(screen()->txtNewPass()->text(), "new pass");
+    EXPECT_EQ(VeveHelper::getUserDefaultInfo()->password(), "old pass ");
+}
+
+TEST_F(ChangePasswordTest, BackButtonReturnsToTheInformationScreen) {
+    openChangePassword();
+    ASSERT_TRUE(driver.tap("ic_prev"));
+    ASSERT_TRUE(waitUntil([this] { return std::dynamic_pointer_cast<InfoViewController>(centreTop()) != nullptr; }));
+}
+
+}  // namespace
