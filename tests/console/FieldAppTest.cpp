@@ -1,0 +1,214 @@
+// The fieldapp program: its options, and a whole first session with the
+// sample back end run from the script that CI and the README use.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/FieldApp.h"
+#include "foundation/HttpTransport.h"
+#include "foundation/Settings.h"
+#include "shell/ShellScreens.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+std::string scriptPath() {
+    return (std::filesystem::path(__FILE__).parent_path() / "demo_session.fieldapp").string();
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ProgramRun runProgram(const std::vector<std::string>& args, const std::string& input = "", FieldAppHooks hooks = {}) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    ProgramRun run;
+    run.status = runFieldApp(args, in, out, err, hooks, false);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The printed output cut at each echoed command: the text before the first
+// command, then one block per command in order.
+struct Transcript {
+    std::string opening;
+    std::vector<std::pair<std::string, std::string>> blocks;
+
+    explicit Transcript(const std::string& out) {
+        std::istringstream in(out);
+        std::string line;
+        std::string* current = &opening;
+        while (std::getline(in, line)) {
+            if (line.rfind("> ", 0) == 0) {
+                blocks.emplace_back(line.substr(2), "");
+                current = &blocks.back().second;
+                continue;
+            }
+            *current += line + "\n";
+        }
+    }
+
+    // The block of the n-th (from 1) occurrence of a command.
+    std::string after(const std::string& command, int occurrence = 1) const {
+        for (const auto& [c, text] : blocks)
+            if (c == command && --occurrence == 0) return text;
+        ADD_FAILURE() << "the transcript has no \"" << command << "\"";
+        return "";
+    }
+
+    // The request lines of a block, in order.
+    static std::vector<std::string> requests(const std::string& block) {
+        std::vector<std::string> out;
+        std::istringstream in(block);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("→ ", 0) != 0) continue;
+            // "→ POST http://127.0.0.1:port/DoriDararid.svc/Login" -> "POST Login"
+            std::string method = line.substr(std::string("→ ").size(), line.find(' ', 4) - std::string("→ ").size());
+            std::string path = line.substr(line.rfind("/DoriDararid.svc/") + std::string("/DoriDararid.svc/").size());
+            out.push_back(method + " " + path.substr(0, path.find('/')));
+        }
+        return out;
+    }
+};
+
+class FieldAppTest : public ::testing::Test {
+protected:
+    void SetUp() override { HttpTransport::shared().clearCookies(); }
+    void TearDown() override {
+        HttpTransport::shared().abandonAll();
+        HttpTransport::setLogHook(nullptr);
+        // A refused --settings file must not leave later tests without the
+        // shipped settings.
+        Settings::loadFile(Settings::defaultFilePath());
+    }
+};
+
+}  // namespace
+
+TEST_F(FieldAppTest, BadOptionsAreRefusedWithTheUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"--script"}, "--script needs a file"},
+        {{"--set", "noEquals"}, "--set needs KEY=VALUE"},
+        {{"--set", "=value"}, "--set needs KEY=VALUE"},
+        {{"--settings", testenv::dataRoot() + "/missing.json"}, "cannot read the settings file"},
+        {{"--script", testenv::dataRoot() + "/missing.fieldapp"}, "cannot read the script"},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run = runProgram(c.args);
+        EXPECT_EQ(run.status, 2) << c.args[0];
+        EXPECT_TRUE(contains(run.err, c.says)) << run.err;
+        EXPECT_TRUE(run.out.empty()) << "nothing starts: " << run.out;
+    }
+    ProgramRun help = runProgram({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(contains(help.out, "Usage: fieldapp")) << help.out;
+    EXPECT_TRUE(contains(help.out, "tap NAME")) << help.out;
+}
+
+TEST_F(FieldAppTest, SetOverridesASettingAndWinsOverTheSampleBackEnd) {
+    ProgramRun run = runProgram({"--demo", "--set", "mainServiceBaseUrl=http://127.0.0.1:1/other.svc", "--set",
+                          "starRatingBaseUrl=http://star.invalid"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Settings::get(SettingKey::mainServiceBaseUrl), "http://127.0.0.1:1/other.svc");
+    EXPECT_EQ(Settings::get(SettingKey::starRatingBaseUrl), "http://star.invalid");
+    // The sample back end took the other addresses and named its accounts.
+    EXPECT_EQ(Settings::get(SettingKey::apiGatewayBaseUrl).rfind("http://127.0.0.1:", 0), 0u);
+    EXPECT_TRUE(contains(run.out, "account demo / Demo@123")) << run.out;
+    EXPECT_TRUE(contains(run.out, "account demo.moi / Demo@123")) << run.out;
+}
+
+TEST_F(FieldAppTest, AFailedScriptCommandGivesExitStatusOne) {
+    std::string script = testenv::dataRoot() + "/bad.fieldapp";
+    std::filesystem::create_directories(testenv::dataRoot());
+    std::ofstream(script) << "tap btnNowhere\nshow\n";
+    ProgramRun run = runProgram({"--script", script});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(contains(run.out, "! tap: ")) << run.out;
+    EXPECT_TRUE(contains(run.out, "1 command of the script failed")) << run.out;
+}
+
+TEST_F(FieldAppTest, FirstSessionWithTheSampleBackEnd) {
+    FieldAppHooks hooks;
+    hooks.launch = [] {
+        registerShellScreens();
+        runApplication();
+    };
+    ProgramRun run = runProgram({"--demo", "--trace", "--script", scriptPath()}, "", hooks);
+    ASSERT_EQ(run.status, 0) << run.err << "\n" << run.out;
+    EXPECT_FALSE(contains(run.out, "\n! ")) << run.out;
+    Transcript t(run.out);
+
+    // Launch: the version check only; a new installation signs nobody in.
+    EXPECT_EQ(Transcript::requests(t.opening), std::vector<std::string>{"GET GetVersion"});
+    EXPECT_TRUE(contains(t.opening, "== Screen: LoginViewController")) << t.opening;
+    EXPECT_TRUE(contains(t.opening, "field 'txt_userName': \"\"")) << t.opening;
+
+    // The second account: "303", registration, sign-in again, the menu.
+    std::string first = t.after("tap btn_login", 1);
+    EXPECT_EQ(Transcript::requests(first),
+              (std::vector<std::string>{"POST Login", "POST RegisterIMEI", "POST Login", "GET GetMenuByUserRight"}));
+    EXPECT_TRUE(contains(first, "== Screen: InfoViewController \"Thông tin ứng dụng\"")) << first;
+    EXPECT_FALSE(contains(first, "== Alert")) << first;
+
+    std::string limitedMenu = t.after("menu", 1);
+    EXPECT_TRUE(contains(limitedMenu, "-- left menu --")) << limitedMenu;
+    EXPECT_TRUE(contains(limitedMenu, "label 'userLbl': \"demo.moi\"")) << limitedMenu;
+    EXPECT_TRUE(contains(limitedMenu, "table 'leftMenuTbl': 7 rows")) << limitedMenu;
+    for (const char* entry : {"Tìm kiếm đối tượng", "Bảo trì ngoại vi", "Thông tin ứng dụng"})
+        EXPECT_TRUE(contains(limitedMenu, entry)) << entry;
+    EXPECT_FALSE(contains(limitedMenu, "Nghiệm thu cáp")) << "outside this user's rights";
+
+    // Logout: the sign-in screen with the user name kept, no request.
+    std::string loggedOut = t.after("tap logoutBtn", 1);
+    EXPECT_TRUE(contains(loggedOut, "== Screen: LoginViewController")) << loggedOut;
+    EXPECT_TRUE(contains(loggedOut, "field 'txt_userName': \"demo.moi\"")) << loggedOut;
+    EXPECT_TRUE(contains(loggedOut, "field 'txt_password': \"\"")) << loggedOut;
+    EXPECT_EQ(Transcript::requests(loggedOut), std::vector<std::string>{"GET GetVersion"});
+
+    // The demo account: no registration, the whole menu.
+    std::string second = t.after("tap btn_login", 2);
+    EXPECT_EQ(Transcript::requests(second), (std::vector<std::string>{"POST Login", "GET GetMenuByUserRight"}));
+    std::string fullMenu = t.after("menu", 2);
+    EXPECT_TRUE(contains(fullMenu, "label 'userLbl': \"demo\"")) << fullMenu;
+    EXPECT_TRUE(contains(fullMenu, "table 'leftMenuTbl': 26 rows")) << fullMenu;
+
+    // Password change from the information screen.
+    EXPECT_TRUE(contains(t.after("select Thông tin ứng dụng"), "== Screen: InfoViewController"));
+    EXPECT_TRUE(contains(t.after("tap btnChangePass"), "== Screen: ChangePasswordViewController \"Đổi mật khẩu\""));
+    std::string changed = t.after("tap btnFinish");
+    EXPECT_EQ(Transcript::requests(changed), std::vector<std::string>{"POST ChangePassword"});
+    EXPECT_TRUE(contains(changed, "== Alert: \"Thông Báo\" \"Đổi mật khẩu thành công!\" [OK]")) << changed;
+    std::string closed = t.after("alert OK");
+    EXPECT_TRUE(contains(closed, "== Screen: InfoViewController")) << closed;
+    EXPECT_FALSE(contains(closed, "== Alert")) << closed;
+
+    // The new password signs in after logout; then logout again.
+    std::string third = t.after("tap btn_login", 3);
+    EXPECT_EQ(Transcript::requests(third), (std::vector<std::string>{"POST Login", "GET GetMenuByUserRight"}));
+    EXPECT_TRUE(contains(third, "== Screen: InfoViewController")) << third;
+    EXPECT_TRUE(contains(t.after("menu", 3), "label 'userLbl': \"demo\""));
+    std::string last = t.after("tap logoutBtn", 3);
+    EXPECT_TRUE(contains(last, "== Screen: LoginViewController")) << last;
+    EXPECT_TRUE(contains(last, "field 'txt_userName': \"demo\"")) << last;
+
+    // The trace never shows a request body.
+    for (const auto& [command, block] : t.blocks)
+        for (const auto& request : Transcript::requests(block)) EXPECT_EQ(request.find('{'), std::string::npos);
+    EXPECT_FALSE(contains(run.out, "oldPassword")) << run.out;
+}
