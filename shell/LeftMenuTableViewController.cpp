@@ -27,8 +27,7 @@ std::shared_ptr<UILabel>& sharedBadge() {
 UIColor nameColor() { return UIColor::colorWithRed(0.9137, 0.6863, 0.3333, 1); }
 
 std::shared_ptr<UIImage> iconOfHeight(const std::string& name, double height) {
-    auto image = UIImage::imageNamed(name);
-    return image ? image->scaledToHeight(height) : nullptr;
+    return SiUtils::imageWithImageHeight(UIImage::imageNamed(name), height);
 }
 
 std::shared_ptr<UIView> selectedBackground() {

@@ -1,7 +1,5 @@
 #include "shell/LeftMenuViewController.h"
 
-#include <cmath>
-
 #include "foundation/NSString.h"
 #include "foundation/Settings.h"
 #include "foundation/ShareData.h"
@@ -18,28 +16,6 @@
 namespace {
 
 constexpr double kBadgeAnimation = 0.5;
-
-// A shadow of the colour around the view, without clipping.
-void shadowWithView(const std::shared_ptr<UIView>& view, const UIColor& color, CGFloat cornerRadius) {
-    auto layer = view->layer();
-    layer->setCornerRadius(cornerRadius);
-    layer->setMasksToBounds(false);
-    layer->setShadowColor(color);
-    layer->setShadowOffset(CGSizeMake(0, 0));
-    layer->setShadowRadius(1.5);
-    layer->setShadowOpacity(0.9f);
-}
-
-// Rocks the view between +degrees and −degrees.
-void animateTransform(const std::shared_ptr<UIView>& view, double degrees, float repeatCount) {
-    auto rotation = CABasicAnimation::animationWithKeyPath("transform.rotation");
-    rotation->duration = 0.5;
-    rotation->autoreverses = true;
-    rotation->repeatCount = repeatCount;
-    rotation->fromValue = degrees * M_PI / 180.0;
-    rotation->toValue = -degrees * M_PI / 180.0;
-    view->layer()->addAnimation(rotation, "animateTransform.rotation");
-}
 
 }  // namespace
 
@@ -119,8 +95,8 @@ void LeftMenuViewController::viewDidLoad() {
             if (auto self = weak.lock()) self->pushNotiSuccess(note);
         },
         this);
-    shadowWithView(imgBell_, UIColor::grayColor(), 1.5);
-    shadowWithView(viewBlur_, UIColor::grayColor(), 1.5);
+    VeveHelper::shadowWithView(imgBell_, UIColor::grayColor(), false, 1.5);
+    VeveHelper::shadowWithView(viewBlur_, UIColor::grayColor(), false, 1.5);
     leftMenuTbl_->reloadData();
 }
 
@@ -214,7 +190,7 @@ void LeftMenuViewController::getNumberNoti() {
                 badge->setTransform(CGAffineTransformIdentity);
                 badge->setAlpha(1);
             });
-            animateTransform(self->imgBell_, 20, 1);
+            VeveHelper::animateTransform(self->imgBell_, 20, 1);
         },
         [](const NSError&) {});
 }
