@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -210,6 +211,13 @@ struct DemoService::Impl {
     std::map<std::string, std::vector<Route>> routes;
     // Session id -> user name.
     std::map<std::string, std::string> sessions;
+    // Photographs being uploaded (by session id and name) and stored (by key).
+    struct PartialUpload {
+        std::string key;
+        std::string bytes;
+    };
+    std::map<std::string, PartialUpload> uploads;
+    std::map<std::string, std::string> files;
 
     Account* account(const std::string& username) {
         for (auto& a : accounts)
@@ -375,6 +383,13 @@ struct DemoService::Impl {
             if (body.is_discarded()) body = json();
         }
         if (folder == "gateway" && request.method == "GET" && path == "token/GenerateToken") return gatewayToken(request);
+        if (folder == "files") {
+            if (request.method == "POST" && path == "api/partner/getToken") return fileStorageToken(body);
+            if (request.method == "POST" && path == "upload") return uploadChunk(request);
+            if (request.method == "GET" && path == "api/partner/getFileByKey") return fileLink(request, target.query);
+            if (request.method == "GET" && target.segments.size() == 2 && target.segments[0] == "download")
+                return download(target.segments[1]);
+        }
         for (const auto& route : routes[folder]) {
             if (route.method != request.method) continue;
             // A route whose path ends in "/*" takes the rest as arguments.
@@ -527,6 +542,64 @@ struct DemoService::Impl {
             result.push_back(kept);
         }
         return jsonAnswer(envelope("0", "", result));
+    }
+
+    // ---- file storage: photographs uploaded in chunks, kept in memory ------
+
+    static json storageEnvelope(const std::string& code, const std::string& message, const json& results) {
+        json answer{{"ResponseResult", {{"ErrorCode", code}, {"Message", message}}}};
+        if (!results.is_null()) answer["ResponseResult"]["Results"] = results;
+        return answer;
+    }
+
+    DemoResponse fileStorageToken(const json& body) {
+        if (!body.is_object() || textOf(body.value("PartnerKey", json())).empty())
+            return jsonAnswer(storageEnvelope("401", "Partner key không hợp lệ.", json()));
+        return jsonAnswer(storageEnvelope("0", "", json{{"Token", "demo-" + randomHex(40)}}));
+    }
+
+    DemoResponse uploadChunk(const DemoRequest& request) {
+        if (request.header("Authorization").rfind("Bearer ", 0) != 0)
+            return jsonAnswer(storageEnvelope("401", "Token không hợp lệ.", json()), 401);
+        // "bytes <first>-<last>/<total>"
+        unsigned long long first = 0, last = 0, total = 0;
+        if (std::sscanf(request.header("Content-Range").c_str(), "bytes %llu-%llu/%llu", &first, &last, &total) != 3 ||
+            last < first || last >= total || request.body.size() != last - first + 1)
+            return jsonAnswer(storageEnvelope("400", "Content-Range không hợp lệ.", json()), 400);
+        std::string upload = request.header("Session-ID") + "|" + request.header("file-name");
+        auto& partial = uploads[upload];
+        // A photograph sent again after a failure starts from its first chunk.
+        if (first == 0) partial.bytes.clear();
+        if (first != partial.bytes.size())
+            return jsonAnswer(storageEnvelope("400", "Thiếu phần trước của tệp.", json()), 400);
+        if (partial.key.empty()) partial.key = "demo-" + randomHex(24);
+        partial.bytes += request.body;
+        std::string key = partial.key;
+        if (last + 1 == total) {
+            files[key] = std::move(partial.bytes);
+            uploads.erase(upload);
+        }
+        return jsonAnswer(storageEnvelope("0", "", json{{"FileKey", key}}));
+    }
+
+    DemoResponse fileLink(const DemoRequest& request, const std::vector<std::pair<std::string, std::string>>& query) {
+        std::string key;
+        for (const auto& [name, value] : query)
+            if (name == "filekey") key = value;
+        if (!files.count(key)) return jsonAnswer(storageEnvelope("1", "Không tìm thấy tệp.", json()));
+        // "|"-separated fields; the third is the address without its scheme.
+        std::string host = request.header("Host");
+        std::string link = key + "|image|" + host + "/files/download/" + key;
+        return jsonAnswer(storageEnvelope("0", "", json{{"link_download", link}}));
+    }
+
+    DemoResponse download(const std::string& key) {
+        auto it = files.find(key);
+        if (it == files.end()) return notFoundAnswer();
+        DemoResponse response;
+        response.contentType = "image/jpeg";
+        response.body = it->second;
+        return response;
     }
 
     DemoResponse gatewayToken(const DemoRequest& request) {

@@ -8,7 +8,9 @@
 //
 // Sign-in, device registration, password change, the version check and the
 // menu of the user's rights are answered here in code, from the accounts,
-// menu and version files of the data folder. Every other operation is
+// menu and version files of the data folder; so are the API gateway's token
+// and the file-storage service (partner token, chunked photo upload, the
+// link of a stored photograph and its download). Every other operation is
 // answered from the route files of the service's folder (data/<folder>/*.json),
 // so that each subsystem adds its sample data without code:
 //
@@ -35,8 +37,9 @@
 // contains the argument. Requests of the main web service need the session
 // cookie set by "Login" unless the route says "session": false.
 //
-// Sessions live in memory, as do device registrations and changed
-// passwords: every start of the sample back end begins from its files.
+// Sessions live in memory, as do device registrations, changed passwords and
+// uploaded photographs: every start of the sample back end begins from its
+// files.
 #pragma once
 
 #include <memory>

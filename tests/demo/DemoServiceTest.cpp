@@ -317,10 +317,10 @@ TEST_F(DemoRoutesTest, OtherServicesAnswerTheirOwnJsonAndMatchQueryAndBody) {
               {"answers",
                {{{"query", {{"latlng", "21.0*"}}}, {"reply", {{"results", {{{"formatted_address", "Hà Nội"}}}}}}},
                 {{"reply", {{"results", json::array()}, {"status", "ZERO_RESULTS"}}}}}}}}}});
-    write("files/token.json",
+    write("starrating/rate.json",
           {{"routes",
             {{{"method", "POST"},
-              {"path", "api/partner/getToken"},
+              {"path", "api/rating"},
               {"answers",
                {{{"request", {{"User", "Tester"}}}, {"reply", {{"ResponseResult", {{"ErrorCode", "0"}}}}}},
                 {{"status", 403}, {"reply", {{"error", "forbidden"}}}}}}}}}});
@@ -332,7 +332,7 @@ TEST_F(DemoRoutesTest, OtherServicesAnswerTheirOwnJsonAndMatchQueryAndBody) {
 
     DemoRequest post;
     post.method = "POST";
-    post.target = "/files/api/partner/getToken";
+    post.target = "/starrating/api/rating";
     post.body = R"({"PartnerKey": "k", "User": "Tester", "Client": "c"})";
     EXPECT_EQ(service.handle(post).status, 200);
     post.body = R"({"User": "Someone"})";
@@ -350,4 +350,118 @@ TEST_F(DemoRoutesTest, ABrokenDataFileIsReportedAndTheOldDataKept) {
     EXPECT_NE(why.find("broken.json"), std::string::npos) << why;
     // The service still answers from what it had.
     EXPECT_EQ(get("/DoriDararid.svc/GetMenuByUserRight").code, "0");
+}
+
+// ---------------------------------------------------------------------------
+// The bundled sample data of the other operations.
+
+TEST_F(DemoServiceTest, BundledDataAnswersTheNetworkOperations) {
+    std::string cookie = login("demo", "Demo@123").cookie;
+    struct Case {
+        const char* target;
+        const char* code;
+        const char* key;  // a key of the result (of its first element for a list)
+    } cases[] = {
+        {"/DoriDararid.svc/AutoNameList/hnip/2/1", "0", "ObjectName"},
+        {"/DoriDararid.svc/GetObjectByName/HNIP0123/2/1", "0", "PortFree"},
+        {"/DoriDararid.svc/GetObjectByName/KHONGCO/2/1", "1", nullptr},
+        {"/DoriDararid.svc/GetObjectSurveyByRadius/300/(21.0287,105.8523)/2", "0", "LatLng"},
+        {"/DoriDararid.svc/GetTDInfo/HNIP0125/0", "0", "FreePort"},
+        {"/DoriDararid.svc/GetPopInfo/HNI-POP-HKM01/2", "0", "DSLam"},
+        {"/DoriDararid.svc/Ngam_GetObjectInfo/HG-HKM-0142/bellows", "0", "material"},
+        {"/DoriDararid.svc/SearchCableByName/C-HKM-HNIC0045-HNIP0123/2", "0", "CableID"},
+        {"/DoriDararid.svc/GetCablineSurveyByRadius/200/21.0287,105.8523/2", "0", "HeadPoint"},
+        {"/DoriDararid.svc/AutoNameListRingTruc/Trục/truc", "0", "Name"},
+        {"/DoriDararid.svc/GetRouteCableByID/701/1", "0", "RowTotal"},
+        {"/DoriDararid.svc/GetCoreRouteCableInfo/77001", "0", "CoreID"},
+        {"/DoriDararid.svc/GetListPortTD/HNIP0123/2", "0", "PortStatus"},
+        {"/DoriDararid.svc/GetUpLinkTDInfo/HNIP0123/1", "0", "Technology"},
+        {"/DoriDararid.svc/GetBranchList", "0", "BranchName"},
+        {"/DoriDararid.svc/GetSearchAutoContract/HNH1234/2", "0", "contractName"},
+        {"/DoriDararid.svc/GetContractInfo/HNH123456/2", "0", "customerName"},
+        {"/DoriDararid.svc/GetAllContainer", "0", "starNumber"},
+        {"/DoriDararid.svc/GetContainerInfo/61", "0", "latlng"},
+        {"/DoriDararid.svc/Project_GetObjectDetail/7001", "0", "potentialCustomers"},
+        {"/DoriDararid.svc/KPI_OptionRes/jobTilte/11", "0", "workloadNumTitle"},
+    };
+    for (const auto& c : cases) {
+        Answer a = send("GET", c.target, json(), cookie);
+        EXPECT_EQ(a.code, c.code) << c.target;
+        if (!c.key) continue;
+        const json& first = a.result.is_array() && !a.result.empty() ? a.result[0] : a.result;
+        EXPECT_TRUE(first.is_object() && first.contains(c.key)) << c.target << " " << a.result.dump();
+    }
+    // Lists filtered by what the user typed.
+    Answer names = send("GET", "/DoriDararid.svc/AutoNameList/HNIC/2/1", json(), cookie);
+    ASSERT_EQ(names.result.size(), 1u);
+    EXPECT_EQ(names.result[0]["ObjectName"], "HNIC0045");
+    // A route's second page is empty: paging stops.
+    EXPECT_TRUE(send("GET", "/DoriDararid.svc/GetRouteCableByID/701/2", json(), cookie).result.empty());
+    // Without the session every operation of the main web service says so.
+    EXPECT_EQ(send("GET", "/DoriDararid.svc/GetBranchList").code, "3");
+
+    Answer released = send("POST", "/DoriDararid.svc/DestroyBookPort", {{"CabType", "2"}, {"RegCode", "HNH123456"}}, cookie);
+    EXPECT_EQ(released.code, "0");
+    EXPECT_EQ(send("POST", "/DoriDararid.svc/DestroyBookPort", {{"CabType", "2"}, {"RegCode", "X"}}, cookie).code, "1");
+}
+
+TEST_F(DemoServiceTest, MapServicesAnswerInTheVendorsShape) {
+    Answer near = send("GET", "/mapweb/maps/api/geocode/json?latlng=21.0287,105.8523&language=vi&key=k");
+    EXPECT_EQ(near.body["status"], "OK");
+    EXPECT_NE(near.body["results"][0]["formatted_address"].get<std::string>().find("Hoàn Kiếm"), std::string::npos);
+    Answer sea = send("GET", "/mapweb/maps/api/geocode/json?latlng=0,0&key=k");
+    EXPECT_TRUE(sea.body["results"].empty());
+    Answer found = send("GET", "/mapweb/maps/api/geocode/json?address=C%E1%BA%A7u%20Gi%E1%BA%A5y&key=k");
+    EXPECT_DOUBLE_EQ(found.body["results"][0]["geometry"]["location"]["lat"].get<double>(), 21.0362);
+    Answer route = send("GET", "/mapweb/maps/api/directions/json?origin=a&destination=b&key=k&sensor=false");
+    EXPECT_FALSE(route.body["routes"][0]["overview_polyline"]["points"].get<std::string>().empty());
+    EXPECT_EQ(route.body["routes"][0]["legs"][0]["distance"]["text"], "7,4 km");
+    EXPECT_FALSE(send("GET", "/mapweb/maps/api/place/autocomplete/json?input=ho").body["predictions"].empty());
+}
+
+TEST_F(DemoServiceTest, PhotographsUploadInChunksAndCanBeFetched) {
+    DemoRequest token;
+    token.method = "POST";
+    token.target = "/files/api/partner/getToken";
+    token.body = R"({"PartnerKey": "k", "User": "Tester", "Client": "c"})";
+    json tokenAnswer = json::parse(service.handle(token).body);
+    ASSERT_EQ(tokenAnswer["ResponseResult"]["ErrorCode"], "0");
+    std::string accessToken = tokenAnswer["ResponseResult"]["Results"]["Token"];
+
+    auto chunk = [&](const std::string& range, const std::string& bytes) {
+        DemoRequest r;
+        r.method = "POST";
+        r.target = "/files/upload";
+        r.headers = {{"Authorization", "Bearer " + accessToken}, {"Content-Range", range},
+                     {"Session-ID", "sha1-of-name"}, {"file-name", "HNIP0123_1_2_anh.jpg"}};
+        r.body = bytes;
+        return service.handle(r);
+    };
+    DemoResponse one = chunk("bytes 0-3/7", "JPEG");
+    ASSERT_EQ(one.status, 200);
+    // A chunk out of order is refused; the photograph resumes from its first chunk.
+    EXPECT_EQ(chunk("bytes 5-6/7", "!!").status, 400);
+    chunk("bytes 0-3/7", "JPEG");
+    DemoResponse last = chunk("bytes 4-6/7", "END");
+    json lastAnswer = json::parse(last.body);
+    ASSERT_EQ(lastAnswer["ResponseResult"]["ErrorCode"], "0");
+    std::string key = lastAnswer["ResponseResult"]["Results"]["FileKey"];
+    EXPECT_EQ(key, json::parse(one.body)["ResponseResult"]["Results"]["FileKey"]);
+
+    DemoRequest link;
+    link.method = "GET";
+    link.target = "/files/api/partner/getFileByKey?filekey=" + key;
+    link.headers = {{"Host", "127.0.0.1:8080"}, {"Authorization", "Bearer " + accessToken}};
+    std::string fields = json::parse(service.handle(link).body)["ResponseResult"]["Results"]["link_download"];
+    std::string address = fields.substr(fields.rfind('|') + 1);
+    EXPECT_EQ(address, "127.0.0.1:8080/files/download/" + key);
+    DemoRequest fetch;
+    fetch.method = "GET";
+    fetch.target = "/files/download/" + key;
+    EXPECT_EQ(service.handle(fetch).body, "JPEGEND");
+
+    EXPECT_EQ(chunk("bytes 0-9/7", "JPEG").status, 400);
+    DemoRequest anonymous = token;
+    anonymous.target = "/files/upload";
+    EXPECT_EQ(service.handle(anonymous).status, 401);
 }
