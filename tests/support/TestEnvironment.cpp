@@ -11,6 +11,7 @@
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
 #include "platform/Foundation.h"
+#include "platform/ImagePicker.h"
 #include "platform/Location.h"
 #include "platform/MediaAccess.h"
 #include "platform/UIImage.h"
@@ -43,6 +44,7 @@ class PerTestListener : public ::testing::EmptyTestEventListener {
         PlatformTestSupport::reset();
         LocationSimulator::reset();
         MediaAccessSimulator::reset();
+        ImagePickerSimulator::reset();
         UIImage::resetNamedImages();
         ShareFunctions::resetForTesting();
         ShareData::resetForTesting();
