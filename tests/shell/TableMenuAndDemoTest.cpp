@@ -1,8 +1,16 @@
-// The table-based side menu and the demonstration screen.
+// The table-based side menu, the demonstration screen, the menu cell of the
+// notification filter and the crash reports' user context.
 #include "foundation/UserRecords.h"
 #include "platform/Dispatch.h"
 #include "platform/Foundation.h"
+#include <nlohmann/json.hpp>
+
+#include "foundation/NotificationRecords.h"
+#include "platform/UIImage.h"
+#include "shell/CrashReporter.h"
 #include "shell/DemoScreens.h"
+#include "shell/LeftMenuCells.h"
+#include "shell/VeveCrashlytics.h"
 #include "shell/LeftMenuTableViewController.h"
 #include "shell/NotificationBadge.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -139,6 +147,51 @@ TEST_F(DemoScreenTest, AnEmptyListGivesAnEmptyTable) {
     EXPECT_EQ(source->_cellIdentifier, "DemoViewCell");
     EXPECT_EQ(table->numberOfSections(), 1);
     EXPECT_EQ(table->numberOfRowsInSection(0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A row of the notification centre's type filter.
+TEST(LeftSubMenuCellTest, FilterRowShowsTheKindItsIconAndTheCheckMark) {
+    auto check = UIImage::imageWithRGBA(1, 1, {0, 0, 0, 255});
+    auto icon = UIImage::imageWithRGBA(1, 1, {255, 0, 0, 255});
+    UIImage::registerNamedImage("ic_check", check);
+    UIImage::registerNamedImage("ic_baotri_pop", icon);
+    auto cell = std::make_shared<LeftSubMenuTableViewCell>();
+    auto item = ListNotiToolModel::pasreDataWith(nlohmann::json{{"_id", "1"}, {"type", "bt-pop"}, {"description", "Bảo trì POP"}});
+    cell->setDataNotificationWith(item, "bt-pop");
+    EXPECT_EQ(cell->itemLeftSubMenuLbl()->text(), "Bảo trì POP");
+    ASSERT_TRUE(cell->checkImageView()->image());
+    EXPECT_EQ(cell->checkImageView()->image()->name(), "ic_check");
+    ASSERT_TRUE(cell->itemLeftSubMenuImg()->image());
+    EXPECT_EQ(cell->itemLeftSubMenuImg()->image()->name(), "ic_baotri_pop");
+    EXPECT_EQ(cell->widthImageMenu()->constant(), 22);
+    EXPECT_EQ(cell->leadingTitleConstraint()->constant(), 15);
+
+    auto all = ListNotiToolModel::pasreDataWith(nlohmann::json{{"_id", "0"}, {"type", "all"}, {"description", "Tất cả"}});
+    cell->setDataNotificationWith(all, "bt-pop");
+    EXPECT_EQ(cell->checkImageView()->image(), nullptr);
+    EXPECT_EQ(cell->itemLeftSubMenuImg()->image(), nullptr);
+    EXPECT_EQ(cell->widthImageMenu()->constant(), 0);
+    EXPECT_EQ(cell->leadingTitleConstraint()->constant(), 0);
+}
+
+TEST(VeveCrashlyticsTest, ReportsCarryTheStoredUserAndTheDevice) {
+    CrashReporter::sharedInstance().reset();
+    VeveCrashlytics context;  // reads the stored login now: none
+    context.logCustom("mở bản đồ");
+    EXPECT_EQ(CrashReporter::sharedInstance().logLines(),
+              (std::vector<std::string>{"Username :  - " + VeveHelper::getDeviceInfo() + " - mở bản đồ"}));
+    context.customCrashlytics("Không tải được", "loadMap");
+    auto errors = CrashReporter::sharedInstance().recordedErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 111111);
+    EXPECT_EQ(errors[0].userInfo.at("Method"), "loadMap");
+    EXPECT_EQ(errors[0].userInfo.at("NSLocalizedFailureReason"), "Không tải được");
+    EXPECT_EQ(CrashReporter::sharedInstance().customValues().at("Device info"),
+              "Username :  - " + VeveHelper::getDeviceInfo());
 }
 
 }  // namespace
