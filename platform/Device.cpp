@@ -6,9 +6,11 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Foundation.h"
+#include "platform/Messaging.h"
 #include "platform/PopupPresenter.h"
 #include "platform/UIApplication.h"
 #include "platform/UIKitInternal.h"
+#include "platform/UserNotifications.h"
 
 // ---------------------------------------------------------------------------
 // NSBundle
@@ -191,5 +193,7 @@ void reset() {
     NSBundle::mainBundle().reset();
     UIPasteboard::generalPasteboard().reset();
     Reachability::reset();
+    UserNotificationSimulator::reset();
+    MessagingSimulator::reset();
 }
 }  // namespace PlatformTestSupport

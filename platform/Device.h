@@ -148,7 +148,8 @@ private:
 // the application (delegate, windows, state, badge, indicator, opened
 // addresses, status bar), screen size and orientation, device description,
 // bundle values, pasteboard, reachability, the keyboard focus, progress
-// overlays and popups. Screen registrations stay.
+// overlays and popups, the user-notification centre and the messaging
+// service. Screen registrations stay.
 namespace PlatformTestSupport {
 void reset();
 }

@@ -52,6 +52,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, cons
         if (provide) provide(Settings::get(SettingKey::mapSdkApiKey));
     }
     CrashReporter::sharedInstance().configure();
+    Messaging::messaging().configure();
     initSideMenuControl();
     return true;
 }
@@ -132,10 +133,6 @@ void AppDelegate::startSignificantChangeUpdates() {
 std::string AppDelegate::applicationDocumentsDirectory() const { return DevicePaths::documentsDirectory(); }
 
 std::shared_ptr<CoreDataHandler> AppDelegate::managedObjectContext() const { return CoreDataHandler::getInstance(); }
-
-void AppDelegate::locationManager(CLLocationManager&, const std::vector<CLLocation>&) {
-    // The live-position relay emits the new position here.
-}
 
 // ---------------------------------------------------------------------------
 // Blur overlay and floating button

@@ -10,18 +10,29 @@
 // updates that feed the live-position relay.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/Location.h"
+#include "platform/Messaging.h"
 #include "platform/UIKit.h"
+#include "platform/UserNotifications.h"
 
 class CoreDataHandler;
+class SocketIOClient;
 
 class AppDelegate : public UIApplicationDelegate,
+                    public UIApplicationRemoteNotificationDelegate,
+                    public UNUserNotificationCenterDelegate,
+                    public MessagingDelegate,
                     public CLLocationManagerDelegate,
                     public UIGestureRecognizerDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
@@ -60,17 +71,71 @@ public:
     // for a save.
     void saveContext() {}
 
-    // ---- Live-position relay (filled in by the relay) -------------------
-    // Starts the relay; each map screen calls it when it loads.
-    virtual void UserToken() {}
+    // ---- Live-position relay (AppDelegateRelay.cpp) ----------------------
+    // Reports the device's position to the tracking server while the
+    // application runs, only when a device token is stored under the user
+    // setting "deviceToken". The user and the device are authenticated at
+    // the socket server ("/Authenticate", UserProxy::UserToken); a session
+    // id opens a Socket.IO socket on the namespace "/user" with the
+    // handshake query "sessionID", which reconnects by itself (1 s growing
+    // to 5 s, unlimited attempts, 20 s per attempt, long-polling first, then
+    // a WebSocket). Each fresh fix (taken at most 14 s from now, after
+    // truncation to whole seconds) is sent as the event "location" with the
+    // text "%.10f,%.10f" of latitude and longitude. A failed authentication
+    // empties the user setting "sessionID" and opens nothing; an answer
+    // with another code than "0" opens nothing. The session id never
+    // reaches a log.
+    //
+    // Starts the relay; each map screen calls it when it loads. A later
+    // successful answer replaces the socket.
+    virtual void UserToken();
+    // Opens the socket of the session: nothing for the empty text; without a
+    // session id (an answer that carries none) the socket goes without the
+    // query. The previous socket is closed; the location updates start.
+    void createSocket(const std::optional<std::string>& sessionID);
+    // The current socket; none before the first.
+    std::shared_ptr<SocketIOClient> socket() const;
+    // YES once a socket exists, whether or not its connection is up.
+    bool socketIsConnected() const { return socketIsConnected_; }
     using CLLocationManagerDelegate::locationManager;
     // The relay's position emit.
     void locationManager(CLLocationManager& manager, const std::vector<CLLocation>& didUpdateLocations) override;
 
-    // ---- Push notifications (filled in by the push layer) ---------------
-    virtual void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& /*deviceToken*/) {}
-    virtual void didReceiveRegistrationToken(const std::string& /*fcmToken*/) {}
-    virtual void didReceiveRemoteNotification(const std::map<std::string, std::string>& /*userInfo*/) {}
+    // ---- Push notifications (AppDelegatePush.cpp) -------------------------
+    // Registration: configures the crash-reporting and messaging service
+    // when needed, becomes the delegate of the messaging service and of the
+    // user-notification centre, asks the user for badge, sound and alert,
+    // and registers for remote notifications.
+    void registerPushNotification(UIApplication& application);
+    // Hands the platform's device token to the messaging service.
+    void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication& application,
+                                                          const std::vector<uint8_t>& deviceToken) override;
+    void didFailToRegisterForRemoteNotificationsWithError(UIApplication& application, const NSError& error) override;
+    // Payloads that reach the application itself: logged only.
+    void didReceiveRemoteNotification(UIApplication& application, const nlohmann::json& userInfo) override;
+    void didReceiveRemoteNotification(UIApplication& application, const nlohmann::json& userInfo,
+                                      std::function<void(UIBackgroundFetchResult)> fetchCompletionHandler) override;
+    // A new messaging token: stored under "token_firebase" and posted as
+    // "FCMToken" with {"token": token}.
+    void messaging(Messaging& messaging, const std::string& didReceiveRegistrationToken) override;
+    void didRefreshRegistrationToken(Messaging& messaging, const std::string& fcmToken) override;
+    // A notification in front: shown with banner, sound and badge, and
+    // "Have a new notify" posted (object: this delegate).
+    void userNotificationCenter(UNUserNotificationCenter& center, const UNNotification& willPresentNotification,
+                                std::function<void(UNNotificationPresentationOptions)> withCompletionHandler) override;
+    // A tapped notification: its record goes to the kept notification list
+    // (nib "NotificationViewController"), presented full screen in a new
+    // navigation controller unless a navigation controller is already on
+    // top. Without a registered notification list the tap is logged only.
+    void userNotificationCenter(UNUserNotificationCenter& center,
+                                const UNNotificationResponse& didReceiveNotificationResponse,
+                                std::function<void()> withCompletionHandler) override;
+    // The key window's root followed along its presented screens.
+    std::shared_ptr<UIViewController> topMostController() const;
+    // Presents a new notification list full screen from the top screen.
+    void openNotificationView();
+    // The notification list kept for taps; none before the first tap.
+    std::shared_ptr<UIViewController> notiVCtrl() const { return notiVCtrl_; }
 
     // ---- Blur overlay and floating button ---------------------------------
     // A full-window extra-light blur (tag 112233).
@@ -91,6 +156,10 @@ public:
 private:
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<CLLocationManager> locationManager_;
+    mutable std::mutex socketMutex_;
+    std::shared_ptr<SocketIOClient> socket_;
+    std::atomic<bool> socketIsConnected_{false};
+    std::shared_ptr<UIViewController> notiVCtrl_;
     std::shared_ptr<UIView> foatButton_;
     bool isDragg_ = false;
     CGFloat PointX_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/Foundation.h"
 #include "shell/AppProxy.h"
 #include "shell/CrashReporter.h"
+#include "shell/PushRegistration.h"
 #include "shell/SearchViewDelegate.h"
 
 namespace {
@@ -327,6 +328,7 @@ void LoginViewController::loginSuccess() {
         }
     }
     if (presentingViewController()) dismissViewControllerAnimated(true);
+    PushRegistration::didSignIn(std::static_pointer_cast<LoginViewController>(keep));
 }
 
 void LoginViewController::handlerError(const NSError& error) {

@@ -79,9 +79,12 @@ public:
     static double resizeByWidthScreen(double size);
     static double resizeByHeightScreen(double size);
 
-    // Registers the push token with the notification service once signed in;
-    // filled in by the push-notification layer.
-    virtual void updateToken() {}
+    // Registers the stored push token ("token_firebase") with the
+    // notification service for the signed-in user (PushRegistration); code
+    // "0" archives the login record "userDefauld" with the stored user name
+    // and the token the service returns (no password). Other codes and
+    // failures change nothing and show nothing.
+    virtual void updateToken();
 
     std::string screenName() const override { return "LoginViewController"; }
 

@@ -1,0 +1,140 @@
+// AppDelegate: push notifications (registration, the messaging token, a
+// notification in front, a tapped notification).
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/NotificationRecords.h"
+#include "platform/Foundation.h"
+#include "platform/ScreenFactory.h"
+#include "shell/AppDelegate.h"
+#include "shell/CrashReporter.h"
+#include "shell/NotificationListScreen.h"
+
+namespace {
+
+constexpr const char* kTokenKey = "token_firebase";
+constexpr const char* kTokenNotification = "FCMToken";
+constexpr const char* kMessageIdKey = "gcm.message_id";
+constexpr const char* kNotificationListNib = "NotificationViewController";
+
+void pushLog(const std::string& line) { std::cerr << line << "\n"; }
+
+// Tokens address this device: their values stay out of the log.
+std::string tokenForLog(size_t length) { return "*** (" + std::to_string(length) + " characters)"; }
+
+// "Message ID: …" when the payload carries the messaging service's id, then
+// the payload itself.
+void logPayload(const nlohmann::json& userInfo) {
+    if (userInfo.is_object()) {
+        auto id = userInfo.find(kMessageIdKey);
+        if (id != userInfo.end()) pushLog("Message ID: " + (id->is_string() ? id->get<std::string>() : id->dump()));
+    }
+    pushLog(userInfo.dump());
+}
+
+}  // namespace
+
+void AppDelegate::registerPushNotification(UIApplication& application) {
+    if (!CrashReporter::sharedInstance().isConfigured()) CrashReporter::sharedInstance().configure();
+    if (!Messaging::messaging().isConfigured()) Messaging::messaging().configure();
+    auto self = shared_from_this();
+    Messaging::messaging().setDelegate(std::static_pointer_cast<MessagingDelegate>(self));
+    auto& centre = UNUserNotificationCenter::currentNotificationCenter();
+    centre.setDelegate(std::static_pointer_cast<UNUserNotificationCenterDelegate>(self));
+    // The answer is not used: a refusal only keeps the notifications from
+    // showing.
+    centre.requestAuthorizationWithOptions(
+        UNAuthorizationOptionAlert | UNAuthorizationOptionSound | UNAuthorizationOptionBadge,
+        [](bool, const std::optional<NSError>&) {});
+    RemoteNotifications::registerForRemoteNotifications(application);
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&,
+                                                                   const std::vector<uint8_t>& deviceToken) {
+    pushLog("APNs token retrieved: " + tokenForLog(deviceToken.size() * 2));
+    Messaging::messaging().setAPNSToken(deviceToken);
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(UIApplication&, const NSError& error) {
+    pushLog("Unable to register for remote notifications: " + error.localizedDescription());
+}
+
+void AppDelegate::didReceiveRemoteNotification(UIApplication&, const nlohmann::json& userInfo) { logPayload(userInfo); }
+
+void AppDelegate::didReceiveRemoteNotification(UIApplication&, const nlohmann::json& userInfo,
+                                               std::function<void(UIBackgroundFetchResult)> fetchCompletionHandler) {
+    logPayload(userInfo);
+    if (fetchCompletionHandler) fetchCompletionHandler(UIBackgroundFetchResultNewData);
+}
+
+void AppDelegate::messaging(Messaging& messaging, const std::string& didReceiveRegistrationToken) {
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setString(kTokenKey, didReceiveRegistrationToken);
+    defaults.synchronize();
+    NSNotificationCenter::defaultCenter().postNotificationName(kTokenNotification, {},
+                                                               {{"token", didReceiveRegistrationToken}});
+    messaging.tokenWithCompletion([](const std::optional<std::string>& token, const std::optional<NSError>& error) {
+        if (error) pushLog("Error getting FCM registration token: " + error->localizedDescription());
+        else if (token) pushLog("FCM registration token: " + tokenForLog(token->size()));
+    });
+}
+
+void AppDelegate::didRefreshRegistrationToken(Messaging&, const std::string& fcmToken) {
+    pushLog("FCM registration token: " + tokenForLog(fcmToken.size()));
+}
+
+void AppDelegate::userNotificationCenter(UNUserNotificationCenter&, const UNNotification& willPresentNotification,
+                                         std::function<void(UNNotificationPresentationOptions)> withCompletionHandler) {
+    logPayload(willPresentNotification.request().content().userInfo());
+    // Shown as it would be with the application behind.
+    if (withCompletionHandler) {
+        withCompletionHandler(UNNotificationPresentationOptionBadge | UNNotificationPresentationOptionSound |
+                              UNNotificationPresentationOptionAlert);
+    }
+    NSNotificationCenter::defaultCenter().postNotificationName(SideMenuNewNotifyNotification,
+                                                               std::any(shared_from_this()));
+}
+
+void AppDelegate::userNotificationCenter(UNUserNotificationCenter&,
+                                         const UNNotificationResponse& didReceiveNotificationResponse,
+                                         std::function<void()> withCompletionHandler) {
+    auto record =
+        NotificationModel::parseModelNotifiDataBody(didReceiveNotificationResponse.notification().request().content().userInfo());
+    auto top = topMostController();
+    if (!notiVCtrl_) notiVCtrl_ = ScreenFactory::loadNib(kNotificationListNib);
+    auto list = std::dynamic_pointer_cast<NotificationListScreen>(notiVCtrl_);
+    if (!list) {
+        // The notification centre is not part of this build.
+        notiVCtrl_.reset();
+        pushLog("The notification list is not available: the tapped notification is not opened");
+    } else if (!top) {
+        pushLog("No screen is shown: the tapped notification is not opened");
+    } else if (std::dynamic_pointer_cast<UINavigationController>(top)) {
+        list->updateStatusAndShowDetailNoti(notiVCtrl_, record, [](const std::shared_ptr<NotificationModel>&) {});
+    } else {
+        auto navigation = UINavigationController::create(notiVCtrl_);
+        navigation->setModalPresentationStyle(UIModalPresentationFullScreen);
+        auto screen = notiVCtrl_;
+        top->presentViewController(navigation, true, [list, screen, record] {
+            list->updateStatusAndShowDetailNoti(screen, record, [](const std::shared_ptr<NotificationModel>&) {});
+        });
+    }
+    if (withCompletionHandler) withCompletionHandler();
+}
+
+std::shared_ptr<UIViewController> AppDelegate::topMostController() const {
+    return UIApplication::sharedApplication().topMostViewController();
+}
+
+void AppDelegate::openNotificationView() {
+    auto list = ScreenFactory::loadNib(kNotificationListNib);
+    auto top = topMostController();
+    if (!list || !top) {
+        pushLog("The notification list is not available");
+        return;
+    }
+    auto navigation = UINavigationController::create(list);
+    navigation->setModalPresentationStyle(UIModalPresentationFullScreen);
+    top->presentViewController(navigation, true);
+}

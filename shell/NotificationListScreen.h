@@ -1,0 +1,23 @@
+// What the application object needs of the notification centre's list
+// screen ("NotificationViewController", made by the screen factory): the
+// dispatch of one notification. The notification centre's list implements
+// it; the application object keeps one list for the notifications the user
+// taps.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class NotificationModel;
+class UIViewController;
+
+class NotificationListScreen {
+public:
+    virtual ~NotificationListScreen() = default;
+    // Marks the notification seen on the notification service when it is
+    // not yet (the completion then receives it) and opens what its type
+    // names. `screen` is the list that performs the dispatch.
+    virtual void updateStatusAndShowDetailNoti(
+        const std::shared_ptr<UIViewController>& screen, const std::shared_ptr<NotificationModel>& datanotify,
+        std::function<void(const std::shared_ptr<NotificationModel>& datanotify)> updateStatusComplete) = 0;
+};
