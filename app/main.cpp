@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include "console/FieldApp.h"
+#include "foundation/FoundationScreens.h"
 #include "shell/ShellScreens.h"
 
 namespace {
 
 // Registers every subsystem's screens, then launches the application.
 void launchApplication() {
+    registerFoundationScreens();
     registerShellScreens();
     runApplication();
 }

@@ -81,7 +81,9 @@ bool Settings::has(const std::string& key) {
 bool Settings::loadFile(const std::string& path) {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.loaded = true;
+    // The shipped values are read first, so a file that cannot be read
+    // leaves them in place rather than leaving no settings at all.
+    ensureLoaded(s);
     return readFile(path, s.file);
 }
 
