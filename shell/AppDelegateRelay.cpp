@@ -91,7 +91,11 @@ std::shared_ptr<SocketIOClient> AppDelegate::socket() const {
 void AppDelegate::locationManager(CLLocationManager& manager, const std::vector<CLLocation>& didUpdateLocations) {
     if (didUpdateLocations.empty()) return;
     const CLLocation& newest = didUpdateLocations.back();
-    long long age = std::llabs(static_cast<long long>(std::trunc(newest.timestamp() - Clock::wallTime())));
+    // Whole seconds between the fix and now, either way; the difference is
+    // taken to the microsecond first, so that the rounding of two large
+    // times cannot turn 15 s into 14.9999999 s.
+    double difference = std::round((newest.timestamp() - Clock::wallTime()) * 1e6) / 1e6;
+    long long age = std::llabs(static_cast<long long>(std::trunc(difference)));
     if (age > kFreshFixSeconds || !socketIsConnected_) return;
     auto target = socket();
     if (!target) return;
