@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/PercentDecoding.h"
+
 #ifndef FIELDAPP_DEMO_DATA
 #define FIELDAPP_DEMO_DATA "demo/data"
 #endif
@@ -49,22 +51,6 @@ std::string headerOf(const std::vector<std::pair<std::string, std::string>>& hea
     for (const auto& [key, value] : headers)
         if (sameName(key, name)) return value;
     return "";
-}
-
-std::string decodePercent(const std::string& text, bool plusIsBlank) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else if (plusIsBlank && text[i] == '+') {
-            out += ' ';
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // "*" matches any run of characters; letters compare without case.
@@ -338,14 +324,14 @@ struct DemoService::Impl {
         std::stringstream in(rest);
         std::string segment;
         while (std::getline(in, segment, '/'))
-            if (!segment.empty()) parsed.segments.push_back(decodePercent(segment, false));
+            if (!segment.empty()) parsed.segments.push_back(percentDecode(segment, false));
         if (question != std::string::npos) {
             std::stringstream q(target.substr(question + 1));
             std::string pair;
             while (std::getline(q, pair, '&')) {
                 size_t eq = pair.find('=');
-                std::string name = decodePercent(pair.substr(0, eq), true);
-                std::string value = eq == std::string::npos ? "" : decodePercent(pair.substr(eq + 1), true);
+                std::string name = percentDecode(pair.substr(0, eq), true);
+                std::string value = eq == std::string::npos ? "" : percentDecode(pair.substr(eq + 1), true);
                 parsed.query.emplace_back(name, value);
             }
         }

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/PercentDecoding.h"
+
 namespace SocketIOProtocol {
 
 std::string encodeEnginePacket(const EnginePacket& packet) {
@@ -196,22 +198,6 @@ std::string buildQuery(const std::vector<std::pair<std::string, std::string>>& p
     }
     return out;
 }
-
-namespace {
-std::string percentDecode(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-}  // namespace
 
 std::vector<std::pair<std::string, std::string>> parseQuery(const std::string& query) {
     std::vector<std::pair<std::string, std::string>> out;

@@ -18,6 +18,7 @@
 
 #include "foundation/HttpTransport.h"
 #include "foundation/ShareSession.h"
+#include "platform/PercentDecoding.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -30,20 +31,6 @@ bool sameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-std::string decodePercent(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // A clean network state for every test that links the back end.
@@ -140,7 +127,7 @@ std::vector<std::string> RecordedRequest::segments() const {
     size_t start = rawPath.empty() || rawPath[0] != '/' ? 0 : 1;
     for (;;) {
         size_t slash = rawPath.find('/', start);
-        out.push_back(decodePercent(rawPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start)));
+        out.push_back(percentDecode(rawPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start)));
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
