@@ -30,16 +30,6 @@ void ShareData::resetForTesting() {
 
 ShareData::ShareData() : userProxy_(std::make_shared<UserProxy>()) {}
 
-std::mutex& ShareData::factoryMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::map<std::type_index, SharedSlots::Factory>& ShareData::factories() {
-    static std::map<std::type_index, SharedSlots::Factory> table;
-    return table;
-}
-
 std::shared_ptr<UserRecord> ShareData::currentUser() const {
     std::lock_guard<std::mutex> lock(userMutex_);
     return currentUser_;

@@ -87,14 +87,14 @@ private:
     std::map<std::type_index, std::shared_ptr<void>> slots_;
 };
 
-class ShareData {
+// The typed slots of a registry together with the factories registered for
+// them. Each registry (Owner) has its own factory table, kept for the life of
+// the process (also across resetForTesting); registering again replaces the
+// factory.
+template <class Owner>
+class SlotRegistry {
 public:
-    static std::shared_ptr<ShareData> instance();
-
-    // ---- Slots of later subsystems --------------------------------------
     // How the object of type T is made when its slot is first used.
-    // Registrations are kept for the life of the process (also across
-    // resetForTesting); registering again replaces the factory.
     template <class T>
     static void registerFactory(std::function<std::shared_ptr<T>()> factory) {
         std::lock_guard<std::mutex> lock(factoryMutex());
@@ -110,6 +110,26 @@ public:
         }
         return slots_.get<T>(copy);
     }
+
+protected:
+    SharedSlots slots_;
+
+private:
+    static std::mutex& factoryMutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::map<std::type_index, SharedSlots::Factory>& factories() {
+        static std::map<std::type_index, SharedSlots::Factory> table;
+        return table;
+    }
+};
+
+class ShareData : public SlotRegistry<ShareData> {
+public:
+    static std::shared_ptr<ShareData> instance();
+
+    // ---- Slots of later subsystems: registerFactory() and shared() ------
     // Replaces the object of type T (the records the screens replace).
     template <class T>
     void setShared(std::shared_ptr<T> object) {
@@ -185,10 +205,6 @@ public:
     ShareData();  // use instance()
 
 private:
-    static std::mutex& factoryMutex();
-    static std::map<std::type_index, SharedSlots::Factory>& factories();
-
-    SharedSlots slots_;
     std::shared_ptr<UserProxy> userProxy_;
     mutable std::mutex userMutex_;
     std::shared_ptr<UserRecord> currentUser_;

@@ -39,16 +39,6 @@ ShareValues::ShareValues()
     cableAcceptanceModel_->setCableType(std::nullopt);
 }
 
-std::mutex& ShareValues::factoryMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::map<std::type_index, SharedSlots::Factory>& ShareValues::factories() {
-    static std::map<std::type_index, SharedSlots::Factory> table;
-    return table;
-}
-
 std::string ShareValues::tokenUploadImageVaultrix() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return tokenUploadImageVaultrix_;

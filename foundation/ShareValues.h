@@ -21,25 +21,10 @@ class CableAcceptanceModel;
 class UploadImageVaultrixProxy;
 class WeldingsModel;
 
-class ShareValues {
+class ShareValues : public SlotRegistry<ShareValues> {
 public:
     static std::shared_ptr<ShareValues> instance();
 
-    // ---- Slots of later subsystems (as ShareData's) -----------------------
-    template <class T>
-    static void registerFactory(std::function<std::shared_ptr<T>()> factory) {
-        std::lock_guard<std::mutex> lock(factoryMutex());
-        factories()[std::type_index(typeid(T))] = [factory] { return std::static_pointer_cast<void>(factory()); };
-    }
-    template <class T>
-    std::shared_ptr<T> shared() {
-        std::map<std::type_index, SharedSlots::Factory> copy;
-        {
-            std::lock_guard<std::mutex> lock(factoryMutex());
-            copy = factories();
-        }
-        return slots_.get<T>(copy);
-    }
     // The acceptance client (defined by the acceptance subsystem).
     std::shared_ptr<BaseDataManager> dataManger();
 
@@ -91,11 +76,8 @@ public:
     ShareValues();  // use instance()
 
 private:
-    static std::mutex& factoryMutex();
-    static std::map<std::type_index, SharedSlots::Factory>& factories();
     static std::shared_ptr<ShareValues> existing();
 
-    SharedSlots slots_;
     mutable std::mutex mutex_;
     std::shared_ptr<UploadImageVaultrixProxy> uploadImageVaultrixProxy_;
     std::string tokenUploadImageVaultrix_;
