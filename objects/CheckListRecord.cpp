@@ -31,6 +31,17 @@ void readObject(CheckListRecord& record, const json& dictionary) {
     record.setCh_type(ParseRecord::text(dictionary, "type"));
 }
 
+// The titled task rows, which name their maintenance code and their object
+// under keys of their own.
+std::shared_ptr<CheckListRecord> readTitled(const json& dictionary, const char* codeKey, const char* nameKey) {
+    auto record = std::make_shared<CheckListRecord>();
+    readCommon(*record, dictionary);
+    record->setCh_maintainCode(ParseRecord::text(dictionary, codeKey));
+    record->setCh_popName(ParseRecord::text(dictionary, nameKey));
+    record->setCh_title(ParseRecord::text(dictionary, "title"));
+    return record;
+}
+
 }  // namespace
 
 std::shared_ptr<CheckListRecord> CheckListRecord::parseModelPOPRow(const json& dictionary) {
@@ -52,19 +63,9 @@ std::shared_ptr<CheckListRecord> CheckListRecord::parseModel(const json& diction
 }
 
 std::shared_ptr<CheckListRecord> CheckListRecord::parseModelWithPOP(const json& dictionary) {
-    auto record = std::make_shared<CheckListRecord>();
-    readCommon(*record, dictionary);
-    record->setCh_maintainCode(ParseRecord::text(dictionary, "maintenanceCode"));
-    record->setCh_popName(ParseRecord::text(dictionary, "popName"));
-    record->setCh_title(ParseRecord::text(dictionary, "title"));
-    return record;
+    return readTitled(dictionary, "maintenanceCode", "popName");
 }
 
 std::shared_ptr<CheckListRecord> CheckListRecord::parseModelContainer(const json& dictionary) {
-    auto record = std::make_shared<CheckListRecord>();
-    readCommon(*record, dictionary);
-    record->setCh_maintainCode(ParseRecord::text(dictionary, "maintainCode"));
-    record->setCh_popName(ParseRecord::text(dictionary, "containerName"));
-    record->setCh_title(ParseRecord::text(dictionary, "title"));
-    return record;
+    return readTitled(dictionary, "maintainCode", "containerName");
 }
