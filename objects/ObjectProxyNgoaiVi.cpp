@@ -34,6 +34,16 @@ ObjectProxy::AnswerReader acceptTasks(const ObjectProxy::RecordCompletion<NgoaiV
     };
 }
 
+// Sets a checklist's status to "1" (done) through the given service.
+void markCheckListDone(ObjectProxy& proxy, const char* operation, const std::string& checkListId,
+                       ObjectProxy::MessageCompletion completion, ObjectProxy::ErrorHandler errorHandler) {
+    ordered_json body;
+    body["checkListId"] = checkListId;
+    body["status"] = "1";
+    proxy.httpPost(operation, proxy.jsonBody(body), AnswerPattern::direct, acceptStatus(completion),
+                   refuseMessage(completion), std::move(errorHandler));
+}
+
 // A checklist detail: the "Result" object. A "0" without one carries no
 // checklist, and a screen must not open an empty one over saved work.
 ObjectProxy::AnswerReader acceptDetail(const ObjectProxy::DictionaryCompletion& completion,
@@ -198,20 +208,14 @@ void ObjectProxy::createPointWithLocation(const std::string& /*location*/, const
 
 void ObjectProxy::UpdateStatusCheckListNgoaiVi(const std::string& checkListId, MessageCompletion completion,
                                                ErrorHandler errorHandler) {
-    ordered_json body;
-    body["checkListId"] = checkListId;
-    body["status"] = "1";
-    httpPost("BTNV_UpdateStatusCheckList", jsonBody(body), AnswerPattern::direct, acceptStatus(completion),
-             refuseMessage(completion), std::move(errorHandler));
+    markCheckListDone(*this, "BTNV_UpdateStatusCheckList", checkListId, std::move(completion),
+                      std::move(errorHandler));
 }
 
 void ObjectProxy::UpdateStatusCheckListKSNV(const std::string& checkListId, MessageCompletion completion,
                                             ErrorHandler errorHandler) {
-    ordered_json body;
-    body["checkListId"] = checkListId;
-    body["status"] = "1";
-    httpPost("KSNV_UpdateStatusCheckList", jsonBody(body), AnswerPattern::direct, acceptStatus(completion),
-             refuseMessage(completion), std::move(errorHandler));
+    markCheckListDone(*this, "KSNV_UpdateStatusCheckList", checkListId, std::move(completion),
+                      std::move(errorHandler));
 }
 
 void ObjectProxy::UpdateStatusCheckInListNgoaiVi(const std::string& checkInId, const std::string& typeNgoaiVi,
