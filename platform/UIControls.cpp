@@ -15,6 +15,26 @@ std::string describe(const UIView& v) {
     if (!v.accessibilityLabel().empty()) return "'" + v.accessibilityLabel() + "'";
     return v.className();
 }
+// The simulated keyboard's edits, shared by the text inputs. Each edit goes
+// through the input's own change path (apply), which asks the delegate,
+// changes the text and tells the listeners; typing stops as soon as the input
+// loses the focus.
+template <class Input, class Apply>
+void typeCharacters(const Input& input, const std::string& text, Apply apply) {
+    for (auto& ch : UTF16::characters(text)) {
+        if (!input.isFirstResponder()) break;  // the screen took the focus away
+        apply(NSRange{UTF16::length(input.text()), 0}, ch);
+    }
+}
+
+template <class Input, class Apply>
+void deleteBackward(const Input& input, int count, Apply apply) {
+    for (int i = 0; i < count && !input.text().empty() && input.isFirstResponder(); ++i) {
+        auto chars = UTF16::characters(input.text());
+        NSUInteger last = UTF16::length(chars.back());
+        apply(NSRange{UTF16::length(input.text()) - last, last}, "");
+    }
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -283,10 +303,7 @@ bool UITextField::applyChange(NSRange range, const std::string& replacement) {
 bool UITextField::simulateTyping(const std::string& text, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
     auto keep = shared_from_this();
-    for (auto& ch : UTF16::characters(text)) {
-        if (!isFirstResponder()) break;  // the screen took the focus away
-        applyChange({UTF16::length(text_), 0}, ch);
-    }
+    typeCharacters(*this, text, [this](NSRange range, const std::string& ch) { applyChange(range, ch); });
     return true;
 }
 
@@ -298,11 +315,7 @@ bool UITextField::simulateReplaceAll(const std::string& text, std::string* why) 
 
 bool UITextField::simulateDeleteBackward(int count, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
-    for (int i = 0; i < count && !text_.empty() && isFirstResponder(); ++i) {
-        auto chars = UTF16::characters(text_);
-        NSUInteger last = UTF16::length(chars.back());
-        applyChange({UTF16::length(text_) - last, last}, "");
-    }
+    deleteBackward(*this, count, [this](NSRange range, const std::string& none) { applyChange(range, none); });
     return true;
 }
 
@@ -447,10 +460,7 @@ bool UITextView::applyChange(NSRange range, const std::string& replacement) {
 bool UITextView::simulateTyping(const std::string& text, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
     auto keep = shared_from_this();
-    for (auto& ch : UTF16::characters(text)) {
-        if (!isFirstResponder()) break;
-        applyChange({UTF16::length(text_), 0}, ch);
-    }
+    typeCharacters(*this, text, [this](NSRange range, const std::string& ch) { applyChange(range, ch); });
     return true;
 }
 
@@ -462,11 +472,7 @@ bool UITextView::simulateReplaceAll(const std::string& text, std::string* why) {
 
 bool UITextView::simulateDeleteBackward(int count, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
-    for (int i = 0; i < count && !text_.empty() && isFirstResponder(); ++i) {
-        auto chars = UTF16::characters(text_);
-        NSUInteger last = UTF16::length(chars.back());
-        applyChange({UTF16::length(text_) - last, last}, "");
-    }
+    deleteBackward(*this, count, [this](NSRange range, const std::string& none) { applyChange(range, none); });
     return true;
 }
 
@@ -650,10 +656,7 @@ bool UISearchBar::applyChange(NSRange range, const std::string& replacement) {
 bool UISearchBar::simulateTyping(const std::string& text, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
     auto keep = shared_from_this();
-    for (auto& ch : UTF16::characters(text)) {
-        if (!isFirstResponder()) break;
-        applyChange({UTF16::length(field_->text()), 0}, ch);
-    }
+    typeCharacters(*this, text, [this](NSRange range, const std::string& ch) { applyChange(range, ch); });
     return true;
 }
 
@@ -665,11 +668,7 @@ bool UISearchBar::simulateReplaceAll(const std::string& text, std::string* why) 
 
 bool UISearchBar::simulateDeleteBackward(int count, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
-    for (int i = 0; i < count && !field_->text().empty() && isFirstResponder(); ++i) {
-        auto chars = UTF16::characters(field_->text());
-        NSUInteger last = UTF16::length(chars.back());
-        applyChange({UTF16::length(field_->text()) - last, last}, "");
-    }
+    deleteBackward(*this, count, [this](NSRange range, const std::string& none) { applyChange(range, none); });
     return true;
 }
 
