@@ -16,6 +16,92 @@ std::string ipText(const NSIndexPath& ip) {
 }
 
 void logProblem(const std::string& text) { std::cerr << "UIKit: " << text << "\n"; }
+
+// ---- What the table and the collection keep alike -------------------------
+// The cells on screen by index path, and the cells off screen waiting by reuse
+// identifier.
+template <class Cell>
+using CellCache = std::map<NSIndexPath, std::shared_ptr<Cell>>;
+template <class View>
+using ReuseQueues = std::map<std::string, std::vector<std::shared_ptr<View>>>;
+
+// The last view queued under the identifier, made ready for reuse; nothing
+// when none waits.
+template <class View>
+std::shared_ptr<View> takeQueued(ReuseQueues<View>& queues, const std::string& identifier) {
+    auto& queue = queues[identifier];
+    if (queue.empty()) return nullptr;
+    auto view = queue.back();
+    queue.pop_back();
+    view->prepareForReuse();
+    return view;
+}
+
+// Takes a view off the screen; one with a reuse identifier waits for reuse.
+template <class View>
+void enqueueForReuse(ReuseQueues<View>& queues, const std::shared_ptr<View>& view) {
+    view->removeFromSuperview();
+    if (!view->reuseIdentifier().empty()) queues[view->reuseIdentifier()].push_back(view);
+}
+
+// Every cell on screen leaves it.
+template <class Cell>
+void recycleAll(CellCache<Cell>& cells, ReuseQueues<Cell>& queues) {
+    auto shown = std::move(cells);
+    cells.clear();
+    for (auto& [ip, cell] : shown) enqueueForReuse(queues, cell);
+}
+
+// The cells at those index paths leave the screen (those not shown are skipped).
+template <class Cell>
+void recycleAt(CellCache<Cell>& cells, ReuseQueues<Cell>& queues, const std::vector<NSIndexPath>& indexPaths) {
+    for (auto& ip : indexPaths) {
+        auto it = cells.find(ip);
+        if (it == cells.end()) continue;
+        auto cell = it->second;
+        cells.erase(it);
+        enqueueForReuse(queues, cell);
+    }
+}
+
+// The row (item) count of each section as the data source gives them,
+// negative answers read as none.
+std::vector<NSInteger> readCounts(NSInteger sections, const std::function<NSInteger(NSInteger)>& countIn) {
+    std::vector<NSInteger> counts;
+    sections = std::max<NSInteger>(0, sections);
+    for (NSInteger s = 0; s < sections; ++s) counts.push_back(std::max<NSInteger>(0, countIn(s)));
+    return counts;
+}
+
+NSInteger countInSection(const std::vector<NSInteger>& counts, NSInteger section) {
+    if (section < 0 || section >= static_cast<NSInteger>(counts.size())) return 0;
+    return counts[section];
+}
+
+// Every index path of the counts, section by section.
+std::vector<NSIndexPath> allIndexPaths(const std::vector<NSInteger>& counts) {
+    std::vector<NSIndexPath> out;
+    for (NSInteger s = 0; s < static_cast<NSInteger>(counts.size()); ++s)
+        for (NSInteger r = 0; r < counts[s]; ++r) out.push_back({s, r});
+    return out;
+}
+
+template <class Cell>
+std::optional<NSIndexPath> indexPathOf(const CellCache<Cell>& cells, const std::shared_ptr<Cell>& cell) {
+    for (auto& [ip, c] : cells)
+        if (c == cell) return ip;
+    return std::nullopt;
+}
+
+// Records the selection of one index path and shows it on its cell, if shown.
+template <class Cell>
+void setSelection(std::set<NSIndexPath>& selected, const CellCache<Cell>& cells, const NSIndexPath& indexPath,
+                  bool on) {
+    if (on) selected.insert(indexPath);
+    else selected.erase(indexPath);
+    auto it = cells.find(indexPath);
+    if (it != cells.end()) it->second->setSelected(on);
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -140,13 +226,7 @@ void UITableView::registerHeaderFooterNib(const std::string& nibName, const std:
 }
 
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-    auto& queue = reuseQueue_[identifier];
-    if (!queue.empty()) {
-        auto cell = queue.back();
-        queue.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
+    if (auto cell = takeQueued(reuseQueue_, identifier)) return cell;
     auto it = cellCreators_.find(identifier);
     if (it == cellCreators_.end()) return nullptr;
     auto cell = it->second();
@@ -168,13 +248,7 @@ std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(
 
 std::shared_ptr<UITableViewHeaderFooterView> UITableView::dequeueReusableHeaderFooterViewWithIdentifier(
     const std::string& identifier) {
-    auto& queue = headerReuseQueue_[identifier];
-    if (!queue.empty()) {
-        auto view = queue.back();
-        queue.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
+    if (auto view = takeQueued(headerReuseQueue_, identifier)) return view;
     auto it = headerCreators_.find(identifier);
     if (it == headerCreators_.end()) return nullptr;
     auto view = it->second();
@@ -189,17 +263,12 @@ void UITableView::ensureCounts() {
     auto ds = dataSource();
     if (!ds) return;
     auto me = self();
-    NSInteger sections = std::max<NSInteger>(0, ds->numberOfSectionsInTableView(me));
-    for (NSInteger s = 0; s < sections; ++s) rowCounts_.push_back(std::max<NSInteger>(0, ds->numberOfRowsInSection(me, s)));
+    rowCounts_ = readCounts(ds->numberOfSectionsInTableView(me),
+                            [&](NSInteger s) { return ds->numberOfRowsInSection(me, s); });
 }
 
 void UITableView::recycleCells() {
-    auto cells = std::move(cells_);
-    cells_.clear();
-    for (auto& [ip, cell] : cells) {
-        cell->removeFromSuperview();
-        if (!cell->reuseIdentifier().empty()) reuseQueue_[cell->reuseIdentifier()].push_back(cell);
-    }
+    recycleAll(cells_, reuseQueue_);
     for (auto* views : {&headers_, &footers_}) {
         for (auto& [section, view] : *views) {
             view->removeFromSuperview();
@@ -221,14 +290,7 @@ void UITableView::reloadData() {
 void UITableView::reloadSections(const std::vector<NSInteger>&, UITableViewRowAnimation) { endUpdates(); }
 
 void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation) {
-    for (auto& ip : indexPaths) {
-        auto it = cells_.find(ip);
-        if (it == cells_.end()) continue;
-        auto cell = it->second;
-        cells_.erase(it);
-        cell->removeFromSuperview();
-        if (!cell->reuseIdentifier().empty()) reuseQueue_[cell->reuseIdentifier()].push_back(cell);
-    }
+    recycleAt(cells_, reuseQueue_, indexPaths);
     countsValid_ = false;
     ensureCounts();
 }
@@ -256,8 +318,7 @@ NSInteger UITableView::numberOfSections() {
 
 NSInteger UITableView::numberOfRowsInSection(NSInteger section) {
     ensureCounts();
-    if (section < 0 || section >= static_cast<NSInteger>(rowCounts_.size())) return 0;
-    return rowCounts_[section];
+    return countInSection(rowCounts_, section);
 }
 
 std::shared_ptr<UITableViewCell> UITableView::cellForRowAtIndexPath(const NSIndexPath& indexPath) {
@@ -303,16 +364,11 @@ std::vector<std::shared_ptr<UITableViewCell>> UITableView::visibleCells() {
 
 std::vector<NSIndexPath> UITableView::indexPathsForVisibleRows() {
     ensureCounts();
-    std::vector<NSIndexPath> out;
-    for (NSInteger s = 0; s < static_cast<NSInteger>(rowCounts_.size()); ++s)
-        for (NSInteger r = 0; r < rowCounts_[s]; ++r) out.push_back({s, r});
-    return out;
+    return allIndexPaths(rowCounts_);
 }
 
 std::optional<NSIndexPath> UITableView::indexPathForCell(const std::shared_ptr<UITableViewCell>& cell) const {
-    for (auto& [ip, c] : cells_)
-        if (c == cell) return ip;
-    return std::nullopt;
+    return indexPathOf(cells_, cell);
 }
 
 std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint point) {
@@ -396,10 +452,7 @@ CGFloat UITableView::heightForFooterInSection(NSInteger section) {
 }
 
 void UITableView::setSelectedFlag(const NSIndexPath& indexPath, bool selected) {
-    if (selected) selected_.insert(indexPath);
-    else selected_.erase(indexPath);
-    auto it = cells_.find(indexPath);
-    if (it != cells_.end()) it->second->setSelected(selected);
+    setSelection(selected_, cells_, indexPath, selected);
 }
 
 void UITableView::selectRowAtIndexPath(const std::optional<NSIndexPath>& indexPath, bool, UITableViewScrollPosition) {
@@ -567,13 +620,7 @@ void UICollectionView::registerSupplementaryNib(const std::string& nibName, cons
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifier(
     const std::string& identifier, const NSIndexPath& indexPath) {
-    auto& queue = reuseQueue_[identifier];
-    if (!queue.empty()) {
-        auto cell = queue.back();
-        queue.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
+    if (auto cell = takeQueued(reuseQueue_, identifier)) return cell;
     auto it = cellCreators_.find(identifier);
     if (it == cellCreators_.end()) {
         logProblem("no collection cell registered for identifier '" + identifier + "' (" + ipText(indexPath) + ")");
@@ -603,18 +650,12 @@ void UICollectionView::ensureCounts() {
     auto ds = dataSource();
     if (!ds) return;
     auto me = self();
-    NSInteger sections = std::max<NSInteger>(0, ds->numberOfSectionsInCollectionView(me));
-    for (NSInteger s = 0; s < sections; ++s)
-        itemCounts_.push_back(std::max<NSInteger>(0, ds->numberOfItemsInSection(me, s)));
+    itemCounts_ = readCounts(ds->numberOfSectionsInCollectionView(me),
+                             [&](NSInteger s) { return ds->numberOfItemsInSection(me, s); });
 }
 
 void UICollectionView::recycleCells() {
-    auto cells = std::move(cells_);
-    cells_.clear();
-    for (auto& [ip, cell] : cells) {
-        cell->removeFromSuperview();
-        if (!cell->reuseIdentifier().empty()) reuseQueue_[cell->reuseIdentifier()].push_back(cell);
-    }
+    recycleAll(cells_, reuseQueue_);
 }
 
 void UICollectionView::reloadData() {
@@ -626,14 +667,7 @@ void UICollectionView::reloadData() {
 }
 
 void UICollectionView::reloadItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths) {
-    for (auto& ip : indexPaths) {
-        auto it = cells_.find(ip);
-        if (it == cells_.end()) continue;
-        auto cell = it->second;
-        cells_.erase(it);
-        cell->removeFromSuperview();
-        if (!cell->reuseIdentifier().empty()) reuseQueue_[cell->reuseIdentifier()].push_back(cell);
-    }
+    recycleAt(cells_, reuseQueue_, indexPaths);
     countsValid_ = false;
     ensureCounts();
 }
@@ -660,8 +694,7 @@ NSInteger UICollectionView::numberOfSections() {
 
 NSInteger UICollectionView::numberOfItemsInSection(NSInteger section) {
     ensureCounts();
-    if (section < 0 || section >= static_cast<NSInteger>(itemCounts_.size())) return 0;
-    return itemCounts_[section];
+    return countInSection(itemCounts_, section);
 }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItemAtIndexPath(const NSIndexPath& indexPath) {
@@ -707,16 +740,11 @@ std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCell
 
 std::vector<NSIndexPath> UICollectionView::indexPathsForVisibleItems() {
     ensureCounts();
-    std::vector<NSIndexPath> out;
-    for (NSInteger s = 0; s < static_cast<NSInteger>(itemCounts_.size()); ++s)
-        for (NSInteger i = 0; i < itemCounts_[s]; ++i) out.push_back({s, i});
-    return out;
+    return allIndexPaths(itemCounts_);
 }
 
 std::optional<NSIndexPath> UICollectionView::indexPathForCell(const std::shared_ptr<UICollectionViewCell>& cell) const {
-    for (auto& [ip, c] : cells_)
-        if (c == cell) return ip;
-    return std::nullopt;
+    return indexPathOf(cells_, cell);
 }
 
 CGSize UICollectionView::sizeForItem(const NSIndexPath& indexPath) {
@@ -740,15 +768,11 @@ void UICollectionView::selectItemAtIndexPath(const std::optional<NSIndexPath>& i
         selected_.clear();
     }
     if (!indexPath) return;
-    selected_.insert(*indexPath);
-    auto it = cells_.find(*indexPath);
-    if (it != cells_.end()) it->second->setSelected(true);
+    setSelection(selected_, cells_, *indexPath, true);
 }
 
 void UICollectionView::deselectItemAtIndexPath(const NSIndexPath& indexPath, bool) {
-    selected_.erase(indexPath);
-    auto it = cells_.find(indexPath);
-    if (it != cells_.end()) it->second->setSelected(false);
+    setSelection(selected_, cells_, indexPath, false);
 }
 
 std::vector<NSIndexPath> UICollectionView::indexPathsForSelectedItems() const {
