@@ -180,6 +180,8 @@ void issueNewToken(const std::string& token) {
         std::lock_guard<std::mutex> lock(hub.mutex);
         replaced = hub.token.has_value() && *hub.token != token;
         hub.token = token;
+        // Before configuration the token is told once a delegate is set.
+        if (!hub.configured) return;
     }
     hub.announce(token, replaced);
 }
