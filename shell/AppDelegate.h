@@ -7,7 +7,10 @@
 // succeeds. Each activation with a network arms one more two-hour session
 // probe (earlier ones stay) and reminds the user of the first denied
 // permission; moving to the background or foreground starts the location
-// updates that feed the live-position relay.
+// updates that feed the live-position relay. It is also the delegate of the
+// user-notification centre and of the messaging service (push
+// notifications, AppDelegatePush.cpp) and runs the live-position relay
+// (AppDelegateRelay.cpp).
 #pragma once
 
 #include <atomic>
