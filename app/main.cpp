@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include "console/FieldApp.h"
+#include <nlohmann/json.hpp>
+
 #include "foundation/FoundationScreens.h"
+#include "notifications/NotificationServices.h"
+#include "platform/UserNotifications.h"
 #include "shell/ShellScreens.h"
 
 namespace {
@@ -15,6 +19,7 @@ namespace {
 void launchApplication() {
     registerFoundationScreens();
     registerShellScreens();
+    registerNotificationServices();
     runApplication();
 }
 
@@ -24,5 +29,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     FieldAppHooks hooks;
     hooks.launch = launchApplication;
+    // A payload typed at the console arrives as a push while the app is in front.
+    hooks.push = [](const nlohmann::json& payload, std::string* why) {
+        return UserNotificationSimulator::simulateRemoteNotification(payload, false, why);
+    };
     return runFieldApp(args, std::cin, std::cout, std::cerr, hooks, isatty(STDIN_FILENO) != 0);
 }
