@@ -93,6 +93,38 @@ std::optional<NSIndexPath> indexPathOf(const CellCache<Cell>& cells, const std::
     return std::nullopt;
 }
 
+bool inCounts(const std::vector<NSInteger>& counts, const NSIndexPath& indexPath) {
+    return indexPath.section >= 0 && indexPath.section < static_cast<NSInteger>(counts.size()) && indexPath.row >= 0 &&
+           indexPath.row < counts[indexPath.section];
+}
+
+// Asks the data source for a cell with the busy mark set for the length of
+// the call (cleared also when the data source throws), so that the data
+// source asking for a cell in turn gets none.
+template <class Ask>
+auto askMarked(bool& busy, Ask ask) {
+    busy = true;
+    try {
+        auto cell = ask();
+        busy = false;
+        return cell;
+    } catch (...) {
+        busy = false;
+        throw;
+    }
+}
+
+// Puts a cell from the data source on screen at its index path, marked as
+// selected or not.
+template <class Cell>
+void showCell(UIView& parent, CellCache<Cell>& cells, const std::set<NSIndexPath>& selected,
+              const std::shared_ptr<Cell>& cell, const NSIndexPath& indexPath) {
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setSelected(selected.count(indexPath) > 0);
+    parent.addSubview(cell);
+    cells[indexPath] = cell;
+}
+
 // Records the selection of one index path and shows it on its cell, if shown.
 template <class Cell>
 void setSelection(std::set<NSIndexPath>& selected, const CellCache<Cell>& cells, const NSIndexPath& indexPath,
@@ -323,34 +355,21 @@ NSInteger UITableView::numberOfRowsInSection(NSInteger section) {
 
 std::shared_ptr<UITableViewCell> UITableView::cellForRowAtIndexPath(const NSIndexPath& indexPath) {
     ensureCounts();
-    if (indexPath.section < 0 || indexPath.section >= static_cast<NSInteger>(rowCounts_.size()) ||
-        indexPath.row < 0 || indexPath.row >= rowCounts_[indexPath.section])
-        return nullptr;
+    if (!inCounts(rowCounts_, indexPath)) return nullptr;
     auto it = cells_.find(indexPath);
     if (it != cells_.end()) return it->second;
     if (inCellRequest_) return nullptr;  // asked from inside the data source: not shown yet
     auto ds = dataSource();
     if (!ds) return nullptr;
     auto me = self();
-    inCellRequest_ = true;
-    std::shared_ptr<UITableViewCell> cell;
-    try {
-        cell = ds->cellForRowAtIndexPath(me, indexPath);
-    } catch (...) {
-        inCellRequest_ = false;
-        throw;
-    }
-    inCellRequest_ = false;
+    auto cell = askMarked(inCellRequest_, [&] { return ds->cellForRowAtIndexPath(me, indexPath); });
     if (!cell) {
         logProblem("the data source gave no cell for " + ipText(indexPath));
         return nullptr;
     }
     CGFloat width = frame().size.width > 0 ? frame().size.width : cell->frame().size.width;
     cell->setFrame(CGRectMake(0, cell->frame().origin.y, width, heightForRow(indexPath)));
-    cell->contentView()->setFrame(cell->bounds());
-    cell->setSelected(selected_.count(indexPath) > 0);
-    addSubview(cell);
-    cells_[indexPath] = cell;
+    showCell(*this, cells_, selected_, cell, indexPath);
     if (auto d = delegate()) d->willDisplayCell(me, cell, indexPath);
     return cell;
 }
@@ -699,34 +718,21 @@ NSInteger UICollectionView::numberOfItemsInSection(NSInteger section) {
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItemAtIndexPath(const NSIndexPath& indexPath) {
     ensureCounts();
-    if (indexPath.section < 0 || indexPath.section >= static_cast<NSInteger>(itemCounts_.size()) ||
-        indexPath.row < 0 || indexPath.row >= itemCounts_[indexPath.section])
-        return nullptr;
+    if (!inCounts(itemCounts_, indexPath)) return nullptr;
     auto it = cells_.find(indexPath);
     if (it != cells_.end()) return it->second;
     if (inCellRequest_) return nullptr;
     auto ds = dataSource();
     if (!ds) return nullptr;
     auto me = self();
-    inCellRequest_ = true;
-    std::shared_ptr<UICollectionViewCell> cell;
-    try {
-        cell = ds->cellForItemAtIndexPath(me, indexPath);
-    } catch (...) {
-        inCellRequest_ = false;
-        throw;
-    }
-    inCellRequest_ = false;
+    auto cell = askMarked(inCellRequest_, [&] { return ds->cellForItemAtIndexPath(me, indexPath); });
     if (!cell) {
         logProblem("the data source gave no collection cell for " + ipText(indexPath));
         return nullptr;
     }
     CGSize size = sizeForItem(indexPath);
     cell->setFrame(CGRectMake(cell->frame().origin.x, cell->frame().origin.y, size.width, size.height));
-    cell->contentView()->setFrame(cell->bounds());
-    cell->setSelected(selected_.count(indexPath) > 0);
-    addSubview(cell);
-    cells_[indexPath] = cell;
+    showCell(*this, cells_, selected_, cell, indexPath);
     if (auto d = delegate()) d->willDisplayCell(me, cell, indexPath);
     return cell;
 }
