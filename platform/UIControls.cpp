@@ -15,6 +15,17 @@ std::string describe(const UIView& v) {
     if (!v.accessibilityLabel().empty()) return "'" + v.accessibilityLabel() + "'";
     return v.className();
 }
+// The last step before simulated keys reach a text input: it takes the focus
+// unless it has it; false, with the reason, when its delegate refuses.
+bool takeFocusForInput(UIView& input, const std::string& kind, std::string* why) {
+    if (input.isFirstResponder()) return true;
+    if (!input.becomeFirstResponder()) {
+        setWhy(why, kind + " " + describe(input) + " did not begin editing (its delegate refused)");
+        return false;
+    }
+    return true;
+}
+
 // The simulated keyboard's edits, shared by the text inputs. Each edit goes
 // through the input's own change path (apply), which asks the delegate,
 // changes the text and tells the listeners; typing stops as soon as the input
@@ -282,12 +293,7 @@ bool UITextField::beginSimulatedInput(std::string* why) {
         setWhy(why, "text field " + describe(*this) + " is disabled or hidden");
         return false;
     }
-    if (isFirstResponder()) return true;
-    if (!becomeFirstResponder()) {
-        setWhy(why, "text field " + describe(*this) + " did not begin editing (its delegate refused)");
-        return false;
-    }
-    return true;
+    return takeFocusForInput(*this, "text field", why);
 }
 
 bool UITextField::applyChange(NSRange range, const std::string& replacement) {
@@ -437,12 +443,7 @@ bool UITextView::beginSimulatedInput(std::string* why) {
         setWhy(why, "text view " + describe(*this) + " is not editable or hidden");
         return false;
     }
-    if (isFirstResponder()) return true;
-    if (!becomeFirstResponder()) {
-        setWhy(why, "text view " + describe(*this) + " did not begin editing (its delegate refused)");
-        return false;
-    }
-    return true;
+    return takeFocusForInput(*this, "text view", why);
 }
 
 bool UITextView::applyChange(NSRange range, const std::string& replacement) {
@@ -635,12 +636,7 @@ bool UISearchBar::beginSimulatedInput(std::string* why) {
         setWhy(why, "search bar " + describe(*this) + " is disabled or hidden");
         return false;
     }
-    if (isFirstResponder()) return true;
-    if (!becomeFirstResponder()) {
-        setWhy(why, "search bar " + describe(*this) + " did not begin editing (its delegate refused)");
-        return false;
-    }
-    return true;
+    return takeFocusForInput(*this, "search bar", why);
 }
 
 bool UISearchBar::applyChange(NSRange range, const std::string& replacement) {
