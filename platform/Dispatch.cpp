@@ -384,6 +384,13 @@ std::shared_ptr<DispatchQueue> DispatchQueue::serial(const std::string& label) {
     return std::make_shared<WorkerQueue>(label, 1);
 }
 
+void MainQueueEra::post(std::function<void()> work) {
+    uint64_t era = current();
+    DispatchQueue::main()->async([this, era, work = std::move(work)] {
+        if (isCurrent(era)) work();
+    });
+}
+
 void dispatchMainAsync(std::function<void()> work) { DispatchQueue::main()->async(std::move(work)); }
 void dispatchGlobalAsync(std::function<void()> work) { DispatchQueue::global()->async(std::move(work)); }
 void dispatchAfter(double seconds, std::function<void()> work) { DispatchQueue::main()->asyncAfter(seconds, std::move(work)); }

@@ -7,6 +7,7 @@
 // next N seconds, in time order.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,6 +92,19 @@ public:
 void dispatchMainAsync(std::function<void()> work);
 void dispatchGlobalAsync(std::function<void()> work);
 void dispatchAfter(double seconds, std::function<void()> work);
+
+// Main-queue work that belongs to one era of a simulated device: work posted
+// before newEra() (a device reset) is dropped when its turn comes.
+class MainQueueEra {
+public:
+    uint64_t current() const { return era_.load(); }
+    bool isCurrent(uint64_t era) const { return era == era_.load(); }
+    void newEra() { ++era_; }
+    void post(std::function<void()> work);
+
+private:
+    std::atomic<uint64_t> era_{0};
+};
 
 // Once-only initialisation of shared instances.
 using DispatchOnce = std::once_flag;

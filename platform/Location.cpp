@@ -59,7 +59,7 @@ struct LocationHub {
     std::optional<long> geocodeError;
     std::vector<CLLocation> geocodeRequests;
     // Work posted before a reset belongs to the old device and is dropped.
-    uint64_t generation = 0;
+    MainQueueEra era;
 
     static LocationHub& shared() {
         static LocationHub hub;
@@ -79,20 +79,7 @@ struct LocationHub {
     }
 
     // Runs `work` on the main queue unless the device was reset meanwhile.
-    void post(std::function<void()> work) {
-        uint64_t gen;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            gen = generation;
-        }
-        DispatchQueue::main()->async([this, gen, work = std::move(work)] {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (gen != generation) return;
-            }
-            work();
-        });
-    }
+    void post(std::function<void()> work) { era.post(std::move(work)); }
 
     bool deliverable() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -331,7 +318,7 @@ void reset() {
     hub.geocodeAnswer.reset();
     hub.geocodeError.reset();
     hub.geocodeRequests.clear();
-    ++hub.generation;
+    hub.era.newEra();
 }
 
 void setAuthorizationStatus(CLAuthorizationStatus status) { LocationHub::shared().changeStatus(status); }

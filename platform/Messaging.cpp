@@ -18,27 +18,14 @@ struct MessagingHub {
     std::optional<std::string> token;
     std::optional<NSError> tokenError;
     // Work posted before a reset belongs to the old device and is dropped.
-    uint64_t generation = 0;
+    MainQueueEra era;
 
     static MessagingHub& shared() {
         static MessagingHub hub;
         return hub;
     }
 
-    void post(std::function<void()> work) {
-        uint64_t gen;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            gen = generation;
-        }
-        DispatchQueue::main()->async([this, gen, work = std::move(work)] {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (gen != generation) return;
-            }
-            work();
-        });
-    }
+    void post(std::function<void()> work) { era.post(std::move(work)); }
 
     // Tells the delegate of the token (and, when it replaced one, of the
     // refresh) on the main queue.
@@ -165,7 +152,7 @@ namespace MessagingSimulator {
 void reset() {
     auto& hub = MessagingHub::shared();
     std::lock_guard<std::mutex> lock(hub.mutex);
-    ++hub.generation;
+    hub.era.newEra();
     hub.configured = false;
     hub.delegate.reset();
     hub.apnsToken.reset();

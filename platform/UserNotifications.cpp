@@ -82,32 +82,16 @@ struct PushHub {
     int completedResponses = 0;
     uint64_t nextIdentifier = 1;
     // Work posted before a reset belongs to the old device and is dropped.
-    uint64_t generation = 0;
+    MainQueueEra era;
 
     static PushHub& shared() {
         static PushHub hub;
         return hub;
     }
 
-    void post(std::function<void()> work) {
-        uint64_t gen;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            gen = generation;
-        }
-        DispatchQueue::main()->async([this, gen, work = std::move(work)] {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (gen != generation) return;
-            }
-            work();
-        });
-    }
+    void post(std::function<void()> work) { era.post(std::move(work)); }
 
-    bool current(uint64_t gen) {
-        std::lock_guard<std::mutex> lock(mutex);
-        return gen == generation;
-    }
+    bool current(uint64_t gen) const { return era.isCurrent(gen); }
 
     // Main thread: the notification shows as the options say, within what
     // the user allowed.
@@ -255,7 +239,7 @@ namespace UserNotificationSimulator {
 void reset() {
     auto& hub = PushHub::shared();
     std::lock_guard<std::mutex> lock(hub.mutex);
-    ++hub.generation;
+    hub.era.newEra();
     hub.delegate.reset();
     hub.status = UNAuthorizationStatusNotDetermined;
     hub.allowed = 0;
@@ -324,11 +308,7 @@ bool deliverRemoteNotification(const json& payload, std::string* why, std::strin
         }
         auto delegate = UNUserNotificationCenter::currentNotificationCenter().delegate();
         if (!delegate) return;
-        uint64_t gen;
-        {
-            std::lock_guard<std::mutex> lock(hub.mutex);
-            gen = hub.generation;
-        }
+        uint64_t gen = hub.era.current();
         auto answered = std::make_shared<bool>(false);
         delegate->userNotificationCenter(
             UNUserNotificationCenter::currentNotificationCenter(), notification,
@@ -369,11 +349,7 @@ bool tapNotification(const std::string& identifier, std::string* why) {
         }
         auto delegate = UNUserNotificationCenter::currentNotificationCenter().delegate();
         if (!delegate) return;
-        uint64_t gen;
-        {
-            std::lock_guard<std::mutex> lock(hub.mutex);
-            gen = hub.generation;
-        }
+        uint64_t gen = hub.era.current();
         auto answered = std::make_shared<bool>(false);
         delegate->userNotificationCenter(UNUserNotificationCenter::currentNotificationCenter(),
                                          UNNotificationResponse(notification, UNNotificationDefaultActionIdentifier),
