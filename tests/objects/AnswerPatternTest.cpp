@@ -14,54 +14,6 @@ namespace {
 
 constexpr const char* kLost = "Mất session, vui lòng đăng nhập lại!";
 
-struct AnswerCase {
-    const char* name;
-    FakeResponse answer;
-    // What the caller hears.
-    bool completes;
-    std::string code;
-    std::string message;
-    std::string errorDomain;
-    long errorCode;
-    // What the user sees with the shared check (the direct pattern shows
-    // nothing): an alert's title, message and buttons, or no alert.
-    std::optional<AlertInfo> sharedAlert;
-};
-
-AlertInfo alert(const std::string& message, std::vector<std::string> buttons) {
-    AlertInfo info;
-    info.title = "Thông Báo";
-    info.message = message;
-    info.buttons = std::move(buttons);
-    return info;
-}
-
-std::vector<AnswerCase> answerCases(const std::string& resultJson) {
-    const std::vector<std::string> prompt = {"Huỷ", "Thử Lại"};
-    return {
-        {"code 0 as text", FakeResponse::json(FakeBackend::envelope("0", "Thành công", resultJson)), true, "0", "", "",
-         0, std::nullopt},
-        {"code 0 as number",
-         FakeResponse::json(R"({"ResponseResult": {"ErrorCode": 0, "Message": "Thành công", "Result": )" + resultJson +
-                            "}}"),
-         true, "0", "", "", 0, std::nullopt},
-        {"code 3", FakeResponse::json(FakeBackend::envelope("3", "Phiên đăng nhập hết hạn")), true, "3",
-         "Phiên đăng nhập hết hạn", "", 0, alert("Phiên đăng nhập hết hạn", prompt)},
-        {"other code", FakeResponse::json(FakeBackend::envelope("7", "Không có quyền")), true, "7", "Không có quyền",
-         "", 0, std::nullopt},
-        {"no envelope", FakeResponse::json("{}"), true, "3", kLost, "", 0, alert(kLost, prompt)},
-        {"a list, no envelope", FakeResponse::json("[]"), true, "3", kLost, "", 0, alert(kLost, prompt)},
-        {"not JSON", FakeResponse::text("<html>busy</html>", 200, "text/html"), true, "3", kLost, "", 0,
-         alert(kLost, prompt)},
-        {"status 500", FakeResponse::json(FakeBackend::envelope("0", "", resultJson), 500), false, "", "",
-         "HTTPDOMAIN", 500,
-         alert("The operation couldn\u2019t be completed. (HTTPDOMAIN error 500.)", {"Đồng ý"})},
-        {"status 404", FakeResponse::withStatus(404), false, "", "", "HTTPDOMAIN", 404,
-         alert("The operation couldn\u2019t be completed. (HTTPDOMAIN error 404.)", {"Đồng ý"})},
-        {"connection dropped", FakeResponse::dropped(), false, "", "", "NSURLErrorDomain", 0, std::nullopt},
-    };
-}
-
 // One operation as the table drives it: scripts nothing, calls the client
 // and records into `calls`.
 struct Operation {

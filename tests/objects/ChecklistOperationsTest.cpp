@@ -15,7 +15,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kLost = "Mất session, vui lòng đăng nhập lại!";
 
 using Call = std::function<void(ObjectProxy&, const std::shared_ptr<Calls>&)>;
 
@@ -487,52 +486,6 @@ TEST_F(ChecklistOperationsTest, DetailThatIsNoDocumentIsAFailure) {
         EXPECT_EQ(point->completions, 0);
         ASSERT_EQ(point->errors, 1);
     }
-}
-
-// ==== How every answer ends, per pattern =====================================
-
-struct AnswerCase {
-    const char* name;
-    FakeResponse answer;
-    bool completes;
-    std::string code;
-    std::string message;
-    std::string errorDomain;
-    long errorCode;
-    // What the shared check shows (the direct reads show nothing).
-    std::optional<AlertInfo> sharedAlert;
-};
-
-AlertInfo alert(const std::string& message, std::vector<std::string> buttons) {
-    AlertInfo info;
-    info.title = "Thông Báo";
-    info.message = message;
-    info.buttons = std::move(buttons);
-    return info;
-}
-
-std::vector<AnswerCase> answerCases(const std::string& resultJson) {
-    const std::vector<std::string> prompt = {"Huỷ", "Thử Lại"};
-    return {
-        {"code 0", FakeResponse::json(FakeBackend::envelope("0", "Thành công", resultJson)), true, "0", "", "", 0,
-         std::nullopt},
-        {"code 0 as a number",
-         FakeResponse::json(R"({"ResponseResult": {"ErrorCode": 0, "Message": "Thành công", "Result": )" +
-                            resultJson + "}}"),
-         true, "0", "", "", 0, std::nullopt},
-        {"code 3", FakeResponse::json(FakeBackend::envelope("3", "Phiên đăng nhập hết hạn")), true, "3",
-         "Phiên đăng nhập hết hạn", "", 0, alert("Phiên đăng nhập hết hạn", prompt)},
-        {"code 2901", FakeResponse::json(FakeBackend::envelope("2901", "Checklist đã được người khác nhận")), true,
-         "2901", "Checklist đã được người khác nhận", "", 0, std::nullopt},
-        {"no envelope", FakeResponse::json(R"({"Message": "x"})"), true, "3", kLost, "", 0, alert(kLost, prompt)},
-        {"not JSON", FakeResponse::text("<html>busy</html>", 200, "text/html"), true, "3", kLost, "", 0,
-         alert(kLost, prompt)},
-        {"status 500", FakeResponse::json(FakeBackend::envelope("0", "Thành công", resultJson), 500), false, "", "",
-         "HTTPDOMAIN", 500, alert("The operation couldn\u2019t be completed. (HTTPDOMAIN error 500.)", {"Đồng ý"})},
-        {"status 404", FakeResponse::withStatus(404), false, "", "", "HTTPDOMAIN", 404,
-         alert("The operation couldn\u2019t be completed. (HTTPDOMAIN error 404.)", {"Đồng ý"})},
-        {"connection dropped", FakeResponse::dropped(), false, "", "", "NSURLErrorDomain", 0, std::nullopt},
-    };
 }
 
 struct PatternOperation {

@@ -74,3 +74,60 @@ protected:
     std::shared_ptr<ObjectsRootScreen> root;
     std::shared_ptr<UIWindow> window;
 };
+
+// ==== How every answer ends, per pattern =====================================
+
+struct AnswerCase {
+    const char* name;
+    FakeResponse answer;
+    // What the caller hears.
+    bool completes;
+    std::string code;
+    std::string message;
+    std::string errorDomain;
+    long errorCode;
+    // What the user sees with the shared check (the direct pattern shows
+    // nothing): an alert's title, message and buttons, or no alert.
+    std::optional<AlertInfo> sharedAlert;
+};
+
+inline AlertInfo answerAlert(const std::string& message, std::vector<std::string> buttons) {
+    AlertInfo info;
+    info.title = "Thông Báo";
+    info.message = message;
+    info.buttons = std::move(buttons);
+    return info;
+}
+
+// Every kind of answer an operation can get; code "0" carries `resultJson`.
+inline std::vector<AnswerCase> answerCases(const std::string& resultJson) {
+    const std::string lost = "Mất session, vui lòng đăng nhập lại!";
+    const std::vector<std::string> prompt = {"Huỷ", "Thử Lại"};
+    auto alert = answerAlert;
+    return {
+        {"code 0 as text", FakeResponse::json(FakeBackend::envelope("0", "Thành công", resultJson)), true, "0", "", "",
+         0, std::nullopt},
+        {"code 0 as number",
+         FakeResponse::json(R"({"ResponseResult": {"ErrorCode": 0, "Message": "Thành công", "Result": )" + resultJson +
+                            "}}"),
+         true, "0", "", "", 0, std::nullopt},
+        {"code 3", FakeResponse::json(FakeBackend::envelope("3", "Phiên đăng nhập hết hạn")), true, "3",
+         "Phiên đăng nhập hết hạn", "", 0, alert("Phiên đăng nhập hết hạn", prompt)},
+        {"other code", FakeResponse::json(FakeBackend::envelope("7", "Không có quyền")), true, "7", "Không có quyền",
+         "", 0, std::nullopt},
+        {"code 2901", FakeResponse::json(FakeBackend::envelope("2901", "Checklist đã được người khác nhận")), true,
+         "2901", "Checklist đã được người khác nhận", "", 0, std::nullopt},
+        {"no envelope", FakeResponse::json("{}"), true, "3", lost, "", 0, alert(lost, prompt)},
+        {"an object without the envelope", FakeResponse::json(R"({"Message": "x"})"), true, "3", lost, "", 0,
+         alert(lost, prompt)},
+        {"a list, no envelope", FakeResponse::json("[]"), true, "3", lost, "", 0, alert(lost, prompt)},
+        {"not JSON", FakeResponse::text("<html>busy</html>", 200, "text/html"), true, "3", lost, "", 0,
+         alert(lost, prompt)},
+        {"status 500", FakeResponse::json(FakeBackend::envelope("0", "", resultJson), 500), false, "", "",
+         "HTTPDOMAIN", 500,
+         alert("The operation couldn\u2019t be completed. (HTTPDOMAIN error 500.)", {"Đồng ý"})},
+        {"status 404", FakeResponse::withStatus(404), false, "", "", "HTTPDOMAIN", 404,
+         alert("The operation couldn\u2019t be completed. (HTTPDOMAIN error 404.)", {"Đồng ý"})},
+        {"connection dropped", FakeResponse::dropped(), false, "", "", "NSURLErrorDomain", 0, std::nullopt},
+    };
+}
