@@ -8,9 +8,9 @@
 #include "console/FieldApp.h"
 #include <nlohmann/json.hpp>
 
-#include "foundation/FoundationScreens.h"
+#include "foundation/controls/FoundationScreens.h"
 #include "notifications/NotificationServices.h"
-#include "platform/UserNotifications.h"
+#include "platform/notifications/UserNotifications.h"
 #include "shell/ShellScreens.h"
 
 namespace {

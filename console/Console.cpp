@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/HttpTransport.h"
-#include "platform/Dispatch.h"
-#include "platform/ImagePicker.h"
-#include "platform/Location.h"
+#include "foundation/requests/HttpTransport.h"
+#include "platform/core/Dispatch.h"
+#include "platform/media/ImagePicker.h"
+#include "platform/location/Location.h"
 
 namespace {
 

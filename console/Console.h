@@ -35,7 +35,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Driver.h"
+#include "platform/driver/Driver.h"
 
 class Console {
 public:

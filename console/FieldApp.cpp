@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "demo/DemoServer.h"
-#include "foundation/HttpTransport.h"
-#include "foundation/Settings.h"
-#include "platform/Dispatch.h"
-#include "platform/Foundation.h"
+#include "foundation/requests/HttpTransport.h"
+#include "foundation/registries/Settings.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <httplib.h>
 
-#include "foundation/Settings.h"
+#include "foundation/registries/Settings.h"
 
 namespace {
 bool isContentType(const std::string& name) {

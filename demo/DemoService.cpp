@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/PercentDecoding.h"
+#include "platform/core/PercentDecoding.h"
 
 #ifndef FIELDAPP_DEMO_DATA
 #define FIELDAPP_DEMO_DATA "demo/data"

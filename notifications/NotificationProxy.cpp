@@ -2,17 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/HttpTransport.h"
-#include "foundation/NSString.h"
-#include "foundation/NotificationRecords.h"
-#include "foundation/PathBuilder.h"
-#include "foundation/RecordReaders.h"
-#include "foundation/Settings.h"
-#include "foundation/ShareData.h"
-#include "foundation/UserRecords.h"
-#include "foundation/VeveHelper.h"
+#include "foundation/requests/HttpTransport.h"
+#include "foundation/utilities/NSString.h"
+#include "foundation/records/NotificationRecords.h"
+#include "foundation/requests/PathBuilder.h"
+#include "foundation/records/RecordReaders.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/records/UserRecords.h"
+#include "foundation/helper/VeveHelper.h"
 #include "objects/CheckListRecord.h"
-#include "platform/Foundation.h"
+#include "platform/core/Foundation.h"
 
 std::shared_ptr<NotificationProxy> ShareData::notificationProxy() { return shared<NotificationProxy>(); }
 

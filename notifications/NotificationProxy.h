@@ -34,7 +34,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "foundation/BaseProxy.h"
+#include "foundation/requests/BaseProxy.h"
 
 class CheckListRecord;
 class ListNotiToolModel;

@@ -1,6 +1,6 @@
 #include "notifications/NotificationServices.h"
 
-#include "foundation/ShareData.h"
+#include "foundation/registries/ShareData.h"
 #include "notifications/NotificationProxy.h"
 #include "shell/NotificationBadge.h"
 #include "shell/PushRegistration.h"

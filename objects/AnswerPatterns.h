@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/BaseProxy.h"
-#include "platform/NSError.h"
+#include "foundation/requests/BaseProxy.h"
+#include "platform/core/NSError.h"
 
 enum class AnswerPattern {
     sharedCheck,

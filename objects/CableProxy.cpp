@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/ShareData.h"
+#include "foundation/registries/ShareData.h"
 #include "objects/AnswerPatterns.h"
 #include "objects/ObjectPaths.h"
 #include "objects/ObjectProxy.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/BaseProxy.h"
+#include "foundation/requests/BaseProxy.h"
 #include "objects/RouteRecords.h"
 
 class CableProxy : public BaseProxy {

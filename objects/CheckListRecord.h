@@ -36,7 +36,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "foundation/RecordProperty.h"
+#include "foundation/records/RecordProperty.h"
 
 class CheckListRecord {
 public:

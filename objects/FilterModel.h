@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "foundation/RecordProperty.h"
+#include "foundation/records/RecordProperty.h"
 
 class FilterModel {
 public:

@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/MapRecords.h"
-#include "foundation/PathBuilder.h"
-#include "foundation/RecordReaders.h"
-#include "foundation/Settings.h"
-#include "foundation/ShareData.h"
+#include "foundation/records/MapRecords.h"
+#include "foundation/requests/PathBuilder.h"
+#include "foundation/records/RecordReaders.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
 
 using nlohmann::json;
 

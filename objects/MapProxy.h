@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/BaseProxy.h"
+#include "foundation/requests/BaseProxy.h"
 #include "objects/MapRecord.h"
 
 class MapAddressModel;

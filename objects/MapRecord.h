@@ -6,7 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "foundation/RecordProperty.h"
+#include "foundation/records/RecordProperty.h"
 
 class MapRecord {
 public:

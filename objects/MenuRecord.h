@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "foundation/RecordProperty.h"
+#include "foundation/records/RecordProperty.h"
 
 class MenuRecord {
 public:

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "foundation/RecordProperty.h"
+#include "foundation/records/RecordProperty.h"
 #include "objects/CheckListRecord.h"
 
 class NgoaiViResponse {

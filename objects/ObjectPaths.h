@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/PathBuilder.h"
+#include "foundation/requests/PathBuilder.h"
 
 namespace ObjectPaths {
 // The "/" rule of an operation.

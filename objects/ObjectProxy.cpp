@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/Crypto.h"
-#include "foundation/HttpTransport.h"
-#include "foundation/Settings.h"
-#include "foundation/ShareData.h"
-#include "foundation/VeveHelper.h"
+#include "foundation/utilities/Crypto.h"
+#include "foundation/requests/HttpTransport.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/helper/VeveHelper.h"
 #include "objects/ObjectPaths.h"
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 std::shared_ptr<ObjectProxy> ShareData::objectProxy() { return shared<ObjectProxy>(); }
 

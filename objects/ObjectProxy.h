@@ -28,8 +28,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "foundation/BaseProxy.h"
-#include "foundation/PathBuilder.h"
+#include "foundation/requests/BaseProxy.h"
+#include "foundation/requests/PathBuilder.h"
 #include "objects/AnswerPatterns.h"
 #include "objects/CheckListRecord.h"
 #include "objects/NetworkRecords.h"

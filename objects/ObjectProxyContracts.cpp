@@ -1,7 +1,7 @@
 // Contracts: suggestions, one contract, and the contracts of a province.
 #include <charconv>
 
-#include "foundation/NSString.h"
+#include "foundation/utilities/NSString.h"
 #include "objects/ObjectProxy.h"
 #include "objects/ObjectProxyReaders.h"
 

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/NSString.h"
-#include "foundation/Settings.h"
+#include "foundation/utilities/NSString.h"
+#include "foundation/registries/Settings.h"
 #include "objects/ObjectProxy.h"
 #include "objects/ObjectProxyReaders.h"
 

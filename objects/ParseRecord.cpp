@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/RecordReaders.h"
+#include "foundation/records/RecordReaders.h"
 
 using nlohmann::json;
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "foundation/RecordProperty.h"
+#include "foundation/records/RecordProperty.h"
 
 // A TD point as the maintenance service knows it (the TD update screen).
 class NgoaiViTDRecord {

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/NSDictionary.h"
-#include "foundation/RecordReaders.h"
-#include "foundation/VeveHelper.h"
-#include "platform/Foundation.h"
+#include "foundation/requests/NSDictionary.h"
+#include "foundation/records/RecordReaders.h"
+#include "foundation/helper/VeveHelper.h"
+#include "platform/core/Foundation.h"
 
 using nlohmann::json;
 using RecordReaders::valueText;

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "foundation/KeyedArchiver.h"
-#include "foundation/RecordProperty.h"
+#include "foundation/store/KeyedArchiver.h"
+#include "foundation/records/RecordProperty.h"
 
 // The id/name item of every option list (branches, districts, projects,
 // point types, contracts, KPI options …). Archivable, so a choice can be

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "foundation/RecordProperty.h"
+#include "foundation/records/RecordProperty.h"
 
 // One suggestion of a route name.
 class ListNameRingTrucRecord {

@@ -3,13 +3,13 @@
 #include <iostream>
 #include <mutex>
 
-#include "foundation/CoreDataHandler.h"
-#include "foundation/Settings.h"
-#include "foundation/ShareData.h"
-#include "foundation/VeveHelper.h"
-#include "platform/Dispatch.h"
-#include "platform/Foundation.h"
-#include "platform/MediaAccess.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/helper/VeveHelper.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
+#include "platform/media/MediaAccess.h"
 #include "shell/AppProxy.h"
 #include "shell/CrashReporter.h"
 

@@ -24,10 +24,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/Location.h"
-#include "platform/Messaging.h"
-#include "platform/UIKit.h"
-#include "platform/UserNotifications.h"
+#include "platform/location/Location.h"
+#include "platform/notifications/Messaging.h"
+#include "platform/ui/UIKit.h"
+#include "platform/notifications/UserNotifications.h"
 
 class CoreDataHandler;
 class SocketIOClient;

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/NotificationRecords.h"
-#include "platform/Foundation.h"
-#include "platform/ScreenFactory.h"
+#include "foundation/records/NotificationRecords.h"
+#include "platform/core/Foundation.h"
+#include "platform/ui/ScreenFactory.h"
 #include "shell/AppDelegate.h"
 #include "shell/CrashReporter.h"
 #include "shell/NotificationListScreen.h"

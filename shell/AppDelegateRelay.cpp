@@ -6,16 +6,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/BaseProxy.h"
-#include "foundation/RecordReaders.h"
-#include "foundation/Settings.h"
-#include "foundation/ShareData.h"
-#include "foundation/UserProxy.h"
-#include "foundation/UserRecords.h"
-#include "foundation/VeveHelper.h"
-#include "platform/Dispatch.h"
-#include "platform/Foundation.h"
-#include "platform/SocketIO.h"
+#include "foundation/requests/BaseProxy.h"
+#include "foundation/records/RecordReaders.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/requests/UserProxy.h"
+#include "foundation/records/UserRecords.h"
+#include "foundation/helper/VeveHelper.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
+#include "platform/socketio/SocketIO.h"
 #include "shell/AppDelegate.h"
 
 namespace {

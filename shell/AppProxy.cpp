@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/HttpTransport.h"
-#include "foundation/PathBuilder.h"
-#include "foundation/ShareData.h"
-#include "foundation/VeveHelper.h"
+#include "foundation/requests/HttpTransport.h"
+#include "foundation/requests/PathBuilder.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/helper/VeveHelper.h"
 #include "objects/ParseRecord.h"
-#include "platform/Device.h"
+#include "platform/ui/Device.h"
 
 std::shared_ptr<AppProxy> ShareData::appProxy() { return shared<AppProxy>(); }
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/BaseProxy.h"
+#include "foundation/requests/BaseProxy.h"
 #include "objects/MenuRecord.h"
 
 class AppProxy : public BaseProxy {

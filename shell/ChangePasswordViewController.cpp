@@ -1,9 +1,9 @@
 #include "shell/ChangePasswordViewController.h"
 
-#include "foundation/ShareData.h"
-#include "foundation/UserProxy.h"
-#include "foundation/UserRecords.h"
-#include "platform/UIImage.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/requests/UserProxy.h"
+#include "foundation/records/UserRecords.h"
+#include "platform/graphics/UIImage.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/VeveHelper.h"
-#include "platform/UIKit.h"
+#include "foundation/helper/VeveHelper.h"
+#include "platform/ui/UIKit.h"
 
 class ChangePasswordViewController : public UIViewController, public UIGestureRecognizerDelegate {
 public:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UIKit.h"
+#include "platform/ui/UIKit.h"
 
 class BaseMainViewCtrl : public UIViewController, public UIGestureRecognizerDelegate {
 public:

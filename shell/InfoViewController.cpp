@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "foundation/ShareData.h"
-#include "foundation/UserRecords.h"
-#include "foundation/VeveHelper.h"
-#include "platform/UIImage.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/records/UserRecords.h"
+#include "foundation/helper/VeveHelper.h"
+#include "platform/graphics/UIImage.h"
 #include "shell/ChangePasswordViewController.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/UIKit.h"
+#include "platform/ui/UIKit.h"
 
 class InfoViewController : public UIViewController {
 public:

@@ -1,8 +1,8 @@
 #include "shell/LeftMenuCells.h"
 
-#include "foundation/NotificationRecords.h"
+#include "foundation/records/NotificationRecords.h"
 #include "objects/VeveDataDefault.h"
-#include "platform/UIImage.h"
+#include "platform/graphics/UIImage.h"
 
 LeftSubMenuTableViewCell::LeftSubMenuTableViewCell() : UITableViewCell(UITableViewCellStyleDefault, "") {
     setFrame(CGRectMake(0, 0, 270, 44));

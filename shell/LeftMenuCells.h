@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/UIKit.h"
+#include "platform/ui/UIKit.h"
 
 class ListNotiToolModel;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "objects/MenuRecord.h"
-#include "platform/UIKit.h"
+#include "platform/ui/UIKit.h"
 #include "shell/SearchViewDelegate.h"
 
 class LeftMenuTableViewController : public UIViewController,

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "objects/MenuRecord.h"
-#include "platform/UIKit.h"
+#include "platform/ui/UIKit.h"
 #include "shell/SearchViewDelegate.h"
 
 class LeftMenuViewController : public UIViewController,

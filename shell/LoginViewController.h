@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/VeveHelper.h"
-#include "platform/UIKit.h"
+#include "foundation/helper/VeveHelper.h"
+#include "platform/ui/UIKit.h"
 
 struct NSError;
 class UserRecord;

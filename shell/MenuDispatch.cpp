@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/Foundation.h"
-#include "platform/UIKit.h"
+#include "platform/core/Foundation.h"
+#include "platform/ui/UIKit.h"
 #include "shell/SearchViewDelegate.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <iostream>
 #include <mutex>
 
-#include "foundation/UserRecords.h"
-#include "foundation/VeveHelper.h"
-#include "platform/Foundation.h"
-#include "platform/UIApplication.h"
+#include "foundation/records/UserRecords.h"
+#include "foundation/helper/VeveHelper.h"
+#include "platform/core/Foundation.h"
+#include "platform/ui/UIApplication.h"
 #include "shell/AppDelegate.h"
 #include "shell/LoginViewController.h"
 

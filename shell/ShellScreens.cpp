@@ -1,6 +1,6 @@
 #include "shell/ShellScreens.h"
 
-#include "platform/UIKit.h"
+#include "platform/ui/UIKit.h"
 #include "shell/AppDelegate.h"
 #include "shell/ChangePasswordViewController.h"
 #include "shell/DemoScreens.h"

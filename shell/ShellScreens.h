@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "platform/UIApplication.h"
+#include "platform/ui/UIApplication.h"
 
 class AppDelegate;
 

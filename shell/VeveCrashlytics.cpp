@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include "foundation/UserRecords.h"
-#include "foundation/VeveHelper.h"
-#include "platform/Device.h"
-#include "platform/NSError.h"
+#include "foundation/records/UserRecords.h"
+#include "foundation/helper/VeveHelper.h"
+#include "platform/ui/Device.h"
+#include "platform/core/NSError.h"
 #include "shell/CrashReporter.h"
 
 std::shared_ptr<VeveCrashlytics> VeveCrashlytics::instance() {

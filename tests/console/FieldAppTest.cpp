@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "console/FieldApp.h"
-#include "foundation/HttpTransport.h"
-#include "foundation/Settings.h"
+#include "foundation/requests/HttpTransport.h"
+#include "foundation/registries/Settings.h"
 #include "shell/ShellScreens.h"
 #include "tests/support/TestEnvironment.h"
 

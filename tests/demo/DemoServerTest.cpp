@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "demo/DemoServer.h"
-#include "foundation/BaseOperation.h"
-#include "foundation/HttpTransport.h"
-#include "foundation/Settings.h"
-#include "foundation/UserProxy.h"
-#include "foundation/UserRecords.h"
+#include "foundation/requests/BaseOperation.h"
+#include "foundation/requests/HttpTransport.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/requests/UserProxy.h"
+#include "foundation/records/UserRecords.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

@@ -10,11 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/BaseOperation.h"
-#include "foundation/Settings.h"
-#include "platform/Device.h"
-#include "platform/Driver.h"
-#include "platform/UIKit.h"
+#include "foundation/requests/BaseOperation.h"
+#include "foundation/registries/Settings.h"
+#include "platform/simulator/Simulator.h"
+#include "platform/ui/Device.h"
+#include "platform/driver/Driver.h"
+#include "platform/ui/UIKit.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/TestEnvironment.h"
 

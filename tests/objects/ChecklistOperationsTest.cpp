@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ShareData.h"
+#include "foundation/registries/ShareData.h"
 #include "objects/ObjectProxy.h"
 #include "tests/objects/ObjectsTestSupport.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Crypto.h"
-#include "foundation/MapRecords.h"
-#include "foundation/ShareData.h"
+#include "foundation/utilities/Crypto.h"
+#include "foundation/records/MapRecords.h"
+#include "foundation/registries/ShareData.h"
 #include "objects/CableProxy.h"
 #include "objects/MapProxy.h"
 #include "objects/ObjectProxy.h"

@@ -1,8 +1,8 @@
 // Every test of this program starts with new registries and no failed
 // automatic sign-ins.
-#include "foundation/ShareData.h"
-#include "foundation/ShareValues.h"
-#include "foundation/VeveHelper.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/registries/ShareValues.h"
+#include "foundation/helper/VeveHelper.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

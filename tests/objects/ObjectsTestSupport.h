@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "foundation/Settings.h"
-#include "platform/Driver.h"
-#include "platform/NSError.h"
-#include "platform/UIKit.h"
+#include "foundation/registries/Settings.h"
+#include "platform/driver/Driver.h"
+#include "platform/core/NSError.h"
+#include "platform/ui/UIKit.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -5,7 +5,7 @@
 #include "objects/MapRecord.h"
 #include "objects/ParseRecord.h"
 #include "objects/ProjectRecords.h"
-#include "platform/Foundation.h"
+#include "platform/core/Foundation.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;

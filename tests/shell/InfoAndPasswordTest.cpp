@@ -1,8 +1,9 @@
 // The information screen and the password change it leads to.
 #include <nlohmann/json.hpp>
 
-#include "foundation/UserRecords.h"
-#include "platform/Dispatch.h"
+#include "foundation/records/UserRecords.h"
+#include "platform/simulator/Simulator.h"
+#include "platform/core/Dispatch.h"
 #include "shell/ChangePasswordViewController.h"
 #include "shell/InfoViewController.h"
 #include "tests/shell/ShellTestSupport.h"

@@ -1,10 +1,10 @@
 // Start-up and the application's lifecycle: the container at launch, the
 // two-hour session probe, the permission reminders and the foreground
 // notification.
-#include "platform/Dispatch.h"
-#include "platform/Foundation.h"
-#include "platform/Location.h"
-#include "platform/MediaAccess.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
+#include "platform/location/Location.h"
+#include "platform/media/MediaAccess.h"
 #include "shell/CrashReporter.h"
 #include "shell/LeftMenuViewController.h"
 #include "shell/LoginViewController.h"

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "foundation/BaseOperation.h"
-#include "foundation/Settings.h"
-#include "foundation/VeveHelper.h"
-#include "platform/Device.h"
-#include "platform/Dispatch.h"
-#include "platform/Foundation.h"
-#include "platform/Location.h"
-#include "platform/SocketIO.h"
+#include "foundation/requests/BaseOperation.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/helper/VeveHelper.h"
+#include "platform/ui/Device.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
+#include "platform/location/Location.h"
+#include "platform/socketio/SocketIO.h"
 #include "shell/AppDelegate.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/SocketIOTestServer.h"

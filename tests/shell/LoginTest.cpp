@@ -3,10 +3,11 @@
 // layout values of the form.
 #include <nlohmann/json.hpp>
 
-#include "foundation/UserRecords.h"
-#include "platform/Dispatch.h"
-#include "platform/Foundation.h"
-#include "platform/ProgressHUD.h"
+#include "foundation/records/UserRecords.h"
+#include "platform/simulator/Simulator.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
+#include "platform/ui/ProgressHUD.h"
 #include "shell/CrashReporter.h"
 #include "shell/InfoViewController.h"
 #include "shell/LeftMenuViewController.h"

@@ -3,11 +3,11 @@
 // notification list.
 #include <nlohmann/json.hpp>
 
-#include "foundation/NotificationRecords.h"
-#include "foundation/UserRecords.h"
-#include "platform/Foundation.h"
-#include "platform/Messaging.h"
-#include "platform/UserNotifications.h"
+#include "foundation/records/NotificationRecords.h"
+#include "foundation/records/UserRecords.h"
+#include "platform/core/Foundation.h"
+#include "platform/notifications/Messaging.h"
+#include "platform/notifications/UserNotifications.h"
 #include "shell/LoginViewController.h"
 #include "shell/NotificationListScreen.h"
 #include "shell/PushRegistration.h"

@@ -1,7 +1,8 @@
 #include "tests/shell/ShellTestSupport.h"
 
-#include "foundation/UserRecords.h"
-#include "platform/ProgressHUD.h"
+#include "foundation/records/UserRecords.h"
+#include "platform/simulator/Simulator.h"
+#include "platform/ui/ProgressHUD.h"
 #include "shell/CrashReporter.h"
 #include "shell/LeftMenuViewController.h"
 #include "shell/LoginViewController.h"

@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/Settings.h"
-#include "foundation/ShareData.h"
-#include "foundation/VeveHelper.h"
-#include "platform/Device.h"
-#include "platform/Driver.h"
-#include "platform/UIKit.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/helper/VeveHelper.h"
+#include "platform/ui/Device.h"
+#include "platform/driver/Driver.h"
+#include "platform/ui/UIKit.h"
 #include "shell/AppDelegate.h"
 #include "shell/SearchViewDelegate.h"
 #include "tests/support/FakeBackend.h"

@@ -1,9 +1,9 @@
 // The side menu: its rows, the dispatch of every id through the screen
 // factory, the map search screen switched in place, logout and the badge.
-#include "foundation/UserRecords.h"
-#include "platform/Dispatch.h"
-#include "platform/Foundation.h"
-#include "platform/Location.h"
+#include "foundation/records/UserRecords.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
+#include "platform/location/Location.h"
 #include "shell/InfoViewController.h"
 #include "shell/LeftMenuViewController.h"
 #include "shell/LoginViewController.h"

@@ -1,12 +1,12 @@
 // The table-based side menu, the demonstration screen, the menu cell of the
 // notification filter and the crash reports' user context.
-#include "foundation/UserRecords.h"
-#include "platform/Dispatch.h"
-#include "platform/Foundation.h"
+#include "foundation/records/UserRecords.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
 #include <nlohmann/json.hpp>
 
-#include "foundation/NotificationRecords.h"
-#include "platform/UIImage.h"
+#include "foundation/records/NotificationRecords.h"
+#include "platform/graphics/UIImage.h"
 #include "shell/CrashReporter.h"
 #include "shell/DemoScreens.h"
 #include "shell/LeftMenuCells.h"

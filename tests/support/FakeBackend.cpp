@@ -16,9 +16,9 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "foundation/HttpTransport.h"
-#include "foundation/ShareSession.h"
-#include "platform/PercentDecoding.h"
+#include "foundation/requests/HttpTransport.h"
+#include "foundation/requests/ShareSession.h"
+#include "platform/core/PercentDecoding.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

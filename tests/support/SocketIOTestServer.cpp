@@ -16,7 +16,7 @@
 #include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
 
-#include "platform/SocketIOProtocol.h"
+#include "platform/socketio/SocketIOProtocol.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;

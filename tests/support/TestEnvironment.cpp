@@ -5,16 +5,17 @@
 
 #include <unistd.h>
 
-#include "foundation/Settings.h"
-#include "foundation/ShareData.h"
-#include "foundation/ShareFunctions.h"
-#include "platform/Device.h"
-#include "platform/Dispatch.h"
-#include "platform/Foundation.h"
-#include "platform/ImagePicker.h"
-#include "platform/Location.h"
-#include "platform/MediaAccess.h"
-#include "platform/UIImage.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/utilities/ShareFunctions.h"
+#include "platform/simulator/Simulator.h"
+#include "platform/ui/Device.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
+#include "platform/media/ImagePicker.h"
+#include "platform/location/Location.h"
+#include "platform/media/MediaAccess.h"
+#include "platform/graphics/UIImage.h"
 
 namespace {
 std::string gRoot;

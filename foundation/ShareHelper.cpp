@@ -1,5 +1,0 @@
-#include "foundation/ShareHelper.h"
-
-#include "foundation/Crypto.h"
-
-std::string ShareHelper::getSHA1(const std::string& text) { return Crypto::toHex(Crypto::sha1(text)); }

@@ -1,0 +1,122 @@
+#include "foundation/registries/ShareValues.h"
+
+#include "foundation/records/AcceptanceRecords.h"
+#include "foundation/utilities/ShareFunctions.h"
+#include "foundation/photos/UploadImageVaultrixProxy.h"
+
+namespace {
+std::mutex gInstanceMutex;
+std::shared_ptr<ShareValues> gInstance;
+}  // namespace
+
+std::shared_ptr<ShareValues> ShareValues::instance() {
+    std::lock_guard<std::mutex> lock(gInstanceMutex);
+    if (!gInstance) gInstance = std::make_shared<ShareValues>();
+    return gInstance;
+}
+
+std::shared_ptr<ShareValues> ShareValues::existing() {
+    std::lock_guard<std::mutex> lock(gInstanceMutex);
+    return gInstance;
+}
+
+void ShareValues::resetForTesting() {
+    std::shared_ptr<ShareValues> old;
+    {
+        std::lock_guard<std::mutex> lock(gInstanceMutex);
+        old.swap(gInstance);
+    }
+    old.reset();
+}
+
+ShareValues::ShareValues()
+    : uploadImageVaultrixProxy_(std::make_shared<UploadImageVaultrixProxy>()),
+      acceptanceModel_(std::make_shared<AcceptanceModel>()),
+      cableAcceptanceModel_(std::make_shared<CableAcceptanceModel>()),
+      weldingModel_(std::make_shared<WeldingsModel>()) {
+    cableAcceptanceModel_->setPlanCode(ShareFunctions::getPlanData());
+    cableAcceptanceModel_->setCode(std::string());
+    cableAcceptanceModel_->setCableType(std::nullopt);
+}
+
+std::string ShareValues::tokenUploadImageVaultrix() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return tokenUploadImageVaultrix_;
+}
+
+void ShareValues::setTokenUploadImageVaultrix(const std::string& token) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tokenUploadImageVaultrix_ = token;
+}
+
+std::shared_ptr<AcceptanceModel> ShareValues::acceptanceModel() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return acceptanceModel_;
+}
+
+void ShareValues::setAcceptanceModel(std::shared_ptr<AcceptanceModel> model) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    acceptanceModel_ = std::move(model);
+}
+
+void ShareValues::initInput() {
+    auto model = instance()->acceptanceModel();
+    if (!model) return;
+    model->setBranchID("");
+    model->setCreateBy("");
+    model->setCreateDate("");
+    model->set_id("");
+    model->setImages("");
+    model->setLatlng("");
+    model->setNote("");
+    model->setPopName("");
+    model->setPower("");
+    model->setTdName("");
+    model->setMArrayImage(std::vector<AcceptancePhotoSlot>(AcceptanceModel::kSlotKeys.size()));
+}
+
+std::shared_ptr<CableAcceptanceModel> ShareValues::cableAcceptanceModel() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cableAcceptanceModel_;
+}
+
+void ShareValues::setCableAcceptanceModel(std::shared_ptr<CableAcceptanceModel> model) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cableAcceptanceModel_ = std::move(model);
+}
+
+void ShareValues::initInputCableAcceptance() {
+    auto values = existing();
+    if (!values) return;
+    auto model = values->cableAcceptanceModel();
+    if (!model) return;
+    model->setCableId(std::string());
+    model->setCableName(std::string());
+    model->setCode(std::string());
+    model->setFirstPointPosition(std::string());
+    model->setFirstPointIndex(std::string());
+    model->setLastPointPosition(std::string());
+    model->setLastPointIndex(std::string());
+    model->setCableLengthEstimate(std::string());
+    model->setNote(std::string());
+}
+
+std::string ShareValues::updatedPoint_getLocationAcceptance() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return updatedPoint_getLocationAcceptance_;
+}
+
+void ShareValues::setUpdatedPoint_getLocationAcceptance(const std::string& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    updatedPoint_getLocationAcceptance_ = value;
+}
+
+std::string ShareValues::searchType_getLocationAcceptance() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return searchType_getLocationAcceptance_;
+}
+
+void ShareValues::setSearchType_getLocationAcceptance(const std::string& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    searchType_getLocationAcceptance_ = value;
+}

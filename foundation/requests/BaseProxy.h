@@ -1,0 +1,229 @@
+// The base of every back-end client and upload queue: a JSON reader and
+// writer, the last answer's code, message and payload, the operation slot
+// and the answer checks of the main web service and of the file-storage
+// service.
+//
+// Answers of the main web service come in the envelope
+//   {"ResponseResult": {"ErrorCode": …, "Message": …, "Result" or "Results": …}}.
+// A client's end-method reads the answer it was handed with checkAnswer (or
+// handelError), which runs the shared check and hands back that answer's
+// own envelope; it never reads the shared last-answer fields, so answers of
+// requests that overlap cannot mix.
+//
+// Every request ends in exactly one callback:
+//   - HTTP status other than 200: the alert "Thông Báo" with the error's
+//     description and the button "Đồng ý", whose tap passes an error of the
+//     domain "HTTPDOMAIN" (code: the status) to the error callback; when the
+//     alert cannot be shown (another alert is up, no window) the error goes
+//     to the error callback at once;
+//   - status 200 without the envelope, or a body that is not JSON: the error
+//     callback with noAnswerError() (a log line too);
+//   - code "0": the check answers yes and calls nothing; the end-method then
+//     builds its result and calls its completion;
+//   - code "3": the session prompt (VeveHelper::checkSessionReLogin with the
+//     message), then completion(nothing, "3", message);
+//   - any other code: completion(nothing, code, message).
+// A transport failure never reaches the check: the operation's error
+// callback passes it on.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "foundation/requests/BaseOperation.h"
+#include "platform/core/NSError.h"
+#include "platform/core/URLRequest.h"
+
+// An answer that could not be read: status 200 but no envelope, a body that
+// is not JSON, or an answer without the part a client needs. Screens report it
+// as a missing answer: its description is kNoAnswerMessage.
+inline constexpr const char* NoAnswerErrorDomain = "NOANSWERDOMAIN";
+inline constexpr long NoAnswerErrorCode = -1;
+inline constexpr const char* kNoAnswerMessage = "Không thấy phản hồi từ server.(Service's busy)";
+
+// The JSON reader of a client.
+class JSONReader {
+public:
+    // The parsed value (an object, a list, a text, a number, a yes/no value or
+    // null), or nothing when the bytes are not one complete JSON text.
+    std::optional<nlohmann::json> objectWithData(const std::vector<uint8_t>& data) const;
+    std::optional<nlohmann::json> objectWithString(const std::string& text) const;
+};
+
+// The JSON writer of a client. Texts are written as UTF-8 (not escaped);
+// invalid UTF-8 in a value is replaced, never an exception. With
+// humanReadable the output is indented; with sortKeys the keys of every
+// object are sorted. Keys of an nlohmann::json object are always sorted (the
+// type keeps them so); write an nlohmann::ordered_json to keep the order in
+// which the keys were added.
+class JSONWriter {
+public:
+    JSONWriter() = default;
+    JSONWriter(bool humanReadable, bool sortKeys) : humanReadable_(humanReadable), sortKeys_(sortKeys) {}
+    // Compact, keys in the order they were added: the form of documents.
+    static JSONWriter compact() { return JSONWriter(false, false); }
+
+    std::string stringWithObject(const nlohmann::json& object) const;
+    std::string stringWithObject(const nlohmann::ordered_json& object) const;
+
+    bool humanReadable() const { return humanReadable_; }
+    void setHumanReadable(bool on) { humanReadable_ = on; }
+    bool sortKeys() const { return sortKeys_; }
+    void setSortKeys(bool on) { sortKeys_ = on; }
+
+private:
+    bool humanReadable_ = false;
+    bool sortKeys_ = false;
+};
+
+// One answer of the main web service, as its end-method reads it.
+class AnswerEnvelope {
+public:
+    // Reads the body of an answer with that HTTP status.
+    static AnswerEnvelope read(const std::vector<uint8_t>& data, long statusCode);
+    // Reads an answer already decoded (the transfer sessions decode theirs).
+    static AnswerEnvelope fromObject(const nlohmann::json& body, long statusCode);
+
+    long statusCode() const { return statusCode_; }
+    // The body is one JSON text.
+    bool isJson() const { return isJson_; }
+    // The body is an object holding a "ResponseResult" object.
+    bool hasEnvelope() const { return hasEnvelope_; }
+    // "ErrorCode" and "Message" of the envelope as texts (a number as its
+    // decimal text; absent, null, "<null>" and "(null)" as "").
+    const std::string& errorCode() const { return errorCode_; }
+    const std::string& message() const { return message_; }
+    // Status 200, the envelope and the code "0".
+    bool isSuccess() const { return statusCode_ == 200 && hasEnvelope_ && errorCode_ == "0"; }
+
+    // The parsed body (null when it is not JSON).
+    const nlohmann::json& body() const;
+    // The "ResponseResult" object (null without the envelope).
+    const nlohmann::json& envelope() const;
+    // The envelope's "Result", or "Results" when it has no "Result" key;
+    // null when it has neither.
+    const nlohmann::json& result() const;
+
+private:
+    long statusCode_ = 0;
+    bool isJson_ = false;
+    bool hasEnvelope_ = false;
+    std::string errorCode_;
+    std::string message_;
+    std::shared_ptr<const nlohmann::json> body_;
+};
+
+class BaseProxy : public std::enable_shared_from_this<BaseProxy> {
+public:
+    using ErrorHandler = std::function<void(const NSError& error)>;
+    // How the shared check calls a completion: no result, the code, the
+    // message. Wrap a completion (result, code, message) with noResult().
+    using CheckCompletion = std::function<void(const std::string& code, const std::string& message)>;
+
+    // Creates the JSON reader and writer (compact, keys unsorted) and clears
+    // the last answer's fields.
+    BaseProxy();
+    virtual ~BaseProxy();
+    BaseProxy(const BaseProxy&) = delete;
+    BaseProxy& operator=(const BaseProxy&) = delete;
+
+    // Back to the state of a new client: last answer cleared, a new reader
+    // and a compact writer.
+    void init();
+
+    const JSONReader& parser() const { return parser_; }
+    const JSONWriter& writer() const { return writer_; }
+    void setWriter(const JSONWriter& writer) { writer_ = writer; }
+
+    // The last answer kept by the checks: the payload (null until an answer
+    // was accepted), the code and the message texts ("" at start) and the
+    // whole envelope. Overwritten by the next answer; for display and
+    // diagnostics only.
+    const nlohmann::json& dictResult() const;
+    void setDictResult(const nlohmann::json& result);
+    const std::string& responseErrorCode() const { return responseErrorCode_; }
+    const std::string& responseMessage() const { return responseMessage_; }
+    const nlohmann::json& responseResult() const;
+
+    // The operation in flight (held strongly), for a client that keeps one.
+    std::shared_ptr<BaseOperation> callOp() const { return callOp_; }
+    void setCallOp(std::shared_ptr<BaseOperation> operation) { callOp_ = std::move(operation); }
+    // Request factories: a new, unstarted operation each time (see
+    // BaseOperation::initHttpGET / initHttpPOST).
+    std::shared_ptr<BaseOperation> initHttpGET(const std::string& path) const;
+    std::shared_ptr<BaseOperation> initHttpPOST(const std::string& path, const std::string& jsonPost) const;
+
+    // The shared check of a main-web-service answer (see the top of this
+    // file). Answers yes only for status 200, the envelope and the code "0";
+    // then the envelope's code and message become the last answer's, and
+    // its result the payload. Enveloped answers with other codes update the
+    // code and the message.
+    bool handelError(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
+                     const CheckCompletion& completion, const ErrorHandler& error);
+    // The same check, handing back the answer for the end-method to read
+    // when it was accepted (nothing otherwise: the one callback has run or
+    // runs when the user closes the alert).
+    std::optional<AnswerEnvelope> checkAnswer(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
+                                              const CheckCompletion& completion, const ErrorHandler& error);
+
+    // The check of one file-storage chunk answer (no alert): a status other
+    // than 200 and 201 calls the error callback with an "HTTPDOMAIN" error
+    // whose code is the status (0 without a response) and answers no; with
+    // 200 or 201 and an envelope whose code is "0" or "403" the envelope's
+    // "Results" becomes the payload and it answers yes; another code calls
+    // the error callback with an "HTTPDOMAIN" error of the status and answers
+    // no. An answer without the envelope answers yes and clears the payload,
+    // so no earlier answer's file key is ever read for it.
+    bool handelErrorUploadImage(const nlohmann::json& answer, const std::optional<NSHTTPURLResponse>& response,
+                                const ErrorHandler& error);
+
+    // The error of an answer that could not be read.
+    static NSError noAnswerError();
+    // The error of an HTTP status other than the expected one.
+    static NSError httpError(long statusCode);
+
+    // Adapts a completion (result, code, message) to the check's form: the
+    // check then calls it with an empty result ({}: no record, no list,
+    // nothing).
+    template <class Completion>
+    static CheckCompletion noResult(Completion completion) {
+        return [completion](const std::string& code, const std::string& message) {
+            if constexpr (std::is_constructible_v<bool, Completion>) {
+                if (!completion) return;
+            }
+            completion({}, code, message);
+        };
+    }
+
+protected:
+    // The client itself, for a request's callbacks to hold until the answer
+    // arrives: a strong reference when the client is owned by a shared_ptr,
+    // otherwise a plain one (the owner then keeps it alive).
+    template <class T>
+    std::shared_ptr<T> retainAs() {
+        std::shared_ptr<BaseProxy> self = weak_from_this().lock();
+        if (!self) self = std::shared_ptr<BaseProxy>(std::shared_ptr<BaseProxy>(), this);
+        return std::static_pointer_cast<T>(self);
+    }
+
+    // Shows the shared alert for an HTTP error; its button passes the error
+    // on. When the alert cannot be shown the error passes on at once.
+    static void reportHttpError(const NSError& httpError, const ErrorHandler& error);
+    // Writes a diagnostic line "<function> [Line <n>] -->Result Data :<text>".
+    static void logDiagnostic(const char* function, int line, const std::string& text);
+
+private:
+    JSONReader parser_;
+    JSONWriter writer_;
+    std::shared_ptr<nlohmann::json> dictResult_;
+    std::shared_ptr<nlohmann::json> responseResult_;
+    std::string responseErrorCode_;
+    std::string responseMessage_;
+    std::shared_ptr<BaseOperation> callOp_;
+};

@@ -1,0 +1,619 @@
+#include "foundation/requests/HttpTransport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <curl/curl.h>
+
+namespace {
+
+double steadyNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// Header text must not be able to start a new header line.
+std::string singleLine(std::string s) {
+    for (char& c : s) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return s;
+}
+
+NSError transportError(long code, const std::string& description, const std::string& url, const std::string& reason = "") {
+    std::map<std::string, std::string> info{{NSLocalizedDescriptionKey, description}, {NSErrorFailingURLStringKey, url}};
+    if (!reason.empty()) info[NSUnderlyingErrorReasonKey] = reason;
+    return NSError::errorWithDomain(NSURLErrorDomain, code, std::move(info));
+}
+
+NSError errorForCurlCode(CURLcode code, const std::string& url, const std::string& reason) {
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT:
+            return transportError(NSURLErrorTimedOut, "The request timed out.", url, reason);
+        case CURLE_COULDNT_CONNECT:
+            return transportError(NSURLErrorCannotConnectToHost, "Could not connect to the server.", url, reason);
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return transportError(NSURLErrorCannotFindHost, "A server with the specified hostname could not be found.",
+                                  url, reason);
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return transportError(NSURLErrorUnsupportedURL, "unsupported URL", url, reason);
+        case CURLE_URL_MALFORMAT:
+            return transportError(NSURLErrorBadURL, "bad URL", url, reason);
+        case CURLE_TOO_MANY_REDIRECTS:
+            return transportError(NSURLErrorHTTPTooManyRedirects, "too many HTTP redirects", url, reason);
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+            return transportError(NSURLErrorServerCertificateUntrusted, "The certificate for this server is invalid.", url,
+                                  reason);
+        case CURLE_SSL_CONNECT_ERROR:
+            return transportError(NSURLErrorSecureConnectionFailed,
+                                  "An SSL error has occurred and a secure connection to the server cannot be made.", url,
+                                  reason);
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return transportError(NSURLErrorNetworkConnectionLost, "The network connection was lost.", url, reason);
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_BAD_CONTENT_ENCODING:
+            return transportError(NSURLErrorBadServerResponse, "bad server response", url, reason);
+        case CURLE_READ_ERROR:
+            return transportError(NSURLErrorFileDoesNotExist, "The file does not exist.", url, reason);
+        default:
+            return transportError(NSURLErrorUnknown, "unknown error", url, reason);
+    }
+}
+
+struct Transfer {
+    uint64_t id = 0;
+    HttpTransferSpec spec;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::vector<uint8_t> data;
+    HTTPHeaderFields responseHeaders;
+    double lastActivity = 0;
+    double timeout = NSMutableURLRequest::defaultTimeoutInterval;
+    bool privateCookies = false;
+    FILE* file = nullptr;
+    int64_t bodySize = -1;  // -1: no body
+    int64_t bodyOffset = 0;
+    int64_t lastSent = 0;
+    curl_off_t lastReceived = 0;
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+};
+
+size_t onWrite(char* ptr, size_t size, size_t nmemb, void* userdata) {
+    auto* t = static_cast<Transfer*>(userdata);
+    size_t n = size * nmemb;
+    t->data.insert(t->data.end(), reinterpret_cast<uint8_t*>(ptr), reinterpret_cast<uint8_t*>(ptr) + n);
+    t->lastActivity = steadyNow();
+    return n;
+}
+
+size_t onHeader(char* buffer, size_t size, size_t nitems, void* userdata) {
+    auto* t = static_cast<Transfer*>(userdata);
+    size_t n = size * nitems;
+    std::string line(buffer, n);
+    t->lastActivity = steadyNow();
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new response (after a redirect or an interim answer): what came
+        // before belongs to the previous one.
+        t->responseHeaders.clear();
+        t->data.clear();
+        return n;
+    }
+    size_t colon = line.find(':');
+    if (colon != std::string::npos && colon > 0) {
+        t->responseHeaders.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+    return n;
+}
+
+size_t onRead(char* buffer, size_t size, size_t nitems, void* userdata) {
+    auto* t = static_cast<Transfer*>(userdata);
+    size_t room = size * nitems;
+    t->lastActivity = steadyNow();
+    if (t->file) {
+        size_t got = std::fread(buffer, 1, room, t->file);
+        if (got == 0 && std::ferror(t->file)) return CURL_READFUNC_ABORT;
+        t->bodyOffset += static_cast<int64_t>(got);
+        return got;
+    }
+    const auto& body = t->spec.request.HTTPBody();
+    size_t left = body.size() - static_cast<size_t>(t->bodyOffset);
+    size_t n = std::min(room, left);
+    if (n > 0) std::copy(body.begin() + t->bodyOffset, body.begin() + t->bodyOffset + static_cast<int64_t>(n), buffer);
+    t->bodyOffset += static_cast<int64_t>(n);
+    return n;
+}
+
+int onSeek(void* userdata, curl_off_t offset, int origin) {
+    auto* t = static_cast<Transfer*>(userdata);
+    if (origin != SEEK_SET || offset < 0 || offset > t->bodySize) return CURL_SEEKFUNC_CANTSEEK;
+    if (t->file && std::fseek(t->file, static_cast<long>(offset), SEEK_SET) != 0) return CURL_SEEKFUNC_FAIL;
+    t->bodyOffset = offset;
+    return CURL_SEEKFUNC_OK;
+}
+
+int onProgress(void* userdata, curl_off_t /*dltotal*/, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
+    auto* t = static_cast<Transfer*>(userdata);
+    if (dlnow != t->lastReceived) {
+        t->lastReceived = dlnow;
+        t->lastActivity = steadyNow();
+    }
+    if (ulnow < t->lastSent) t->lastSent = 0;  // the body is sent again after a redirect
+    if (ulnow > t->lastSent) {
+        int64_t delta = ulnow - t->lastSent;
+        t->lastSent = ulnow;
+        t->lastActivity = steadyNow();
+        if (t->spec.onBodySent) t->spec.onBodySent(delta, ulnow, ultotal > 0 ? ultotal : t->bodySize);
+    }
+    return 0;
+}
+
+struct LogState {
+    std::mutex mutex;
+    std::function<void(const std::string&)> hook;
+    bool toStandardError = true;
+};
+
+LogState& logState() {
+    static LogState* state = new LogState();
+    return *state;
+}
+
+}  // namespace
+
+struct HttpTransport::Engine {
+    std::mutex mutex;
+    std::deque<std::unique_ptr<Transfer>> toStart;
+    std::vector<uint64_t> toCancel;
+    std::deque<std::function<void()>> calls;
+    std::atomic<uint64_t> nextId{1};
+    std::atomic<uint64_t> epoch{1};
+    std::atomic<size_t> pending{0};
+    std::atomic<std::thread::id> threadId{};
+
+    CURLM* multi = nullptr;
+    CURLSH* share = nullptr;
+    CURL* cookieHandle = nullptr;  // attached to the shared store; engine thread only
+    std::mutex shareLocks[CURL_LOCK_DATA_LAST];
+
+    std::map<uint64_t, std::unique_ptr<Transfer>> active;  // engine thread only
+
+    Engine() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi = curl_multi_init();
+        share = curl_share_init();
+        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Engine::lockShare);
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Engine::unlockShare);
+        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        std::thread worker([this] { run(); });
+        threadId = worker.get_id();
+        worker.detach();
+    }
+
+    static void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<Engine*>(user)->shareLocks[data].lock();
+    }
+    static void unlockShare(CURL*, curl_lock_data data, void* user) { static_cast<Engine*>(user)->shareLocks[data].unlock(); }
+
+    void wake() { curl_multi_wakeup(multi); }
+
+    // Runs `fn` on the engine thread and waits for it.
+    void runSync(std::function<void()> fn) {
+        if (std::this_thread::get_id() == threadId) {
+            fn();
+            return;
+        }
+        auto done = std::make_shared<std::promise<void>>();
+        auto future = done->get_future();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            calls.push_back([fn = std::move(fn), done] {
+                fn();
+                done->set_value();
+            });
+        }
+        wake();
+        future.wait();
+    }
+
+    CURL* sharedCookieHandle() {
+        if (!cookieHandle) {
+            cookieHandle = curl_easy_init();
+            curl_easy_setopt(cookieHandle, CURLOPT_SHARE, share);
+            curl_easy_setopt(cookieHandle, CURLOPT_COOKIEFILE, "");
+        }
+        return cookieHandle;
+    }
+
+    std::optional<NSError> setUp(Transfer& t) {
+        const NSMutableURLRequest& req = t.spec.request;
+        const std::string& url = req.URL();
+        if (url.empty()) return transportError(NSURLErrorBadURL, "bad URL", url);
+        std::string scheme = lower(url.substr(0, url.find(':')));
+        if (url.find("://") == std::string::npos || (scheme != "http" && scheme != "https")) {
+            return transportError(NSURLErrorUnsupportedURL, "unsupported URL", url);
+        }
+
+        bool hasBody = t.spec.bodyFile.has_value() || !req.HTTPBody().empty();
+        if (t.spec.bodyFile) {
+            std::error_code ec;
+            auto size = std::filesystem::file_size(*t.spec.bodyFile, ec);
+            t.file = ec ? nullptr : std::fopen(t.spec.bodyFile->c_str(), "rb");
+            if (!t.file) return transportError(NSURLErrorFileDoesNotExist, "The file does not exist.", url);
+            t.bodySize = static_cast<int64_t>(size);
+        } else if (hasBody) {
+            t.bodySize = static_cast<int64_t>(req.HTTPBody().size());
+        }
+
+        CURL* e = curl_easy_init();
+        t.easy = e;
+        curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        // Send the path exactly as built: encoded arguments stay one segment.
+        curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onWrite);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+
+        std::string method = req.HTTPMethod().empty() ? "GET" : req.HTTPMethod();
+        for (char& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (method == "HEAD") {
+            curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        } else if (method == "GET" && !hasBody) {
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        } else if (hasBody || method == "POST") {
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(std::max<int64_t>(t.bodySize, 0)));
+            curl_easy_setopt(e, CURLOPT_READFUNCTION, &onRead);
+            curl_easy_setopt(e, CURLOPT_READDATA, &t);
+            curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &onSeek);
+            curl_easy_setopt(e, CURLOPT_SEEKDATA, &t);
+            if (t.bodySize < 0) t.bodySize = 0;
+            if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+        } else {
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+        }
+
+        std::optional<std::string> cookie;
+        bool hasContentType = false;
+        bool hasExpect = false;
+        for (const auto& [name, value] : req.allHTTPHeaderFields()) {
+            std::string n = singleLine(name);
+            if (httpHeaderNameEquals(n, "Cookie")) {
+                cookie = singleLine(value);
+                continue;
+            }
+            if (httpHeaderNameEquals(n, "Content-Type")) hasContentType = true;
+            if (httpHeaderNameEquals(n, "Expect")) hasExpect = true;
+            std::string line = value.empty() ? n + ";" : n + ": " + singleLine(value);
+            t.headers = curl_slist_append(t.headers, line.c_str());
+        }
+        if (cookie) {
+            // The request brings its own cookies: the store's stay out of it.
+            if (!cookie->empty()) t.headers = curl_slist_append(t.headers, ("Cookie: " + *cookie).c_str());
+            t.privateCookies = true;
+        } else {
+            curl_easy_setopt(e, CURLOPT_SHARE, share);
+        }
+        curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+        // No form type or 100-continue unless the caller asked for them.
+        if (hasBody && !hasContentType) t.headers = curl_slist_append(t.headers, "Content-Type:");
+        if (!hasExpect) t.headers = curl_slist_append(t.headers, "Expect:");
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+
+        t.timeout = req.timeoutInterval() > 0 ? req.timeoutInterval() : NSMutableURLRequest::defaultTimeoutInterval;
+        t.lastActivity = steadyNow();
+        if (curl_multi_add_handle(multi, e) != CURLM_OK) {
+            return transportError(NSURLErrorUnknown, "unknown error", url, "cannot add transfer");
+        }
+        return std::nullopt;
+    }
+
+    void release(Transfer& t, bool added) {
+        if (t.easy) {
+            if (added) curl_multi_remove_handle(multi, t.easy);
+            if (t.privateCookies) mergePrivateCookies(t.easy);
+            curl_easy_cleanup(t.easy);
+            t.easy = nullptr;
+        }
+        if (t.headers) curl_slist_free_all(t.headers);
+        t.headers = nullptr;
+        if (t.file) std::fclose(t.file);
+        t.file = nullptr;
+    }
+
+    // Cookies set by the answer of a request that brought its own "Cookie"
+    // field go into the shared store all the same.
+    void mergePrivateCookies(CURL* easy) {
+        curl_slist* list = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) != CURLE_OK || !list) return;
+        CURL* store = sharedCookieHandle();
+        for (curl_slist* item = list; item; item = item->next) curl_easy_setopt(store, CURLOPT_COOKIELIST, item->data);
+        curl_slist_free_all(list);
+    }
+
+    void finish(uint64_t id, CURLcode code, std::optional<NSError> forced) {
+        auto it = active.find(id);
+        if (it == active.end()) return;
+        std::unique_ptr<Transfer> t = std::move(it->second);
+        active.erase(it);
+        HttpTransferResult result;
+        const std::string& url = t->spec.request.URL();
+        if (forced) {
+            result.error = std::move(forced);
+        } else if (code != CURLE_OK) {
+            std::string reason = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+            result.error = errorForCurlCode(code, url, reason);
+        } else {
+            long status = 0;
+            char* effective = nullptr;
+            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+            curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
+            result.response = NSHTTPURLResponse(effective ? effective : url, status, std::move(t->responseHeaders));
+            result.data = std::move(t->data);
+        }
+        release(*t, true);
+        pending--;
+        auto onFinish = std::move(t->spec.onFinish);
+        t.reset();
+        if (onFinish) onFinish(std::move(result));
+    }
+
+    void startTransfer(std::unique_ptr<Transfer> t) {
+        uint64_t id = t->id;
+        Transfer* raw = t.get();
+        active.emplace(id, std::move(t));
+        if (auto error = setUp(*raw)) {
+            // Never added to the multi handle.
+            auto it = active.find(id);
+            std::unique_ptr<Transfer> failed = std::move(it->second);
+            active.erase(it);
+            release(*failed, false);
+            pending--;
+            HttpTransferResult result;
+            result.error = std::move(error);
+            auto onFinish = std::move(failed->spec.onFinish);
+            failed.reset();
+            if (onFinish) onFinish(std::move(result));
+        }
+    }
+
+    void abandonEverything() {
+        for (auto& [id, t] : active) {
+            release(*t, true);
+            pending--;
+        }
+        active.clear();
+    }
+
+    void processCommands() {
+        std::deque<std::unique_ptr<Transfer>> starts;
+        std::vector<uint64_t> cancels;
+        std::deque<std::function<void()>> work;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            starts.swap(toStart);
+            cancels.swap(toCancel);
+            work.swap(calls);
+        }
+        for (auto& t : starts) startTransfer(std::move(t));
+        for (uint64_t id : cancels) {
+            auto it = active.find(id);
+            if (it == active.end()) continue;
+            finish(id, CURLE_OK, transportError(NSURLErrorCancelled, "cancelled", it->second->spec.request.URL()));
+        }
+        for (auto& fn : work) fn();
+    }
+
+    void run() {
+        for (;;) {
+            processCommands();
+            int running = 0;
+            curl_multi_perform(multi, &running);
+
+            std::vector<std::pair<uint64_t, CURLcode>> done;
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Transfer* t = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                if (t) done.emplace_back(t->id, msg->data.result);
+            }
+            for (auto& [id, code] : done) finish(id, code, std::nullopt);
+
+            double now = steadyNow();
+            double wait = 1.0;
+            std::vector<uint64_t> timedOut;
+            for (auto& [id, t] : active) {
+                double due = t->lastActivity + t->timeout;
+                if (due <= now) {
+                    timedOut.push_back(id);
+                } else {
+                    wait = std::min(wait, due - now);
+                }
+            }
+            for (uint64_t id : timedOut) {
+                const std::string url = active[id]->spec.request.URL();
+                finish(id, CURLE_OK, transportError(NSURLErrorTimedOut, "The request timed out.", url));
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (!toStart.empty() || !toCancel.empty() || !calls.empty()) continue;
+            }
+            int ms = static_cast<int>(wait * 1000) + 1;
+            curl_multi_poll(multi, nullptr, 0, ms, nullptr);
+        }
+    }
+};
+
+HttpTransport::HttpTransport() : engine_(new Engine()) {}
+
+HttpTransport& HttpTransport::shared() {
+    static HttpTransport* transport = new HttpTransport();  // lives for the whole process
+    return *transport;
+}
+
+uint64_t HttpTransport::start(HttpTransferSpec spec) {
+    auto t = std::make_unique<Transfer>();
+    t->id = engine_->nextId++;
+    t->spec = std::move(spec);
+    uint64_t id = t->id;
+    engine_->pending++;
+    {
+        std::lock_guard<std::mutex> lock(engine_->mutex);
+        engine_->toStart.push_back(std::move(t));
+    }
+    engine_->wake();
+    return id;
+}
+
+void HttpTransport::cancel(uint64_t transferId) {
+    {
+        std::lock_guard<std::mutex> lock(engine_->mutex);
+        engine_->toCancel.push_back(transferId);
+    }
+    engine_->wake();
+}
+
+void HttpTransport::abandonAll() {
+    engine_->epoch++;
+    Engine* engine = engine_;
+    engine_->runSync([engine] {
+        // Transfers queued but not yet set up are dropped as well.
+        std::deque<std::unique_ptr<Transfer>> starts;
+        {
+            std::lock_guard<std::mutex> lock(engine->mutex);
+            starts.swap(engine->toStart);
+            engine->toCancel.clear();
+        }
+        engine->pending -= starts.size();
+        engine->abandonEverything();
+    });
+}
+
+uint64_t HttpTransport::epoch() const { return engine_->epoch.load(); }
+
+size_t HttpTransport::activeCount() { return engine_->pending.load(); }
+
+void HttpTransport::clearCookies() {
+    Engine* engine = engine_;
+    engine_->runSync([engine] { curl_easy_setopt(engine->sharedCookieHandle(), CURLOPT_COOKIELIST, "ALL"); });
+}
+
+std::vector<std::string> HttpTransport::cookieNameValues() {
+    std::vector<std::string> out;
+    Engine* engine = engine_;
+    engine_->runSync([engine, &out] {
+        curl_slist* list = nullptr;
+        if (curl_easy_getinfo(engine->sharedCookieHandle(), CURLINFO_COOKIELIST, &list) != CURLE_OK) return;
+        for (curl_slist* item = list; item; item = item->next) {
+            // Netscape format: domain, tailmatch, path, secure, expires, name, value.
+            std::vector<std::string> fields;
+            std::string line = item->data;
+            size_t start = 0;
+            for (;;) {
+                size_t tab = line.find('\t', start);
+                fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+                if (tab == std::string::npos) break;
+                start = tab + 1;
+            }
+            if (fields.size() >= 7) out.push_back(fields[5] + "=" + fields[6]);
+        }
+        curl_slist_free_all(list);
+    });
+    return out;
+}
+
+void HttpTransport::log(const std::string& line) {
+    auto& s = logState();
+    std::function<void(const std::string&)> hook;
+    bool toStderr;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        hook = s.hook;
+        toStderr = s.toStandardError;
+    }
+    if (toStderr) std::cerr << line << std::endl;
+    if (hook) hook(line);
+}
+
+void HttpTransport::setLogHook(std::function<void(const std::string&)> hook) {
+    auto& s = logState();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.hook = std::move(hook);
+}
+
+void HttpTransport::setLogToStandardError(bool on) {
+    auto& s = logState();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.toStandardError = on;
+}
+
+std::string HttpTransport::redactedUrl(const std::string& url) {
+    static const std::set<std::string> secretNames{"key",      "apikey", "api_key", "token",  "access_token", "accesstoken",
+                                                   "password", "pass",   "pwd",     "secret", "client_secret", "partnerkey",
+                                                   "partner_key"};
+    size_t query = url.find('?');
+    if (query == std::string::npos) return url;
+    size_t end = url.find('#', query);
+    if (end == std::string::npos) end = url.size();
+    std::string out = url.substr(0, query + 1);
+    size_t start = query + 1;
+    while (start <= end) {
+        size_t amp = url.find('&', start);
+        if (amp == std::string::npos || amp > end) amp = end;
+        std::string pair = url.substr(start, amp - start);
+        size_t eq = pair.find('=');
+        if (eq != std::string::npos && secretNames.count(lower(pair.substr(0, eq)))) pair = pair.substr(0, eq + 1) + "***";
+        out += pair;
+        if (amp == end) break;
+        out += '&';
+        start = amp + 1;
+    }
+    out += url.substr(end);
+    return out;
+}

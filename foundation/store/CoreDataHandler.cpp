@@ -1,0 +1,562 @@
+#include "foundation/store/CoreDataHandler.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <set>
+
+#include <sqlite3.h>
+
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
+
+namespace {
+
+// The model "BuildingCoreData": every entity with its attributes, in order.
+// SQL text is only ever built from these fixed names; values are bound.
+struct EntitySpec {
+    const char* name;
+    std::vector<const char*> columns;
+};
+
+const EntitySpec kDataBuilding{DataBuilding::kEntityName,
+                               {"checklistID", "typeChecklist", "typePop", "dataJson", "objectTitle", "objectName",
+                                "maintainCode", "timeLine", "checkListType", "cabtype"}};
+const EntitySpec kNgoaiVi{NgoaiVi::kEntityName,
+                          {"checkListID", "typeNgoaiVi", "typeChecklist", "dataJson", "dataPointObject", "timeLine",
+                           "maintainCode", "objectName", "objectTitle", "checkListType", "cabtype"}};
+const EntitySpec kDataObjectNgoaiVi{DataObjectNgoaiVi::kEntityName,
+                                    {"idObject", "dataJson", "name", "checkListID", "typeChecklist", "latlng"}};
+const EntitySpec kAcceptance{Acceptance::kEntityName, {"acc_dataJson"}};
+const EntitySpec kQRCode{QRCode::kEntityName,
+                         {"code", "status", "type", "cabType", "createDate", "startName", "endName"}};
+
+const EntitySpec* const kEntities[] = {&kDataBuilding, &kNgoaiVi, &kDataObjectNgoaiVi, &kAcceptance, &kQRCode};
+
+constexpr const char* kRowIdColumn = "rowId";
+
+std::string sqlName(const std::string& identifier) { return "\"" + identifier + "\""; }
+
+std::string columnList(const EntitySpec& spec, bool withRowId) {
+    std::string out = withRowId ? sqlName(kRowIdColumn) : "";
+    for (const char* column : spec.columns) {
+        if (!out.empty()) out += ", ";
+        out += sqlName(column);
+    }
+    return out;
+}
+
+std::string createTableSql(const std::string& table, const EntitySpec& spec) {
+    std::string sql = "CREATE TABLE " + sqlName(table) + " (" + sqlName(kRowIdColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT";
+    for (const char* column : spec.columns) sql += ", " + sqlName(column) + " TEXT DEFAULT ''";
+    return sql + ")";
+}
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+}  // namespace
+
+struct CoreDataHandler::Impl {
+    sqlite3* db = nullptr;
+    bool available = false;
+
+    // ---- low-level helpers (on the store's queue) ------------------------
+
+    struct Error {
+        std::string name;
+        std::string description;
+    };
+    Error lastError(int code) const {
+        return {sqlite3_errstr(code), db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+    }
+
+    bool prepare(Statement& s, const std::string& sql, int& code) {
+        code = sqlite3_prepare_v2(db, sql.c_str(), -1, &s.stmt, nullptr);
+        return code == SQLITE_OK;
+    }
+
+    // Runs a statement with bound texts to completion; the result code.
+    int run(const std::string& sql, const std::vector<std::string>& values, int* changes = nullptr) {
+        Statement s;
+        int code = 0;
+        if (!prepare(s, sql, code)) return code;
+        for (size_t i = 0; i < values.size(); ++i) {
+            code = sqlite3_bind_text(s.stmt, static_cast<int>(i + 1), values[i].c_str(),
+                                     static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
+            if (code != SQLITE_OK) return code;
+        }
+        do {
+            code = sqlite3_step(s.stmt);
+        } while (code == SQLITE_ROW);
+        if (code == SQLITE_DONE) {
+            if (changes) *changes = sqlite3_changes(db);
+            return SQLITE_OK;
+        }
+        return code;
+    }
+
+    int exec(const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+
+    // Rows as (row id, texts in the entity's column order); NULL reads "".
+    std::optional<std::vector<std::pair<int64_t, std::vector<std::string>>>> select(
+        const EntitySpec& spec, const char* filterColumn, const std::string& filterValue) {
+        std::string sql = "SELECT " + columnList(spec, true) + " FROM " + sqlName(spec.name);
+        if (filterColumn) sql += " WHERE " + sqlName(filterColumn) + " = ?";
+        sql += " ORDER BY " + sqlName(kRowIdColumn);
+        Statement s;
+        int code = 0;
+        if (!prepare(s, sql, code)) {
+            logFailure("Can't Fetch!", code);
+            return std::nullopt;
+        }
+        if (filterColumn) sqlite3_bind_text(s.stmt, 1, filterValue.c_str(), static_cast<int>(filterValue.size()),
+                                            SQLITE_TRANSIENT);
+        std::vector<std::pair<int64_t, std::vector<std::string>>> rows;
+        while ((code = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+            std::vector<std::string> texts;
+            texts.reserve(spec.columns.size());
+            for (size_t i = 0; i < spec.columns.size(); ++i) {
+                const unsigned char* text = sqlite3_column_text(s.stmt, static_cast<int>(i + 1));
+                int bytes = sqlite3_column_bytes(s.stmt, static_cast<int>(i + 1));
+                texts.emplace_back(text ? std::string(reinterpret_cast<const char*>(text), bytes) : std::string());
+            }
+            rows.emplace_back(sqlite3_column_int64(s.stmt, 0), std::move(texts));
+        }
+        if (code != SQLITE_DONE) {
+            logFailure("Can't Fetch!", code);
+            return std::nullopt;
+        }
+        return rows;
+    }
+
+    bool insert(const EntitySpec& spec, const std::vector<std::string>& values) {
+        std::string placeholders;
+        for (size_t i = 0; i < spec.columns.size(); ++i) placeholders += i ? ", ?" : "?";
+        std::string sql =
+            "INSERT INTO " + sqlName(spec.name) + " (" + columnList(spec, false) + ") VALUES (" + placeholders + ")";
+        int code = run(sql, values);
+        if (code != SQLITE_OK) {
+            logFailure("Can't Save!", code);
+            return false;
+        }
+        return true;
+    }
+
+    bool remove(const EntitySpec& spec, int64_t rowId) {
+        int changes = 0;
+        int code = run("DELETE FROM " + sqlName(spec.name) + " WHERE " + sqlName(kRowIdColumn) + " = ?",
+                       {std::to_string(rowId)}, &changes);
+        if (code != SQLITE_OK) {
+            logFailure("Can't Delete!", code);
+            return false;
+        }
+        return changes == 1;
+    }
+
+    void logFailure(const char* what, int code) const {
+        Error e = lastError(code);
+        std::fprintf(stderr, "%s %s %s\n", what, e.name.c_str(), e.description.c_str());
+    }
+
+    // ---- opening and migration --------------------------------------------
+
+    struct ColumnInfo {
+        std::string name;
+        std::string type;
+        bool primaryKey = false;
+    };
+
+    std::optional<std::vector<ColumnInfo>> tableColumns(const std::string& table) {
+        Statement s;
+        int code = 0;
+        if (!prepare(s, "SELECT name, type, pk FROM pragma_table_info(?)", code)) return std::nullopt;
+        sqlite3_bind_text(s.stmt, 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+        std::vector<ColumnInfo> columns;
+        while ((code = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+            ColumnInfo info;
+            info.name = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+            const unsigned char* type = sqlite3_column_text(s.stmt, 1);
+            info.type = type ? reinterpret_cast<const char*>(type) : "";
+            info.primaryKey = sqlite3_column_int(s.stmt, 2) != 0;
+            columns.push_back(info);
+        }
+        if (code != SQLITE_DONE) return std::nullopt;
+        return columns;
+    }
+
+    std::optional<int> userVersion() {
+        Statement s;
+        int code = 0;
+        if (!prepare(s, "PRAGMA user_version", code) || sqlite3_step(s.stmt) != SQLITE_ROW) return std::nullopt;
+        return sqlite3_column_int(s.stmt, 0);
+    }
+
+    // What an entity's table needs: nothing, new columns, or a rebuild (a
+    // table without the integer row id, from before row ids were kept).
+    enum class Need { Nothing, Create, AddColumns, Rebuild };
+    Need needFor(const EntitySpec& spec, const std::vector<ColumnInfo>& columns,
+                 std::vector<std::string>* missing) {
+        if (columns.empty()) return Need::Create;
+        bool rowIdOk = false;
+        std::set<std::string> present;
+        for (const auto& c : columns) {
+            present.insert(c.name);
+            if (c.name == kRowIdColumn && c.primaryKey && c.type == "INTEGER") rowIdOk = true;
+        }
+        if (!rowIdOk) return Need::Rebuild;
+        for (const char* column : spec.columns)
+            if (!present.count(column) && missing) missing->push_back(column);
+        return missing && !missing->empty() ? Need::AddColumns : Need::Nothing;
+    }
+
+    // Brings the file to the current schema; writes only when something is
+    // missing, so a current file that is read-only still opens for reading.
+    bool migrate() {
+        auto version = userVersion();
+        if (!version) return false;
+        bool needsWork = *version < kSchemaVersion;
+        for (const EntitySpec* spec : kEntities) {
+            auto columns = tableColumns(spec->name);
+            if (!columns) return false;
+            std::vector<std::string> missing;
+            if (needFor(*spec, *columns, &missing) != Need::Nothing) needsWork = true;
+        }
+        if (!needsWork) return true;
+
+        if (exec("BEGIN IMMEDIATE") != SQLITE_OK) return false;
+        bool ok = true;
+        for (const EntitySpec* spec : kEntities) {
+            auto columns = tableColumns(spec->name);
+            if (!columns) {
+                ok = false;
+                break;
+            }
+            std::vector<std::string> missing;
+            switch (needFor(*spec, *columns, &missing)) {
+                case Need::Nothing: break;
+                case Need::Create: ok = exec(createTableSql(spec->name, *spec)) == SQLITE_OK; break;
+                case Need::AddColumns:
+                    for (const auto& column : missing) {
+                        ok = ok && exec("ALTER TABLE " + sqlName(spec->name) + " ADD COLUMN " + sqlName(column) +
+                                        " TEXT DEFAULT ''") == SQLITE_OK;
+                    }
+                    break;
+                case Need::Rebuild: ok = rebuild(*spec, *columns); break;
+            }
+            if (!ok) break;
+        }
+        if (ok && *version < kSchemaVersion)
+            ok = exec("PRAGMA user_version = " + std::to_string(kSchemaVersion)) == SQLITE_OK;
+        if (ok && exec("COMMIT") == SQLITE_OK) return true;
+        exec("ROLLBACK");
+        return false;
+    }
+
+    // Copies an old table's rows, in their order, into a table of the
+    // current shape; attributes the old table lacks start as "".
+    bool rebuild(const EntitySpec& spec, const std::vector<ColumnInfo>& columns) {
+        std::string newTable = std::string(spec.name) + "_migrating";
+        std::set<std::string> present;
+        for (const auto& c : columns) present.insert(c.name);
+        std::string copied;
+        for (const char* column : spec.columns) {
+            if (!present.count(column)) continue;
+            if (!copied.empty()) copied += ", ";
+            copied += sqlName(column);
+        }
+        if (exec("DROP TABLE IF EXISTS " + sqlName(newTable)) != SQLITE_OK) return false;
+        if (exec(createTableSql(newTable, spec)) != SQLITE_OK) return false;
+        if (!copied.empty() &&
+            exec("INSERT INTO " + sqlName(newTable) + " (" + copied + ") SELECT " + copied + " FROM " +
+                 sqlName(spec.name) + " ORDER BY rowid") != SQLITE_OK)
+            return false;
+        if (exec("DROP TABLE " + sqlName(spec.name)) != SQLITE_OK) return false;
+        return exec("ALTER TABLE " + sqlName(newTable) + " RENAME TO " + sqlName(spec.name)) == SQLITE_OK;
+    }
+
+    void open(const std::string& path) {
+        int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+        if (code != SQLITE_OK) {
+            std::fprintf(stderr, "Can't open the offline store! %s %s\n", sqlite3_errstr(code),
+                         db ? sqlite3_errmsg(db) : "");
+            sqlite3_close(db);
+            db = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(db, 2000);
+        if (!migrate()) {
+            std::fprintf(stderr, "Can't open the offline store! %s %s\n", sqlite3_errstr(sqlite3_errcode(db)),
+                         sqlite3_errmsg(db));
+            sqlite3_close(db);
+            db = nullptr;
+            return;
+        }
+        available = true;
+    }
+
+    void close() {
+        if (db) sqlite3_close(db);
+        db = nullptr;
+        available = false;
+    }
+};
+
+// ---------------------------------------------------------------------------
+
+namespace {
+std::mutex gInstanceMutex;
+std::shared_ptr<CoreDataHandler> gInstance;
+
+DataBuilding toDataBuilding(int64_t id, const std::vector<std::string>& v) {
+    DataBuilding r;
+    r.setRowId(id);
+    r.setChecklistID(v[0]);
+    r.setTypeChecklist(v[1]);
+    r.setTypePop(v[2]);
+    r.setDataJson(v[3]);
+    r.setObjectTitle(v[4]);
+    r.setObjectName(v[5]);
+    r.setMaintainCode(v[6]);
+    r.setTimeLine(v[7]);
+    r.setCheckListType(v[8]);
+    r.setCabtype(v[9]);
+    return r;
+}
+
+NgoaiVi toNgoaiVi(int64_t id, const std::vector<std::string>& v) {
+    NgoaiVi r;
+    r.setRowId(id);
+    r.setCheckListID(v[0]);
+    r.setTypeNgoaiVi(v[1]);
+    r.setTypeChecklist(v[2]);
+    r.setDataJson(v[3]);
+    r.setDataPointObject(v[4]);
+    r.setTimeLine(v[5]);
+    r.setMaintainCode(v[6]);
+    r.setObjectName(v[7]);
+    r.setObjectTitle(v[8]);
+    r.setCheckListType(v[9]);
+    r.setCabtype(v[10]);
+    return r;
+}
+
+DataObjectNgoaiVi toDataObjectNgoaiVi(int64_t id, const std::vector<std::string>& v) {
+    DataObjectNgoaiVi r;
+    r.setRowId(id);
+    r.setIdObject(v[0]);
+    r.setDataJson(v[1]);
+    r.setName(v[2]);
+    r.setCheckListID(v[3]);
+    r.setTypeChecklist(v[4]);
+    r.setLatlng(v[5]);
+    return r;
+}
+
+Acceptance toAcceptance(int64_t id, const std::vector<std::string>& v) {
+    Acceptance r;
+    r.setRowId(id);
+    r.setAcc_dataJson(v[0]);
+    return r;
+}
+
+QRCode toQRCode(int64_t id, const std::vector<std::string>& v) {
+    QRCode r;
+    r.setRowId(id);
+    r.setCode(v[0]);
+    r.setStatus(v[1]);
+    r.setType(v[2]);
+    r.setCabType(v[3]);
+    r.setCreateDate(v[4]);
+    r.setStartName(v[5]);
+    r.setEndName(v[6]);
+    return r;
+}
+}  // namespace
+
+std::shared_ptr<CoreDataHandler> CoreDataHandler::getInstance() {
+    std::string path = (std::filesystem::path(DevicePaths::documentsDirectory()) / kStoreFileName).string();
+    std::lock_guard<std::mutex> lock(gInstanceMutex);
+    if (!gInstance || gInstance->path() != path) gInstance = std::make_shared<CoreDataHandler>(path);
+    return gInstance;
+}
+
+void CoreDataHandler::resetForTesting() {
+    std::shared_ptr<CoreDataHandler> old;
+    {
+        std::lock_guard<std::mutex> lock(gInstanceMutex);
+        old.swap(gInstance);
+    }
+}
+
+CoreDataHandler::CoreDataHandler(const std::string& path)
+    : path_(path), queue_(DispatchQueue::serial("BuildingCoreData")), impl_(std::make_unique<Impl>()) {
+    queue_->sync([&] { impl_->open(path_); });
+}
+
+CoreDataHandler::~CoreDataHandler() {
+    queue_->sync([&] { impl_->close(); });
+}
+
+bool CoreDataHandler::isAvailable() const {
+    bool available = false;
+    queue_->sync([&] { available = impl_->available; });
+    return available;
+}
+
+namespace {
+// Runs `work` on the store's queue when the store is open; the failure value
+// otherwise.
+template <class Result, class Work>
+Result onStore(DispatchQueue& queue, CoreDataHandler::Impl& impl, Result failure, Work work) {
+    Result result = failure;
+    queue.sync([&] {
+        if (impl.available) result = work();
+    });
+    return result;
+}
+
+template <class Record>
+std::optional<std::vector<Record>> mapRows(
+    const std::optional<std::vector<std::pair<int64_t, std::vector<std::string>>>>& rows,
+    Record (*convert)(int64_t, const std::vector<std::string>&)) {
+    if (!rows) return std::nullopt;
+    std::vector<Record> out;
+    out.reserve(rows->size());
+    for (const auto& [id, texts] : *rows) out.push_back(convert(id, texts));
+    return out;
+}
+}  // namespace
+
+// ---- DataBuilding ---------------------------------------------------------
+
+bool CoreDataHandler::insertPop(const std::string& checklistID, const std::string& typeChecklist,
+                                const std::string& typePop, const std::string& dataJson,
+                                const std::string& CheckNamePop, const std::string& CheckPopName,
+                                const std::string& MaintainCode, const std::string& TimeLine,
+                                const std::string& ChecklistType, const std::string& cabtype) {
+    return onStore(*queue_, *impl_, false, [&] {
+        return impl_->insert(kDataBuilding, {checklistID, typeChecklist, typePop, dataJson, CheckNamePop, CheckPopName,
+                                             MaintainCode, TimeLine, ChecklistType, cabtype});
+    });
+}
+
+std::optional<std::vector<DataBuilding>> CoreDataHandler::getListPopWaitUpload() {
+    return onStore(*queue_, *impl_, std::optional<std::vector<DataBuilding>>(),
+                   [&] { return mapRows(impl_->select(kDataBuilding, nullptr, ""), toDataBuilding); });
+}
+
+bool CoreDataHandler::deletePop(const DataBuilding& row) {
+    return onStore(*queue_, *impl_, false, [&] { return impl_->remove(kDataBuilding, row.rowId()); });
+}
+
+// ---- NgoaiVi --------------------------------------------------------------
+
+bool CoreDataHandler::insertNgoaiViWithCheckListID(const std::string& checkListID, const std::string& type,
+                                                   const std::string& dataJson, const std::string& dataPointObject,
+                                                   const std::string& timeline, const std::string& maintainCode,
+                                                   const std::string& objectName, const std::string& objectTitle,
+                                                   const std::string& checkListType,
+                                                   const std::string& typeChecklist, const std::string& cabtype) {
+    return onStore(*queue_, *impl_, false, [&] {
+        return impl_->insert(kNgoaiVi, {checkListID, type, typeChecklist, dataJson, dataPointObject, timeline,
+                                        maintainCode, objectName, objectTitle, checkListType, cabtype});
+    });
+}
+
+std::optional<std::vector<NgoaiVi>> CoreDataHandler::getListNgoaiViWaitUpload(const std::string& category) {
+    return onStore(*queue_, *impl_, std::optional<std::vector<NgoaiVi>>(),
+                   [&] { return mapRows(impl_->select(kNgoaiVi, "typeNgoaiVi", category), toNgoaiVi); });
+}
+
+bool CoreDataHandler::updateNgoaiViCoreDataWithDataPoint(const std::string& dataPointObject,
+                                                         const std::string& category,
+                                                         const std::string& checklistID,
+                                                         const std::string& typeChecklist) {
+    return onStore(*queue_, *impl_, false, [&] {
+        const std::string table = sqlName(kNgoaiVi.name);
+        const std::string rowId = sqlName(kRowIdColumn);
+        std::string sql = "UPDATE " + table + " SET \"dataPointObject\" = ? WHERE " + rowId + " = (SELECT " + rowId +
+                          " FROM " + table +
+                          " WHERE \"typeNgoaiVi\" = ? AND \"checkListID\" = ? AND \"typeChecklist\" = ? ORDER BY " +
+                          rowId + " LIMIT 1)";
+        int changes = 0;
+        int code = impl_->run(sql, {dataPointObject, category, checklistID, typeChecklist}, &changes);
+        if (code != SQLITE_OK) {
+            impl_->logFailure("Can't Save!", code);
+            return false;
+        }
+        return changes == 1;
+    });
+}
+
+bool CoreDataHandler::updateNgoaiViCoreDataWithDataPoint(const std::string& dataPointObject,
+                                                         const std::string& category) {
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    return updateNgoaiViCoreDataWithDataPoint(dataPointObject, category,
+                                              defaults.stringForKey("checklistID").value_or(""),
+                                              defaults.stringForKey("type_checkList_ngoaivi").value_or(""));
+}
+
+bool CoreDataHandler::deleteItemNgoaiVi(const NgoaiVi& row) {
+    return onStore(*queue_, *impl_, false, [&] { return impl_->remove(kNgoaiVi, row.rowId()); });
+}
+
+// ---- DataObjectNgoaiVi ----------------------------------------------------
+
+bool CoreDataHandler::insertDataNgoaiViWithIdObject(const std::string& idObject, const std::string& dataJson,
+                                                    const std::string& name, const std::string& checkListID,
+                                                    const std::string& typeChecklist, const std::string& latlng) {
+    return onStore(*queue_, *impl_, false, [&] {
+        return impl_->insert(kDataObjectNgoaiVi, {idObject, dataJson, name, checkListID, typeChecklist, latlng});
+    });
+}
+
+std::optional<std::vector<DataObjectNgoaiVi>> CoreDataHandler::getListDataNgoaiViWaitUploadWithTypechecklist(
+    const std::string& typeChecklist) {
+    return onStore(*queue_, *impl_, std::optional<std::vector<DataObjectNgoaiVi>>(), [&] {
+        return mapRows(impl_->select(kDataObjectNgoaiVi, "typeChecklist", typeChecklist), toDataObjectNgoaiVi);
+    });
+}
+
+bool CoreDataHandler::deleteItemDataNgoaiVi(const DataObjectNgoaiVi& row) {
+    return onStore(*queue_, *impl_, false, [&] { return impl_->remove(kDataObjectNgoaiVi, row.rowId()); });
+}
+
+// ---- Acceptance -----------------------------------------------------------
+
+bool CoreDataHandler::insertAcceptance(const std::string& acc_dataJson) {
+    return onStore(*queue_, *impl_, false, [&] { return impl_->insert(kAcceptance, {acc_dataJson}); });
+}
+
+std::optional<std::vector<Acceptance>> CoreDataHandler::getListAcceptanceSavedLocal() {
+    return onStore(*queue_, *impl_, std::optional<std::vector<Acceptance>>(),
+                   [&] { return mapRows(impl_->select(kAcceptance, nullptr, ""), toAcceptance); });
+}
+
+bool CoreDataHandler::deleteItemAcceptance(const Acceptance& row) {
+    return onStore(*queue_, *impl_, false, [&] { return impl_->remove(kAcceptance, row.rowId()); });
+}
+
+// ---- QRCode ---------------------------------------------------------------
+
+bool CoreDataHandler::insertQRCode(const std::string& code, const std::string& type, const std::string& cabType,
+                                   const std::string& createDate, const std::string& startName,
+                                   const std::string& endName) {
+    return onStore(*queue_, *impl_, false, [&] {
+        return impl_->insert(kQRCode, {code, kQRCodeStatusNotPrinted, type, cabType, createDate, startName, endName});
+    });
+}
+
+std::optional<std::vector<QRCode>> CoreDataHandler::getListQRCodeSavedLocal() {
+    return onStore(*queue_, *impl_, std::optional<std::vector<QRCode>>(),
+                   [&] { return mapRows(impl_->select(kQRCode, nullptr, ""), toQRCode); });
+}
+
+bool CoreDataHandler::deleteItemQRCode(const QRCode& row) {
+    return onStore(*queue_, *impl_, false, [&] { return impl_->remove(kQRCode, row.rowId()); });
+}

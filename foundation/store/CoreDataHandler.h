@@ -1,0 +1,198 @@
+// The offline store: checklists, outside-plant tasks and points and
+// acceptances kept for a later upload, and QR codes waiting for printing.
+//
+// One SQLite file "BuildingCoreData.sqlite" in the documents directory holds
+// the five entities of the model "BuildingCoreData", one table each, every
+// attribute text, plus an integer row id that identifies a row (ids are never
+// reused). The schema version is the file's PRAGMA user_version; opening a
+// file of an older version migrates it in place (missing tables and columns
+// are created, rows are kept). Every insert, update and delete is committed
+// at once. All access runs on the store's own serial queue; callers may call
+// from any thread and get their answer synchronously. Readers hand out
+// copies, never live rows; a row is named by its row id.
+//
+// When the file cannot be opened the application keeps running: every
+// operation then reports failure. Failed writes are logged to standard error
+// as "Can't Save! <error> <description>" or "Can't Delete! <error>
+// <description>".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/records/RecordProperty.h"
+
+class DispatchQueue;
+
+// What the platform's fetch request names: the entity to read.
+struct NSFetchRequest {
+    std::string entityName;
+};
+
+// A checklist kept for a later upload (POP-type "Pop", "Container", TD-point
+// "NgoaiVi" rows).
+class DataBuilding {
+public:
+    static constexpr const char* kEntityName = "DataBuilding";
+    static NSFetchRequest fetchRequest() { return {kEntityName}; }
+    RECORD_PROPERTY(int64_t, rowId, setRowId)
+    RECORD_PROPERTY(std::string, checklistID, setChecklistID)
+    RECORD_PROPERTY(std::string, typeChecklist, setTypeChecklist)
+    RECORD_PROPERTY(std::string, typePop, setTypePop)
+    RECORD_PROPERTY(std::string, dataJson, setDataJson)
+    RECORD_PROPERTY(std::string, objectTitle, setObjectTitle)
+    RECORD_PROPERTY(std::string, objectName, setObjectName)
+    RECORD_PROPERTY(std::string, maintainCode, setMaintainCode)
+    RECORD_PROPERTY(std::string, timeLine, setTimeLine)
+    RECORD_PROPERTY(std::string, checkListType, setCheckListType)
+    RECORD_PROPERTY(std::string, cabtype, setCabtype)
+};
+
+// An object-category outside-plant task kept for a later upload.
+class NgoaiVi {
+public:
+    static constexpr const char* kEntityName = "NgoaiVi";
+    static NSFetchRequest fetchRequest() { return {kEntityName}; }
+    RECORD_PROPERTY(int64_t, rowId, setRowId)
+    RECORD_PROPERTY(std::string, checkListID, setCheckListID)
+    RECORD_PROPERTY(std::string, typeNgoaiVi, setTypeNgoaiVi)
+    RECORD_PROPERTY(std::string, typeChecklist, setTypeChecklist)
+    RECORD_PROPERTY(std::string, dataJson, setDataJson)
+    RECORD_PROPERTY(std::string, dataPointObject, setDataPointObject)
+    RECORD_PROPERTY(std::string, timeLine, setTimeLine)
+    RECORD_PROPERTY(std::string, maintainCode, setMaintainCode)
+    RECORD_PROPERTY(std::string, objectName, setObjectName)
+    RECORD_PROPERTY(std::string, objectTitle, setObjectTitle)
+    RECORD_PROPERTY(std::string, checkListType, setCheckListType)
+    RECORD_PROPERTY(std::string, cabtype, setCabtype)
+};
+
+// A point of a cable or manhole task kept for a later upload.
+class DataObjectNgoaiVi {
+public:
+    static constexpr const char* kEntityName = "DataObjectNgoaiVi";
+    static NSFetchRequest fetchRequest() { return {kEntityName}; }
+    RECORD_PROPERTY(int64_t, rowId, setRowId)
+    RECORD_PROPERTY(std::string, idObject, setIdObject)
+    RECORD_PROPERTY(std::string, dataJson, setDataJson)
+    RECORD_PROPERTY(std::string, name, setName)
+    RECORD_PROPERTY(std::string, checkListID, setCheckListID)
+    RECORD_PROPERTY(std::string, typeChecklist, setTypeChecklist)
+    RECORD_PROPERTY(std::string, latlng, setLatlng)
+};
+
+// A point-set acceptance kept for a later upload.
+class Acceptance {
+public:
+    static constexpr const char* kEntityName = "Acceptance";
+    static NSFetchRequest fetchRequest() { return {kEntityName}; }
+    RECORD_PROPERTY(int64_t, rowId, setRowId)
+    RECORD_PROPERTY(std::string, acc_dataJson, setAcc_dataJson)
+};
+
+// A QR code waiting for printing.
+class QRCode {
+public:
+    static constexpr const char* kEntityName = "QRCode";
+    static NSFetchRequest fetchRequest() { return {kEntityName}; }
+    RECORD_PROPERTY(int64_t, rowId, setRowId)
+    RECORD_PROPERTY(std::string, code, setCode)
+    RECORD_PROPERTY(std::string, status, setStatus)
+    RECORD_PROPERTY(std::string, type, setType)
+    RECORD_PROPERTY(std::string, cabType, setCabType)
+    RECORD_PROPERTY(std::string, createDate, setCreateDate)
+    RECORD_PROPERTY(std::string, startName, setStartName)
+    RECORD_PROPERTY(std::string, endName, setEndName)
+};
+
+class CoreDataHandler {
+public:
+    static constexpr const char* kStoreFileName = "BuildingCoreData.sqlite";
+    // The schema version this build writes (PRAGMA user_version).
+    static constexpr int kSchemaVersion = 1;
+    // The status of a new QR code.
+    static constexpr const char* kQRCodeStatusNotPrinted = "Chưa in";
+
+    // The one store of the process, created under a lock on first use, on
+    // the file in DevicePaths::documentsDirectory(). When the documents
+    // directory has changed since (a new data root), the store on the new
+    // file replaces it.
+    static std::shared_ptr<CoreDataHandler> getInstance();
+    // Closes the shared store; the next getInstance opens the file again (as
+    // a new process would). For tests.
+    static void resetForTesting();
+
+    // Opens (creating or migrating) the store file at `path`.
+    explicit CoreDataHandler(const std::string& path);
+    ~CoreDataHandler();
+    CoreDataHandler(const CoreDataHandler&) = delete;
+    CoreDataHandler& operator=(const CoreDataHandler&) = delete;
+
+    // False when the file could not be opened or migrated.
+    bool isAvailable() const;
+    const std::string& path() const { return path_; }
+
+    // ---- DataBuilding ----------------------------------------------------
+    // One row: checklistID = the first argument, objectTitle = CheckNamePop,
+    // objectName = CheckPopName, the others by their names.
+    bool insertPop(const std::string& checklistID, const std::string& typeChecklist, const std::string& typePop,
+                   const std::string& dataJson, const std::string& CheckNamePop, const std::string& CheckPopName,
+                   const std::string& MaintainCode, const std::string& TimeLine, const std::string& ChecklistType,
+                   const std::string& cabtype);
+    // Every row of every feature, in insertion order; an empty list when
+    // there are none; nothing when the store cannot be read.
+    std::optional<std::vector<DataBuilding>> getListPopWaitUpload();
+    // Deletes the row of that id; false when it fails or no such row exists.
+    bool deletePop(const DataBuilding& row);
+
+    // ---- NgoaiVi ---------------------------------------------------------
+    // One row with typeNgoaiVi = type.
+    bool insertNgoaiViWithCheckListID(const std::string& checkListID, const std::string& type,
+                                      const std::string& dataJson, const std::string& dataPointObject,
+                                      const std::string& timeline, const std::string& maintainCode,
+                                      const std::string& objectName, const std::string& objectTitle,
+                                      const std::string& checkListType, const std::string& typeChecklist,
+                                      const std::string& cabtype);
+    // The rows whose typeNgoaiVi equals the category key, in insertion order.
+    std::optional<std::vector<NgoaiVi>> getListNgoaiViWaitUpload(const std::string& category);
+    // Among the rows of the category, the first (in insertion order) whose
+    // checkListID and typeChecklist equal the given ones gets the text as
+    // its dataPointObject. False when no row matches or the save fails.
+    bool updateNgoaiViCoreDataWithDataPoint(const std::string& dataPointObject, const std::string& category,
+                                            const std::string& checklistID, const std::string& typeChecklist);
+    // The same for the current task: checklist id and mode from the user
+    // defaults "checklistID" and "type_checkList_ngoaivi".
+    bool updateNgoaiViCoreDataWithDataPoint(const std::string& dataPointObject, const std::string& category);
+    bool deleteItemNgoaiVi(const NgoaiVi& row);
+
+    // ---- DataObjectNgoaiVi -----------------------------------------------
+    bool insertDataNgoaiViWithIdObject(const std::string& idObject, const std::string& dataJson,
+                                       const std::string& name, const std::string& checkListID,
+                                       const std::string& typeChecklist, const std::string& latlng);
+    // The rows whose typeChecklist equals the mode, in insertion order.
+    std::optional<std::vector<DataObjectNgoaiVi>> getListDataNgoaiViWaitUploadWithTypechecklist(
+        const std::string& typeChecklist);
+    bool deleteItemDataNgoaiVi(const DataObjectNgoaiVi& row);
+
+    // ---- Acceptance ------------------------------------------------------
+    bool insertAcceptance(const std::string& acc_dataJson);
+    std::optional<std::vector<Acceptance>> getListAcceptanceSavedLocal();
+    bool deleteItemAcceptance(const Acceptance& row);
+
+    // ---- QRCode ----------------------------------------------------------
+    // One row with these values and the status "Chưa in".
+    bool insertQRCode(const std::string& code, const std::string& type, const std::string& cabType,
+                      const std::string& createDate, const std::string& startName, const std::string& endName);
+    std::optional<std::vector<QRCode>> getListQRCodeSavedLocal();
+    bool deleteItemQRCode(const QRCode& row);
+
+    struct Impl;
+
+private:
+    std::string path_;
+    std::shared_ptr<DispatchQueue> queue_;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,7 @@
+#include "foundation/utilities/SiUtils.h"
+
+#include "platform/ui/Device.h"
+
+bool SiUtils::checkNetworkAvailable() {
+    return Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() != NotReachable;
+}

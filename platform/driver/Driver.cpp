@@ -1,0 +1,821 @@
+#include "platform/driver/Driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "platform/core/Dispatch.h"
+#include "platform/ui/PopupPresenter.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SideMenuContainer.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/graphics/UIImage.h"
+
+namespace {
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::string imageName(const std::shared_ptr<UIImage>& image) { return image ? image->name() : std::string(); }
+
+std::string viewTitle(const std::shared_ptr<UIView>& v) {
+    if (auto b = std::dynamic_pointer_cast<UIButton>(v)) return b->currentTitle();
+    if (auto l = std::dynamic_pointer_cast<UILabel>(v)) return l->text();
+    return {};
+}
+
+std::string viewPlaceholder(const std::shared_ptr<UIView>& v) {
+    if (auto f = std::dynamic_pointer_cast<UITextField>(v)) return f->placeholder();
+    if (auto s = std::dynamic_pointer_cast<UISearchBar>(v)) return s->placeholder();
+    return {};
+}
+
+// Match levels, best first.
+enum Level { ByOutlet, ByAccessibility, ByTitle, ByPlaceholder, ByTag, NoMatch };
+
+Level matchLevel(const std::shared_ptr<UIView>& v, const std::string& name) {
+    if (name.size() > 1 && name[0] == '#') {
+        try {
+            size_t used = 0;
+            long tag = std::stol(name.substr(1), &used);
+            if (used == name.size() - 1 && v->tag() == tag) return ByTag;
+        } catch (...) {
+        }
+        return NoMatch;
+    }
+    if (!v->outletName().empty() && v->outletName() == name) return ByOutlet;
+    if (!v->accessibilityLabel().empty() && v->accessibilityLabel() == name) return ByAccessibility;
+    if (!v->accessibilityIdentifier().empty() && v->accessibilityIdentifier() == name) return ByAccessibility;
+    if (auto t = viewTitle(v); !t.empty() && t == name) return ByTitle;
+    if (auto p = viewPlaceholder(v); !p.empty() && p == name) return ByPlaceholder;
+    return NoMatch;
+}
+
+void collect(const std::shared_ptr<UIView>& v, std::vector<std::shared_ptr<UIView>>& out) {
+    if (!v || v->isHidden() || v->alpha() <= 0.01) return;
+    out.push_back(v);
+    // A table's or collection's rows are made on demand.
+    if (auto t = std::dynamic_pointer_cast<UITableView>(v)) t->visibleCells();
+    if (auto c = std::dynamic_pointer_cast<UICollectionView>(v)) c->visibleCells();
+    auto subs = v->subviews();
+    for (auto& s : subs) collect(s, out);
+}
+
+std::string describeView(const std::shared_ptr<UIView>& v) {
+    std::string s = v->className();
+    if (!v->outletName().empty()) s += " '" + v->outletName() + "'";
+    else if (!v->accessibilityLabel().empty()) s += " '" + v->accessibilityLabel() + "'";
+    else if (auto t = viewTitle(v); !t.empty()) s += " " + quoted(t);
+    return s;
+}
+
+std::string controllerLabel(const std::shared_ptr<UIViewController>& c) {
+    std::string s = c->screenName();
+    auto title = c->navigationItem()->title().empty() ? c->title() : c->navigationItem()->title();
+    if (!title.empty()) s += " " + quoted(title);
+    return s;
+}
+
+std::shared_ptr<SideMenuContainer> findContainer() {
+    auto& app = UIApplication::sharedApplication();
+    auto window = app.keyWindow();
+    if (!window) return nullptr;
+    auto root = window->rootViewController();
+    return root ? root->menuContainerViewController() : nullptr;
+}
+
+std::string cellText(const std::shared_ptr<UIView>& cell) {
+    std::vector<std::shared_ptr<UIView>> views;
+    collect(cell, views);
+    std::vector<std::string> parts;
+    for (auto& v : views) {
+        std::string t;
+        if (auto l = std::dynamic_pointer_cast<UILabel>(v)) t = l->text();
+        else if (auto b = std::dynamic_pointer_cast<UIButton>(v)) t = b->currentTitle();
+        else if (auto f = std::dynamic_pointer_cast<UITextField>(v)) t = f->text().empty() ? f->placeholder() : f->text();
+        else if (auto tv = std::dynamic_pointer_cast<UITextView>(v)) t = tv->text();
+        if (!t.empty()) parts.push_back(t);
+    }
+    std::string out;
+    for (auto& p : parts) out += (out.empty() ? "" : " | ") + p;
+    return out;
+}
+
+bool cellShows(const std::shared_ptr<UIView>& cell, const std::string& text) {
+    std::vector<std::shared_ptr<UIView>> views;
+    collect(cell, views);
+    for (auto& v : views) {
+        if (auto l = std::dynamic_pointer_cast<UILabel>(v); l && l->text() == text) return true;
+        if (auto b = std::dynamic_pointer_cast<UIButton>(v); b && b->currentTitle() == text) return true;
+        if (auto f = std::dynamic_pointer_cast<UITextField>(v); f && f->text() == text) return true;
+        if (auto tv = std::dynamic_pointer_cast<UITextView>(v); tv && tv->text() == text) return true;
+    }
+    return false;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void UIDriver::settle() {
+    for (int i = 0; i < 1000 && RunLoop::main().runOnce(0); ++i) {
+    }
+}
+
+DriverResult UIDriver::finish(DriverResult r) {
+    settle();
+    return r;
+}
+
+std::shared_ptr<UIViewController> UIDriver::visibleController() const {
+    return UIApplication::sharedApplication().visibleViewController();
+}
+
+std::vector<std::shared_ptr<UIView>> UIDriver::searchRoots() const {
+    auto& app = UIApplication::sharedApplication();
+    auto top = app.topMostViewController();
+    if (!top) return {};
+    auto window = app.keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    std::shared_ptr<UIView> screen;
+    if (top != root) {
+        if (isAlert(top)) return {top->view()};
+        screen = top->view();
+    } else {
+        screen = root->view();
+    }
+    // The top popup over this screen covers it.
+    auto popups = PopupPresenter::shownPopups();
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+        if ((*it)->isViewLoaded() && (*it)->view()->isDescendantOfView(screen)) return {(*it)->view()};
+    if (top == root) {
+        if (auto menu = findContainer(); menu && menu->menuState() == SideMenuStateLeftMenuOpen &&
+                                         menu->leftMenuViewController())
+            return {menu->leftMenuViewController()->view()};
+        if (auto visible = app.visibleViewController()) return {visible->view()};
+    }
+    return {screen};
+}
+
+std::vector<std::shared_ptr<UIView>> UIDriver::findAll(const std::string& name) const {
+    std::vector<std::shared_ptr<UIView>> views;
+    for (auto& root : searchRoots()) collect(root, views);
+    std::vector<std::pair<Level, std::shared_ptr<UIView>>> matches;
+    for (auto& v : views)
+        if (auto level = matchLevel(v, name); level != NoMatch) matches.emplace_back(level, v);
+    std::stable_sort(matches.begin(), matches.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<std::shared_ptr<UIView>> out;
+    for (auto& m : matches) out.push_back(m.second);
+    return out;
+}
+
+std::shared_ptr<UIView> UIDriver::find(const std::string& name) const {
+    auto all = findAll(name);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::shared_ptr<UIBarButtonItem> UIDriver::findBarButton(const std::string& name) const {
+    auto& app = UIApplication::sharedApplication();
+    auto top = app.topMostViewController();
+    if (top && isAlert(top)) return nullptr;
+    auto visible = app.visibleViewController();
+    if (!visible || !visible->navigationController()) return nullptr;
+    auto item = visible->navigationItem();
+    std::vector<std::shared_ptr<UIBarButtonItem>> items = item->leftBarButtonItems();
+    for (auto& r : item->rightBarButtonItems()) items.push_back(r);
+    for (auto& b : items) {
+        if (!b) continue;
+        if ((!b->outletName().empty() && b->outletName() == name) ||
+            (!b->accessibilityLabel().empty() && b->accessibilityLabel() == name) ||
+            (!b->title().empty() && b->title() == name) ||
+            (!imageName(b->image()).empty() && imageName(b->image()) == name))
+            return b;
+    }
+    return nullptr;
+}
+
+DriverResult UIDriver::notFound(const std::string& name) const {
+    std::string msg = "nothing on screen is named " + quoted(name);
+    if (auto alert = topAlert()) msg += " (an alert is on top: " + quoted(alert->title) + ")";
+    else if (auto v = visibleController()) msg += " (screen: " + v->screenName() + ")";
+    return DriverResult::failure(msg);
+}
+
+// ---------------------------------------------------------------------------
+// Acting
+
+DriverResult UIDriver::tap(const std::string& name) {
+    if (auto v = find(name)) return tapView(v);
+    if (auto item = findBarButton(name)) {
+        std::string why;
+        if (!item->simulateTap(&why)) return finish(DriverResult::failure(why));
+        return finish(DriverResult::success());
+    }
+    if (auto alert = topAlert()) {
+        if (std::find(alert->buttons.begin(), alert->buttons.end(), name) != alert->buttons.end())
+            return pressAlertButton(name);
+    }
+    return notFound(name);
+}
+
+DriverResult UIDriver::tapView(const std::shared_ptr<UIView>& view) {
+    if (!view) return DriverResult::failure("no view to tap");
+    if (view->isEffectivelyHidden()) return DriverResult::failure(describeView(view) + " is hidden");
+    std::string why;
+    if (auto sw = std::dynamic_pointer_cast<UISwitch>(view)) {
+        if (!sw->simulateToggle(&why)) return DriverResult::failure(why);
+        return finish(DriverResult::success());
+    }
+    if (auto field = std::dynamic_pointer_cast<UITextField>(view)) {
+        for (auto p = field->superview(); p; p = p->superview())
+            if (auto bar = std::dynamic_pointer_cast<UISearchBar>(p)) return tapView(bar);
+        if (!field->isTouchable()) return DriverResult::failure(describeView(view) + " is disabled");
+        if (!field->becomeFirstResponder()) return finish(DriverResult::failure(describeView(view) + " did not begin editing"));
+        return finish(DriverResult::success());
+    }
+    if (auto tv = std::dynamic_pointer_cast<UITextView>(view)) {
+        tv->becomeFirstResponder();
+        return finish(DriverResult::success());
+    }
+    if (auto bar = std::dynamic_pointer_cast<UISearchBar>(view)) {
+        if (!bar->becomeFirstResponder()) return finish(DriverResult::failure(describeView(view) + " did not begin editing"));
+        return finish(DriverResult::success());
+    }
+    if (auto control = std::dynamic_pointer_cast<UIControl>(view)) {
+        if (!control->isTouchable()) return DriverResult::failure(describeView(view) + " is disabled or does not accept touches");
+        control->sendActionsForControlEvents(UIControlEventTouchDown);
+        control->sendActionsForControlEvents(UIControlEventTouchUpInside | UIControlEventPrimaryActionTriggered);
+        return finish(DriverResult::success());
+    }
+    // Views that take no touches let them through to the view behind; a
+    // container that takes none blocks its whole content.
+    for (auto p = view->superview(); p; p = p->superview())
+        if (!p->isUserInteractionEnabled()) return DriverResult::failure(describeView(p) + " does not accept touches");
+    auto hit = view;
+    while (hit && !hit->isUserInteractionEnabled()) hit = hit->superview();
+    if (!hit) return DriverResult::failure(describeView(view) + " does not accept touches");
+    // The deepest tap recogniser that takes the touch.
+    bool recognised = false;
+    for (auto v = hit; v && !recognised; v = v->superview()) {
+        for (auto& r : v->gestureRecognizers()) {
+            if (!std::dynamic_pointer_cast<UITapGestureRecognizer>(r) || !r->isEnabled()) continue;
+            if (r->simulateTouchOn(hit)) {
+                recognised = true;
+                if (r->cancelsTouchesInView()) return finish(DriverResult::success());
+                break;
+            }
+        }
+    }
+    // The touch itself: the row or item of a cell, or the screen.
+    for (auto v = hit; v; v = v->superview()) {
+        if (auto cell = std::dynamic_pointer_cast<UITableViewCell>(v)) {
+            auto table = cell->tableView();
+            auto ip = table ? table->indexPathForCell(cell) : std::nullopt;
+            if (!ip) return DriverResult::failure(describeView(cell) + " is not a row of a table");
+            if (!table->simulateSelectRow(*ip, &why)) return DriverResult::failure(why);
+            return finish(DriverResult::success());
+        }
+        if (auto cell = std::dynamic_pointer_cast<UICollectionViewCell>(v)) {
+            auto collection = cell->collectionView();
+            auto ip = collection ? collection->indexPathForCell(cell) : std::nullopt;
+            if (!ip) return DriverResult::failure(describeView(cell) + " is not an item of a collection");
+            if (!collection->simulateSelectItem(*ip, &why)) return DriverResult::failure(why);
+            return finish(DriverResult::success());
+        }
+        if (auto controller = v->viewController()) {
+            std::vector<UITouch> touches{UITouch{hit, CGPointZero}};
+            controller->touchesBegan(touches);
+            controller->touchesEnded(touches);
+            return finish(DriverResult::success());
+        }
+    }
+    if (recognised) return finish(DriverResult::success());
+    return DriverResult::failure("nothing responds to a tap on " + describeView(view));
+}
+
+DriverResult UIDriver::tapBackground() {
+    auto roots = searchRoots();
+    if (roots.empty()) return DriverResult::failure("no screen is shown");
+    return tapView(roots.front());
+}
+
+DriverResult UIDriver::longPress(const std::string& name) {
+    auto view = find(name);
+    if (!view) return notFound(name);
+    for (auto v = view; v; v = v->superview())
+        for (auto& r : v->gestureRecognizers())
+            if (std::dynamic_pointer_cast<UILongPressGestureRecognizer>(r) && r->simulate())
+                return finish(DriverResult::success());
+    return DriverResult::failure("nothing responds to a long press on " + describeView(view));
+}
+
+DriverResult UIDriver::swipe(const std::string& name, unsigned direction) {
+    auto view = find(name);
+    if (!view) return notFound(name);
+    for (auto v = view; v; v = v->superview())
+        for (auto& r : v->gestureRecognizers())
+            if (auto s = std::dynamic_pointer_cast<UISwipeGestureRecognizer>(r); s && (s->direction() & direction))
+                if (s->simulate()) return finish(DriverResult::success());
+    return DriverResult::failure("nothing responds to that swipe on " + describeView(view));
+}
+
+std::shared_ptr<UIView> UIDriver::findInput(const std::string& name) const {
+    for (auto& v : findAll(name)) {
+        if (std::dynamic_pointer_cast<UITextField>(v)) {
+            for (auto p = v->superview(); p; p = p->superview())
+                if (std::dynamic_pointer_cast<UISearchBar>(p)) return p;
+            return v;
+        }
+        if (std::dynamic_pointer_cast<UITextView>(v) || std::dynamic_pointer_cast<UISearchBar>(v)) return v;
+    }
+    return nullptr;
+}
+
+namespace {
+enum class InputKind { Type, Replace, Delete };
+
+DriverResult input(const std::shared_ptr<UIView>& view, InputKind kind, const std::string& text, int count) {
+    std::string why;
+    bool ok = false;
+    if (auto f = std::dynamic_pointer_cast<UITextField>(view)) {
+        ok = kind == InputKind::Type      ? f->simulateTyping(text, &why)
+             : kind == InputKind::Replace ? f->simulateReplaceAll(text, &why)
+                                          : f->simulateDeleteBackward(count, &why);
+    } else if (auto tv = std::dynamic_pointer_cast<UITextView>(view)) {
+        ok = kind == InputKind::Type      ? tv->simulateTyping(text, &why)
+             : kind == InputKind::Replace ? tv->simulateReplaceAll(text, &why)
+                                          : tv->simulateDeleteBackward(count, &why);
+    } else if (auto bar = std::dynamic_pointer_cast<UISearchBar>(view)) {
+        ok = kind == InputKind::Type      ? bar->simulateTyping(text, &why)
+             : kind == InputKind::Replace ? bar->simulateReplaceAll(text, &why)
+                                          : bar->simulateDeleteBackward(count, &why);
+    } else {
+        why = describeView(view) + " does not take text";
+    }
+    return ok ? DriverResult::success() : DriverResult::failure(why);
+}
+}  // namespace
+
+DriverResult UIDriver::typeText(const std::string& name, const std::string& text) {
+    auto v = findInput(name);
+    if (!v) return find(name) ? DriverResult::failure(quoted(name) + " does not take text") : notFound(name);
+    return finish(input(v, InputKind::Type, text, 0));
+}
+
+DriverResult UIDriver::replaceText(const std::string& name, const std::string& text) {
+    auto v = findInput(name);
+    if (!v) return find(name) ? DriverResult::failure(quoted(name) + " does not take text") : notFound(name);
+    return finish(input(v, InputKind::Replace, text, 0));
+}
+
+DriverResult UIDriver::deleteBackward(const std::string& name, int count) {
+    auto v = findInput(name);
+    if (!v) return find(name) ? DriverResult::failure(quoted(name) + " does not take text") : notFound(name);
+    return finish(input(v, InputKind::Delete, "", count));
+}
+
+DriverResult UIDriver::pressReturn(const std::string& name) {
+    auto v = findInput(name);
+    if (!v) return notFound(name);
+    if (auto f = std::dynamic_pointer_cast<UITextField>(v)) {
+        f->simulateReturnKey();
+        return finish(DriverResult::success());
+    }
+    if (auto bar = std::dynamic_pointer_cast<UISearchBar>(v)) {
+        bar->simulateSearchButton();
+        return finish(DriverResult::success());
+    }
+    if (auto tv = std::dynamic_pointer_cast<UITextView>(v)) return finish(input(tv, InputKind::Type, "\n", 0));
+    return DriverResult::failure(quoted(name) + " has no return key");
+}
+
+DriverResult UIDriver::pressSearchButton(const std::string& name) {
+    auto v = std::dynamic_pointer_cast<UISearchBar>(findInput(name));
+    if (!v) return notFound(name);
+    v->simulateSearchButton();
+    return finish(DriverResult::success());
+}
+
+DriverResult UIDriver::endEditing() {
+    auto fr = UIView::currentFirstResponder();
+    if (!fr) return DriverResult::success();
+    if (!fr->resignFirstResponder()) return finish(DriverResult::failure(describeView(fr) + " refused to end editing"));
+    return finish(DriverResult::success());
+}
+
+DriverResult UIDriver::setSwitch(const std::string& name, bool on) {
+    auto all = findAll(name);
+    for (auto& v : all)
+        if (auto sw = std::dynamic_pointer_cast<UISwitch>(v)) {
+            if (sw->isOn() == on) return DriverResult::success();
+            std::string why;
+            if (!sw->simulateToggle(&why)) return DriverResult::failure(why);
+            return finish(DriverResult::success());
+        }
+    return all.empty() ? notFound(name) : DriverResult::failure(quoted(name) + " is not a switch");
+}
+
+DriverResult UIDriver::selectSegment(const std::string& name, NSUInteger index) {
+    auto all = findAll(name);
+    for (auto& v : all)
+        if (auto seg = std::dynamic_pointer_cast<UISegmentedControl>(v)) {
+            std::string why;
+            if (!seg->simulateSelectSegment(index, &why)) return DriverResult::failure(why);
+            return finish(DriverResult::success());
+        }
+    return all.empty() ? notFound(name) : DriverResult::failure(quoted(name) + " is not a segmented control");
+}
+
+DriverResult UIDriver::selectSegment(const std::string& name, const std::string& segmentTitle) {
+    auto seg = findAs<UISegmentedControl>(name);
+    if (!seg) return notFound(name);
+    for (NSUInteger i = 0; i < seg->numberOfSegments(); ++i)
+        if (seg->titleForSegmentAtIndex(i) == segmentTitle) return selectSegment(name, i);
+    return DriverResult::failure(quoted(name) + " has no segment " + quoted(segmentTitle));
+}
+
+DriverResult UIDriver::slide(const std::string& name, float value) {
+    auto slider = findAs<UISlider>(name);
+    if (!slider) return find(name) ? DriverResult::failure(quoted(name) + " is not a slider") : notFound(name);
+    std::string why;
+    if (!slider->simulateSlide(value, &why)) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+
+namespace {
+std::vector<std::shared_ptr<UITableView>> tablesIn(const std::vector<std::shared_ptr<UIView>>& roots) {
+    std::vector<std::shared_ptr<UIView>> views;
+    for (auto& r : roots) collect(r, views);
+    std::vector<std::shared_ptr<UITableView>> out;
+    for (auto& v : views)
+        if (auto t = std::dynamic_pointer_cast<UITableView>(v)) out.push_back(t);
+    return out;
+}
+}  // namespace
+
+DriverResult UIDriver::selectRow(const std::string& tableName, NSInteger section, NSInteger row) {
+    std::shared_ptr<UITableView> table;
+    if (tableName.empty()) {
+        auto tables = tablesIn(searchRoots());
+        if (tables.empty()) return DriverResult::failure("no table on screen");
+        table = tables.front();
+    } else {
+        table = findAs<UITableView>(tableName);
+        if (!table) return notFound(tableName);
+    }
+    std::string why;
+    if (!table->simulateSelectRow({section, row}, &why)) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
+DriverResult UIDriver::selectRowWithText(const std::string& text, const std::string& tableName) {
+    std::vector<std::shared_ptr<UITableView>> tables;
+    if (tableName.empty()) tables = tablesIn(searchRoots());
+    else if (auto t = findAs<UITableView>(tableName)) tables.push_back(t);
+    else return notFound(tableName);
+    for (auto& table : tables)
+        for (auto& ip : table->indexPathsForVisibleRows()) {
+            auto cell = table->cellForRowAtIndexPath(ip);
+            if (cell && cellShows(cell, text)) {
+                std::string why;
+                if (!table->simulateSelectRow(ip, &why)) return DriverResult::failure(why);
+                return finish(DriverResult::success());
+            }
+        }
+    return DriverResult::failure("no table row shows " + quoted(text));
+}
+
+DriverResult UIDriver::selectItem(const std::string& collectionName, NSInteger section, NSInteger item) {
+    auto collection = findAs<UICollectionView>(collectionName);
+    if (!collection) return notFound(collectionName);
+    std::string why;
+    if (!collection->simulateSelectItem({section, item}, &why)) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
+std::vector<std::string> UIDriver::tableRowTexts(const std::string& tableName) const {
+    std::vector<std::string> out;
+    std::shared_ptr<UITableView> table;
+    if (tableName.empty()) {
+        auto tables = tablesIn(searchRoots());
+        if (!tables.empty()) table = tables.front();
+    } else {
+        table = findAs<UITableView>(tableName);
+    }
+    if (!table) return out;
+    for (auto& ip : table->indexPathsForVisibleRows()) {
+        auto cell = table->cellForRowAtIndexPath(ip);
+        out.push_back(cell ? cellText(cell) : std::string());
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+DriverResult UIDriver::tapBackButton() {
+    auto visible = visibleController();
+    auto nav = visible ? visible->navigationController() : nullptr;
+    if (!nav) return DriverResult::failure("the screen is not in a navigation stack");
+    auto item = visible->navigationItem();
+    if (auto left = item->leftBarButtonItem(); left && !item->leftItemsSupplementBackButton()) {
+        std::string why;
+        if (!left->simulateTap(&why)) return DriverResult::failure(why);
+        return finish(DriverResult::success());
+    }
+    std::string why;
+    if (!nav->simulateBackButton(&why)) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
+DriverResult UIDriver::openLeftMenu() {
+    auto menu = findContainer();
+    if (!menu) return DriverResult::failure("the screen has no side menu");
+    std::string why;
+    if (!menu->simulateUserOpenLeftMenu(&why)) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
+DriverResult UIDriver::closeMenu() {
+    auto menu = findContainer();
+    if (!menu) return DriverResult::failure("the screen has no side menu");
+    std::string why;
+    if (!menu->simulateUserCloseMenu(&why)) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
+DriverResult UIDriver::tapPopupBackground() {
+    std::string why;
+    if (!PopupPresenter::simulateBackgroundTap(&why)) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
+// ---------------------------------------------------------------------------
+// Alerts
+
+std::optional<AlertInfo> UIDriver::topAlert() const {
+    auto top = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
+    if (!top) return std::nullopt;
+    AlertInfo info;
+    info.title = top->shownTitle();
+    info.message = top->shownMessage();
+    for (auto& a : top->actions()) info.buttons.push_back(a->title());
+    for (auto& f : top->textFields()) info.textFields.push_back(f->text());
+    info.actionSheet = top->preferredStyle() == UIAlertControllerStyleActionSheet;
+    return info;
+}
+
+DriverResult UIDriver::pressAlertButton(const std::string& title) {
+    auto top = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
+    if (!top) return DriverResult::failure("no alert is on screen (pressing " + quoted(title) + ")");
+    std::string why;
+    if (!top->simulatePressButton(title, &why)) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
+DriverResult UIDriver::typeInAlertField(size_t index, const std::string& text) {
+    auto top = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
+    if (!top) return DriverResult::failure("no alert is on screen");
+    if (index >= top->textFields().size())
+        return DriverResult::failure("the alert has no text field " + std::to_string(index));
+    return finish(input(top->textFields()[index], InputKind::Type, text, 0));
+}
+
+// ---------------------------------------------------------------------------
+// What is on screen
+
+std::vector<std::string> UIDriver::screenStack() const {
+    std::vector<std::string> out;
+    auto& app = UIApplication::sharedApplication();
+    auto window = app.keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    std::function<void(const std::shared_ptr<UIViewController>&, const std::string&)> walk =
+        [&](const std::shared_ptr<UIViewController>& c, const std::string& prefix) {
+            if (!c) return;
+            if (auto menu = std::dynamic_pointer_cast<SideMenuContainer>(c)) {
+                out.push_back(prefix + controllerLabel(c) +
+                              (menu->menuState() == SideMenuStateLeftMenuOpen ? " (left menu open)" : ""));
+                walk(menu->centerViewController(), prefix + "  ");
+                if (menu->menuState() == SideMenuStateLeftMenuOpen && menu->leftMenuViewController())
+                    out.push_back(prefix + "  left menu: " + controllerLabel(menu->leftMenuViewController()));
+            } else if (auto nav = std::dynamic_pointer_cast<UINavigationController>(c)) {
+                out.push_back(prefix + controllerLabel(c));
+                for (auto& s : nav->viewControllers()) out.push_back(prefix + "  " + controllerLabel(s));
+            } else {
+                out.push_back(prefix + controllerLabel(c));
+            }
+        };
+    walk(root, "");
+    for (auto c = root ? root->presentedViewController() : nullptr; c; c = c->presentedViewController()) {
+        walk(c, "presented: ");
+        if (c->presentedViewController() == c) break;
+    }
+    for (auto& p : PopupPresenter::shownPopups()) out.push_back("popup: " + controllerLabel(p));
+    return out;
+}
+
+namespace {
+void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream& out) {
+    if (!v || v->isHidden() || v->alpha() <= 0.01) return;
+    std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    auto name = [&]() {
+        std::string n = v->outletName().empty() ? v->accessibilityLabel() : v->outletName();
+        return n.empty() ? std::string() : " '" + n + "'";
+    };
+    bool descend = true;
+    if (auto c = v->viewController()) {
+        std::string kind = PopupPresenter::isShown(c) ? "popup " : "";
+        out << indent << "[" << kind << controllerLabel(c) << "]\n";
+    }
+    if (auto hud = std::dynamic_pointer_cast<ProgressHUD>(v)) {
+        if (hud->isShown()) {
+            out << indent << "overlay: " << quoted(hud->labelText());
+            if (!hud->detailsLabelText().empty()) out << " " << quoted(hud->detailsLabelText());
+            if (hud->mode() != ProgressHUDModeIndeterminate && hud->mode() != ProgressHUDModeText)
+                out << " " << std::lround(hud->progress() * 100) << "%";
+            out << "\n";
+        }
+        return;
+    }
+    if (auto l = std::dynamic_pointer_cast<UILabel>(v)) {
+        if (!l->text().empty()) out << indent << "label" << name() << ": " << quoted(l->text()) << "\n";
+    } else if (auto b = std::dynamic_pointer_cast<UIButton>(v)) {
+        out << indent << "button" << name() << ": " << quoted(b->currentTitle());
+        if (b->currentTitle().empty() && b->currentImage()) out << " image " << quoted(imageName(b->currentImage()));
+        if (!b->isEnabled()) out << " (disabled)";
+        if (b->isSelected()) out << " (selected)";
+        out << "\n";
+        descend = false;
+    } else if (auto f = std::dynamic_pointer_cast<UITextField>(v)) {
+        out << indent << "field" << name() << ": ";
+        if (f->isSecureTextEntry()) out << quoted(std::string(UTF16::length(f->text()), '*'));
+        else out << quoted(f->text());
+        if (!f->placeholder().empty()) out << " placeholder " << quoted(f->placeholder());
+        if (f->isFirstResponder()) out << " (editing)";
+        if (!f->isEnabled()) out << " (disabled)";
+        out << "\n";
+        descend = false;
+    } else if (auto bar = std::dynamic_pointer_cast<UISearchBar>(v)) {
+        out << indent << "search bar" << name() << ": " << quoted(bar->text());
+        if (!bar->placeholder().empty()) out << " placeholder " << quoted(bar->placeholder());
+        out << "\n";
+        descend = false;
+    } else if (auto tv = std::dynamic_pointer_cast<UITextView>(v)) {
+        out << indent << "text view" << name() << ": " << quoted(tv->text()) << "\n";
+        descend = false;
+    } else if (auto sw = std::dynamic_pointer_cast<UISwitch>(v)) {
+        out << indent << "switch" << name() << ": " << (sw->isOn() ? "on" : "off")
+            << (sw->isEnabled() ? "" : " (disabled)") << "\n";
+    } else if (auto seg = std::dynamic_pointer_cast<UISegmentedControl>(v)) {
+        out << indent << "segments" << name() << ":";
+        for (NSUInteger i = 0; i < seg->numberOfSegments(); ++i) {
+            bool sel = static_cast<NSInteger>(i) == seg->selectedSegmentIndex();
+            out << " " << (sel ? "[" : "") << seg->titleForSegmentAtIndex(i) << (sel ? "]" : "");
+        }
+        out << "\n";
+    } else if (auto slider = std::dynamic_pointer_cast<UISlider>(v)) {
+        std::ostringstream value;
+        value << slider->value();
+        out << indent << "slider" << name() << ": " << value.str() << (slider->isEnabled() ? "" : " (disabled)")
+            << "\n";
+        return;
+    } else if (auto stepper = std::dynamic_pointer_cast<UIStepper>(v)) {
+        std::ostringstream value;
+        value << stepper->value();
+        out << indent << "stepper" << name() << ": " << value.str() << "\n";
+        return;
+    } else if (auto web = std::dynamic_pointer_cast<UIWebView>(v)) {
+        out << indent << "web view" << name() << ": " << web->htmlString().size() << " characters of HTML\n";
+        return;
+    } else if (auto p = std::dynamic_pointer_cast<UIProgressView>(v)) {
+        out << indent << "progress" << name() << ": " << std::lround(p->progress() * 100) << "%\n";
+    } else if (auto iv = std::dynamic_pointer_cast<UIImageView>(v)) {
+        if (iv->image() && (!v->outletName().empty() || !imageName(iv->image()).empty()))
+            out << indent << "image" << name() << ": " << quoted(imageName(iv->image())) << "\n";
+    } else if (auto table = std::dynamic_pointer_cast<UITableView>(v)) {
+        NSInteger sections = table->numberOfSections();
+        out << indent << "table" << name() << ":";
+        NSInteger rows = 0;
+        for (NSInteger s = 0; s < sections; ++s) rows += table->numberOfRowsInSection(s);
+        out << " " << rows << " row" << (rows == 1 ? "" : "s") << "\n";
+        if (auto h = table->tableHeaderView()) renderView(h, depth + 1, out);
+        int shown = 0;
+        for (NSInteger s = 0; s < sections; ++s) {
+            if (auto header = table->headerViewForSection(s); header && sections > 1) {
+                auto text = cellText(header);
+                if (!text.empty()) out << indent << "  section " << s << ": " << quoted(text) << "\n";
+            }
+            for (NSInteger r = 0; r < table->numberOfRowsInSection(s); ++r) {
+                if (++shown > 100) {
+                    out << indent << "  …\n";
+                    return;
+                }
+                auto cell = table->cellForRowAtIndexPath({s, r});
+                out << indent << "  [" << s << "." << r << "] " << (cell ? cellText(cell) : std::string("(no cell)"));
+                if (cell && cell->accessoryType() == UITableViewCellAccessoryCheckmark) out << " ✓";
+                if (cell && cell->isSelected()) out << " (selected)";
+                out << "\n";
+            }
+        }
+        if (auto f = table->tableFooterView()) renderView(f, depth + 1, out);
+        return;
+    } else if (auto collection = std::dynamic_pointer_cast<UICollectionView>(v)) {
+        auto cells = collection->visibleCells();
+        out << indent << "collection" << name() << ": " << cells.size() << " item" << (cells.size() == 1 ? "" : "s")
+            << "\n";
+        for (auto& cell : cells) {
+            auto ip = collection->indexPathForCell(cell);
+            out << indent << "  [" << (ip ? ip->section : 0) << "." << (ip ? ip->row : 0) << "] " << cellText(cell)
+                << "\n";
+        }
+        return;
+    }
+    if (!descend) return;
+    for (auto& s : v->subviews()) renderView(s, depth + 1, out);
+}
+}  // namespace
+
+namespace {
+// The screen a user reads under any alert: the top-most presented screen
+// that is not an alert, followed into its containers.
+std::shared_ptr<UIViewController> screenUnderAlerts() {
+    auto c = UIApplication::sharedApplication().topMostViewController();
+    while (c && isAlert(c)) c = c->presentingViewController();
+    for (int guard = 0; c && guard < 64; ++guard) {
+        if (auto menu = std::dynamic_pointer_cast<SideMenuContainer>(c)) {
+            if (!menu->centerViewController()) break;
+            c = menu->centerViewController();
+        } else if (auto nav = std::dynamic_pointer_cast<UINavigationController>(c)) {
+            if (!nav->topViewController()) break;
+            c = nav->topViewController();
+        } else {
+            break;
+        }
+    }
+    return c;
+}
+}  // namespace
+
+std::string UIDriver::renderScreen() const {
+    std::ostringstream out;
+    auto& app = UIApplication::sharedApplication();
+    auto visible = screenUnderAlerts();
+    if (!visible) return "(no screen: the application has no key window with a root screen)\n";
+    out << "== Screen: " << controllerLabel(visible) << "\n";
+    auto stack = screenStack();
+    out << "stack:";
+    for (auto& s : stack) out << "\n  " << s;
+    out << "\n";
+    if (auto nav = visible->navigationController(); nav && !nav->isNavigationBarHidden()) {
+        auto item = visible->navigationItem();
+        auto title = item->title().empty() ? visible->title() : item->title();
+        out << "nav bar: " << quoted(title);
+        auto items = [&](const std::vector<std::shared_ptr<UIBarButtonItem>>& list) {
+            std::string s;
+            for (auto& b : list) {
+                if (!b) continue;
+                std::string label = !b->title().empty() ? b->title()
+                                    : !imageName(b->image()).empty() ? imageName(b->image())
+                                    : !b->accessibilityLabel().empty() ? b->accessibilityLabel()
+                                                                       : std::string("custom");
+                s += " [" + label + (b->isEnabled() ? "" : " (disabled)") + "]";
+            }
+            return s;
+        };
+        if (!item->leftBarButtonItems().empty()) out << " left:" << items(item->leftBarButtonItems());
+        else if (nav->viewControllers().size() > 1 && !item->hidesBackButton()) out << " left: [Back]";
+        if (!item->rightBarButtonItems().empty()) out << " right:" << items(item->rightBarButtonItems());
+        out << "\n";
+    }
+    auto top = app.topMostViewController();
+    auto window = app.keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    // What the user sees: the presented screen, else the visible screen (and
+    // the left menu when open); popups are inside their host's view.
+    std::shared_ptr<UIViewController> base = top;
+    while (base && isAlert(base)) base = base->presentingViewController();
+    if (base == root) {
+        if (auto menu = findContainer(); menu && menu->menuState() == SideMenuStateLeftMenuOpen &&
+                                         menu->leftMenuViewController()) {
+            out << "-- left menu --\n";
+            renderView(menu->leftMenuViewController()->view(), 0, out);
+            out << "-- centre --\n";
+        }
+        auto host = root ? root->view() : nullptr;
+        renderView(visible->view(), 0, out);
+        // Popups live in the root's view, beside the visible screen.
+        for (auto& p : PopupPresenter::shownPopups())
+            if (host && p->isViewLoaded() && p->view()->isDescendantOfView(host) &&
+                !p->view()->isDescendantOfView(visible->view()))
+                renderView(p->view(), 0, out);
+    } else if (base) {
+        renderView(base->view(), 0, out);
+    }
+    if (auto alert = topAlert()) {
+        out << "== Alert: " << quoted(alert->title) << " " << quoted(alert->message);
+        for (auto& b : alert->buttons) out << " [" << b << "]";
+        for (auto& t : alert->textFields) out << " field " << quoted(t);
+        out << "\n";
+    }
+    return out.str();
+}

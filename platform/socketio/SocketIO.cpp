@@ -1,0 +1,724 @@
+#include "platform/socketio/SocketIO.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "platform/core/Dispatch.h"
+#include "platform/socketio/SocketIOHttp.h"
+#include "platform/socketio/SocketIOProtocol.h"
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using namespace SocketIOProtocol;
+
+namespace {
+
+std::chrono::steady_clock::duration seconds(double s) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(std::max(0.0, s)));
+}
+
+// One WebSocket connection on the client's protocol thread: text frames in,
+// text frames out, in order. After abort() or a failure nothing more is
+// reported.
+class WebSocketLeg : public std::enable_shared_from_this<WebSocketLeg> {
+public:
+    struct Handlers {
+        std::function<void()> onOpen;
+        std::function<void(const std::string&)> onMessage;
+        std::function<void(const std::string& reason)> onClose;
+    };
+
+    WebSocketLeg(asio::io_context& io, Handlers handlers) : resolver_(io), ws_(io), handlers_(std::move(handlers)) {}
+
+    void start(const std::string& host, const std::string& port, const std::string& hostHeader, const std::string& target,
+               double timeout) {
+        auto self = shared_from_this();
+        timeout_ = timeout;
+        resolver_.async_resolve(host, port, [self, hostHeader, target](beast::error_code ec, tcp::resolver::results_type results) {
+            if (ec) return self->fail("transport error");
+            beast::get_lowest_layer(self->ws_).expires_after(seconds(self->timeout_));
+            beast::get_lowest_layer(self->ws_).async_connect(
+                results, [self, hostHeader, target](beast::error_code ec2, const tcp::endpoint&) {
+                    if (ec2) return self->fail("transport error");
+                    beast::get_lowest_layer(self->ws_).expires_never();
+                    websocket::stream_base::timeout opts = websocket::stream_base::timeout::suggested(beast::role_type::client);
+                    opts.handshake_timeout = seconds(self->timeout_);
+                    self->ws_.set_option(opts);
+                    self->ws_.async_handshake(hostHeader, target, [self](beast::error_code ec3) {
+                        if (ec3) return self->fail("transport error");
+                        self->open_ = true;
+                        if (self->handlers_.onOpen) self->handlers_.onOpen();
+                        if (self->dead_) return;
+                        self->read();
+                        self->writeNext();
+                    });
+                });
+        });
+    }
+
+    void send(const std::string& text) {
+        if (dead_ || closing_) return;
+        queue_.push_back(text);
+        writeNext();
+    }
+
+    // Sends what is queued, then closes with a close frame; reports nothing more.
+    void closeAfterWrites() {
+        handlers_ = {};
+        closing_ = true;
+        if (!open_) return abort();
+        if (!writing_ && queue_.empty()) closeNow();
+    }
+
+    void abort() {
+        dead_ = true;
+        handlers_ = {};
+        resolver_.cancel();
+        beast::get_lowest_layer(ws_).close();
+    }
+
+private:
+    void read() {
+        auto self = shared_from_this();
+        ws_.async_read(buffer_, [self](beast::error_code ec, size_t) {
+            if (ec) return self->fail(ec == websocket::error::closed ? "transport close" : "transport error");
+            std::string text = beast::buffers_to_string(self->buffer_.data());
+            self->buffer_.consume(self->buffer_.size());
+            // Binary frames carry attachments this client does not use.
+            if (self->ws_.got_text() && self->handlers_.onMessage) self->handlers_.onMessage(text);
+            if (!self->dead_) self->read();
+        });
+    }
+
+    void writeNext() {
+        if (!open_ || writing_ || queue_.empty() || dead_) return;
+        writing_ = true;
+        ws_.text(true);
+        auto self = shared_from_this();
+        ws_.async_write(asio::buffer(queue_.front()), [self](beast::error_code ec, size_t) {
+            self->writing_ = false;
+            if (ec) return self->fail("transport error");
+            self->queue_.pop_front();
+            if (!self->queue_.empty()) {
+                self->writeNext();
+            } else if (self->closing_) {
+                self->closeNow();
+            }
+        });
+    }
+
+    void closeNow() {
+        auto self = shared_from_this();
+        ws_.async_close(websocket::close_code::normal, [self](beast::error_code) { self->abort(); });
+    }
+
+    void fail(const std::string& reason) {
+        if (dead_) return;
+        auto onClose = handlers_.onClose;
+        abort();
+        if (onClose) onClose(reason);
+    }
+
+    tcp::resolver resolver_;
+    websocket::stream<beast::tcp_stream> ws_;
+    beast::flat_buffer buffer_;
+    std::deque<std::string> queue_;
+    Handlers handlers_;
+    double timeout_ = 20;
+    bool open_ = false;
+    bool writing_ = false;
+    bool closing_ = false;
+    bool dead_ = false;
+};
+
+// Handlers live here so deliveries already queued on the main queue can
+// outlive the client and find it gone.
+struct Hub {
+    std::mutex mutex;
+    bool closed = false;
+    std::map<std::string, std::function<void(const SocketIOClient::Arguments&)>> events;
+    std::function<void()> connect;
+    std::function<void(const std::string&)> disconnect;
+    std::function<void(int)> reconnectAttempt;
+    std::function<void(const std::string&)> error;
+
+    bool isClosed() {
+        std::lock_guard lock(mutex);
+        return closed;
+    }
+};
+
+enum class Phase { Idle, Opening, Open };
+enum class Leg { Polling, WebSocket };
+
+}  // namespace
+
+struct SocketIOClient::Impl {
+    // Fixed at construction.
+    std::string nsp;
+    std::vector<std::pair<std::string, std::string>> query;
+    SocketIOClientConfig config;
+    std::optional<ServerAddress> server;
+    std::shared_ptr<Hub> hub = std::make_shared<Hub>();
+
+    // Readable from any thread.
+    std::atomic<SocketIOStatus> status{SocketIOStatus::notConnected};
+    mutable std::mutex transportMutex;
+    std::string transportName = "polling";
+
+    // The protocol thread. Members below `io` are used on that thread only
+    // and are destroyed before it.
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
+    std::thread thread;
+    SocketIOInternal::HttpRunner http;
+
+    uint64_t gen = 0;  // bumped whenever the current connection is dropped; stale completions compare it
+    Phase phase = Phase::Idle;
+    bool active = false;
+    bool nsConnected = false;
+    int attempts = 0;
+    Handshake handshake;
+    Leg leg = Leg::Polling;
+    uint64_t pollId = 0;
+    uint64_t postId = 0;
+    bool pollInFlight = false;
+    bool postInFlight = false;
+    bool pausing = false;
+    mutable uint64_t requestCounter = 0;  // makes every polling address unique
+    std::vector<std::string> outbox;     // engine packets waiting for the polling leg
+    std::deque<std::string> buffered;    // socket packets emitted before the namespace is joined
+    std::shared_ptr<WebSocketLeg> ws;    // the WebSocket transport, or the probe while upgrading
+    asio::steady_timer connectTimer{io};
+    asio::steady_timer pingTimer{io};
+    asio::steady_timer pongTimer{io};
+    asio::steady_timer reconnectTimer{io};
+
+    ~Impl() {
+        {
+            std::lock_guard lock(hub->mutex);
+            hub->closed = true;
+        }
+        asio::post(io, [this] {
+            dropConnection();
+            io.stop();
+        });
+        work.reset();
+        thread.join();
+    }
+
+    // ---- main-queue deliveries ----
+
+    void deliver(std::function<void(Hub&)> call) {
+        auto h = hub;
+        dispatchMainAsync([h, call = std::move(call)] {
+            if (!h->isClosed()) call(*h);
+        });
+    }
+    void deliverConnect() {
+        deliver([](Hub& h) {
+            std::function<void()> f;
+            {
+                std::lock_guard lock(h.mutex);
+                f = h.connect;
+            }
+            if (f) f();
+        });
+    }
+    void deliverDisconnect(const std::string& reason) {
+        deliver([reason](Hub& h) {
+            std::function<void(const std::string&)> f;
+            {
+                std::lock_guard lock(h.mutex);
+                f = h.disconnect;
+            }
+            if (f) f(reason);
+        });
+    }
+    void deliverError(const std::string& message) {
+        deliver([message](Hub& h) {
+            std::function<void(const std::string&)> f;
+            {
+                std::lock_guard lock(h.mutex);
+                f = h.error;
+            }
+            if (f) f(message);
+        });
+    }
+    void deliverReconnectAttempt(int attempt) {
+        deliver([attempt](Hub& h) {
+            std::function<void(int)> f;
+            {
+                std::lock_guard lock(h.mutex);
+                f = h.reconnectAttempt;
+            }
+            if (f) f(attempt);
+        });
+    }
+    void deliverEvent(const std::string& event, const Arguments& args) {
+        deliver([event, args](Hub& h) {
+            std::function<void(const Arguments&)> f;
+            {
+                std::lock_guard lock(h.mutex);
+                auto it = h.events.find(event);
+                if (it != h.events.end()) f = it->second;
+            }
+            if (f) f(args);
+        });
+    }
+
+    void setTransport(const std::string& name) {
+        std::lock_guard lock(transportMutex);
+        transportName = name;
+    }
+
+    // ---- addresses ----
+
+    std::string hostForURL() const { return server->host.find(':') != std::string::npos ? "[" + server->host + "]" : server->host; }
+    std::string engineTarget(const std::string& transport) const {
+        std::string target = config.path + "?EIO=3&transport=" + transport;
+        if (transport == "polling") target += "&b64=1&t=" + std::to_string(requestCounter++);
+        if (!handshake.sid.empty()) target += "&sid=" + percentEncode(handshake.sid);
+        std::string q = buildQuery(query);
+        if (!q.empty()) target += "&" + q;
+        return target;
+    }
+    std::string pollingURL() const {
+        return std::string(server->secure ? "https://" : "http://") + hostForURL() + ":" + server->port + engineTarget("polling");
+    }
+
+    // ---- lifecycle ----
+
+    void connect() {
+        if (active) return;
+        if (!server) {
+            status = SocketIOStatus::disconnected;
+            deliverError("The server address is not a valid http or https address.");
+            return;
+        }
+        active = true;
+        attempts = 0;
+        startAttempt();
+    }
+
+    void startAttempt() {
+        dropConnection();
+        status = SocketIOStatus::connecting;
+        phase = Phase::Opening;
+        uint64_t g = gen;
+        connectTimer.expires_after(seconds(config.timeout));
+        connectTimer.async_wait([this, g](beast::error_code ec) {
+            if (!ec && g == gen) lost("transport error", "The connection timed out.");
+        });
+        if (config.forceWebsockets) {
+            if (server->secure) return lost("transport error", "A secure WebSocket is not supported.");
+            leg = Leg::WebSocket;
+            setTransport("websocket");
+            openWebSocket(false);
+            return;
+        }
+        leg = Leg::Polling;
+        setTransport("polling");
+        pollInFlight = true;
+        pollId = http.send("GET", pollingURL(), "", config.timeout, config.timeout, [this, g](SocketIOInternal::HttpResult r) {
+            asio::post(io, [this, g, r = std::move(r)] {
+                if (g != gen) return;
+                pollInFlight = false;
+                onHandshakeAnswer(r);
+            });
+        });
+    }
+
+    void onHandshakeAnswer(const SocketIOInternal::HttpResult& r) {
+        if (!r.error.empty()) return lost("transport error", "The server cannot be reached: " + r.error + ".");
+        if (r.status != 200) return lost("transport error", "The server refused the connection (HTTP " + std::to_string(r.status) + ").");
+        auto packets = decodePayload(r.body);
+        std::optional<EnginePacket> first;
+        if (packets && !packets->empty()) first = decodeEnginePacket(packets->front());
+        std::optional<Handshake> hs;
+        if (first && first->type == EnginePacketType::Open) hs = parseHandshake(first->data);
+        if (!hs) return lost("transport error", "The server's answer is not a Socket.IO handshake.");
+        uint64_t g = gen;
+        onOpen(*hs);
+        for (size_t i = 1; i < packets->size() && g == gen; ++i) onEnginePacket((*packets)[i]);
+        if (g == gen) startPoll();
+    }
+
+    void onOpen(const Handshake& hs) {
+        handshake = hs;
+        phase = Phase::Open;
+        if (nsp != "/") sendEngine("4" + encodePacket(Packet{PacketType::Connect, nsp, std::nullopt, ""}));
+        schedulePing();
+        if (leg == Leg::Polling && !config.forcePolling && !server->secure &&
+            std::find(hs.upgrades.begin(), hs.upgrades.end(), "websocket") != hs.upgrades.end()) {
+            openWebSocket(true);
+        }
+    }
+
+    // A connection attempt or an open connection failed.
+    void lost(const std::string& reason, const std::string& message) {
+        if (!active) return;
+        bool wasConnected = nsConnected;
+        dropConnection();
+        if (wasConnected) {
+            deliverDisconnect(reason);
+        } else {
+            deliverError(message);
+        }
+        scheduleReconnect();
+    }
+
+    void scheduleReconnect() {
+        if (!config.reconnects || (config.reconnectAttempts >= 0 && attempts >= config.reconnectAttempts)) {
+            active = false;
+            status = SocketIOStatus::disconnected;
+            return;
+        }
+        ++attempts;
+        double wait = config.reconnectWait * std::pow(2.0, std::min(attempts - 1, 30));
+        wait = std::min(wait, std::max(config.reconnectWaitMax, config.reconnectWait));
+        status = SocketIOStatus::connecting;
+        uint64_t g = gen;
+        int attempt = attempts;
+        reconnectTimer.expires_after(seconds(wait));
+        reconnectTimer.async_wait([this, g, attempt](beast::error_code ec) {
+            if (ec || g != gen || !active) return;
+            deliverReconnectAttempt(attempt);
+            startAttempt();
+        });
+    }
+
+    // Forgets the current connection: exchanges aborted, sockets closed,
+    // timers stopped; later completions of it are ignored.
+    void dropConnection() {
+        ++gen;
+        if (pollInFlight) http.abort(pollId);
+        if (postInFlight) http.abort(postId);
+        pollInFlight = postInFlight = pausing = false;
+        if (ws) ws->abort();
+        ws.reset();
+        outbox.clear();
+        connectTimer.cancel();
+        pingTimer.cancel();
+        pongTimer.cancel();
+        reconnectTimer.cancel();
+        phase = Phase::Idle;
+        nsConnected = false;
+        handshake = Handshake{};
+        leg = Leg::Polling;
+    }
+
+    void disconnect() {
+        bool wasConnected = nsConnected;
+        buffered.clear();
+        if (!active) {
+            if (status != SocketIOStatus::notConnected) status = SocketIOStatus::disconnected;
+            return;
+        }
+        if (phase == Phase::Open) {
+            // A farewell the server may or may not receive; nothing waits for it.
+            std::vector<std::string> farewell;
+            if (nsConnected && nsp != "/") farewell.push_back("4" + encodePacket(Packet{PacketType::Disconnect, nsp, std::nullopt, ""}));
+            farewell.push_back("1");
+            if (leg == Leg::WebSocket && ws) {
+                auto leaving = ws;
+                ws.reset();
+                for (const auto& p : farewell) leaving->send(p);
+                leaving->closeAfterWrites();
+            } else {
+                http.send("POST", pollingURL(), encodePayload(farewell), config.timeout, config.timeout, nullptr);
+            }
+        }
+        active = false;
+        dropConnection();
+        status = SocketIOStatus::disconnected;
+        if (wasConnected) deliverDisconnect("io client disconnect");
+    }
+
+    void emit(const std::string& packet) {
+        if (nsConnected) return sendEngine("4" + packet);
+        buffered.push_back(packet);
+        while (buffered.size() > config.bufferLimit) buffered.pop_front();
+    }
+
+    // ---- sending ----
+
+    void sendEngine(const std::string& packet) {
+        if (leg == Leg::WebSocket && !pausing) {
+            if (ws) ws->send(packet);
+            return;
+        }
+        outbox.push_back(packet);
+        flushPolling();
+    }
+
+    void flushPolling() {
+        if (leg != Leg::Polling || pausing || postInFlight || outbox.empty() || phase != Phase::Open) return;
+        std::string body = encodePayload(outbox);
+        outbox.clear();
+        postInFlight = true;
+        uint64_t g = gen;
+        postId = http.send("POST", pollingURL(), body, config.timeout, config.timeout, [this, g](SocketIOInternal::HttpResult r) {
+            asio::post(io, [this, g, r = std::move(r)] {
+                if (g != gen) return;
+                postInFlight = false;
+                if (!r.error.empty() || r.status != 200) return lost("transport error", "The server stopped answering.");
+                finishPause();
+                flushPolling();
+            });
+        });
+    }
+
+    // ---- receiving ----
+
+    void startPoll() {
+        if (leg != Leg::Polling || pausing || pollInFlight || phase != Phase::Open) return;
+        pollInFlight = true;
+        uint64_t g = gen;
+        pollId = http.send("GET", pollingURL(), "", config.timeout, 0, [this, g](SocketIOInternal::HttpResult r) {
+            asio::post(io, [this, g, r = std::move(r)] {
+                if (g != gen) return;
+                pollInFlight = false;
+                if (!r.error.empty() || r.status != 200) return lost("transport error", "The server stopped answering.");
+                auto packets = decodePayload(r.body);
+                if (!packets) return lost("transport error", "The server sent a damaged answer.");
+                for (const auto& p : *packets) {
+                    onEnginePacket(p);
+                    if (g != gen) return;
+                }
+                finishPause();
+                startPoll();
+            });
+        });
+    }
+
+    void onEnginePacket(const std::string& text) {
+        auto packet = decodeEnginePacket(text);
+        if (!packet) return;
+        switch (packet->type) {
+            case EnginePacketType::Open:
+                if (phase == Phase::Opening && leg == Leg::WebSocket) {
+                    auto hs = parseHandshake(packet->data);
+                    if (!hs) return lost("transport error", "The server's answer is not a Socket.IO handshake.");
+                    onOpen(*hs);
+                }
+                break;
+            case EnginePacketType::Close:
+                lost("transport close", "The server closed the connection.");
+                break;
+            case EnginePacketType::Ping:
+                sendEngine("3" + packet->data);
+                break;
+            case EnginePacketType::Pong:
+                pongTimer.cancel();
+                schedulePing();
+                break;
+            case EnginePacketType::Message:
+                onSocketPacket(packet->data);
+                break;
+            case EnginePacketType::Upgrade:
+            case EnginePacketType::Noop:
+                break;
+        }
+    }
+
+    void onSocketPacket(const std::string& text) {
+        auto packet = decodePacket(text);
+        std::string ours = nsp.empty() ? "/" : nsp;
+        if (!packet || packet->nsp != ours) return;
+        switch (packet->type) {
+            case PacketType::Connect:
+                if (nsConnected) break;
+                nsConnected = true;
+                attempts = 0;
+                connectTimer.cancel();
+                status = SocketIOStatus::connected;
+                deliverConnect();
+                while (!buffered.empty() && nsConnected) {
+                    std::string p = std::move(buffered.front());
+                    buffered.pop_front();
+                    sendEngine("4" + p);
+                }
+                break;
+            case PacketType::Disconnect: {
+                bool wasConnected = nsConnected;
+                active = false;
+                dropConnection();
+                status = SocketIOStatus::disconnected;
+                if (wasConnected) deliverDisconnect("io server disconnect");
+                break;
+            }
+            case PacketType::Event: {
+                std::string event;
+                Arguments args;
+                if (decodeEventData(packet->data, event, args)) deliverEvent(event, args);
+                break;
+            }
+            case PacketType::Error:
+                lost("namespace refused", "The server refused the namespace: " + errorMessage(packet->data));
+                break;
+            default:
+                break;
+        }
+    }
+
+    // ---- heartbeat ----
+
+    void schedulePing() {
+        uint64_t g = gen;
+        pingTimer.expires_after(seconds(handshake.pingInterval));
+        pingTimer.async_wait([this, g](beast::error_code ec) {
+            if (ec || g != gen) return;
+            sendEngine("2");
+            pongTimer.expires_after(seconds(handshake.pingTimeout));
+            pongTimer.async_wait([this, g](beast::error_code ec2) {
+                if (!ec2 && g == gen) lost("ping timeout", "The server stopped answering pings.");
+            });
+        });
+    }
+
+    // ---- WebSocket leg ----
+
+    // As the probe of an upgrade (`probe`) or as the only transport.
+    void openWebSocket(bool probe) {
+        uint64_t g = gen;
+        WebSocketLeg::Handlers h;
+        h.onOpen = [this, g, probe] {
+            if (g != gen) return;
+            if (probe && ws) ws->send("2probe");
+        };
+        h.onMessage = [this, g, probe](const std::string& text) {
+            if (g != gen) return;
+            if (probe && leg == Leg::Polling) {
+                if (text == "3probe" && !pausing) {
+                    // Let the polling exchanges in flight finish, then switch.
+                    pausing = true;
+                    finishPause();
+                } else if (text != "3probe") {
+                    abandonProbe();
+                }
+                return;
+            }
+            onEnginePacket(text);
+        };
+        h.onClose = [this, g](const std::string& reason) {
+            if (g != gen) return;
+            if (leg == Leg::Polling) return abandonProbe();
+            lost(reason, "The server cannot be reached.");
+        };
+        ws = std::make_shared<WebSocketLeg>(io, std::move(h));
+        std::string target = engineTarget("websocket");
+        ws->start(server->host, server->port, hostForURL() + ":" + server->port, target, config.timeout);
+    }
+
+    // The upgrade failed: polling goes on as before.
+    void abandonProbe() {
+        if (ws) ws->abort();
+        ws.reset();
+        pausing = false;
+        startPoll();
+        flushPolling();
+    }
+
+    void finishPause() {
+        if (!pausing || pollInFlight || postInFlight || leg != Leg::Polling || !ws) return;
+        leg = Leg::WebSocket;
+        setTransport("websocket");
+        ws->send("5");
+        pausing = false;
+        std::vector<std::string> waiting;
+        waiting.swap(outbox);
+        for (const auto& p : waiting) ws->send(p);
+    }
+};
+
+SocketIOClient::SocketIOClient(std::string address, std::string nsp, std::map<std::string, std::string> query,
+                               SocketIOClientConfig config)
+    : impl_(std::make_shared<Impl>()) {
+    impl_->nsp = nsp.empty() ? "/" : nsp;
+    if (impl_->nsp[0] != '/') impl_->nsp = "/" + impl_->nsp;
+    for (auto& [k, v] : query) impl_->query.emplace_back(k, v);
+    if (config.path.empty() || config.path[0] != '/') config.path = "/" + config.path;
+    impl_->config = std::move(config);
+    auto server = parseServerAddress(address);
+    // The WebSocket schemes are not addresses of this client.
+    if (server && (address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0 ||
+                   address.rfind("HTTP://", 0) == 0 || address.rfind("HTTPS://", 0) == 0)) {
+        impl_->server = server;
+    }
+    Impl* raw = impl_.get();
+    impl_->thread = std::thread([raw] { raw->io.run(); });
+}
+
+SocketIOClient::~SocketIOClient() = default;
+
+void SocketIOClient::connect() {
+    Impl* raw = impl_.get();
+    // Seen at once by the caller; the protocol thread settles the final state.
+    auto expected = impl_->status.load();
+    if (expected == SocketIOStatus::notConnected || expected == SocketIOStatus::disconnected) {
+        impl_->status.compare_exchange_strong(expected, SocketIOStatus::connecting);
+    }
+    asio::post(impl_->io, [raw] { raw->connect(); });
+}
+
+void SocketIOClient::disconnect() {
+    Impl* raw = impl_.get();
+    if (impl_->status.load() != SocketIOStatus::notConnected) impl_->status = SocketIOStatus::disconnected;
+    asio::post(impl_->io, [raw] { raw->disconnect(); });
+}
+
+void SocketIOClient::emit(const std::string& event, const Arguments& args) {
+    Impl* raw = impl_.get();
+    std::string packet = encodePacket(Packet{PacketType::Event, impl_->nsp, std::nullopt, encodeEventData(event, args)});
+    asio::post(impl_->io, [raw, packet] { raw->emit(packet); });
+}
+
+void SocketIOClient::on(const std::string& event, std::function<void(const Arguments&)> handler) {
+    std::lock_guard lock(impl_->hub->mutex);
+    impl_->hub->events[event] = std::move(handler);
+}
+
+void SocketIOClient::onConnect(std::function<void()> handler) {
+    std::lock_guard lock(impl_->hub->mutex);
+    impl_->hub->connect = std::move(handler);
+}
+
+void SocketIOClient::onDisconnect(std::function<void(const std::string&)> handler) {
+    std::lock_guard lock(impl_->hub->mutex);
+    impl_->hub->disconnect = std::move(handler);
+}
+
+void SocketIOClient::onReconnectAttempt(std::function<void(int)> handler) {
+    std::lock_guard lock(impl_->hub->mutex);
+    impl_->hub->reconnectAttempt = std::move(handler);
+}
+
+void SocketIOClient::onError(std::function<void(const std::string&)> handler) {
+    std::lock_guard lock(impl_->hub->mutex);
+    impl_->hub->error = std::move(handler);
+}
+
+SocketIOStatus SocketIOClient::status() const { return impl_->status.load(); }
+
+std::string SocketIOClient::transport() const {
+    std::lock_guard lock(impl_->transportMutex);
+    return impl_->transportName;
+}
+
+const std::string& SocketIOClient::nsp() const { return impl_->nsp; }

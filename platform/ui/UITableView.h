@@ -1,0 +1,585 @@
+// Table views and collection views of the simulated UI toolkit.
+//
+// A table asks its data source for the numbers of sections and rows when
+// reloadData runs, and for a row's cell when the cell is first needed
+// (cellForRowAtIndexPath, visibleCells, the driver). Cells created for the
+// current data are subviews of the table; reloadData sends them back to the
+// reuse queue, from which dequeueReusableCellWithIdentifier takes them again
+// (after prepareForReuse), as on the platform. Registration is by class (a
+// creator function) or by nib name (ScreenFactory::registerViewNib).
+//
+// Delegate and data-source methods are named after the distinguishing part
+// of the platform's message: tableView:numberOfRowsInSection: is
+// numberOfRowsInSection(tableView, section), tableView:didSelectRowAtIndexPath:
+// is didSelectRowAtIndexPath(tableView, indexPath), and so on. A user's tap on
+// a row (UITableView::simulateSelectRow, the driver) runs willSelectRow,
+// selects the row and calls didSelectRowAtIndexPath; selectRowAtIndexPath from
+// code calls no delegate method.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui/UIControls.h"
+
+class UIImage;
+class UITableView;
+
+enum UITableViewStyle { UITableViewStylePlain, UITableViewStyleGrouped };
+enum UITableViewCellStyle { UITableViewCellStyleDefault, UITableViewCellStyleValue1, UITableViewCellStyleValue2,
+                            UITableViewCellStyleSubtitle };
+enum UITableViewCellAccessoryType { UITableViewCellAccessoryNone, UITableViewCellAccessoryDisclosureIndicator,
+                                    UITableViewCellAccessoryDetailDisclosureButton,
+                                    UITableViewCellAccessoryCheckmark, UITableViewCellAccessoryDetailButton };
+enum UITableViewCellSelectionStyle { UITableViewCellSelectionStyleNone, UITableViewCellSelectionStyleBlue,
+                                     UITableViewCellSelectionStyleGray, UITableViewCellSelectionStyleDefault };
+enum UITableViewCellSeparatorStyle { UITableViewCellSeparatorStyleNone, UITableViewCellSeparatorStyleSingleLine };
+enum UITableViewCellEditingStyle { UITableViewCellEditingStyleNone, UITableViewCellEditingStyleDelete,
+                                   UITableViewCellEditingStyleInsert };
+enum UITableViewRowAnimation { UITableViewRowAnimationFade, UITableViewRowAnimationRight,
+                               UITableViewRowAnimationLeft, UITableViewRowAnimationTop,
+                               UITableViewRowAnimationBottom, UITableViewRowAnimationNone,
+                               UITableViewRowAnimationMiddle, UITableViewRowAnimationAutomatic = 100 };
+enum UITableViewScrollPosition { UITableViewScrollPositionNone, UITableViewScrollPositionTop,
+                                 UITableViewScrollPositionMiddle, UITableViewScrollPositionBottom };
+
+inline constexpr CGFloat UITableViewAutomaticDimension = -1;
+
+class UITableViewCell : public UIView {
+public:
+    UITableViewCell();
+    UITableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier);
+    // The labels and image view of the platform's styles, created on first use.
+    std::shared_ptr<UILabel> textLabel();
+    std::shared_ptr<UILabel> detailTextLabel();
+    std::shared_ptr<UIImageView> imageView();
+    // Subviews of a cell go into its content view.
+    std::shared_ptr<UIView> contentView() const { return contentView_; }
+    UITableViewCellStyle style() const { return style_; }
+    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+    void setReuseIdentifier(const std::string& r) { reuseIdentifier_ = r; }
+    UITableViewCellAccessoryType accessoryType() const { return accessoryType_; }
+    void setAccessoryType(UITableViewCellAccessoryType a) { accessoryType_ = a; }
+    std::shared_ptr<UIView> accessoryView() const { return accessoryView_; }
+    void setAccessoryView(std::shared_ptr<UIView> v);
+    UITableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
+    void setSelectionStyle(UITableViewCellSelectionStyle s) { selectionStyle_ = s; }
+    std::shared_ptr<UIView> backgroundView() const { return backgroundView_; }
+    void setBackgroundView(std::shared_ptr<UIView> v) { backgroundView_ = std::move(v); }
+    std::shared_ptr<UIView> selectedBackgroundView() const { return selectedBackgroundView_; }
+    void setSelectedBackgroundView(std::shared_ptr<UIView> v) { selectedBackgroundView_ = std::move(v); }
+    UIEdgeInsets separatorInset() const { return separatorInset_; }
+    void setSeparatorInset(UIEdgeInsets i) { separatorInset_ = i; }
+    bool isSelected() const { return selected_; }
+    virtual void setSelected(bool selected, bool animated = false);
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool h, bool animated = false);
+    bool isEditing() const { return editing_; }
+    void setEditing(bool e, bool animated = false);
+    // Called when the cell comes out of the reuse queue.
+    virtual void prepareForReuse() {}
+    // Called once after a nib or class creator made the cell.
+    virtual void awakeFromNib() {}
+    // The table the cell is shown in.
+    std::shared_ptr<UITableView> tableView() const;
+    // The table holding the cell: its superview, or that view's superview,
+    // when it is a table; nothing otherwise (UIKitExtensions.cpp).
+    std::shared_ptr<UITableView> relatedTable() const;
+    std::string className() const override { return "UITableViewCell"; }
+
+private:
+    UITableViewCellStyle style_ = UITableViewCellStyleDefault;
+    std::string reuseIdentifier_;
+    std::shared_ptr<UIView> contentView_;
+    std::shared_ptr<UILabel> textLabel_;
+    std::shared_ptr<UILabel> detailTextLabel_;
+    std::shared_ptr<UIImageView> imageView_;
+    UITableViewCellAccessoryType accessoryType_ = UITableViewCellAccessoryNone;
+    std::shared_ptr<UIView> accessoryView_;
+    UITableViewCellSelectionStyle selectionStyle_ = UITableViewCellSelectionStyleDefault;
+    std::shared_ptr<UIView> backgroundView_;
+    std::shared_ptr<UIView> selectedBackgroundView_;
+    UIEdgeInsets separatorInset_;
+    bool selected_ = false;
+    bool highlighted_ = false;
+    bool editing_ = false;
+};
+
+class UITableViewHeaderFooterView : public UIView {
+public:
+    UITableViewHeaderFooterView();
+    explicit UITableViewHeaderFooterView(const std::string& reuseIdentifier);
+    std::shared_ptr<UILabel> textLabel();
+    std::shared_ptr<UIView> contentView() const { return contentView_; }
+    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+    void setReuseIdentifier(const std::string& r) { reuseIdentifier_ = r; }
+    std::shared_ptr<UIView> backgroundView() const { return backgroundView_; }
+    void setBackgroundView(std::shared_ptr<UIView> v) { backgroundView_ = std::move(v); }
+    virtual void prepareForReuse() {}
+    virtual void awakeFromNib() {}
+    std::string className() const override { return "UITableViewHeaderFooterView"; }
+
+private:
+    std::string reuseIdentifier_;
+    std::shared_ptr<UIView> contentView_;
+    std::shared_ptr<UILabel> textLabel_;
+    std::shared_ptr<UIView> backgroundView_;
+};
+
+// A swipe action of a row (the platform's row action).
+class UITableViewRowAction {
+public:
+    using Handler = std::function<void(const std::shared_ptr<UITableViewRowAction>&, const NSIndexPath&)>;
+    enum Style { Default, Destructive = Default, Normal };
+    static std::shared_ptr<UITableViewRowAction> rowActionWithStyle(Style style, const std::string& title,
+                                                                   Handler handler);
+    Style style = Default;
+    std::string title;
+    std::optional<UIColor> backgroundColor;
+    Handler handler;
+};
+
+class UITableViewDataSource {
+public:
+    virtual ~UITableViewDataSource() = default;
+    virtual NSInteger numberOfSectionsInTableView(const std::shared_ptr<UITableView>&) { return 1; }
+    virtual NSInteger numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView, NSInteger section) = 0;
+    virtual std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
+                                                                   const NSIndexPath& indexPath) = 0;
+    virtual std::optional<std::string> titleForHeaderInSection(const std::shared_ptr<UITableView>&, NSInteger) {
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> titleForFooterInSection(const std::shared_ptr<UITableView>&, NSInteger) {
+        return std::nullopt;
+    }
+    virtual bool canEditRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath&) { return true; }
+    virtual bool canMoveRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath&) { return false; }
+    virtual void commitEditingStyle(const std::shared_ptr<UITableView>&, UITableViewCellEditingStyle,
+                                    const NSIndexPath&) {}
+    virtual void moveRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath& /*from*/,
+                                    const NSIndexPath& /*to*/) {}
+};
+
+class UITableViewDelegate : public virtual UIScrollViewDelegate {
+public:
+    // Heights: a negative answer means "use the table's own value".
+    virtual CGFloat heightForRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath&) { return -1; }
+    virtual CGFloat estimatedHeightForRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath&) {
+        return -1;
+    }
+    virtual CGFloat heightForHeaderInSection(const std::shared_ptr<UITableView>&, NSInteger) { return -1; }
+    virtual CGFloat heightForFooterInSection(const std::shared_ptr<UITableView>&, NSInteger) { return -1; }
+    virtual std::shared_ptr<UIView> viewForHeaderInSection(const std::shared_ptr<UITableView>&, NSInteger) {
+        return nullptr;
+    }
+    virtual std::shared_ptr<UIView> viewForFooterInSection(const std::shared_ptr<UITableView>&, NSInteger) {
+        return nullptr;
+    }
+    // Returning nothing refuses the selection.
+    virtual std::optional<NSIndexPath> willSelectRowAtIndexPath(const std::shared_ptr<UITableView>&,
+                                                                const NSIndexPath& indexPath) {
+        return indexPath;
+    }
+    virtual void didSelectRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath&) {}
+    virtual void didDeselectRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath&) {}
+    virtual bool shouldHighlightRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath&) {
+        return true;
+    }
+    virtual void willDisplayCell(const std::shared_ptr<UITableView>&, const std::shared_ptr<UITableViewCell>&,
+                                 const NSIndexPath&) {}
+    virtual void willDisplayHeaderView(const std::shared_ptr<UITableView>&, const std::shared_ptr<UIView>&,
+                                       NSInteger) {}
+    virtual void accessoryButtonTappedForRowWithIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath&) {}
+    virtual UITableViewCellEditingStyle editingStyleForRowAtIndexPath(const std::shared_ptr<UITableView>&,
+                                                                     const NSIndexPath&) {
+        return UITableViewCellEditingStyleDelete;
+    }
+    virtual std::vector<std::shared_ptr<UITableViewRowAction>> editActionsForRowAtIndexPath(
+        const std::shared_ptr<UITableView>&, const NSIndexPath&) {
+        return {};
+    }
+};
+
+class UITableView : public UIScrollView {
+public:
+    using CellCreator = std::function<std::shared_ptr<UITableViewCell>()>;
+    using HeaderFooterCreator = std::function<std::shared_ptr<UITableViewHeaderFooterView>()>;
+
+    UITableView() = default;
+    explicit UITableView(const CGRect& frame, UITableViewStyle style = UITableViewStylePlain)
+        : UIScrollView(frame), style_(style) {}
+    UITableViewStyle style() const { return style_; }
+
+    std::shared_ptr<UITableViewDataSource> dataSource() const { return dataSource_.lock(); }
+    void setDataSource(const std::shared_ptr<UITableViewDataSource>& d) { dataSource_ = d; }
+    std::shared_ptr<UITableViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<UITableViewDelegate>& d) { delegate_ = d; }
+
+    // Registration.
+    void registerClass(CellCreator creator, const std::string& reuseIdentifier);
+    // A cell class: registerCellClass<MyCell>("MyCell").
+    template <class Cell>
+    void registerCellClass(const std::string& reuseIdentifier) {
+        registerClass([] { return std::make_shared<Cell>(); }, reuseIdentifier);
+    }
+    // A nib registered with ScreenFactory::registerViewNib; its first view
+    // must be a table cell.
+    void registerNib(const std::string& nibName, const std::string& reuseIdentifier);
+    void registerHeaderFooterClass(HeaderFooterCreator creator, const std::string& reuseIdentifier);
+    void registerHeaderFooterNib(const std::string& nibName, const std::string& reuseIdentifier);
+
+    // A reused cell, or a new one from the registration; nothing when the
+    // identifier has no registration and no queued cell.
+    std::shared_ptr<UITableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
+    // The same; a missing registration is a programming error on the platform
+    // (a crash): here it is logged and nothing is returned.
+    std::shared_ptr<UITableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier,
+                                                                       const NSIndexPath& indexPath);
+    std::shared_ptr<UITableViewHeaderFooterView> dequeueReusableHeaderFooterViewWithIdentifier(
+        const std::string& identifier);
+
+    // Data.
+    void reloadData();
+    void reloadSections(const std::vector<NSInteger>& sections, UITableViewRowAnimation animation);
+    void reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation);
+    void insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation);
+    void deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation);
+    void insertSections(const std::vector<NSInteger>& sections, UITableViewRowAnimation animation);
+    void deleteSections(const std::vector<NSInteger>& sections, UITableViewRowAnimation animation);
+    void beginUpdates() {}
+    void endUpdates();
+    NSInteger numberOfSections();
+    NSInteger numberOfRowsInSection(NSInteger section);
+
+    // The cell of a row, asked from the data source when not made yet for the
+    // current data; nothing for a row that does not exist.
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const NSIndexPath& indexPath);
+    // Every row's cell (made as needed), in order.
+    std::vector<std::shared_ptr<UITableViewCell>> visibleCells();
+    std::vector<NSIndexPath> indexPathsForVisibleRows();
+    std::optional<NSIndexPath> indexPathForCell(const std::shared_ptr<UITableViewCell>& cell) const;
+    std::optional<NSIndexPath> indexPathForRowAtPoint(CGPoint point);
+    // The header view of a section (delegate's view, else a plain header
+    // with the data source's title), made on first use for the current data.
+    std::shared_ptr<UIView> headerViewForSection(NSInteger section);
+    std::shared_ptr<UIView> footerViewForSection(NSInteger section);
+    CGFloat heightForRow(const NSIndexPath& indexPath);
+    CGFloat heightForHeaderInSection(NSInteger section);
+    CGFloat heightForFooterInSection(NSInteger section);
+
+    // Selection from code (no delegate calls).
+    void selectRowAtIndexPath(const std::optional<NSIndexPath>& indexPath, bool animated,
+                              UITableViewScrollPosition position = UITableViewScrollPositionNone);
+    void deselectRowAtIndexPath(const NSIndexPath& indexPath, bool animated);
+    std::optional<NSIndexPath> indexPathForSelectedRow() const;
+    std::vector<NSIndexPath> indexPathsForSelectedRows() const;
+    bool allowsSelection() const { return allowsSelection_; }
+    void setAllowsSelection(bool a) { allowsSelection_ = a; }
+    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
+    void setAllowsMultipleSelection(bool a) { allowsMultipleSelection_ = a; }
+    bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
+    void setAllowsSelectionDuringEditing(bool a) { allowsSelectionDuringEditing_ = a; }
+
+    void scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition position, bool animated);
+    // The row last scrolled to (tests).
+    std::optional<NSIndexPath> lastScrolledToRow() const { return lastScrolledTo_; }
+
+    bool isEditing() const { return editing_; }
+    void setEditing(bool editing, bool animated = false);
+
+    // Appearance.
+    CGFloat rowHeight() const { return rowHeight_; }
+    void setRowHeight(CGFloat h) { rowHeight_ = h; }
+    CGFloat estimatedRowHeight() const { return estimatedRowHeight_; }
+    void setEstimatedRowHeight(CGFloat h) { estimatedRowHeight_ = h; }
+    CGFloat sectionHeaderHeight() const { return sectionHeaderHeight_; }
+    void setSectionHeaderHeight(CGFloat h) { sectionHeaderHeight_ = h; }
+    CGFloat sectionFooterHeight() const { return sectionFooterHeight_; }
+    void setSectionFooterHeight(CGFloat h) { sectionFooterHeight_ = h; }
+    CGFloat estimatedSectionHeaderHeight() const { return estimatedSectionHeaderHeight_; }
+    void setEstimatedSectionHeaderHeight(CGFloat h) { estimatedSectionHeaderHeight_ = h; }
+    UITableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
+    void setSeparatorStyle(UITableViewCellSeparatorStyle s) { separatorStyle_ = s; }
+    std::optional<UIColor> separatorColor() const { return separatorColor_; }
+    void setSeparatorColor(std::optional<UIColor> c) { separatorColor_ = c; }
+    UIEdgeInsets separatorInset() const { return separatorInset_; }
+    void setSeparatorInset(UIEdgeInsets i) { separatorInset_ = i; }
+    std::shared_ptr<UIView> tableHeaderView() const { return tableHeaderView_; }
+    void setTableHeaderView(std::shared_ptr<UIView> v);
+    std::shared_ptr<UIView> tableFooterView() const { return tableFooterView_; }
+    void setTableFooterView(std::shared_ptr<UIView> v);
+    std::shared_ptr<UIView> backgroundView() const { return backgroundView_; }
+    void setBackgroundView(std::shared_ptr<UIView> v);
+
+    // A user's tap on a row (see the file comment). False, with the reason,
+    // when the row does not exist or selection is off.
+    bool simulateSelectRow(const NSIndexPath& indexPath, std::string* why = nullptr);
+    // A user's swipe-to-delete confirmed: commitEditingStyle(delete).
+    bool simulateCommitDelete(const NSIndexPath& indexPath, std::string* why = nullptr);
+    // Number of reloadData calls (tests).
+    int reloadCount() const { return reloadCount_; }
+    // Extensions (UIKitExtensions.cpp). The empty-list message: a label as
+    // large as the table with the message in black, centred, system font 15,
+    // any number of lines, shrinking to fit, as the background view; the
+    // separators hidden.
+    void emtyDataWithMessage(const std::string& message);
+    // Scrolls, animated, to the top of section 0 (row "not found").
+    void MoveToTopWithTableView();
+    // The nib of that name as the cell of the same reuse identifier.
+    void registerCell(const std::string& name) { registerNib(name, name); }
+    std::string className() const override { return "UITableView"; }
+
+protected:
+    std::shared_ptr<UIScrollViewDelegate> scrollEventsDelegate() const override { return delegate(); }
+
+private:
+    std::shared_ptr<UITableView> self();
+    void ensureCounts();
+    void recycleCells();
+    void setSelectedFlag(const NSIndexPath& indexPath, bool selected);
+    UITableViewStyle style_ = UITableViewStylePlain;
+    std::weak_ptr<UITableViewDataSource> dataSource_;
+    std::weak_ptr<UITableViewDelegate> delegate_;
+    std::map<std::string, CellCreator> cellCreators_;
+    std::map<std::string, HeaderFooterCreator> headerCreators_;
+    std::map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> reuseQueue_;
+    std::map<std::string, std::vector<std::shared_ptr<UITableViewHeaderFooterView>>> headerReuseQueue_;
+    bool countsValid_ = false;
+    std::vector<NSInteger> rowCounts_;
+    std::map<NSIndexPath, std::shared_ptr<UITableViewCell>> cells_;
+    std::map<NSInteger, std::shared_ptr<UIView>> headers_;
+    std::map<NSInteger, std::shared_ptr<UIView>> footers_;
+    std::set<NSIndexPath> selected_;
+    std::optional<NSIndexPath> lastScrolledTo_;
+    bool allowsSelection_ = true;
+    bool allowsMultipleSelection_ = false;
+    bool allowsSelectionDuringEditing_ = false;
+    bool editing_ = false;
+    CGFloat rowHeight_ = 44;
+    CGFloat estimatedRowHeight_ = 0;
+    CGFloat sectionHeaderHeight_ = 28;
+    CGFloat sectionFooterHeight_ = 28;
+    CGFloat estimatedSectionHeaderHeight_ = 0;
+    UITableViewCellSeparatorStyle separatorStyle_ = UITableViewCellSeparatorStyleSingleLine;
+    std::optional<UIColor> separatorColor_;
+    UIEdgeInsets separatorInset_;
+    std::shared_ptr<UIView> tableHeaderView_;
+    std::shared_ptr<UIView> tableFooterView_;
+    std::shared_ptr<UIView> backgroundView_;
+    int reloadCount_ = 0;
+    bool inCellRequest_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Collection views
+
+class UICollectionView;
+
+class UICollectionReusableView : public UIView {
+public:
+    using UIView::UIView;
+    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+    void setReuseIdentifier(const std::string& r) { reuseIdentifier_ = r; }
+    virtual void prepareForReuse() {}
+    virtual void awakeFromNib() {}
+    std::string className() const override { return "UICollectionReusableView"; }
+
+private:
+    std::string reuseIdentifier_;
+};
+
+class UICollectionViewCell : public UICollectionReusableView {
+public:
+    UICollectionViewCell();
+    explicit UICollectionViewCell(const CGRect& frame);
+    std::shared_ptr<UIView> contentView() const { return contentView_; }
+    std::shared_ptr<UIView> backgroundView() const { return backgroundView_; }
+    void setBackgroundView(std::shared_ptr<UIView> v) { backgroundView_ = std::move(v); }
+    std::shared_ptr<UIView> selectedBackgroundView() const { return selectedBackgroundView_; }
+    void setSelectedBackgroundView(std::shared_ptr<UIView> v) { selectedBackgroundView_ = std::move(v); }
+    bool isSelected() const { return selected_; }
+    virtual void setSelected(bool s) { selected_ = s; }
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool h) { highlighted_ = h; }
+    std::shared_ptr<UICollectionView> collectionView() const;
+    // The collection holding the cell: its superview, or that view's
+    // superview, when it is a collection; nothing otherwise.
+    std::shared_ptr<UICollectionView> relatedCollection() const;
+    std::string className() const override { return "UICollectionViewCell"; }
+
+private:
+    std::shared_ptr<UIView> contentView_;
+    std::shared_ptr<UIView> backgroundView_;
+    std::shared_ptr<UIView> selectedBackgroundView_;
+    bool selected_ = false;
+    bool highlighted_ = false;
+};
+
+enum UICollectionViewScrollDirection { UICollectionViewScrollDirectionVertical,
+                                       UICollectionViewScrollDirectionHorizontal };
+enum UICollectionViewScrollPosition : unsigned { UICollectionViewScrollPositionNone = 0,
+                                                 UICollectionViewScrollPositionTop = 1 << 0,
+                                                 UICollectionViewScrollPositionCenteredVertically = 1 << 1,
+                                                 UICollectionViewScrollPositionBottom = 1 << 2,
+                                                 UICollectionViewScrollPositionLeft = 1 << 3,
+                                                 UICollectionViewScrollPositionCenteredHorizontally = 1 << 4,
+                                                 UICollectionViewScrollPositionRight = 1 << 5 };
+
+inline constexpr const char* UICollectionElementKindSectionHeader = "UICollectionElementKindSectionHeader";
+inline constexpr const char* UICollectionElementKindSectionFooter = "UICollectionElementKindSectionFooter";
+
+// The flow layout's values (no geometry is computed).
+class UICollectionViewFlowLayout {
+public:
+    CGSize itemSize{50, 50};
+    CGSize estimatedItemSize;
+    CGFloat minimumLineSpacing = 10;
+    CGFloat minimumInteritemSpacing = 10;
+    UIEdgeInsets sectionInset;
+    CGSize headerReferenceSize;
+    CGSize footerReferenceSize;
+    UICollectionViewScrollDirection scrollDirection = UICollectionViewScrollDirectionVertical;
+    void invalidateLayout() { ++invalidations; }
+    int invalidations = 0;
+};
+
+class UICollectionViewDataSource {
+public:
+    virtual ~UICollectionViewDataSource() = default;
+    virtual NSInteger numberOfSectionsInCollectionView(const std::shared_ptr<UICollectionView>&) { return 1; }
+    virtual NSInteger numberOfItemsInSection(const std::shared_ptr<UICollectionView>& collectionView,
+                                             NSInteger section) = 0;
+    virtual std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(
+        const std::shared_ptr<UICollectionView>& collectionView, const NSIndexPath& indexPath) = 0;
+    virtual std::shared_ptr<UICollectionReusableView> viewForSupplementaryElementOfKind(
+        const std::shared_ptr<UICollectionView>&, const std::string& /*kind*/, const NSIndexPath&) {
+        return nullptr;
+    }
+};
+
+// The collection delegate together with the flow layout's delegate (sizes,
+// insets and spacings; a negative size or spacing means "the layout's own").
+class UICollectionViewDelegate : public virtual UIScrollViewDelegate {
+public:
+    virtual bool shouldSelectItemAtIndexPath(const std::shared_ptr<UICollectionView>&, const NSIndexPath&) {
+        return true;
+    }
+    virtual void didSelectItemAtIndexPath(const std::shared_ptr<UICollectionView>&, const NSIndexPath&) {}
+    virtual void didDeselectItemAtIndexPath(const std::shared_ptr<UICollectionView>&, const NSIndexPath&) {}
+    virtual void willDisplayCell(const std::shared_ptr<UICollectionView>&,
+                                 const std::shared_ptr<UICollectionViewCell>&, const NSIndexPath&) {}
+    virtual std::optional<CGSize> sizeForItemAtIndexPath(const std::shared_ptr<UICollectionView>&,
+                                                         const NSIndexPath&) {
+        return std::nullopt;
+    }
+    virtual std::optional<UIEdgeInsets> insetForSectionAtIndex(const std::shared_ptr<UICollectionView>&,
+                                                               NSInteger) {
+        return std::nullopt;
+    }
+    virtual CGFloat minimumLineSpacingForSectionAtIndex(const std::shared_ptr<UICollectionView>&, NSInteger) {
+        return -1;
+    }
+    virtual CGFloat minimumInteritemSpacingForSectionAtIndex(const std::shared_ptr<UICollectionView>&, NSInteger) {
+        return -1;
+    }
+};
+using UICollectionViewDelegateFlowLayout = UICollectionViewDelegate;
+
+class UICollectionView : public UIScrollView {
+public:
+    using CellCreator = std::function<std::shared_ptr<UICollectionViewCell>()>;
+    using ReusableCreator = std::function<std::shared_ptr<UICollectionReusableView>()>;
+
+    UICollectionView();
+    UICollectionView(const CGRect& frame, std::shared_ptr<UICollectionViewFlowLayout> layout);
+    std::shared_ptr<UICollectionViewFlowLayout> collectionViewLayout() const { return layout_; }
+    void setCollectionViewLayout(std::shared_ptr<UICollectionViewFlowLayout> l) { layout_ = std::move(l); }
+
+    std::shared_ptr<UICollectionViewDataSource> dataSource() const { return dataSource_.lock(); }
+    void setDataSource(const std::shared_ptr<UICollectionViewDataSource>& d) { dataSource_ = d; }
+    std::shared_ptr<UICollectionViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<UICollectionViewDelegate>& d) { delegate_ = d; }
+
+    void registerClass(CellCreator creator, const std::string& reuseIdentifier);
+    template <class Cell>
+    void registerCellClass(const std::string& reuseIdentifier) {
+        registerClass([] { return std::make_shared<Cell>(); }, reuseIdentifier);
+    }
+    // A nib registered with ScreenFactory::registerViewNib.
+    void registerNib(const std::string& nibName, const std::string& reuseIdentifier);
+    void registerSupplementaryClass(ReusableCreator creator, const std::string& kind,
+                                    const std::string& reuseIdentifier);
+    void registerSupplementaryNib(const std::string& nibName, const std::string& kind,
+                                  const std::string& reuseIdentifier);
+    // Logged and nothing when the identifier has no registration.
+    std::shared_ptr<UICollectionViewCell> dequeueReusableCellWithReuseIdentifier(const std::string& identifier,
+                                                                                 const NSIndexPath& indexPath);
+    std::shared_ptr<UICollectionReusableView> dequeueReusableSupplementaryViewOfKind(
+        const std::string& kind, const std::string& identifier, const NSIndexPath& indexPath);
+
+    void reloadData();
+    void reloadItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths);
+    void reloadSections(const std::vector<NSInteger>& sections);
+    void insertItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths);
+    void deleteItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths);
+    void performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion = nullptr);
+    NSInteger numberOfSections();
+    NSInteger numberOfItemsInSection(NSInteger section);
+
+    std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(const NSIndexPath& indexPath);
+    std::vector<std::shared_ptr<UICollectionViewCell>> visibleCells();
+    std::vector<NSIndexPath> indexPathsForVisibleItems();
+    std::optional<NSIndexPath> indexPathForCell(const std::shared_ptr<UICollectionViewCell>& cell) const;
+    // The item's size: the delegate's, else the layout's item size.
+    CGSize sizeForItem(const NSIndexPath& indexPath);
+    UIEdgeInsets insetForSection(NSInteger section);
+
+    void selectItemAtIndexPath(const std::optional<NSIndexPath>& indexPath, bool animated, unsigned position);
+    void deselectItemAtIndexPath(const NSIndexPath& indexPath, bool animated);
+    std::vector<NSIndexPath> indexPathsForSelectedItems() const;
+    bool allowsSelection() const { return allowsSelection_; }
+    void setAllowsSelection(bool a) { allowsSelection_ = a; }
+    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
+    void setAllowsMultipleSelection(bool a) { allowsMultipleSelection_ = a; }
+    void scrollToItemAtIndexPath(const NSIndexPath& indexPath, unsigned position, bool animated);
+    std::optional<NSIndexPath> lastScrolledToItem() const { return lastScrolledTo_; }
+    std::shared_ptr<UIView> backgroundView() const { return backgroundView_; }
+    void setBackgroundView(std::shared_ptr<UIView> v);
+
+    // A user's tap on an item: shouldSelect, selection, didSelect (a
+    // selected item in single selection is reselected without deselect).
+    bool simulateSelectItem(const NSIndexPath& indexPath, std::string* why = nullptr);
+    int reloadCount() const { return reloadCount_; }
+    // The nib of that name as the cell of the same reuse identifier.
+    void registerCell(const std::string& name) { registerNib(name, name); }
+    std::string className() const override { return "UICollectionView"; }
+
+protected:
+    std::shared_ptr<UIScrollViewDelegate> scrollEventsDelegate() const override { return delegate(); }
+
+private:
+    std::shared_ptr<UICollectionView> self();
+    void ensureCounts();
+    void recycleCells();
+    std::shared_ptr<UICollectionViewFlowLayout> layout_;
+    std::weak_ptr<UICollectionViewDataSource> dataSource_;
+    std::weak_ptr<UICollectionViewDelegate> delegate_;
+    std::map<std::string, CellCreator> cellCreators_;
+    std::map<std::string, ReusableCreator> supplementaryCreators_;  // key: kind + "|" + identifier
+    std::map<std::string, std::vector<std::shared_ptr<UICollectionViewCell>>> reuseQueue_;
+    bool countsValid_ = false;
+    std::vector<NSInteger> itemCounts_;
+    std::map<NSIndexPath, std::shared_ptr<UICollectionViewCell>> cells_;
+    std::set<NSIndexPath> selected_;
+    std::optional<NSIndexPath> lastScrolledTo_;
+    bool allowsSelection_ = true;
+    bool allowsMultipleSelection_ = false;
+    std::shared_ptr<UIView> backgroundView_;
+    int reloadCount_ = 0;
+    bool inCellRequest_ = false;
+};

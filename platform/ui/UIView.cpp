@@ -1,0 +1,532 @@
+#include "platform/ui/UIView.h"
+
+#include <algorithm>
+#include <cxxabi.h>
+#include <cstdlib>
+
+#include "platform/ui/Device.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIKitInternal.h"
+#include "platform/ui/UIViewController.h"
+
+namespace {
+std::weak_ptr<UIView> gFirstResponder;
+bool gKeyboardVisible = false;
+bool gSwitchingResponder = false;
+bool gForceEnd = false;
+int gAnimationCount = 0;
+int gManualAppearance = 0;
+
+// A child controller's view entering or leaving a shown screen makes the
+// child appear or disappear, as on the platform.
+void forwardAppearance(const std::shared_ptr<UIView>& view, bool appearing) {
+    if (gManualAppearance > 0 || !view) return;
+    auto controller = view->viewController();
+    if (!controller) return;
+    auto parent = controller->parentViewController();
+    if (!parent) return;
+    if (appearing) {
+        if (!parent->isOnScreen() || controller->isOnScreen() || !view->window()) return;
+        controller->beginAppearanceTransition(true, false);
+    } else {
+        if (!controller->isOnScreen()) return;
+        controller->beginAppearanceTransition(false, false);
+    }
+    UIKitInternal::scheduleTransitionEnd({controller});
+}
+double gLastAnimationDuration = 0;
+}  // namespace
+
+namespace UIKitInternal {
+ManualAppearance::ManualAppearance() { ++gManualAppearance; }
+ManualAppearance::~ManualAppearance() { --gManualAppearance; }
+
+// Forgets the keyboard focus (between tests).
+void resetResponders() {
+    gManualAppearance = 0;
+    gFirstResponder.reset();
+    gKeyboardVisible = false;
+    gSwitchingResponder = false;
+    gAnimationCount = 0;
+    gLastAnimationDuration = 0;
+}
+}  // namespace UIKitInternal
+
+std::string UIKitDemangledName(const std::type_info& type) {
+    int status = 0;
+    char* raw = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && raw) ? raw : type.name();
+    std::free(raw);
+    auto lt = name.find('<');
+    auto base = name.substr(0, lt);
+    auto colon = base.rfind("::");
+    if (colon != std::string::npos) name = name.substr(colon + 2);
+    return name;
+}
+
+CGRect UIKeyboardFrameOnScreen() {
+    CGRect screen = UIScreen::mainScreen().bounds();
+    bool landscape = screen.size.width > screen.size.height;
+    bool notch = screen.size.height >= 812 || screen.size.width >= 812;
+    CGFloat height = landscape ? 162 : (notch ? 291 : 216);
+    return CGRectMake(0, screen.size.height - height, screen.size.width, height);
+}
+
+// ---------------------------------------------------------------------------
+// Layers
+
+std::shared_ptr<CABasicAnimation> CABasicAnimation::animationWithKeyPath(const std::string& keyPath) {
+    auto a = std::make_shared<CABasicAnimation>();
+    a->keyPath = keyPath;
+    return a;
+}
+
+void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) { insertSublayer(layer, sublayers_.size()); }
+
+void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layer, size_t atIndex) {
+    if (!layer || layer.get() == this) return;
+    auto keep = layer;
+    keep->removeFromSuperlayer();
+    if (atIndex > sublayers_.size()) atIndex = sublayers_.size();
+    sublayers_.insert(sublayers_.begin() + static_cast<long>(atIndex), keep);
+    keep->superlayer_ = shared_from_this();
+}
+
+void CALayer::removeFromSuperlayer() {
+    auto parent = superlayer_.lock();
+    if (!parent) return;
+    auto& subs = parent->sublayers_;
+    subs.erase(std::remove_if(subs.begin(), subs.end(), [this](auto& l) { return l.get() == this; }), subs.end());
+    superlayer_.reset();
+}
+
+void CALayer::addAnimation(const std::shared_ptr<CAAnimation>& animation, const std::string& key) {
+    removeAnimationForKey(key);
+    animations_.emplace_back(key, animation);
+}
+
+std::shared_ptr<CAAnimation> CALayer::animationForKey(const std::string& key) const {
+    for (auto& [k, a] : animations_)
+        if (k == key) return a;
+    return nullptr;
+}
+
+void CALayer::removeAnimationForKey(const std::string& key) {
+    animations_.erase(std::remove_if(animations_.begin(), animations_.end(), [&](auto& p) { return p.first == key; }),
+                      animations_.end());
+}
+
+void CALayer::removeAllAnimations() { animations_.clear(); }
+
+std::vector<std::string> CALayer::animationKeys() const {
+    std::vector<std::string> keys;
+    for (auto& [k, a] : animations_) keys.push_back(k);
+    return keys;
+}
+
+// ---------------------------------------------------------------------------
+// Gesture recognisers
+
+void UIGestureRecognizer::addTarget(std::function<void()> action) {
+    actions_.push_back([action = std::move(action)](const std::shared_ptr<UIGestureRecognizer>&) { action(); });
+}
+
+std::shared_ptr<UIView> UIGestureRecognizer::view() const { return view_ ? view_->weak_from_this().lock() : nullptr; }
+
+CGPoint UIGestureRecognizer::locationInView(const std::shared_ptr<UIView>&) const { return location_; }
+
+bool UIGestureRecognizer::mayBegin(CGPoint location) {
+    auto v = view();
+    if (!v || !enabled_) return false;
+    for (auto p = v; p; p = p->superview())
+        if (!p->isUserInteractionEnabled() || p->isHidden() || p->alpha() <= 0.01) return false;
+    location_ = location;
+    auto self = shared_from_this();
+    if (auto d = delegate()) {
+        UITouch touch{touchedView_ ? touchedView_ : v, location};
+        if (!d->shouldReceiveTouch(self, touch)) return false;
+        if (!d->gestureRecognizerShouldBegin(self)) return false;
+    }
+    return true;
+}
+
+void UIGestureRecognizer::runActions(UIGestureRecognizerState state) {
+    state_ = state;
+    auto self = shared_from_this();
+    auto actions = actions_;
+    for (auto& a : actions) a(self);
+}
+
+bool UIGestureRecognizer::simulate(CGPoint location) {
+    if (!mayBegin(location)) return false;
+    runActions(UIGestureRecognizerStateEnded);
+    state_ = UIGestureRecognizerStatePossible;
+    return true;
+}
+
+bool UIGestureRecognizer::simulateTouchOn(const std::shared_ptr<UIView>& touchedView, CGPoint location) {
+    touchedView_ = touchedView;
+    bool ok = simulate(location);
+    touchedView_.reset();
+    return ok;
+}
+
+bool UILongPressGestureRecognizer::simulate(CGPoint location) {
+    if (!mayBegin(location)) return false;
+    runActions(UIGestureRecognizerStateBegan);
+    runActions(UIGestureRecognizerStateEnded);
+    state_ = UIGestureRecognizerStatePossible;
+    return true;
+}
+
+bool UIPanGestureRecognizer::simulateDrag(CGPoint location, CGPoint translation, CGPoint velocity) {
+    if (!mayBegin(location)) return false;
+    translation_ = CGPointZero;
+    velocity_ = CGPointZero;
+    runActions(UIGestureRecognizerStateBegan);
+    translation_ = translation;
+    velocity_ = velocity;
+    runActions(UIGestureRecognizerStateChanged);
+    runActions(UIGestureRecognizerStateEnded);
+    state_ = UIGestureRecognizerStatePossible;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Views
+
+UIView::~UIView() {
+    for (auto& v : subviews_) v->parent_ = nullptr;
+    for (auto& r : recognizers_) r->view_ = nullptr;
+}
+
+std::shared_ptr<UIView> UIView::superview() const { return parent_ ? parent_->weak_from_this().lock() : nullptr; }
+
+void UIView::setFrame(const CGRect& frame) {
+    if (frame.size != frame_.size) needsLayout_ = true;
+    frame_ = frame;
+    layer_->setFrame(frame);
+}
+
+void UIView::setBounds(const CGRect& bounds) {
+    CGPoint c = center();
+    setFrame(CGRectMake(c.x - bounds.size.width / 2, c.y - bounds.size.height / 2, bounds.size.width,
+                        bounds.size.height));
+}
+
+void UIView::setCenter(CGPoint c) {
+    setFrame(CGRectMake(c.x - frame_.size.width / 2, c.y - frame_.size.height / 2, frame_.size.width,
+                        frame_.size.height));
+}
+
+std::optional<UIColor> UIView::tintColor() const {
+    if (tintColor_) return tintColor_;
+    if (auto p = superview()) return p->tintColor();
+    return std::nullopt;
+}
+
+bool UIView::clipsToBounds() const { return layer_->masksToBounds(); }
+void UIView::setClipsToBounds(bool c) { layer_->setMasksToBounds(c); }
+
+void UIView::addSubview(const std::shared_ptr<UIView>& view) { insertSubview(view, subviews_.size()); }
+
+void UIView::insertSubview(const std::shared_ptr<UIView>& view, size_t atIndex) {
+    if (!view || view.get() == this) return;
+    auto keep = view;
+    bool moving = keep->parent_ == this;
+    if (moving) {
+        subviews_.erase(std::remove(subviews_.begin(), subviews_.end(), keep), subviews_.end());
+    } else {
+        keep->removeFromSuperview();
+        keep->willMoveToSuperview(weak_from_this().lock());
+    }
+    if (atIndex > subviews_.size()) atIndex = subviews_.size();
+    subviews_.insert(subviews_.begin() + static_cast<long>(atIndex), keep);
+    keep->parent_ = this;
+    if (!moving) {
+        keep->didMoveToSuperview();
+        didAddSubview(keep);
+        forwardAppearance(keep, true);
+    }
+}
+
+void UIView::insertSubviewBelowSubview(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& sibling) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    size_t index = it == subviews_.end() ? 0 : static_cast<size_t>(it - subviews_.begin());
+    if (view && view->parent_ == this) {
+        auto cur = std::find(subviews_.begin(), subviews_.end(), view);
+        if (cur != subviews_.end() && cur < it) --index;
+    }
+    insertSubview(view, index);
+}
+
+void UIView::insertSubviewAboveSubview(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& sibling) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    size_t index = it == subviews_.end() ? subviews_.size() : static_cast<size_t>(it - subviews_.begin()) + 1;
+    if (view && view->parent_ == this) {
+        auto cur = std::find(subviews_.begin(), subviews_.end(), view);
+        if (cur != subviews_.end() && cur < it) --index;
+    }
+    insertSubview(view, index);
+}
+
+void UIView::removeFromSuperview() {
+    UIView* parent = parent_;
+    if (!parent) return;
+    auto self = weak_from_this().lock();
+    // A view that leaves the screen gives up the keyboard focus.
+    if (auto fr = currentFirstResponder(); fr && self && (fr == self || fr->isDescendantOfView(self))) {
+        gForceEnd = true;
+        fr->resignFirstResponder();
+        gForceEnd = false;
+        if (gFirstResponder.lock() == fr) fr->releaseFirstResponder();
+    }
+    if (self) {
+        forwardAppearance(self, false);
+        parent->willRemoveSubview(self);
+    }
+    willMoveToSuperview(nullptr);
+    auto& subs = parent->subviews_;
+    // Keep this view alive until its hooks ran.
+    std::shared_ptr<UIView> keep;
+    for (auto it = subs.begin(); it != subs.end(); ++it) {
+        if (it->get() == this) {
+            keep = *it;
+            subs.erase(it);
+            break;
+        }
+    }
+    parent_ = nullptr;
+    didMoveToSuperview();
+}
+
+void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    if (it == subviews_.end()) return;
+    auto keep = *it;
+    subviews_.erase(it);
+    subviews_.push_back(keep);
+}
+
+void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    if (it == subviews_.end()) return;
+    auto keep = *it;
+    subviews_.erase(it);
+    subviews_.insert(subviews_.begin(), keep);
+}
+
+bool UIView::isDescendantOfView(const std::shared_ptr<UIView>& view) const {
+    if (!view) return false;
+    for (const UIView* p = this; p; p = p->parent_)
+        if (p == view.get()) return true;
+    return false;
+}
+
+std::shared_ptr<UIView> UIView::viewWithTag(NSInteger tag) {
+    if (tag_ == tag) return shared_from_this();
+    for (auto& v : subviews_)
+        if (auto found = v->viewWithTag(tag)) return found;
+    return nullptr;
+}
+
+std::shared_ptr<UIWindow> UIView::window() const {
+    const UIView* top = this;
+    while (top->parent_) top = top->parent_;
+    auto shared = std::const_pointer_cast<UIView>(top->weak_from_this().lock());
+    return std::dynamic_pointer_cast<UIWindow>(shared);
+}
+
+CGPoint UIView::originInRoot() const {
+    // Where this view's (0, 0) lies in the top-most ancestor.
+    CGPoint p = CGPointZero;
+    for (const UIView* v = this; v->parent_; v = v->parent_) {
+        CGPoint offset = v->parent_->contentOrigin();
+        p.x += v->frame_.origin.x - offset.x;
+        p.y += v->frame_.origin.y - offset.y;
+    }
+    return p;
+}
+
+CGPoint UIView::convertPointToView(CGPoint point, const std::shared_ptr<UIView>& view) const {
+    CGPoint mine = originInRoot();
+    CGPoint theirs = view ? view->originInRoot() : CGPointZero;
+    return CGPointMake(point.x + mine.x - theirs.x, point.y + mine.y - theirs.y);
+}
+
+CGPoint UIView::convertPointFromView(CGPoint point, const std::shared_ptr<UIView>& view) const {
+    CGPoint mine = originInRoot();
+    CGPoint theirs = view ? view->originInRoot() : CGPointZero;
+    return CGPointMake(point.x + theirs.x - mine.x, point.y + theirs.y - mine.y);
+}
+
+CGRect UIView::convertRectToView(const CGRect& rect, const std::shared_ptr<UIView>& view) const {
+    return {convertPointToView(rect.origin, view), rect.size};
+}
+
+CGRect UIView::convertRectFromView(const CGRect& rect, const std::shared_ptr<UIView>& view) const {
+    return {convertPointFromView(rect.origin, view), rect.size};
+}
+
+bool UIView::isEffectivelyHidden() const {
+    for (const UIView* p = this; p; p = p->parent_)
+        if (p->hidden_ || p->alpha_ <= 0.01) return true;
+    return false;
+}
+
+void UIView::addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    if (auto old = recognizer->view()) old->removeGestureRecognizer(recognizer);
+    recognizers_.push_back(recognizer);
+    recognizer->view_ = this;
+}
+
+void UIView::removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+    auto it = std::find(recognizers_.begin(), recognizers_.end(), recognizer);
+    if (it == recognizers_.end()) return;
+    (*it)->view_ = nullptr;
+    recognizers_.erase(it);
+}
+
+void UIView::removeConstraint(const std::shared_ptr<NSLayoutConstraint>& c) {
+    constraints_.erase(std::remove(constraints_.begin(), constraints_.end(), c), constraints_.end());
+}
+
+void UIView::layoutIfNeeded() {
+    auto controller = controller_.lock();
+    if (controller) controller->viewWillLayoutSubviews();
+    layoutSubviews();
+    needsLayout_ = false;
+    auto subs = subviews_;
+    for (auto& v : subs) v->layoutIfNeeded();
+    if (controller) controller->viewDidLayoutSubviews();
+}
+
+void UIView::sizeToFit() {
+    CGSize s = sizeThatFits(frame_.size);
+    setFrame(CGRectMake(frame_.origin.x, frame_.origin.y, s.width, s.height));
+}
+
+bool UIView::endEditing(bool force) {
+    auto fr = currentFirstResponder();
+    if (!fr) return true;
+    auto self = shared_from_this();
+    if (fr != self && !fr->isDescendantOfView(self)) return true;
+    gForceEnd = force;
+    bool resigned = fr->resignFirstResponder();
+    gForceEnd = false;
+    if (!resigned && force) {
+        fr->releaseFirstResponder();
+        resigned = true;
+    }
+    return resigned;
+}
+
+// ---------------------------------------------------------------------------
+// Animations
+
+void UIView::animateWithDuration(double duration, const std::function<void()>& animations,
+                                 std::function<void(bool)> completion) {
+    animateWithDuration(duration, 0, 0, animations, std::move(completion));
+}
+
+void UIView::animateWithDuration(double duration, double delay, unsigned, const std::function<void()>& animations,
+                                 std::function<void(bool)> completion) {
+    ++gAnimationCount;
+    gLastAnimationDuration = duration;
+    if (delay <= 0) {
+        if (animations) animations();
+    } else if (animations) {
+        dispatchAfter(delay, animations);
+    }
+    if (completion) {
+        dispatchAfter(std::max(0.0, delay) + std::max(0.0, duration),
+                      [completion = std::move(completion)] { completion(true); });
+    }
+}
+
+void UIView::animateWithDurationSpring(double duration, double delay, CGFloat, CGFloat, unsigned options,
+                                       const std::function<void()>& animations,
+                                       std::function<void(bool)> completion) {
+    animateWithDuration(duration, delay, options, animations, std::move(completion));
+}
+
+void UIView::transitionWithView(const std::shared_ptr<UIView>&, double duration, unsigned options,
+                                const std::function<void()>& animations, std::function<void(bool)> completion) {
+    animateWithDuration(duration, 0, options, animations, std::move(completion));
+}
+
+int UIView::animationCount() { return gAnimationCount; }
+double UIView::lastAnimationDuration() { return gLastAnimationDuration; }
+
+// ---------------------------------------------------------------------------
+// Keyboard focus
+
+bool UIView::isFirstResponder() const {
+    auto fr = gFirstResponder.lock();
+    return fr.get() == this;
+}
+
+std::shared_ptr<UIView> UIView::currentFirstResponder() { return gFirstResponder.lock(); }
+
+bool UIView::isKeyboardVisible() { return gKeyboardVisible && !gFirstResponder.expired(); }
+
+bool UIView::takeFirstResponder() {
+    auto prev = gFirstResponder.lock();
+    if (prev.get() == this) return true;
+    if (prev) {
+        gSwitchingResponder = true;
+        bool ok = prev->resignFirstResponder();
+        gSwitchingResponder = false;
+        if (!ok) return false;
+    }
+    gFirstResponder = shared_from_this();
+    return true;
+}
+
+void UIView::announceKeyboard() {
+    // The keyboard (re)announces itself for each new responder.
+    CGRect end = UIKeyboardFrameOnScreen();
+    CGRect begin = end;
+    begin.origin.y = UIScreen::mainScreen().bounds().size.height;
+    std::map<std::string, std::string> info{{UIKeyboardFrameBeginUserInfoKey, NSStringFromCGRect(begin)},
+                                            {UIKeyboardFrameEndUserInfoKey, NSStringFromCGRect(end)},
+                                            {UIKeyboardAnimationDurationUserInfoKey, "0.25"},
+                                            {UIKeyboardAnimationCurveUserInfoKey, "7"}};
+    gKeyboardVisible = true;
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.postNotificationName(UIKeyboardWillShowNotification, {}, info);
+    center.postNotificationName(UIKeyboardDidShowNotification, {}, info);
+}
+
+void UIView::releaseFirstResponder() {
+    if (dropFirstResponder()) hideKeyboardIfUnfocused();
+}
+
+bool UIView::dropFirstResponder() {
+    if (gFirstResponder.lock().get() != this) return false;
+    gFirstResponder.reset();
+    return true;
+}
+
+bool UIView::isForcingEndEditing() { return gForceEnd; }
+
+void UIView::hideKeyboardIfUnfocused() {
+    if (gSwitchingResponder || !gFirstResponder.expired()) return;
+    if (!gKeyboardVisible) return;
+    gKeyboardVisible = false;
+    CGRect begin = UIKeyboardFrameOnScreen();
+    CGRect end = begin;
+    end.origin.y = UIScreen::mainScreen().bounds().size.height;
+    std::map<std::string, std::string> info{{UIKeyboardFrameBeginUserInfoKey, NSStringFromCGRect(begin)},
+                                            {UIKeyboardFrameEndUserInfoKey, NSStringFromCGRect(end)},
+                                            {UIKeyboardAnimationDurationUserInfoKey, "0.25"},
+                                            {UIKeyboardAnimationCurveUserInfoKey, "7"}};
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.postNotificationName(UIKeyboardWillHideNotification, {}, info);
+    center.postNotificationName(UIKeyboardDidHideNotification, {}, info);
+}
+
+std::string UIView::className() const { return UIKitDemangledName(typeid(*this)); }

@@ -1,0 +1,213 @@
+// Session expiry: the prompt, the automatic sign-in with the stored
+// credentials and its failure count, the way back to the sign-in screen.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "foundation/registries/ShareData.h"
+#include "foundation/requests/UserProxy.h"
+#include "foundation/records/UserRecords.h"
+#include "foundation/helper/VeveHelper.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScreenFactory.h"
+#include "tests/foundation/RequestLayerTestSupport.h"
+
+namespace {
+
+const char* kPrompt = "Phiên làm việc đã hết hạn";
+const char* kRetryFailed = "Tự động đăng nhập thất bại ! \nVui lòng đăng nhập lại để tiếp tục sử dụng!";
+const char* kSignInFailed = "Đăng nhập thất bại ! \nVui lòng đăng nhập lại";
+
+FakeResponse loginOk() {
+    return FakeResponse::json(FakeBackend::envelope("0", "", R"({"Token": "t", "Username": "nv.an"})"));
+}
+FakeResponse loginRefused() { return FakeResponse::json(FakeBackend::envelope("1", "Sai mật khẩu")); }
+
+}  // namespace
+
+class SessionTest : public RequestLayerTest {
+protected:
+    void SetUp() override {
+        RequestLayerTest::SetUp();
+        ScreenFactory::registerStoryboardScreen("MainStoryboard", "LoginViewController",
+                                                [] { return std::make_shared<SignInScreen>(); });
+        ASSERT_TRUE(VeveHelper::saveUserDefaultInfo("nv.an", "pw-123"));
+    }
+
+    // Waits until the next alert is on screen (or the login answer arrived
+    // and nothing more is coming).
+    std::optional<AlertInfo> waitForAlert() {
+        testenv::pumpUntil([&] { return driver.topAlert().has_value(); }, 3.0);
+        UIDriver::settle();
+        return driver.topAlert();
+    }
+
+    // Presses "Thử Lại" on the prompt and waits for the sign-in answer to be
+    // handled (n sign-in requests in all).
+    void retry(size_t n) {
+        ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
+        ASSERT_TRUE(backend.waitForRequests(n));
+        testenv::pumpUntil([&] { return ProgressHUD::HUDForView(root->view()) == nullptr; });
+        settleNetwork();
+    }
+
+    std::shared_ptr<SignInScreen> presentedSignIn() const {
+        return std::dynamic_pointer_cast<SignInScreen>(root->presentedViewController());
+    }
+};
+
+TEST_F(SessionTest, PromptOffersCancelAndRetry) {
+    VeveHelper::checkSessionReLogin(kPrompt);
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->message, kPrompt);
+    EXPECT_EQ(alert->buttons, (std::vector<std::string>{"Huỷ", "Thử Lại"}));
+}
+
+TEST_F(SessionTest, ReLoginSequenceFailFailSuccessFail) {
+    backend.on("POST", op("Login"),
+               std::vector<FakeResponse>{loginRefused().withDelay(0.2), loginRefused(), loginOk(), loginRefused()});
+    VeveHelper::checkSessionReLogin(kPrompt);
+    ASSERT_TRUE(waitForAlert());
+
+    // First try: the overlay covers the root screen while it runs.
+    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
+    EXPECT_NE(ProgressHUD::HUDForView(root->view()), nullptr);
+    ASSERT_TRUE(backend.waitForRequests(1));
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, kRetryFailed);
+    EXPECT_EQ(alert->buttons, (std::vector<std::string>{"Huỷ", "Thử Lại"}));
+    EXPECT_EQ(ProgressHUD::HUDForView(root->view()), nullptr);
+    EXPECT_EQ(VeveHelper::reLoginFailureCount(), 1);
+    auto first = backend.requestsTo("POST", op("Login"))[0];
+    EXPECT_EQ(nlohmann::json::parse(first.body),
+              (nlohmann::json{{"Username", "nv.an"},
+                              {"Password", "pw-123"},
+                              {"DeviceIMEI", UIDevice::currentDevice().identifierForVendor()}}));
+    EXPECT_FALSE(first.hasHeader("Cookie"));
+
+    retry(2);
+    alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, kRetryFailed);
+    EXPECT_EQ(VeveHelper::reLoginFailureCount(), 2);
+
+    retry(3);
+    EXPECT_FALSE(driver.topAlert().has_value());
+    EXPECT_EQ(VeveHelper::reLoginFailureCount(), 0);
+    ASSERT_TRUE(ShareData::instance()->currentUser());
+    EXPECT_EQ(ShareData::instance()->currentUser()->userName(), "nv.an");
+    EXPECT_EQ(VeveHelper::getUserDefaultInfo()->password(), "pw-123");
+
+    // After a success the count starts again: one failure is one failure.
+    VeveHelper::checkSessionReLogin(kPrompt);
+    ASSERT_TRUE(waitForAlert());
+    retry(4);
+    alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, kRetryFailed);
+    EXPECT_EQ(VeveHelper::reLoginFailureCount(), 1);
+    EXPECT_FALSE(presentedSignIn() && presentedSignIn()->isOnScreen());
+}
+
+TEST_F(SessionTest, ThirdFailureSendsTheUserToTheSignInScreen) {
+    backend.on("POST", op("Login"), loginRefused());
+    VeveHelper::checkSessionReLogin(kPrompt);
+    ASSERT_TRUE(waitForAlert());
+    retry(1);
+    ASSERT_TRUE(waitForAlert());
+    retry(2);
+    ASSERT_TRUE(waitForAlert());
+    retry(3);
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->message, kSignInFailed);
+    EXPECT_EQ(alert->buttons, (std::vector<std::string>{"Đồng ý"}));
+
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    UIDriver::settle();
+    EXPECT_EQ(VeveHelper::reLoginFailureCount(), 0);
+    auto stored = VeveHelper::getUserDefaultInfo();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->username(), "");
+    EXPECT_EQ(stored->password(), "");
+    ASSERT_TRUE(presentedSignIn());
+    EXPECT_EQ(presentedSignIn()->modalPresentationStyle(), UIModalPresentationFullScreen);
+}
+
+TEST_F(SessionTest, TransportFailureCountsAsAFailedSignIn) {
+    Settings::set(SettingKey::mainServiceBaseUrl,
+                  "http://127.0.0.1:" + std::to_string(FakeBackend::unusedPort()) + "/DoriDararid.svc");
+    VeveHelper::checkSessionReLogin(kPrompt);
+    ASSERT_TRUE(waitForAlert());
+    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return VeveHelper::reLoginFailureCount() == 1; }));
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, kRetryFailed);
+    EXPECT_EQ(ProgressHUD::HUDForView(root->view()), nullptr);
+}
+
+TEST_F(SessionTest, CancelForgetsTheCredentialsAndPresentsTheSignInScreen) {
+    // A screen is presented over the root: the sign-in screen still comes up.
+    auto detail = std::make_shared<RootScreen>();
+    root->presentViewController(detail, false);
+    UIDriver::settle();
+    VeveHelper::checkSessionReLogin(kPrompt);
+    ASSERT_TRUE(waitForAlert());
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    testenv::pumpUntil([&] { return presentedSignIn() != nullptr; }, 1.0);
+    UIDriver::settle();
+
+    auto stored = VeveHelper::getUserDefaultInfo();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->username(), "");
+    EXPECT_EQ(stored->password(), "");
+    ASSERT_TRUE(presentedSignIn());
+    EXPECT_EQ(presentedSignIn()->modalPresentationStyle(), UIModalPresentationFullScreen);
+    EXPECT_EQ(driver.visibleController()->screenName(), "LoginViewController");
+    EXPECT_EQ(backend.requestCount(), 0u);
+}
+
+TEST_F(SessionTest, PromptIsNeverStackedOverAnAlert) {
+    VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", "Đang có thông báo", "Đồng ý");
+    UIDriver::settle();
+    VeveHelper::checkSessionReLogin(kPrompt);
+    UIDriver::settle();
+    EXPECT_EQ(driver.topAlert()->message, "Đang có thông báo");
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+
+    // Two expired answers in a row give one prompt.
+    VeveHelper::checkSessionReLogin(kPrompt);
+    VeveHelper::checkSessionReLogin("Lần hai");
+    UIDriver::settle();
+    EXPECT_EQ(driver.topAlert()->message, kPrompt);
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    UIDriver::settle();
+    EXPECT_FALSE(driver.topAlert().has_value());
+}
+
+TEST_F(SessionTest, ExpiredAnswerOfAnyClientOpensThePrompt) {
+    backend.on("POST", op("RegisterIMEI"), FakeResponse::json(FakeBackend::envelope("3", "Mất session")));
+    int calls = 0;
+    std::string code;
+    ShareData::instance()->userProxy()->registerIMEI(
+        "nv.an", "D",
+        [&](const std::string& c, const std::string&) {
+            ++calls;
+            code = c;
+        },
+        [&](const NSError&) { ++calls; });
+    ASSERT_TRUE(testenv::pumpUntil([&] { return calls > 0; }));
+    settleNetwork();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(code, "3");
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->message, "Mất session");
+    EXPECT_EQ(driver.topAlert()->buttons, (std::vector<std::string>{"Huỷ", "Thử Lại"}));
+}

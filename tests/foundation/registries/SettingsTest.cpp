@@ -1,0 +1,31 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "foundation/registries/Settings.h"
+#include "tests/support/TestEnvironment.h"
+
+TEST(SettingsTest, UnreadableFileKeepsTheValuesReadBefore) {
+    ASSERT_TRUE(Settings::loadFile(Settings::defaultFilePath()));
+    std::string shipped = Settings::get(SettingKey::mainServiceBaseUrl);
+    ASSERT_FALSE(shipped.empty());
+
+    std::string broken = testenv::dataRoot() + "/broken.json";
+    std::ofstream(broken) << "{ not json";
+    EXPECT_FALSE(Settings::loadFile(broken));
+    EXPECT_FALSE(Settings::loadFile(testenv::dataRoot() + "/missing.json"));
+    EXPECT_EQ(Settings::get(SettingKey::mainServiceBaseUrl), shipped);
+}
+
+TEST(SettingsTest, OverridesWinOverTheFileAndAreCleared) {
+    std::string file = testenv::dataRoot() + "/settings.json";
+    std::ofstream(file) << R"({"mainServiceBaseUrl": "http://127.0.0.1:1/DoriDararid.svc", "credentialKey": "k"})";
+    ASSERT_TRUE(Settings::loadFile(file));
+    EXPECT_EQ(Settings::get(SettingKey::mainServiceBaseUrl), "http://127.0.0.1:1/DoriDararid.svc");
+    Settings::set(SettingKey::mainServiceBaseUrl, "http://override/DoriDararid.svc");
+    EXPECT_EQ(Settings::get(SettingKey::mainServiceBaseUrl), "http://override/DoriDararid.svc");
+    Settings::clearOverrides();
+    EXPECT_EQ(Settings::get(SettingKey::mainServiceBaseUrl), "http://127.0.0.1:1/DoriDararid.svc");
+    EXPECT_EQ(Settings::get("noSuchKey"), "");
+    ASSERT_TRUE(Settings::loadFile(Settings::defaultFilePath()));
+}

@@ -1,0 +1,434 @@
+// The HTTP request object against the scripted back end.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include "foundation/requests/BaseOperation.h"
+#include "foundation/requests/HttpTransport.h"
+#include "foundation/requests/PathBuilder.h"
+#include "foundation/registries/Settings.h"
+#include "platform/core/Dispatch.h"
+#include "tests/support/FakeBackend.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+// What came back from one exchange.
+struct Outcome {
+    int completions = 0;
+    int errors = 0;
+    bool onMainThread = true;
+    std::string body;
+    NSHTTPURLResponse response;
+    NSError error;
+
+    int calls() const { return completions + errors; }
+};
+
+std::shared_ptr<Outcome> watch(const std::shared_ptr<BaseOperation>& op) {
+    auto out = std::make_shared<Outcome>();
+    op->setCompletionHandler([out](const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) {
+        out->completions++;
+        out->onMainThread = out->onMainThread && RunLoop::main().isMainThread();
+        out->body.assign(data.begin(), data.end());
+        out->response = response;
+    });
+    op->setErrorHandler([out](const NSError& error) {
+        out->errors++;
+        out->onMainThread = out->onMainThread && RunLoop::main().isMainThread();
+        out->error = error;
+    });
+    return out;
+}
+
+// Runs one exchange to its end, then lets the loop run a little longer so a
+// second, wrong callback would show.
+std::shared_ptr<Outcome> run(const std::shared_ptr<BaseOperation>& op, double timeout = 5.0) {
+    auto out = watch(op);
+    op->start();
+    testenv::pumpUntil([&] { return out->calls() > 0; }, timeout);
+    testenv::pumpFor(0.1);
+    return out;
+}
+
+// Writes a self-signed certificate for 127.0.0.1 and its key as PEM files.
+bool writeSelfSignedCertificate(const std::string& certPath, const std::string& keyPath) {
+    EVP_PKEY* key = EVP_EC_gen("prime256v1");
+    X509* cert = X509_new();
+    bool ok = key && cert;
+    if (ok) {
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        ok = X509_sign(cert, key, EVP_sha256()) > 0;
+    }
+    if (ok) {
+        FILE* c = std::fopen(certPath.c_str(), "wb");
+        FILE* k = std::fopen(keyPath.c_str(), "wb");
+        ok = c && k && PEM_write_X509(c, cert) && PEM_write_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr);
+        if (c) std::fclose(c);
+        if (k) std::fclose(k);
+    }
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return ok;
+}
+
+class BaseOperationTest : public ::testing::Test {
+protected:
+    void SetUp() override { Settings::set(SettingKey::mainServiceBaseUrl, backend.baseUrl() + "/DoriDararid.svc"); }
+    std::string service(const std::string& path) const { return backend.baseUrl() + "/DoriDararid.svc/" + path; }
+
+    FakeBackend backend;
+};
+
+}  // namespace
+
+TEST_F(BaseOperationTest, EachExchangeEndsInExactlyOneCallbackOnTheMainThread) {
+    backend.on("GET", "/DoriDararid.svc/Ok", FakeResponse::json(FakeBackend::envelope("0", "", "[]")));
+    backend.on("GET", "/DoriDararid.svc/Fails", FakeResponse::text("server error", 500));
+    backend.on("GET", "/DoriDararid.svc/Drops", FakeResponse::dropped());
+    backend.on("GET", "/DoriDararid.svc/Slow", FakeResponse::json("{}").withDelay(3));
+
+    struct Case {
+        std::string name;
+        std::string address;
+        double timeout;
+        bool completes;
+        long status;
+        long errorCode;
+    };
+    std::string unreachable = "http://127.0.0.1:" + std::to_string(FakeBackend::unusedPort()) + "/DoriDararid.svc/X";
+    const std::vector<Case> cases = {
+        {"200", service("Ok"), 60, true, 200, 0},
+        {"500", service("Fails"), 60, true, 500, 0},
+        {"dropped connection", service("Drops"), 60, false, 0, NSURLErrorNetworkConnectionLost},
+        {"unreachable port", unreachable, 60, false, 0, NSURLErrorCannotConnectToHost},
+        {"time-out", service("Slow"), 0.3, false, 0, NSURLErrorTimedOut},
+    };
+    for (const auto& c : cases) {
+        auto op = BaseOperation::initHttpGET(c.address);
+        op->request()->setTimeoutInterval(c.timeout);
+        auto t0 = std::chrono::steady_clock::now();
+        auto out = run(op);
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_EQ(out->calls(), 1) << c.name;
+        EXPECT_TRUE(out->onMainThread) << c.name;
+        if (c.completes) {
+            EXPECT_EQ(out->completions, 1) << c.name;
+            EXPECT_EQ(out->response.statusCode(), c.status) << c.name;
+        } else {
+            EXPECT_EQ(out->errors, 1) << c.name;
+            EXPECT_EQ(out->error.domain, NSURLErrorDomain) << c.name;
+            EXPECT_EQ(out->error.code, c.errorCode) << c.name;
+            EXPECT_FALSE(out->error.localizedDescription().empty()) << c.name;
+        }
+        if (c.name == "time-out") {
+            EXPECT_LT(took, 2.5) << "the time-out, not the answer, ended the exchange";
+        }
+    }
+    EXPECT_EQ(backend.requestsTo("GET", "/DoriDararid.svc/Ok").size(), 1u);
+}
+
+TEST_F(BaseOperationTest, CompletionGetsBodyStatusHeadersAndAddress) {
+    backend.on("GET", "/DoriDararid.svc/GetVersion",
+               FakeResponse::json(FakeBackend::envelope("0", "OK", R"({"Version":"2.1"})")).withHeader("X-Server", "s1"));
+    auto out = run(BaseOperation::initHttpGET("GetVersion"));
+    ASSERT_EQ(out->completions, 1);
+    EXPECT_EQ(out->body, FakeBackend::envelope("0", "OK", R"({"Version":"2.1"})"));
+    EXPECT_EQ(out->response.statusCode(), 200);
+    EXPECT_EQ(out->response.valueForHTTPHeaderField("x-server").value_or(""), "s1");
+    EXPECT_EQ(out->response.MIMEType(), "application/json");
+    EXPECT_EQ(out->response.URL(), service("GetVersion"));
+    RecordedRequest r = backend.lastRequest();
+    EXPECT_EQ(r.header("Content-Type"), "application/json");
+    EXPECT_EQ(r.body, "");
+}
+
+TEST_F(BaseOperationTest, CancelledOperationCallsNothingEvenAfterTheAnswerArrives) {
+    backend.on("GET", "/DoriDararid.svc/Slow", FakeResponse::json("{}").withDelay(0.3));
+    auto op = BaseOperation::initHttpGET("Slow");
+    auto out = watch(op);
+    op->start();
+    ASSERT_TRUE(backend.waitForRequests(1));
+    op->cancel();
+    testenv::pumpFor(0.8);
+    EXPECT_EQ(out->calls(), 0);
+    EXPECT_FALSE(op->isExecuting());
+
+    // Cancelled after the answer is already on its way to the main thread.
+    backend.on("GET", "/DoriDararid.svc/Fast", FakeResponse::json("{}"));
+    auto fast = BaseOperation::initHttpGET("Fast");
+    auto fastOut = watch(fast);
+    fast->start();
+    while (HttpTransport::shared().activeCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    fast->cancel();
+    testenv::pumpFor(0.2);
+    EXPECT_EQ(fastOut->calls(), 0);
+}
+
+TEST_F(BaseOperationTest, StartWithoutRequestEndsInTheErrorCallback) {
+    auto op = BaseOperation::init();
+    EXPECT_EQ(op->request(), nullptr);
+    auto out = run(op);
+    EXPECT_EQ(out->completions, 0);
+    ASSERT_EQ(out->errors, 1);
+    EXPECT_EQ(out->error.domain, NSURLErrorDomain);
+    EXPECT_EQ(out->error.code, NSURLErrorBadURL);
+
+    auto notHttp = BaseOperation::init();
+    notHttp->setRequest(NSMutableURLRequest("file:///etc/passwd"));
+    auto out2 = run(notHttp);
+    ASSERT_EQ(out2->errors, 1);
+    EXPECT_EQ(out2->error.code, NSURLErrorUnsupportedURL);
+}
+
+TEST_F(BaseOperationTest, StartReturnsAtOnceAndSlowRequestsDoNotHoldOthers) {
+    backend.on("GET", "/DoriDararid.svc/Slow", FakeResponse::json("slow").withDelay(1.0));
+    backend.on("GET", "/DoriDararid.svc/Fast", FakeResponse::json("fast"));
+    std::vector<std::string> order;
+    auto slow = BaseOperation::initHttpGET("Slow");
+    slow->setCompletionHandler([&](const std::vector<uint8_t>&, const NSHTTPURLResponse&) { order.push_back("slow"); });
+    auto fast = BaseOperation::initHttpGET("Fast");
+    fast->setCompletionHandler([&](const std::vector<uint8_t>&, const NSHTTPURLResponse&) { order.push_back("fast"); });
+    auto t0 = std::chrono::steady_clock::now();
+    slow->start();
+    fast->start();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.1);
+    ASSERT_TRUE(testenv::pumpUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
+}
+
+TEST_F(BaseOperationTest, SessionCookieOfOneAnswerGoesWithTheNextRequest) {
+    backend.on("POST", "/DoriDararid.svc/Login",
+               FakeResponse::json(FakeBackend::envelope("0", "", "{}"))
+                   .withHeader("Set-Cookie", "ASP.NET_SessionId=s3ss10n; path=/; HttpOnly"));
+    backend.on("GET", "/DoriDararid.svc/GetMenuByUserRight", FakeResponse::json(FakeBackend::envelope("0", "", "[]")));
+
+    auto login = BaseOperation::initHttpPOST("Login", R"({"Username":"u"})");
+    ASSERT_EQ(run(login)->completions, 1);
+    ASSERT_EQ(run(BaseOperation::initHttpGET("GetMenuByUserRight"))->completions, 1);
+
+    auto menu = backend.requestsTo("GET", "/DoriDararid.svc/GetMenuByUserRight");
+    ASSERT_EQ(menu.size(), 1u);
+    EXPECT_EQ(menu[0].header("Cookie"), "ASP.NET_SessionId=s3ss10n");
+    EXPECT_EQ(HttpTransport::shared().cookieNameValues(), (std::vector<std::string>{"ASP.NET_SessionId=s3ss10n"}));
+}
+
+TEST_F(BaseOperationTest, EmptyCookieFieldSendsNoCookieButKeepsTheOneItsAnswerSets) {
+    backend.on("GET", "/DoriDararid.svc/GetVersion",
+               FakeResponse::json("{}").withHeader("Set-Cookie", "ASP.NET_SessionId=old; path=/"));
+    backend.on("POST", "/DoriDararid.svc/Login",
+               FakeResponse::json("{}").withHeader("Set-Cookie", "ASP.NET_SessionId=new; path=/"));
+    backend.on("GET", "/DoriDararid.svc/GetMenuByUserRight", FakeResponse::json("{}"));
+
+    ASSERT_EQ(run(BaseOperation::initHttpGET("GetVersion"))->completions, 1);
+    auto login = BaseOperation::initHttpPOST("Login", R"({"Username":"u","Password":"p"})");
+    login->request()->setValue("", "Cookie");
+    ASSERT_EQ(run(login)->completions, 1);
+    ASSERT_EQ(run(BaseOperation::initHttpGET("GetMenuByUserRight"))->completions, 1);
+
+    auto sent = backend.requestsTo("POST", "/DoriDararid.svc/Login");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FALSE(sent[0].hasHeader("Cookie"));
+    EXPECT_EQ(backend.requestsTo("GET", "/DoriDararid.svc/GetMenuByUserRight")[0].header("Cookie"),
+              "ASP.NET_SessionId=new");
+}
+
+TEST_F(BaseOperationTest, GetPathCarriesEachArgumentAsOneSegmentUnderEachSlashRule) {
+    backend.onGetPrefix("/DoriDararid.svc/AutoNameList/", FakeResponse::json(FakeBackend::envelope("0", "", "[]")));
+    const std::string hostile = "a/b?c=d#e&f%20";
+    struct Case {
+        SlashRule rule;
+        std::vector<std::string> segments;
+    };
+    const std::vector<Case> cases = {
+        {SlashRule::at, {"DoriDararid.svc", "AutoNameList", "a@b?c=d#e&f%20", "2", "Trạm Hà Nội"}},
+        {SlashRule::dash, {"DoriDararid.svc", "AutoNameList", "a-b?c=d#e&f%20", "2", "Trạm Hà Nội"}},
+        {SlashRule::unchanged, {"DoriDararid.svc", "AutoNameList", "a", "b?c=d#e&f%20", "2", "Trạm Hà Nội"}},
+    };
+    for (const auto& c : cases) {
+        backend.clearRequests();
+        std::string path = PathBuilder::operationPath(
+            "AutoNameList", {{hostile, c.rule}, {"2", c.rule}, {"Trạm Hà Nội", c.rule}});
+        auto out = run(BaseOperation::initHttpGET(path));
+        ASSERT_EQ(out->completions, 1);
+        EXPECT_EQ(out->response.statusCode(), 200);
+        ASSERT_EQ(backend.requestCount(), 1u);
+        RecordedRequest r = backend.lastRequest();
+        EXPECT_EQ(r.segments(), c.segments);
+        EXPECT_EQ(r.query, "");
+        EXPECT_TRUE(r.params.empty());
+    }
+}
+
+TEST_F(BaseOperationTest, DotSegmentsInArgumentsDoNotClimbThePath) {
+    backend.onGetPrefix("/DoriDararid.svc/GetInfo/", FakeResponse::json("{}"));
+    auto out = run(BaseOperation::initHttpGET(PathBuilder::operationPath("GetInfo", {{"..", SlashRule::at}, {"../x", SlashRule::unchanged}})));
+    ASSERT_EQ(out->completions, 1);
+    EXPECT_EQ(backend.lastRequest().segments(), (std::vector<std::string>{"DoriDararid.svc", "GetInfo", "..", "..", "x"}));
+}
+
+TEST_F(BaseOperationTest, PostSendsJsonTextWithJsonContentType) {
+    backend.on("POST", "/DoriDararid.svc/QRCode_UpdateInfo", FakeResponse::json(FakeBackend::envelope("0", "", "null")));
+    const std::string json = R"({"code":"Tủ 01/2","copyNum":"1","type":"2","cabType":"0"})";
+    auto out = run(BaseOperation::initHttpPOST("QRCode_UpdateInfo", json));
+    ASSERT_EQ(out->completions, 1);
+    RecordedRequest r = backend.lastRequest();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.path, "/DoriDararid.svc/QRCode_UpdateInfo");
+    EXPECT_EQ(r.header("Content-Type"), "application/json");
+    EXPECT_EQ(r.body, json);
+    EXPECT_FALSE(r.hasHeader("Expect"));
+}
+
+TEST_F(BaseOperationTest, PostOfRawDataSendsTheBytesUnchanged) {
+    backend.on("POST", "/files/put", FakeResponse::json("{}"));
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 300000; ++i) bytes.push_back(static_cast<uint8_t>((i * 31) & 0xFF));
+    auto out = run(BaseOperation::initHttpPOST(backend.baseUrl() + "/files/put", bytes, "application/octet-stream"));
+    ASSERT_EQ(out->completions, 1);
+    RecordedRequest r = backend.lastRequest();
+    EXPECT_EQ(r.header("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(r.body, std::string(bytes.begin(), bytes.end()));
+}
+
+TEST_F(BaseOperationTest, FullAddressIsUsedAsGivenAndRedirectsAreFollowed) {
+    FakeResponse moved = FakeResponse::redirect(backend.baseUrl() + "/new/place?x=1");
+    moved.body = "<a href=...>moved</a>";
+    backend.on("GET", "/old/place", moved);
+    backend.on("GET", "/new/place", FakeResponse::json(R"({"moved":true})"));
+    auto out = run(BaseOperation::initHttpGET(backend.baseUrl() + "/old/place"));
+    ASSERT_EQ(out->completions, 1);
+    EXPECT_EQ(out->response.statusCode(), 200);
+    EXPECT_EQ(out->body, R"({"moved":true})");
+    EXPECT_EQ(out->response.URL(), backend.baseUrl() + "/new/place?x=1");
+    ASSERT_EQ(backend.requestCount(), 2u);
+    EXPECT_EQ(backend.requests()[1].param("x"), "1");
+}
+
+TEST_F(BaseOperationTest, ConfigurationCallbackInstallsHandlersAndTheOperationStarts) {
+    backend.on("POST", "/DoriDararid.svc/RegisterIMEI", FakeResponse::json(FakeBackend::envelope("0", "", "null")));
+    std::shared_ptr<Outcome> out;
+    auto op = BaseOperation::initBaseHttpPOST("RegisterIMEI", R"({"Username":"u","DeviceIMEI":"d"})",
+                                              [&](const std::shared_ptr<BaseOperation>& o) { out = watch(o); });
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(op->isExecuting());
+    ASSERT_TRUE(testenv::pumpUntil([&] { return out->calls() == 1; }));
+    EXPECT_EQ(out->completions, 1);
+    EXPECT_EQ(backend.lastRequest().body, R"({"Username":"u","DeviceIMEI":"d"})");
+
+    // A failed connection reaches the error callback the configuration installed.
+    Settings::set(SettingKey::mainServiceBaseUrl, "http://127.0.0.1:" + std::to_string(FakeBackend::unusedPort()));
+    std::shared_ptr<Outcome> failed;
+    BaseOperation::initBaseHttpGET("GetVersion", [&](const std::shared_ptr<BaseOperation>& o) { failed = watch(o); });
+    ASSERT_TRUE(testenv::pumpUntil([&] { return failed->calls() == 1; }));
+    EXPECT_EQ(failed->errors, 1);
+    EXPECT_EQ(failed->error.code, NSURLErrorCannotConnectToHost);
+}
+
+TEST_F(BaseOperationTest, AddressesAreBuiltOnTheServiceBaseAndEncodedOnce) {
+    Settings::set(SettingKey::mainServiceBaseUrl, "https://api.example.test/DoriDararid.svc");
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"GetVersion", "https://api.example.test/DoriDararid.svc/GetVersion"},
+        {"Op/a b/100%", "https://api.example.test/DoriDararid.svc/Op/a%20b/100%25"},
+        {"Op/x#y", "https://api.example.test/DoriDararid.svc/Op/x%23y"},
+        {PathBuilder::operationPath("Op", {{"50%/a b", SlashRule::at}}),
+         "https://api.example.test/DoriDararid.svc/Op/50%25@a%20b"},
+        {"api/partner/getFileByKey?filekey=" + PathBuilder::encodeQueryValue("k&y=1"),
+         "https://api.example.test/DoriDararid.svc/api/partner/getFileByKey?filekey=k%26y%3D1"},
+        {"http://other.test:8080/x y?q=1", "http://other.test:8080/x%20y?q=1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BaseOperation::fotmatFullUrl(c.in), c.out) << c.in;
+        EXPECT_EQ(BaseOperation::initHttpGET(c.in)->fullUrl(), c.out) << c.in;
+    }
+    EXPECT_EQ(BaseOperation::init()->fullUrl(), "");
+    EXPECT_EQ(NSMutableURLRequest("x").timeoutInterval(), 60.0);
+}
+
+TEST_F(BaseOperationTest, EachRequestIsLoggedWithMethodAndAddressButNoBody) {
+    std::vector<std::string> lines;
+    BaseOperation::setLogHook([&](const std::string& line) { lines.push_back(line); });
+    backend.on("POST", "/DoriDararid.svc/Login", FakeResponse::json("{}"));
+    backend.on("GET", "/DoriDararid.svc/GetVersion", FakeResponse::json("{}"));
+    backend.on("POST", "/DoriDararid.svc/SearchByRadius", FakeResponse::json("{}"));
+
+    auto login = BaseOperation::initHttpPOST("Login", R"({"Username":"u","Password":"s3cr3t-pw"})");
+    EXPECT_EQ(login->desAPI(), "API POST->" + service("Login"));
+    run(login);
+    run(BaseOperation::initHttpGET("GetVersion"));
+    auto search = BaseOperation::initHttpPOST("SearchByRadius", R"({"radius":"500"})");
+    search->setLogsBody(true);
+    EXPECT_EQ(search->desAPI(), "API POST->" + service("SearchByRadius") + R"( {"radius":"500"})");
+    run(search);
+
+    EXPECT_EQ(lines, (std::vector<std::string>{"API POST->" + service("Login"), "API GET->" + service("GetVersion"),
+                                               "API POST->" + service("SearchByRadius") + R"( {"radius":"500"})"}));
+    for (const auto& line : lines) EXPECT_EQ(line.find("s3cr3t-pw"), std::string::npos);
+}
+
+TEST_F(BaseOperationTest, SecretQueryValuesAreMaskedInTheLog) {
+    EXPECT_EQ(HttpTransport::redactedUrl("https://maps.test/geocode/json?address=Ha%20Noi&key=AIzaSECRET&x=1"),
+              "https://maps.test/geocode/json?address=Ha%20Noi&key=***&x=1");
+    EXPECT_EQ(HttpTransport::redactedUrl("https://h.test/p?Token=t1&password=p#frag"),
+              "https://h.test/p?Token=***&password=***#frag");
+    EXPECT_EQ(HttpTransport::redactedUrl("https://h.test/p/key/x"), "https://h.test/p/key/x");
+    auto op = BaseOperation::initHttpGET("https://maps.test/place/autocomplete/json?input=a&key=AIzaSECRET");
+    EXPECT_EQ(op->desAPI(), "API GET->https://maps.test/place/autocomplete/json?input=a&key=***");
+    EXPECT_EQ(op->fullUrl(), "https://maps.test/place/autocomplete/json?input=a&key=AIzaSECRET");
+}
+
+TEST_F(BaseOperationTest, HeaderTextCannotStartANewHeaderLine) {
+    backend.on("GET", "/DoriDararid.svc/GetVersion", FakeResponse::json("{}"));
+    auto op = BaseOperation::initHttpGET("GetVersion");
+    op->request()->setValue("abc\r\nX-Injected: 1", "Authorization");
+    ASSERT_EQ(run(op)->completions, 1);
+    RecordedRequest r = backend.lastRequest();
+    EXPECT_FALSE(r.hasHeader("X-Injected"));
+    EXPECT_EQ(r.header("Authorization"), "abc  X-Injected: 1");
+}
+
+TEST_F(BaseOperationTest, ServerWithoutATrustedCertificateIsRefused) {
+    std::filesystem::create_directories(testenv::dataRoot());
+    std::string cert = testenv::dataRoot() + "/cert.pem";
+    std::string key = testenv::dataRoot() + "/key.pem";
+    ASSERT_TRUE(writeSelfSignedCertificate(cert, key));
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    ASSERT_TRUE(server.is_valid());
+    int served = 0;
+    server.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+        served++;
+        res.set_content("{}", "application/json");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+
+    auto out = run(BaseOperation::initHttpGET("https://127.0.0.1:" + std::to_string(port) + "/DoriDararid.svc/GetVersion"));
+    server.stop();
+    thread.join();
+
+    EXPECT_EQ(out->completions, 0);
+    ASSERT_EQ(out->errors, 1);
+    EXPECT_EQ(out->error.code, NSURLErrorServerCertificateUntrusted);
+    EXPECT_EQ(served, 0);
+}

@@ -1,0 +1,439 @@
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "foundation/store/CoreDataHandler.h"
+#include "foundation/helper/VeveHelper.h"
+#include "platform/core/Foundation.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+std::string storePath() {
+    return (std::filesystem::path(DevicePaths::documentsDirectory()) / CoreDataHandler::kStoreFileName).string();
+}
+
+// Runs SQL on the store file behind the handler's back (older files,
+// failures of the disk).
+void execOnFile(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(code, SQLITE_OK) << message;
+}
+
+int userVersion(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
+    sqlite3_step(stmt);
+    int version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return version;
+}
+
+class CoreDataHandlerTest : public ::testing::Test {
+protected:
+    void TearDown() override { CoreDataHandler::resetForTesting(); }
+};
+
+TEST_F(CoreDataHandlerTest, StoreFileIsInTheDocumentsDirectory) {
+    auto store = CoreDataHandler::getInstance();
+    EXPECT_TRUE(store->isAvailable());
+    EXPECT_EQ(store->path(), storePath());
+    EXPECT_TRUE(std::filesystem::exists(storePath()));
+    EXPECT_EQ(CoreDataHandler::getInstance(), store);
+    EXPECT_EQ(userVersion(storePath()), CoreDataHandler::kSchemaVersion);
+}
+
+TEST_F(CoreDataHandlerTest, CheckListRowsRoundTripInInsertionOrder) {
+    auto store = CoreDataHandler::getInstance();
+    auto empty = store->getListPopWaitUpload();
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+
+    ASSERT_TRUE(store->insertPop("101", "Pop", "1", R"({"step1":{}})", "Phòng POP", "HNI001", "MC-1", "2024-03-05",
+                                 "KSNV", ""));
+    ASSERT_TRUE(store->insertPop("202", "Container", "5", "{}", "Trạm", "CT02", "MC-2", "t2", "BTNV", "7"));
+    ASSERT_TRUE(store->insertPop("303", "NgoaiVi", "2", "{}", "TD", "TD03", "MC-3", "t3", "TaoCaKhaoSat", "3"));
+
+    auto rows = store->getListPopWaitUpload();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 3u);
+    const DataBuilding& first = (*rows)[0];
+    EXPECT_EQ(first.checklistID(), "101");
+    EXPECT_EQ(first.typeChecklist(), "Pop");
+    EXPECT_EQ(first.typePop(), "1");
+    EXPECT_EQ(first.dataJson(), R"({"step1":{}})");
+    EXPECT_EQ(first.objectTitle(), "Phòng POP");
+    EXPECT_EQ(first.objectName(), "HNI001");
+    EXPECT_EQ(first.maintainCode(), "MC-1");
+    EXPECT_EQ(first.timeLine(), "2024-03-05");
+    EXPECT_EQ(first.checkListType(), "KSNV");
+    EXPECT_EQ(first.cabtype(), "");
+    EXPECT_EQ((*rows)[1].checklistID(), "202");
+    EXPECT_EQ((*rows)[2].checklistID(), "303");
+    EXPECT_LT((*rows)[0].rowId(), (*rows)[1].rowId());
+
+    // The upload of the middle one succeeded: it goes, the others stay.
+    EXPECT_TRUE(store->deletePop((*rows)[1]));
+    auto after = store->getListPopWaitUpload();
+    ASSERT_EQ(after->size(), 2u);
+    EXPECT_EQ((*after)[0].checklistID(), "101");
+    EXPECT_EQ((*after)[1].checklistID(), "303");
+    // A stale copy of a deleted row deletes nothing and says so.
+    EXPECT_FALSE(store->deletePop((*rows)[1]));
+    EXPECT_EQ(store->getListPopWaitUpload()->size(), 2u);
+    // Row ids are not reused: a new row never takes the deleted row's id.
+    ASSERT_TRUE(store->insertPop("404", "Pop", "1", "{}", "", "", "", "", "", ""));
+    EXPECT_FALSE(store->deletePop((*rows)[1]));
+    EXPECT_EQ(store->getListPopWaitUpload()->size(), 3u);
+}
+
+TEST_F(CoreDataHandlerTest, ReadersHandOutCopies) {
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->insertAcceptance(R"({"tdName":"TD1"})"));
+    auto rows = store->getListAcceptanceSavedLocal();
+    ASSERT_EQ(rows->size(), 1u);
+    (*rows)[0].setAcc_dataJson("changed in the copy");
+    EXPECT_EQ((*store->getListAcceptanceSavedLocal())[0].acc_dataJson(), R"({"tdName":"TD1"})");
+}
+
+TEST_F(CoreDataHandlerTest, TaskRowsFilteredByCategoryAndPointRowsByMode) {
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("11", "cap", "", R"([{"id":"0"}])", "t1", "m1", "Cáp 1", "title1",
+                                                    "Đột xuất", "KSNV", "4"));
+    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("12", "tucap", "{}", "", "t2", "m2", "Tủ 2", "title2", "BT",
+                                                    "BTNV", ""));
+    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("13", "cap", "", "[]", "t3", "m3", "Cáp 3", "title3", "KS",
+                                                    "TaoCaKhaoSat", ""));
+    auto cables = store->getListNgoaiViWaitUpload("cap");
+    ASSERT_TRUE(cables);
+    ASSERT_EQ(cables->size(), 2u);
+    const NgoaiVi& task = (*cables)[0];
+    EXPECT_EQ(task.checkListID(), "11");
+    EXPECT_EQ(task.typeNgoaiVi(), "cap");
+    EXPECT_EQ(task.typeChecklist(), "KSNV");
+    EXPECT_EQ(task.dataJson(), "");
+    EXPECT_EQ(task.dataPointObject(), R"([{"id":"0"}])");
+    EXPECT_EQ(task.timeLine(), "t1");
+    EXPECT_EQ(task.maintainCode(), "m1");
+    EXPECT_EQ(task.objectName(), "Cáp 1");
+    EXPECT_EQ(task.objectTitle(), "title1");
+    EXPECT_EQ(task.checkListType(), "Đột xuất");
+    EXPECT_EQ(task.cabtype(), "4");
+    EXPECT_EQ((*cables)[1].checkListID(), "13");
+    EXPECT_EQ(store->getListNgoaiViWaitUpload("tucap")->size(), 1u);
+    EXPECT_TRUE(store->getListNgoaiViWaitUpload("hambe")->empty());
+
+    ASSERT_TRUE(store->insertDataNgoaiViWithIdObject("0", R"({"a":1})", "P1", "11", "KSNV", "(21.0, 105.8)"));
+    ASSERT_TRUE(store->insertDataNgoaiViWithIdObject("77", "{}", "P2", "11", "BTNV", "21,105"));
+    ASSERT_TRUE(store->insertDataNgoaiViWithIdObject("78", "{}", "P3", "13", "KSNV", "21,106"));
+    auto inspection = store->getListDataNgoaiViWaitUploadWithTypechecklist("KSNV");
+    ASSERT_TRUE(inspection);
+    ASSERT_EQ(inspection->size(), 2u);
+    const DataObjectNgoaiVi& point = (*inspection)[0];
+    EXPECT_EQ(point.idObject(), "0");
+    EXPECT_EQ(point.dataJson(), R"({"a":1})");
+    EXPECT_EQ(point.name(), "P1");
+    EXPECT_EQ(point.checkListID(), "11");
+    EXPECT_EQ(point.typeChecklist(), "KSNV");
+    EXPECT_EQ(point.latlng(), "(21.0, 105.8)");
+    EXPECT_EQ((*inspection)[1].name(), "P3");
+    EXPECT_EQ(store->getListDataNgoaiViWaitUploadWithTypechecklist("BTNV")->size(), 1u);
+
+    EXPECT_TRUE(store->deleteItemDataNgoaiVi(point));
+    EXPECT_TRUE(store->deleteItemNgoaiVi(task));
+    EXPECT_EQ(store->getListDataNgoaiViWaitUploadWithTypechecklist("KSNV")->size(), 1u);
+    EXPECT_EQ(store->getListNgoaiViWaitUpload("cap")->size(), 1u);
+    EXPECT_FALSE(store->deleteItemNgoaiVi(task));
+    EXPECT_FALSE(store->deleteItemDataNgoaiVi(point));
+}
+
+TEST_F(CoreDataHandlerTest, UpdateOfThePointsOfATask) {
+    struct Case {
+        const char* label;
+        int matchingRows;
+        bool expected;
+    };
+    const Case cases[] = {{"no matching row", 0, false}, {"one matching row", 1, true}, {"two matching rows", 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CoreDataHandler::resetForTesting();
+        std::filesystem::remove(storePath());
+        auto store = CoreDataHandler::getInstance();
+        // Rows that must never change: other category, other task, other mode.
+        ASSERT_TRUE(store->insertNgoaiViWithCheckListID("9", "hambe", "", "old", "", "", "", "", "", "KSNV", ""));
+        ASSERT_TRUE(store->insertNgoaiViWithCheckListID("8", "cap", "", "old", "", "", "", "", "", "KSNV", ""));
+        ASSERT_TRUE(store->insertNgoaiViWithCheckListID("9", "cap", "", "old", "", "", "", "", "", "BTNV", ""));
+        for (int i = 0; i < c.matchingRows; ++i)
+            ASSERT_TRUE(store->insertNgoaiViWithCheckListID("9", "cap", "", "old", "", "", "", "", "", "KSNV", ""));
+
+        EXPECT_EQ(store->updateNgoaiViCoreDataWithDataPoint(R"([{"id":"1"}])", "cap", "9", "KSNV"), c.expected);
+
+        auto cables = store->getListNgoaiViWaitUpload("cap");
+        ASSERT_EQ(cables->size(), 2u + c.matchingRows);
+        EXPECT_EQ((*cables)[0].dataPointObject(), "old");
+        EXPECT_EQ((*cables)[1].dataPointObject(), "old");
+        if (c.matchingRows >= 1) {
+            EXPECT_EQ((*cables)[2].dataPointObject(), R"([{"id":"1"}])");
+        }
+        if (c.matchingRows >= 2) {
+            EXPECT_EQ((*cables)[3].dataPointObject(), "old");
+        }
+        EXPECT_EQ((*store->getListNgoaiViWaitUpload("hambe"))[0].dataPointObject(), "old");
+    }
+}
+
+TEST_F(CoreDataHandlerTest, UpdateOfTheCurrentTaskReadsTheUserDefaults) {
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("55", "cap", "", "[]", "", "", "", "", "", "BTNV", ""));
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setString("checklistID", "55");
+    defaults.setString("type_checkList_ngoaivi", "KSNV");
+    EXPECT_FALSE(store->updateNgoaiViCoreDataWithDataPoint("[1]", "cap"));
+    defaults.setString("type_checkList_ngoaivi", "BTNV");
+    EXPECT_TRUE(store->updateNgoaiViCoreDataWithDataPoint("[1]", "cap"));
+    EXPECT_EQ((*store->getListNgoaiViWaitUpload("cap"))[0].dataPointObject(), "[1]");
+}
+
+TEST_F(CoreDataHandlerTest, PointCountOfATaskKeptOnTheDevice) {
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("1", "cap", "", R"([{"id":"0"},{"id":"1"}])", "", "", "", "", "",
+                                                    "KSNV", ""));
+    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("1", "cap", "", R"([{"id":"2"}])", "", "", "", "", "", "KSNV",
+                                                    ""));
+    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("1", "cap", "", R"([{"id":"3"}])", "", "", "", "", "", "BTNV",
+                                                    ""));
+    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("1", "tucap", "{}", "", "", "", "", "", "", "KSNV", ""));
+    EXPECT_EQ(VeveHelper::getdataFromLocalWithdata("cap", "1", "KSNV"), std::optional<int64_t>(3));
+    EXPECT_EQ(VeveHelper::getdataFromLocalWithdata("cap", "1", "BTNV"), std::optional<int64_t>(1));
+    EXPECT_EQ(VeveHelper::getdataFromLocalWithdata("tucap", "1", "KSNV"), std::optional<int64_t>(0));
+    EXPECT_EQ(VeveHelper::getdataFromLocalWithdata("cap", "2", "KSNV"), std::optional<int64_t>(0));
+}
+
+TEST_F(CoreDataHandlerTest, AcceptanceAndQRCodeRows) {
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->insertAcceptance("{\"a\":1}"));
+    ASSERT_TRUE(store->insertAcceptance("{\"a\":2}"));
+    auto acceptances = store->getListAcceptanceSavedLocal();
+    ASSERT_EQ(acceptances->size(), 2u);
+    EXPECT_EQ((*acceptances)[0].acc_dataJson(), "{\"a\":1}");
+    EXPECT_TRUE(store->deleteItemAcceptance((*acceptances)[0]));
+    EXPECT_EQ((*store->getListAcceptanceSavedLocal())[0].acc_dataJson(), "{\"a\":2}");
+
+    ASSERT_TRUE(store->insertQRCode("TD-HNI-01", "7", "2", "2024-03-05 10:00:00", "A", "B"));
+    ASSERT_TRUE(store->insertQRCode("CAP-02", "cable", "1", "2024-03-05 10:01:00", "S", "E"));
+    auto codes = store->getListQRCodeSavedLocal();
+    ASSERT_TRUE(codes);
+    ASSERT_EQ(codes->size(), 2u);
+    const QRCode& code = (*codes)[0];
+    EXPECT_EQ(code.code(), "TD-HNI-01");
+    EXPECT_EQ(code.status(), "Chưa in");
+    EXPECT_EQ(code.type(), "7");
+    EXPECT_EQ(code.cabType(), "2");
+    EXPECT_EQ(code.createDate(), "2024-03-05 10:00:00");
+    EXPECT_EQ(code.startName(), "A");
+    EXPECT_EQ(code.endName(), "B");
+    EXPECT_TRUE(store->deleteItemQRCode(code));
+    EXPECT_FALSE(store->deleteItemQRCode(code));
+    EXPECT_EQ(store->getListQRCodeSavedLocal()->size(), 1u);
+}
+
+TEST_F(CoreDataHandlerTest, ValuesAreStoredAsTheyAre) {
+    auto store = CoreDataHandler::getInstance();
+    const std::string hostile = "x'); DROP TABLE \"DataBuilding\"; --";
+    const std::string quotes = "it's \"quoted\" ?";
+    ASSERT_TRUE(store->insertPop(hostile, quotes, "", std::string("a\0b", 3), "", "", "", "", "", ""));
+    auto rows = store->getListPopWaitUpload();
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].checklistID(), hostile);
+    EXPECT_EQ((*rows)[0].typeChecklist(), quotes);
+    EXPECT_EQ((*rows)[0].dataJson(), std::string("a\0b", 3));
+    EXPECT_TRUE(store->getListNgoaiViWaitUpload("' OR '1'='1")->empty());
+}
+
+TEST_F(CoreDataHandlerTest, RowsSurviveTheEndOfTheProcess) {
+    {
+        auto store = CoreDataHandler::getInstance();
+        ASSERT_TRUE(store->insertPop("1", "Pop", "1", "{}", "", "", "", "", "", ""));
+        ASSERT_TRUE(store->insertQRCode("Q", "t", "c", "d", "s", "e"));
+    }
+    // A second handler on the same file sees every committed row at once.
+    CoreDataHandler other(storePath());
+    EXPECT_EQ(other.getListPopWaitUpload()->size(), 1u);
+
+    CoreDataHandler::resetForTesting();  // the process ends
+    auto reopened = CoreDataHandler::getInstance();
+    ASSERT_TRUE(reopened->isAvailable());
+    ASSERT_EQ(reopened->getListPopWaitUpload()->size(), 1u);
+    EXPECT_EQ((*reopened->getListPopWaitUpload())[0].checklistID(), "1");
+    EXPECT_EQ((*reopened->getListQRCodeSavedLocal())[0].code(), "Q");
+}
+
+TEST_F(CoreDataHandlerTest, AnOlderStoreFileIsMigratedWithItsRows) {
+    // A file of an older version: no schema version, checklists without a row
+    // id and without the last two attributes, tasks without "cabtype", no
+    // QR codes at all.
+    execOnFile(storePath(), R"(
+        CREATE TABLE "DataBuilding" ("checklistID" TEXT, "typeChecklist" TEXT, "typePop" TEXT, "dataJson" TEXT,
+                                     "objectTitle" TEXT, "objectName" TEXT, "maintainCode" TEXT, "timeLine" TEXT);
+        INSERT INTO "DataBuilding" VALUES ('A1', 'Pop', '1', '{"old":1}', 'T', 'N', 'M', 'L');
+        INSERT INTO "DataBuilding" VALUES ('A2', 'Container', '5', '{}', 'T2', 'N2', 'M2', 'L2');
+        CREATE TABLE "NgoaiVi" ("rowId" INTEGER PRIMARY KEY AUTOINCREMENT, "checkListID" TEXT, "typeNgoaiVi" TEXT,
+                                "typeChecklist" TEXT, "dataJson" TEXT, "dataPointObject" TEXT, "timeLine" TEXT,
+                                "maintainCode" TEXT, "objectName" TEXT, "objectTitle" TEXT, "checkListType" TEXT);
+        INSERT INTO "NgoaiVi" ("checkListID", "typeNgoaiVi", "typeChecklist", "dataPointObject")
+            VALUES ('T9', 'cap', 'KSNV', '[{"id":"0"}]');
+        CREATE TABLE "Acceptance" ("rowId" INTEGER PRIMARY KEY AUTOINCREMENT, "acc_dataJson" TEXT);
+        INSERT INTO "Acceptance" ("acc_dataJson") VALUES ('{"kept":true}');
+    )");
+    ASSERT_EQ(userVersion(storePath()), 0);
+
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->isAvailable());
+    EXPECT_EQ(userVersion(storePath()), CoreDataHandler::kSchemaVersion);
+
+    auto checklists = store->getListPopWaitUpload();
+    ASSERT_TRUE(checklists);
+    ASSERT_EQ(checklists->size(), 2u);
+    EXPECT_EQ((*checklists)[0].checklistID(), "A1");
+    EXPECT_EQ((*checklists)[0].dataJson(), R"({"old":1})");
+    EXPECT_EQ((*checklists)[0].timeLine(), "L");
+    EXPECT_EQ((*checklists)[0].checkListType(), "");
+    EXPECT_EQ((*checklists)[0].cabtype(), "");
+    EXPECT_EQ((*checklists)[1].checklistID(), "A2");
+
+    auto tasks = store->getListNgoaiViWaitUpload("cap");
+    ASSERT_EQ(tasks->size(), 1u);
+    EXPECT_EQ((*tasks)[0].dataPointObject(), R"([{"id":"0"}])");
+    EXPECT_EQ((*tasks)[0].cabtype(), "");
+    EXPECT_EQ((*store->getListAcceptanceSavedLocal())[0].acc_dataJson(), R"({"kept":true})");
+    EXPECT_TRUE(store->getListQRCodeSavedLocal()->empty());
+
+    // The migrated store works like a new one.
+    EXPECT_TRUE(store->insertQRCode("Q1", "t", "c", "d", "s", "e"));
+    EXPECT_TRUE(store->insertPop("A3", "Pop", "2", "{}", "", "", "", "", "KSNV", "1"));
+    EXPECT_TRUE(store->deletePop((*checklists)[0]));
+    EXPECT_TRUE(store->updateNgoaiViCoreDataWithDataPoint("[]", "cap", "T9", "KSNV"));
+    auto after = store->getListPopWaitUpload();
+    ASSERT_EQ(after->size(), 2u);
+    EXPECT_EQ((*after)[0].checklistID(), "A2");
+    EXPECT_EQ((*after)[1].checklistID(), "A3");
+    EXPECT_GT((*after)[1].rowId(), (*after)[0].rowId());
+
+    // Opening it again changes nothing more.
+    CoreDataHandler::resetForTesting();
+    EXPECT_EQ(CoreDataHandler::getInstance()->getListPopWaitUpload()->size(), 2u);
+}
+
+TEST_F(CoreDataHandlerTest, FailedWritesReportFailureAndAreLogged) {
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->insertPop("1", "Pop", "1", "{}", "", "", "", "", "", ""));
+    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("9", "cap", "", "old", "", "", "", "", "", "KSNV", ""));
+    auto rows = store->getListPopWaitUpload();
+    // The disk refuses every further write.
+    execOnFile(storePath(), R"(
+        CREATE TRIGGER refuseInsert BEFORE INSERT ON "DataBuilding" BEGIN SELECT RAISE(ABORT, 'disk full'); END;
+        CREATE TRIGGER refuseDelete BEFORE DELETE ON "DataBuilding" BEGIN SELECT RAISE(ABORT, 'disk full'); END;
+        CREATE TRIGGER refuseUpdate BEFORE UPDATE ON "NgoaiVi" BEGIN SELECT RAISE(ABORT, 'disk full'); END;
+        CREATE TRIGGER refuseQR BEFORE INSERT ON "QRCode" BEGIN SELECT RAISE(ABORT, 'disk full'); END;
+    )");
+    CoreDataHandler::resetForTesting();
+    store = CoreDataHandler::getInstance();
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store->insertPop("2", "Pop", "1", "{}", "", "", "", "", "", ""));
+    EXPECT_FALSE(store->insertQRCode("Q", "t", "c", "d", "s", "e"));
+    EXPECT_FALSE(store->deletePop((*rows)[0]));
+    EXPECT_FALSE(store->updateNgoaiViCoreDataWithDataPoint("new", "cap", "9", "KSNV"));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Can't Save! "), std::string::npos) << log;
+    EXPECT_NE(log.find("Can't Delete! "), std::string::npos) << log;
+    EXPECT_NE(log.find("disk full"), std::string::npos) << log;
+
+    // Nothing changed.
+    ASSERT_EQ(store->getListPopWaitUpload()->size(), 1u);
+    EXPECT_EQ((*store->getListNgoaiViWaitUpload("cap"))[0].dataPointObject(), "old");
+    EXPECT_TRUE(store->getListQRCodeSavedLocal()->empty());
+}
+
+TEST_F(CoreDataHandlerTest, ReadOnlyStoreFileRefusesSaves) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+    ASSERT_TRUE(CoreDataHandler::getInstance()->insertPop("1", "Pop", "1", "{}", "", "", "", "", "", ""));
+    CoreDataHandler::resetForTesting();
+    std::filesystem::permissions(storePath(), std::filesystem::perms::owner_read);
+    auto store = CoreDataHandler::getInstance();
+    EXPECT_EQ(store->getListPopWaitUpload()->size(), 1u);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store->insertPop("2", "Pop", "1", "{}", "", "", "", "", "", ""));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Can't Save! "), std::string::npos) << log;
+    EXPECT_EQ(store->getListPopWaitUpload()->size(), 1u);
+}
+
+TEST_F(CoreDataHandlerTest, AStoreThatCannotBeOpenedFailsEveryOperation) {
+    std::filesystem::create_directories(storePath());  // something else is in the way
+    testing::internal::CaptureStderr();
+    auto store = CoreDataHandler::getInstance();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Can't open the offline store!"), std::string::npos) << log;
+    EXPECT_FALSE(store->isAvailable());
+    EXPECT_FALSE(store->insertPop("1", "Pop", "1", "{}", "", "", "", "", "", ""));
+    EXPECT_FALSE(store->getListPopWaitUpload());
+    EXPECT_FALSE(store->deletePop(DataBuilding()));
+    EXPECT_FALSE(store->insertNgoaiViWithCheckListID("", "", "", "", "", "", "", "", "", "", ""));
+    EXPECT_FALSE(store->getListNgoaiViWaitUpload("cap"));
+    EXPECT_FALSE(store->updateNgoaiViCoreDataWithDataPoint("", "", "", ""));
+    EXPECT_FALSE(store->deleteItemNgoaiVi(NgoaiVi()));
+    EXPECT_FALSE(store->insertDataNgoaiViWithIdObject("", "", "", "", "", ""));
+    EXPECT_FALSE(store->getListDataNgoaiViWaitUploadWithTypechecklist(""));
+    EXPECT_FALSE(store->deleteItemDataNgoaiVi(DataObjectNgoaiVi()));
+    EXPECT_FALSE(store->insertAcceptance(""));
+    EXPECT_FALSE(store->getListAcceptanceSavedLocal());
+    EXPECT_FALSE(store->deleteItemAcceptance(Acceptance()));
+    EXPECT_FALSE(store->insertQRCode("", "", "", "", "", ""));
+    EXPECT_FALSE(store->getListQRCodeSavedLocal());
+    EXPECT_FALSE(store->deleteItemQRCode(QRCode()));
+    EXPECT_FALSE(VeveHelper::getdataFromLocalWithdata("cap", "1", "KSNV"));
+}
+
+TEST_F(CoreDataHandlerTest, CallsFromManyThreadsAreSerialised) {
+    auto store = CoreDataHandler::getInstance();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([store, t] {
+            for (int i = 0; i < 25; ++i) {
+                store->insertPop(std::to_string(t * 100 + i), "Pop", "1", "{}", "", "", "", "", "", "");
+                store->getListPopWaitUpload();
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    auto rows = store->getListPopWaitUpload();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 100u);
+}
+
+TEST_F(CoreDataHandlerTest, ANewDataRootGetsItsOwnStore) {
+    auto first = CoreDataHandler::getInstance();
+    ASSERT_TRUE(first->insertAcceptance("{}"));
+    std::string otherRoot = testenv::dataRoot() + "-other";
+    DevicePaths::setDataRoot(otherRoot);
+    auto second = CoreDataHandler::getInstance();
+    EXPECT_NE(second->path(), first->path());
+    EXPECT_TRUE(second->getListAcceptanceSavedLocal()->empty());
+    DevicePaths::setDataRoot(testenv::dataRoot());
+    std::filesystem::remove_all(otherRoot);
+}
+
+}  // namespace

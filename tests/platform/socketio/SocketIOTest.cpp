@@ -1,0 +1,513 @@
+#include <algorithm>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Dispatch.h"
+#include "platform/socketio/SocketIO.h"
+#include "platform/socketio/SocketIOProtocol.h"
+#include "tests/support/SocketIOTestServer.h"
+#include "tests/support/TestEnvironment.h"
+
+using namespace SocketIOProtocol;
+
+// ---- wire formats ----
+
+TEST(SocketIOProtocol, PayloadLengthsCountUtf16Units) {
+    struct Case {
+        std::vector<std::string> packets;
+        std::string payload;
+    };
+    const std::vector<Case> cases = {
+        {{"2"}, "1:2"},
+        {{"40/user,", "2"}, "8:40/user,1:2"},
+        {{"42/user,[\"location\",\"xin chào\"]"}, "31:42/user,[\"location\",\"xin chào\"]"},
+        {{"4\xF0\x9F\x98\x80"}, "3:4\xF0\x9F\x98\x80"},  // one character outside the basic plane: two units
+        {{""}, "0:"},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(encodePayload(c.packets), c.payload);
+        auto decoded = decodePayload(c.payload);
+        ASSERT_TRUE(decoded) << c.payload;
+        EXPECT_EQ(*decoded, c.packets) << c.payload;
+    }
+}
+
+TEST(SocketIOProtocol, BrokenPayloadsAreRefused) {
+    for (const std::string bad : {"5:2", "x:2", ":2", "1", "2:4\xF0\x9F\x98\x80", "1:2z", "99999999999:2"}) {
+        EXPECT_FALSE(decodePayload(bad)) << bad;
+    }
+}
+
+TEST(SocketIOProtocol, SocketPacketsEncodeAndDecode) {
+    struct Case {
+        Packet packet;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{PacketType::Connect, "/user", std::nullopt, ""}, "0/user,"},
+        {{PacketType::Connect, "/", std::nullopt, ""}, "0"},
+        {{PacketType::Disconnect, "/user", std::nullopt, ""}, "1/user,"},
+        {{PacketType::Event, "/user", std::nullopt, R"(["location","10.5,106.6"])"}, R"(2/user,["location","10.5,106.6"])"},
+        {{PacketType::Event, "/", 12, R"(["a"])"}, R"(212["a"])"},
+        {{PacketType::Error, "/user", std::nullopt, R"("Not authorized")"}, R"(4/user,"Not authorized")"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(encodePacket(c.packet), c.text);
+        EXPECT_EQ(decodePacket(c.text), c.packet) << c.text;
+    }
+    // A query written after the namespace is not part of it.
+    auto withQuery = decodePacket("0/user?sessionID=1,");
+    ASSERT_TRUE(withQuery);
+    EXPECT_EQ(withQuery->nsp, "/user");
+    EXPECT_FALSE(decodePacket("9/user,"));
+    EXPECT_FALSE(decodeEnginePacket(""));
+}
+
+TEST(SocketIOProtocol, EventDataAndHandshake) {
+    EXPECT_EQ(encodeEventData("location", {"10.8236112085,106.6266059875"}), R"(["location","10.8236112085,106.6266059875"])");
+    EXPECT_EQ(encodeEventData("note", {"a\"b"}), R"(["note","a\"b"])");
+    std::string event;
+    std::vector<std::string> args;
+    ASSERT_TRUE(decodeEventData(R"(["news","hi",{"n":1},2])", event, args));
+    EXPECT_EQ(event, "news");
+    EXPECT_EQ(args, (std::vector<std::string>{"hi", R"({"n":1})", "2"}));
+    EXPECT_FALSE(decodeEventData(R"([1,2])", event, args));
+    EXPECT_EQ(errorMessage(R"("Not authorized")"), "Not authorized");
+    EXPECT_EQ(errorMessage(R"({"message":"Bad session"})"), "Bad session");
+
+    auto hs = parseHandshake(R"({"sid":"abc","upgrades":["websocket"],"pingInterval":25000,"pingTimeout":60000})");
+    ASSERT_TRUE(hs);
+    EXPECT_EQ(hs->sid, "abc");
+    EXPECT_EQ(hs->upgrades, (std::vector<std::string>{"websocket"}));
+    EXPECT_DOUBLE_EQ(hs->pingInterval, 25.0);
+    EXPECT_DOUBLE_EQ(hs->pingTimeout, 60.0);
+    EXPECT_FALSE(parseHandshake(R"({"upgrades":[]})"));
+}
+
+TEST(SocketIOProtocol, QueryValuesArePercentEncoded) {
+    EXPECT_EQ(buildQuery({{"sessionID", "a b&c=d"}}), "sessionID=a%20b%26c%3Dd");
+    EXPECT_EQ(buildQuery({{"sessionID", "Ab-9_.~"}}), "sessionID=Ab-9_.~");
+    auto parsed = parseQuery("sessionID=a%20b%26c%3Dd&EIO=3");
+    ASSERT_EQ(parsed.size(), 2u);
+    EXPECT_EQ(parsed[0].second, "a b&c=d");
+    auto address = parseServerAddress("http://10.0.0.5:7001");
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->host, "10.0.0.5");
+    EXPECT_EQ(address->port, "7001");
+    EXPECT_EQ(parseServerAddress("https://example.org")->port, "443");
+    EXPECT_FALSE(parseServerAddress("ftp://example.org"));
+    EXPECT_FALSE(parseServerAddress("http://user:pw@example.org"));
+}
+
+// ---- the client against the local server ----
+
+namespace {
+
+const std::string kSession = "S3cr3t-Session-42";
+
+SocketIOClientConfig fastConfig() {
+    SocketIOClientConfig config;
+    config.reconnectWait = 0.05;
+    config.reconnectWaitMax = 0.2;
+    config.timeout = 2.0;
+    return config;
+}
+
+// What the client reported, gathered on the main thread.
+struct Watch {
+    int connects = 0;
+    std::vector<std::string> disconnects;
+    std::vector<std::string> errors;
+    std::vector<int> attempts;
+    bool offMainThread = false;
+
+    void attach(SocketIOClient& client) {
+        auto check = [this] {
+            if (!RunLoop::main().isMainThread()) offMainThread = true;
+        };
+        client.onConnect([this, check] {
+            check();
+            ++connects;
+        });
+        client.onDisconnect([this, check](const std::string& reason) {
+            check();
+            disconnects.push_back(reason);
+        });
+        client.onError([this, check](const std::string& message) {
+            check();
+            errors.push_back(message);
+        });
+        client.onReconnectAttempt([this, check](int attempt) {
+            check();
+            attempts.push_back(attempt);
+        });
+    }
+};
+
+std::unique_ptr<SocketIOClient> makeClient(const SocketIOTestServer& server, SocketIOClientConfig config = fastConfig()) {
+    return std::make_unique<SocketIOClient>(server.address(), "/user", std::map<std::string, std::string>{{"sessionID", kSession}},
+                                            config);
+}
+
+SocketIOClientConfig pollingOnly() {
+    auto config = fastConfig();
+    config.forcePolling = true;
+    return config;
+}
+
+bool hasFrame(const SocketIOTestServer& server, const std::string& text) {
+    return server.countFrames(text) > 0;
+}
+
+}  // namespace
+
+TEST(SocketIOClient, PollingHandshakeCarriesTheQueryAndJoinsTheNamespace) {
+    SocketIOTestServer server;
+    auto client = makeClient(server, pollingOnly());
+    Watch watch;
+    watch.attach(*client);
+    EXPECT_EQ(client->status(), SocketIOStatus::notConnected);
+    client->connect();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 1; }));
+    EXPECT_EQ(client->status(), SocketIOStatus::connected);
+    EXPECT_EQ(client->transport(), "polling");
+    EXPECT_FALSE(watch.offMainThread);
+
+    auto handshakes = server.handshakes();
+    ASSERT_EQ(handshakes.size(), 1u);
+    EXPECT_EQ(handshakes[0].method, "GET");
+    EXPECT_EQ(handshakes[0].path, "/socket.io/");
+    EXPECT_EQ(handshakes[0].query["EIO"], "3");
+    EXPECT_EQ(handshakes[0].query["transport"], "polling");
+    EXPECT_EQ(handshakes[0].query["sessionID"], kSession);
+    // Every later exchange names the session and still carries the query.
+    for (const auto& request : server.requests()) EXPECT_EQ(request.query.at("sessionID"), kSession);
+    EXPECT_EQ(server.frameTexts().front(), "40/user,");
+    EXPECT_EQ(server.joinedSessions("/user"), 1u);
+}
+
+TEST(SocketIOClient, EmittedEventsArriveWithTheirExactFramesInOrder) {
+    SocketIOTestServer server;
+    auto client = makeClient(server, pollingOnly());
+    // Made before the namespace is joined: kept and sent once it is.
+    client->emit("location", {"10.8236112085,106.6266059875"});
+    client->connect();
+    client->emit("location", {"10.8236112086,106.6266059876"});
+    client->emit("note", {"Đã đến trạm", "xin chào"});
+    ASSERT_TRUE(server.waitFor([&] { return hasFrame(server, R"(42/user,["note","Đã đến trạm","xin chào"])"); }));
+
+    std::vector<std::string> texts = server.frameTexts();
+    EXPECT_EQ(texts, (std::vector<std::string>{"40/user,", R"(42/user,["location","10.8236112085,106.6266059875"])",
+                                               R"(42/user,["location","10.8236112086,106.6266059876"])",
+                                               R"(42/user,["note","Đã đến trạm","xin chào"])"}));
+}
+
+TEST(SocketIOClient, EmitsKeptWhileNotConnectedAreBoundedOldestFirstOut) {
+    SocketIOTestServer server;
+    auto config = pollingOnly();
+    config.bufferLimit = 2;
+    auto client = makeClient(server, config);
+    for (const char* fix : {"1,1", "2,2", "3,3"}) client->emit("location", {fix});
+    client->connect();
+    ASSERT_TRUE(server.waitFor([&] { return hasFrame(server, R"(42/user,["location","3,3"])"); }));
+    EXPECT_EQ(server.countFrames(R"(42/user,["location","1,1"])"), 0u);
+    EXPECT_EQ(server.countFrames(R"(42/user,["location","2,2"])"), 1u);
+}
+
+TEST(SocketIOClient, UpgradesToWebSocketAndSendsLaterFramesOverIt) {
+    SocketIOTestServer server;
+    auto client = makeClient(server);
+    Watch watch;
+    watch.attach(*client);
+    std::vector<std::string> news;
+    client->on("news", [&](const SocketIOClient::Arguments& args) { news = args; });
+    client->connect();
+    ASSERT_TRUE(server.waitFor([&] { return server.upgradedSessions() == 1; }));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 1 && client->transport() == "websocket"; }));
+
+    auto websocketRequests = 0;
+    for (const auto& r : server.requests()) {
+        if (r.method != "WEBSOCKET") continue;
+        ++websocketRequests;
+        EXPECT_EQ(r.query.at("transport"), "websocket");
+        EXPECT_EQ(r.query.at("EIO"), "3");
+        EXPECT_EQ(r.query.at("sessionID"), kSession);
+        EXPECT_TRUE(r.query.count("sid"));
+    }
+    EXPECT_EQ(websocketRequests, 1);
+
+    client->emit("location", {"10.8236112085,106.6266059875"});
+    const std::string frame = R"(42/user,["location","10.8236112085,106.6266059875"])";
+    ASSERT_TRUE(server.waitFor([&] { return hasFrame(server, frame); }));
+    auto frames = server.frames();
+    auto probe = std::find_if(frames.begin(), frames.end(), [](auto& f) { return f.text == "2probe"; });
+    auto upgrade = std::find_if(frames.begin(), frames.end(), [](auto& f) { return f.text == "5"; });
+    auto event = std::find_if(frames.begin(), frames.end(), [&](auto& f) { return f.text == frame; });
+    ASSERT_NE(probe, frames.end());
+    ASSERT_NE(upgrade, frames.end());
+    EXPECT_EQ(probe->transport, "websocket");
+    EXPECT_EQ(upgrade->transport, "websocket");
+    EXPECT_LT(probe - frames.begin(), upgrade - frames.begin());
+    EXPECT_LT(upgrade - frames.begin(), event - frames.begin());
+    EXPECT_EQ(event->transport, "websocket");
+
+    // Events from the server reach the handler, over the WebSocket now.
+    server.sendEvent("/user", "news", {"xin chào", "2"});
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !news.empty(); }));
+    EXPECT_EQ(news, (std::vector<std::string>{"xin chào", "2"}));
+    EXPECT_FALSE(watch.offMainThread);
+}
+
+TEST(SocketIOClient, ServerEventsReachTheirHandlersOnTheMainThread) {
+    SocketIOTestServer server;
+    auto client = makeClient(server, pollingOnly());
+    std::vector<std::string> received;
+    bool onMain = false;
+    client->on("news", [&](const SocketIOClient::Arguments& args) {
+        onMain = RunLoop::main().isMainThread();
+        received = args;
+    });
+    client->connect();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return client->status() == SocketIOStatus::connected; }));
+    server.sendEvent("/user", "other", {"ignored"});
+    server.sendEvent("/user", "news", {"hello"});
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received, (std::vector<std::string>{"hello"}));
+    EXPECT_TRUE(onMain);
+}
+
+TEST(SocketIOClient, ReconnectsAfterTheServerDropsTheConnection) {
+    for (bool websocket : {false, true}) {
+        SCOPED_TRACE(websocket ? "websocket" : "polling");
+        SocketIOTestServer server;
+        auto client = makeClient(server, websocket ? fastConfig() : pollingOnly());
+        Watch watch;
+        watch.attach(*client);
+        client->connect();
+        ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 1; }));
+        if (websocket) {
+            ASSERT_TRUE(server.waitFor([&] { return server.upgradedSessions() == 1; }));
+        }
+
+        server.dropAllConnections();
+        ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 2; }));
+        EXPECT_EQ(watch.disconnects.size(), 1u);
+        EXPECT_EQ(watch.attempts, (std::vector<int>{1}));
+        EXPECT_EQ(server.handshakes().size(), 2u);
+        EXPECT_EQ(server.joinedSessions("/user"), 1u);
+        EXPECT_EQ(client->status(), SocketIOStatus::connected);
+
+        client->emit("location", {"1.5,2.5"});
+        ASSERT_TRUE(server.waitFor([&] { return hasFrame(server, R"(42/user,["location","1.5,2.5"])"); }));
+    }
+}
+
+TEST(SocketIOClient, ReconnectionWaitsGrowUpToTheLimit) {
+    SocketIOTestServer server;
+    auto client = makeClient(server, pollingOnly());  // waits 0.05, 0.1, 0.2, 0.2 …
+    Watch watch;
+    watch.attach(*client);
+    client->connect();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 1; }));
+
+    server.refuseHandshakes(3);
+    server.dropAllConnections();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 2; }));
+    EXPECT_EQ(watch.attempts, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(watch.errors.size(), 3u);  // the refused handshakes
+    for (const auto& e : watch.errors) EXPECT_EQ(e, "The server refused the connection (HTTP 503).");
+
+    auto times = server.handshakeTimes();
+    ASSERT_EQ(times.size(), 5u);
+    const double expected[] = {0.1, 0.2, 0.2};  // waits before the 3rd, 4th and 5th handshake
+    for (size_t i = 0; i < 3; ++i) EXPECT_GE(times[i + 2] - times[i + 1], expected[i] - 0.01) << i;
+    EXPECT_LT(times[4] - times[3], 1.0);  // capped, not doubled again
+}
+
+TEST(SocketIOClient, ClientPingsAreAnsweredAndKeepTheConnection) {
+    SocketIOTestServer::Options options;
+    options.pingInterval = 0.05;
+    options.pingTimeout = 0.2;
+    SocketIOTestServer server(options);
+    auto client = makeClient(server, pollingOnly());
+    Watch watch;
+    watch.attach(*client);
+    client->connect();
+    ASSERT_TRUE(server.waitFor([&] { return server.countFrames("2") >= 5; }));
+    testenv::pumpFor(0.05);
+    EXPECT_EQ(client->status(), SocketIOStatus::connected);
+    EXPECT_TRUE(watch.disconnects.empty());
+    EXPECT_EQ(server.handshakes().size(), 1u);
+}
+
+TEST(SocketIOClient, UnansweredPingsCountAsALostConnection) {
+    SocketIOTestServer::Options options;
+    options.pingInterval = 0.05;
+    options.pingTimeout = 0.1;
+    options.answerPings = false;
+    SocketIOTestServer server(options);
+    auto client = makeClient(server, pollingOnly());
+    Watch watch;
+    watch.attach(*client);
+    client->connect();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects >= 2; }));
+    EXPECT_EQ(watch.disconnects.front(), "ping timeout");
+    EXPECT_GE(server.handshakes().size(), 2u);
+}
+
+TEST(SocketIOClient, DisconnectLeavesTheNamespaceAndStopsReconnecting) {
+    SocketIOTestServer server;
+    auto client = makeClient(server, pollingOnly());
+    Watch watch;
+    watch.attach(*client);
+    client->connect();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 1; }));
+
+    client->disconnect();
+    EXPECT_EQ(client->status(), SocketIOStatus::disconnected);
+    ASSERT_TRUE(server.waitFor([&] { return hasFrame(server, "41/user,") && hasFrame(server, "1"); }));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !watch.disconnects.empty(); }));
+    EXPECT_EQ(watch.disconnects, (std::vector<std::string>{"io client disconnect"}));
+
+    server.dropAllConnections();
+    client->emit("location", {"1,1"});
+    testenv::pumpFor(0.3);
+    EXPECT_EQ(server.handshakes().size(), 1u);
+    EXPECT_TRUE(watch.attempts.empty());
+    EXPECT_EQ(client->status(), SocketIOStatus::disconnected);
+
+    // connect() starts anew; the emit made while disconnected goes out then.
+    client->connect();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 2; }));
+    ASSERT_TRUE(server.waitFor([&] { return hasFrame(server, R"(42/user,["location","1,1"])"); }));
+}
+
+TEST(SocketIOClient, DisconnectDuringBackOffStopsTheAttempts) {
+    SocketIOTestServer server;
+    server.refuseHandshakes(1000);
+    auto client = makeClient(server, pollingOnly());
+    Watch watch;
+    watch.attach(*client);
+    client->connect();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.attempts.size() >= 2; }));
+    client->disconnect();
+    testenv::pumpFor(0.05);
+    size_t seen = server.handshakes().size();
+    testenv::pumpFor(0.4);
+    EXPECT_EQ(server.handshakes().size(), seen);
+    EXPECT_EQ(client->status(), SocketIOStatus::disconnected);
+    EXPECT_TRUE(watch.disconnects.empty());  // never joined, so nothing was lost
+}
+
+TEST(SocketIOClient, RefusedNamespaceIsReportedAndRetried) {
+    SocketIOTestServer server;
+    server.setAcceptNamespaces(false, "Not authorized");
+    auto client = makeClient(server, pollingOnly());
+    Watch watch;
+    watch.attach(*client);
+    client->connect();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !watch.errors.empty(); }));
+    EXPECT_EQ(watch.errors.front(), "The server refused the namespace: Not authorized");
+    EXPECT_NE(client->status(), SocketIOStatus::connected);
+
+    server.setAcceptNamespaces(true);
+    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 1; }));
+    EXPECT_GE(server.handshakes().size(), 2u);
+}
+
+TEST(SocketIOClient, AnAttemptThatOverrunsTheTimeOutIsRetried) {
+    SocketIOTestServer server;
+    server.setStallHandshakes(true);
+    auto config = pollingOnly();
+    config.timeout = 0.15;
+    auto client = makeClient(server, config);
+    Watch watch;
+    watch.attach(*client);
+    client->connect();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !watch.attempts.empty(); }));
+    EXPECT_EQ(watch.errors.front(), "The connection timed out.");
+    server.setStallHandshakes(false);
+    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 1; }));
+}
+
+TEST(SocketIOClient, ServerRemovalFromTheNamespaceEndsTheConnection) {
+    SocketIOTestServer server;
+    auto client = makeClient(server, pollingOnly());
+    Watch watch;
+    watch.attach(*client);
+    client->connect();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 1; }));
+    server.disconnectNamespace("/user");
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !watch.disconnects.empty(); }));
+    EXPECT_EQ(watch.disconnects.front(), "io server disconnect");
+    EXPECT_EQ(client->status(), SocketIOStatus::disconnected);
+    testenv::pumpFor(0.2);
+    EXPECT_EQ(server.handshakes().size(), 1u);
+}
+
+TEST(SocketIOClient, WebSocketOnlyShakesHandsOverTheWebSocket) {
+    SocketIOTestServer server;
+    auto config = fastConfig();
+    config.forceWebsockets = true;
+    auto client = makeClient(server, config);
+    client->connect();
+    client->emit("location", {"3,4"});
+    ASSERT_TRUE(server.waitFor([&] { return hasFrame(server, R"(42/user,["location","3,4"])"); }));
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "WEBSOCKET");
+    EXPECT_EQ(requests[0].query["sessionID"], kSession);
+    EXPECT_FALSE(requests[0].query.count("sid"));
+    for (const auto& f : server.frames()) EXPECT_EQ(f.transport, "websocket");
+    EXPECT_EQ(client->transport(), "websocket");
+}
+
+TEST(SocketIOClient, ReportsNeverCarryTheSessionQuery) {
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    std::vector<std::string> reports;
+    {
+        SocketIOTestServer server;
+        auto client = makeClient(server, pollingOnly());
+        Watch watch;
+        watch.attach(*client);
+        client->connect();
+        ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 1; }));
+        server.refuseHandshakes(1);
+        server.dropAllConnections();
+        ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 2; }));
+        reports = watch.errors;
+        reports.insert(reports.end(), watch.disconnects.begin(), watch.disconnects.end());
+    }
+    {
+        // Nobody listening at the address any more.
+        std::string address;
+        {
+            SocketIOTestServer gone;
+            address = gone.address();
+        }
+        SocketIOClient client(address, "/user", {{"sessionID", kSession}}, pollingOnly());
+        std::vector<std::string> errors;
+        client.onError([&](const std::string& e) { errors.push_back(e); });
+        client.connect();
+        ASSERT_TRUE(testenv::pumpUntil([&] { return !errors.empty(); }));
+        EXPECT_EQ(errors.front().rfind("The server cannot be reached: ", 0), 0u) << errors.front();
+        reports.insert(reports.end(), errors.begin(), errors.end());
+    }
+    std::string out = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(reports.empty());
+    for (const auto& r : reports) EXPECT_EQ(r.find(kSession), std::string::npos) << r;
+    EXPECT_EQ(out.find(kSession), std::string::npos);
+}
+
+TEST(SocketIOClient, AddressesOtherThanHttpAreRefused) {
+    SocketIOClient client("ftp://example.org", "/user", {}, fastConfig());
+    std::string error;
+    client.onError([&](const std::string& e) { error = e; });
+    client.connect();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !error.empty(); }));
+    EXPECT_EQ(error, "The server address is not a valid http or https address.");
+    EXPECT_EQ(client.status(), SocketIOStatus::disconnected);
+}
