@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "platform/core/Dispatch.h"
+#include "platform/driver/DriverMaps.h"
+#include "platform/maps/GMSMapView.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuContainer.h"
@@ -637,7 +639,9 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
         }
         return;
     }
-    if (auto l = std::dynamic_pointer_cast<UILabel>(v)) {
+    if (auto map = std::dynamic_pointer_cast<GMSMapView>(v)) {
+        DriverMaps::render(*map, name(), indent, out);
+    } else if (auto l = std::dynamic_pointer_cast<UILabel>(v)) {
         if (!l->text().empty()) out << indent << "label" << name() << ": " << quoted(l->text()) << "\n";
     } else if (auto b = std::dynamic_pointer_cast<UIButton>(v)) {
         out << indent << "button" << name() << ": " << quoted(b->currentTitle());
@@ -817,5 +821,6 @@ std::string UIDriver::renderScreen() const {
         for (auto& t : alert->textFields) out << " field " << quoted(t);
         out << "\n";
     }
+    for (const auto& url : app.openedURLs()) out << "opened: " << url << "\n";
     return out.str();
 }

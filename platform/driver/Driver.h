@@ -21,9 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/location/Location.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIViewController.h"
 
+class GMSMapView;
+class GMSMarker;
 class UIBarButtonItem;
 
 struct DriverResult {
@@ -97,6 +100,19 @@ public:
     // section (labels of a cell joined by " | ").
     std::vector<std::string> tableRowTexts(const std::string& tableName) const;
 
+    // Maps (DriverMaps.cpp): the map the user sees (the first map view on
+    // the visible screen) and its markers, named by title or snippet, or
+    // "#N" for the N-th marker (from 0) in the map's order.
+    std::shared_ptr<GMSMapView> visibleMap() const;
+    std::shared_ptr<GMSMarker> findMarker(const std::string& name, std::string* why = nullptr) const;
+    DriverResult tapMarker(const std::string& name);
+    // A tap on the info window of the marker, which must be the selected one.
+    DriverResult tapInfoWindow(const std::string& name);
+    DriverResult tapMap(CLLocationCoordinate2D coordinate);
+    DriverResult longPressMap(CLLocationCoordinate2D coordinate);
+    DriverResult dragMarker(const std::string& name, CLLocationCoordinate2D to);
+    DriverResult panMap(CLLocationCoordinate2D target, std::optional<float> zoom = std::nullopt);
+
     // Navigation.
     DriverResult tapBackButton();
     DriverResult openLeftMenu();
@@ -113,6 +129,10 @@ public:
     // screens and popups, each by screen name (with its title when set).
     std::vector<std::string> screenStack() const;
     std::shared_ptr<UIViewController> visibleController() const;
+    // The visible screen as text: navigation bar, views, popups and the
+    // alert on top. A map shows its camera, type, overlay counts and one
+    // line per marker and circle; the addresses the application asked the
+    // platform to open follow at the end.
     std::string renderScreen() const;
 
     // Runs the work ready on the main run loop until none is left.
