@@ -9,8 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/controls/FoundationScreens.h"
+#include "map/MapScreens.h"
 #include "notifications/NotificationServices.h"
+#include "platform/maps/GMSMapView.h"
 #include "platform/notifications/UserNotifications.h"
+#include "shell/AppDelegate.h"
 #include "shell/ShellScreens.h"
 
 namespace {
@@ -19,7 +22,9 @@ namespace {
 void launchApplication() {
     registerFoundationScreens();
     registerShellScreens();
+    registerMapScreens();
     registerNotificationServices();
+    AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();
 }
 

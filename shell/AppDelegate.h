@@ -28,6 +28,7 @@
 #include "platform/notifications/Messaging.h"
 #include "platform/ui/UIKit.h"
 #include "platform/notifications/UserNotifications.h"
+#include "shell/SearchViewDelegate.h"
 
 class CoreDataHandler;
 class SocketIOClient;
@@ -38,6 +39,7 @@ class AppDelegate : public UIApplicationDelegate,
                     public MessagingDelegate,
                     public CLLocationManagerDelegate,
                     public UIGestureRecognizerDelegate,
+                    public PositionRelayOwner,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     // The delegate of the shared application, when it is an AppDelegate.
@@ -91,7 +93,7 @@ public:
     //
     // Starts the relay; each map screen calls it when it loads. A later
     // successful answer replaces the socket.
-    virtual void UserToken();
+    void UserToken() override;
     // Opens the socket of the session: nothing for the empty text; without a
     // session id (an answer that carries none) the socket goes without the
     // query. The previous socket is closed; the location updates start.
