@@ -24,18 +24,95 @@
 // After a command the console lets the application finish what it started
 // (answers of the services, transitions, short delays) before it shows the
 // screen; timed work further away waits for `wait`.
+//
+// Adding commands. The commands live in a table; each set of commands is a
+// function in its own file under console/ that adds its entries:
+//
+//   // console/MapCommands.cpp
+//   void addMapCommands(Console& console) {
+//       console.addCommand({"qr", "qr TEXT", "scan a QR code showing TEXT",
+//                           [](Console& c, const ConsoleArgs& args) {
+//                               std::string text = args.text();
+//                               if (text.empty()) return c.fail("qr: give the text, e.g. qr P-0012");
+//                               ...
+//                               return Console::Outcome::done;
+//                           }});
+//   }
+//
+// declared in console/ConsoleCommands.h and called from Console's
+// constructor with the other sets. `help` lists the table in the order the
+// commands were added. A command reports a refusal with `fail` ("! ..." and
+// the failed outcome), a driver action with `report`, and its own lines
+// through `out()`; the console settles the application and prints the screen
+// after it unless the command says otherwise (`showsScreen`).
 #pragma once
 
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/driver/Driver.h"
+
+// Helpers for reading a command's arguments.
+namespace cmdline {
+
+// The text without blanks (spaces, tabs, line ends) at its ends.
+std::string trimmed(const std::string& text);
+// A whole argument: the trimmed text, without the double quotes around it.
+std::string unquoted(const std::string& text);
+// A finite decimal number ("2", "-0.5", "1e3"), nothing else.
+std::optional<double> number(const std::string& text);
+// A whole number of digits only ("0", "12").
+std::optional<long> integer(const std::string& text);
+
+// A word of a line and where the rest of the line starts after it.
+struct Word {
+    std::string text;
+    size_t end = 0;
+    bool quoted = false;
+};
+// The word starting at or after `from`; double quotes group blanks into a
+// word and are removed (an unclosed quote runs to the end of the line).
+std::optional<Word> wordAt(const std::string& line, size_t from);
+// A line split into words, as wordAt reads them.
+std::vector<std::string> splitWords(const std::string& line);
+
+}  // namespace cmdline
+
+// What a command gets: its name as typed, the rest of the line as typed
+// (for arguments with inner blanks) and the rest split into words.
+struct ConsoleArgs {
+    std::string command;
+    std::string rest;
+    std::vector<std::string> words;
+
+    // The rest of the line as one argument (trimmed, quotes removed).
+    std::string text() const { return cmdline::unquoted(rest); }
+};
+
+class Console;
+
+struct ConsoleCommand {
+    enum class Outcome { done, failed, quit };
+    using Run = std::function<Outcome(Console&, const ConsoleArgs&)>;
+
+    std::string name;
+    // One line per form of the command ("select SECTION ROW\nselect TEXT"),
+    // each with the matching line of `help`; `help` lines are wrapped to
+    // the width of the list. An empty usage leaves the command out of the
+    // list (an alias).
+    std::string usage;
+    std::string help;
+    Run run;
+    // help and quit print no screen after them.
+    bool showsScreen = true;
+};
 
 class Console {
 public:
@@ -44,12 +121,18 @@ public:
     // available.
     using PushHandler = std::function<bool(const nlohmann::json& payload, std::string* why)>;
 
-    enum class Outcome { done, failed, quit };
+    using Outcome = ConsoleCommand::Outcome;
 
     explicit Console(std::ostream& out);
     ~Console();
 
+    // Adds a command to the table; a command of the same name is replaced
+    // where it stands.
+    void addCommand(ConsoleCommand command);
+    const ConsoleCommand* command(const std::string& name) const;
+
     void setPushHandler(PushHandler handler) { push_ = std::move(handler); }
+    const PushHandler& pushHandler() const { return push_; }
     // Prints every request the application sends (method and address).
     void setTrace(bool on);
     // Echo each command before its output ("> tap btn_login"), for scripts.
@@ -66,24 +149,29 @@ public:
     // ready work and timed work due within `shortWorkSeconds`.
     void settle(double shortWorkSeconds = 1.0);
     void showScreen();
+    // Prints the request lines gathered since the last time.
+    void flushTrace();
 
-    // The command list printed by `help`.
-    static std::string helpText();
+    // The command list printed by `help`, made from the table.
+    std::string helpText() const;
 
-    // A command line split into words; double quotes group blanks into a
-    // word and are removed.
-    static std::vector<std::string> splitWords(const std::string& line);
+    // For commands: where they print, the driver acting on the screen,
+    // a refusal ("! message", failed) and a driver action's outcome (a
+    // failure as "! command: why").
+    std::ostream& out() { return out_; }
+    UIDriver& driver() { return driver_; }
+    Outcome fail(const std::string& message);
+    Outcome report(const ConsoleArgs& args, const DriverResult& result);
 
 private:
-    Outcome dispatch(const std::string& command, const std::string& rest, const std::vector<std::string>& words);
-    Outcome fail(const std::string& message);
-    void flushTrace();
     void pickSuppliedPhoto();
 
     std::ostream& out_;
     UIDriver driver_;
     PushHandler push_;
     bool echo_ = false;
+    bool tracing_ = false;
+    std::vector<ConsoleCommand> commands_;
     // Request lines arrive on any thread; they are printed on the main one.
     struct TraceBuffer {
         std::mutex mutex;

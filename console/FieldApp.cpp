@@ -73,7 +73,7 @@ std::string fieldAppUsage() {
            "  --set KEY=VALUE   override one setting (base addresses: see README.md)\n"
            "  --data DIR        keep the device's data (user settings, documents) in DIR\n"
            "\n" +
-           Console::helpText();
+           Console(std::cout).helpText();
 }
 
 int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,

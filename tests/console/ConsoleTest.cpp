@@ -153,10 +153,10 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 }  // namespace
 
 TEST(ConsoleWords, QuotesGroupBlanksAndAreRemoved) {
-    EXPECT_EQ(Console::splitWords(R"(type "Tên đăng nhập"  " demo " x)"),
+    EXPECT_EQ(cmdline::splitWords(R"(type "Tên đăng nhập"  " demo " x)"),
               (std::vector<std::string>{"type", "Tên đăng nhập", " demo ", "x"}));
-    EXPECT_EQ(Console::splitWords("   "), std::vector<std::string>{});
-    EXPECT_EQ(Console::splitWords(R"(a "unclosed b)"), (std::vector<std::string>{"a", "unclosed b"}));
+    EXPECT_EQ(cmdline::splitWords("   "), std::vector<std::string>{});
+    EXPECT_EQ(cmdline::splitWords(R"(a "unclosed b)"), (std::vector<std::string>{"a", "unclosed b"}));
 }
 
 TEST_F(ConsoleTest, TapRunsTheButtonAndPrintsTheScreenAfterwards) {
