@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -76,6 +77,12 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
+std::string homePath(const std::string& path) {
+    if (path.rfind("~/", 0) == 0)
+        if (const char* home = std::getenv("HOME")) return std::string(home) + path.substr(1);
+    return path;
+}
+
 }  // namespace cmdline
 
 namespace {
@@ -138,6 +145,7 @@ std::vector<std::string> wrapped(const std::string& text, size_t width) {
 Console::Console(std::ostream& out) : out_(out), trace_(std::make_shared<TraceBuffer>()) {
     addScreenCommands(*this);
     addDeviceCommands(*this);
+    addMapCommands(*this);
     addCommand({"help", "help", "this list",
                 [](Console& c, const ConsoleArgs&) {
                     c.out() << c.helpText();

@@ -82,6 +82,8 @@ struct Word {
 std::optional<Word> wordAt(const std::string& line, size_t from);
 // A line split into words, as wordAt reads them.
 std::vector<std::string> splitWords(const std::string& line);
+// A file path with a leading "~/" read as the user's home folder.
+std::string homePath(const std::string& path);
 
 }  // namespace cmdline
 

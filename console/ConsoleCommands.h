@@ -8,3 +8,6 @@ class Console;
 void addScreenCommands(Console& console);
 // wait, location, photo, push.
 void addDeviceCommands(Console& console);
+// marker, infowindow, maptap, longpress, drag, pan, qr, permission, open;
+// photo holds the picture before a running camera (after addDeviceCommands).
+void addMapCommands(Console& console);

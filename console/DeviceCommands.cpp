@@ -1,7 +1,5 @@
 // The commands that play the device around the application: time, place,
 // camera pictures and push notifications.
-#include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
 #include "console/Console.h"
@@ -34,10 +32,8 @@ Outcome location(Console& console, const ConsoleArgs& args) {
 }
 
 Outcome photo(Console& console, const ConsoleArgs& args) {
-    std::string path = args.text();
+    std::string path = cmdline::homePath(args.text());
     if (path.empty()) return console.fail("photo: give a picture file, e.g. photo ~/pole.jpg");
-    if (path.rfind("~/", 0) == 0)
-        if (const char* home = std::getenv("HOME")) path = std::string(home) + path.substr(1);
     if (!ImagePickerSimulator::setNextImage(path))
         return console.fail("photo: cannot read a JPEG or PNG picture from " + path);
     if (!ImagePickerSimulator::visiblePicker()) {

@@ -1,6 +1,7 @@
 #include "platform/media/CaptureSession.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <map>
 
@@ -18,13 +19,16 @@ struct CaptureDevices {
     bool lockAvailable = true;
     std::vector<std::weak_ptr<AVCaptureSession>> running;
     std::vector<std::shared_ptr<AVMetadataMachineReadableCodeObject>> codes;
-    double holdUntil = -1;
+    // Frames still to come while the picture is held.
+    long framesLeft = 0;
     uint64_t holdGeneration = 0;
     int reportedFrames = 0;
 
+    // Never destroyed: sessions held by screens may end after the static
+    // objects of the process.
     static CaptureDevices& shared() {
-        static CaptureDevices d;
-        return d;
+        static CaptureDevices* d = new CaptureDevices;
+        return *d;
     }
 
     std::vector<std::shared_ptr<AVCaptureSession>> runningSessions() {
@@ -34,6 +38,13 @@ struct CaptureDevices {
         for (auto& w : running)
             if (auto s = w.lock()) live.push_back(std::move(s));
         return live;
+    }
+
+    // The torch is lit only while the camera captures.
+    void cameraMayHaveStopped(const AVCaptureSession* ending) {
+        for (auto& w : running)
+            if (auto s = w.lock(); s && s.get() != ending && s->isRunning() && s->capturesCamera()) return;
+        if (auto it = devices.find(AVMediaTypeVideo); it != devices.end()) it->second->torchMode_ = AVCaptureTorchModeOff;
     }
 
     // One frame: every running camera session's outputs hear the codes they
@@ -65,9 +76,10 @@ struct CaptureDevices {
 
     void scheduleFrame(uint64_t generation, double delay) {
         auto tick = [this, generation] {
-            if (generation != holdGeneration || Clock::now() >= holdUntil) return;
+            if (generation != holdGeneration || framesLeft <= 0) return;
+            --framesLeft;
             deliverFrame();
-            scheduleFrame(generation, CaptureSimulator::kFrameInterval);
+            if (framesLeft > 0) scheduleFrame(generation, CaptureSimulator::kFrameInterval);
         };
         if (delay <= 0) dispatchMainAsync(tick);
         else dispatchAfter(delay, tick);
@@ -232,7 +244,15 @@ void AVCaptureSession::startRunning() {
     CaptureDevices::shared().running.push_back(weak_from_this());
 }
 
-void AVCaptureSession::stopRunning() { running_ = false; }
+AVCaptureSession::~AVCaptureSession() {
+    if (running_) CaptureDevices::shared().cameraMayHaveStopped(this);
+}
+
+void AVCaptureSession::stopRunning() {
+    if (!running_) return;
+    running_ = false;
+    CaptureDevices::shared().cameraMayHaveStopped(this);
+}
 
 std::shared_ptr<AVCaptureVideoPreviewLayer> AVCaptureVideoPreviewLayer::layerWithSession(
     std::shared_ptr<AVCaptureSession> session) {
@@ -252,7 +272,7 @@ void reset() {
     d.lockAvailable = true;
     d.running.clear();
     d.codes.clear();
-    d.holdUntil = -1;
+    d.framesLeft = 0;
     ++d.holdGeneration;
     d.reportedFrames = 0;
 }
@@ -261,12 +281,12 @@ std::vector<std::shared_ptr<AVMetadataMachineReadableCodeObject>> holdPicture(co
                                                                                double seconds) {
     auto& d = CaptureDevices::shared();
     d.codes = picture ? readCodes(*picture) : std::vector<std::shared_ptr<AVMetadataMachineReadableCodeObject>>{};
-    d.holdUntil = Clock::now() + std::max(0.0, seconds);
+    d.framesLeft = std::max(0L, std::lround(seconds / kFrameInterval));
     d.scheduleFrame(++d.holdGeneration, 0);
     return d.codes;
 }
 
-bool isHoldingPicture() { return Clock::now() < CaptureDevices::shared().holdUntil; }
+bool isHoldingPicture() { return CaptureDevices::shared().framesLeft > 0; }
 
 std::vector<std::shared_ptr<AVMetadataMachineReadableCodeObject>> readCodes(const UIImage& picture) {
     using namespace zbar;

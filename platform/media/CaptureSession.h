@@ -138,6 +138,12 @@ private:
 
 class AVCaptureSession : public std::enable_shared_from_this<AVCaptureSession> {
 public:
+    AVCaptureSession() = default;
+    // A running session ends as if stopped.
+    ~AVCaptureSession();
+    AVCaptureSession(const AVCaptureSession&) = delete;
+    AVCaptureSession& operator=(const AVCaptureSession&) = delete;
+
     bool canAddInput(const std::shared_ptr<AVCaptureInput>& input) const;
     void addInput(const std::shared_ptr<AVCaptureInput>& input);
     bool canAddOutput(const std::shared_ptr<AVCaptureOutput>& output) const;
@@ -145,7 +151,8 @@ public:
     const std::vector<std::shared_ptr<AVCaptureInput>>& inputs() const { return inputs_; }
     const std::vector<std::shared_ptr<AVCaptureOutput>>& outputs() const { return outputs_; }
 
-    // Main thread.
+    // Main thread. The camera's torch goes out once no session with the
+    // camera runs.
     void startRunning();
     void stopRunning();
     bool isRunning() const { return running_; }
@@ -179,9 +186,9 @@ inline constexpr double kDefaultHoldSeconds = 1.0;
 
 // A new device: nothing before the camera, a torch, the lock available.
 void reset();
-// Holds the picture before the camera for `seconds` (a new picture takes
-// the place of the old one); the first frame follows on the next turn of
-// the main run loop. Answers the codes zbar read in it (kind and text), in
+// Holds the picture before the camera for `seconds`: that many seconds of
+// frames, the first on the next turn of the main run loop (a new picture
+// takes the place of the old one). Answers the codes zbar read in it (kind and text), in
 // the order found.
 std::vector<std::shared_ptr<AVMetadataMachineReadableCodeObject>> holdPicture(
     const std::shared_ptr<UIImage>& picture, double seconds = kDefaultHoldSeconds);
