@@ -11,6 +11,7 @@
 #include "foundation/controls/FoundationScreens.h"
 #include "notifications/NotificationServices.h"
 #include "platform/notifications/UserNotifications.h"
+#include "plotting/PlottingScreens.h"
 #include "shell/ShellScreens.h"
 
 namespace {
@@ -19,6 +20,7 @@ namespace {
 void launchApplication() {
     registerFoundationScreens();
     registerShellScreens();
+    registerPlottingScreens();
     registerNotificationServices();
     runApplication();
 }
