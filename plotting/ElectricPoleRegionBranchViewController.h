@@ -75,6 +75,7 @@ public:
     // The pole form, made once and reused, and the picker shown for it.
     const std::shared_ptr<UIViewController>& electricPoleInformationVC() const { return electricPoleInformationVC_; }
     const std::shared_ptr<UIViewController>& infoProjectObjectVC() const { return infoProjectObjectVC_; }
+    const ExitHandler& exitElectricPoleRegionBranchVC_handler() const { return exitElectricPoleRegionBranchVC_handler_; }
     void setExitElectricPoleRegionBranchVC_handler(ExitHandler handler) {
         exitElectricPoleRegionBranchVC_handler_ = std::move(handler);
     }
@@ -117,6 +118,7 @@ public:
     // shows its own and hideMBProcess takes down the one it is given (the
     // last shown by default).
     std::shared_ptr<ProgressHUD> showMBProcess();
+    const std::shared_ptr<ProgressHUD>& HUD() const { return HUD_; }
     void hideMBProcess(std::shared_ptr<ProgressHUD> hud = nullptr);
     // An alert with one "OK" that only closes it; the tag is not used.
     void showAlertBox(const std::string& title, const std::string& Message, long Tag = 0);

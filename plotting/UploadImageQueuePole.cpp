@@ -25,6 +25,10 @@ std::shared_ptr<UploadImageQueuePole> UploadImageQueuePole::shared() {
 
 UploadImageQueuePoint::UploadImageQueuePoint()
     : UploadImageQueueBase(ShareSession::instanceBackgroundSessionPoint(), plottingOptions(std::nullopt)) {
+    configureUploading();
+}
+
+void UploadImageQueuePoint::configureUploading() {
     // The hook runs on the session's queue: it reads the chunk's offset and
     // the photograph's length from the task's own "Content-Range"
     // ("bytes <first>-<last>/<total>"), never from the queue's state.

@@ -32,4 +32,7 @@ public:
     UploadImageQueuePoint();
     // The process's one point queue, made on first use.
     static std::shared_ptr<UploadImageQueuePoint> shared();
+    // The session's bytes-sent hook: logs the chunk's offset, the bytes of
+    // the transfer sent so far and the photograph's length.
+    void configureUploading();
 };
