@@ -29,7 +29,19 @@ const std::vector<std::string>& formLists() {
     return names;
 }
 
-void log(const std::string& line) { std::cerr << "ElectricPoleRegionBranchViewController: " << line << "\n"; }
+// The screen of the nib (a new one unless `reuse` finds one in `screen`),
+// when it is available and can be driven as Input; otherwise nothing, said
+// in the log.
+template <class Input>
+std::shared_ptr<Input> openScreen(std::shared_ptr<UIViewController>& screen, const char* nib, bool reuse) {
+    if (!screen || !reuse) screen = ScreenFactory::loadNib(nib);
+    auto input = std::dynamic_pointer_cast<Input>(screen);
+    if (!input) {
+        std::cerr << "ElectricPoleRegionBranchViewController: \"" << nib << "\" is not available; nothing opens\n";
+        screen.reset();
+    }
+    return input;
+}
 
 }  // namespace
 
@@ -224,13 +236,8 @@ void ElectricPoleRegionBranchViewController::loadList(const ListTarget& target) 
 // ==== The pole form and its picker ===========================================
 
 void ElectricPoleRegionBranchViewController::rightSideMenuButtonAction() {
-    if (!electricPoleInformationVC_) electricPoleInformationVC_ = ScreenFactory::loadNib(kPoleFormNib);
-    auto form = std::dynamic_pointer_cast<ElectricPoleInformationInput>(electricPoleInformationVC_);
-    if (!form) {
-        log("no pole form to open (\"" + std::string(kPoleFormNib) + "\" is not available)");
-        electricPoleInformationVC_.reset();
-        return;
-    }
+    auto form = openScreen<ElectricPoleInformationInput>(electricPoleInformationVC_, kPoleFormNib, true);
+    if (!form) return;
     // The inputs go in before the form's view loads: its set-up reads its
     // mode.
     form->setRegionId(regionId_);
@@ -254,13 +261,8 @@ void ElectricPoleRegionBranchViewController::rightSideMenuButtonAction() {
 }
 
 void ElectricPoleRegionBranchViewController::showListPicker(const std::string& listName, const std::string& poleType) {
-    infoProjectObjectVC_ = ScreenFactory::loadNib(kPickerNib);
-    auto picker = std::dynamic_pointer_cast<InfoProjectObjectInput>(infoProjectObjectVC_);
-    if (!picker) {
-        log("no list picker to open (\"" + std::string(kPickerNib) + "\" is not available)");
-        infoProjectObjectVC_.reset();
-        return;
-    }
+    auto picker = openScreen<InfoProjectObjectInput>(infoProjectObjectVC_, kPickerNib, false);
+    if (!picker) return;
     picker->setActionType(listName);
     picker->setPoleType(poleType);
     auto weak = weakSelf();

@@ -20,7 +20,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kLost = "Mất session, vui lòng đăng nhập lại!";
 
 // Every callback of one call.
 struct Heard {
@@ -213,42 +212,27 @@ struct PoleOperation {
     std::function<void(ElectricPoleProxy&, const std::shared_ptr<Heard>&)> call;
 };
 
-struct AnswerKind {
-    const char* name;
-    FakeResponse answer;
-    // What the caller hears: a completion with this code (and the message
-    // when no success), or an error of this domain and code.
-    bool completes;
-    std::string code;
-    std::string message;
-    std::string errorDomain;
-    long errorCode;
-    // Code "0" without a usable "Result".
-    bool noResult;
-};
-
-std::string envelopeWith(const std::string& code, const std::string& result) {
-    std::string out = R"({"ResponseResult": {"ErrorCode": )" + code + R"(, "Message": "Thành công")";
+std::string successWithout(const std::string& result) {
+    std::string out = R"({"ResponseResult": {"ErrorCode": 0, "Message": "Thành công")";
     if (!result.empty()) out += R"(, "Result": )" + result;
     return out + "}}";
 }
 
-std::vector<AnswerKind> answerKinds(const std::string& resultJson) {
-    return {
-        {"code 0 as a number", FakeResponse::json(envelopeWith("0", resultJson)), true, "0", "", "", 0, false},
-        {"code 0 as text", FakeResponse::json(envelopeWith("\"0\"", resultJson)), true, "0", "", "", 0, false},
-        {"code 00", FakeResponse::json(FakeBackend::envelope("00", "Mã lạ", resultJson)), true, "00", "Mã lạ", "", 0,
-         false},
-        {"code 3", FakeResponse::json(FakeBackend::envelope("3", "Phiên đăng nhập hết hạn")), true, "3",
-         "Phiên đăng nhập hết hạn", "", 0, false},
-        {"no envelope", FakeResponse::json(R"({"Message": "x"})"), true, "3", kLost, "", 0, false},
-        {"not JSON", FakeResponse::text("<html>busy</html>", 200, "text/html"), true, "3", kLost, "", 0, false},
-        {"status 500", FakeResponse::json(envelopeWith("0", resultJson), 500), false, "", "", "HTTPDOMAIN", 500,
-         false},
-        {"Result missing", FakeResponse::json(envelopeWith("0", "")), true, "0", "", "", 0, true},
-        {"Result not a list", FakeResponse::json(envelopeWith("0", "\"x\"")), true, "0", "", "", 0, true},
-        {"connection dropped", FakeResponse::dropped(), false, "", "", "NSURLErrorDomain", 0, false},
-    };
+// The object client's table of answers, with what only this client reads:
+// "00" is no success, and a code "0" may come without a usable "Result"
+// (`usable` false).
+std::vector<std::pair<AnswerCase, bool>> answerKinds(const std::string& resultJson) {
+    std::vector<std::pair<AnswerCase, bool>> kinds;
+    for (auto& c : answerCases(resultJson)) kinds.emplace_back(std::move(c), true);
+    kinds.push_back({{"code 00", FakeResponse::json(FakeBackend::envelope("00", "Mã lạ", resultJson)), true, "00",
+                      "Mã lạ", "", 0, std::nullopt},
+                     true});
+    kinds.push_back({{"Result missing", FakeResponse::json(successWithout("")), true, "0", "", "", 0, std::nullopt},
+                     false});
+    kinds.push_back({{"Result not a list", FakeResponse::json(successWithout("\"x\"")), true, "0", "", "", 0,
+                      std::nullopt},
+                     false});
+    return kinds;
 }
 
 TEST_F(ElectricPoleProxyTest, EveryAnswerEndsInExactlyOneCallbackWithoutAnAlert) {
@@ -295,7 +279,7 @@ TEST_F(ElectricPoleProxyTest, EveryAnswerEndsInExactlyOneCallbackWithoutAnAlert)
         R"js({"ID": 12, "Name": "A", "BranchName": "B", "id": "7", "name": "N", "code": "C", "latLng": "(1,2)", "type": "cotdon"})js";
     for (const auto& operation : operations) {
         std::string resultJson = operation.kind == ResultKind::detail ? item : "[" + item + "]";
-        for (const auto& kind : answerKinds(resultJson)) {
+        for (const auto& [kind, usable] : answerKinds(resultJson)) {
             SCOPED_TRACE(std::string(operation.name) + ": " + kind.name);
             backend.onGetPrefix(operation.route, kind.answer);
             backend.on("POST", operation.route, kind.answer);
@@ -332,7 +316,7 @@ TEST_F(ElectricPoleProxyTest, EveryAnswerEndsInExactlyOneCallbackWithoutAnAlert)
                     break;
                 case ResultKind::list:
                     ASSERT_TRUE(heard->hasResult);
-                    EXPECT_EQ(heard->size, kind.noResult ? 0u : 1u);
+                    EXPECT_EQ(heard->size, usable ? 1u : 0u);
                     break;
             }
         }
