@@ -53,7 +53,8 @@
 //   }
 //
 // declared in console/ConsoleCommands.h and called from Console's
-// constructor with the other sets. `help` lists the table in the order the
+// constructor with the other sets (a set that acts on a subsystem's screens
+// adds that library to the console's in CMakeLists.txt). `help` lists the table in the order the
 // commands were added. A command reports a refusal with `fail` ("! ..." and
 // the failed outcome), a driver action with `report`, and its own lines
 // through `out()`; the console settles the application and prints the screen
