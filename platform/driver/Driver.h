@@ -23,8 +23,7 @@
 #include <vector>
 
 #include "platform/location/Location.h"
-#include "platform/ui/UITableView.h"
-#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIKit.h"
 
 class GMSMapView;
 class GMSMarker;
@@ -90,7 +89,7 @@ public:
     DriverResult tapBackground();
     DriverResult longPress(const std::string& name);
     DriverResult swipe(const std::string& name, unsigned direction);
-    // Typing into a text field, text view or search bar (see UIControls.h
+    // Typing into a text field, text view or search bar (see UITextField.h
     // for the delegate order). typeText appends character by character;
     // replaceText replaces the whole text in one change.
     DriverResult typeText(const std::string& name, const std::string& text);

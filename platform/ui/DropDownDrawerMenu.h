@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/UIControls.h"
+#include "platform/ui/UIButton.h"
 
 class DropDownDrawerMenuDelegate {
 public:

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/UIControls.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
 
 class UIImage;
 

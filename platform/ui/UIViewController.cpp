@@ -6,6 +6,7 @@
 #include "platform/ui/Device.h"
 #include "platform/core/Dispatch.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIControl.h"
 #include "platform/ui/UIKitInternal.h"
 
 namespace UIKitInternal {
@@ -19,6 +20,7 @@ void scheduleTransitionEnd(std::vector<std::shared_ptr<UIViewController>> contro
 }
 
 void logWarning(const std::string& text) { std::cerr << "UIKit warning: " << text << "\n"; }
+void logProblem(const std::string& text) { std::cerr << "UIKit: " << text << "\n"; }
 }  // namespace UIKitInternal
 
 namespace {

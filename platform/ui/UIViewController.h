@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/UIControls.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITextField.h"
 
 class UIImage;
 class UINavigationController;

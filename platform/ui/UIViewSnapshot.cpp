@@ -1,7 +1,9 @@
 #include "platform/ui/UIViewSnapshot.h"
 
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/UIControls.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
 
 namespace {
 
