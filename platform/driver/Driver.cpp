@@ -921,6 +921,5 @@ std::string UIDriver::renderScreen() const {
         for (auto& t : alert->textFields) out << " field " << quoted(t);
         out << "\n";
     }
-    for (const auto& url : app.openedURLs()) out << "opened: " << url << "\n";
     return out.str();
 }
