@@ -19,7 +19,7 @@
 namespace {
 
 std::string scriptPath() {
-    return (std::filesystem::path(__FILE__).parent_path() / "demo_session.fieldapp").string();
+    return (std::filesystem::path(FIELDAPP_CONSOLE_TESTS_DIR) / "demo_session.fieldapp").string();
 }
 
 struct ProgramRun {
