@@ -197,6 +197,9 @@ enum class Leg { Polling, WebSocket };
 // The POSTs that end a polling connection, sent one after the other.
 struct Farewell {
     std::deque<std::pair<std::string, std::string>> posts;  // address, payload
+    // The poll left open meanwhile (0: none): aborting it earlier would end
+    // the connection at the server as a transport failure.
+    uint64_t heldPoll = 0;
 };
 
 }  // namespace
@@ -485,7 +488,8 @@ struct SocketIOClient::Impl {
     // engine's close. Over polling the close goes in a POST of its own once
     // the one before is answered, since a server handles a close ahead of
     // the other packets of its payload. Nothing waits for it and nothing is
-    // reported. Called just before dropConnection().
+    // reported. The poll in flight stays open until the close is answered.
+    // Called just before dropConnection().
     void sayFarewell(const std::vector<std::string>& packets) {
         if (phase != Phase::Open) return;
         if (leg == Leg::WebSocket) {
@@ -503,6 +507,10 @@ struct SocketIOClient::Impl {
         first.insert(first.end(), packets.begin(), packets.end());
         if (!first.empty()) farewell->posts.emplace_back(pollingURL(), encodePayload(first));
         farewell->posts.emplace_back(pollingURL(), encodePayload({"1"}));
+        if (pollInFlight) {
+            farewell->heldPoll = pollId;
+            pollInFlight = false;
+        }
         if (postInFlight) {
             // Left to finish: the server takes one POST at a time.
             postInFlight = false;
@@ -513,12 +521,18 @@ struct SocketIOClient::Impl {
     }
 
     void sendFarewell(const std::shared_ptr<Farewell>& farewell) {
-        if (farewell->posts.empty()) return;
+        if (farewell->posts.empty()) {
+            if (farewell->heldPoll) http.abort(farewell->heldPoll);
+            return;
+        }
         auto [url, body] = std::move(farewell->posts.front());
         farewell->posts.pop_front();
         http.send("POST", url, body, config.timeout, config.timeout, [this, farewell](SocketIOInternal::HttpResult r) {
-            if (!r.error.empty() || r.status != 200) return;
-            asio::post(io, [this, farewell] { sendFarewell(farewell); });
+            bool answered = r.error.empty() && r.status == 200;
+            asio::post(io, [this, farewell, answered] {
+                if (!answered) farewell->posts.clear();
+                sendFarewell(farewell);
+            });
         });
     }
 

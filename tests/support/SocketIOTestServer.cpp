@@ -77,6 +77,7 @@ struct SocketIOTestServer::Impl {
     size_t open = 0;
     std::map<std::string, size_t> joined;
     std::map<std::string, size_t> leaves;
+    std::vector<std::string> sessionEnds;
 
     void runSync(std::function<void()> work) {
         std::promise<void> done;
@@ -117,7 +118,8 @@ struct SocketIOTestServer::Impl {
     void send(const std::shared_ptr<Session>& s, const std::string& packet);
     void flushPoll(const std::shared_ptr<Session>& s);
     std::string openPacket(const std::string& sid) const;
-    void closeSession(const std::string& sid);
+    void closeSession(const std::string& sid, const std::string& reason);
+    void onPollBroken(const std::shared_ptr<HttpConn>& conn);
 };
 
 namespace {
@@ -129,6 +131,7 @@ struct HttpConn : std::enable_shared_from_this<HttpConn> {
     beast::flat_buffer buffer;
     http::request<http::string_body> req;
     bool closed = false;
+    uint64_t answers = 0;
 
     void read() {
         req = {};
@@ -146,6 +149,7 @@ struct HttpConn : std::enable_shared_from_this<HttpConn> {
 
     void respond(unsigned status, const std::string& body, const std::string& type = "text/plain; charset=UTF-8") {
         if (closed) return;
+        ++answers;
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), 11);
         res->set(http::field::content_type, type);
         res->keep_alive(true);
@@ -155,6 +159,20 @@ struct HttpConn : std::enable_shared_from_this<HttpConn> {
         http::async_write(socket, *res, [self, res](beast::error_code ec, size_t) {
             if (ec) return self->close();
             self->read();
+        });
+    }
+
+    // A held poll whose client goes away ends its session as a transport
+    // failure, as on the official server.
+    void watchWhileHeld() {
+        auto self = shared_from_this();
+        uint64_t held = answers;
+        socket.async_wait(tcp::socket::wait_read, [self, held](beast::error_code ec) {
+            if (ec || self->closed || self->answers != held) return;  // answered meanwhile
+            beast::error_code ignored;
+            if (self->socket.available(ignored) > 0) return;  // a next request, not an end
+            self->server->onPollBroken(self);
+            self->close();
         });
     }
 
@@ -289,7 +307,7 @@ void SocketIOTestServer::Impl::onHttp(const std::shared_ptr<HttpConn>& conn, htt
             // The close goes first: the other packets of the payload never
             // reach the session.
             for (const auto& p : *packets) recordFrame(s->sid, "polling", p);
-            return closeSession(s->sid);
+            return closeSession(s->sid, "client close");
         }
         for (const auto& p : *packets) {
             if (!sessions.count(s->sid)) break;
@@ -300,6 +318,7 @@ void SocketIOTestServer::Impl::onHttp(const std::shared_ptr<HttpConn>& conn, htt
     if (s->upgrading) return conn->respond(200, encodePayload({"6"}));
     if (s->pendingPoll) s->pendingPoll->respond(200, encodePayload({"6"}));
     s->pendingPoll = conn;
+    conn->watchWhileHeld();
     flushPoll(s);
 }
 
@@ -422,7 +441,7 @@ void SocketIOTestServer::Impl::onWsClosed(const std::shared_ptr<WsConn>& conn) {
     auto it = sessions.find(conn->sid);
     if (it != sessions.end() && it->second->ws == conn) {
         if (it->second->upgraded) {
-            closeSession(conn->sid);
+            closeSession(conn->sid, "transport close");
         } else {
             it->second->ws.reset();
             it->second->upgrading = false;
@@ -430,15 +449,27 @@ void SocketIOTestServer::Impl::onWsClosed(const std::shared_ptr<WsConn>& conn) {
     }
 }
 
-void SocketIOTestServer::Impl::closeSession(const std::string& sid) {
+void SocketIOTestServer::Impl::closeSession(const std::string& sid, const std::string& reason) {
     auto it = sessions.find(sid);
     if (it == sessions.end()) return;
     auto s = it->second;
     sessions.erase(it);
+    {
+        std::lock_guard lock(recordMutex);
+        sessionEnds.push_back(reason);
+    }
     if (s->pendingPoll) s->pendingPoll->respond(200, encodePayload({"1"}));
     s->pendingPoll.reset();
     if (s->ws) s->ws->close();
     updateCounts();
+}
+
+void SocketIOTestServer::Impl::onPollBroken(const std::shared_ptr<HttpConn>& conn) {
+    for (auto& [sid, s] : sessions) {
+        if (s->pendingPoll != conn) continue;
+        s->pendingPoll.reset();
+        return closeSession(sid, "transport error");
+    }
 }
 
 void SocketIOTestServer::Impl::onPacket(const std::shared_ptr<Session>& s, const std::string& transport,
@@ -451,7 +482,7 @@ void SocketIOTestServer::Impl::onPacket(const std::shared_ptr<Session>& s, const
             if (options.answerPings) send(s, "3" + packet->data);
             break;
         case EnginePacketType::Close:
-            closeSession(s->sid);
+            closeSession(s->sid, "client close");
             break;
         case EnginePacketType::Message: {
             auto sp = decodePacket(packet->data);
@@ -593,6 +624,11 @@ size_t SocketIOTestServer::namespaceLeaves(const std::string& nsp) const {
     std::lock_guard lock(impl_->recordMutex);
     auto it = impl_->leaves.find(nsp);
     return it == impl_->leaves.end() ? 0 : it->second;
+}
+
+std::vector<std::string> SocketIOTestServer::sessionEnds() const {
+    std::lock_guard lock(impl_->recordMutex);
+    return impl_->sessionEnds;
 }
 
 size_t SocketIOTestServer::openSessions() const {

@@ -64,6 +64,11 @@ public:
     size_t namespaceLeaves(const std::string& nsp) const;
     // Engine sessions the server holds open.
     size_t openSessions() const;
+    // How each ended session ended, in order: "client close" (the client's
+    // close packet), "transport error" (its held poll broke off),
+    // "transport close" (its WebSocket closed). Sessions dropped by
+    // dropAllConnections() are not listed.
+    std::vector<std::string> sessionEnds() const;
 
     // Waits (real time, without pumping the main loop) until the condition holds.
     bool waitFor(const std::function<bool()>& condition, double timeoutSeconds = 5.0) const;

@@ -659,6 +659,8 @@ TEST(SocketIOClient, OverPollingTheLeaveReachesTheServerBeforeTheClose) {
     client->disconnect();
     ASSERT_TRUE(server.waitFor([&] { return server.openSessions() == 0; }));
     EXPECT_EQ(server.namespaceLeaves("/user"), 1u);
+    // Ended by the close, not by the poll breaking off before it.
+    EXPECT_EQ(server.sessionEnds(), (std::vector<std::string>{"client close"}));
 
     auto frames = server.frameTexts();
     auto at = [&](const std::string& text) { return std::find(frames.begin(), frames.end(), text) - frames.begin(); };
@@ -693,7 +695,7 @@ TEST(SocketIOClient, AConnectionTheClientGivesUpIsClosedAtTheServer) {
         }
         ASSERT_TRUE(testenv::pumpUntil([&] { return client->status() == SocketIOStatus::disconnected; }));
         EXPECT_TRUE(server.waitFor([&] { return server.openSessions() == 0; }, 2.0));
-        EXPECT_EQ(server.countFrames("1"), 1u);
+        EXPECT_EQ(server.sessionEnds(), (std::vector<std::string>{"client close"}));
     }
 }
 
