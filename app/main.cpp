@@ -9,8 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/controls/FoundationScreens.h"
+#include "map/MapScreens.h"
 #include "notifications/NotificationServices.h"
+#include "platform/maps/GMSMapView.h"
 #include "platform/notifications/UserNotifications.h"
+#include "plotting/PlottingScreens.h"
+#include "shell/AppDelegate.h"
 #include "shell/ShellScreens.h"
 
 namespace {
@@ -19,7 +23,10 @@ namespace {
 void launchApplication() {
     registerFoundationScreens();
     registerShellScreens();
+    registerMapScreens();
+    registerPlottingScreens();
     registerNotificationServices();
+    AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();
 }
 

@@ -2,23 +2,17 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "console/ConsoleCommands.h"
 #include "foundation/requests/HttpTransport.h"
 #include "platform/core/Dispatch.h"
 #include "platform/media/ImagePicker.h"
-#include "platform/location/Location.h"
+#include "platform/ui/ProgressHUD.h"
 
-namespace {
-
-// How long the console waits for the application to finish what a command
-// started (answers of slow services) before it shows the screen anyway.
-constexpr double kBusyLimitSeconds = 30;
-// The application is idle once nothing ran for this long.
-constexpr auto kQuietTime = std::chrono::milliseconds(50);
+namespace cmdline {
 
 std::string trimmed(const std::string& text) {
     size_t first = text.find_first_not_of(" \t\r\n");
@@ -27,7 +21,6 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// A whole argument: the text, without the double quotes around it.
 std::string unquoted(const std::string& text) {
     std::string t = trimmed(text);
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"') return t.substr(1, t.size() - 2);
@@ -56,13 +49,6 @@ std::optional<long> integer(const std::string& text) {
     }
 }
 
-// A word of a line and where the rest of the line starts after it.
-struct Word {
-    std::string text;
-    size_t end = 0;
-    bool quoted = false;
-};
-
 std::optional<Word> wordAt(const std::string& line, size_t from) {
     size_t start = line.find_first_not_of(" \t", from);
     if (start == std::string::npos) return std::nullopt;
@@ -82,6 +68,37 @@ std::optional<Word> wordAt(const std::string& line, size_t from) {
     return word;
 }
 
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while (auto word = wordAt(line, at)) {
+        words.push_back(word->text);
+        at = word->end;
+    }
+    return words;
+}
+
+std::string homePath(const std::string& path) {
+    if (path.rfind("~/", 0) == 0)
+        if (const char* home = std::getenv("HOME")) return std::string(home) + path.substr(1);
+    return path;
+}
+
+}  // namespace cmdline
+
+namespace {
+
+using cmdline::trimmed;
+
+// How long the console waits for what the screen waits on (an answer
+// behind a progress overlay) before it shows the screen anyway.
+constexpr double kBusyLimitSeconds = 30;
+// While a progress overlay is up, timed work this far ahead (its own
+// delayed hide) still counts as what the screen waits on.
+constexpr double kOverlayWorkSeconds = 10;
+// How long one look at the main queue sleeps when there is nothing to run.
+constexpr double kIdlePollSeconds = 0.05;
+
 // The request lines of the transport, as the trace shows them: method and
 // address only, never a body.
 std::optional<std::string> traceLine(const std::string& logLine) {
@@ -96,72 +113,183 @@ std::optional<std::string> traceLine(const std::string& logLine) {
     return "→ " + method + " " + address;
 }
 
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+}
+
+// Columns as a terminal counts them: UTF-8 continuation bytes take none.
+size_t columns(const std::string& text) {
+    size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// `text` broken at blanks into lines of at most `width` columns.
+std::vector<std::string> wrapped(const std::string& text, size_t width) {
+    std::vector<std::string> out;
+    std::string line;
+    for (const auto& word : cmdline::splitWords(text)) {
+        if (!line.empty() && columns(line) + 1 + columns(word) > width) {
+            out.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty() || out.empty()) out.push_back(line);
+    return out;
+}
+
 }  // namespace
 
-Console::Console(std::ostream& out) : out_(out), trace_(std::make_shared<TraceBuffer>()) {}
+EscapingStreamBuf::~EscapingStreamBuf() {
+    if (pendingC2_) target_->sputc(static_cast<char>(0xC2));
+}
+
+void EscapingStreamBuf::put(unsigned char c) {
+    static const char* digits = "0123456789abcdef";
+    if (pendingC2_) {
+        pendingC2_ = false;
+        if (c >= 0x80 && c <= 0x9F) {
+            const char escape[] = {'\\', 'u', '0', '0', '9', digits[c & 0x0F]};
+            target_->sputn(escape, sizeof escape);
+            return;
+        }
+        target_->sputc(static_cast<char>(0xC2));
+    }
+    if (c == 0xC2) {
+        pendingC2_ = true;
+    } else if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+        const char escape[] = {'\\', 'x', digits[c >> 4], digits[c & 0x0F]};
+        target_->sputn(escape, sizeof escape);
+    } else {
+        target_->sputc(static_cast<char>(c));
+    }
+}
+
+EscapingStreamBuf::int_type EscapingStreamBuf::overflow(int_type c) {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) put(static_cast<unsigned char>(traits_type::to_char_type(c)));
+    return traits_type::not_eof(c);
+}
+
+std::streamsize EscapingStreamBuf::xsputn(const char* text, std::streamsize count) {
+    // Runs of plain text go on in one piece.
+    std::streamsize from = 0;
+    for (std::streamsize i = 0; i < count; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        bool plain = !pendingC2_ && c != 0xC2 && (c >= 0x20 || c == '\n' || c == '\t') && c != 0x7F;
+        if (plain) continue;
+        if (i > from) target_->sputn(text + from, i - from);
+        put(c);
+        from = i + 1;
+    }
+    if (count > from) target_->sputn(text + from, count - from);
+    return count;
+}
+
+int EscapingStreamBuf::sync() { return target_->pubsync(); }
+
+Console::Console(std::ostream& out)
+    : escaped_(out.rdbuf()), out_(&escaped_), notes_(std::make_shared<Notes>()) {
+    addScreenCommands(*this);
+    addDeviceCommands(*this);
+    addMapCommands(*this);
+    addCommand({"help", "help", "this list",
+                [](Console& c, const ConsoleArgs&) {
+                    c.out() << c.helpText();
+                    return Outcome::done;
+                },
+                false});
+    addCommand({"quit", "quit", "leave", [](Console&, const ConsoleArgs&) { return Outcome::quit; }, false});
+    addCommand({"exit", "", "", [](Console&, const ConsoleArgs&) { return Outcome::quit; }, false});
+}
 
 Console::~Console() { setTrace(false); }
 
+void Console::addCommand(ConsoleCommand command) {
+    for (auto& existing : commands_)
+        if (existing.name == command.name) {
+            existing = std::move(command);
+            return;
+        }
+    commands_.push_back(std::move(command));
+}
+
+void Console::addReporter(std::function<void(Console&)> reporter) { reporters_.push_back(std::move(reporter)); }
+
+const ConsoleCommand* Console::command(const std::string& name) const {
+    for (const auto& c : commands_)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
 void Console::setTrace(bool on) {
     if (!on) {
-        HttpTransport::setLogHook(nullptr);
+        if (tracing_) HttpTransport::setLogHook(nullptr);
+        tracing_ = false;
         return;
     }
-    std::weak_ptr<TraceBuffer> weak = trace_;
+    tracing_ = true;
+    std::weak_ptr<Notes> weak = notes_;
     HttpTransport::setLogHook([weak](const std::string& line) {
-        auto buffer = weak.lock();
-        if (!buffer) return;
+        auto notes = weak.lock();
+        if (!notes) return;
         auto shown = traceLine(line);
         if (!shown) return;
-        std::lock_guard<std::mutex> lock(buffer->mutex);
-        buffer->lines.push_back(*shown);
+        std::lock_guard<std::mutex> lock(notes->mutex);
+        notes->lines.push_back(*shown);
     });
 }
 
-void Console::flushTrace() {
+void Console::note(const std::string& line) {
+    std::lock_guard<std::mutex> lock(notes_->mutex);
+    notes_->lines.push_back(line);
+}
+
+void Console::flushNotes() {
     std::vector<std::string> lines;
     {
-        std::lock_guard<std::mutex> lock(trace_->mutex);
-        lines.swap(trace_->lines);
+        std::lock_guard<std::mutex> lock(notes_->mutex);
+        lines.swap(notes_->lines);
     }
     for (const auto& line : lines) out_ << line << "\n";
 }
 
-std::vector<std::string> Console::splitWords(const std::string& line) {
-    std::vector<std::string> words;
-    size_t at = 0;
-    while (auto word = wordAt(line, at)) {
-        words.push_back(word->text);
-        at = word->end;
+std::string Console::helpText() const {
+    constexpr size_t kUsageWidth = 22;
+    constexpr size_t kHelpWidth = 64;
+    std::string text = "Commands:\n";
+    for (const auto& c : commands_) {
+        auto usages = lines(c.usage);
+        auto helps = lines(c.help);
+        for (size_t i = 0; i < usages.size(); ++i) {
+            std::string usage = "  " + usages[i];
+            auto help = wrapped(i < helps.size() ? helps[i] : "", kHelpWidth);
+            for (const auto& line : help) {
+                size_t used = columns(usage);
+                text += usage + std::string(used < kUsageWidth + 2 ? kUsageWidth + 2 - used : 1, ' ') + line + "\n";
+                usage.clear();
+            }
+        }
     }
-    return words;
-}
-
-std::string Console::helpText() {
-    return "Commands:\n"
-           "  show                  show the screen again\n"
-           "  tap NAME              tap a button, bar button, cell or label (outlet name,\n"
-           "                        accessibility label or title)\n"
-           "  type NAME TEXT        replace a text field's text with TEXT, key by key (field by\n"
-           "                        outlet name, accessibility label or placeholder)\n"
-           "  select SECTION ROW    select a table row by position (from 0)\n"
-           "  select TEXT           select the first table row that shows TEXT\n"
-           "  alert BUTTON          press a button of the alert on top\n"
-           "  back                  press the navigation bar's back button\n"
-           "  menu                  open the side menu\n"
-           "  wait SECONDS          let the application run for that many seconds\n"
-           "  location LAT LNG      put the device at that position\n"
-           "  photo FILE            the picture (JPEG or PNG) the next camera or library pick delivers\n"
-           "  push JSON             deliver a push notification with that payload\n"
-           "  help                  this list\n"
-           "  quit                  leave\n"
-           "Put a name or text in double quotes to keep blanks at its ends. Lines starting with #\n"
-           "are skipped.\n";
+    text += "Put a name or text in double quotes to keep blanks at its ends. Lines starting with #\n"
+            "are skipped.\n";
+    return text;
 }
 
 Console::Outcome Console::fail(const std::string& message) {
     out_ << "! " << message << "\n";
     return Outcome::failed;
+}
+
+Console::Outcome Console::report(const ConsoleArgs& args, const DriverResult& result) {
+    if (!result) return fail(args.command + ": " + result.message);
+    if (!result.message.empty()) out_ << args.command << ": " << result.message << "\n";
+    return Outcome::done;
 }
 
 void Console::pickSuppliedPhoto() {
@@ -174,36 +302,38 @@ void Console::settle(double shortWorkSeconds) {
     using clock = std::chrono::steady_clock;
     auto& loop = RunLoop::main();
     const double horizon = Clock::now() + shortWorkSeconds;
+    const double overlayHorizon = Clock::now() + kOverlayWorkSeconds;
     const auto started = clock::now();
-    auto quietSince = started;
-    bool quiet = false;
     while (true) {
         pickSuppliedPhoto();
-        bool ran = loop.runOnce(0.01);
-        flushTrace();
-        bool transfers = HttpTransport::shared().activeCount() > 0;
+        bool ran = loop.runOnce(0);
+        flushNotes();
+        if (ran) continue;
+        // The screen waits while a progress overlay is up: for the answer
+        // behind it, or for its own delayed hide.
+        bool waited = !ProgressHUD::visibleHUDs().empty();
         double next = loop.nextDueTime();
-        bool dueSoon = next >= 0 && next <= horizon;
-        if (!ran && !transfers && dueSoon && Clock::isVirtual()) {
+        bool dueSoon = next >= 0 && next <= (waited ? overlayHorizon : horizon);
+        if (!dueSoon && !waited) break;
+        if (Clock::isVirtual() && dueSoon) {
             // Virtual time does not pass by itself: move it to the work.
             Clock::advance(std::max(0.0, next - Clock::now()));
             continue;
         }
-        auto now = clock::now();
-        if (ran || transfers || dueSoon) {
-            quiet = false;
-        } else if (!quiet) {
-            quiet = true;
-            quietSince = now;
-        } else if (now - quietSince >= kQuietTime) {
-            break;
-        }
-        if (now - started > std::chrono::duration<double>(kBusyLimitSeconds)) {
+        if (clock::now() - started > std::chrono::duration<double>(kBusyLimitSeconds)) {
             out_ << "! the application is still waiting for a service; \"wait SECONDS\" lets it go on\n";
             break;
         }
+        // Sleeps until work is posted or the next timed item is due.
+        loop.runOnce(kIdlePollSeconds);
     }
-    flushTrace();
+    flushNotes();
+}
+
+void Console::refresh() {
+    settle();
+    for (auto& reporter : reporters_) reporter(*this);
+    showScreen();
 }
 
 void Console::showScreen() { out_ << driver_.renderScreen() << std::flush; }
@@ -213,137 +343,23 @@ Console::Outcome Console::execute(const std::string& rawLine) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     std::string text = trimmed(line);
     if (text.empty() || text[0] == '#') return Outcome::done;
-    if (echo_) out_ << "> " << text << "\n";
-    auto first = wordAt(line, 0);
-    std::string command = first->text;
-    std::string rest = line.substr(first->end);
-    std::vector<std::string> words = splitWords(rest);
-    Outcome outcome = dispatch(command, rest, words);
-    if (command == "quit" || command == "help") {
-        out_ << std::flush;
+    auto first = cmdline::wordAt(line, 0);
+    ConsoleArgs args;
+    args.command = first->text;
+    args.rest = line.substr(first->end);
+    args.words = cmdline::splitWords(args.rest);
+    const ConsoleCommand* found = command(args.command);
+    if (echo_) out_ << "> " << (found && found->echo ? trimmed(found->echo(*this, args)) : text) << "\n";
+    if (!found) {
+        Outcome outcome = fail("unknown command \"" + args.command + "\"; type help for the commands");
+        refresh();
         return outcome;
     }
-    settle();
-    showScreen();
+    bool showsScreen = found->showsScreen;
+    Outcome outcome = found->run(*this, args);
+    if (showsScreen) refresh();
+    out_ << std::flush;
     return outcome;
-}
-
-Console::Outcome Console::dispatch(const std::string& command, const std::string& rest,
-                                   const std::vector<std::string>& words) {
-    auto driverOutcome = [this, &command](const DriverResult& result) {
-        if (result) return Outcome::done;
-        return fail(command + ": " + result.message);
-    };
-
-    if (command == "quit" || command == "exit") return Outcome::quit;
-    if (command == "help") {
-        out_ << helpText();
-        return Outcome::done;
-    }
-    if (command == "show") return Outcome::done;
-    if (command == "back") return driverOutcome(driver_.tapBackButton());
-    if (command == "menu") return driverOutcome(driver_.openLeftMenu());
-
-    if (command == "tap") {
-        std::string name = unquoted(rest);
-        if (name.empty()) return fail("tap: say what to tap, e.g. tap btn_login");
-        return driverOutcome(driver_.tap(name));
-    }
-
-    if (command == "type") {
-        auto nameWord = wordAt(rest, 0);
-        if (!nameWord) return fail("type: say which field and what to type, e.g. type txt_userName demo");
-        // An unquoted name may hold blanks ("Tên đăng nhập"): the longest run
-        // of leading words that names something on screen is the name.
-        std::string name = nameWord->text;
-        size_t textStart = nameWord->end;
-        if (!nameWord->quoted) {
-            std::vector<Word> leading{*nameWord};
-            size_t at = nameWord->end;
-            while (auto w = wordAt(rest, at)) {
-                leading.push_back(*w);
-                at = w->end;
-            }
-            for (size_t count = leading.size() - 1; count >= 2; --count) {
-                std::string candidate;
-                for (size_t i = 0; i < count; ++i) candidate += (i ? " " : "") + leading[i].text;
-                if (driver_.find(candidate)) {
-                    name = candidate;
-                    textStart = leading[count - 1].end;
-                    break;
-                }
-            }
-        }
-        std::string typed = unquoted(rest.substr(std::min(textStart, rest.size())));
-        // Replace what the field holds: clear it, then type key by key so the
-        // field's delegate sees every change.
-        if (auto cleared = driver_.replaceText(name, ""); !cleared) return driverOutcome(cleared);
-        if (typed.empty()) return Outcome::done;
-        return driverOutcome(driver_.typeText(name, typed));
-    }
-
-    if (command == "select") {
-        if (words.empty()) return fail("select: give a row (select SECTION ROW) or a text the row shows");
-        if (words.size() == 2) {
-            auto section = integer(words[0]);
-            auto row = integer(words[1]);
-            if (section && row) return driverOutcome(driver_.selectRow("", *section, *row));
-        }
-        return driverOutcome(driver_.selectRowWithText(unquoted(rest)));
-    }
-
-    if (command == "alert") {
-        std::string button = unquoted(rest);
-        if (button.empty()) return fail("alert: say which button, e.g. alert OK");
-        return driverOutcome(driver_.pressAlertButton(button));
-    }
-
-    if (command == "wait") {
-        auto seconds = words.size() == 1 ? number(words[0]) : std::nullopt;
-        if (!seconds || *seconds < 0) return fail("wait: give the number of seconds, e.g. wait 2");
-        if (Clock::isVirtual()) Clock::advance(*seconds);
-        else RunLoop::main().runFor(*seconds);
-        flushTrace();
-        return Outcome::done;
-    }
-
-    if (command == "location") {
-        auto lat = words.size() == 2 ? number(words[0]) : std::nullopt;
-        auto lng = words.size() == 2 ? number(words[1]) : std::nullopt;
-        if (!lat || !lng || !CLLocationCoordinate2DIsValid(CLLocationCoordinate2DMake(*lat, *lng)))
-            return fail("location: give a latitude and a longitude in degrees, e.g. location 21.0285 105.8542");
-        LocationSimulator::setLocation(*lat, *lng);
-        return Outcome::done;
-    }
-
-    if (command == "photo") {
-        std::string path = unquoted(rest);
-        if (path.empty()) return fail("photo: give a picture file, e.g. photo ~/pole.jpg");
-        if (path.rfind("~/", 0) == 0)
-            if (const char* home = std::getenv("HOME")) path = std::string(home) + path.substr(1);
-        if (!ImagePickerSimulator::setNextImage(path))
-            return fail("photo: cannot read a JPEG or PNG picture from " + path);
-        if (!ImagePickerSimulator::visiblePicker()) {
-            out_ << "photo: ready; the next camera or library pick delivers it\n";
-            return Outcome::done;
-        }
-        std::string why;
-        if (!ImagePickerSimulator::pickSuppliedImage(&why)) return fail("photo: " + why);
-        return Outcome::done;
-    }
-
-    if (command == "push") {
-        std::string text = trimmed(rest);
-        auto payload = nlohmann::json::parse(text, nullptr, false);
-        if (text.empty() || payload.is_discarded() || !payload.is_object())
-            return fail("push: give the payload as a JSON object, e.g. push {\"aps\": {\"alert\": \"...\"}}");
-        if (!push_) return fail("push: push notifications are not available in this build");
-        std::string why;
-        if (!push_(payload, &why)) return fail("push: " + (why.empty() ? std::string("not delivered") : why));
-        return Outcome::done;
-    }
-
-    return fail("unknown command \"" + command + "\"; type help for the commands");
 }
 
 int Console::run(std::istream& in, bool interactive) {

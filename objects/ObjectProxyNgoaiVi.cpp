@@ -114,16 +114,8 @@ void ObjectProxy::GetCheckInNgoaiVi(const std::string& name, const std::string& 
                             {lng, SlashRule::at}, {checkListID, SlashRule::at}});
     auto request = httpGet(base + "/" + path);
 
-    auto self = retainAs<ObjectProxy>();
-    AnswerReader onAccepted = acceptStatus(completion);
-    RefusalHandler onRefused = refuseMessage(completion);
-    request->setCompletionHandler([self, onAccepted, onRefused, errorHandler](const std::vector<uint8_t>& data,
-                                                                             const NSHTTPURLResponse& response) {
-        self->endAnswer(data, response, AnswerPattern::direct, onAccepted, onRefused, errorHandler);
-    });
-    request->setErrorHandler([onAccepted, onRefused, errorHandler](const NSError& failure) {
-        deliver(AnswerPatterns::transportFailure(failure), onAccepted, onRefused, errorHandler);
-    });
+    readAnswerOf(request, AnswerPattern::direct, acceptStatus(completion), refuseMessage(completion),
+                 std::move(errorHandler), retainAs<ObjectProxy>());
     setCallOp(request);
     request->start();
 }

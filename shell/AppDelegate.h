@@ -28,6 +28,7 @@
 #include "platform/notifications/Messaging.h"
 #include "platform/ui/UIKit.h"
 #include "platform/notifications/UserNotifications.h"
+#include "shell/SearchViewDelegate.h"
 
 class CoreDataHandler;
 class SocketIOClient;
@@ -38,6 +39,7 @@ class AppDelegate : public UIApplicationDelegate,
                     public MessagingDelegate,
                     public CLLocationManagerDelegate,
                     public UIGestureRecognizerDelegate,
+                    public PositionRelayOwner,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     // The delegate of the shared application, when it is an AppDelegate.
@@ -84,21 +86,27 @@ public:
     // to 5 s, unlimited attempts, 20 s per attempt, long-polling first, then
     // a WebSocket). Each fresh fix (taken at most 14 s from now, after
     // truncation to whole seconds) is sent as the event "location" with the
-    // text "%.10f,%.10f" of latitude and longitude. A failed authentication
-    // empties the user setting "sessionID" and opens nothing; an answer
+    // text "%.10f,%.10f" of latitude and longitude, once the socket has
+    // joined its namespace; while it reconnects by itself the socket keeps
+    // the positions (a bounded number) for the next connection. Connection
+    // failures and losses are logged. A failed authentication empties the user setting "sessionID" and opens nothing; an answer
     // with another code than "0" opens nothing. The session id never
     // reaches a log.
     //
     // Starts the relay; each map screen calls it when it loads. A later
     // successful answer replaces the socket.
-    virtual void UserToken();
+    void UserToken() override;
     // Opens the socket of the session: nothing for the empty text; without a
     // session id (an answer that carries none) the socket goes without the
     // query. The previous socket is closed; the location updates start.
+    // "Is connected and authorized." is logged when the socket joins its
+    // namespace.
     void createSocket(const std::optional<std::string>& sessionID);
     // The current socket; none before the first.
     std::shared_ptr<SocketIOClient> socket() const;
-    // YES once a socket exists, whether or not its connection is up.
+    // YES once the current socket has joined its namespace, and while it
+    // reconnects by itself after a loss; NO before, for a socket that has
+    // not joined yet, and after the server removed it from the namespace.
     bool socketIsConnected() const { return socketIsConnected_; }
     using CLLocationManagerDelegate::locationManager;
     // The relay's position emit.

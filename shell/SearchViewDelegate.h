@@ -12,7 +12,10 @@
 //   - MaintenanceListScreen: the maintenance and inspection task lists;
 //   - AgencyActionScreen: the agency map;
 //   - LeftMenuScreen: a side menu, as the sign-in screen loads it after a
-//     successful sign-in.
+//     successful sign-in and the map screens reload it when it opens over
+//     them;
+//   - PositionRelayOwner: the application object, which each map screen
+//     asks to start the live-position relay when it loads.
 #pragma once
 
 #include <cstdint>
@@ -68,4 +71,12 @@ public:
     virtual void getMenu() = 0;
     // Shows the signed-in user in the menu's header.
     virtual void layoutView() = 0;
+};
+
+class PositionRelayOwner {
+public:
+    virtual ~PositionRelayOwner() = default;
+    // Registers the stored device token for the signed-in user and starts
+    // the live-position relay.
+    virtual void UserToken() = 0;
 };

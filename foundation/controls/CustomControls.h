@@ -9,7 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/UIControls.h"
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIControl.h"
+#include "platform/ui/UIRefreshControl.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UISwitch.h"
 
 // A button carrying an index path, by which a list's button tells its row.
 class CustomButton : public UIButton {

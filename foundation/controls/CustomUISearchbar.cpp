@@ -2,6 +2,7 @@
 
 #include "foundation/helper/VeveHelper.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/UIImageView.h"
 
 void CustomUISearchbar::changeTextColorSearchBarplaceholder(const std::string& placeholder) {
     auto field = getTextField();

@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/UIControls.h"
+#include "platform/ui/UISearchBar.h"
+#include "platform/ui/UITextField.h"
 
 class CustomUISearchbar : public UISearchBar {
 public:

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "foundation/controls/CustomControls.h"
-#include "platform/ui/UITableView.h"
+#include "platform/ui/UICollectionViewCell.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
 
 class ImageResult;
 

@@ -13,6 +13,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIViewController.h"
 
 class NSBundle;

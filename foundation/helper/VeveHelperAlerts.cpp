@@ -3,6 +3,7 @@
 #include "foundation/utilities/SiUtils.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UITableView.h"
+#include "platform/ui/UITableViewHeaderFooterView.h"
 #include "platform/ui/UIViewController.h"
 
 namespace {

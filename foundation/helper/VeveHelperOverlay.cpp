@@ -2,6 +2,7 @@
 
 #include "platform/ui/Device.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/UIProgressView.h"
 #include "platform/ui/UIViewController.h"
 
 void VeveHelper::showLoadingWith(const std::shared_ptr<UIView>& view) {

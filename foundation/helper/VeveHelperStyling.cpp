@@ -6,7 +6,11 @@
 #include "foundation/utilities/SiUtils.h"
 #include "foundation/helper/VeveHelper.h"
 #include "platform/core/Dispatch.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITableView.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
 
 namespace {
 

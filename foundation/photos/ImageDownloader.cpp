@@ -12,7 +12,7 @@
 #include "foundation/requests/HttpTransport.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
-#include "platform/ui/UIControls.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/graphics/UIImage.h"
 
 namespace fs = std::filesystem;

@@ -20,6 +20,7 @@
 #include <curl/curl.h>
 
 #include "foundation/registries/Settings.h"
+#include "platform/ui/Device.h"
 
 namespace {
 
@@ -372,6 +373,10 @@ struct HttpTransport::Engine {
         size_t colon = url.find("://");
         std::string scheme = colon == std::string::npos ? "" : lower(url.substr(0, colon));
         if (scheme != "http" && scheme != "https") return transportError(NSURLErrorUnsupportedURL, "unsupported URL", url);
+        // The device without a network sends nothing.
+        if (Reachability::status() == NotReachable)
+            return transportError(NSURLErrorNotConnectedToInternet, "The Internet connection appears to be offline.",
+                                  url);
 
         bool hasBody = t.spec.bodyFile.has_value() || !req.HTTPBody().empty();
         if (t.spec.bodyFile) {

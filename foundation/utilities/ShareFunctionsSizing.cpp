@@ -1,7 +1,9 @@
 // ShareFunctions: fonts of labels, text fields and text views sized to the
 // screen from their design size.
 #include "foundation/utilities/ShareFunctions.h"
-#include "platform/ui/UIControls.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
 
 void ShareFunctions::resizeSizeLabel(const std::shared_ptr<UILabel>& label, double size) {
     if (label) label->setFont(label->font().fontWithSize(resizeByScreen(size)));

@@ -7,7 +7,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/core/NSError.h"
 
 enum AVAuthorizationStatus {
     AVAuthorizationStatusNotDetermined = 0,
@@ -19,7 +23,11 @@ enum AVAuthorizationStatus {
 inline constexpr const char* AVMediaTypeVideo = "vide";
 inline constexpr const char* AVMediaTypeAudio = "soun";
 
-// The capture devices' access (the camera is AVMediaTypeVideo).
+enum AVCaptureTorchMode { AVCaptureTorchModeOff = 0, AVCaptureTorchModeOn = 1, AVCaptureTorchModeAuto = 2 };
+
+// The capture devices and their access (the camera is AVMediaTypeVideo).
+// The devices' own state (torch, configuration lock) is kept in
+// CaptureSession.cpp, with the capture sessions that use them.
 class AVCaptureDevice {
 public:
     static AVAuthorizationStatus authorizationStatusForMediaType(const std::string& mediaType);
@@ -27,6 +35,34 @@ public:
     // becomes their answer; otherwise the current status answers at once.
     // completion(granted) runs on the main queue.
     static void requestAccessForMediaType(const std::string& mediaType, std::function<void(bool granted)> completion);
+
+    // The device of the type: the back camera for video, the microphone for
+    // audio, one object each for the device's life; nothing for other types.
+    static std::shared_ptr<AVCaptureDevice> defaultDeviceWithMediaType(const std::string& mediaType);
+    const std::string& mediaType() const { return mediaType_; }
+    // "Back Camera" or "Microphone".
+    std::string localizedName() const;
+
+    // The torch (the camera's light): present on the camera unless the
+    // simulation takes it away. Changing it needs the configuration lock.
+    bool hasTorch() const;
+    bool isTorchModeSupported(AVCaptureTorchMode mode) const;
+    AVCaptureTorchMode torchMode() const { return torchMode_; }
+    bool isTorchActive() const { return torchMode_ == AVCaptureTorchModeOn; }
+    // Refused (logged, nothing changes) without a torch or without the lock.
+    void setTorchMode(AVCaptureTorchMode mode);
+    // False, with the error, when another application holds the device.
+    bool lockForConfiguration(std::optional<NSError>* error = nullptr);
+    void unlockForConfiguration() { locked_ = false; }
+    bool isLockedForConfiguration() const { return locked_; }
+
+    explicit AVCaptureDevice(std::string mediaType) : mediaType_(std::move(mediaType)) {}
+
+private:
+    friend struct CaptureDevices;
+    std::string mediaType_;
+    AVCaptureTorchMode torchMode_ = AVCaptureTorchModeOff;
+    bool locked_ = false;
 };
 
 enum PHAuthorizationStatus {

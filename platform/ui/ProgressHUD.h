@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/UIControls.h"
+#include "platform/ui/UIView.h"
 
 enum ProgressHUDMode {
     ProgressHUDModeIndeterminate,

@@ -24,6 +24,8 @@ struct ManualAppearance {
 };
 // A warning the platform would print.
 void logWarning(const std::string& text);
+// A programming error the platform would crash on; here it is printed.
+void logProblem(const std::string& text);
 // Forgets the keyboard focus and animation counters.
 void resetResponders();
 // Forgets every progress overlay.

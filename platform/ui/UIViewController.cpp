@@ -6,6 +6,7 @@
 #include "platform/ui/Device.h"
 #include "platform/core/Dispatch.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIControl.h"
 #include "platform/ui/UIKitInternal.h"
 
 namespace UIKitInternal {
@@ -19,6 +20,7 @@ void scheduleTransitionEnd(std::vector<std::shared_ptr<UIViewController>> contro
 }
 
 void logWarning(const std::string& text) { std::cerr << "UIKit warning: " << text << "\n"; }
+void logProblem(const std::string& text) { std::cerr << "UIKit: " << text << "\n"; }
 }  // namespace UIKitInternal
 
 namespace {
@@ -248,12 +250,14 @@ void UIViewController::beginAppearanceTransition(bool isAppearing, bool animated
 void UIViewController::endAppearanceTransition() {
     if (appearance_ == Appearance::Appearing) {
         appearance_ = Appearance::Appeared;
-        movingToParent_ = false;
+        // As on the platform, the did-appear and did-disappear callbacks
+        // still see whether the screen is being pushed or popped.
         viewDidAppear(pendingAnimated_);
+        movingToParent_ = false;
     } else if (appearance_ == Appearance::Disappearing) {
         appearance_ = Appearance::Disappeared;
-        movingFromParent_ = false;
         viewDidDisappear(pendingAnimated_);
+        movingFromParent_ = false;
     } else {
         return;
     }

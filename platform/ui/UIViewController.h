@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/UIControls.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITextField.h"
 
 class UIImage;
 class UINavigationController;
@@ -485,6 +486,12 @@ struct UIPopoverPresentationController {
 // ---------------------------------------------------------------------------
 // The system share sheet: presented with the items to share; nothing is
 // shared here. A test finishes it with simulateFinish(activity, completed).
+
+// Activities of the share sheet that an application may exclude.
+inline constexpr const char* UIActivityTypePostToWeibo = "UIActivityTypePostToWeibo";
+inline constexpr const char* UIActivityTypeCopyToPasteboard = "UIActivityTypeCopyToPasteboard";
+inline constexpr const char* UIActivityTypeMail = "UIActivityTypeMail";
+inline constexpr const char* UIActivityTypeMessage = "UIActivityTypeMessage";
 
 class UIActivityViewController : public UIViewController {
 public:

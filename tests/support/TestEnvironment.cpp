@@ -12,6 +12,8 @@
 #include "platform/ui/Device.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
+#include "platform/maps/GMSMapView.h"
+#include "platform/media/CaptureSession.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/location/Location.h"
 #include "platform/media/MediaAccess.h"
@@ -46,6 +48,8 @@ class PerTestListener : public ::testing::EmptyTestEventListener {
         LocationSimulator::reset();
         MediaAccessSimulator::reset();
         ImagePickerSimulator::reset();
+        CaptureSimulator::reset();
+        GMSServices::reset();
         UIImage::resetNamedImages();
         ShareFunctions::resetForTesting();
         ShareData::resetForTesting();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -41,4 +42,15 @@ TEST(SettingsTest, RequestLimitsAreShippedAndUnusableNumbersFallBack) {
         Settings::set(SettingKey::requestDeadlineSeconds, text);
         EXPECT_EQ(Settings::number(SettingKey::requestDeadlineSeconds, 7), expected) << text;
     }
+}
+
+TEST(SettingsTest, TheKnownKeysAreTheKeysOfTheShippedFile) {
+    ASSERT_TRUE(Settings::loadFile(Settings::defaultFilePath()));
+    std::vector<std::string> shipped;
+    for (const auto& [key, value] : Settings::all()) shipped.push_back(key);
+    std::vector<std::string> known = Settings::knownKeys();
+    std::sort(known.begin(), known.end());
+    EXPECT_EQ(known, shipped);
+    EXPECT_TRUE(Settings::isKnown(SettingKey::credentialKey));
+    EXPECT_FALSE(Settings::isKnown("credentialkey"));
 }

@@ -1,0 +1,165 @@
+// The commands of the map screens: the user on the map (marker, info
+// window, tap, long press, drag, pan), the camera before a QR code, the
+// permissions the user gives, and opening a registered screen.
+#include "console/Console.h"
+#include "console/ConsoleCommands.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/location/Location.h"
+#include "platform/maps/GMSMapView.h"
+#include "platform/media/CaptureSession.h"
+#include "platform/media/MediaAccess.h"
+#include "platform/ui/UIKit.h"
+#include "shell/MenuDispatch.h"
+
+namespace {
+
+using Outcome = Console::Outcome;
+
+// LAT LNG from two words; nothing unless both are degrees on the globe.
+std::optional<CLLocationCoordinate2D> position(const std::string& latitude, const std::string& longitude) {
+    auto lat = cmdline::number(latitude);
+    auto lng = cmdline::number(longitude);
+    if (!lat || !lng) return std::nullopt;
+    auto c = CLLocationCoordinate2DMake(*lat, *lng);
+    if (!CLLocationCoordinate2DIsValid(c)) return std::nullopt;
+    return c;
+}
+
+// A marker's name: the whole text, or "#N".
+Outcome onMarker(Console& console, const ConsoleArgs& args,
+                 DriverResult (UIDriver::*action)(const std::string&), const char* example) {
+    std::string name = args.text();
+    if (name.empty()) return console.fail(args.command + ": say which marker (title, snippet or #N), e.g. " + example);
+    return console.report(args, (console.driver().*action)(name));
+}
+
+Outcome atPosition(Console& console, const ConsoleArgs& args,
+                   DriverResult (UIDriver::*action)(CLLocationCoordinate2D)) {
+    auto at = args.words.size() == 2 ? position(args.words[0], args.words[1]) : std::nullopt;
+    if (!at)
+        return console.fail(args.command + ": give a latitude and a longitude in degrees, e.g. " + args.command +
+                            " 10.8236 106.6266");
+    return console.report(args, (console.driver().*action)(*at));
+}
+
+Outcome drag(Console& console, const ConsoleArgs& args) {
+    const auto& w = args.words;
+    auto to = w.size() >= 3 ? position(w[w.size() - 2], w[w.size() - 1]) : std::nullopt;
+    if (!to) return console.fail("drag: say which marker and where to, e.g. drag #0 10.8240 106.6270");
+    std::string name;
+    for (size_t i = 0; i + 2 < w.size(); ++i) name += (i ? " " : "") + w[i];
+    return console.report(args, console.driver().dragMarker(name, *to));
+}
+
+Outcome pan(Console& console, const ConsoleArgs& args) {
+    const auto& w = args.words;
+    auto to = w.size() == 2 || w.size() == 3 ? position(w[0], w[1]) : std::nullopt;
+    std::optional<float> zoom;
+    if (to && w.size() == 3) {
+        auto z = cmdline::number(w[2]);
+        if (!z || *z < kGMSMinZoomLevel || *z > kGMSMaxZoomLevel) to.reset();
+        else zoom = static_cast<float>(*z);
+    }
+    if (!to) return console.fail("pan: give a latitude, a longitude and maybe a zoom (2 to 21), e.g. pan 10.8 106.6 17");
+    return console.report(args, console.driver().panMap(*to, zoom));
+}
+
+// Holds a picture before the camera of a running reader.
+Outcome holdBeforeCamera(Console& console, const std::string& command, const std::shared_ptr<UIImage>& picture) {
+    auto codes = CaptureSimulator::holdPicture(picture);
+    console.out() << command << ": the picture is before the camera";
+    if (codes.empty()) console.out() << "; it shows no code";
+    console.out() << "\n";
+    return Outcome::done;
+}
+
+Outcome qr(Console& console, const ConsoleArgs& args) {
+    std::string text = args.text();
+    if (text.empty()) return console.fail("qr: give the text of the code, e.g. qr https://example.org");
+    if (!CaptureSimulator::hasRunningCameraSession())
+        return console.fail("qr: the camera is not reading (open the QR reader first)");
+    auto picture = CaptureSimulator::qrCodePicture(text);
+    if (!picture) return console.fail("qr: the text does not fit in a QR code");
+    return holdBeforeCamera(console, "qr", picture);
+}
+
+Outcome permission(Console& console, const ConsoleArgs& args) {
+    const auto& w = args.words;
+    if (w.size() != 2 || (w[1] != "allow" && w[1] != "deny") ||
+        (w[0] != "location" && w[0] != "camera" && w[0] != "photos"))
+        return console.fail("permission: say location, camera or photos, then allow or deny, e.g. permission camera deny");
+    bool allow = w[1] == "allow";
+    if (w[0] == "location") {
+        LocationSimulator::setAuthorizationPromptAnswer(allow);
+        LocationSimulator::setAuthorizationStatus(allow ? kCLAuthorizationStatusAuthorizedWhenInUse
+                                                        : kCLAuthorizationStatusDenied);
+    } else if (w[0] == "camera") {
+        MediaAccessSimulator::setCameraPromptAnswer(allow);
+        MediaAccessSimulator::setCameraAuthorizationStatus(allow ? AVAuthorizationStatusAuthorized
+                                                                 : AVAuthorizationStatusDenied);
+    } else {
+        MediaAccessSimulator::setPhotoLibraryPromptAnswer(allow);
+        MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(allow ? PHAuthorizationStatusAuthorized
+                                                                       : PHAuthorizationStatusDenied);
+    }
+    return Outcome::done;
+}
+
+Outcome open(Console& console, const ConsoleArgs& args) {
+    const auto& w = args.words;
+    if (w.empty() || w.size() > 2 || (w.size() == 2 && w[1] != "present"))
+        return console.fail("open: give a screen's name and maybe present, e.g. open AboutViewController");
+    const std::string& name = w[0];
+    if (!ScreenFactory::hasNib(name)) return console.fail("open: no screen is registered as " + name);
+    auto& app = UIApplication::sharedApplication();
+    if (w.size() == 2) {
+        auto top = app.topMostViewController();
+        if (!top) return console.fail("open: the application shows no screen yet");
+        auto screen = ScreenFactory::loadNib(name);
+        screen->setModalPresentationStyle(UIModalPresentationFullScreen);
+        top->presentViewController(screen, true);
+        return Outcome::done;
+    }
+    // Like a side-menu entry: the root of a new navigation in the centre.
+    auto window = app.keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    auto container = root ? root->menuContainerViewController() : nullptr;
+    if (!container) return console.fail("open: the application has no side-menu container to open it in");
+    if (!MenuDispatch::openPlain(container, name)) return console.fail("open: " + name + " could not be made");
+    return Outcome::done;
+}
+
+}  // namespace
+
+void addMapCommands(Console& console) {
+    console.addCommand({"marker", "marker NAME|#N", "tap a marker of the map, by title, snippet or number",
+                        [](Console& c, const ConsoleArgs& a) { return onMarker(c, a, &UIDriver::tapMarker, "marker #0"); }});
+    console.addCommand({"infowindow", "infowindow NAME|#N", "tap the info window of the selected marker",
+                        [](Console& c, const ConsoleArgs& a) {
+                            return onMarker(c, a, &UIDriver::tapInfoWindow, "infowindow #0");
+                        }});
+    console.addCommand({"maptap", "maptap LAT LNG", "tap the map at that position",
+                        [](Console& c, const ConsoleArgs& a) { return atPosition(c, a, &UIDriver::tapMap); }});
+    console.addCommand({"longpress", "longpress LAT LNG", "long-press the map at that position",
+                        [](Console& c, const ConsoleArgs& a) { return atPosition(c, a, &UIDriver::longPressMap); }});
+    console.addCommand({"drag", "drag NAME|#N LAT LNG", "drag a marker to that position", drag});
+    console.addCommand({"pan", "pan LAT LNG [ZOOM]", "move the map to that position (and zoom)", pan});
+    console.addCommand({"qr", "qr TEXT", "hold a QR code of TEXT before the camera of the QR reader", qr});
+    // While the camera reads, a picture file goes before the camera instead.
+    if (const ConsoleCommand* photo = console.command("photo")) {
+        ConsoleCommand::Run pick = photo->run;
+        std::string usage = photo->usage;
+        std::string help = photo->help + "; while the QR reader's camera runs, the picture is held before it";
+        console.addCommand({"photo", usage, help, [pick](Console& c, const ConsoleArgs& a) {
+                                if (!CaptureSimulator::hasRunningCameraSession()) return pick(c, a);
+                                std::string path = cmdline::homePath(a.text());
+                                auto picture = UIImage::imageWithContentsOfFile(path);
+                                if (!picture) return c.fail("photo: cannot read a JPEG or PNG picture from " + path);
+                                return holdBeforeCamera(c, "photo", picture);
+                            }});
+    }
+    console.addCommand({"permission", "permission location|camera|photos allow|deny",
+                        "the user allows or refuses the application that access", permission});
+    console.addCommand({"open", "open NAME [present]",
+                        "open a registered screen as the root of the centre, or presented full screen", open});
+}

@@ -1,0 +1,18 @@
+#include "map/MapScreens.h"
+
+#include "map/AboutViewController.h"
+#include "map/DirectionsInfoViewController.h"
+#include "map/MapTypeViewController.h"
+#include "map/QRCodeReaderViewController.h"
+#include "platform/ui/ScreenFactory.h"
+
+void registerMapScreens() {
+    ScreenFactory::registerNib("AboutViewController", [] { return std::make_shared<AboutViewController>(); });
+    ScreenFactory::registerNib("MapTypeViewController", [] { return std::make_shared<MapTypeViewController>(); });
+    ScreenFactory::registerNib("QRCodeReaderViewController",
+                               [] { return std::make_shared<QRCodeReaderViewController>(); });
+    ScreenFactory::registerNib("QRCodeInfomationDetailViewController",
+                               [] { return std::make_shared<QRCodeInfomationDetailViewController>(); });
+    ScreenFactory::registerNib("DirectionsInfoViewController",
+                               [] { return std::make_shared<DirectionsInfoViewController>(); });
+}

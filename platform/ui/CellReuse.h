@@ -1,0 +1,138 @@
+// What the table and the collection views keep alike; for the toolkit's own
+// source files, not for screens.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Geometry.h"
+#include "platform/ui/UIView.h"
+
+namespace UIKitInternal {
+inline std::string ipText(const NSIndexPath& ip) {
+    return "section " + std::to_string(ip.section) + ", row " + std::to_string(ip.row);
+}
+
+// The cells on screen by index path, and the cells off screen waiting by reuse
+// identifier.
+template <class Cell>
+using CellCache = std::map<NSIndexPath, std::shared_ptr<Cell>>;
+template <class View>
+using ReuseQueues = std::map<std::string, std::vector<std::shared_ptr<View>>>;
+
+// The last view queued under the identifier, made ready for reuse; nothing
+// when none waits.
+template <class View>
+std::shared_ptr<View> takeQueued(ReuseQueues<View>& queues, const std::string& identifier) {
+    auto& queue = queues[identifier];
+    if (queue.empty()) return nullptr;
+    auto view = queue.back();
+    queue.pop_back();
+    view->prepareForReuse();
+    return view;
+}
+
+// Takes a view off the screen; one with a reuse identifier waits for reuse.
+template <class View>
+void enqueueForReuse(ReuseQueues<View>& queues, const std::shared_ptr<View>& view) {
+    view->removeFromSuperview();
+    if (!view->reuseIdentifier().empty()) queues[view->reuseIdentifier()].push_back(view);
+}
+
+// Every cell on screen leaves it.
+template <class Cell>
+void recycleAll(CellCache<Cell>& cells, ReuseQueues<Cell>& queues) {
+    auto shown = std::move(cells);
+    cells.clear();
+    for (auto& [ip, cell] : shown) enqueueForReuse(queues, cell);
+}
+
+// The cells at those index paths leave the screen (those not shown are skipped).
+template <class Cell>
+void recycleAt(CellCache<Cell>& cells, ReuseQueues<Cell>& queues, const std::vector<NSIndexPath>& indexPaths) {
+    for (auto& ip : indexPaths) {
+        auto it = cells.find(ip);
+        if (it == cells.end()) continue;
+        auto cell = it->second;
+        cells.erase(it);
+        enqueueForReuse(queues, cell);
+    }
+}
+
+// The row (item) count of each section as the data source gives them,
+// negative answers read as none.
+inline std::vector<NSInteger> readCounts(NSInteger sections, const std::function<NSInteger(NSInteger)>& countIn) {
+    std::vector<NSInteger> counts;
+    sections = std::max<NSInteger>(0, sections);
+    for (NSInteger s = 0; s < sections; ++s) counts.push_back(std::max<NSInteger>(0, countIn(s)));
+    return counts;
+}
+
+inline NSInteger countInSection(const std::vector<NSInteger>& counts, NSInteger section) {
+    if (section < 0 || section >= static_cast<NSInteger>(counts.size())) return 0;
+    return counts[section];
+}
+
+// Every index path of the counts, section by section.
+inline std::vector<NSIndexPath> allIndexPaths(const std::vector<NSInteger>& counts) {
+    std::vector<NSIndexPath> out;
+    for (NSInteger s = 0; s < static_cast<NSInteger>(counts.size()); ++s)
+        for (NSInteger r = 0; r < counts[s]; ++r) out.push_back({s, r});
+    return out;
+}
+
+template <class Cell>
+std::optional<NSIndexPath> indexPathOf(const CellCache<Cell>& cells, const std::shared_ptr<Cell>& cell) {
+    for (auto& [ip, c] : cells)
+        if (c == cell) return ip;
+    return std::nullopt;
+}
+
+inline bool inCounts(const std::vector<NSInteger>& counts, const NSIndexPath& indexPath) {
+    return indexPath.section >= 0 && indexPath.section < static_cast<NSInteger>(counts.size()) && indexPath.row >= 0 &&
+           indexPath.row < counts[indexPath.section];
+}
+
+// Asks the data source for a cell with the busy mark set for the length of
+// the call (cleared also when the data source throws), so that the data
+// source asking for a cell in turn gets none.
+template <class Ask>
+auto askMarked(bool& busy, Ask ask) {
+    busy = true;
+    try {
+        auto cell = ask();
+        busy = false;
+        return cell;
+    } catch (...) {
+        busy = false;
+        throw;
+    }
+}
+
+// Puts a cell from the data source on screen at its index path, marked as
+// selected or not.
+template <class Cell>
+void showCell(UIView& parent, CellCache<Cell>& cells, const std::set<NSIndexPath>& selected,
+              const std::shared_ptr<Cell>& cell, const NSIndexPath& indexPath) {
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setSelected(selected.count(indexPath) > 0);
+    parent.addSubview(cell);
+    cells[indexPath] = cell;
+}
+
+// Records the selection of one index path and shows it on its cell, if shown.
+template <class Cell>
+void setSelection(std::set<NSIndexPath>& selected, const CellCache<Cell>& cells, const NSIndexPath& indexPath,
+                  bool on) {
+    if (on) selected.insert(indexPath);
+    else selected.erase(indexPath);
+    auto it = cells.find(indexPath);
+    if (it != cells.end()) it->second->setSelected(on);
+}
+}  // namespace UIKitInternal

@@ -1,0 +1,6 @@
+#include "platform/ui/UIRefreshControl.h"
+
+void UIRefreshControl::simulatePull() {
+    refreshing_ = true;
+    sendActionsForControlEvents(UIControlEventValueChanged);
+}
