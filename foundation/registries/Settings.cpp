@@ -1,6 +1,8 @@
 #include "foundation/registries/Settings.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 namespace {
 struct State {
     std::mutex mutex;
+    std::atomic<uint64_t> revision{1};
     bool loaded = false;
     std::map<std::string, std::string> file;
     std::map<std::string, std::string> overrides;
@@ -79,25 +82,39 @@ bool Settings::has(const std::string& key) {
     return s.overrides.count(key) || std::getenv(("FIELDAPP_SET_" + key).c_str()) || s.file.count(key);
 }
 
+double Settings::number(const std::string& key, double fallback) {
+    std::string text = get(key);
+    if (text.empty()) return fallback;
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(value) || value <= 0) return fallback;
+    return value;
+}
+
 bool Settings::loadFile(const std::string& path) {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     // The shipped values are read first, so a file that cannot be read
     // leaves them in place rather than leaving no settings at all.
     ensureLoaded(s);
+    s.revision++;
     return readFile(path, s.file);
 }
+
+uint64_t Settings::revision() { return state().revision.load(); }
 
 void Settings::set(const std::string& key, const std::string& value) {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.overrides[key] = value;
+    s.revision++;
 }
 
 void Settings::clearOverrides() {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.overrides.clear();
+    s.revision++;
 }
 
 std::map<std::string, std::string> Settings::all() {
@@ -117,7 +134,7 @@ const std::vector<std::string>& Settings::knownKeys() {
         mapSdkApiKey,           geocodingApiKey,          autocompleteApiKey,       directionsApiKey,
         credentialKey,          fileStoragePartnerKey,    fileStoragePartnerUser,   fileStoragePartnerClient,
         apiGatewayBasicUser,    apiGatewayBasicPassword,  starRatingToken,          notificationAuthorization,
-        socketTrackingKey,      socketTrackingHeader,
+        socketTrackingKey,      socketTrackingHeader,     answerSizeLimitBytes,     requestDeadlineSeconds,
     };
     return keys;
 }

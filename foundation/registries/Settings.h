@@ -5,6 +5,7 @@
 // (the console's --set, tests). No such value is written in code.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ inline constexpr const char* starRatingToken = "starRatingToken";
 inline constexpr const char* notificationAuthorization = "notificationAuthorization";
 inline constexpr const char* socketTrackingKey = "socketTrackingKey";
 inline constexpr const char* socketTrackingHeader = "socketTrackingHeader";
+// The largest answer a request accepts, in bytes: as received and after
+// content decoding.
+inline constexpr const char* answerSizeLimitBytes = "answerSizeLimitBytes";
+// The longest a request may take altogether, in seconds (besides its
+// time-out without progress).
+inline constexpr const char* requestDeadlineSeconds = "requestDeadlineSeconds";
 }  // namespace SettingKey
 
 class Settings {
@@ -47,6 +54,13 @@ public:
     // The value of a setting, "" when no source defines it.
     static std::string get(const std::string& key);
     static bool has(const std::string& key);
+    // The value of a numeric setting; `fallback` when no source defines it
+    // or its text is not a positive number.
+    static double number(const std::string& key, double fallback);
+    // Changes whenever a file is loaded or an override is set or cleared, so
+    // a reader can keep what it derived from the values until then (the
+    // environment is read at start and does not change).
+    static uint64_t revision();
     // Loads a settings file, replacing the values read from a file before.
     // Returns false (and keeps the old values) when the file cannot be read
     // or is not a JSON object of texts.

@@ -1,7 +1,5 @@
 #include "foundation/requests/BaseOperation.h"
 
-#include <regex>
-
 #include "foundation/requests/HttpTransport.h"
 #include "foundation/requests/PathBuilder.h"
 #include "foundation/registries/Settings.h"
@@ -9,9 +7,10 @@
 
 namespace {
 
+// "scheme://host…": a scheme and an authority that is not empty.
 bool isFullAddress(const std::string& text) {
-    static const std::regex full(R"(^[A-Za-z][A-Za-z0-9+.\-]*://[^/?#]+)");
-    return std::regex_search(text, full);
+    size_t length = PathBuilder::schemeAndAuthorityLength(text);
+    return length > 0 && text.compare(length - 3, 3, "://") != 0;
 }
 
 std::shared_ptr<BaseOperation> makeOperation(const std::string& path, const std::string& method) {

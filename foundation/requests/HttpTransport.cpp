@@ -14,10 +14,12 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include <curl/curl.h>
 
+#include "foundation/registries/Settings.h"
 #include "platform/ui/Device.h"
 
 namespace {
@@ -32,11 +34,11 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string trim(const std::string& s) {
+std::string trim(std::string_view s) {
     size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
+    if (b == std::string_view::npos) return "";
     size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
+    return std::string(s.substr(b, e - b + 1));
 }
 
 // Header text must not be able to start a new header line.
@@ -98,10 +100,17 @@ struct Transfer {
     HttpTransferSpec spec;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    std::string method;  // upper case; changes when a redirect turns it into a GET
     std::vector<uint8_t> data;
     HTTPHeaderFields responseHeaders;
     double lastActivity = 0;
     double timeout = NSMutableURLRequest::defaultTimeoutInterval;
+    double deadlineSeconds = 0;  // how long the whole exchange may take
+    double deadline = 0;         // steady time by which it must end
+    int64_t sizeLimit = 0;
+    int64_t headerBytes = 0;
+    bool tooLarge = false;
+    int redirects = 0;
     bool privateCookies = false;
     FILE* file = nullptr;
     int64_t bodySize = -1;  // -1: no body
@@ -111,9 +120,15 @@ struct Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {0};
 };
 
+// The body as the caller gets it, after any content decoding: the limit
+// holds for what a small compressed answer inflates to as well.
 size_t onWrite(char* ptr, size_t size, size_t nmemb, void* userdata) {
     auto* t = static_cast<Transfer*>(userdata);
     size_t n = size * nmemb;
+    if (static_cast<int64_t>(t->data.size() + n) > t->sizeLimit) {
+        t->tooLarge = true;
+        return 0;  // stops the transfer
+    }
     t->data.insert(t->data.end(), reinterpret_cast<uint8_t*>(ptr), reinterpret_cast<uint8_t*>(ptr) + n);
     t->lastActivity = steadyNow();
     return n;
@@ -122,9 +137,14 @@ size_t onWrite(char* ptr, size_t size, size_t nmemb, void* userdata) {
 size_t onHeader(char* buffer, size_t size, size_t nitems, void* userdata) {
     auto* t = static_cast<Transfer*>(userdata);
     size_t n = size * nitems;
-    std::string line(buffer, n);
+    t->headerBytes += static_cast<int64_t>(n);
+    if (t->headerBytes > t->sizeLimit) {
+        t->tooLarge = true;
+        return 0;
+    }
+    std::string_view line(buffer, n);
     t->lastActivity = steadyNow();
-    if (line.rfind("HTTP/", 0) == 0) {
+    if (line.substr(0, 5) == "HTTP/") {
         // A new response (after a redirect or an interim answer): what came
         // before belongs to the previous one.
         t->responseHeaders.clear();
@@ -132,7 +152,7 @@ size_t onHeader(char* buffer, size_t size, size_t nitems, void* userdata) {
         return n;
     }
     size_t colon = line.find(':');
-    if (colon != std::string::npos && colon > 0) {
+    if (colon != std::string_view::npos && colon > 0) {
         t->responseHeaders.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
     }
     return n;
@@ -166,11 +186,16 @@ int onSeek(void* userdata, curl_off_t offset, int origin) {
 
 int onProgress(void* userdata, curl_off_t /*dltotal*/, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
     auto* t = static_cast<Transfer*>(userdata);
+    // The bytes as they came over the wire, before any decoding.
+    if (dlnow > t->sizeLimit) {
+        t->tooLarge = true;
+        return 1;
+    }
     if (dlnow != t->lastReceived) {
         t->lastReceived = dlnow;
         t->lastActivity = steadyNow();
     }
-    if (ulnow < t->lastSent) t->lastSent = 0;  // the body is sent again after a redirect
+    if (ulnow < t->lastSent) t->lastSent = 0;  // the body starts again (a redirect that keeps it)
     if (ulnow > t->lastSent) {
         int64_t delta = ulnow - t->lastSent;
         t->lastSent = ulnow;
@@ -178,6 +203,31 @@ int onProgress(void* userdata, curl_off_t /*dltotal*/, curl_off_t dlnow, curl_of
         if (t->spec.onBodySent) t->spec.onBodySent(delta, ulnow, ultotal > 0 ? ultotal : t->bodySize);
     }
     return 0;
+}
+
+// The limits every request gets, read from the settings again only when
+// they changed (a request is made far more often than a setting).
+struct RequestLimits {
+    uint64_t revision = 0;
+    int64_t answerBytes = 0;
+    double deadlineSeconds = 0;
+};
+
+RequestLimits currentLimits() {
+    static std::mutex mutex;
+    static std::optional<RequestLimits> cached;
+    uint64_t revision = Settings::revision();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!cached || cached->revision != revision) {
+        RequestLimits limits;
+        limits.revision = revision;
+        limits.answerBytes = static_cast<int64_t>(
+            Settings::number(SettingKey::answerSizeLimitBytes, HttpTransport::kDefaultAnswerSizeLimitBytes));
+        limits.deadlineSeconds =
+            Settings::number(SettingKey::requestDeadlineSeconds, HttpTransport::kDefaultDeadlineSeconds);
+        cached = limits;
+    }
+    return *cached;
 }
 
 struct LogState {
@@ -258,14 +308,71 @@ struct HttpTransport::Engine {
         return cookieHandle;
     }
 
+    // ---- easy handles ------------------------------------------------------
+    // Handles of finished transfers are kept and reset for the next one:
+    // making a handle costs more than the rest of a small request. They are
+    // all attached to the shared cookie store; a request that brings its own
+    // cookies gets a handle of its own, never kept, so no cookie of it stays
+    // behind for another request.
+    static constexpr size_t kIdleHandles = 8;
+    static constexpr int kMaxRedirects = 16;
+    std::vector<CURL*> idleHandles;  // engine thread only
+
+    CURL* takeHandle(bool privateCookies) {
+        if (privateCookies) return curl_easy_init();
+        if (!idleHandles.empty()) {
+            CURL* e = idleHandles.back();
+            idleHandles.pop_back();
+            return e;
+        }
+        CURL* e = curl_easy_init();
+        if (e) curl_easy_setopt(e, CURLOPT_SHARE, share);
+        return e;
+    }
+
+    void returnHandle(CURL* e, bool privateCookies) {
+        if (privateCookies || idleHandles.size() >= kIdleHandles) {
+            curl_easy_cleanup(e);
+            return;
+        }
+        // Options go back to their defaults; the share (and through it the
+        // cookie store) stays attached.
+        curl_easy_reset(e);
+        idleHandles.push_back(e);
+    }
+
+    // ---- one transfer ------------------------------------------------------
+
+    // How a body goes out: as a POST of that size, or not at all (GET, HEAD,
+    // a method without a body). Used at the start and after a redirect.
+    void setMethod(Transfer& t, bool hasBody) {
+        CURL* e = t.easy;
+        if (t.method == "HEAD") {
+            curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        } else if (t.method == "GET" && !hasBody) {
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, nullptr);
+        } else if (hasBody || t.method == "POST") {
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(std::max<int64_t>(t.bodySize, 0)));
+            curl_easy_setopt(e, CURLOPT_READFUNCTION, &onRead);
+            curl_easy_setopt(e, CURLOPT_READDATA, &t);
+            curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &onSeek);
+            curl_easy_setopt(e, CURLOPT_SEEKDATA, &t);
+            if (t.bodySize < 0) t.bodySize = 0;
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t.method == "POST" ? nullptr : t.method.c_str());
+        } else {
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t.method.c_str());
+        }
+    }
+
     std::optional<NSError> setUp(Transfer& t) {
         const NSMutableURLRequest& req = t.spec.request;
         const std::string& url = req.URL();
         if (url.empty()) return transportError(NSURLErrorBadURL, "bad URL", url);
-        std::string scheme = lower(url.substr(0, url.find(':')));
-        if (url.find("://") == std::string::npos || (scheme != "http" && scheme != "https")) {
-            return transportError(NSURLErrorUnsupportedURL, "unsupported URL", url);
-        }
+        size_t colon = url.find("://");
+        std::string scheme = colon == std::string::npos ? "" : lower(url.substr(0, colon));
+        if (scheme != "http" && scheme != "https") return transportError(NSURLErrorUnsupportedURL, "unsupported URL", url);
         // The device without a network sends nothing.
         if (Reachability::status() == NotReachable)
             return transportError(NSURLErrorNotConnectedToInternet, "The Internet connection appears to be offline.",
@@ -282,16 +389,22 @@ struct HttpTransport::Engine {
             t.bodySize = static_cast<int64_t>(req.HTTPBody().size());
         }
 
-        CURL* e = curl_easy_init();
+        std::optional<std::string> cookie;
+        for (const auto& [name, value] : req.allHTTPHeaderFields()) {
+            if (httpHeaderNameEquals(name, "Cookie")) cookie = singleLine(value);
+        }
+        t.privateCookies = cookie.has_value();
+        CURL* e = takeHandle(t.privateCookies);
+        if (!e) return transportError(NSURLErrorUnknown, "unknown error", url, "cannot make a transfer");
         t.easy = e;
         curl_easy_setopt(e, CURLOPT_URL, url.c_str());
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
+        // Redirects are followed here, not by libcurl: only within the same
+        // origin (see redirectAllowed).
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         // Send the path exactly as built: encoded arguments stay one segment.
@@ -305,46 +418,25 @@ struct HttpTransport::Engine {
         curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
 
-        std::string method = req.HTTPMethod().empty() ? "GET" : req.HTTPMethod();
-        for (char& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (method == "HEAD") {
-            curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-        } else if (method == "GET" && !hasBody) {
-            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-        } else if (hasBody || method == "POST") {
-            curl_easy_setopt(e, CURLOPT_POST, 1L);
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(std::max<int64_t>(t.bodySize, 0)));
-            curl_easy_setopt(e, CURLOPT_READFUNCTION, &onRead);
-            curl_easy_setopt(e, CURLOPT_READDATA, &t);
-            curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &onSeek);
-            curl_easy_setopt(e, CURLOPT_SEEKDATA, &t);
-            if (t.bodySize < 0) t.bodySize = 0;
-            if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
-        } else {
-            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
-        }
+        t.method = req.HTTPMethod().empty() ? "GET" : req.HTTPMethod();
+        for (char& c : t.method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        setMethod(t, hasBody);
+        // An announced length past the limit ends the transfer before the
+        // body comes (a HEAD answer announces what it does not send).
+        if (t.method != "HEAD") curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.sizeLimit));
 
-        std::optional<std::string> cookie;
         bool hasContentType = false;
         bool hasExpect = false;
         for (const auto& [name, value] : req.allHTTPHeaderFields()) {
             std::string n = singleLine(name);
-            if (httpHeaderNameEquals(n, "Cookie")) {
-                cookie = singleLine(value);
-                continue;
-            }
+            if (httpHeaderNameEquals(n, "Cookie")) continue;
             if (httpHeaderNameEquals(n, "Content-Type")) hasContentType = true;
             if (httpHeaderNameEquals(n, "Expect")) hasExpect = true;
             std::string line = value.empty() ? n + ";" : n + ": " + singleLine(value);
             t.headers = curl_slist_append(t.headers, line.c_str());
         }
-        if (cookie) {
-            // The request brings its own cookies: the store's stay out of it.
-            if (!cookie->empty()) t.headers = curl_slist_append(t.headers, ("Cookie: " + *cookie).c_str());
-            t.privateCookies = true;
-        } else {
-            curl_easy_setopt(e, CURLOPT_SHARE, share);
-        }
+        // The request brings its own cookies: the store's stay out of it.
+        if (cookie && !cookie->empty()) t.headers = curl_slist_append(t.headers, ("Cookie: " + *cookie).c_str());
         curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
         // No form type or 100-continue unless the caller asked for them.
         if (hasBody && !hasContentType) t.headers = curl_slist_append(t.headers, "Content-Type:");
@@ -353,6 +445,7 @@ struct HttpTransport::Engine {
 
         t.timeout = req.timeoutInterval() > 0 ? req.timeoutInterval() : NSMutableURLRequest::defaultTimeoutInterval;
         t.lastActivity = steadyNow();
+        t.deadline = t.lastActivity + t.deadlineSeconds;
         if (curl_multi_add_handle(multi, e) != CURLM_OK) {
             return transportError(NSURLErrorUnknown, "unknown error", url, "cannot add transfer");
         }
@@ -363,7 +456,7 @@ struct HttpTransport::Engine {
         if (t.easy) {
             if (added) curl_multi_remove_handle(multi, t.easy);
             if (t.privateCookies) mergePrivateCookies(t.easy);
-            curl_easy_cleanup(t.easy);
+            returnHandle(t.easy, t.privateCookies);
             t.easy = nullptr;
         }
         if (t.headers) curl_slist_free_all(t.headers);
@@ -382,6 +475,60 @@ struct HttpTransport::Engine {
         curl_slist_free_all(list);
     }
 
+    // A finished exchange that is a redirect goes on at its new address when
+    // the rules allow it; true when the transfer was taken care of (sent on,
+    // or finished with an error).
+    bool redirect(uint64_t id) {
+        Transfer& t = *active.at(id);
+        long status = 0;
+        char* location = nullptr;
+        char* effective = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return false;
+        // A redirect without a usable address is an answer like any other.
+        if (curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) return false;
+        curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &effective);
+        std::string from = effective ? effective : t.spec.request.URL();
+        std::string to = location;
+        const std::string& url = t.spec.request.URL();
+        if (++t.redirects > kMaxRedirects) {
+            finish(id, CURLE_OK, transportError(NSURLErrorHTTPTooManyRedirects, "too many HTTP redirects", url));
+            return true;
+        }
+        if (!HttpTransport::redirectAllowed(from, to)) {
+            finish(id, CURLE_OK,
+                   transportError(NSURLErrorBadServerResponse, "bad server response", url,
+                                  "redirect to another origin refused: " + HttpTransport::redactedUrl(to)));
+            return true;
+        }
+        curl_multi_remove_handle(multi, t.easy);
+        // As browsers do: 303 fetches the new address with GET, and so do 301
+        // and 302 for a POST; 307 and 308 repeat the request with its body
+        // (the same origin, so the body goes nowhere new).
+        bool toGet = t.method != "HEAD" && (status == 303 || ((status == 301 || status == 302) && t.method == "POST"));
+        if (toGet) {
+            t.method = "GET";
+            t.bodySize = -1;
+            setMethod(t, false);
+        } else if (t.bodySize >= 0) {
+            if (t.file) std::fseek(t.file, 0, SEEK_SET);
+            t.bodyOffset = 0;
+        }
+        t.lastSent = 0;
+        t.lastReceived = 0;
+        t.headerBytes = 0;
+        t.data.clear();
+        t.responseHeaders.clear();
+        t.lastActivity = steadyNow();
+        curl_easy_setopt(t.easy, CURLOPT_URL, to.c_str());
+        if (curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
+            // Not in the multi handle any more: finished by hand.
+            release(t, false);
+            finish(id, CURLE_OK, transportError(NSURLErrorUnknown, "unknown error", url, "cannot add transfer"));
+        }
+        return true;
+    }
+
     void finish(uint64_t id, CURLcode code, std::optional<NSError> forced) {
         auto it = active.find(id);
         if (it == active.end()) return;
@@ -391,6 +538,9 @@ struct HttpTransport::Engine {
         const std::string& url = t->spec.request.URL();
         if (forced) {
             result.error = std::move(forced);
+        } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            result.error = transportError(NSURLErrorDataLengthExceedsMaximum, "The answer is too large.", url,
+                                          "more than " + std::to_string(t->sizeLimit) + " bytes");
         } else if (code != CURLE_OK) {
             std::string reason = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
             result.error = errorForCurlCode(code, url, reason);
@@ -402,11 +552,11 @@ struct HttpTransport::Engine {
             result.response = NSHTTPURLResponse(effective ? effective : url, status, std::move(t->responseHeaders));
             result.data = std::move(t->data);
         }
-        release(*t, true);
         pending--;
         auto onFinish = std::move(t->spec.onFinish);
-        t.reset();
+        // The answer goes out first; tidying the handle can wait for it.
         if (onFinish) onFinish(std::move(result));
+        release(*t, true);
     }
 
     void startTransfer(std::unique_ptr<Transfer> t) {
@@ -469,22 +619,35 @@ struct HttpTransport::Engine {
                 curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
                 if (t) done.emplace_back(t->id, msg->data.result);
             }
-            for (auto& [id, code] : done) finish(id, code, std::nullopt);
+            bool restarted = false;
+            for (auto& [id, code] : done) {
+                if (code == CURLE_OK && redirect(id)) {
+                    restarted = true;
+                    continue;
+                }
+                finish(id, code, std::nullopt);
+            }
+            // A redirect sent on goes out at once.
+            if (restarted) continue;
 
             double now = steadyNow();
             double wait = 1.0;
-            std::vector<uint64_t> timedOut;
+            std::vector<std::pair<uint64_t, const char*>> timedOut;
             for (auto& [id, t] : active) {
-                double due = t->lastActivity + t->timeout;
-                if (due <= now) {
-                    timedOut.push_back(id);
+                // Silent for too long, or too long altogether: a server that
+                // sends a byte now and then must not keep a request alive.
+                double idleDue = t->lastActivity + t->timeout;
+                if (idleDue <= now) {
+                    timedOut.emplace_back(id, "no progress within the time-out");
+                } else if (t->deadline <= now) {
+                    timedOut.emplace_back(id, "not finished within the deadline");
                 } else {
-                    wait = std::min(wait, due - now);
+                    wait = std::min({wait, idleDue - now, t->deadline - now});
                 }
             }
-            for (uint64_t id : timedOut) {
+            for (auto& [id, reason] : timedOut) {
                 const std::string url = active[id]->spec.request.URL();
-                finish(id, CURLE_OK, transportError(NSURLErrorTimedOut, "The request timed out.", url));
+                finish(id, CURLE_OK, transportError(NSURLErrorTimedOut, "The request timed out.", url, reason));
             }
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -507,6 +670,9 @@ uint64_t HttpTransport::start(HttpTransferSpec spec) {
     auto t = std::make_unique<Transfer>();
     t->id = engine_->nextId++;
     t->spec = std::move(spec);
+    RequestLimits limits = currentLimits();
+    t->sizeLimit = limits.answerBytes;
+    t->deadlineSeconds = limits.deadlineSeconds;
     uint64_t id = t->id;
     engine_->pending++;
     {
@@ -597,6 +763,37 @@ void HttpTransport::setLogToStandardError(bool on) {
     auto& s = logState();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.toStandardError = on;
+}
+
+bool HttpTransport::redirectAllowed(const std::string& from, const std::string& to) {
+    struct Origin {
+        std::string scheme;
+        std::string host;
+        std::string port;
+    };
+    auto originOf = [](const std::string& url) -> std::optional<Origin> {
+        CURLU* parsed = curl_url();
+        if (!parsed) return std::nullopt;
+        std::optional<Origin> origin;
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            origin = Origin{lower(scheme), lower(host), port};
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+        curl_url_cleanup(parsed);
+        return origin;
+    };
+    auto a = originOf(from);
+    auto b = originOf(to);
+    return a && b && (a->scheme == "http" || a->scheme == "https") && a->scheme == b->scheme && a->host == b->host &&
+           a->port == b->port;
 }
 
 std::string HttpTransport::redactedUrl(const std::string& url) {

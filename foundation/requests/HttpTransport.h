@@ -1,9 +1,15 @@
 // The HTTP engine of the process, under BaseOperation and ShareSession.
 //
 // One worker thread drives every transfer with libcurl, so requests never
-// block the main run loop and any number may run at once. Redirects are
-// followed (http and https only), TLS certificates and host names are
-// verified, and one cookie store is shared by every transfer of the process:
+// block the main run loop and any number may run at once; it keeps the easy
+// handles of finished transfers for the next ones, and the connections stay
+// open for reuse. Redirects are followed only within the same origin (scheme,
+// host and port: never from https to http, never to another server), at most
+// 16 in a row; any other redirect ends the request with an error, so a body
+// never goes to an address the caller did not name. A 303, and a 301 or 302
+// of a POST, continue with a GET without the body; 307 and 308 repeat the
+// request with its body. TLS certificates and host names are verified, and
+// one cookie store is shared by every transfer of the process:
 // the main web service keeps its session in cookies, so a cookie set by one
 // answer goes with the next request. A request that sets its own "Cookie"
 // field sends that field instead of the stored cookies (an empty "Cookie"
@@ -13,7 +19,15 @@
 // with NSURLErrorNotConnectedToInternet.
 //
 // The time-out of a request (NSMutableURLRequest::timeoutInterval) is the
-// longest real time the exchange may go without any progress.
+// longest real time the exchange may go without any progress; besides, the
+// whole exchange must end within the setting requestDeadlineSeconds, so a
+// server that sends a byte now and then cannot keep a request alive. Both
+// end in NSURLErrorTimedOut.
+//
+// An answer may be no larger than the setting answerSizeLimitBytes: as
+// received, as announced by its Content-Length, and as it is after content
+// decoding (a small compressed answer may inflate to gigabytes). Past it the
+// request ends in NSURLErrorDataLengthExceedsMaximum and what came is dropped.
 //
 // The engine calls back on its own thread; the layers above hop to the main
 // run loop or a session queue.
@@ -78,6 +92,13 @@ public:
     // The address with the values of secret query parameters ("key",
     // "token", "password", …) replaced by "***", for log lines.
     static std::string redactedUrl(const std::string& url);
+    // Whether a redirect from one address to another is followed: both http
+    // or https addresses of the same origin (scheme, host, port).
+    static bool redirectAllowed(const std::string& from, const std::string& to);
+
+    // Used when the settings give no usable value.
+    static constexpr double kDefaultAnswerSizeLimitBytes = 64.0 * 1024 * 1024;
+    static constexpr double kDefaultDeadlineSeconds = 300;
 
     struct Engine;
 

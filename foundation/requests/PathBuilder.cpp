@@ -1,7 +1,6 @@
 #include "foundation/requests/PathBuilder.h"
 
 #include <cctype>
-#include <regex>
 
 namespace {
 
@@ -91,15 +90,23 @@ std::string operationPath(const std::string& operation, const std::vector<PathAr
 
 std::string encodeQueryValue(const std::string& text) { return encodeKeeping(text, isUnreserved); }
 
+size_t schemeAndAuthorityLength(const std::string& text) {
+    auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.empty() || !isLetter(text[0])) return 0;
+    size_t i = 1;
+    while (i < text.size() && (isLetter(text[i]) || isDigit(text[i]) || text[i] == '+' || text[i] == '-' || text[i] == '.'))
+        ++i;
+    if (text.compare(i, 3, "://") != 0) return 0;
+    size_t end = text.find_first_of("/?#", i + 3);
+    return end == std::string::npos ? text.size() : end;
+}
+
 std::string encodeUrlFragment(const std::string& text) {
-    static const std::regex authority(R"(^[A-Za-z][A-Za-z0-9+.\-]*://[^/?#]*)");
-    std::smatch m;
-    size_t start = 0;
+    size_t start = schemeAndAuthorityLength(text);
     std::string out;
-    if (std::regex_search(text, m, authority)) {
-        out = m.str(0);
-        start = out.size();
-    }
+    out.reserve(text.size() + 16);
+    out.append(text, 0, start);
     for (size_t i = start; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '%' && i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2])) {

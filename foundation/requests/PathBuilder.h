@@ -12,6 +12,7 @@
 // BaseOperation::fotmatFullUrl keep the escapes it contains.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -49,6 +50,11 @@ std::string encodeQueryValue(const std::string& text);
 // text is kept, so encoded paths are not encoded twice. The
 // "scheme://host:port" part of a full address is left as it is.
 std::string encodeUrlFragment(const std::string& text);
+// The length of the "scheme://authority" at the start of a full address
+// (scheme: a letter, then letters, digits, "+", "-" or "."; the authority
+// runs to the first "/", "?" or "#" and may be empty); 0 when the text does
+// not start with one.
+size_t schemeAndAuthorityLength(const std::string& text);
 // Decodes %XX escapes (malformed ones stay as they are).
 std::string percentDecode(const std::string& text);
 }  // namespace PathBuilder

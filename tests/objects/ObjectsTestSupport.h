@@ -131,9 +131,9 @@ inline std::vector<AnswerCase> answerCases(const std::string& resultJson) {
          alert("The operation couldn\u2019t be completed. (HTTPDOMAIN error 404.)", {"Đồng ý"})},
         {"connection dropped", FakeResponse::dropped(), false, "", "", "NSURLErrorDomain", 0, std::nullopt},
         // Answers that cannot be read: the no-answer error, nothing shown.
-        {"nested 10,000 deep",
+        {"nested 100,000 deep",
          FakeResponse::json(R"({"ResponseResult": {"ErrorCode": "0", "Message": "", "Result": )" +
-                            std::string(10000, '[') + std::string(10000, ']') + "}}"),
+                            std::string(100000, '[') + std::string(100000, ']') + "}}"),
          false, "", "", NoAnswerErrorDomain, NoAnswerErrorCode, std::nullopt},
         {"code false", FakeResponse::json(R"({"ResponseResult": {"ErrorCode": false, "Message": "m"}})"), false, "",
          "", NoAnswerErrorDomain, NoAnswerErrorCode, std::nullopt},

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <httplib.h>
+#include <zlib.h>
 #include <nlohmann/json.hpp>
 
 #include "foundation/requests/HttpTransport.h"
@@ -89,6 +90,34 @@ FakeResponse FakeResponse::redirect(const std::string& location, int status) {
     r.status = status;
     r.contentType = "text/plain";
     r.headers.emplace_back("Location", location);
+    return r;
+}
+
+FakeResponse FakeResponse::gzipped(const std::string& body, int status) {
+    z_stream stream{};
+    // 16 + the window bits: a gzip header and trailer around the data.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("FakeBackend: cannot start gzip");
+    std::string out(deflateBound(&stream, body.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+    stream.avail_in = static_cast<uInt>(body.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    int code = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (code != Z_STREAM_END) throw std::runtime_error("FakeBackend: cannot gzip");
+    FakeResponse r;
+    r.status = status;
+    r.body = std::move(out);
+    r.contentType = "application/octet-stream";
+    r.headers.emplace_back("Content-Encoding", "gzip");
+    return r;
+}
+
+FakeResponse FakeResponse::dripping(double secondsPerByte) const {
+    FakeResponse r = *this;
+    r.dripSeconds = secondsPerByte;
     return r;
 }
 
@@ -194,7 +223,19 @@ struct FakeBackend::Impl {
         }
         res.status = answer.status;
         for (const auto& [k, v] : answer.headers) res.headers.emplace(k, v);
-        if (answer.dropConnection) {
+        if (answer.dripSeconds > 0) {
+            auto body = std::make_shared<std::string>(answer.body);
+            double pause = answer.dripSeconds;
+            res.set_content_provider(body->size(), answer.contentType,
+                                     [this, body, pause](size_t offset, size_t, httplib::DataSink& sink) {
+                                         std::unique_lock<std::mutex> lock(mutex);
+                                         if (stopSignal.wait_for(lock, std::chrono::duration<double>(pause),
+                                                                 [&] { return stopping; }))
+                                             return false;
+                                         lock.unlock();
+                                         return sink.write(body->data() + offset, 1);
+                                     });
+        } else if (answer.dropConnection) {
             // Promise a body, then close the connection without it.
             res.set_content_provider(answer.body.size() + 64, answer.contentType,
                                      [](size_t, size_t, httplib::DataSink&) { return false; });

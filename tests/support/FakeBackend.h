@@ -32,6 +32,9 @@ struct FakeResponse {
     // The server sends the status line and headers, then closes the
     // connection without the promised body.
     bool dropConnection = false;
+    // When above zero: the body goes out one byte at a time, this many real
+    // seconds before each byte (a server that keeps a connection alive).
+    double dripSeconds = 0;
 
     static FakeResponse json(std::string body, int status = 200);
     static FakeResponse text(std::string body, int status = 200, std::string contentType = "text/plain");
@@ -39,7 +42,11 @@ struct FakeResponse {
     static FakeResponse withStatus(int status);
     static FakeResponse dropped();
     static FakeResponse redirect(const std::string& location, int status = 302);
+    // The body compressed with gzip ("Content-Encoding: gzip"); the type is
+    // one the server never compresses itself.
+    static FakeResponse gzipped(const std::string& body, int status = 200);
     FakeResponse withDelay(double seconds) const;
+    FakeResponse dripping(double secondsPerByte) const;
     FakeResponse withHeader(const std::string& name, const std::string& value) const;
 };
 

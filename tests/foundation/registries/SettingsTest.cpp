@@ -31,6 +31,19 @@ TEST(SettingsTest, OverridesWinOverTheFileAndAreCleared) {
     ASSERT_TRUE(Settings::loadFile(Settings::defaultFilePath()));
 }
 
+TEST(SettingsTest, RequestLimitsAreShippedAndUnusableNumbersFallBack) {
+    ASSERT_TRUE(Settings::loadFile(Settings::defaultFilePath()));
+    EXPECT_EQ(Settings::number(SettingKey::answerSizeLimitBytes, 1), 64.0 * 1024 * 1024);
+    EXPECT_EQ(Settings::number(SettingKey::requestDeadlineSeconds, 1), 300);
+    const std::pair<const char*, double> cases[] = {
+        {"2.5", 2.5}, {"0", 7}, {"-1", 7}, {"", 7}, {"abc", 7}, {"12abc", 7}, {"inf", 7}, {"nan", 7},
+    };
+    for (const auto& [text, expected] : cases) {
+        Settings::set(SettingKey::requestDeadlineSeconds, text);
+        EXPECT_EQ(Settings::number(SettingKey::requestDeadlineSeconds, 7), expected) << text;
+    }
+}
+
 TEST(SettingsTest, TheKnownKeysAreTheKeysOfTheShippedFile) {
     ASSERT_TRUE(Settings::loadFile(Settings::defaultFilePath()));
     std::vector<std::string> shipped;

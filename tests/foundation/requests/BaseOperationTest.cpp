@@ -447,3 +447,120 @@ TEST_F(BaseOperationTest, ServerWithoutATrustedCertificateIsRefused) {
     EXPECT_EQ(out->error.code, NSURLErrorServerCertificateUntrusted);
     EXPECT_EQ(served, 0);
 }
+
+// ---------------------------------------------------------------------------
+// What a hostile server cannot make a request do
+
+TEST_F(BaseOperationTest, RedirectsAreFollowedOnlyWithinTheOriginAndABodyNeverGoesElsewhere) {
+    FakeBackend elsewhere;
+    elsewhere.on("POST", "/Login", FakeResponse::json(FakeBackend::envelope("0", "signed in")));
+    elsewhere.on("GET", "/Login", FakeResponse::json(FakeBackend::envelope("0", "signed in")));
+    backend.on("POST", "/DoriDararid.svc/Login307", FakeResponse::redirect(elsewhere.baseUrl() + "/Login", 307));
+    backend.on("GET", "/DoriDararid.svc/Away", FakeResponse::redirect(elsewhere.baseUrl() + "/Login", 302));
+    backend.on("POST", "/DoriDararid.svc/Moved307", FakeResponse::redirect("/DoriDararid.svc/Here", 307));
+    backend.on("POST", "/DoriDararid.svc/Moved303", FakeResponse::redirect("/DoriDararid.svc/Here", 303));
+    backend.on("POST", "/DoriDararid.svc/Moved302", FakeResponse::redirect(service("Here"), 302));
+    backend.on("POST", "/DoriDararid.svc/Here", FakeResponse::json(R"({"posted":true})"));
+    backend.on("GET", "/DoriDararid.svc/Here", FakeResponse::json(R"({"fetched":true})"));
+    backend.on("GET", "/DoriDararid.svc/Loop", FakeResponse::redirect("/DoriDararid.svc/Loop", 302));
+    const std::string password = R"({"Username":"u","Password":"s3cr3t-pw"})";
+
+    struct Case {
+        std::string name;
+        std::string path;
+        std::string method;
+        long errorCode;  // 0: answered
+        std::string answeredMethod;
+        std::string answeredBody;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"307 of a sign-in to another server", "Login307", "POST", NSURLErrorBadServerResponse, "", "", ""},
+        {"302 to another server", "Away", "GET", NSURLErrorBadServerResponse, "", "", ""},
+        {"307 within the origin repeats the POST", "Moved307", "POST", 0, "POST", password, R"({"posted":true})"},
+        {"303 continues with a GET", "Moved303", "POST", 0, "GET", "", R"({"fetched":true})"},
+        {"302 of a POST continues with a GET", "Moved302", "POST", 0, "GET", "", R"({"fetched":true})"},
+        {"a redirect loop", "Loop", "GET", NSURLErrorHTTPTooManyRedirects, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearRequests();
+        auto op = c.method == "POST" ? BaseOperation::initHttpPOST(c.path, password) : BaseOperation::initHttpGET(c.path);
+        auto out = run(op);
+        ASSERT_EQ(out->calls(), 1);
+        if (c.errorCode) {
+            ASSERT_EQ(out->errors, 1);
+            EXPECT_EQ(out->error.domain, NSURLErrorDomain);
+            EXPECT_EQ(out->error.code, c.errorCode);
+        } else {
+            ASSERT_EQ(out->completions, 1);
+            EXPECT_EQ(out->body, c.answer);
+            ASSERT_EQ(backend.requestsTo(c.answeredMethod, "/DoriDararid.svc/Here").size(), 1u);
+            EXPECT_EQ(backend.requestsTo(c.answeredMethod, "/DoriDararid.svc/Here")[0].body, c.answeredBody);
+        }
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0u) << "nothing reached the other server";
+}
+
+TEST_F(BaseOperationTest, RedirectRuleComparesSchemeHostAndPort) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } cases[] = {
+        {"https://api.test/a", "https://api.test/b?x=1", true},
+        {"https://api.test:443/a", "https://api.test/b", true},
+        {"http://API.test/a", "http://api.TEST/b", true},
+        {"https://api.test/a", "http://api.test/a", false},
+        {"http://api.test/a", "https://api.test/a", false},
+        {"http://api.test:8080/a", "http://api.test:8081/a", false},
+        {"https://api.test/a", "https://evil.test/a", false},
+        {"https://api.test/a", "https://api.test.evil.test/a", false},
+        {"https://api.test/a", "https://user@evil.test/a", false},
+        {"http://api.test/a", "ftp://api.test/a", false},
+        {"http://api.test/a", "not an address", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HttpTransport::redirectAllowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+}
+
+TEST_F(BaseOperationTest, AnswersLargerThanTheLimitEndInAnErrorAlsoWhenTheyInflate) {
+    Settings::set(SettingKey::answerSizeLimitBytes, "4096");
+    const std::string small(4000, 'a');
+    const std::string large(10000, 'b');
+    const std::string bomb(1 << 20, 'c');  // a few kilobytes over the wire
+    ASSERT_LT(FakeResponse::gzipped(bomb).body.size(), 4096u);
+    backend.on("GET", "/DoriDararid.svc/Small", FakeResponse::text(small, 200, "application/octet-stream"));
+    backend.on("GET", "/DoriDararid.svc/Large", FakeResponse::text(large, 200, "application/octet-stream"));
+    backend.on("GET", "/DoriDararid.svc/SmallGzip", FakeResponse::gzipped(small));
+    backend.on("GET", "/DoriDararid.svc/Bomb", FakeResponse::gzipped(bomb));
+    struct Case {
+        const char* path;
+        bool answered;
+    } cases[] = {{"Small", true}, {"Large", false}, {"SmallGzip", true}, {"Bomb", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto out = run(BaseOperation::initHttpGET(c.path));
+        ASSERT_EQ(out->calls(), 1);
+        if (c.answered) {
+            ASSERT_EQ(out->completions, 1);
+            EXPECT_EQ(out->body, small);
+        } else {
+            ASSERT_EQ(out->errors, 1);
+            EXPECT_EQ(out->error.domain, NSURLErrorDomain);
+            EXPECT_EQ(out->error.code, NSURLErrorDataLengthExceedsMaximum);
+        }
+    }
+}
+
+TEST_F(BaseOperationTest, AServerSendingAByteNowAndThenCannotOutlastTheDeadline) {
+    Settings::set(SettingKey::requestDeadlineSeconds, "0.6");
+    backend.on("GET", "/DoriDararid.svc/Drip", FakeResponse::json(std::string(200, ' ') + "{}").dripping(0.1));
+    auto op = BaseOperation::initHttpGET("Drip");
+    op->request()->setTimeoutInterval(2);  // never silent that long
+    auto t0 = std::chrono::steady_clock::now();
+    auto out = run(op, 10);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_EQ(out->errors, 1);
+    EXPECT_EQ(out->error.code, NSURLErrorTimedOut);
+    EXPECT_LT(took, 2.0);
+}

@@ -115,8 +115,8 @@ std::vector<EnvelopeCase> envelopeCases() {
          NoAnswerErrorDomain, NoAnswerErrorCode, "", {}, ""},
         {"empty body", FakeResponse::withStatus(200), false, "", "", std::nullopt, NoAnswerErrorDomain,
          NoAnswerErrorCode, "", {}, ""},
-        // 20 KB that would overflow the stack wherever the answer is copied.
-        {"answer nested 10,000 deep", FakeResponse::json(withResult(nested(10000))), false, "", "", std::nullopt,
+        // 200 KB that would overflow the stack wherever the answer is copied.
+        {"answer nested 100,000 deep", FakeResponse::json(withResult(nested(100000))), false, "", "", std::nullopt,
          NoAnswerErrorDomain, NoAnswerErrorCode, "", {}, ""},
         {"answer nested 100 deep", FakeResponse::json(withResult(nested(100))), true, "0", "",
          nlohmann::json::parse(nested(100)), "", 0, "", {}, ""},

@@ -155,7 +155,7 @@ TEST_F(PushServicesTest, APayloadNestedTooDeeplyIsRefusedBeforeAnythingCopiesIt)
         return json::parse(std::string(levels, '[') + std::string(levels, ']'));
     };
     json hostile = push("Sâu", 1);
-    hostile["data"] = nested(10000);
+    hostile["data"] = nested(100000);
     std::string why;
     EXPECT_FALSE(UserNotificationSimulator::deliverRemoteNotification(hostile, &why));
     EXPECT_EQ(why, "the payload nests deeper than 128 levels");
