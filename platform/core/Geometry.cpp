@@ -13,17 +13,24 @@ std::string num(CGFloat v) {
     return buf;
 }
 
+// How many continuation bytes a lead byte announces (-1: not a lead byte).
+int continuationBytes(unsigned char lead) {
+    return lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+}
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
 // Decodes one code point starting at i; advances i. Invalid bytes count as
 // one code point each.
 uint32_t decode(const std::string& s, size_t& i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    int extra = continuationBytes(c);
     if (extra <= 0 || i + static_cast<size_t>(extra) >= s.size()) {
         ++i;
         return c;
     }
     for (int k = 1; k <= extra; ++k) {
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+        if (!isContinuation(static_cast<unsigned char>(s[i + k]))) {
             ++i;
             return c;
         }
@@ -32,6 +39,21 @@ uint32_t decode(const std::string& s, size_t& i) {
     for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     i += extra + 1;
     return cp;
+}
+
+// Byte offset where the last code point of a non-empty text starts, as
+// decode() reads the text from its start: a lead byte followed by exactly as
+// many continuation bytes as it announces, up to the end, starts one; any
+// other last byte is a code point of its own.
+size_t lastCharacterStart(const std::string& s) {
+    size_t last = s.size() - 1;
+    for (size_t back = 1; back <= 3 && back <= last; ++back) {
+        if (!isContinuation(static_cast<unsigned char>(s[last - back + 1]))) break;
+        unsigned char lead = static_cast<unsigned char>(s[last - back]);
+        if (isContinuation(lead)) continue;
+        return continuationBytes(lead) == static_cast<int>(back) ? last - back : last;
+    }
+    return last;
 }
 
 // Byte offset of a UTF-16 position (clipped to the end).
@@ -99,6 +121,31 @@ std::vector<std::string> characters(const std::string& utf8) {
         out.push_back(utf8.substr(start, i - start));
     }
     return out;
+}
+
+NSRange Text::lastCharacter() const {
+    if (utf8_.empty()) return {0, 0};
+    size_t i = lastCharacterStart(utf8_);
+    NSUInteger units = decode(utf8_, i) >= 0x10000 ? 2 : 1;
+    return {length_ - units, units};
+}
+
+void Text::replace(NSRange range, const std::string& replacement) {
+    if (range.location >= length_) {
+        // At the end (a range past it is clipped there): typing.
+        utf8_ += replacement;
+        length_ += UTF16::length(replacement);
+        return;
+    }
+    if (range == lastCharacter()) {
+        // The last character: deleting backwards.
+        utf8_.resize(lastCharacterStart(utf8_));
+        utf8_ += replacement;
+        length_ = length_ - range.length + UTF16::length(replacement);
+        return;
+    }
+    utf8_ = UTF16::replace(utf8_, range, replacement);
+    length_ = UTF16::length(utf8_);
 }
 }  // namespace UTF16
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <compare>
 #include <string>
+#include <utility>
 #include <vector>
 
 using CGFloat = double;
@@ -131,6 +132,28 @@ std::string substring(const std::string& utf8, NSRange range);
 NSRange rangeOf(const std::string& utf8, const std::string& part);
 // The text split into its characters (Unicode code points), each as UTF-8.
 std::vector<std::string> characters(const std::string& utf8);
+
+// A UTF-8 text that keeps its length in UTF-16 code units, so that an edit at
+// its end (typing a character, deleting the last one) costs the characters
+// changed and not the whole text; other edits cost what replace() does.
+class Text {
+public:
+    Text() = default;
+    // Implicit, so that a text is set as a string is.
+    Text(std::string utf8) : utf8_(std::move(utf8)), length_(UTF16::length(utf8_)) {}
+    const std::string& utf8() const { return utf8_; }
+    NSUInteger length() const { return length_; }
+    bool empty() const { return utf8_.empty(); }
+    // Range of the last character ({0, 0} when empty), found from the end.
+    NSRange lastCharacter() const;
+    // As UTF16::replace.
+    void replace(NSRange range, const std::string& replacement);
+    void clear() { *this = Text(); }
+
+private:
+    std::string utf8_;
+    NSUInteger length_ = 0;
+};
 }  // namespace UTF16
 
 // Position of a row (or item) in a sectioned list.

@@ -38,19 +38,34 @@ std::shared_ptr<View> takeQueued(ReuseQueues<View>& queues, const std::string& i
     return view;
 }
 
+// A view off the screen with a reuse identifier waits for reuse.
+template <class View>
+void waitForReuse(ReuseQueues<View>& queues, const std::shared_ptr<View>& view) {
+    if (!view->reuseIdentifier().empty()) queues[view->reuseIdentifier()].push_back(view);
+}
+
 // Takes a view off the screen; one with a reuse identifier waits for reuse.
 template <class View>
 void enqueueForReuse(ReuseQueues<View>& queues, const std::shared_ptr<View>& view) {
     view->removeFromSuperview();
-    if (!view->reuseIdentifier().empty()) queues[view->reuseIdentifier()].push_back(view);
+    waitForReuse(queues, view);
 }
 
-// Every cell on screen leaves it.
+// Takes the views off the screen, those in `parent` the last added first:
+// each is then found at the end of the parent's subviews and leaves without
+// moving the others, so that n views cost n steps and not n × n.
+void takeOffScreen(UIView& parent, const std::vector<std::shared_ptr<UIView>>& views);
+
+// Every cell on screen leaves it, in one pass with the other views given
+// (a table's section headers and footers).
 template <class Cell>
-void recycleAll(CellCache<Cell>& cells, ReuseQueues<Cell>& queues) {
+void recycleAll(UIView& parent, CellCache<Cell>& cells, ReuseQueues<Cell>& queues,
+                std::vector<std::shared_ptr<UIView>> alsoLeaving = {}) {
     auto shown = std::move(cells);
     cells.clear();
-    for (auto& [ip, cell] : shown) enqueueForReuse(queues, cell);
+    for (auto& [ip, cell] : shown) alsoLeaving.push_back(cell);
+    takeOffScreen(parent, alsoLeaving);
+    for (auto& [ip, cell] : shown) waitForReuse(queues, cell);
 }
 
 // The cells at those index paths leave the screen (those not shown are skipped).

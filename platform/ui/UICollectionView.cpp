@@ -97,7 +97,7 @@ void UICollectionView::ensureCounts() {
 }
 
 void UICollectionView::recycleCells() {
-    recycleAll(cells_, reuseQueue_);
+    recycleAll(*this, cells_, reuseQueue_);
 }
 
 void UICollectionView::reloadData() {

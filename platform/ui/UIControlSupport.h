@@ -4,8 +4,7 @@
 #include <string>
 
 #include "platform/core/Geometry.h"
-
-class UIView;
+#include "platform/ui/UIView.h"
 
 namespace UIKitInternal {
 // Puts the reason a simulated user action failed where the caller asked.
@@ -19,24 +18,23 @@ std::string describe(const UIView& v);
 // unless it has it; false, with the reason, when its delegate refuses.
 bool takeFocusForInput(UIView& input, const std::string& kind, std::string* why);
 
-// The simulated keyboard's edits, shared by the text inputs. Each edit goes
-// through the input's own change path (apply), which asks the delegate,
-// changes the text and tells the listeners; typing stops as soon as the input
-// loses the focus.
-template <class Input, class Apply>
-void typeCharacters(const Input& input, const std::string& text, Apply apply) {
+// The simulated keyboard's edits, shared by the text inputs. `current` is
+// the input's text as it stands between keys. Each edit goes through the
+// input's own change path (apply), which asks the delegate, changes the text
+// and tells the listeners; typing stops as soon as the input loses the focus.
+// A key costs the same however long the text: the range is read from the
+// text's kept length, and an edit at the end touches only the end.
+template <class Apply>
+void typeCharacters(const UIView& input, const UTF16::Text& current, const std::string& text, Apply apply) {
     for (auto& ch : UTF16::characters(text)) {
         if (!input.isFirstResponder()) break;  // the screen took the focus away
-        apply(NSRange{UTF16::length(input.text()), 0}, ch);
+        apply(NSRange{current.length(), 0}, ch);
     }
 }
 
-template <class Input, class Apply>
-void deleteBackward(const Input& input, int count, Apply apply) {
-    for (int i = 0; i < count && !input.text().empty() && input.isFirstResponder(); ++i) {
-        auto chars = UTF16::characters(input.text());
-        NSUInteger last = UTF16::length(chars.back());
-        apply(NSRange{UTF16::length(input.text()) - last, last}, "");
-    }
+template <class Apply>
+void deleteBackward(const UIView& input, const UTF16::Text& current, int count, Apply apply) {
+    for (int i = 0; i < count && !current.empty() && input.isFirstResponder(); ++i)
+        apply(current.lastCharacter(), "");
 }
 }  // namespace UIKitInternal

@@ -76,7 +76,7 @@ bool UISearchBar::applyChange(NSRange range, const std::string& replacement) {
     auto self = std::static_pointer_cast<UISearchBar>(shared_from_this());
     if (auto d = delegate())
         if (!d->shouldChangeTextInRange(self, range, replacement)) return false;
-    field_->setText(UTF16::replace(field_->text(), range, replacement));
+    field_->text_.replace(range, replacement);
     field_->sendActionsForControlEvents(UIControlEventEditingChanged);
     if (auto d = delegate()) d->textDidChange(self, field_->text());
     return true;
@@ -85,19 +85,21 @@ bool UISearchBar::applyChange(NSRange range, const std::string& replacement) {
 bool UISearchBar::simulateTyping(const std::string& text, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
     auto keep = shared_from_this();
-    typeCharacters(*this, text, [this](NSRange range, const std::string& ch) { applyChange(range, ch); });
+    typeCharacters(*this, field_->text_, text,
+                   [this](NSRange range, const std::string& ch) { applyChange(range, ch); });
     return true;
 }
 
 bool UISearchBar::simulateReplaceAll(const std::string& text, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
-    applyChange({0, UTF16::length(field_->text())}, text);
+    applyChange({0, field_->text_.length()}, text);
     return true;
 }
 
 bool UISearchBar::simulateDeleteBackward(int count, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
-    deleteBackward(*this, count, [this](NSRange range, const std::string& none) { applyChange(range, none); });
+    deleteBackward(*this, field_->text_, count,
+                   [this](NSRange range, const std::string& none) { applyChange(range, none); });
     return true;
 }
 

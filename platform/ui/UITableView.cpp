@@ -19,6 +19,7 @@ using UIKitInternal::setSelection;
 using UIKitInternal::setWhy;
 using UIKitInternal::showCell;
 using UIKitInternal::takeQueued;
+using UIKitInternal::waitForReuse;
 
 std::shared_ptr<UITableView> UITableView::self() {
     return std::static_pointer_cast<UITableView>(shared_from_this());
@@ -100,15 +101,14 @@ void UITableView::ensureCounts() {
 }
 
 void UITableView::recycleCells() {
-    recycleAll(cells_, reuseQueue_);
+    std::vector<std::shared_ptr<UIView>> sectionViews;
     for (auto* views : {&headers_, &footers_}) {
-        for (auto& [section, view] : *views) {
-            view->removeFromSuperview();
-            auto hf = std::dynamic_pointer_cast<UITableViewHeaderFooterView>(view);
-            if (hf && !hf->reuseIdentifier().empty()) headerReuseQueue_[hf->reuseIdentifier()].push_back(hf);
-        }
+        for (auto& [section, view] : *views) sectionViews.push_back(view);
         views->clear();
     }
+    recycleAll(*this, cells_, reuseQueue_, sectionViews);
+    for (auto& view : sectionViews)
+        if (auto hf = std::dynamic_pointer_cast<UITableViewHeaderFooterView>(view)) waitForReuse(headerReuseQueue_, hf);
 }
 
 void UITableView::reloadData() {

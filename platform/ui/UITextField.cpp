@@ -61,7 +61,7 @@ bool UITextField::applyChange(NSRange range, const std::string& replacement) {
     auto self = std::static_pointer_cast<UITextField>(shared_from_this());
     if (auto d = delegate())
         if (!d->shouldChangeCharactersInRange(self, range, replacement)) return false;
-    text_ = UTF16::replace(text_, range, replacement);
+    text_.replace(range, replacement);
     sendActionsForControlEvents(UIControlEventEditingChanged);
     NSNotificationCenter::defaultCenter().postNotificationName(UITextFieldTextDidChangeNotification, std::any(self));
     return true;
@@ -70,19 +70,19 @@ bool UITextField::applyChange(NSRange range, const std::string& replacement) {
 bool UITextField::simulateTyping(const std::string& text, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
     auto keep = shared_from_this();
-    typeCharacters(*this, text, [this](NSRange range, const std::string& ch) { applyChange(range, ch); });
+    typeCharacters(*this, text_, text, [this](NSRange range, const std::string& ch) { applyChange(range, ch); });
     return true;
 }
 
 bool UITextField::simulateReplaceAll(const std::string& text, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
-    applyChange({0, UTF16::length(text_)}, text);
+    applyChange({0, text_.length()}, text);
     return true;
 }
 
 bool UITextField::simulateDeleteBackward(int count, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
-    deleteBackward(*this, count, [this](NSRange range, const std::string& none) { applyChange(range, none); });
+    deleteBackward(*this, text_, count, [this](NSRange range, const std::string& none) { applyChange(range, none); });
     return true;
 }
 

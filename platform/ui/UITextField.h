@@ -62,7 +62,7 @@ inline constexpr const char* UITextFieldTextDidEndEditingNotification = "UITextF
 class UITextField : public UIControl {
 public:
     using UIControl::UIControl;
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return text_.utf8(); }
     void setText(const std::string& t) { text_ = t; }
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(const std::string& p) {
@@ -138,9 +138,11 @@ public:
     std::string className() const override { return "UITextField"; }
 
 private:
+    // The search bar holding a field edits the field's text itself.
+    friend class UISearchBar;
     bool beginSimulatedInput(std::string* why);
     bool applyChange(NSRange range, const std::string& replacement);
-    std::string text_;
+    UTF16::Text text_;
     std::string placeholder_;
     std::optional<NSAttributedString> attributedPlaceholder_;
     UIFont font_ = UIFont::systemFontOfSize(17);

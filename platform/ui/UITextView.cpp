@@ -59,7 +59,7 @@ bool UITextView::applyChange(NSRange range, const std::string& replacement) {
     auto self = std::static_pointer_cast<UITextView>(shared_from_this());
     if (auto d = delegate())
         if (!d->shouldChangeTextInRange(self, range, replacement)) return false;
-    text_ = UTF16::replace(text_, range, replacement);
+    text_.replace(range, replacement);
     attributed_.reset();
     selectedRange_ = {range.location + UTF16::length(replacement), 0};
     if (auto d = delegate()) d->textViewDidChange(self);
@@ -70,18 +70,18 @@ bool UITextView::applyChange(NSRange range, const std::string& replacement) {
 bool UITextView::simulateTyping(const std::string& text, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
     auto keep = shared_from_this();
-    typeCharacters(*this, text, [this](NSRange range, const std::string& ch) { applyChange(range, ch); });
+    typeCharacters(*this, text_, text, [this](NSRange range, const std::string& ch) { applyChange(range, ch); });
     return true;
 }
 
 bool UITextView::simulateReplaceAll(const std::string& text, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
-    applyChange({0, UTF16::length(text_)}, text);
+    applyChange({0, text_.length()}, text);
     return true;
 }
 
 bool UITextView::simulateDeleteBackward(int count, std::string* why) {
     if (!beginSimulatedInput(why)) return false;
-    deleteBackward(*this, count, [this](NSRange range, const std::string& none) { applyChange(range, none); });
+    deleteBackward(*this, text_, count, [this](NSRange range, const std::string& none) { applyChange(range, none); });
     return true;
 }

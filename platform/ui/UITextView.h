@@ -30,7 +30,7 @@ public:
 class UITextView : public UIScrollView {
 public:
     using UIScrollView::UIScrollView;
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return text_.utf8(); }
     void setText(const std::string& t) {
         text_ = t;
         attributed_.reset();
@@ -78,7 +78,7 @@ protected:
 private:
     bool beginSimulatedInput(std::string* why);
     bool applyChange(NSRange range, const std::string& replacement);
-    std::string text_;
+    UTF16::Text text_;
     std::optional<NSAttributedString> attributed_;
     UIFont font_ = UIFont::systemFontOfSize(12);
     UIColor textColor_ = UIColor::blackColor();

@@ -289,14 +289,14 @@ void UIView::removeFromSuperview() {
     }
     willMoveToSuperview(nullptr);
     auto& subs = parent->subviews_;
-    // Keep this view alive until its hooks ran.
+    // Keep this view alive until its hooks ran. Searched from the end: views
+    // leaving together go the last added first (a table's reload), so each is
+    // found at once and its going moves no other.
     std::shared_ptr<UIView> keep;
-    for (auto it = subs.begin(); it != subs.end(); ++it) {
-        if (it->get() == this) {
-            keep = *it;
-            subs.erase(it);
-            break;
-        }
+    auto it = std::find_if(subs.rbegin(), subs.rend(), [this](const auto& v) { return v.get() == this; });
+    if (it != subs.rend()) {
+        keep = *it;
+        subs.erase(std::next(it).base());
     }
     parent_ = nullptr;
     didMoveToSuperview();
