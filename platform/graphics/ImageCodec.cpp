@@ -621,7 +621,9 @@ std::vector<uint8_t> jpegWithExif(const std::vector<uint8_t>& jpeg, const std::o
 
     // After the start marker and a JFIF header, if any; an EXIF block already
     // there is replaced.
-    std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+    std::vector<uint8_t> out;
+    out.reserve(jpeg.size() + segment.size());
+    out.insert(out.end(), jpeg.begin(), jpeg.begin() + 2);
     size_t pos = 2;
     bool inserted = false;
     while (pos + 4 <= jpeg.size() && jpeg[pos] == 0xFF) {

@@ -74,11 +74,12 @@ std::optional<std::vector<uint8_t>> readSuppliedFile(const std::string& path, st
     constexpr size_t limit = ImagePickerSimulator::kMaxSuppliedFileBytes;
     const std::string tooLarge = path + " is larger than " + std::to_string(limit >> 20) + " MiB";
     if (static_cast<uint64_t>(info.st_size) > limit) return refuse(tooLarge);
-    std::vector<uint8_t> data(static_cast<size_t>(info.st_size));
+    // Room for one byte more than the file has: the read that finds its end
+    // needs no larger buffer, and a file that grew shows.
+    std::vector<uint8_t> data(static_cast<size_t>(info.st_size) + 1);
     size_t filled = 0;
     for (;;) {
-        // One byte more than the limit shows a file that grew past it.
-        if (filled == data.size()) data.resize(std::min(limit + 1, std::max<size_t>(data.size() * 2, 4096)));
+        if (filled == data.size()) data.resize(std::min(limit + 1, data.size() * 2));
         ssize_t n = ::read(fd, data.data() + filled, data.size() - filled);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return refuse("cannot read " + path + ": " + std::strerror(errno));
@@ -258,8 +259,8 @@ bool QBImagePickerController::simulateCancel(std::string* why) {
 namespace ImagePickerSimulator {
 
 bool setNextImageData(std::vector<uint8_t> data, std::string* why) {
-    // Checked as the pickers will read it; a JPEG is not decoded for that.
-    if (!UIImage::imageWithData(data)) return fail(why, "not a JPEG or PNG picture");
+    // Checked from its header and structure, not decoded.
+    if (!ImageMetadataIO::read(data)) return fail(why, "not a JPEG or PNG picture");
     std::lock_guard<std::mutex> lock(gMutex);
     gNextImage = std::move(data);
     return true;
