@@ -235,8 +235,6 @@ int measureInProcess(int argc, char** argv) {
     }
 }
 
-}  // namespace
-
 // The sample inputs, made in a process of their own: the measuring
 // processes start from this one, and the peak memory the kernel reports for
 // a process includes what its parent held when it started.
@@ -245,6 +243,8 @@ int makeInputs(const std::string& work) {
     bench::writeFile(work + "/answer.json", bench::objectListAnswer(10000));
     return 0;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (flag(argc, argv, "--measure")) return measureInProcess(argc, argv);
@@ -275,7 +275,7 @@ int main(int argc, char** argv) {
     std::vector<Row> rows;
     const std::string stampLabel = "(a) 12 MP camera JPEG → 512 × 512 stamped photo (decode, scale, text, JPEG)";
     if (!djpeg.empty())
-        rows.push_back({stampLabel, inProcess("project", "stamp"), djpegSide(), "≤ 2.5 ×", 5});
+        rows.push_back({stampLabel, inProcess("project", "stamp"), djpegSide(), "≤ 2.5 ×", 10});
     if (!convert.empty()) {
         // The same work in ImageMagick: decode, scale to 512 × 512, three
         // lines of white bold text with a dark shadow, JPEG at quality 90.
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
     }
     if (!djpeg.empty())
         rows.push_back({"(b) the simulated camera's path (EXIF, decode, metadata, edited square, stamp)",
-                        inProcess("project", "camera"), djpegSide(), "≤ 3 ×, < 40 MiB", 5});
+                        inProcess("project", "camera"), djpegSide(), "≤ 3 ×, < 40 MiB", 10});
     rows.push_back({"(c) 10,000-object answer: envelope + records", inProcess("project", "answer"),
                     inProcess("`nlohmann::json::parse`", "answer-json"), "≤ 1.3 ×", 10});
     rows.push_back({"(d) one request, reused connection (local server)", inProcess("project", "request"),

@@ -1,84 +1,16 @@
 #include "bench/BenchInputs.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
-#include <jpeglib.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/graphics/UIImage.h"
+#include "tests/support/ScenePicture.h"
 
 namespace bench {
 
-namespace {
-
-uint32_t hash32(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-
-// One row of the scene: sky and ground gradients, a sun, a textured ground
-// and per-pixel noise.
-void sceneRow(int y, int width, int height, std::vector<uint8_t>& rgb) {
-    double v = double(y) / height;
-    for (int x = 0; x < width; ++x) {
-        double u = double(x) / width;
-        double r = 90 + 120 * v, g = 140 + 60 * std::sin(u * 6.283), b = 200 - 150 * v;
-        double dx = u - 0.6, dy = v - 0.45;
-        if (dx * dx + dy * dy < 0.04) {
-            r = 230;
-            g = 200 - 100 * v;
-            b = 40;
-        }
-        if (v > 0.7 && ((x / 7) + (y / 5)) % 2 == 0) {
-            r *= 0.6;
-            g *= 0.6;
-            b *= 0.6;
-        }
-        int noise = int(hash32(uint32_t(y) * 73856093U ^ uint32_t(x) * 19349663U) % 41) - 20;
-        auto channel = [noise](double c) { return uint8_t(std::clamp(c + noise, 0.0, 255.0)); };
-        rgb[size_t(x) * 3] = channel(r);
-        rgb[size_t(x) * 3 + 1] = channel(g);
-        rgb[size_t(x) * 3 + 2] = channel(b);
-    }
-}
-
-}  // namespace
-
-std::vector<uint8_t> cameraJpeg(int width, int height) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 92, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(size_t(width) * 3);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        sceneRow(static_cast<int>(cinfo.next_scanline), width, height, row);
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&cinfo, &pointer, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> jpeg(buffer, buffer + size);
-    std::free(buffer);
-    return ImageMetadataIO::jpegWithExif(jpeg, "2024:05:17 08:30:12", 1);
-}
+std::vector<uint8_t> cameraJpeg(int width, int height) { return testpictures::sceneJpeg(width, height, 1, 0.92); }
 
 std::string objectListAnswer(int count) {
     static const char* const kTypes[] = {"TD", "TC", "POP", "MX"};

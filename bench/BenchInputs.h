@@ -10,9 +10,8 @@ namespace bench {
 
 // A camera picture of width × height pixels as a phone writes it: JPEG at
 // quality 92 with 4:2:0 chroma and the EXIF block (capture date,
-// orientation 1). The scene has gradients, shapes, fine texture and sensor
-// noise, so it compresses and decodes as a photograph does, not as a flat
-// test card.
+// orientation 1), of the photo tests' scene (tests/support/ScenePicture.h),
+// which compresses and decodes as a photograph does, not as a flat test card.
 std::vector<uint8_t> cameraJpeg(int width, int height);
 
 // An answer of the main web service listing `count` network objects in its

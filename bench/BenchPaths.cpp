@@ -171,8 +171,10 @@ public:
         // As a production server does: no Nagle delay between the headers
         // and the body of an answer.
         server_.set_tcp_nodelay(true);
+        // Requests come back to back; a short idle time lets the server stop
+        // soon after the last one, whoever still holds a connection.
         server_.set_keep_alive_max_count(1000000);
-        server_.set_keep_alive_timeout(60);
+        server_.set_keep_alive_timeout(2);
         server_.Get("/DoriDararid.svc/Ping", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(kPingAnswer, "application/json");
         });

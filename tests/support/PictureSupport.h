@@ -1,6 +1,6 @@
-// Pictures for the photo tests: a camera-like scene as a JPEG, the same
-// picture decoded the way a fully decoded one is drawn, and how far two
-// images lie apart.
+// Pictures for the photo tests: a camera-like scene as a JPEG
+// (ScenePicture.h), the same picture decoded the way a fully decoded one is
+// drawn, and how far two images lie apart.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "platform/graphics/UIImage.h"
+#include "tests/support/ScenePicture.h"
 
 namespace testpictures {
-
-// A scene with gradients, a disc, fine texture and noise (so that scaling
-// artefacts would show), as a JPEG of width × height at quality 0.9 carrying
-// the capture date "2024:05:17 08:30:12" and the orientation.
-std::vector<uint8_t> sceneJpeg(int width, int height, int orientation = 1);
 
 // The picture's full pixels as a plain bitmap: drawing it scales from every
 // decoded pixel, as drawing a picture always did before pictures were
