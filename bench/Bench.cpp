@@ -240,6 +240,7 @@ int measureInProcess(int argc, char** argv) {
 // a process includes what its parent held when it started.
 int makeInputs(const std::string& work) {
     bench::writeFile(work + "/camera.jpg", bench::cameraJpeg(4000, 3000));
+    bench::writeFile(work + "/pixel.jpg", bench::cameraJpeg(1, 1));
     bench::writeFile(work + "/answer.json", bench::objectListAnswer(10000));
     return 0;
 }
@@ -298,7 +299,14 @@ int main(int argc, char** argv) {
     rows.push_back({"(e) `reloadData`, 32,768 rows vs 8,192", inProcess("project, 32k rows", "table-32k"),
                     inProcess("project, 8k rows", "table-8k"), "≤ 4.5 ×", 5});
 
+    // What starting djpeg costs, included in its figures above: the same
+    // program on a 1 × 1 picture.
+    std::optional<Side> djpegStart;
+    if (!djpeg.empty()) djpegStart = Side::outside("", {djpeg, "-outfile", "/dev/null", work + "/pixel.jpg"});
+
     constexpr int kRounds = 3;
+    if (djpegStart)
+        for (int round = 0; round < kRounds; ++round) djpegStart->round(work, std::max(1, 10 / divisor));
     for (auto& row : rows) {
         std::cerr << "Measuring " << row.what << " against " << row.baseline.label << " …";
         double start = now();
@@ -322,6 +330,7 @@ int main(int argc, char** argv) {
     }
     std::cout << "\nMedians of " << kRounds << " alternating rounds per side; outside programs are timed from start to "
               << "exit (their start-up included); peak = largest maxrss of the measuring processes.\n";
+    if (djpegStart) std::cout << "djpeg's start-up alone (a 1 × 1 JPEG): " << duration(djpegStart->median()) << ".\n";
     if (djpeg.empty()) std::cout << "djpeg was not found: rows (a) and (b) against it are left out.\n";
     if (convert.empty()) std::cout << "ImageMagick's convert was not found: its row is left out.\n";
     return 0;
