@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build needs. Idempotent, no prompts.
+# Installs every Debian package the build needs, and the packages named as
+# arguments (a script's own extras). Idempotent, no prompts.
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config ccache
   libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libssl-dev
   libqrencode-dev libzbar-dev libcairo2-dev libjpeg-dev libpng-dev
   libgtest-dev libgmock-dev libboost-dev
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,11 +3,13 @@
 // the libraries come back through an error manager instead of ending the
 // process, truncated files are refused, and sizes are capped.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -25,6 +27,13 @@ bool looksLikePng(const std::vector<uint8_t>& data) {
     static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     return data.size() >= 8 && std::memcmp(data.data(), sig, 8) == 0;
 }
+
+namespace {
+bool sizeAccepted(uint64_t width, uint64_t height) {
+    return width > 0 && height > 0 && width <= uint64_t(kMaxSide) && height <= uint64_t(kMaxSide) &&
+           width * height <= uint64_t(kMaxPixels);
+}
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // JPEG
@@ -52,55 +61,121 @@ void jpegEmitMessage(j_common_ptr cinfo, int level) {
 
 void jpegSilent(j_common_ptr) {}
 
-struct DecodedJpeg {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
+// libjpeg-turbo writes and reads our words directly: premultiplied ARGB in
+// native byte order is B, G, R, A in memory on a little-endian machine. An
+// opaque picture's channels need no premultiplying.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+constexpr J_COLOR_SPACE kWordColorSpace = kLittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+constexpr J_COLOR_SPACE kWordColorSpaceNoAlpha = kLittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+struct DecodeCounter {
+    std::mutex mutex;
+    JpegDecodeCount count;
 };
 
-// Only plain values live in this frame, so a long jump out of libjpeg leaves
-// nothing half-built; the pixels belong to the caller.
-bool decodeJpegInto(const uint8_t* bytes, size_t length, DecodedJpeg* out) {
-    jpeg_decompress_struct cinfo;
-    JpegError err;
+DecodeCounter& decodeCounter() {
+    static DecodeCounter counter;
+    return counter;
+}
+
+void countDecode(int width, int height) {
+    auto& c = decodeCounter();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.count.decodes++;
+    c.count.lastWidth = width;
+    c.count.lastHeight = height;
+}
+
+void setUpDecompress(jpeg_decompress_struct& cinfo, JpegError& err, const uint8_t* bytes, size_t length) {
     cinfo.err = jpeg_std_error(&err.base);
     err.base.error_exit = jpegErrorExit;
     err.base.emit_message = jpegEmitMessage;
     err.base.output_message = jpegSilent;
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(length));
+}
+
+// Only plain values live in this frame, so a long jump out of libjpeg leaves
+// nothing half-built: the header lands in `out`.
+bool probeJpegInto(const uint8_t* bytes, size_t length, StoredSize* out, size_t* scanStart) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(length));
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+    setUpDecompress(cinfo, err, bytes, length);
+    bool ok = jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK && sizeAccepted(cinfo.image_width, cinfo.image_height);
+    if (ok) {
+        out->width = static_cast<int>(cinfo.image_width);
+        out->height = static_cast<int>(cinfo.image_height);
+        // The header ends where the first scan's compressed data begins.
+        *scanStart = length - cinfo.src->bytes_in_buffer;
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return ok;
+}
+
+// Decoding into a bitmap the caller owns; rows not reached (a fatal error
+// inside the compressed data) stay for the caller to clear.
+struct JpegDecoding {
+    Bitmap bitmap;
+    int rowsDone = 0;
+    bool headerRead = false;
+};
+
+// The largest reduction of libjpeg's fast ones (1/8, 1/4, 1/2) whose output
+// still covers the size; 1 when none does.
+int reductionCovering(int width, int height, int coverWidth, int coverHeight) {
+    for (int denominator : {8, 4, 2}) {
+        int w = (width + denominator - 1) / denominator, h = (height + denominator - 1) / denominator;
+        if (w >= coverWidth && h >= coverHeight) return denominator;
+    }
+    return 1;
+}
+
+bool decodeJpegInto(const uint8_t* bytes, size_t length, int denominator, JpegDecoding* out) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    setUpDecompress(cinfo, err, bytes, length);
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !sizeAccepted(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxSide ||
-        cinfo.image_height > kMaxSide ||
-        static_cast<int64_t>(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
+    cinfo.out_color_space = cmyk ? JCS_CMYK : kWordColorSpace;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = static_cast<unsigned int>(denominator);
     jpeg_start_decompress(&cinfo);
-    out->width = static_cast<int>(cinfo.output_width);
-    out->height = static_cast<int>(cinfo.output_height);
-    out->pixels.assign(static_cast<size_t>(out->width) * out->height, 0);
-    int components = cinfo.output_components;
-    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                cinfo.output_width * components, 1);
-    bool adobeInverted = cinfo.saw_Adobe_marker;
-    while (cinfo.output_scanline < cinfo.output_height) {
-        size_t y = cinfo.output_scanline;
-        jpeg_read_scanlines(&cinfo, row, 1);
-        uint32_t* dst = out->pixels.data() + y * out->width;
-        const JSAMPLE* src = row[0];
-        for (int x = 0; x < out->width; ++x) {
-            uint8_t r, g, b;
-            if (components == 4) {
+    Bitmap& bitmap = out->bitmap;
+    bitmap.width = static_cast<int>(cinfo.output_width);
+    bitmap.height = static_cast<int>(cinfo.output_height);
+    bitmap.pixels.resize(static_cast<size_t>(bitmap.width) * bitmap.height);
+    out->headerRead = true;
+    countDecode(bitmap.width, bitmap.height);
+    if (!cmyk) {
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW rows[4];
+            int count = 0;
+            for (; count < 4 && cinfo.output_scanline + JDIMENSION(count) < cinfo.output_height; ++count)
+                rows[count] = reinterpret_cast<JSAMPROW>(bitmap.pixels.data() +
+                                                         size_t(cinfo.output_scanline + count) * bitmap.width);
+            out->rowsDone += static_cast<int>(jpeg_read_scanlines(&cinfo, rows, static_cast<JDIMENSION>(count)));
+        }
+    } else {
+        JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                    cinfo.output_width * 4, 1);
+        bool adobeInverted = cinfo.saw_Adobe_marker;
+        while (cinfo.output_scanline < cinfo.output_height) {
+            size_t y = cinfo.output_scanline;
+            jpeg_read_scanlines(&cinfo, row, 1);
+            uint32_t* dst = bitmap.pixels.data() + y * bitmap.width;
+            const JSAMPLE* src = row[0];
+            for (int x = 0; x < bitmap.width; ++x) {
                 // Adobe writes CMYK inverted; either way this is the usual
                 // naive conversion.
                 int c = src[x * 4], m = src[x * 4 + 1], yy = src[x * 4 + 2], k = src[x * 4 + 3];
@@ -110,17 +185,10 @@ bool decodeJpegInto(const uint8_t* bytes, size_t length, DecodedJpeg* out) {
                     yy = 255 - yy;
                     k = 255 - k;
                 }
-                r = static_cast<uint8_t>(c * k / 255);
-                g = static_cast<uint8_t>(m * k / 255);
-                b = static_cast<uint8_t>(yy * k / 255);
-            } else if (components == 3) {
-                r = src[x * 3];
-                g = src[x * 3 + 1];
-                b = src[x * 3 + 2];
-            } else {
-                r = g = b = src[x];
+                dst[x] = packPremultiplied(static_cast<uint8_t>(c * k / 255), static_cast<uint8_t>(m * k / 255),
+                                           static_cast<uint8_t>(yy * k / 255), 255);
             }
-            dst[x] = packPremultiplied(r, g, b, 255);
+            out->rowsDone++;
         }
     }
     jpeg_finish_decompress(&cinfo);
@@ -128,12 +196,47 @@ bool decodeJpegInto(const uint8_t* bytes, size_t length, DecodedJpeg* out) {
     return true;
 }
 
+// Decodes at 1/denominator and turns the pixels upright. A fatal error inside
+// the compressed data keeps the rows decoded so far and clears the rest.
+std::optional<Bitmap> decodeUpright(const std::vector<uint8_t>& data, int denominator, int orientation) {
+    JpegDecoding decoding;
+    bool complete = decodeJpegInto(data.data(), data.size(), denominator, &decoding);
+    if (!decoding.headerRead) return std::nullopt;
+    if (!complete) {
+        auto& pixels = decoding.bitmap.pixels;
+        std::fill(pixels.begin() + std::min(pixels.size(), size_t(decoding.rowsDone) * decoding.bitmap.width),
+                  pixels.end(), 0u);
+    }
+    return applyOrientation(std::move(decoding.bitmap), orientation);
+}
+
+// The pixels of a JPEG image, decoded when first needed.
+class JpegSource : public PixelSource {
+public:
+    JpegSource(std::shared_ptr<const std::vector<uint8_t>> data, StoredSize stored, int orientation)
+        : data_(std::move(data)), stored_(stored), orientation_(orientation) {}
+
+    std::optional<Bitmap> full() const override { return decodeUpright(*data_, 1, orientation_); }
+
+    std::optional<Bitmap> covering(int width, int height) const override {
+        if (orientation_ >= 5) std::swap(width, height);
+        int denominator = reductionCovering(stored_.width, stored_.height, width, height);
+        if (denominator == 1) return std::nullopt;
+        return decodeUpright(*data_, denominator, orientation_);
+    }
+
+private:
+    std::shared_ptr<const std::vector<uint8_t>> data_;
+    StoredSize stored_;
+    int orientation_;
+};
+
 struct EncodedJpeg {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
 };
 
-bool encodeJpegInto(const UIImage* image, int quality, std::vector<uint8_t>* rowBuffer, EncodedJpeg* out) {
+bool encodeJpegInto(const UIImage* image, int quality, EncodedJpeg* out) {
     jpeg_compress_struct cinfo;
     JpegError err;
     cinfo.err = jpeg_std_error(&err.base);
@@ -147,24 +250,19 @@ bool encodeJpegInto(const UIImage* image, int quality, std::vector<uint8_t>* row
     jpeg_mem_dest(&cinfo, &out->buffer, &out->size);
     cinfo.image_width = static_cast<JDIMENSION>(image->pixelWidth());
     cinfo.image_height = static_cast<JDIMENSION>(image->pixelHeight());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    // Premultiplied channels without their alpha: the image over black.
+    cinfo.input_components = 4;
+    cinfo.in_color_space = kWordColorSpaceNoAlpha;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    const auto& pixels = image->argb();
+    auto pixels = image->argb();
     int width = image->pixelWidth();
     while (cinfo.next_scanline < cinfo.image_height) {
-        const uint32_t* src = pixels.data() + static_cast<size_t>(cinfo.next_scanline) * width;
-        uint8_t* dst = rowBuffer->data();
-        // Premultiplied channels without their alpha: the image over black.
-        for (int x = 0; x < width; ++x) {
-            dst[x * 3] = static_cast<uint8_t>(src[x] >> 16);
-            dst[x * 3 + 1] = static_cast<uint8_t>(src[x] >> 8);
-            dst[x * 3 + 2] = static_cast<uint8_t>(src[x]);
-        }
-        JSAMPROW rowPointer = dst;
-        jpeg_write_scanlines(&cinfo, &rowPointer, 1);
+        // libjpeg only reads the rows it is handed.
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(
+            const_cast<uint32_t*>(pixels.data() + static_cast<size_t>(cinfo.next_scanline) * width));
+        jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
@@ -173,13 +271,30 @@ bool encodeJpegInto(const UIImage* image, int quality, std::vector<uint8_t>* row
 
 }  // namespace
 
-std::shared_ptr<UIImage> decodeJpeg(const std::vector<uint8_t>& data, double scale) {
-    if (!looksLikeJpeg(data)) return nullptr;
-    DecodedJpeg decoded;
-    if (!decodeJpegInto(data.data(), data.size(), &decoded)) return nullptr;
-    auto image = std::make_shared<UIImage>(decoded.width, decoded.height, scale, std::move(decoded.pixels));
-    if (auto exif = readJpegExif(data)) image = applyOrientation(image, exif->orientation);
-    return image;
+std::optional<StoredSize> probeJpeg(const std::vector<uint8_t>& data) {
+    if (!looksLikeJpeg(data)) return std::nullopt;
+    StoredSize header;
+    size_t scanStart = 0;
+    if (!probeJpegInto(data.data(), data.size(), &header, &scanStart)) return std::nullopt;
+    // Compressed data never holds the end marker (a 0xFF there is followed by
+    // 0x00 or a restart marker), so the picture is whole when one follows the
+    // first scan; bytes after it are ignored as a decoder ignores them.
+    for (size_t i = data.size(); i >= scanStart + 2; --i)
+        if (data[i - 2] == 0xFF && data[i - 1] == 0xD9) return header;
+    return std::nullopt;
+}
+
+std::shared_ptr<UIImage> decodeJpeg(std::shared_ptr<const std::vector<uint8_t>> data, double scale) {
+    if (!data) return nullptr;
+    auto header = probeJpeg(*data);
+    if (!header) return nullptr;
+    int orientation = 1;
+    if (auto exif = readJpegExif(*data)) orientation = exif->orientation;
+    bool turned = orientation >= 5;
+    int width = turned ? header->height : header->width, height = turned ? header->width : header->height;
+    auto source = std::make_unique<JpegSource>(std::move(data), *header, orientation);
+    return std::make_shared<UIImage>(width, height, scale,
+                                     std::make_shared<PixelStore>(width, height, std::move(source)));
 }
 
 std::vector<uint8_t> encodeJpeg(const UIImage& image, double quality) {
@@ -187,17 +302,45 @@ std::vector<uint8_t> encodeJpeg(const UIImage& image, double quality) {
     if (!std::isfinite(quality)) quality = 1.0;
     int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
     q = std::max(q, 1);
-    std::vector<uint8_t> row(static_cast<size_t>(image.pixelWidth()) * 3);
     EncodedJpeg encoded;
-    bool ok = encodeJpegInto(&image, q, &row, &encoded);
+    bool ok = encodeJpegInto(&image, q, &encoded);
     std::vector<uint8_t> result;
     if (ok && encoded.buffer) result.assign(encoded.buffer, encoded.buffer + encoded.size);
     std::free(encoded.buffer);
     return result;
 }
 
+JpegDecodeCount jpegDecodeCount() {
+    auto& c = decodeCounter();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    return c.count;
+}
+
 // ---------------------------------------------------------------------------
 // PNG (libpng's simplified interface reports errors through its return value)
+
+std::optional<StoredSize> probePng(const std::vector<uint8_t>& data) {
+    if (!looksLikePng(data)) return std::nullopt;
+    // Every chunk must lie within the data, up to the closing IEND.
+    size_t pos = 8;
+    bool ended = false;
+    while (!ended && pos + 12 <= data.size()) {
+        size_t length = (size_t(data[pos]) << 24) | (size_t(data[pos + 1]) << 16) | (size_t(data[pos + 2]) << 8) |
+                        size_t(data[pos + 3]);
+        if (length > data.size() - pos - 12) return std::nullopt;
+        ended = std::memcmp(data.data() + pos + 4, "IEND", 4) == 0;
+        pos += 12 + length;
+    }
+    if (!ended) return std::nullopt;
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    bool ok = png_image_begin_read_from_memory(&png, data.data(), data.size()) && sizeAccepted(png.width, png.height);
+    StoredSize header{static_cast<int>(png.width), static_cast<int>(png.height)};
+    png_image_free(&png);
+    if (!ok) return std::nullopt;
+    return header;
+}
 
 std::shared_ptr<UIImage> decodePng(const std::vector<uint8_t>& data, double scale) {
     if (!looksLikePng(data)) return nullptr;
@@ -208,8 +351,7 @@ std::shared_ptr<UIImage> decodePng(const std::vector<uint8_t>& data, double scal
         png_image_free(&png);
         return nullptr;
     }
-    if (png.width == 0 || png.height == 0 || png.width > static_cast<png_uint_32>(kMaxSide) ||
-        png.height > static_cast<png_uint_32>(kMaxSide) || static_cast<int64_t>(png.width) * png.height > kMaxPixels) {
+    if (!sizeAccepted(png.width, png.height)) {
         png_image_free(&png);
         return nullptr;
     }
@@ -219,12 +361,15 @@ std::shared_ptr<UIImage> decodePng(const std::vector<uint8_t>& data, double scal
         png_image_free(&png);
         return nullptr;
     }
-    int width = static_cast<int>(png.width), height = static_cast<int>(png.height);
+    Bitmap bitmap;
+    bitmap.width = static_cast<int>(png.width);
+    bitmap.height = static_cast<int>(png.height);
     png_image_free(&png);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = packPremultiplied(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
-    return std::make_shared<UIImage>(width, height, scale, std::move(pixels));
+    bitmap.pixels.resize(static_cast<size_t>(bitmap.width) * bitmap.height);
+    for (size_t i = 0; i < bitmap.pixels.size(); ++i)
+        bitmap.pixels[i] = packPremultiplied(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
+    int width = bitmap.width, height = bitmap.height;
+    return std::make_shared<UIImage>(width, height, scale, std::make_shared<PixelStore>(std::move(bitmap)));
 }
 
 std::vector<uint8_t> encodePng(const UIImage& image) {
@@ -356,13 +501,16 @@ std::optional<ExifFields> readJpegExif(const std::vector<uint8_t>& data) {
     return std::nullopt;
 }
 
-std::shared_ptr<UIImage> applyOrientation(const std::shared_ptr<UIImage>& image, int orientation) {
-    if (!image || orientation <= 1 || orientation > 8) return image;
-    int w = image->pixelWidth(), h = image->pixelHeight();
+Bitmap applyOrientation(Bitmap bitmap, int orientation) {
+    if (orientation <= 1 || orientation > 8) return bitmap;
+    int w = bitmap.width, h = bitmap.height;
     bool swap = orientation >= 5;
-    int ow = swap ? h : w, oh = swap ? w : h;
-    const auto& src = image->argb();
-    std::vector<uint32_t> out(src.size());
+    Bitmap out;
+    out.width = swap ? h : w;
+    out.height = swap ? w : h;
+    out.pixels.resize(bitmap.pixels.size());
+    const auto& src = bitmap.pixels;
+    int ow = out.width;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             int dx = x, dy = y;
@@ -376,10 +524,10 @@ std::shared_ptr<UIImage> applyOrientation(const std::shared_ptr<UIImage>& image,
                 case 8: dx = y; dy = w - 1 - x; break;           // turned anticlockwise
                 default: break;
             }
-            out[size_t(dy) * ow + dx] = src[size_t(y) * w + x];
+            out.pixels[size_t(dy) * ow + dx] = src[size_t(y) * w + x];
         }
     }
-    return std::make_shared<UIImage>(ow, oh, image->scale(), std::move(out));
+    return out;
 }
 
 }  // namespace imageinternal
@@ -392,10 +540,10 @@ std::optional<ImageMetadata> read(const std::vector<uint8_t>& data) {
     using namespace imageinternal;
     ImageMetadata meta;
     if (looksLikeJpeg(data)) {
-        auto image = decodeJpeg(data, 1.0);
-        if (!image) return std::nullopt;
-        meta.pixelWidth = image->pixelWidth();
-        meta.pixelHeight = image->pixelHeight();
+        auto header = probeJpeg(data);
+        if (!header) return std::nullopt;
+        meta.pixelWidth = header->width;
+        meta.pixelHeight = header->height;
         if (auto exif = readJpegExif(data)) {
             meta.orientation = exif->orientation;
             meta.dateTimeOriginal = exif->dateTimeOriginal;
@@ -403,10 +551,10 @@ std::optional<ImageMetadata> read(const std::vector<uint8_t>& data) {
         return meta;
     }
     if (looksLikePng(data)) {
-        auto image = decodePng(data, 1.0);
-        if (!image) return std::nullopt;
-        meta.pixelWidth = image->pixelWidth();
-        meta.pixelHeight = image->pixelHeight();
+        auto header = probePng(data);
+        if (!header) return std::nullopt;
+        meta.pixelWidth = header->width;
+        meta.pixelHeight = header->height;
         return meta;
     }
     return std::nullopt;
@@ -473,7 +621,9 @@ std::vector<uint8_t> jpegWithExif(const std::vector<uint8_t>& jpeg, const std::o
 
     // After the start marker and a JFIF header, if any; an EXIF block already
     // there is replaced.
-    std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+    std::vector<uint8_t> out;
+    out.reserve(jpeg.size() + segment.size());
+    out.insert(out.end(), jpeg.begin(), jpeg.begin() + 2);
     size_t pos = 2;
     bool inserted = false;
     while (pos + 4 <= jpeg.size() && jpeg[pos] == 0xFF) {

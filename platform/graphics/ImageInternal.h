@@ -1,10 +1,12 @@
-// Internals shared by the image files of the platform: pixel packing and the
-// codecs. Not for use outside platform/Image*.cpp and platform/UIImage.cpp.
+// Internals shared by the image files of the platform: pixel packing, the
+// pixel store and the codecs. Not for use outside platform/graphics (tests
+// read the decode count).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +40,71 @@ inline ImagePixel unpack(uint32_t word) {
     return p;
 }
 
+// An allocator that leaves new words unset: every maker of pixels writes
+// each word, so zeroing a 48 MB bitmap first would only cost time.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using Pixels = std::vector<uint32_t, UninitializedAllocator<uint32_t>>;
+
+// Premultiplied ARGB words of a picture, row by row.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    Pixels pixels;
+};
+
+// Where the pixels of a picture made on first use come from.
+class PixelSource {
+public:
+    virtual ~PixelSource() = default;
+    // The whole picture at its own size; nothing when it cannot be made.
+    virtual std::optional<Bitmap> full() const = 0;
+    // The whole picture in fewer pixels that still cover width × height, when
+    // the source can make such a one more cheaply than the full one.
+    virtual std::optional<Bitmap> covering(int width, int height) const = 0;
+};
+
+// The pixels of one image, shared by its copies. Either ready when made, or
+// made from a source on first use: the full pixels when someone reads them,
+// a smaller bitmap when the image is only drawn smaller. Safe to use from
+// several threads.
+class PixelStore {
+public:
+    explicit PixelStore(Bitmap ready);
+    PixelStore(int width, int height, std::unique_ptr<PixelSource> source);
+
+    // Every pixel. A source that fails leaves the picture clear.
+    const Bitmap& full();
+    // The smallest bitmap at hand or cheaply made that covers width × height
+    // pixels (the full one when nothing smaller is).
+    std::shared_ptr<const Bitmap> covering(int width, int height);
+
+private:
+    std::mutex mutex_;
+    int width_ = 0;
+    int height_ = 0;
+    std::unique_ptr<PixelSource> source_;      // dropped once the full pixels exist
+    std::shared_ptr<const Bitmap> full_;
+    std::shared_ptr<const Bitmap> reduced_;   // the last smaller bitmap made
+};
+
 struct ExifFields {
     int orientation = 1;
     std::optional<std::string> dateTimeOriginal;
@@ -46,8 +113,25 @@ struct ExifFields {
 bool looksLikeJpeg(const std::vector<uint8_t>& data);
 bool looksLikePng(const std::vector<uint8_t>& data);
 
-// Decoders: nothing for bad, truncated or oversized data.
-std::shared_ptr<UIImage> decodeJpeg(const std::vector<uint8_t>& data, double scale);
+// A picture's size as its header states it (for a JPEG, before the EXIF
+// orientation is applied).
+struct StoredSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Reads a JPEG's header and checks, without decoding, that the file is whole:
+// nothing for bad or oversized headers and for data cut short before the end
+// of its image.
+std::optional<StoredSize> probeJpeg(const std::vector<uint8_t>& data);
+
+// Reads a PNG's header once its chunks are checked to lie within the data up
+// to the closing one (the picture itself is not decoded).
+std::optional<StoredSize> probePng(const std::vector<uint8_t>& data);
+
+// Decoders: nothing for bad, truncated or oversized data. A JPEG is read
+// from its header now and decoded when its pixels are first needed.
+std::shared_ptr<UIImage> decodeJpeg(std::shared_ptr<const std::vector<uint8_t>> data, double scale);
 std::shared_ptr<UIImage> decodePng(const std::vector<uint8_t>& data, double scale);
 std::vector<uint8_t> encodeJpeg(const UIImage& image, double quality);
 std::vector<uint8_t> encodePng(const UIImage& image);
@@ -55,6 +139,14 @@ std::vector<uint8_t> encodePng(const UIImage& image);
 // The EXIF block of a JPEG, when there is one.
 std::optional<ExifFields> readJpegExif(const std::vector<uint8_t>& data);
 // Pixels turned as the EXIF orientation (1 to 8) says; other values change nothing.
-std::shared_ptr<UIImage> applyOrientation(const std::shared_ptr<UIImage>& image, int orientation);
+Bitmap applyOrientation(Bitmap bitmap, int orientation);
+
+// JPEG decodes so far and the pixel size of the last one.
+struct JpegDecodeCount {
+    uint64_t decodes = 0;
+    int lastWidth = 0;
+    int lastHeight = 0;
+};
+JpegDecodeCount jpegDecodeCount();
 
 }  // namespace imageinternal

@@ -22,6 +22,12 @@ int pixelExtent(double points, double scale) {
     return static_cast<int>(std::ceil(v - 1e-9));
 }
 
+int pixelExtentAtLeastOne(double points, double scale) {
+    double v = points * scale;
+    if (!std::isfinite(v)) return imageinternal::kMaxSide;
+    return std::clamp(pixelExtent(points, scale), 1, imageinternal::kMaxSide);
+}
+
 void setColor(cairo_t* cr, const UIColor& c) { cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha()); }
 
 void roundedRectPath(cairo_t* cr, const CGRect& r, double radius) {
@@ -255,11 +261,16 @@ void ImageRenderer::clipToRoundedRect(const CGRect& rect, double cornerRadius) {
 
 namespace {
 
-// A cairo pattern over the image's pixels that maps them onto `rect`.
-cairo_pattern_t* imagePattern(const UIImage& image, const CGRect& rect, cairo_surface_t** surfaceOut) {
-    int w = image.pixelWidth(), h = image.pixelHeight();
+// A cairo pattern that maps the image onto `rect` (points), from the
+// smallest of its bitmaps at hand that still covers the rectangle's pixels.
+// The caller keeps `pixels` alive while the pattern is used.
+cairo_pattern_t* imagePattern(imageinternal::PixelStore& store, const CGRect& rect, double scale,
+                              std::shared_ptr<const imageinternal::Bitmap>& pixels, cairo_surface_t** surfaceOut) {
+    pixels = store.covering(pixelExtentAtLeastOne(rect.size.width, scale),
+                            pixelExtentAtLeastOne(rect.size.height, scale));
+    int w = pixels->width, h = pixels->height;
     // cairo only reads a source surface; the image stays unchanged.
-    auto* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.argb().data()));
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels->pixels.data()));
     cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, w, h, w * 4);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     cairo_matrix_t m;
@@ -284,7 +295,8 @@ void ImageRenderer::drawImage(const UIImage& image, const CGRect& rect, double a
     impl_->perform(
         [&](cairo_t* cr) {
             cairo_surface_t* surface = nullptr;
-            cairo_pattern_t* pattern = imagePattern(image, rect, &surface);
+            std::shared_ptr<const imageinternal::Bitmap> pixels;
+            cairo_pattern_t* pattern = imagePattern(*image.pixels_, rect, impl_->scale, pixels, &surface);
             cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
             cairo_clip(cr);
             cairo_set_source(cr, pattern);
@@ -300,7 +312,8 @@ void ImageRenderer::drawImageAsTemplate(const UIImage& image, const CGRect& rect
     impl_->perform(
         [&](cairo_t* cr) {
             cairo_surface_t* surface = nullptr;
-            cairo_pattern_t* pattern = imagePattern(image, rect, &surface);
+            std::shared_ptr<const imageinternal::Bitmap> pixels;
+            cairo_pattern_t* pattern = imagePattern(*image.pixels_, rect, impl_->scale, pixels, &surface);
             cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
             cairo_clip(cr);
             setColor(cr, color);
@@ -455,10 +468,12 @@ std::shared_ptr<UIImage> ImageRenderer::image() const {
     cairo_surface_flush(impl_->surface);
     const unsigned char* data = cairo_image_surface_get_data(impl_->surface);
     int stride = cairo_image_surface_get_stride(impl_->surface);
-    std::vector<uint32_t> pixels(size_t(impl_->width) * impl_->height);
+    imageinternal::Bitmap bitmap{impl_->width, impl_->height,
+                                 imageinternal::Pixels(size_t(impl_->width) * impl_->height)};
     for (int y = 0; y < impl_->height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-        std::copy(row, row + impl_->width, pixels.begin() + size_t(y) * impl_->width);
+        std::copy(row, row + impl_->width, bitmap.pixels.begin() + size_t(y) * impl_->width);
     }
-    return std::make_shared<UIImage>(impl_->width, impl_->height, scale_, std::move(pixels));
+    return std::make_shared<UIImage>(impl_->width, impl_->height, scale_,
+                                     std::make_shared<imageinternal::PixelStore>(std::move(bitmap)));
 }

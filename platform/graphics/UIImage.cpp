@@ -15,25 +15,77 @@
 namespace fs = std::filesystem;
 using namespace imageinternal;
 
-UIImage::UIImage(int width, int height, double scale, std::vector<uint32_t> premultipliedArgb)
+// ---------------------------------------------------------------------------
+// The pixel store
+
+namespace imageinternal {
+
+PixelStore::PixelStore(Bitmap ready)
+    : width_(ready.width), height_(ready.height), full_(std::make_shared<const Bitmap>(std::move(ready))) {}
+
+PixelStore::PixelStore(int width, int height, std::unique_ptr<PixelSource> source)
+    : width_(width), height_(height), source_(std::move(source)) {}
+
+const Bitmap& PixelStore::full() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!full_) {
+        std::optional<Bitmap> made = source_ ? source_->full() : std::nullopt;
+        if (!made || made->width != width_ || made->height != height_) {
+            made = Bitmap{width_, height_, Pixels(static_cast<size_t>(width_) * height_)};
+            std::fill(made->pixels.begin(), made->pixels.end(), 0u);
+        }
+        full_ = std::make_shared<const Bitmap>(std::move(*made));
+        // The full pixels cover every use from now on.
+        source_.reset();
+        reduced_.reset();
+    }
+    return *full_;
+}
+
+std::shared_ptr<const Bitmap> PixelStore::covering(int width, int height) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (full_) return full_;
+        if (reduced_ && reduced_->width >= width && reduced_->height >= height) return reduced_;
+        if (source_ && (width < width_ || height < height_)) {
+            if (auto made = source_->covering(width, height)) {
+                reduced_ = std::make_shared<const Bitmap>(std::move(*made));
+                return reduced_;
+            }
+        }
+    }
+    full();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return full_;
+}
+
+}  // namespace imageinternal
+
+// ---------------------------------------------------------------------------
+
+UIImage::UIImage(int width, int height, double scale, std::shared_ptr<imageinternal::PixelStore> pixels)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       scale_(scale > 0 && std::isfinite(scale) ? scale : 1.0),
-      pixels_(std::move(premultipliedArgb)) {
-    pixels_.resize(static_cast<size_t>(width_) * height_, 0);
-}
+      pixels_(std::move(pixels)) {}
 
 CGSize UIImage::size() const { return {width_ / scale_, height_ / scale_}; }
 
+std::span<const uint32_t> UIImage::argb() const {
+    const auto& pixels = pixels_->full().pixels;
+    return {pixels.data(), pixels.size()};
+}
+
 ImagePixel UIImage::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
-    return unpack(pixels_[static_cast<size_t>(y) * width_ + x]);
+    return unpack(argb()[static_cast<size_t>(y) * width_ + x]);
 }
 
 std::vector<uint8_t> UIImage::rgbaBytes() const {
-    std::vector<uint8_t> out(pixels_.size() * 4);
-    for (size_t i = 0; i < pixels_.size(); ++i) {
-        ImagePixel p = unpack(pixels_[i]);
+    auto pixels = argb();
+    std::vector<uint8_t> out(pixels.size() * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        ImagePixel p = unpack(pixels[i]);
         out[i * 4] = p.red;
         out[i * 4 + 1] = p.green;
         out[i * 4 + 2] = p.blue;
@@ -71,9 +123,14 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<UIImage> UIImage::imageWithData(const std::vector<uint8_t>& data, double scale) {
-    if (looksLikeJpeg(data)) return decodeJpeg(data, scale);
+    if (looksLikeJpeg(data)) return decodeJpeg(std::make_shared<const std::vector<uint8_t>>(data), scale);
     if (looksLikePng(data)) return decodePng(data, scale);
     return nullptr;
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithData(std::vector<uint8_t>&& data, double scale) {
+    if (looksLikeJpeg(data)) return decodeJpeg(std::make_shared<const std::vector<uint8_t>>(std::move(data)), scale);
+    return imageWithData(static_cast<const std::vector<uint8_t>&>(data), scale);
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
@@ -89,10 +146,48 @@ std::shared_ptr<UIImage> UIImage::imageWithRGBA(int pixelWidth, int pixelHeight,
     if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > kMaxSide || pixelHeight > kMaxSide) return nullptr;
     size_t count = static_cast<size_t>(pixelWidth) * pixelHeight;
     if (rgba.size() != count * 4) return nullptr;
-    std::vector<uint32_t> pixels(count);
+    Bitmap bitmap{pixelWidth, pixelHeight, Pixels(count)};
     for (size_t i = 0; i < count; ++i)
-        pixels[i] = packPremultiplied(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
-    return std::make_shared<UIImage>(pixelWidth, pixelHeight, scale, std::move(pixels));
+        bitmap.pixels[i] = packPremultiplied(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
+    return std::make_shared<UIImage>(pixelWidth, pixelHeight, scale, std::make_shared<PixelStore>(std::move(bitmap)));
+}
+
+namespace {
+
+// The pixels of an image drawn on first use.
+class DrawingSource : public PixelSource {
+public:
+    DrawingSource(int width, int height, UIImage::Drawing draw)
+        : width_(width), height_(height), draw_(std::move(draw)) {}
+
+    std::optional<Bitmap> full() const override { return drawn(width_, height_); }
+    std::optional<Bitmap> covering(int width, int height) const override {
+        // The same shape, just large enough for the longer side's need.
+        double factor = std::max(double(width) / width_, double(height) / height_);
+        auto side = [factor](int own) { return std::max(1, int(std::ceil(own * factor - 1e-9))); };
+        return drawn(side(width_), side(height_));
+    }
+
+private:
+    std::optional<Bitmap> drawn(int width, int height) const {
+        auto image = draw_ ? draw_(width, height) : nullptr;
+        if (!image || image->pixelWidth() != width || image->pixelHeight() != height) return std::nullopt;
+        auto pixels = image->argb();
+        return Bitmap{width, height, Pixels(pixels.begin(), pixels.end())};
+    }
+
+    int width_;
+    int height_;
+    UIImage::Drawing draw_;
+};
+
+}  // namespace
+
+std::shared_ptr<UIImage> UIImage::imageDrawnOnUse(int pixelWidth, int pixelHeight, double scale, Drawing draw) {
+    if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > kMaxSide || pixelHeight > kMaxSide) return nullptr;
+    auto source = std::make_unique<DrawingSource>(pixelWidth, pixelHeight, std::move(draw));
+    return std::make_shared<UIImage>(pixelWidth, pixelHeight, scale,
+                                     std::make_shared<PixelStore>(pixelWidth, pixelHeight, std::move(source)));
 }
 
 // ---------------------------------------------------------------------------
@@ -254,15 +349,15 @@ std::shared_ptr<UIImage> UIImage::scaledAndCroppedToSize(CGSize target, double s
 std::shared_ptr<UIImage> UIImage::tintedWithColor(const UIColor& color) const {
     auto clamp01 = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
     double r = clamp01(color.red()), g = clamp01(color.green()), b = clamp01(color.blue()), ca = clamp01(color.alpha());
-    std::vector<uint32_t> out(pixels_.size());
-    for (size_t i = 0; i < pixels_.size(); ++i) {
-        double a = (pixels_[i] >> 24) / 255.0 * ca;
+    auto pixels = argb();
+    Bitmap out{width_, height_, Pixels(pixels.size())};
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        double a = (pixels[i] >> 24) / 255.0 * ca;
         auto channel = [a](double c) { return static_cast<uint32_t>(std::lround(c * a * 255)); };
-        out[i] = (static_cast<uint32_t>(std::lround(a * 255)) << 24) | (channel(r) << 16) | (channel(g) << 8) |
-                 channel(b);
+        out.pixels[i] = (static_cast<uint32_t>(std::lround(a * 255)) << 24) | (channel(r) << 16) | (channel(g) << 8) |
+                        channel(b);
     }
-    auto image = std::make_shared<UIImage>(width_, height_, scale_, std::move(out));
-    return image;
+    return std::make_shared<UIImage>(width_, height_, scale_, std::make_shared<PixelStore>(std::move(out)));
 }
 
 std::shared_ptr<UIImage> UIImage::imageByDrawingText(const std::string& text, const CGRect& rect,

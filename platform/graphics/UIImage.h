@@ -5,11 +5,18 @@
 // An image is immutable once made and may be shared between threads. Every
 // operation that cannot produce an image (bad data, a zero size) gives nothing
 // (a null pointer or empty bytes), never a crash.
+//
+// A JPEG is decoded when its pixels are first needed, and only as large as
+// they are used: drawn smaller, it is decoded at the smallest of libjpeg's
+// reduced scales (1/2, 1/4, 1/8) that still covers the drawing, so a camera
+// picture stamped at 512 × 512 never exists at full size in memory.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +50,10 @@ struct TextStyle {
     std::optional<ImageShadow> shadow;
 };
 
+namespace imageinternal {
+class PixelStore;
+}
+
 enum class UIImageRenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
 
 class UIImage {
@@ -53,14 +64,25 @@ public:
     // scale). Decoded once and kept. A missing name gives nothing.
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
     // Decodes JPEG or PNG bytes; anything else, truncated or damaged data gives
-    // nothing. JPEG orientation metadata is applied to the pixels.
+    // nothing. JPEG orientation metadata is applied to the pixels. A JPEG is
+    // checked from its header and its structure now and decoded on first use
+    // (see the top of this file); a picture damaged inside its compressed data
+    // decodes as far as it can and stays clear below.
     static std::shared_ptr<UIImage> imageWithData(const std::vector<uint8_t>& data, double scale = 1.0);
+    static std::shared_ptr<UIImage> imageWithData(std::vector<uint8_t>&& data, double scale = 1.0);
     // Reads and decodes a file; a "@2x"/"@3x" file name gives that scale.
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // A bitmap from straight (not premultiplied) RGBA bytes, row by row;
     // nothing when the sizes do not match.
     static std::shared_ptr<UIImage> imageWithRGBA(int pixelWidth, int pixelHeight, const std::vector<uint8_t>& rgba,
                                                   double scale = 1.0);
+
+    // An image of `pixelWidth` × `pixelHeight` pixels whose pixels are drawn
+    // only when first needed: `draw(width, height)` gives the picture in that
+    // many pixels, the image's own or fewer when it is only drawn smaller (the
+    // image stays clear where `draw` gives nothing). Nothing for an empty size.
+    using Drawing = std::function<std::shared_ptr<UIImage>(int pixelWidth, int pixelHeight)>;
+    static std::shared_ptr<UIImage> imageDrawnOnUse(int pixelWidth, int pixelHeight, double scale, Drawing draw);
 
     // Folders searched by imageNamed, in order. At start-up: the folder named by
     // $FIELDAPP_ASSETS, "assets" beside the executable, and the source tree's
@@ -89,7 +111,7 @@ public:
     // Straight RGBA bytes of every pixel, row by row.
     std::vector<uint8_t> rgbaBytes() const;
     // Premultiplied native-endian ARGB words, as cairo keeps them.
-    const std::vector<uint32_t>& argb() const { return pixels_; }
+    std::span<const uint32_t> argb() const;
 
     // The image redrawn at `size` (points) in a bitmap of the given scale.
     std::shared_ptr<UIImage> scaledToSize(CGSize size, double scale = 1.0) const;
@@ -106,14 +128,14 @@ public:
                                                 const TextStyle& style) const;
 
     // Internal constructor; use the factories above.
-    UIImage(int width, int height, double scale, std::vector<uint32_t> premultipliedArgb);
+    UIImage(int width, int height, double scale, std::shared_ptr<imageinternal::PixelStore> pixels);
 
 private:
     friend class ImageRenderer;
     int width_ = 0;
     int height_ = 0;
     double scale_ = 1.0;
-    std::vector<uint32_t> pixels_;
+    std::shared_ptr<imageinternal::PixelStore> pixels_;
     std::string name_;
     UIImageRenderingMode renderingMode_ = UIImageRenderingMode::Automatic;
 
@@ -127,6 +149,7 @@ std::vector<uint8_t> UIImagePNGRepresentation(const std::shared_ptr<UIImage>& im
 
 // Metadata a camera writes into its JPEG files.
 struct ImageMetadata {
+    // The size as stored, before the orientation is applied.
     int pixelWidth = 0;
     int pixelHeight = 0;
     // EXIF orientation, 1 (upright) to 8.
@@ -136,7 +159,9 @@ struct ImageMetadata {
 };
 
 namespace ImageMetadataIO {
-// Reads what a JPEG or PNG file says about itself; nothing for bad data.
+// Reads what a JPEG or PNG file says about itself, from its header and
+// metadata without decoding the picture; nothing for bad data (as
+// UIImage::imageWithData refuses it).
 std::optional<ImageMetadata> read(const std::vector<uint8_t>& data);
 // The JPEG with an EXIF block holding the capture date and orientation, as a
 // camera writes it (used to simulate camera shots). Empty for data that is

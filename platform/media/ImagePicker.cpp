@@ -1,10 +1,15 @@
 #include "platform/media/ImagePicker.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/Dispatch.h"
 #include "platform/media/MediaAccess.h"
@@ -27,20 +32,63 @@ bool onScreen(const UIViewController& picker) { return picker.presentingViewCont
 
 // A camera shot of the supplied picture: JPEG bytes with the capture date.
 std::vector<uint8_t> cameraShot(const std::vector<uint8_t>& supplied) {
-    std::vector<uint8_t> jpeg = supplied;
-    if (!isJpeg(jpeg)) jpeg = UIImageJPEGRepresentation(UIImage::imageWithData(supplied), 0.9);
-    return ImageMetadataIO::jpegWithExif(jpeg, ImagePickerSimulator::captureDateNow(), 1);
+    std::string date = ImagePickerSimulator::captureDateNow();
+    if (isJpeg(supplied)) return ImageMetadataIO::jpegWithExif(supplied, date, 1);
+    return ImageMetadataIO::jpegWithExif(UIImageJPEGRepresentation(UIImage::imageWithData(supplied), 0.9), date, 1);
 }
 
 // The square the platform's editor keeps by default: the largest one in the
-// middle of the picture.
+// middle of the picture. It is drawn only when someone looks at it, and only
+// as large as they draw it.
 void addEditedSquare(UIImagePickerMediaInfo& info) {
-    if (!info.originalImage) return;
-    CGSize size = info.originalImage->size();
+    auto original = info.originalImage;
+    if (!original) return;
+    CGSize size = original->size();
     double side = std::min(size.width, size.height);
     if (side <= 0) return;
     info.cropRect = CGRectMake((size.width - side) / 2, (size.height - side) / 2, side, side);
-    info.editedImage = info.originalImage->scaledAndCroppedToSize(CGSizeMake(side, side), info.originalImage->scale());
+    int pixels = static_cast<int>(std::ceil(side * original->scale() - 1e-9));
+    info.editedImage = UIImage::imageDrawnOnUse(pixels, pixels, original->scale(), [original](int width, int height) {
+        return original->scaledAndCroppedToSize(CGSizeMake(width, height), 1.0);
+    });
+}
+
+// The whole of a regular file no larger than the limit, read without
+// blocking on anything else (a folder, a device, a pipe); nothing, with the
+// reason, otherwise.
+std::optional<std::vector<uint8_t>> readSuppliedFile(const std::string& path, std::string* why) {
+    auto refuse = [&](const std::string& reason) -> std::optional<std::vector<uint8_t>> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return refuse("cannot open " + path + ": " + std::strerror(errno));
+    struct FileCloser {
+        int fd;
+        ~FileCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return refuse("cannot read " + path + ": " + std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return refuse(path + " is a folder, not a picture file");
+    if (!S_ISREG(info.st_mode)) return refuse(path + " is not a regular file");
+    constexpr size_t limit = ImagePickerSimulator::kMaxSuppliedFileBytes;
+    const std::string tooLarge = path + " is larger than " + std::to_string(limit >> 20) + " MiB";
+    if (static_cast<uint64_t>(info.st_size) > limit) return refuse(tooLarge);
+    // Room for one byte more than the file has: the read that finds its end
+    // needs no larger buffer, and a file that grew shows.
+    std::vector<uint8_t> data(static_cast<size_t>(info.st_size) + 1);
+    size_t filled = 0;
+    for (;;) {
+        if (filled == data.size()) data.resize(std::min(limit + 1, data.size() * 2));
+        ssize_t n = ::read(fd, data.data() + filled, data.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse("cannot read " + path + ": " + std::strerror(errno));
+        if (n == 0) break;
+        filled += static_cast<size_t>(n);
+        if (filled > limit) return refuse(tooLarge);
+    }
+    data.resize(filled);
+    return data;
 }
 
 }  // namespace
@@ -89,9 +137,7 @@ bool UIImagePickerController::simulatePickSuppliedImage(std::string* why) {
         return fail(why, "the camera has no access");
     auto data = ImagePickerSimulator::takeNextImageData();
     std::vector<uint8_t> shot = data ? cameraShot(*data) : std::vector<uint8_t>{};
-    UIImagePickerMediaInfo info;
-    info.originalImage = UIImage::imageWithData(shot);
-    if (!info.originalImage) return fail(why, "the supplied file is not a picture");
+    data.reset();
     UIImagePickerMediaMetadata metadata;
     if (auto read = ImageMetadataIO::read(shot)) {
         metadata.orientation = read->orientation;
@@ -99,6 +145,9 @@ bool UIImagePickerController::simulatePickSuppliedImage(std::string* why) {
             metadata.dictionaries[kCGImagePropertyExifDictionary][kCGImagePropertyExifDateTimeOriginal] =
                 *read->dateTimeOriginal;
     }
+    UIImagePickerMediaInfo info;
+    info.originalImage = UIImage::imageWithData(std::move(shot));
+    if (!info.originalImage) return fail(why, "the supplied file is not a picture");
     info.mediaMetadata = metadata;
     if (allowsEditing_) addEditedSquare(info);
     deliver(info);
@@ -116,7 +165,7 @@ bool UIImagePickerController::simulatePickAsset(const PHAsset& asset, std::strin
             bytes = data;
         });
     UIImagePickerMediaInfo info;
-    info.originalImage = UIImage::imageWithData(bytes);
+    info.originalImage = UIImage::imageWithData(std::move(bytes));
     if (!info.originalImage) return fail(why, "the asset has no picture");
     info.referenceURL = asset.fileURL();
     info.assetLocalIdentifier = asset.localIdentifier();
@@ -209,18 +258,20 @@ bool QBImagePickerController::simulateCancel(std::string* why) {
 
 namespace ImagePickerSimulator {
 
-bool setNextImageData(const std::vector<uint8_t>& data) {
-    if (!UIImage::imageWithData(data)) return false;
+bool setNextImageData(std::vector<uint8_t> data, std::string* why) {
+    // Checked from its header and structure, not decoded.
+    if (!ImageMetadataIO::read(data)) return fail(why, "not a JPEG or PNG picture");
     std::lock_guard<std::mutex> lock(gMutex);
-    gNextImage = data;
+    gNextImage = std::move(data);
     return true;
 }
 
-bool setNextImage(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return setNextImageData(data);
+bool setNextImage(const std::string& path, std::string* why) {
+    auto data = readSuppliedFile(path, why);
+    if (!data) return false;
+    std::string reason;
+    if (setNextImageData(std::move(*data), &reason)) return true;
+    return fail(why, path + " is " + reason);
 }
 
 bool hasNextImage() {

@@ -23,6 +23,7 @@
 // thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -208,10 +209,14 @@ private:
 // ---------------------------------------------------------------------------
 // The simulated user of the pickers.
 namespace ImagePickerSimulator {
-// The picture (JPEG or PNG file) the next pick delivers. False, and nothing
-// supplied, when the file cannot be read or is not a picture.
-bool setNextImage(const std::string& path);
-bool setNextImageData(const std::vector<uint8_t>& data);
+// Largest picture file the simulated user can supply.
+inline constexpr size_t kMaxSuppliedFileBytes = size_t(64) << 20;
+// The picture (JPEG or PNG file) the next pick delivers. False, nothing
+// supplied and the reason in `why` when the file cannot be opened or read,
+// is a folder or anything else but a regular file, is larger than
+// kMaxSuppliedFileBytes, or is not a picture.
+bool setNextImage(const std::string& path, std::string* why = nullptr);
+bool setNextImageData(std::vector<uint8_t> data, std::string* why = nullptr);
 bool hasNextImage();
 // Takes the supplied bytes (the next pick uses them up).
 std::optional<std::vector<uint8_t>> takeNextImageData();

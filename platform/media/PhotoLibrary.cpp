@@ -236,56 +236,79 @@ void PHImageManager::requestImageDataForAsset(const PHAsset& asset, const PHImag
 
 namespace {
 
-std::shared_ptr<UIImage> imageAtSize(const std::shared_ptr<UIImage>& full, CGSize target, PHImageContentMode mode,
-                                     double reduction) {
+// The quick low-resolution image that an opportunistic request shows first.
+constexpr double kQuickImageReduction = 0.25;
+
+std::shared_ptr<UIImage> reduced(const std::shared_ptr<UIImage>& image, double factor) {
+    double pw = std::max(1.0, std::round(image->pixelWidth() * factor));
+    double ph = std::max(1.0, std::round(image->pixelHeight() * factor));
+    return image->scaledToSize(CGSizeMake(pw, ph), 1.0);
+}
+
+// The picture at the size a request asks for (never larger than itself); a
+// JPEG is decoded only as large as that size needs.
+std::shared_ptr<UIImage> imageAtSize(const std::shared_ptr<UIImage>& full, CGSize target, PHImageContentMode mode) {
     double w = full->pixelWidth(), h = full->pixelHeight();
     double factor = 1.0;
     if (target.width > 0 && target.height > 0) {
         factor = mode == PHImageContentModeAspectFill ? std::max(target.width / w, target.height / h)
                                                       : std::min(target.width / w, target.height / h);
-        factor = std::min(factor, 1.0);
     }
-    factor *= reduction;
     if (factor >= 1.0) return full;
-    double pw = std::max(1.0, std::round(w * factor)), ph = std::max(1.0, std::round(h * factor));
-    return full->scaledToSize(CGSizeMake(pw, ph), 1.0);
+    return reduced(full, factor);
 }
+
+// One request's picture, made by whichever of its deliveries runs first.
+struct RequestedImage {
+    bool made = false;
+    std::shared_ptr<UIImage> image;
+    PHImageInfo info;
+};
 
 }  // namespace
 
 void PHImageManager::requestImageForAsset(const PHAsset& asset, CGSize targetSize, PHImageContentMode contentMode,
                                           const PHImageRequestOptions& options, ImageHandler handler) {
     if (!handler) return;
-    auto build = [asset, targetSize, contentMode](double reduction, PHImageInfo& info) -> std::shared_ptr<UIImage> {
-        info[PHImageFileURLKey] = asset.fileURL();
+    auto request = std::make_shared<RequestedImage>();
+    auto make = [asset, targetSize, contentMode, request]() -> RequestedImage& {
+        if (request->made) return *request;
+        request->made = true;
+        request->info[PHImageFileURLKey] = asset.fileURL();
         auto data = readBytes(asset.filePath());
-        std::shared_ptr<UIImage> full = data ? UIImage::imageWithData(*data) : nullptr;
+        std::shared_ptr<UIImage> full = data ? UIImage::imageWithData(std::move(*data)) : nullptr;
         if (!full) {
-            info[PHImageErrorKey] = libraryError(PHPhotosErrorMissingResource, "The picture's data is missing.")
-                                        .localizedDescription();
-            return nullptr;
+            request->info[PHImageErrorKey] =
+                libraryError(PHPhotosErrorMissingResource, "The picture's data is missing.").localizedDescription();
+            return *request;
         }
-        return imageAtSize(full, targetSize, contentMode, reduction);
+        request->image = imageAtSize(full, targetSize, contentMode);
+        return *request;
+    };
+    auto deliverFinal = [make, handler] {
+        RequestedImage& made = make();
+        PHImageInfo info = made.info;
+        info[PHImageResultIsDegradedKey] = "0";
+        handler(made.image, info);
     };
     if (options.synchronous) {
-        PHImageInfo info{{PHImageResultIsDegradedKey, "0"}};
-        auto image = build(1.0, info);
-        handler(image, info);
+        deliverFinal();
         return;
     }
     if (options.deliveryMode == PHImageRequestOptionsDeliveryModeOpportunistic) {
-        dispatchMainAsync([build, handler] {
-            PHImageInfo info{{PHImageResultIsDegradedKey, "1"}};
-            auto quick = build(0.25, info);
+        dispatchMainAsync([make, handler] {
+            RequestedImage& made = make();
             // A picture that cannot be read gets its one failure report below.
-            if (quick) handler(quick, info);
+            if (!made.image) return;
+            // The final picture's pixels are made now, once, and the quick
+            // one is drawn from them.
+            made.image->argb();
+            PHImageInfo info = made.info;
+            info[PHImageResultIsDegradedKey] = "1";
+            handler(reduced(made.image, kQuickImageReduction), info);
         });
     }
-    dispatchMainAsync([build, handler] {
-        PHImageInfo info{{PHImageResultIsDegradedKey, "0"}};
-        auto image = build(1.0, info);
-        handler(image, info);
-    });
+    dispatchMainAsync(deliverFinal);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "platform/media/PhotoLibrary.h"
 #include "platform/graphics/UIImage.h"
 #include "tests/foundation/RequestLayerTestSupport.h"
+#include "tests/support/PictureSupport.h"
 
 namespace {
 
@@ -149,6 +150,27 @@ TEST_F(VeveHelperPhotosTest, StampOfAPhotographWithoutCaptureTimeHasTwoLinesOnly
     EXPECT_EQ(leftmostWhite(*undated, thirdTop + 2, 512), -1);
     EXPECT_NE(leftmostWhite(*undated, 445, thirdTop), -1);
     EXPECT_FALSE(VeveHelper::resizedImageWithText("a", "b", UIImagePickerMediaInfo{}));
+}
+
+TEST_F(VeveHelperPhotosTest, ACameraPhotographIsStampedFromAQuarterSizeDecodeAndLooksAsWhenFullyDecoded) {
+    UIImagePickerMediaInfo info = cameraInfo("2024:05:17 08:30:12");
+    info.originalImage = UIImage::imageWithData(testpictures::sceneJpeg(2400, 2048));
+    ASSERT_TRUE(info.originalImage);
+    uint64_t before = testpictures::jpegDecodes();
+    auto stamped = VeveHelper::resizedImageWithText("Tram kiem tra so 12345", "(10.7626220, 106.6601720)", info);
+    ASSERT_TRUE(stamped);
+    EXPECT_EQ(testpictures::jpegDecodes(), before + 1);
+    EXPECT_EQ(testpictures::lastJpegDecodeWidth(), 600);
+
+    // Every pixel decoded and scaled down by the renderer, as stamping did
+    // before decoding at the size used.
+    UIImagePickerMediaInfo fully = info;
+    fully.originalImage = testpictures::fullyDecoded(*info.originalImage);
+    auto reference = VeveHelper::resizedImageWithText("Tram kiem tra so 12345", "(10.7626220, 106.6601720)", fully);
+    ASSERT_TRUE(reference);
+    auto d = testpictures::difference(*stamped, *reference);
+    EXPECT_LT(d.mean, 2.5) << d.describe();
+    EXPECT_LE(d.percentile99, 14) << d.describe();
 }
 
 TEST_F(VeveHelperPhotosTest, CameraOpensOnlyOnceAccessIsGranted) {

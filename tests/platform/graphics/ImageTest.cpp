@@ -7,8 +7,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include "platform/graphics/UIImage.h"
+#include "tests/support/PictureSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -406,5 +408,131 @@ TEST_F(ImageTest, DamagedFilesNeverCrashTheDecoder) {
             }
             ImageMetadataIO::read(damaged);
         }
+    }
+}
+
+TEST_F(ImageTest, APictureDrawnSmallerIsDecodedOnceAtTheSmallestScaleThatCoversItAndLooksTheSame) {
+    struct Case {
+        int orientation;
+        CGSize target;
+        int decodedWidth;  // before the orientation is applied
+    };
+    const std::vector<Case> cases = {
+        {1, {512, 384}, 512},    // 1/2
+        {1, {300, 300}, 512},    // 1/4 would leave 192 rows for 300
+        {1, {256, 192}, 256},    // 1/4
+        {1, {100, 75}, 128},     // 1/8
+        {1, {1024, 768}, 1024},  // its own size
+        {1, {2048, 1536}, 1024}, // larger: never more than the picture
+        {6, {192, 256}, 256},    // turned upright after a 1/4 decode
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("orientation " + std::to_string(c.orientation) + ", " + std::to_string(int(c.target.width)) + "x" +
+                     std::to_string(int(c.target.height)));
+        auto jpeg = testpictures::sceneJpeg(1024, 768, c.orientation);
+        uint64_t before = testpictures::jpegDecodes();
+        auto picture = UIImage::imageWithData(jpeg);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixelWidth(), c.orientation == 6 ? 768 : 1024);
+        EXPECT_EQ(testpictures::jpegDecodes(), before);
+
+        auto drawn = picture->scaledToSize(c.target);
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(testpictures::jpegDecodes(), before + 1);
+        EXPECT_EQ(testpictures::lastJpegDecodeWidth(), c.decodedWidth);
+        // Drawn again, smaller: the pixels at hand serve.
+        picture->scaledToSize(CGSizeMake(c.target.width / 2, c.target.height / 2));
+        EXPECT_EQ(testpictures::jpegDecodes(), before + 1);
+
+        // Against every pixel decoded and scaled down by the renderer.
+        auto expected = testpictures::fullyDecoded(*picture)->scaledToSize(c.target);
+        auto d = testpictures::difference(*drawn, *expected);
+        EXPECT_LT(d.mean, 2.5) << d.describe();
+        EXPECT_LE(d.percentile99, 14) << d.describe();
+    }
+}
+
+TEST_F(ImageTest, SizesAndMetadataComeFromTheHeaderWithoutDecoding) {
+    auto shot =
+        ImageMetadataIO::jpegWithExif(UIImageJPEGRepresentation(quadrants(40, 20), 0.9), "2024:05:17 08:30:12", 6);
+    auto png = UIImagePNGRepresentation(quadrants(12, 8));
+    uint64_t before = testpictures::jpegDecodes();
+    auto meta = ImageMetadataIO::read(shot);
+    auto image = UIImage::imageWithData(shot);
+    auto pngMeta = ImageMetadataIO::read(png);
+    ASSERT_TRUE(meta && image && pngMeta);
+    // The metadata tells the size as stored; the image is upright.
+    EXPECT_EQ(meta->pixelWidth, 40);
+    EXPECT_EQ(meta->pixelHeight, 20);
+    EXPECT_EQ(meta->orientation, 6);
+    EXPECT_EQ(image->pixelWidth(), 20);
+    EXPECT_EQ(image->pixelHeight(), 40);
+    EXPECT_EQ(pngMeta->pixelWidth, 12);
+    EXPECT_EQ(pngMeta->pixelHeight, 8);
+    EXPECT_EQ(testpictures::jpegDecodes(), before);
+    // The pixels are decoded when read, once.
+    EXPECT_TRUE(near(image->pixelAt(5, 5), kBlue, 40));
+    EXPECT_TRUE(near(image->pixelAt(15, 5), kRed, 40));
+    EXPECT_TRUE(near(image->pixelAt(15, 35), kGreen, 40));
+    EXPECT_EQ(image->argb().size(), 800u);
+    EXPECT_EQ(testpictures::jpegDecodes(), before + 1);
+}
+
+namespace {
+
+// A JPEG written by libjpeg in another colour space, every pixel `sample`.
+std::vector<uint8_t> jpegInColourSpace(J_COLOR_SPACE space, std::vector<uint8_t> sample) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = 16;
+    cinfo.image_height = 8;
+    cinfo.input_components = static_cast<int>(sample.size());
+    cinfo.in_color_space = space;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<uint8_t> row;
+    for (int x = 0; x < 16; ++x) row.insert(row.end(), sample.begin(), sample.end());
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW pointer = row.data();
+        jpeg_write_scanlines(&cinfo, &pointer, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> jpeg(buffer, buffer + size);
+    std::free(buffer);
+    return jpeg;
+}
+
+}  // namespace
+
+TEST_F(ImageTest, JpegsOfEveryColourSpaceDecodeToTheirColours) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> jpeg;
+        ImagePixel expected;
+    };
+    const std::vector<Case> cases = {
+        {"grey", jpegInColourSpace(JCS_GRAYSCALE, {90}), {90, 90, 90, 255}},
+        {"RGB", jpegInColourSpace(JCS_RGB, {200, 40, 10}), {200, 40, 10, 255}},
+        // libjpeg marks CMYK as Adobe does (inverted): full values are no ink.
+        {"CMYK", jpegInColourSpace(JCS_CMYK, {255, 0, 0, 255}), {255, 0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = UIImage::imageWithData(c.jpeg);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), 16);
+        EXPECT_EQ(image->pixelHeight(), 8);
+        EXPECT_TRUE(near(image->pixelAt(5, 4), c.expected, 4));
+        // Drawn at half size, from a reduced decode.
+        auto half = UIImage::imageWithData(c.jpeg)->scaledToSize(CGSizeMake(8, 4));
+        ASSERT_TRUE(half);
+        EXPECT_TRUE(near(half->pixelAt(3, 2), c.expected, 4));
     }
 }

@@ -1,6 +1,8 @@
 // The camera and library pickers and the simulated user that drives them.
 #include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/graphics/UIImage.h"
+#include "tests/support/PictureSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -182,4 +185,69 @@ TEST_F(ImagePickerTest, MultiPhotoPickerKeepsItsLimitAndNeedsLibraryAccess) {
     ASSERT_EQ(delegate->assetPicks[0].size(), 1u);
     EXPECT_EQ(delegate->assetPicks[0][0], PhotoLibrarySimulator::allAssets().back());
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(ImagePickerTest, OnlyARegularPictureFileOfBoundedSizeCanBeSupplied) {
+    namespace fs = std::filesystem;
+    const std::string root = testenv::dataRoot();
+    fs::create_directories(root + "/folder");
+    const std::string pipe = root + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string big = writeFile("big.jpg", jpegOf(8, 8, UIColor::redColor()));
+    fs::resize_file(big, ImagePickerSimulator::kMaxSuppliedFileBytes + 1);
+    const std::string text = writeFile("notes.txt", {'h', 'i'});
+    const std::string photo = writeFile("pole.jpg", jpegOf(8, 8, UIColor::redColor()));
+
+    struct Case {
+        std::string path;
+        std::string why;  // "" when accepted
+    };
+    const std::vector<Case> cases = {
+        {root + "/folder", root + "/folder is a folder, not a picture file"},
+        {"/dev/zero", "/dev/zero is not a regular file"},
+        {pipe, pipe + " is not a regular file"},
+        {big, big + " is larger than 64 MiB"},
+        {root + "/missing.jpg", "cannot open " + root + "/missing.jpg: No such file or directory"},
+        {text, text + " is not a JPEG or PNG picture"},
+        {photo, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ImagePickerSimulator::reset();
+        std::string why;
+        EXPECT_EQ(ImagePickerSimulator::setNextImage(c.path, &why), c.why.empty());
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(ImagePickerSimulator::hasNextImage(), c.why.empty());
+    }
+}
+
+TEST_F(ImagePickerTest, TheShotIsDecodedOnlyAsLargeAsItIsDrawnAndTheEditedSquareOnlyWhenLookedAt) {
+    MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
+    uint64_t before = testpictures::jpegDecodes();
+    ASSERT_TRUE(ImagePickerSimulator::setNextImageData(testpictures::sceneJpeg(1600, 1200)));
+    presentPicker(UIImagePickerControllerSourceTypeCamera, true);
+    ASSERT_TRUE(ImagePickerSimulator::pickSuppliedImage());
+    UIDriver::settle();
+    ASSERT_EQ(delegate->infos.size(), 1u);
+    const auto& info = delegate->infos[0];
+    ASSERT_TRUE(info.originalImage && info.editedImage && info.mediaMetadata);
+    EXPECT_EQ(info.editedImage->pixelWidth(), 1200);
+    EXPECT_EQ(info.cropRect, CGRectMake(200, 0, 1200, 1200));
+    // Supplied, taken, its metadata read and its square cut: nothing decoded.
+    EXPECT_EQ(testpictures::jpegDecodes(), before);
+
+    // Drawn at a quarter: decoded once, at a quarter.
+    auto quarter = info.originalImage->scaledToSize(CGSizeMake(400, 300));
+    EXPECT_EQ(testpictures::jpegDecodes(), before + 1);
+    EXPECT_EQ(testpictures::lastJpegDecodeWidth(), 400);
+    // The square drawn at 300 × 300 comes from the same pixels.
+    auto square = info.editedImage->scaledToSize(CGSizeMake(300, 300));
+    EXPECT_EQ(testpictures::jpegDecodes(), before + 1);
+
+    // Read in full, the square is the middle of the picture.
+    auto middle = testpictures::fullyDecoded(*info.originalImage)->scaledAndCroppedToSize(CGSizeMake(1200, 1200));
+    EXPECT_EQ(testpictures::difference(*info.editedImage, *middle).max, 0);
+    auto d = testpictures::difference(*square, *middle->scaledToSize(CGSizeMake(300, 300)));
+    EXPECT_LT(d.mean, 2.5) << d.describe();
+    EXPECT_LE(d.percentile99, 14) << d.describe();
 }

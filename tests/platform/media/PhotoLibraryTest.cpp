@@ -9,6 +9,7 @@
 #include "platform/media/MediaAccess.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/graphics/UIImage.h"
+#include "tests/support/PictureSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -235,4 +236,30 @@ TEST_F(PhotoLibraryTest, AMissingFileIsReportedNotCrashedOn) {
     drain();
     ASSERT_EQ(images.size(), 1u);
     EXPECT_FALSE(images[0]);
+}
+
+TEST_F(PhotoLibraryTest, APictureIsReadFromItsHeaderToBeAddedAndDecodedOnceForBothDeliveries) {
+    MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
+    // Taken with the phone upright: stored 1024 × 768, shown 768 × 1024.
+    auto jpeg = testpictures::sceneJpeg(1024, 768, 6);
+    uint64_t before = testpictures::jpegDecodes();
+    auto added = PhotoLibrarySimulator::addImageData(jpeg);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->pixelWidth(), 768);
+    EXPECT_EQ(added->pixelHeight(), 1024);
+    EXPECT_EQ(testpictures::jpegDecodes(), before);
+
+    std::vector<std::pair<int, int>> sizes;
+    PHImageManager::defaultManager().requestImageForAsset(
+        *added, CGSizeMake(300, 300), PHImageContentModeAspectFill, {},
+        [&](std::shared_ptr<UIImage> image, const PHImageInfo&) {
+            ASSERT_TRUE(image);
+            sizes.emplace_back(image->pixelWidth(), image->pixelHeight());
+        });
+    drain();
+    // The quick image and the final one (filling 300 × 300: 300 × 400) from
+    // one decode at half size, the smallest that covers 300 × 400.
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{75, 100}, {300, 400}}));
+    EXPECT_EQ(testpictures::jpegDecodes(), before + 1);
+    EXPECT_EQ(testpictures::lastJpegDecodeWidth(), 512);
 }

@@ -1,0 +1,283 @@
+#include "bench/BenchPaths.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include <curl/curl.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "bench/BenchInputs.h"
+#include "foundation/helper/VeveHelper.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/requests/BaseOperation.h"
+#include "foundation/requests/BaseProxy.h"
+#include "objects/ParseRecord.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
+#include "platform/driver/Driver.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/media/ImagePicker.h"
+#include "platform/media/MediaAccess.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UITableView.h"
+
+namespace bench {
+
+namespace {
+
+double now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One warm-up run, then `runs` timed ones; `prepare` runs untimed before each.
+Samples measure(const Work& work, const std::function<void()>& run, const std::function<void()>& prepare = {}) {
+    if (prepare) prepare();
+    run();
+    Samples samples;
+    for (int i = 0; i < work.runs; ++i) {
+        if (prepare) prepare();
+        double start = now();
+        run();
+        samples.push_back(now() - start);
+    }
+    return samples;
+}
+
+void check(bool condition, const char* what) {
+    if (!condition) throw std::runtime_error(what);
+}
+
+std::string cameraFile(const Work& work) { return work.folder + "/camera.jpg"; }
+
+const char* const kStampText = "Tram kiem tra so 12345";
+const char* const kStampLocation = "(10.7626220, 106.6601720)";
+// The quality at which the stamped photo is written to the album.
+constexpr double kStampJpegQuality = 0.9;
+
+// The main thread and a device folder of this process, as the application
+// has them.
+void startDevice(const Work& work) {
+    RunLoop::main().adoptCurrentThread();
+    DevicePaths::setDataRoot(work.folder + "/device");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// (a) and (b)
+
+Samples stampPhoto(const Work& work) {
+    startDevice(work);
+    std::string file = cameraFile(work);
+    return measure(work, [&] {
+        std::vector<uint8_t> bytes = readFile(file);
+        UIImagePickerMediaInfo info;
+        UIImagePickerMediaMetadata metadata;
+        if (auto read = ImageMetadataIO::read(bytes); read && read->dateTimeOriginal)
+            metadata.dictionaries[kCGImagePropertyExifDictionary][kCGImagePropertyExifDateTimeOriginal] =
+                *read->dateTimeOriginal;
+        info.mediaMetadata = metadata;
+        info.originalImage = UIImage::imageWithData(std::move(bytes));
+        auto stamped = VeveHelper::resizedImageWithText(kStampText, kStampLocation, info);
+        check(!UIImageJPEGRepresentation(stamped, kStampJpegQuality).empty(), "the stamp failed");
+    });
+}
+
+namespace {
+
+// Stamps each shot as the application's photo screens do.
+class StampingDelegate : public UIImagePickerControllerDelegate {
+public:
+    std::vector<uint8_t> jpeg;
+    void imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
+                               const UIImagePickerMediaInfo& info) override {
+        auto stamped = VeveHelper::resizedImageWithText(kStampText, kStampLocation, info);
+        jpeg = UIImageJPEGRepresentation(stamped, kStampJpegQuality);
+        picker->dismissViewControllerAnimated(false);
+    }
+};
+
+}  // namespace
+
+Samples cameraPath(const Work& work) {
+    startDevice(work);
+    MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
+    auto root = std::make_shared<UIViewController>();
+    UIApplication::sharedApplication().showRootViewController(root);
+    UIDriver::settle();
+    auto delegate = std::make_shared<StampingDelegate>();
+    std::string file = cameraFile(work);
+    auto present = [&] {
+        UIDriver::settle();
+        delegate->jpeg.clear();
+        auto picker = std::make_shared<UIImagePickerController>();
+        picker->setSourceType(UIImagePickerControllerSourceTypeCamera);
+        picker->setAllowsEditing(true);
+        picker->setDelegate(delegate);
+        root->presentViewController(picker, false);
+        UIDriver::settle();
+    };
+    return measure(
+        work,
+        [&] {
+            std::string why;
+            check(ImagePickerSimulator::setNextImage(file, &why), "the picture was refused");
+            check(ImagePickerSimulator::pickSuppliedImage(&why), "the camera took nothing");
+            check(!delegate->jpeg.empty(), "the shot was not stamped");
+        },
+        present);
+}
+
+// ---------------------------------------------------------------------------
+// (c)
+
+namespace {
+std::vector<uint8_t> answerBytes(const Work& work) { return readFile(work.folder + "/answer.json"); }
+}  // namespace
+
+Samples answerThroughEnvelope(const Work& work) {
+    std::vector<uint8_t> bytes = answerBytes(work);
+    return measure(work, [&] {
+        AnswerEnvelope answer = AnswerEnvelope::read(bytes, 200);
+        check(answer.isSuccess(), "the answer was refused");
+        auto records = ParseRecord::parseList<ObjectRecord>(answer.result(), ParseRecord::parseObjectRecord);
+        check(records.size() == 10000, "records missing");
+    });
+}
+
+Samples answerPlainParse(const Work& work) {
+    std::vector<uint8_t> bytes = answerBytes(work);
+    return measure(work, [&] {
+        auto parsed = nlohmann::json::parse(bytes.begin(), bytes.end());
+        check(parsed["ResponseResult"]["Result"].size() == 10000, "records missing");
+    });
+}
+
+// ---------------------------------------------------------------------------
+// (d)
+
+namespace {
+
+const char* const kPingAnswer = R"({"ResponseResult":{"ErrorCode":0,"Message":"","Result":null}})";
+
+// A local server answering GET /DoriDararid.svc/Ping, keeping connections open.
+class LocalServer {
+public:
+    LocalServer() {
+        // As a production server does: no Nagle delay between the headers
+        // and the body of an answer.
+        server_.set_tcp_nodelay(true);
+        // Requests come back to back; a short idle time lets the server stop
+        // soon after the last one, whoever still holds a connection.
+        server_.set_keep_alive_max_count(1000000);
+        server_.set_keep_alive_timeout(2);
+        server_.Get("/DoriDararid.svc/Ping", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(kPingAnswer, "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        check(port_ > 0, "the local server cannot listen");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LocalServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/DoriDararid.svc"; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+}  // namespace
+
+Samples requestThroughRequestLayer(const Work& work) {
+    startDevice(work);
+    LocalServer server;
+    Settings::set(SettingKey::mainServiceBaseUrl, server.base());
+    return measure(work, [&] {
+        bool done = false;
+        long status = 0;
+        auto operation = BaseOperation::initHttpGET("Ping");
+        operation->setCompletionHandler([&](const std::vector<uint8_t>&, const NSHTTPURLResponse& response) {
+            status = response.statusCode();
+            done = true;
+        });
+        operation->setErrorHandler([&](const NSError&) { done = true; });
+        operation->start();
+        RunLoop::main().runUntil([&] { return done; }, 10);
+        check(status == 200, "the request failed");
+    });
+}
+
+Samples requestRawCurl(const Work& work) {
+    LocalServer server;
+    std::string url = server.base() + "/Ping";
+    CURL* easy = curl_easy_init();
+    std::string body;
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+        static_cast<std::string*>(out)->append(data, size * count);
+        return size * count;
+    });
+    Samples samples = measure(work, [&] {
+        body.clear();
+        long status = 0;
+        check(curl_easy_perform(easy) == CURLE_OK, "the request failed");
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        check(status == 200 && !body.empty(), "the request failed");
+    });
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(easy);
+    return samples;
+}
+
+// ---------------------------------------------------------------------------
+// (e)
+
+namespace {
+
+class RowsSource : public UITableViewDataSource {
+public:
+    explicit RowsSource(NSInteger rows) : rows_(rows) {}
+    NSInteger numberOfRowsInSection(const std::shared_ptr<UITableView>&, NSInteger) override { return rows_; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& table,
+                                                           const NSIndexPath& indexPath) override {
+        auto cell = table->dequeueReusableCellWithIdentifier("Row", indexPath);
+        cell->textLabel()->setText("Row " + std::to_string(indexPath.row));
+        return cell;
+    }
+
+private:
+    NSInteger rows_;
+};
+
+Samples reloadTable(const Work& work, NSInteger rows) {
+    startDevice(work);
+    auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 375, 667));
+    auto source = std::make_shared<RowsSource>(rows);
+    table->registerCellClass<UITableViewCell>("Row");
+    table->setDataSource(source);
+    table->reloadData();
+    return measure(
+        work, [&] { table->reloadData(); },
+        [&] { check(table->visibleCells().size() == size_t(rows), "cells missing"); });
+}
+
+}  // namespace
+
+Samples reloadLargeTable(const Work& work) { return reloadTable(work, 32768); }
+Samples reloadSmallTable(const Work& work) { return reloadTable(work, 8192); }
+
+}  // namespace bench

@@ -1,0 +1,41 @@
+// The measured paths. Each runs in its own process (its peak memory is that
+// process's), first once to warm up, then `runs` times, and gives one sample
+// in seconds per run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Work {
+    // The folder holding the sample inputs (camera.jpg, answer.json).
+    std::string folder;
+    int runs = 1;
+};
+
+using Samples = std::vector<double>;
+
+// (a) The camera picture's file to the 512 × 512 stamped photo as JPEG:
+// decode, scale, caption, encode.
+Samples stampPhoto(const Work& work);
+// (b) The camera as the simulated device runs it: the picture supplied, the
+// shot taken (EXIF written and read, decode, metadata, edited square) and
+// handed to a delegate that stamps it and encodes the JPEG.
+Samples cameraPath(const Work& work);
+// (c) The 10,000-object answer read through the request layer's envelope and
+// the object record parser; the baseline parses the same bytes with
+// nlohmann::json and does nothing more.
+Samples answerThroughEnvelope(const Work& work);
+Samples answerPlainParse(const Work& work);
+// (d) One GET through the request layer on a reused connection to a local
+// server; the baseline sends the same request with one libcurl easy handle
+// reused for every request.
+Samples requestThroughRequestLayer(const Work& work);
+Samples requestRawCurl(const Work& work);
+// (e) reloadData of a table whose every row has its cell, 32,768 and 8,192
+// rows.
+Samples reloadLargeTable(const Work& work);
+Samples reloadSmallTable(const Work& work);
+
+}  // namespace bench
