@@ -57,7 +57,7 @@ struct ElectricPoleRegionBranchViewController::ListTarget {
 };
 
 ElectricPoleRegionBranchViewController::ElectricPoleRegionBranchViewController()
-    : UIViewController("ElectricPoleRegionBranchViewController") {}
+    : SearchOptionViewController("ElectricPoleRegionBranchViewController") {}
 
 std::weak_ptr<ElectricPoleRegionBranchViewController> ElectricPoleRegionBranchViewController::weakSelf() {
     return sharedAs<ElectricPoleRegionBranchViewController>();
@@ -109,6 +109,7 @@ void ElectricPoleRegionBranchViewController::loadView() {
 }
 
 void ElectricPoleRegionBranchViewController::viewDidLoad() {
+    SearchOptionViewController::viewDidLoad();
     setTitle("Vùng miền, chi nhánh");
     setupMenuBarButtonItems();
     for (const auto& button : {btnSelectRegion_, btnSelectBranch_, btnSelectRegionDropdown_, btnSelectBranchDropdown_})
@@ -145,28 +146,20 @@ void ElectricPoleRegionBranchViewController::setupMenuBarButtonItems() {
 }
 
 std::shared_ptr<UIBarButtonItem> ElectricPoleRegionBranchViewController::leftMenuBarButtonItem() {
-    auto weak = weakSelf();
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed("ic_prev"), UIBarButtonItemStylePlain, [weak] {
-        if (auto self = weak.lock()) self->backButtonPressed();
-    });
-    item->setOutletName("ic_prev");
-    item->setAccessibilityLabel("Quay lại");
-    return item;
+    return leftMenuBarButtonItemBase("Quay lại");
 }
 
 std::shared_ptr<UIBarButtonItem> ElectricPoleRegionBranchViewController::rightMenuBarButtonItem() {
-    auto weak = weakSelf();
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed("ic_next"), UIBarButtonItemStylePlain, [weak] {
-        if (auto self = weak.lock()) self->rightSideMenuButtonPressed();
-    });
-    item->setOutletName("ic_next");
+    auto item = rightMenuBarButtonItemBase();
     item->setAccessibilityLabel("Tiếp tục");
     return item;
 }
 
-void ElectricPoleRegionBranchViewController::backButtonPressed() {
-    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
-}
+void ElectricPoleRegionBranchViewController::leftButtonPressedBase() { backButtonPressed(); }
+
+void ElectricPoleRegionBranchViewController::rightButtonPressedBase() { rightSideMenuButtonPressed(); }
+
+void ElectricPoleRegionBranchViewController::backButtonPressed() { SearchOptionViewController::leftButtonPressedBase(); }
 
 void ElectricPoleRegionBranchViewController::rightSideMenuButtonPressed() { rightSideMenuButtonAction(); }
 
@@ -213,7 +206,7 @@ void ElectricPoleRegionBranchViewController::loadList(const ListTarget& target) 
             auto self = weak.lock();
             if (!self) return;
             if (code != "0") {
-                self->showAlertBox(kAlertTitle, message);
+                self->showAlertBox(kAlertTitle, message, 0);
                 return;
             }
             Chooser& chooser = *self;
@@ -277,7 +270,7 @@ void ElectricPoleRegionBranchViewController::showListPicker(const std::string& l
     if (SiUtils::checkNetworkAvailable())
         presentPopupViewController(infoProjectObjectVC_, PopupViewAnimationSlideBottomTop);
     else
-        showAlertBox(kNoNetworkTitle, kNoNetworkMessage);
+        SearchOptionViewController::showAlertBox(kNoNetworkTitle, kNoNetworkMessage);
 }
 
 void ElectricPoleRegionBranchViewController::pickListItem(const std::string& listName, const std::string& pickedId,
@@ -306,12 +299,5 @@ void ElectricPoleRegionBranchViewController::hideMBProcess(std::shared_ptr<Progr
 
 void ElectricPoleRegionBranchViewController::showAlertBox(const std::string& title, const std::string& Message,
                                                           long /*Tag*/) {
-    VeveHelper::showAlertVCtrlYesNo(nullptr, title, Message, "OK");
-}
-
-void ElectricPoleRegionBranchViewController::handlerError(const NSError& error) {
-    if (error.domain == "HTTPDOMAIN")
-        showAlertBox(kAlertTitle, kNoAnswerMessage);
-    else
-        showAlertBox(kAlertTitle, "Kết nối service không thành công. Bạn kiểm tra lại internet nhé.");
+    SearchOptionViewController::showAlertBox(title, Message);
 }

@@ -11,9 +11,10 @@
 // the screen factory and driven through ElectricPoleFormInputs.h; while no
 // pole form is registered, next opens nothing and says so in the log.
 //
-// Every list load ends with its progress overlay taken down: a list with
-// code "0" becomes the default (its first item), another code shows its
-// message under "Thông Báo", a failed request the panel's failure text.
+// A panel of the map (SearchOptionViewController). Every list load ends
+// with its progress overlay taken down: a list with code "0" becomes the
+// default (its first item), another code shows its message under "Thông
+// Báo", a failed request the panel's failure text (handlerError).
 #pragma once
 
 #include <functional>
@@ -21,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "map/SearchOptionViewController.h"
 #include "objects/ProjectRecords.h"
-#include "platform/core/NSError.h"
 #include "platform/ui/UIKit.h"
 #include "plotting/ElectricPoleFormInputs.h"
 
@@ -35,7 +36,7 @@ public:
     virtual ~ElectricPoleRegionBranchDelegate() = default;
 };
 
-class ElectricPoleRegionBranchViewController : public UIViewController {
+class ElectricPoleRegionBranchViewController : public SearchOptionViewController {
 public:
     // Modes (flagMenu).
     static constexpr const char* kModePlotting = "Chấm trụ điện";
@@ -97,10 +98,14 @@ public:
 
     // ---- Actions -------------------------------------------------------------
     void setupMenuBarButtonItems();
+    // The panel's "ic_prev" (backButtonPressed) and "ic_next"
+    // (rightSideMenuButtonPressed).
     std::shared_ptr<UIBarButtonItem> leftMenuBarButtonItem();
     std::shared_ptr<UIBarButtonItem> rightMenuBarButtonItem();
     void backButtonPressed();
     void rightSideMenuButtonPressed();
+    void leftButtonPressedBase() override;
+    void rightButtonPressedBase() override;
     // Opens the pole form for the marked position.
     void rightSideMenuButtonAction();
     void btnSelectRegion_touchUpInside();
@@ -121,11 +126,8 @@ public:
     const std::shared_ptr<ProgressHUD>& HUD() const { return HUD_; }
     void hideMBProcess(std::shared_ptr<ProgressHUD> hud = nullptr);
     // An alert with one "OK" that only closes it; the tag is not used.
-    void showAlertBox(const std::string& title, const std::string& Message, long Tag = 0);
-    // A failed request: an HTTP status reads "Không thấy phản hồi từ
-    // server.(Service's busy)", anything else "Kết nối service không thành
-    // công. Bạn kiểm tra lại internet nhé.", under "Thông Báo".
-    void handlerError(const NSError& error);
+    using SearchOptionViewController::showAlertBox;
+    void showAlertBox(const std::string& title, const std::string& Message, long Tag);
 
     std::string screenName() const override { return "ElectricPoleRegionBranchViewController"; }
 

@@ -1,0 +1,22 @@
+# Runs a console script of the fieldapp program against the sample back end,
+# in a data folder of its own that starts empty:
+#   cmake -DFIELDAPP=<program> -DSCRIPT=<script> -DEXPECTED=<lines> -DDATA=<folder> -P RunConsoleScript.cmake
+# Fails when a command of the script failed (the program's exit status) or
+# when the transcript lacks, in their order, the lines of the EXPECTED file.
+file(REMOVE_RECURSE "${DATA}")
+execute_process(COMMAND "${FIELDAPP}" --demo --data "${DATA}" --script "${SCRIPT}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "fieldapp ended with ${status}\n${out}\n${err}")
+endif()
+file(STRINGS "${EXPECTED}" lines ENCODING UTF-8)
+set(rest "${out}")
+foreach(line IN LISTS lines)
+  string(FIND "${rest}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the transcript lacks, in this order: ${line}\n${out}")
+  endif()
+  string(LENGTH "${line}" length)
+  math(EXPR next "${at} + ${length}")
+  string(SUBSTRING "${rest}" ${next} -1 rest)
+endforeach()
