@@ -410,7 +410,8 @@ public:
 class UIView : public UIResponder, public std::enable_shared_from_this<UIView> {
 public:
     UIView() = default;
-    explicit UIView(const CGRect& frame) : frame_(frame) {}
+    // The layer takes the frame too, as setFrame gives it.
+    explicit UIView(const CGRect& frame) : frame_(frame) { layer_->setFrame(frame); }
     ~UIView() override;
 
     // Geometry. bounds() is the frame's size at origin zero.
