@@ -158,8 +158,10 @@ void addMapCommands(Console& console) {
                                 return holdBeforeCamera(c, "photo", picture);
                             }});
     }
-    console.addCommand({"permission", "permission location|camera|photos allow|deny",
-                        "the user allows or refuses the application that access", permission});
+    console.addCommand({"permission", "permission WHAT allow\npermission WHAT deny",
+                        "the user lets the application use WHAT: location, camera or photos\n"
+                        "the user refuses the application WHAT",
+                        permission});
     console.addCommand({"open", "open NAME [present]",
                         "open a registered screen as the root of the centre, or presented full screen", open});
 }
