@@ -32,7 +32,6 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         registerMapScreens();
-        ShareDataSearch::resetForTesting();
     }
 
     // The screen as the root of the centre navigation of a side-menu

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/registries/ShareData.h"
 #include "map/DirectionsInfoViewController.h"
 #include "map/MapTypeViewController.h"
 #include "map/SearchOptionViewController.h"
@@ -235,6 +236,8 @@ TEST_F(MapTest, TheSharedSearchStateIsOneObject) {
     EXPECT_FALSE(state->currentObjectRecord());
     state->setSavecabletype("2");
     EXPECT_EQ(ShareDataSearch::instance()->savecabletype(), "2");
+    ShareData::resetForTesting();
+    EXPECT_EQ(ShareDataSearch::instance()->savecabletype(), "") << "a new process starts without one";
 }
 
 // ---------------------------------------------------------------------------
