@@ -13,6 +13,7 @@
 #include "notifications/NotificationServices.h"
 #include "platform/maps/GMSMapView.h"
 #include "platform/notifications/UserNotifications.h"
+#include "plotting/PlottingScreens.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellScreens.h"
 
@@ -23,6 +24,7 @@ void launchApplication() {
     registerFoundationScreens();
     registerShellScreens();
     registerMapScreens();
+    registerPlottingScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();

@@ -10,6 +10,7 @@
 #include "foundation/requests/HttpTransport.h"
 #include "platform/core/Dispatch.h"
 #include "platform/media/ImagePicker.h"
+#include "platform/ui/ProgressHUD.h"
 
 namespace cmdline {
 
@@ -89,11 +90,14 @@ namespace {
 
 using cmdline::trimmed;
 
-// How long the console waits for the application to finish what a command
-// started (answers of slow services) before it shows the screen anyway.
+// How long the console waits for what the screen waits on (an answer
+// behind a progress overlay) before it shows the screen anyway.
 constexpr double kBusyLimitSeconds = 30;
-// The application is idle once nothing ran for this long.
-constexpr auto kQuietTime = std::chrono::milliseconds(50);
+// While a progress overlay is up, timed work this far ahead (its own
+// delayed hide) still counts as what the screen waits on.
+constexpr double kOverlayWorkSeconds = 10;
+// How long one look at the main queue sleeps when there is nothing to run.
+constexpr double kIdlePollSeconds = 0.05;
 
 // The request lines of the transport, as the trace shows them: method and
 // address only, never a body.
@@ -142,7 +146,55 @@ std::vector<std::string> wrapped(const std::string& text, size_t width) {
 
 }  // namespace
 
-Console::Console(std::ostream& out) : out_(out), trace_(std::make_shared<TraceBuffer>()) {
+EscapingStreamBuf::~EscapingStreamBuf() {
+    if (pendingC2_) target_->sputc(static_cast<char>(0xC2));
+}
+
+void EscapingStreamBuf::put(unsigned char c) {
+    static const char* digits = "0123456789abcdef";
+    if (pendingC2_) {
+        pendingC2_ = false;
+        if (c >= 0x80 && c <= 0x9F) {
+            const char escape[] = {'\\', 'u', '0', '0', '9', digits[c & 0x0F]};
+            target_->sputn(escape, sizeof escape);
+            return;
+        }
+        target_->sputc(static_cast<char>(0xC2));
+    }
+    if (c == 0xC2) {
+        pendingC2_ = true;
+    } else if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+        const char escape[] = {'\\', 'x', digits[c >> 4], digits[c & 0x0F]};
+        target_->sputn(escape, sizeof escape);
+    } else {
+        target_->sputc(static_cast<char>(c));
+    }
+}
+
+EscapingStreamBuf::int_type EscapingStreamBuf::overflow(int_type c) {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) put(static_cast<unsigned char>(traits_type::to_char_type(c)));
+    return traits_type::not_eof(c);
+}
+
+std::streamsize EscapingStreamBuf::xsputn(const char* text, std::streamsize count) {
+    // Runs of plain text go on in one piece.
+    std::streamsize from = 0;
+    for (std::streamsize i = 0; i < count; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        bool plain = !pendingC2_ && c != 0xC2 && (c >= 0x20 || c == '\n' || c == '\t') && c != 0x7F;
+        if (plain) continue;
+        if (i > from) target_->sputn(text + from, i - from);
+        put(c);
+        from = i + 1;
+    }
+    if (count > from) target_->sputn(text + from, count - from);
+    return count;
+}
+
+int EscapingStreamBuf::sync() { return target_->pubsync(); }
+
+Console::Console(std::ostream& out)
+    : escaped_(out.rdbuf()), out_(&escaped_), notes_(std::make_shared<Notes>()) {
     addScreenCommands(*this);
     addDeviceCommands(*this);
     addMapCommands(*this);
@@ -167,6 +219,8 @@ void Console::addCommand(ConsoleCommand command) {
     commands_.push_back(std::move(command));
 }
 
+void Console::addReporter(std::function<void(Console&)> reporter) { reporters_.push_back(std::move(reporter)); }
+
 const ConsoleCommand* Console::command(const std::string& name) const {
     for (const auto& c : commands_)
         if (c.name == name) return &c;
@@ -180,22 +234,27 @@ void Console::setTrace(bool on) {
         return;
     }
     tracing_ = true;
-    std::weak_ptr<TraceBuffer> weak = trace_;
+    std::weak_ptr<Notes> weak = notes_;
     HttpTransport::setLogHook([weak](const std::string& line) {
-        auto buffer = weak.lock();
-        if (!buffer) return;
+        auto notes = weak.lock();
+        if (!notes) return;
         auto shown = traceLine(line);
         if (!shown) return;
-        std::lock_guard<std::mutex> lock(buffer->mutex);
-        buffer->lines.push_back(*shown);
+        std::lock_guard<std::mutex> lock(notes->mutex);
+        notes->lines.push_back(*shown);
     });
 }
 
-void Console::flushTrace() {
+void Console::note(const std::string& line) {
+    std::lock_guard<std::mutex> lock(notes_->mutex);
+    notes_->lines.push_back(line);
+}
+
+void Console::flushNotes() {
     std::vector<std::string> lines;
     {
-        std::lock_guard<std::mutex> lock(trace_->mutex);
-        lines.swap(trace_->lines);
+        std::lock_guard<std::mutex> lock(notes_->mutex);
+        lines.swap(notes_->lines);
     }
     for (const auto& line : lines) out_ << line << "\n";
 }
@@ -228,8 +287,9 @@ Console::Outcome Console::fail(const std::string& message) {
 }
 
 Console::Outcome Console::report(const ConsoleArgs& args, const DriverResult& result) {
-    if (result) return Outcome::done;
-    return fail(args.command + ": " + result.message);
+    if (!result) return fail(args.command + ": " + result.message);
+    if (!result.message.empty()) out_ << args.command << ": " << result.message << "\n";
+    return Outcome::done;
 }
 
 void Console::pickSuppliedPhoto() {
@@ -242,36 +302,38 @@ void Console::settle(double shortWorkSeconds) {
     using clock = std::chrono::steady_clock;
     auto& loop = RunLoop::main();
     const double horizon = Clock::now() + shortWorkSeconds;
+    const double overlayHorizon = Clock::now() + kOverlayWorkSeconds;
     const auto started = clock::now();
-    auto quietSince = started;
-    bool quiet = false;
     while (true) {
         pickSuppliedPhoto();
-        bool ran = loop.runOnce(0.01);
-        flushTrace();
-        bool transfers = HttpTransport::shared().activeCount() > 0;
+        bool ran = loop.runOnce(0);
+        flushNotes();
+        if (ran) continue;
+        // The screen waits while a progress overlay is up: for the answer
+        // behind it, or for its own delayed hide.
+        bool waited = !ProgressHUD::visibleHUDs().empty();
         double next = loop.nextDueTime();
-        bool dueSoon = next >= 0 && next <= horizon;
-        if (!ran && !transfers && dueSoon && Clock::isVirtual()) {
+        bool dueSoon = next >= 0 && next <= (waited ? overlayHorizon : horizon);
+        if (!dueSoon && !waited) break;
+        if (Clock::isVirtual() && dueSoon) {
             // Virtual time does not pass by itself: move it to the work.
             Clock::advance(std::max(0.0, next - Clock::now()));
             continue;
         }
-        auto now = clock::now();
-        if (ran || transfers || dueSoon) {
-            quiet = false;
-        } else if (!quiet) {
-            quiet = true;
-            quietSince = now;
-        } else if (now - quietSince >= kQuietTime) {
-            break;
-        }
-        if (now - started > std::chrono::duration<double>(kBusyLimitSeconds)) {
+        if (clock::now() - started > std::chrono::duration<double>(kBusyLimitSeconds)) {
             out_ << "! the application is still waiting for a service; \"wait SECONDS\" lets it go on\n";
             break;
         }
+        // Sleeps until work is posted or the next timed item is due.
+        loop.runOnce(kIdlePollSeconds);
     }
-    flushTrace();
+    flushNotes();
+}
+
+void Console::refresh() {
+    settle();
+    for (auto& reporter : reporters_) reporter(*this);
+    showScreen();
 }
 
 void Console::showScreen() { out_ << driver_.renderScreen() << std::flush; }
@@ -281,27 +343,22 @@ Console::Outcome Console::execute(const std::string& rawLine) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     std::string text = trimmed(line);
     if (text.empty() || text[0] == '#') return Outcome::done;
-    if (echo_) out_ << "> " << text << "\n";
     auto first = cmdline::wordAt(line, 0);
     ConsoleArgs args;
     args.command = first->text;
     args.rest = line.substr(first->end);
     args.words = cmdline::splitWords(args.rest);
     const ConsoleCommand* found = command(args.command);
+    if (echo_) out_ << "> " << (found && found->echo ? trimmed(found->echo(*this, args)) : text) << "\n";
     if (!found) {
         Outcome outcome = fail("unknown command \"" + args.command + "\"; type help for the commands");
-        settle();
-        showScreen();
+        refresh();
         return outcome;
     }
     bool showsScreen = found->showsScreen;
     Outcome outcome = found->run(*this, args);
-    if (!showsScreen) {
-        out_ << std::flush;
-        return outcome;
-    }
-    settle();
-    showScreen();
+    if (showsScreen) refresh();
+    out_ << std::flush;
     return outcome;
 }
 

@@ -6,24 +6,37 @@
 // placeholders, as UIDriver finds them; a name or text with blanks at its
 // ends can be put in double quotes):
 //   show                      the screen again
-//   tap NAME                  a button, bar button, cell or label
+//   tap NAME                  a button, bar button, cell or label; beside an
+//                             open side menu, a tap on the centre closes it
 //   type NAME TEXT            replaces a field's text with TEXT, key by key
 //   select SECTION ROW        a table row by position
 //   select TEXT               the first table row showing TEXT
 //   alert BUTTON              a button of the alert on top
-//   back                      the navigation bar's back button
-//   menu                      opens the side menu
+//   back                      the back button of a pushed screen
+//   menu / menu close         opens / closes the side menu
+//   wait                      lets the application run until no request is in flight
 //   wait SECONDS              lets the application run for that long
+//   clock DURATION            moves the device's clock forward (90, 45s, 10m, 2h, 1d)
+//   background / foreground   the application goes behind / comes back
+//   activate                  the application becomes active again
+//   network off / on          takes the network away / gives it back
 //   location LAT LNG          the device is now there
 //   photo FILE                the picture the next camera or library pick delivers
 //   push JSON                 a push notification arrives
+//   push tap [N]              the user taps a shown notification
 //   help                      the commands
 //   quit                      leaves
 // Blank lines and lines starting with "#" are skipped.
 //
-// After a command the console lets the application finish what it started
-// (answers of the services, transitions, short delays) before it shows the
-// screen; timed work further away waits for `wait`.
+// After a command the console runs the application until its main queue is
+// idle (short delays, transitions and animations included) and nothing the
+// screen waits on is pending: while a progress overlay is up, the answer it
+// waits for. Requests the screen does not wait on go on; what they change
+// shows after a later command. Then it prints what the device did beside the
+// screen (addresses opened, text copied, notifications shown, messages of
+// the application) and the screen. Timed work further away waits for `wait`
+// or `clock`. Everything printed has its control characters escaped
+// ("\x1b"), so text from a service cannot drive the terminal.
 //
 // Adding commands. The commands live in a table; each set of commands is a
 // function in its own file under console/ that adds its entries:
@@ -40,11 +53,14 @@
 //   }
 //
 // declared in console/ConsoleCommands.h and called from Console's
-// constructor with the other sets. `help` lists the table in the order the
+// constructor with the other sets (a set that acts on a subsystem's screens
+// adds that library to the console's in CMakeLists.txt). `help` lists the table in the order the
 // commands were added. A command reports a refusal with `fail` ("! ..." and
 // the failed outcome), a driver action with `report`, and its own lines
 // through `out()`; the console settles the application and prints the screen
-// after it unless the command says otherwise (`showsScreen`).
+// after it unless the command says otherwise (`showsScreen`). What the
+// device does on its own is printed by a reporter (`addReporter`), run
+// after every command before the screen.
 #pragma once
 
 #include <functional>
@@ -52,6 +68,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -114,6 +132,27 @@ struct ConsoleCommand {
     Run run;
     // help and quit print no screen after them.
     bool showsScreen = true;
+    // How a script's transcript echoes the line ("> …"); the line as typed
+    // when empty. `type` masks what goes into a secure field.
+    std::function<std::string(Console&, const ConsoleArgs&)> echo = nullptr;
+};
+
+// Passes text on with its control characters written out ("\x1b", and
+// "\u009b" for the C1 controls): only line ends and tabs pass as they are.
+class EscapingStreamBuf : public std::streambuf {
+public:
+    explicit EscapingStreamBuf(std::streambuf* target) : target_(target) {}
+    ~EscapingStreamBuf() override;
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+    int sync() override;
+
+private:
+    void put(unsigned char c);
+    std::streambuf* target_;
+    bool pendingC2_ = false;  // a 0xC2 lead byte waiting for its follower
 };
 
 class Console {
@@ -132,6 +171,9 @@ public:
     // where it stands.
     void addCommand(ConsoleCommand command);
     const ConsoleCommand* command(const std::string& name) const;
+    // Runs after every command that shows the screen, before the screen is
+    // printed: prints what the device did since the last time.
+    void addReporter(std::function<void(Console&)> reporter);
 
     void setPushHandler(PushHandler handler) { push_ = std::move(handler); }
     const PushHandler& pushHandler() const { return push_; }
@@ -141,25 +183,34 @@ public:
     void setEcho(bool on) { echo_ = on; }
 
     // Runs one command line and prints what follows: a message when it
-    // failed, then the screen (except after help and quit).
+    // failed, then what the device did and the screen (except after help
+    // and quit).
     Outcome execute(const std::string& line);
     // Runs command lines until quit or the end of the input; with a prompt
     // when interactive. Returns the number of commands that failed.
     int run(std::istream& in, bool interactive);
 
-    // Lets the application finish the work it has in hand: pending answers,
-    // ready work and timed work due within `shortWorkSeconds`.
+    // Runs the application until its main queue is idle and nothing the
+    // screen waits on is pending (see above); timed work due within
+    // `shortWorkSeconds` of the device's clock counts as pending.
     void settle(double shortWorkSeconds = 1.0);
+    // settle, the reporters, then the screen: what follows every command
+    // and the launch.
+    void refresh();
     void showScreen();
-    // Prints the request lines gathered since the last time.
-    void flushTrace();
+
+    // A line of the application for the person at the console (any
+    // thread); printed with the request trace, before the screen.
+    void note(const std::string& line);
+    // Prints the request trace and the notes gathered since the last time.
+    void flushNotes();
 
     // The command list printed by `help`, made from the table.
     std::string helpText() const;
 
     // For commands: where they print, the driver acting on the screen,
     // a refusal ("! message", failed) and a driver action's outcome (a
-    // failure as "! command: why").
+    // failure as "! command: why"; a note of a success as "command: note").
     std::ostream& out() { return out_; }
     UIDriver& driver() { return driver_; }
     Outcome fail(const std::string& message);
@@ -168,16 +219,19 @@ public:
 private:
     void pickSuppliedPhoto();
 
-    std::ostream& out_;
+    EscapingStreamBuf escaped_;
+    std::ostream out_;
     UIDriver driver_;
     PushHandler push_;
     bool echo_ = false;
     bool tracing_ = false;
     std::vector<ConsoleCommand> commands_;
-    // Request lines arrive on any thread; they are printed on the main one.
-    struct TraceBuffer {
+    std::vector<std::function<void(Console&)>> reporters_;
+    // Request lines and notes arrive on any thread; they are printed on the
+    // main one.
+    struct Notes {
         std::mutex mutex;
         std::vector<std::string> lines;
     };
-    std::shared_ptr<TraceBuffer> trace_;
+    std::shared_ptr<Notes> notes_;
 };

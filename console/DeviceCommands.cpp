@@ -1,23 +1,104 @@
-// The commands that play the device around the application: time, place,
-// camera pictures and push notifications.
+// The commands that play the device around the application: time, the
+// application's lifecycle, the network, place, camera pictures and push
+// notifications; and the report of what the device did beside the screen
+// (addresses opened, text copied, notifications shown).
+#include <cstdlib>
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "console/Console.h"
 #include "console/ConsoleCommands.h"
+#include "foundation/requests/HttpTransport.h"
 #include "platform/core/Dispatch.h"
 #include "platform/location/Location.h"
 #include "platform/media/ImagePicker.h"
+#include "platform/notifications/UserNotifications.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/graphics/UIImage.h"
 
 namespace {
 
 using Outcome = Console::Outcome;
 
+// A duration: seconds, or a number with s, m, h or d ("90", "45s", "10m",
+// "2h", "1.5d").
+std::optional<double> duration(const std::string& text) {
+    static const std::map<char, double> units{{'s', 1}, {'m', 60}, {'h', 3600}, {'d', 86400}};
+    if (text.empty()) return std::nullopt;
+    double unit = 1;
+    std::string digits = text;
+    if (auto it = units.find(text.back()); it != units.end()) {
+        unit = it->second;
+        digits.pop_back();
+    }
+    auto value = cmdline::number(digits);
+    if (!value || *value < 0) return std::nullopt;
+    return *value * unit;
+}
+
+// How long a bare `wait` lets requests run.
+constexpr double kRequestsLimitSeconds = 30;
+
 Outcome waitReal(Console& console, const ConsoleArgs& args) {
+    if (args.words.empty()) {
+        // Until the requests in flight have their answers.
+        bool quiet = RunLoop::main().runUntil([] { return HttpTransport::shared().activeCount() == 0; },
+                                              kRequestsLimitSeconds);
+        console.flushNotes();
+        if (!quiet) return console.fail("wait: requests are still in flight after 30 s");
+        return Outcome::done;
+    }
     auto seconds = args.words.size() == 1 ? cmdline::number(args.words[0]) : std::nullopt;
     if (!seconds || *seconds < 0) return console.fail("wait: give the number of seconds, e.g. wait 2");
     if (Clock::isVirtual()) Clock::advance(*seconds);
     else RunLoop::main().runFor(*seconds);
-    console.flushTrace();
+    console.flushNotes();
+    return Outcome::done;
+}
+
+Outcome moveClock(Console& console, const ConsoleArgs& args) {
+    auto seconds = args.words.size() == 1 ? duration(args.words[0]) : std::nullopt;
+    if (!seconds) return console.fail("clock: give how far to move the clock, e.g. clock 2h (s, m, h, d; plain: seconds)");
+    Clock::advance(*seconds);
+    console.flushNotes();
+    return Outcome::done;
+}
+
+UIApplication& application() { return UIApplication::sharedApplication(); }
+
+Outcome background(Console& console, const ConsoleArgs&) {
+    if (application().applicationState() == UIApplicationStateBackground)
+        return console.fail("background: the application is already in the background");
+    if (application().applicationState() == UIApplicationStateActive) application().simulateWillResignActive();
+    application().simulateDidEnterBackground();
+    return Outcome::done;
+}
+
+Outcome foreground(Console& console, const ConsoleArgs&) {
+    if (application().applicationState() != UIApplicationStateBackground)
+        return console.fail("foreground: the application is not in the background");
+    application().simulateWillEnterForeground();
+    application().simulateBecomeActive();
+    return Outcome::done;
+}
+
+// The application stops being active for a moment (a call, the control
+// centre) and is active again.
+Outcome activate(Console& console, const ConsoleArgs&) {
+    if (application().applicationState() == UIApplicationStateBackground)
+        return console.fail("activate: the application is in the background; foreground brings it back");
+    if (application().applicationState() == UIApplicationStateActive) application().simulateWillResignActive();
+    application().simulateBecomeActive();
+    return Outcome::done;
+}
+
+Outcome network(Console& console, const ConsoleArgs& args) {
+    std::string state = args.text();
+    if (state == "off") Reachability::setStatus(NotReachable);
+    else if (state == "on") Reachability::setStatus(ReachableViaWiFi);
+    else return console.fail("network: say off or on, e.g. network off");
     return Outcome::done;
 }
 
@@ -45,7 +126,73 @@ Outcome photo(Console& console, const ConsoleArgs& args) {
     return Outcome::done;
 }
 
-Outcome push(Console& console, const ConsoleArgs& args) {
+// What the device did beside the screen since the last report, and the
+// numbers under which the person taps the notifications shown.
+struct DeviceEvents {
+    size_t openedSeen = 0;
+    NSInteger pasteboardSeen = 0;
+    // Notifications shown, in order: number N is shownIds[N - 1].
+    std::vector<std::string> shownIds;
+
+    DeviceEvents()
+        : openedSeen(application().openedURLs().size()),
+          pasteboardSeen(UIPasteboard::generalPasteboard().changeCount()) {}
+
+    int numberOf(const std::string& identifier) {
+        for (size_t i = 0; i < shownIds.size(); ++i)
+            if (shownIds[i] == identifier) return static_cast<int>(i) + 1;
+        shownIds.push_back(identifier);
+        return static_cast<int>(shownIds.size());
+    }
+
+    void report(Console& console) {
+        auto& out = console.out();
+        const auto& opened = application().openedURLs();
+        // A reset of the application empties its list.
+        if (opened.size() < openedSeen) openedSeen = 0;
+        for (size_t i = openedSeen; i < opened.size(); ++i) out << "opened: " << opened[i] << "\n";
+        openedSeen = opened.size();
+
+        auto& board = UIPasteboard::generalPasteboard();
+        if (board.changeCount() != pasteboardSeen) {
+            pasteboardSeen = board.changeCount();
+            if (auto text = board.string()) out << "copied: \"" << *text << "\"\n";
+            else if (board.image()) out << "copied: a picture\n";
+            else out << "copied: nothing (the pasteboard was emptied)\n";
+        }
+
+        for (const auto& shown : UNUserNotificationCenter::currentNotificationCenter().deliveredNotifications()) {
+            const auto& id = shown.request().identifier();
+            bool isNew = std::find(shownIds.begin(), shownIds.end(), id) == shownIds.end();
+            if (!isNew) continue;
+            const auto& content = shown.request().content();
+            out << "notification " << numberOf(id) << ": \"" << content.title() << "\" \"" << content.body()
+                << "\" (push tap " << numberOf(id) << " opens it)\n";
+        }
+        if (application().applicationState() == UIApplicationStateBackground)
+            out << "(the application is in the background)\n";
+        if (Reachability::status() == NotReachable) out << "(the network is off)\n";
+    }
+};
+
+Outcome push(Console& console, const ConsoleArgs& args, DeviceEvents& events) {
+    if (!args.words.empty() && args.words[0] == "tap") {
+        if (args.words.size() > 2) return console.fail("push: say which notification to tap, e.g. push tap 1");
+        std::string id;
+        if (args.words.size() == 2) {
+            auto number = cmdline::integer(args.words[1]);
+            if (!number || *number < 1 || static_cast<size_t>(*number) > events.shownIds.size())
+                return console.fail("push tap: no notification " + args.words[1] + " was shown");
+            id = events.shownIds[static_cast<size_t>(*number) - 1];
+        } else {
+            auto shown = UNUserNotificationCenter::currentNotificationCenter().deliveredNotifications();
+            if (shown.empty()) return console.fail("push tap: no notification is shown");
+            id = shown.back().request().identifier();
+        }
+        std::string why;
+        if (!UserNotificationSimulator::tapNotification(id, &why)) return console.fail("push tap: " + why);
+        return Outcome::done;
+    }
     std::string text = cmdline::trimmed(args.rest);
     auto payload = nlohmann::json::parse(text, nullptr, false);
     if (text.empty() || payload.is_discarded() || !payload.is_object())
@@ -60,9 +207,29 @@ Outcome push(Console& console, const ConsoleArgs& args) {
 }  // namespace
 
 void addDeviceCommands(Console& console) {
-    console.addCommand({"wait", "wait SECONDS", "let the application run for that many seconds", waitReal});
+    auto events = std::make_shared<DeviceEvents>();
+    console.addReporter([events](Console& c) { events->report(c); });
+
+    console.addCommand({"wait", "wait\nwait SECONDS",
+                        "let the application run until no request is in flight (at most 30 s)\n"
+                        "let the application run for that many seconds of real time",
+                        waitReal});
+    console.addCommand({"clock", "clock DURATION",
+                        "move the device's clock forward (90, 45s, 10m, 2h, 1d): timers and delayed work due "
+                        "meanwhile run in time order; services answer in real time",
+                        moveClock});
+    console.addCommand({"background", "background", "the application goes to the background (home button)",
+                        background});
+    console.addCommand({"foreground", "foreground", "the application comes back to the front", foreground});
+    console.addCommand({"activate", "activate",
+                        "the application stops being active for a moment and becomes active again", activate});
+    console.addCommand({"network", "network off\nnetwork on",
+                        "take the network away (requests fail as offline)\ngive the network back", network});
     console.addCommand({"location", "location LAT LNG", "put the device at that position", location});
     console.addCommand(
         {"photo", "photo FILE", "the picture (JPEG or PNG) the next camera or library pick delivers", photo});
-    console.addCommand({"push", "push JSON", "deliver a push notification with that payload", push});
+    console.addCommand({"push", "push JSON\npush tap [N]",
+                        "deliver a push notification with that payload (in front or in the background)\n"
+                        "tap shown notification N (the latest without N)",
+                        [events](Console& c, const ConsoleArgs& args) { return push(c, args, *events); }});
 }

@@ -9,6 +9,9 @@
 #include "foundation/registries/Settings.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
+#include "shell/MenuDispatch.h"
+
+extern char** environ;
 
 namespace {
 
@@ -61,6 +64,32 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     return true;
 }
 
+constexpr const char* kEnvironmentPrefix = "FIELDAPP_SET_";
+
+std::string knownKeysText() {
+    std::string text;
+    for (const auto& key : Settings::knownKeys()) text += (text.empty() ? "" : ", ") + key;
+    return text;
+}
+
+// An override of a key the application does not read is a typo: refused,
+// with the keys it does read.
+bool checkOverrideKeys(const Options& options, std::string& why) {
+    auto refuse = [&why](const std::string& key, const std::string& where) {
+        why = "unknown setting \"" + key + "\" (" + where + "); the settings are: " + knownKeysText();
+        return false;
+    };
+    for (const auto& [key, value] : options.overrides)
+        if (!Settings::isKnown(key)) return refuse(key, "--set");
+    for (char** entry = environ; entry && *entry; ++entry) {
+        std::string variable = *entry;
+        if (variable.rfind(kEnvironmentPrefix, 0) != 0) continue;
+        std::string key = variable.substr(0, variable.find('=')).substr(std::string(kEnvironmentPrefix).size());
+        if (!Settings::isKnown(key)) return refuse(key, std::string("the variable ") + kEnvironmentPrefix + key);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string fieldAppUsage() {
@@ -70,7 +99,8 @@ std::string fieldAppUsage() {
            "                    from standard input)\n"
            "  --trace           print every request the application sends (method and address)\n"
            "  --settings FILE   read the settings from FILE instead of the shipped settings file\n"
-           "  --set KEY=VALUE   override one setting (base addresses: see README.md)\n"
+           "  --set KEY=VALUE   override one setting (base addresses: see README.md); an unknown\n"
+           "                    KEY is refused, as is an unknown FIELDAPP_SET_KEY variable\n"
            "  --data DIR        keep the device's data (user settings, documents) in DIR\n"
            "\n" +
            Console(std::cout).helpText();
@@ -80,7 +110,7 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
                 const FieldAppHooks& hooks, bool interactive) {
     Options options;
     std::string why;
-    if (!parseOptions(args, options, why)) {
+    if (!parseOptions(args, options, why) || !checkOverrideKeys(options, why)) {
         err << "fieldapp: " << why << "\n" << fieldAppUsage();
         return 2;
     }
@@ -124,13 +154,15 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
     console.setTrace(options.trace);
     console.setEcho(options.script.has_value() || !interactive);
     console.setPushHandler(hooks.push);
+    // What the side menu could not open is said at the console.
+    MenuDispatch::setLogHook([&console](const std::string& line) { console.note(line); });
     if (interactive && !options.script) out << "Type help for the commands.\n";
 
     if (hooks.launch) hooks.launch();
-    console.settle();
-    console.showScreen();
+    console.refresh();
 
     int failures = options.script ? console.run(script, false) : console.run(in, interactive && !options.script);
+    MenuDispatch::setLogHook(nullptr);
     console.setTrace(false);
     demo.stop();
     if (options.script && failures > 0) {

@@ -22,7 +22,9 @@ struct FieldAppHooks {
 // Options (the first argument is not the program name):
 //   --script FILE       run the commands of FILE, then quit
 //   --settings FILE     the settings file to use instead of the shipped one
-//   --set KEY=VALUE     override one setting (repeatable; wins over --demo)
+//   --set KEY=VALUE     override one setting (repeatable; wins over --demo);
+//                       a KEY that is not a setting is refused, as is a
+//                       FIELDAPP_SET_<KEY> variable of the environment
 //   --data DIR          the device's data folder
 //   --demo              start the sample back end and point every service at it
 //   --trace             print every request sent (method and address)

@@ -1,42 +1,97 @@
 // The commands that act on what is on screen.
 #include "console/Console.h"
 #include "console/ConsoleCommands.h"
+#include "platform/ui/UIApplication.h"
 
 namespace {
 
 using Outcome = Console::Outcome;
 
-Outcome type(Console& console, const ConsoleArgs& args) {
-    const std::string& rest = args.rest;
-    auto nameWord = cmdline::wordAt(rest, 0);
-    if (!nameWord) return console.fail("type: say which field and what to type, e.g. type txt_userName demo");
-    // An unquoted name may hold blanks ("Tên đăng nhập"): the longest run
-    // of leading words that names something on screen is the name.
-    std::string name = nameWord->text;
-    size_t textStart = nameWord->end;
-    if (!nameWord->quoted) {
-        std::vector<cmdline::Word> leading{*nameWord};
-        size_t at = nameWord->end;
-        while (auto w = cmdline::wordAt(rest, at)) {
-            leading.push_back(*w);
-            at = w->end;
-        }
-        for (size_t count = leading.size() - 1; count >= 2; --count) {
-            std::string candidate;
-            for (size_t i = 0; i < count; ++i) candidate += (i ? " " : "") + leading[i].text;
-            if (console.driver().find(candidate)) {
-                name = candidate;
-                textStart = leading[count - 1].end;
-                break;
-            }
+// The screen takes no touches while the application is behind.
+std::optional<Outcome> refusedInBackground(Console& console, const ConsoleArgs& args) {
+    if (UIApplication::sharedApplication().applicationState() != UIApplicationStateBackground) return std::nullopt;
+    return console.fail(args.command + ": the application is in the background; foreground brings it back");
+}
+
+// A command acting on the screen: refused while the application is behind.
+ConsoleCommand::Run onScreen(ConsoleCommand::Run run) {
+    return [run = std::move(run)](Console& console, const ConsoleArgs& args) {
+        if (auto refused = refusedInBackground(console, args)) return *refused;
+        return run(console, args);
+    };
+}
+
+// Where the leading words of `rest` spell `name` (its words one blank
+// apart), the end of the last of them; the cost is bounded by the name.
+std::optional<size_t> spelledEnd(const std::string& rest, const std::string& name, size_t* words) {
+    size_t at = rest.find_first_not_of(" \t");
+    size_t from = 0;
+    *words = 0;
+    while (true) {
+        if (at == std::string::npos || rest[at] == '"') return std::nullopt;
+        size_t nameEnd = std::min(name.find(' ', from), name.size());
+        size_t length = nameEnd - from;
+        if (length == 0 || rest.compare(at, length, name, from, length) != 0) return std::nullopt;
+        size_t after = at + length;
+        if (after < rest.size() && rest[after] != ' ' && rest[after] != '\t') return std::nullopt;
+        ++*words;
+        if (nameEnd == name.size()) return after;
+        from = nameEnd + 1;
+        at = rest.find_first_not_of(" \t", after);
+    }
+}
+
+// The field `type` names and where its text starts. An unquoted name may
+// hold blanks ("Tên đăng nhập"): the name on screen that the most leading
+// words spell is the name, else the first word.
+struct TypeTarget {
+    std::string name;
+    size_t textStart = 0;
+};
+
+std::optional<TypeTarget> typeTarget(Console& console, const std::string& rest) {
+    auto first = cmdline::wordAt(rest, 0);
+    if (!first) return std::nullopt;
+    TypeTarget target{first->text, first->end};
+    if (first->quoted) return target;
+    size_t most = 1;
+    for (const auto& name : console.driver().names()) {
+        if (name.find(' ') == std::string::npos) continue;
+        size_t words = 0;
+        if (auto end = spelledEnd(rest, name, &words); end && words > most) {
+            most = words;
+            target = {name, *end};
         }
     }
-    std::string typed = cmdline::unquoted(rest.substr(std::min(textStart, rest.size())));
+    return target;
+}
+
+std::string typedText(const std::string& rest, const TypeTarget& target) {
+    return cmdline::unquoted(rest.substr(std::min(target.textStart, rest.size())));
+}
+
+Outcome type(Console& console, const ConsoleArgs& args) {
+    auto target = typeTarget(console, args.rest);
+    if (!target) return console.fail("type: say which field and what to type, e.g. type txt_userName demo");
+    std::string typed = typedText(args.rest, *target);
     // Replace what the field holds: clear it, then type key by key so the
     // field's delegate sees every change.
-    if (auto cleared = console.driver().replaceText(name, ""); !cleared) return console.report(args, cleared);
+    if (auto cleared = console.driver().replaceText(target->name, ""); !cleared) return console.report(args, cleared);
     if (typed.empty()) return Outcome::done;
-    return console.report(args, console.driver().typeText(name, typed));
+    return console.report(args, console.driver().typeText(target->name, typed));
+}
+
+// A secure field's text stays off the transcript: one "*" per character,
+// as the screen shows it.
+std::string typeEcho(Console& console, const ConsoleArgs& args) {
+    std::string line = args.command + args.rest;
+    auto target = typeTarget(console, args.rest);
+    if (!target) return line;
+    auto field = console.driver().findAs<UITextField>(target->name);
+    if (!field || !field->isSecureTextEntry()) return line;
+    std::string typed = typedText(args.rest, *target);
+    std::string name = cmdline::trimmed(args.rest.substr(0, std::min(target->textStart, args.rest.size())));
+    return args.command + " " + name + (typed.empty() ? "" : " " + std::string(UTF16::length(typed), '*'));
 }
 
 Outcome selectRow(Console& console, const ConsoleArgs& args) {
@@ -50,6 +105,13 @@ Outcome selectRow(Console& console, const ConsoleArgs& args) {
     return console.report(args, console.driver().selectRowWithText(args.text()));
 }
 
+Outcome menu(Console& console, const ConsoleArgs& args) {
+    std::string what = args.text();
+    if (what.empty()) return console.report(args, console.driver().openLeftMenu());
+    if (what == "close") return console.report(args, console.driver().closeMenu());
+    return console.fail("menu: \"menu\" opens the side menu, \"menu close\" closes it");
+}
+
 }  // namespace
 
 void addScreenCommands(Console& console) {
@@ -57,28 +119,29 @@ void addScreenCommands(Console& console) {
                             return Outcome::done;
                         }});
     console.addCommand({"tap", "tap NAME",
-                        "tap a button, bar button, cell or label (outlet name, accessibility label or title)",
-                        [](Console& c, const ConsoleArgs& args) {
+                        "tap a button, bar button, cell or label (outlet name, accessibility label or title); "
+                        "beside an open side menu, a tap on the screen closes the menu",
+                        onScreen([](Console& c, const ConsoleArgs& args) {
                             std::string name = args.text();
                             if (name.empty()) return c.fail("tap: say what to tap, e.g. tap btn_login");
                             return c.report(args, c.driver().tap(name));
-                        }});
+                        })});
     console.addCommand({"type", "type NAME TEXT",
                         "replace a text field's text with TEXT, key by key (field by outlet name, accessibility "
-                        "label or placeholder)",
-                        type});
+                        "label or placeholder); a secure field's text is echoed as *",
+                        onScreen(type), true, typeEcho});
     console.addCommand({"select", "select SECTION ROW\nselect TEXT",
                         "select a table row by position (from 0)\nselect the first table row that shows TEXT",
-                        selectRow});
+                        onScreen(selectRow)});
     console.addCommand({"alert", "alert BUTTON", "press a button of the alert on top",
-                        [](Console& c, const ConsoleArgs& args) {
+                        onScreen([](Console& c, const ConsoleArgs& args) {
                             std::string button = args.text();
                             if (button.empty()) return c.fail("alert: say which button, e.g. alert OK");
                             return c.report(args, c.driver().pressAlertButton(button));
-                        }});
-    console.addCommand({"back", "back", "press the navigation bar's back button",
-                        [](Console& c, const ConsoleArgs& args) { return c.report(args, c.driver().tapBackButton()); }});
-    console.addCommand({"menu", "menu", "open the side menu", [](Console& c, const ConsoleArgs& args) {
-                            return c.report(args, c.driver().openLeftMenu());
-                        }});
+                        })});
+    console.addCommand({"back", "back", "press the back button of a pushed screen",
+                        onScreen([](Console& c, const ConsoleArgs& args) {
+                            return c.report(args, c.driver().tapBackButton());
+                        })});
+    console.addCommand({"menu", "menu\nmenu close", "open the side menu\nclose the side menu", onScreen(menu)});
 }

@@ -12,6 +12,11 @@ AnswerOutcome read(AnswerPattern pattern, long statusCode, const std::vector<uin
         return outcome;
     }
     AnswerEnvelope answer = AnswerEnvelope::read(body, statusCode);
+    if (answer.isUnreadable()) {
+        outcome.kind = AnswerOutcome::Kind::failed;
+        outcome.error = BaseProxy::noAnswerError();
+        return outcome;
+    }
     if (!answer.hasEnvelope()) {
         // The service drops the envelope when the session behind the
         // request's cookies is gone.

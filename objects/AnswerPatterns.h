@@ -11,7 +11,10 @@
 //             which reads as ("3", "Mất session, vui lòng đăng nhập lại!");
 //   failed    the error callback: an HTTP status other than 200 gives an
 //             error of the domain "HTTPDOMAIN" whose code is the status, a
-//             transport failure the platform's error.
+//             transport failure the platform's error, and an answer that
+//             cannot be read (JSON nested too deeply, an envelope whose code
+//             is no code: see AnswerEnvelope::isUnreadable) the no-answer
+//             error.
 // Two patterns differ only in what the user sees besides:
 //   sharedCheck  the service's shared check: an HTTP error also shows the
 //                alert "Thông Báo" with the error's description and

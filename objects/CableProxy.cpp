@@ -14,7 +14,6 @@ CableProxy::CableProxy() = default;
 
 void CableProxy::GetCRStarDetail(const std::string& routeId, StarCompletion completion, ErrorHandler errorHandler) {
     auto operation = BaseOperation::initHttpGET(ObjectPaths::path("GetCRStarDetail", {routeId}));
-    auto self = retainAs<CableProxy>();
     auto onAccepted = [completion](const AnswerEnvelope& answer) {
         const nlohmann::json& result = answer.result();
         std::vector<std::shared_ptr<CableStarRateRecord>> list{
@@ -24,14 +23,8 @@ void CableProxy::GetCRStarDetail(const std::string& routeId, StarCompletion comp
     auto onRefused = [completion](const std::string& code, const std::string& message) {
         if (completion) completion(std::nullopt, code, message);
     };
-    operation->setCompletionHandler([self, onAccepted, onRefused, errorHandler](const std::vector<uint8_t>& data,
-                                                                                const NSHTTPURLResponse& response) {
-        ObjectProxy::deliver(AnswerPatterns::read(AnswerPattern::direct, response.statusCode(), data), onAccepted,
-                             onRefused, errorHandler);
-    });
-    operation->setErrorHandler([self, errorHandler](const NSError& error) {
-        if (errorHandler) errorHandler(error);
-    });
+    ObjectProxy::readAnswerOf(operation, AnswerPattern::direct, onAccepted, onRefused, std::move(errorHandler),
+                              retainAs<CableProxy>());
     setCallOp(operation);
     operation->start();
 }

@@ -29,6 +29,18 @@ std::shared_ptr<BaseOperation> ObjectProxy::httpGet(const std::string& operation
                             std::move(error));
 }
 
+void ObjectProxy::readAnswerOf(const std::shared_ptr<BaseOperation>& request, AnswerPattern pattern,
+                               AnswerReader onAccepted, RefusalHandler onRefused, ErrorHandler error,
+                               std::shared_ptr<const void> keeper) {
+    request->setCompletionHandler([keeper, pattern, onAccepted, onRefused, error](
+                                      const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) {
+        endAnswer(data, response, pattern, onAccepted, onRefused, error);
+    });
+    request->setErrorHandler([keeper, onAccepted, onRefused, error](const NSError& failure) {
+        deliver(AnswerPatterns::transportFailure(failure), onAccepted, onRefused, error);
+    });
+}
+
 namespace {
 
 // Wires one request to the client's end step and starts it.
@@ -36,13 +48,7 @@ std::shared_ptr<BaseOperation> startRequest(const std::shared_ptr<ObjectProxy>& 
                                             const std::shared_ptr<BaseOperation>& operation, AnswerPattern pattern,
                                             ObjectProxy::AnswerReader onAccepted,
                                             ObjectProxy::RefusalHandler onRefused, ObjectProxy::ErrorHandler error) {
-    operation->setCompletionHandler([self, pattern, onAccepted, onRefused, error](
-                                        const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) {
-        self->endAnswer(data, response, pattern, onAccepted, onRefused, error);
-    });
-    operation->setErrorHandler([self, onAccepted, onRefused, error](const NSError& failure) {
-        ObjectProxy::deliver(AnswerPatterns::transportFailure(failure), onAccepted, onRefused, error);
-    });
+    ObjectProxy::readAnswerOf(operation, pattern, std::move(onAccepted), std::move(onRefused), std::move(error), self);
     self->setCallOp(operation);
     operation->start();
     return operation;

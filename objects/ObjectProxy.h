@@ -100,8 +100,15 @@ public:
     // The end step of both: reads one answer by the pattern and runs exactly
     // one callback (showing the alert or the session prompt where the
     // pattern does).
-    void endAnswer(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response, AnswerPattern pattern,
-                   const AnswerReader& onAccepted, const RefusalHandler& onRefused, const ErrorHandler& error);
+    static void endAnswer(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response, AnswerPattern pattern,
+                          const AnswerReader& onAccepted, const RefusalHandler& onRefused, const ErrorHandler& error);
+    // Wires a request that is not started yet to the end step: its answer,
+    // or its transport failure, ends in exactly one of the three callbacks.
+    // `keeper` (the client, for one) is held until then. Any client of the
+    // main web service builds its requests on this.
+    static void readAnswerOf(const std::shared_ptr<BaseOperation>& request, AnswerPattern pattern,
+                             AnswerReader onAccepted, RefusalHandler onRefused, ErrorHandler error,
+                             std::shared_ptr<const void> keeper = nullptr);
     // Runs the callback an outcome calls for.
     static void deliver(const AnswerOutcome& outcome, const AnswerReader& onAccepted, const RefusalHandler& onRefused,
                         const ErrorHandler& error);

@@ -41,14 +41,20 @@
     // ==== Outside-plant tasks (ObjectProxyNgoaiVi.cpp) ====================
 
     // The service of an outside-plant mode (user setting
-    // "type_checkList_ngoaivi"): "BTNV" maintenance; "KSNV" inspection and
-    // "TaoCaKhaoSat" (ad-hoc survey) inspection too; unset, or any other
-    // text, maintenance. Every operation with a mode picks its service here,
-    // so a task is listed, checked in, loaded and posted by one service.
+    // "type_checkList_ngoaivi") for the task lists, the task search and the
+    // check-ins: "BTNV" maintenance; "KSNV" inspection and "TaoCaKhaoSat"
+    // (ad-hoc survey) inspection too; unset, or any other text, maintenance.
     enum class NgoaiViMode { maintenance, inspection };
     static NgoaiViMode ngoaiViMode(const std::string& typeCheckList);
-    // "BTNV_<name>" or "KSNV_<name>" for the mode.
+    // "BTNV_<name>" or "KSNV_<name>" for the mode, as ngoaiViMode says.
     static std::string ngoaiViOperation(const std::string& typeCheckList, const std::string& name);
+    // The rule of the checklist details, updates and status changes
+    // (getDetailObjectWithCheckListID, getDetailObjectPointWithCheckListID,
+    // UpdateCheckListDataNgoaiVi, UpdateDataCheckInListObject,
+    // UpdateStatusCheckInListNgoaiVi, updateStatusCheckListWithCheckListID):
+    // "BTNV_<name>" only for the mode "BTNV", "KSNV_<name>" for every other
+    // mode, unset and unexpected ones included.
+    static std::string ngoaiViChecklistOperation(const std::string& typeCheckList, const std::string& name);
 
     // One page of the user's tasks ("<mode>_GetCheckListByUser/category/
     // state/page/rows"; state "1" open, "2" done); shared check. "0" gives

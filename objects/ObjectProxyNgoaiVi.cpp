@@ -76,6 +76,10 @@ std::string ObjectProxy::ngoaiViOperation(const std::string& typeCheckList, cons
     return std::string(prefix) + "_" + name;
 }
 
+std::string ObjectProxy::ngoaiViChecklistOperation(const std::string& typeCheckList, const std::string& name) {
+    return std::string(typeCheckList == kMaintenance ? kMaintenance : kInspection) + "_" + name;
+}
+
 // ==== Task lists =============================================================
 
 void ObjectProxy::GetNgoaiViCheckListByUser_V2(const std::string& type, const std::string& state,
@@ -110,16 +114,8 @@ void ObjectProxy::GetCheckInNgoaiVi(const std::string& name, const std::string& 
                             {lng, SlashRule::at}, {checkListID, SlashRule::at}});
     auto request = httpGet(base + "/" + path);
 
-    auto self = retainAs<ObjectProxy>();
-    AnswerReader onAccepted = acceptStatus(completion);
-    RefusalHandler onRefused = refuseMessage(completion);
-    request->setCompletionHandler([self, onAccepted, onRefused, errorHandler](const std::vector<uint8_t>& data,
-                                                                             const NSHTTPURLResponse& response) {
-        self->endAnswer(data, response, AnswerPattern::direct, onAccepted, onRefused, errorHandler);
-    });
-    request->setErrorHandler([onAccepted, onRefused, errorHandler](const NSError& failure) {
-        deliver(AnswerPatterns::transportFailure(failure), onAccepted, onRefused, errorHandler);
-    });
+    readAnswerOf(request, AnswerPattern::direct, acceptStatus(completion), refuseMessage(completion),
+                 std::move(errorHandler), retainAs<ObjectProxy>());
     setCallOp(request);
     request->start();
 }
@@ -160,22 +156,24 @@ void ObjectProxy::CheckInPoint_V2WithLat(double latitude, double lng, const std:
 void ObjectProxy::getDetailObjectWithCheckListID(const std::string& checkListID, const std::string& type,
                                                  const std::string& typeCheckList, DictionaryCompletion completion,
                                                  ErrorHandler errorHandler) {
-    httpGet(ngoaiViOperation(typeCheckList, "GetCheckListDetail"), {checkListID, type}, AnswerPattern::sharedCheck,
-            acceptDetail(completion, errorHandler), refuseDictionary(completion), errorHandler);
+    httpGet(ngoaiViChecklistOperation(typeCheckList, "GetCheckListDetail"), {checkListID, type},
+            AnswerPattern::sharedCheck, acceptDetail(completion, errorHandler), refuseDictionary(completion),
+            errorHandler);
 }
 
 void ObjectProxy::getDetailObjectPointWithCheckListID(const std::string& pointId, const std::string& type,
                                                       const std::string& typeCheckList,
                                                       DictionaryCompletion completion, ErrorHandler errorHandler) {
-    httpGet(ngoaiViOperation(typeCheckList, "GetCheckInListDetail"), {pointId, type}, AnswerPattern::sharedCheck,
-            acceptDetail(completion, errorHandler), refuseDictionary(completion), errorHandler);
+    httpGet(ngoaiViChecklistOperation(typeCheckList, "GetCheckInListDetail"), {pointId, type},
+            AnswerPattern::sharedCheck, acceptDetail(completion, errorHandler), refuseDictionary(completion),
+            errorHandler);
 }
 
 // ==== Checklist and point updates ============================================
 
 void ObjectProxy::UpdateCheckListDataNgoaiVi(const std::string& document, const std::string& typeNgoaiVi,
                                              MessageCompletion completion, ErrorHandler errorHandler) {
-    httpPost(ngoaiViOperation(typeNgoaiVi, "UpdateCheckListData"), document, AnswerPattern::direct,
+    httpPost(ngoaiViChecklistOperation(typeNgoaiVi, "UpdateCheckListData"), document, AnswerPattern::direct,
              acceptStatus(completion), refuseMessage(completion), std::move(errorHandler));
 }
 
@@ -193,7 +191,7 @@ void ObjectProxy::AddCheckListDataTCKS(const std::string& document, MessageCompl
 
 void ObjectProxy::UpdateDataCheckInListObject(const std::string& document, const std::string& typeNgoaiVi,
                                               MessageCompletion completion, ErrorHandler errorHandler) {
-    httpPost(ngoaiViOperation(typeNgoaiVi, "UpdateCheckInListData"), document, AnswerPattern::sharedCheck,
+    httpPost(ngoaiViChecklistOperation(typeNgoaiVi, "UpdateCheckInListData"), document, AnswerPattern::sharedCheck,
              acceptMessage(completion), refuseMessage(completion), std::move(errorHandler));
 }
 
@@ -223,8 +221,8 @@ void ObjectProxy::UpdateStatusCheckInListNgoaiVi(const std::string& checkInId, c
     ordered_json body;
     body["checkInId"] = checkInId;
     body["status"] = "0";
-    httpPost(ngoaiViOperation(typeNgoaiVi, "UpdateStatusCheckInList"), jsonBody(body), AnswerPattern::sharedCheck,
-             acceptStatus(completion), refuseMessage(completion), std::move(errorHandler));
+    httpPost(ngoaiViChecklistOperation(typeNgoaiVi, "UpdateStatusCheckInList"), jsonBody(body),
+             AnswerPattern::sharedCheck, acceptStatus(completion), refuseMessage(completion), std::move(errorHandler));
 }
 
 void ObjectProxy::updateStatusCheckListWithCheckListID(const std::string& checkListID, const std::string& status,
@@ -233,6 +231,6 @@ void ObjectProxy::updateStatusCheckListWithCheckListID(const std::string& checkL
     ordered_json body;
     body["checkListId"] = checkListID;
     body["status"] = status;
-    httpPost(ngoaiViOperation(typeNgoaiVi, "UpdateStatusCheckList"), jsonBody(body), AnswerPattern::sharedCheck,
-             acceptMessage(completion), refuseMessage(completion), std::move(errorHandler));
+    httpPost(ngoaiViChecklistOperation(typeNgoaiVi, "UpdateStatusCheckList"), jsonBody(body),
+             AnswerPattern::sharedCheck, acceptMessage(completion), refuseMessage(completion), std::move(errorHandler));
 }

@@ -86,8 +86,10 @@ public:
     // to 5 s, unlimited attempts, 20 s per attempt, long-polling first, then
     // a WebSocket). Each fresh fix (taken at most 14 s from now, after
     // truncation to whole seconds) is sent as the event "location" with the
-    // text "%.10f,%.10f" of latitude and longitude. A failed authentication
-    // empties the user setting "sessionID" and opens nothing; an answer
+    // text "%.10f,%.10f" of latitude and longitude, once the socket has
+    // joined its namespace; while it reconnects by itself the socket keeps
+    // the positions (a bounded number) for the next connection. Connection
+    // failures and losses are logged. A failed authentication empties the user setting "sessionID" and opens nothing; an answer
     // with another code than "0" opens nothing. The session id never
     // reaches a log.
     //
@@ -97,10 +99,14 @@ public:
     // Opens the socket of the session: nothing for the empty text; without a
     // session id (an answer that carries none) the socket goes without the
     // query. The previous socket is closed; the location updates start.
+    // "Is connected and authorized." is logged when the socket joins its
+    // namespace.
     void createSocket(const std::optional<std::string>& sessionID);
     // The current socket; none before the first.
     std::shared_ptr<SocketIOClient> socket() const;
-    // YES once a socket exists, whether or not its connection is up.
+    // YES once the current socket has joined its namespace, and while it
+    // reconnects by itself after a loss; NO before, for a socket that has
+    // not joined yet, and after the server removed it from the namespace.
     bool socketIsConnected() const { return socketIsConnected_; }
     using CLLocationManagerDelegate::locationManager;
     // The relay's position emit.

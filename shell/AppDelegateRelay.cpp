@@ -70,16 +70,43 @@ void AppDelegate::createSocket(const std::optional<std::string>& sessionID) {
     config.forceWebsockets = false;
     auto socket = std::make_shared<SocketIOClient>(Settings::get(SettingKey::socketServerBaseUrl), kNamespace,
                                                    std::move(query), config);
-    socket->connect();
+    // Reports of a socket that has been replaced since change nothing. The
+    // client's reports never carry the query, so the session id stays out
+    // of the log.
+    std::weak_ptr<AppDelegate> weakSelf = shared_from_this();
+    std::weak_ptr<SocketIOClient> weakSocket = socket;
+    auto current = [weakSelf, weakSocket]() -> std::shared_ptr<AppDelegate> {
+        auto self = weakSelf.lock();
+        auto reporting = weakSocket.lock();
+        return self && reporting && self->socket() == reporting ? self : nullptr;
+    };
+    socket->onConnect([current] {
+        auto self = current();
+        if (!self) return;
+        std::cerr << "Is connected and authorized.\n";
+        self->socketIsConnected_ = true;
+    });
+    socket->onError([current](const std::string& message) {
+        if (current()) std::cerr << "Live position socket: " << message << "\n";
+    });
+    socket->onDisconnect([current](const std::string& reason) {
+        auto self = current();
+        if (!self) return;
+        std::cerr << "Live position socket disconnected: " << reason << "\n";
+        // Any other loss is reconnected by the socket, which keeps the
+        // positions emitted meanwhile (a bounded number) for the connection
+        // to come; a removal by the server ends it for good.
+        if (reason == "io server disconnect") self->socketIsConnected_ = false;
+    });
     std::shared_ptr<SocketIOClient> previous;
     {
         std::lock_guard<std::mutex> lock(socketMutex_);
         previous = std::move(socket_);
         socket_ = socket;
     }
+    socketIsConnected_ = false;
+    socket->connect();
     if (previous) previous->disconnect();
-    std::cerr << "Is connected and authorized.\n";
-    socketIsConnected_ = true;
     startStandardUpdates();
 }
 

@@ -211,6 +211,7 @@ void LoginViewController::doLoginIfUserIsExist() {
 // Signing in
 
 void LoginViewController::btn_login_touchUpInside() {
+    if (attemptRunning_) return;
     registrationsLeft_ = 1;
     handleLogin();
 }
@@ -231,6 +232,10 @@ void LoginViewController::handleLogin() {
 }
 
 void LoginViewController::finishAttempt() {
+    attemptRunning_ = false;
+    // The overlay kept up through a device registration comes down with
+    // whatever ends the attempt.
+    if (isViewLoaded()) loading_->stopLoadingWith(view());
     UIApplication::sharedApplication().setNetworkActivityIndicatorVisible(false);
 }
 
@@ -240,6 +245,7 @@ void LoginViewController::doLogin(const std::string& userName, const std::string
         return;
     }
     std::string deviceIdentifier = UIDevice::currentDevice().identifierForVendor();
+    attemptRunning_ = true;
     loading_->showLoadingWith(view());
     auto weak = weakSelf();
     ShareData::instance()->userProxy()->doLogin(
@@ -248,7 +254,10 @@ void LoginViewController::doLogin(const std::string& userName, const std::string
                                                      const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
-            self->loading_->stopLoadingWith(self->view());
+            // The overlay stays up while the device is registered and the
+            // sign-in sent again: the attempt goes on.
+            bool registering = code == "303" && self->registrationsLeft_ > 0;
+            if (!registering) self->loading_->stopLoadingWith(self->view());
             if (code == "0") {
                 ShareData::instance()->setCurrentUser(record);
                 VeveHelper::saveUserDefaultInfo(userName, password, deviceIdentifier);

@@ -106,4 +106,7 @@ private:
     std::shared_ptr<VeveHelper> loading_;
     // Device registrations still allowed in the current sign-in attempt.
     int registrationsLeft_ = 0;
+    // A sign-in attempt is on its way (from its request to its outcome): a
+    // second press, or the return key under the overlay, sends nothing more.
+    bool attemptRunning_ = false;
 };

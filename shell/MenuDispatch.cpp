@@ -9,9 +9,19 @@
 
 namespace {
 constexpr const char* kStoryboard = "MainStoryboard";
+
+std::function<void(const std::string&)>& logHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+}  // namespace
+
+void MenuDispatch::log(const std::string& line) {
+    if (logHook()) logHook()(line);
+    else std::cerr << line << "\n";
 }
 
-void MenuDispatch::log(const std::string& line) { std::cerr << line << "\n"; }
+void MenuDispatch::setLogHook(std::function<void(const std::string&)> hook) { logHook() = std::move(hook); }
 
 long MenuDispatch::menuId(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
 

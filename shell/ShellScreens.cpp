@@ -1,5 +1,7 @@
 #include "shell/ShellScreens.h"
 
+#include "foundation/registries/ShareData.h"
+#include "foundation/registries/ShareValues.h"
 #include "platform/ui/UIKit.h"
 #include "shell/AppDelegate.h"
 #include "shell/ChangePasswordViewController.h"
@@ -49,6 +51,10 @@ void registerShellScreens() {
 }
 
 std::shared_ptr<AppDelegate> runApplication(const LaunchOptions& options) {
+    // Every subsystem has registered its holders' factories by now: a holder
+    // that could not be made stops the launch here, not a screen later.
+    ShareData::verifyHolders();
+    ShareValues::verifyHolders();
     auto delegate = std::make_shared<AppDelegate>();
     UIApplication::sharedApplication().simulateLaunch(delegate, options);
     return delegate;

@@ -19,5 +19,7 @@ class AppDelegate;
 void registerShellScreens();
 
 // Makes an AppDelegate the application's delegate and launches the
-// application (the screens must be registered first); returns the delegate.
+// application (the screens and the registries' factories must be registered
+// first; a registry holder that cannot be made stops the process here);
+// returns the delegate.
 std::shared_ptr<AppDelegate> runApplication(const LaunchOptions& options = {});

@@ -91,7 +91,8 @@ public:
 
     // ==== JSON and property tables (VeveHelperStorage.cpp) ================
     // Removes every "\r\n" from the text and parses it as JSON (a bare value
-    // is accepted); nothing for an absent text or text that does not parse.
+    // is accepted); nothing for an absent text, text that does not parse or
+    // JSON nested deeper than BoundedJSON::kMaxDepth.
     static std::optional<nlohmann::json> parseObjectWithString(const std::optional<std::string>& text);
     // A dictionary with one entry per property the object's own class
     // declares (foundation/PropertyList.h), keyed by the property's name: an

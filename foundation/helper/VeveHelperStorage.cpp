@@ -13,6 +13,7 @@
 #include "foundation/records/UserRecords.h"
 #include "foundation/helper/VeveHelper.h"
 #include "platform/ui/Device.h"
+#include "platform/core/BoundedJSON.h"
 #include "platform/core/Foundation.h"
 
 using nlohmann::json;
@@ -101,9 +102,7 @@ std::optional<json> VeveHelper::parseObjectWithString(const std::optional<std::s
         }
         cleaned.push_back((*text)[i]);
     }
-    json parsed = json::parse(cleaned, nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return parsed;
+    return BoundedJSON::parse(cleaned);
 }
 
 namespace {

@@ -60,6 +60,10 @@ void UploadImageVaultrixProxy::requestTokenUploadImage(TokenCompletion completio
             return;
         }
         AnswerEnvelope answer = AnswerEnvelope::read(data, response.statusCode());
+        if (answer.isUnreadable()) {
+            if (errorHandler) errorHandler(noAnswerError());
+            return;
+        }
         if (!completion) return;
         if (!answer.hasEnvelope()) {
             completion(std::nullopt, "(null)", "(null)");
@@ -100,8 +104,10 @@ void UploadImageVaultrixProxy::getFileByKey(const std::string& token, const std:
             return;
         }
         AnswerEnvelope answer = AnswerEnvelope::read(data, response.statusCode());
-        if (!answer.hasEnvelope()) {
-            logDiagnostic(__func__, __LINE__, "no ResponseResult (" + std::to_string(data.size()) + " bytes)");
+        if (!answer.hasEnvelope() || answer.isUnreadable()) {
+            logDiagnostic(__func__, __LINE__,
+                          std::string(answer.hasEnvelope() ? "unreadable ErrorCode" : "no ResponseResult") + " (" +
+                              std::to_string(data.size()) + " bytes)");
             if (errorHandler) errorHandler(noAnswerError());
             return;
         }

@@ -44,9 +44,11 @@ public:
     // The token request, read without alerts: HTTP 200 with the envelope gives
     // completion("Results"."Token" when the code is "0", else nothing; the
     // code; the message); HTTP 200 without the envelope (or not JSON)
-    // completion(nothing, "(null)", "(null)"); another status the error
-    // callback with an "HTTPDOMAIN" error of the status; a transport failure
-    // the error callback with that error.
+    // completion(nothing, "(null)", "(null)"); an answer that cannot be read
+    // (AnswerEnvelope::isUnreadable) the error callback with
+    // BaseProxy::noAnswerError(); another status the error callback with an
+    // "HTTPDOMAIN" error of the status; a transport failure the error
+    // callback with that error.
     void requestTokenUploadImage(TokenCompletion completion, ErrorHandler errorHandler);
     // The same request read by the shared check (BaseProxy.h: alert for an
     // HTTP error, session prompt for "3"): code "0" gives completion(the
@@ -54,8 +56,9 @@ public:
     void requestTokenImage(TokenCompletion completion, ErrorHandler errorHandler);
     // The link of a stored file: HTTP 200 with code "0" gives completion(the
     // "link_download" text of "Results", "0", message); another code
-    // completion(nothing, code, message); HTTP 200 without the envelope the
-    // error callback with BaseProxy::noAnswerError(); another status the
+    // completion(nothing, code, message); HTTP 200 without the envelope, or
+    // an answer that cannot be read, the error callback with
+    // BaseProxy::noAnswerError(); another status the
     // error callback with an "HTTPDOMAIN" error of the status; a transport
     // failure the error callback with that error.
     void getFileByKey(const std::string& token, const std::string& FileKey, LinkCompletion completion,

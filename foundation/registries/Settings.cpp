@@ -1,5 +1,6 @@
 #include "foundation/registries/Settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,4 +107,22 @@ std::map<std::string, std::string> Settings::all() {
     auto result = s.file;
     for (auto& [k, v] : s.overrides) result[k] = v;
     return result;
+}
+
+const std::vector<std::string>& Settings::knownKeys() {
+    using namespace SettingKey;
+    static const std::vector<std::string> keys{
+        mainServiceBaseUrl,     ngoaiViCheckInBaseUrl,    apiGatewayBaseUrl,        fileStorageBaseUrl,
+        notificationBaseUrl,    starRatingBaseUrl,        socketServerBaseUrl,      mapWebBaseUrl,
+        mapSdkApiKey,           geocodingApiKey,          autocompleteApiKey,       directionsApiKey,
+        credentialKey,          fileStoragePartnerKey,    fileStoragePartnerUser,   fileStoragePartnerClient,
+        apiGatewayBasicUser,    apiGatewayBasicPassword,  starRatingToken,          notificationAuthorization,
+        socketTrackingKey,      socketTrackingHeader,
+    };
+    return keys;
+}
+
+bool Settings::isKnown(const std::string& key) {
+    const auto& keys = knownKeys();
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }

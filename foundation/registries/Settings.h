@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace SettingKey {
 // Main web service; its path ends in "/DoriDararid.svc".
@@ -57,4 +58,9 @@ public:
     static void clearOverrides();
     // Every key known from the file, for the console's help.
     static std::map<std::string, std::string> all();
+    // Every key the application reads (each name of SettingKey, which a new
+    // key joins here as well); overrides by the console or the environment
+    // are checked against it.
+    static const std::vector<std::string>& knownKeys();
+    static bool isKnown(const std::string& key);
 };

@@ -1,9 +1,40 @@
 #include "foundation/registries/ShareData.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <cxxabi.h>
+
 #include "foundation/registries/ShareValues.h"
 #include "foundation/requests/UserProxy.h"
 #include "foundation/records/UserRecords.h"
 #include "foundation/helper/VeveHelper.h"
+
+namespace RegistryHolders {
+
+std::string typeName(const std::type_info& type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : type.name();
+    std::free(readable);
+    return name;
+}
+
+void missingHolder(const char* registry, const std::type_info& type) {
+    std::fprintf(stderr, "%s: no holder of type %s (register its factory before its first use)\n", registry,
+                 typeName(type).c_str());
+    std::abort();
+}
+
+void verify(const char* registry, const std::vector<std::string>& missing) {
+    if (missing.empty()) return;
+    for (const auto& name : missing)
+        std::fprintf(stderr, "%s: no factory registered for %s, which has no plain constructor\n", registry,
+                     name.c_str());
+    std::abort();
+}
+
+}  // namespace RegistryHolders
 
 namespace {
 std::mutex gInstanceMutex;

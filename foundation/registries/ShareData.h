@@ -9,8 +9,13 @@
 // The clients and holders of later subsystems live in typed slots: the slot
 // of a type T is filled on its first use by the factory registered for T
 // (ShareData::registerFactory<T>, at start-up or in a test), else by T's
-// plain constructor. The accessors declared below for those types are
-// defined by the subsystem that owns the type, in its own source file:
+// plain constructor. A slot is never empty for a caller: a type without a
+// plain constructor must have its factory registered before its first use,
+// which the application checks when it starts (verifyHolders); a use that
+// still finds neither, or a factory that makes nothing, stops the process
+// with the type's name rather than hand out a null pointer. The accessors
+// declared below for those types are defined by the subsystem that owns the
+// type, in its own source file:
 //
 //     // objects/ObjectProxy.cpp
 //     std::shared_ptr<ObjectProxy> ShareData::objectProxy() { return shared<ObjectProxy>(); }
@@ -18,6 +23,7 @@
 // so this subsystem builds and tests without them.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +31,8 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
+#include <vector>
 
 class UserProxy;
 class UserRecord;
@@ -55,14 +63,23 @@ class NgoaiViMapSubModel;
 class DetailAgencyModel;
 class DetailTickitModel;
 
+namespace RegistryHolders {
+// The readable name of a type, for messages.
+std::string typeName(const std::type_info& type);
+// Stops the process: a slot of that type would be empty.
+[[noreturn]] void missingHolder(const char* registry, const std::type_info& type);
+// Logs every type and stops the process when the list is not empty.
+void verify(const char* registry, const std::vector<std::string>& missing);
+}  // namespace RegistryHolders
+
 // Typed slots shared by the two registries.
 class SharedSlots {
 public:
     using Factory = std::function<std::shared_ptr<void>()>;
 
-    // The object in the slot of T, made on first use.
+    // The object in the slot of T, made on first use; never null.
     template <class T>
-    std::shared_ptr<T> get(const std::map<std::type_index, Factory>& factories) {
+    std::shared_ptr<T> get(const std::map<std::type_index, Factory>& factories, const char* registry) {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
         auto& slot = slots_[std::type_index(typeid(T))];
         if (!slot) {
@@ -72,6 +89,7 @@ public:
             } else if constexpr (std::is_default_constructible_v<T>) {
                 slot = std::make_shared<T>();
             }
+            if (!slot) RegistryHolders::missingHolder(registry, typeid(T));
         }
         return std::static_pointer_cast<T>(slot);
     }
@@ -100,21 +118,51 @@ public:
         std::lock_guard<std::mutex> lock(factoryMutex());
         factories()[std::type_index(typeid(T))] = [factory] { return std::static_pointer_cast<void>(factory()); };
     }
-    // The registry's one object of type T.
+    // The registry's one object of type T; never null.
     template <class T>
     std::shared_ptr<T> shared() {
+        if constexpr (!std::is_default_constructible_v<T>) {
+            // Names T, when the program starts, among the types whose
+            // factory verifyHolders() looks for.
+            [[maybe_unused]] const bool* noted = &FactoryNeeded<T>::noted;
+        }
         std::map<std::type_index, SharedSlots::Factory> copy;
         {
             std::lock_guard<std::mutex> lock(factoryMutex());
             copy = factories();
         }
-        return slots_.get<T>(copy);
+        return slots_.template get<T>(copy, Owner::kRegistryName);
     }
+
+    // The types used through shared() anywhere in the program that have no
+    // plain constructor and no registered factory (readable names, sorted).
+    static std::vector<std::string> missingFactories() {
+        std::lock_guard<std::mutex> lock(factoryMutex());
+        std::vector<std::string> missing;
+        for (const auto& [type, name] : neededFactories()) {
+            if (!factories().count(type)) missing.push_back(name);
+        }
+        std::sort(missing.begin(), missing.end());
+        return missing;
+    }
+    // Checked when the application starts, after every subsystem registered
+    // its factories: stops the process, naming the types, when a holder
+    // could not be made.
+    static void verifyHolders() { RegistryHolders::verify(Owner::kRegistryName, missingFactories()); }
 
 protected:
     SharedSlots slots_;
 
 private:
+    template <class T>
+    struct FactoryNeeded {
+        static const bool noted;
+    };
+    static bool noteFactoryNeeded(const std::type_info& type) {
+        std::lock_guard<std::mutex> lock(factoryMutex());
+        neededFactories().emplace(std::type_index(type), RegistryHolders::typeName(type));
+        return true;
+    }
     static std::mutex& factoryMutex() {
         static std::mutex mutex;
         return mutex;
@@ -123,10 +171,19 @@ private:
         static std::map<std::type_index, SharedSlots::Factory> table;
         return table;
     }
+    static std::map<std::type_index, std::string>& neededFactories() {
+        static std::map<std::type_index, std::string> table;
+        return table;
+    }
 };
+
+template <class Owner>
+template <class T>
+const bool SlotRegistry<Owner>::FactoryNeeded<T>::noted = SlotRegistry<Owner>::noteFactoryNeeded(typeid(T));
 
 class ShareData : public SlotRegistry<ShareData> {
 public:
+    static constexpr const char* kRegistryName = "ShareData";
     static std::shared_ptr<ShareData> instance();
 
     // ---- Slots of later subsystems: registerFactory() and shared() ------

@@ -23,6 +23,7 @@ class WeldingsModel;
 
 class ShareValues : public SlotRegistry<ShareValues> {
 public:
+    static constexpr const char* kRegistryName = "ShareValues";
     static std::shared_ptr<ShareValues> instance();
 
     // The acceptance client (defined by the acceptance subsystem).

@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/requests/HttpTransport.h"
+#include "foundation/requests/NSDictionary.h"
 #include "foundation/records/RecordReaders.h"
 #include "foundation/helper/VeveHelper.h"
+#include "platform/core/BoundedJSON.h"
 
 namespace {
 
@@ -16,21 +18,24 @@ const nlohmann::json& nullJson() {
 constexpr const char* kAlertTitle = "Thông Báo";
 constexpr const char* kAlertButton = "Đồng ý";
 
+// Why an answer was not accepted, for the log (never the body).
+const char* unreadableReason(const AnswerEnvelope& answer) {
+    if (answer.hasEnvelope()) return "unreadable ErrorCode";
+    if (answer.isUnreadable()) return "nested too deeply";
+    return answer.isJson() ? "no ResponseResult" : "not JSON";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // JSON reader and writer
 
 std::optional<nlohmann::json> JSONReader::objectWithData(const std::vector<uint8_t>& data) const {
-    nlohmann::json value = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    return BoundedJSON::parse(data);
 }
 
 std::optional<nlohmann::json> JSONReader::objectWithString(const std::string& text) const {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    return BoundedJSON::parse(text);
 }
 
 std::string JSONWriter::stringWithObject(const nlohmann::json& object) const {
@@ -46,46 +51,61 @@ std::string JSONWriter::stringWithObject(const nlohmann::ordered_json& object) c
 // Answer envelope
 
 AnswerEnvelope AnswerEnvelope::read(const std::vector<uint8_t>& data, long statusCode) {
-    nlohmann::json value = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (value.is_discarded()) {
-        AnswerEnvelope answer;
-        answer.statusCode_ = statusCode;
-        return answer;
+    if (auto value = BoundedJSON::parse(data)) {
+        return fromShared(std::make_shared<const nlohmann::json>(std::move(*value)), statusCode);
     }
-    return fromObject(value, statusCode);
+    AnswerEnvelope answer;
+    answer.statusCode_ = statusCode;
+    // Not JSON at all, or JSON that nests too deeply. Checking the syntax
+    // builds no tree, so it cannot overflow either.
+    answer.tooDeep_ = nlohmann::json::accept(data.begin(), data.end());
+    return answer;
 }
 
 AnswerEnvelope AnswerEnvelope::fromObject(const nlohmann::json& body, long statusCode) {
+    if (!BoundedJSON::nestsWithin(body)) {
+        AnswerEnvelope answer;
+        answer.statusCode_ = statusCode;
+        answer.tooDeep_ = true;
+        return answer;
+    }
+    return fromShared(std::make_shared<const nlohmann::json>(body), statusCode);
+}
+
+AnswerEnvelope AnswerEnvelope::fromObject(nlohmann::json&& body, long statusCode) {
+    if (!BoundedJSON::nestsWithin(body)) return fromObject(body, statusCode);
+    return fromShared(std::make_shared<const nlohmann::json>(std::move(body)), statusCode);
+}
+
+AnswerEnvelope AnswerEnvelope::fromShared(std::shared_ptr<const nlohmann::json> body, long statusCode) {
     AnswerEnvelope answer;
     answer.statusCode_ = statusCode;
-    answer.isJson_ = !body.is_discarded();
-    answer.body_ = std::make_shared<const nlohmann::json>(body);
-    if (body.is_object()) {
-        auto it = body.find("ResponseResult");
-        if (it != body.end() && it->is_object()) {
-            answer.hasEnvelope_ = true;
-            answer.errorCode_ = RecordReaders::valueText(*it, "ErrorCode");
-            answer.message_ = RecordReaders::valueText(*it, "Message");
-        }
-    }
+    answer.isJson_ = !body->is_discarded();
+    answer.body_ = std::move(body);
+    const nlohmann::json& value = *answer.body_;
+    if (!value.is_object()) return answer;
+    auto it = value.find("ResponseResult");
+    if (it == value.end() || !it->is_object()) return answer;
+    answer.envelope_ = &*it;
+    auto code = NSDictionary::codeForKey(*it, "ErrorCode");
+    answer.codeReadable_ = code.has_value();
+    answer.errorCode_ = code.value_or("");
+    answer.message_ = RecordReaders::valueText(*it, "Message");
+    auto result = it->find("Result");
+    if (result == it->end()) result = it->find("Results");
+    if (result != it->end()) answer.result_ = &*result;
     return answer;
 }
 
 const nlohmann::json& AnswerEnvelope::body() const { return body_ ? *body_ : nullJson(); }
 
-const nlohmann::json& AnswerEnvelope::envelope() const {
-    if (!hasEnvelope_) return nullJson();
-    return body_->at("ResponseResult");
-}
+const nlohmann::json& AnswerEnvelope::envelope() const { return envelope_ ? *envelope_ : nullJson(); }
 
-const nlohmann::json& AnswerEnvelope::result() const {
-    const nlohmann::json& envelope = this->envelope();
-    if (!envelope.is_object()) return nullJson();
-    auto it = envelope.find("Result");
-    if (it != envelope.end()) return *it;
-    it = envelope.find("Results");
-    if (it != envelope.end()) return *it;
-    return nullJson();
+const nlohmann::json& AnswerEnvelope::result() const { return result_ ? *result_ : nullJson(); }
+
+std::shared_ptr<const nlohmann::json> AnswerEnvelope::share(const nlohmann::json& part) const {
+    if (!body_) return std::make_shared<const nlohmann::json>(part);
+    return std::shared_ptr<const nlohmann::json>(body_, &part);
 }
 
 // ---------------------------------------------------------------------------
@@ -98,15 +118,17 @@ BaseProxy::~BaseProxy() = default;
 void BaseProxy::init() {
     parser_ = JSONReader();
     writer_ = JSONWriter::compact();
-    dictResult_ = std::make_shared<nlohmann::json>();
-    responseResult_ = std::make_shared<nlohmann::json>();
+    dictResult_ = std::make_shared<const nlohmann::json>();
+    responseResult_ = std::make_shared<const nlohmann::json>();
     responseErrorCode_.clear();
     responseMessage_.clear();
 }
 
 const nlohmann::json& BaseProxy::dictResult() const { return *dictResult_; }
 
-void BaseProxy::setDictResult(const nlohmann::json& result) { dictResult_ = std::make_shared<nlohmann::json>(result); }
+void BaseProxy::setDictResult(const nlohmann::json& result) {
+    dictResult_ = std::make_shared<const nlohmann::json>(result);
+}
 
 const nlohmann::json& BaseProxy::responseResult() const { return *responseResult_; }
 
@@ -150,20 +172,21 @@ std::optional<AnswerEnvelope> BaseProxy::checkAnswer(const std::vector<uint8_t>&
         return std::nullopt;
     }
     AnswerEnvelope answer = AnswerEnvelope::read(data, response.statusCode());
-    if (!answer.hasEnvelope()) {
+    if (!answer.hasEnvelope() || answer.isUnreadable()) {
         // The body itself is not logged: it may carry what an answer should
         // never put in a log.
         logDiagnostic(__func__, __LINE__,
-                      std::string(answer.isJson() ? "no ResponseResult" : "not JSON") + " (" +
-                          std::to_string(data.size()) + " bytes) from " + HttpTransport::redactedUrl(response.URL()));
+                      std::string(unreadableReason(answer)) + " (" + std::to_string(data.size()) + " bytes) from " +
+                          HttpTransport::redactedUrl(response.URL()));
         if (error) error(noAnswerError());
         return std::nullopt;
     }
-    responseResult_ = std::make_shared<nlohmann::json>(answer.envelope());
+    // The last answer's fields share the answer's tree: nothing is copied.
+    responseResult_ = answer.share(answer.envelope());
     responseErrorCode_ = answer.errorCode();
     responseMessage_ = answer.message();
     if (answer.errorCode() == "0") {
-        dictResult_ = std::make_shared<nlohmann::json>(answer.result());
+        dictResult_ = answer.share(answer.result());
         return answer;
     }
     if (answer.errorCode() == "3") VeveHelper::checkSessionReLogin(answer.message());
@@ -179,14 +202,18 @@ bool BaseProxy::handelErrorUploadImage(const nlohmann::json& answer, const std::
         return false;
     }
     AnswerEnvelope envelope = AnswerEnvelope::fromObject(answer, status);
+    if (envelope.isUnreadable()) {
+        if (error) error(noAnswerError());
+        return false;
+    }
     if (!envelope.hasEnvelope()) {
-        dictResult_ = std::make_shared<nlohmann::json>();
+        dictResult_ = std::make_shared<const nlohmann::json>();
         return true;
     }
     if (envelope.errorCode() == "0" || envelope.errorCode() == "403") {
         const nlohmann::json& results = envelope.envelope();
         auto it = results.find("Results");
-        dictResult_ = std::make_shared<nlohmann::json>(it != results.end() ? *it : nlohmann::json());
+        dictResult_ = it != results.end() ? envelope.share(*it) : std::make_shared<const nlohmann::json>();
         return true;
     }
     if (error) error(httpError(status));

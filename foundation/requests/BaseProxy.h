@@ -16,7 +16,8 @@
 //     domain "HTTPDOMAIN" (code: the status) to the error callback; when the
 //     alert cannot be shown (another alert is up, no window) the error goes
 //     to the error callback at once;
-//   - status 200 without the envelope, or a body that is not JSON: the error
+//   - status 200 without the envelope, a body that is not JSON (or nests
+//     too deeply) or an envelope whose code cannot be read: the error
 //     callback with noAnswerError() (a log line too);
 //   - code "0": the check answers yes and calls nothing; the end-method then
 //     builds its result and calls its completion;
@@ -41,7 +42,8 @@
 #include "platform/core/URLRequest.h"
 
 // An answer that could not be read: status 200 but no envelope, a body that
-// is not JSON, or an answer without the part a client needs. Screens report it
+// is not JSON or nests too deeply, a code that cannot be read, or an answer
+// without the part a client needs. Screens report it
 // as a missing answer: its description is kNoAnswerMessage.
 inline constexpr const char* NoAnswerErrorDomain = "NOANSWERDOMAIN";
 inline constexpr long NoAnswerErrorCode = -1;
@@ -51,7 +53,8 @@ inline constexpr const char* kNoAnswerMessage = "Không thấy phản hồi từ
 class JSONReader {
 public:
     // The parsed value (an object, a list, a text, a number, a yes/no value or
-    // null), or nothing when the bytes are not one complete JSON text.
+    // null), or nothing when the bytes are not one complete JSON text or nest
+    // deeper than BoundedJSON::kMaxDepth.
     std::optional<nlohmann::json> objectWithData(const std::vector<uint8_t>& data) const;
     std::optional<nlohmann::json> objectWithString(const std::string& text) const;
 };
@@ -82,25 +85,34 @@ private:
     bool sortKeys_ = false;
 };
 
-// One answer of the main web service, as its end-method reads it.
+// One answer of the main web service, as its end-method reads it. Copies
+// share one parsed tree: reading an answer never copies it.
 class AnswerEnvelope {
 public:
     // Reads the body of an answer with that HTTP status.
     static AnswerEnvelope read(const std::vector<uint8_t>& data, long statusCode);
     // Reads an answer already decoded (the transfer sessions decode theirs).
     static AnswerEnvelope fromObject(const nlohmann::json& body, long statusCode);
+    static AnswerEnvelope fromObject(nlohmann::json&& body, long statusCode);
 
     long statusCode() const { return statusCode_; }
-    // The body is one JSON text.
+    // The body is one JSON text, nested no deeper than the reader allows.
     bool isJson() const { return isJson_; }
     // The body is an object holding a "ResponseResult" object.
-    bool hasEnvelope() const { return hasEnvelope_; }
-    // "ErrorCode" and "Message" of the envelope as texts (a number as its
-    // decimal text; absent, null, "<null>" and "(null)" as "").
+    bool hasEnvelope() const { return envelope_ != nullptr; }
+    // What no end-method may read, reported as the no-answer error by every
+    // check: JSON nested deeper than the reader allows, or an envelope whose
+    // "ErrorCode" is no code (see NSDictionary::codeForKey: null, a list,
+    // false, 0.0, "<null>", …).
+    bool isUnreadable() const { return tooDeep_ || (envelope_ && !codeReadable_); }
+    // "ErrorCode" and "Message" of the envelope as texts: the code as
+    // NSDictionary::codeForKey reads it ("" when it cannot be read), the
+    // message as a text or a number's decimal text (absent, null, "<null>"
+    // and "(null)" as "").
     const std::string& errorCode() const { return errorCode_; }
     const std::string& message() const { return message_; }
     // Status 200, the envelope and the code "0".
-    bool isSuccess() const { return statusCode_ == 200 && hasEnvelope_ && errorCode_ == "0"; }
+    bool isSuccess() const { return statusCode_ == 200 && hasEnvelope() && errorCode_ == "0"; }
 
     // The parsed body (null when it is not JSON).
     const nlohmann::json& body() const;
@@ -111,12 +123,20 @@ public:
     const nlohmann::json& result() const;
 
 private:
+    friend class BaseProxy;
+    static AnswerEnvelope fromShared(std::shared_ptr<const nlohmann::json> body, long statusCode);
+    // A part of the body, sharing the body's lifetime.
+    std::shared_ptr<const nlohmann::json> share(const nlohmann::json& part) const;
+
     long statusCode_ = 0;
     bool isJson_ = false;
-    bool hasEnvelope_ = false;
+    bool tooDeep_ = false;
+    bool codeReadable_ = false;
     std::string errorCode_;
     std::string message_;
     std::shared_ptr<const nlohmann::json> body_;
+    const nlohmann::json* envelope_ = nullptr;
+    const nlohmann::json* result_ = nullptr;
 };
 
 class BaseProxy : public std::enable_shared_from_this<BaseProxy> {
@@ -221,8 +241,8 @@ protected:
 private:
     JSONReader parser_;
     JSONWriter writer_;
-    std::shared_ptr<nlohmann::json> dictResult_;
-    std::shared_ptr<nlohmann::json> responseResult_;
+    std::shared_ptr<const nlohmann::json> dictResult_;
+    std::shared_ptr<const nlohmann::json> responseResult_;
     std::string responseErrorCode_;
     std::string responseMessage_;
     std::shared_ptr<BaseOperation> callOp_;

@@ -18,6 +18,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/ui/Device.h"
+
 namespace {
 
 double steadyNow() {
@@ -264,6 +266,10 @@ struct HttpTransport::Engine {
         if (url.find("://") == std::string::npos || (scheme != "http" && scheme != "https")) {
             return transportError(NSURLErrorUnsupportedURL, "unsupported URL", url);
         }
+        // The device without a network sends nothing.
+        if (Reachability::status() == NotReachable)
+            return transportError(NSURLErrorNotConnectedToInternet, "The Internet connection appears to be offline.",
+                                  url);
 
         bool hasBody = t.spec.bodyFile.has_value() || !req.HTTPBody().empty();
         if (t.spec.bodyFile) {

@@ -9,6 +9,9 @@
 // field sends that field instead of the stored cookies (an empty "Cookie"
 // sends none), while cookies its answer sets are still stored.
 //
+// While the device has no network (Reachability), a request ends at once
+// with NSURLErrorNotConnectedToInternet.
+//
 // The time-out of a request (NSMutableURLRequest::timeoutInterval) is the
 // longest real time the exchange may go without any progress.
 //

@@ -70,6 +70,16 @@ std::string tvl_stringForKey(const json& dictionary, const std::string& key) {
     return "";
 }
 
+std::optional<std::string> codeForKey(const json& dictionary, const std::string& key) {
+    const json* value = valueFor(dictionary, key);
+    if (!value) return std::nullopt;
+    if (value->is_number_integer()) return value->dump();
+    if (!value->is_string()) return std::nullopt;
+    const std::string& text = value->get_ref<const std::string&>();
+    if (text.empty() || text == "<null>" || text == "(null)") return std::nullopt;
+    return text;
+}
+
 int64_t tvl_integerForKey(const json& dictionary, const std::string& key) {
     const json* value = valueFor(dictionary, key);
     if (!value) return 0;

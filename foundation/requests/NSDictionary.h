@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -19,6 +20,13 @@ void isHasKey(const nlohmann::json& dictionary, const std::string& key,
 // yes/no value as "1" or "0"), "" for a missing key, JSON null or any other
 // kind of value.
 std::string tvl_stringForKey(const nlohmann::json& dictionary, const std::string& key);
+
+// The value as a result code of the services: a text as it is, an integer
+// as its decimal text. Nothing when the code cannot be read: a missing key,
+// JSON null, a yes/no value, a number written with a fraction or exponent
+// (0.0, -0.0), a list or an object, and the texts "", "<null>" and "(null)".
+// Only what reads here as "0" is a success.
+std::optional<std::string> codeForKey(const nlohmann::json& dictionary, const std::string& key);
 
 // The value as a signed 64-bit integer: a number (fraction dropped) or the
 // leading integer of a text ("12abc" gives 12); 0 when missing, null, of

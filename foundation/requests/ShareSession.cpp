@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/requests/HttpTransport.h"
+#include "platform/core/BoundedJSON.h"
 #include "platform/core/Dispatch.h"
 
 namespace {
@@ -152,8 +153,8 @@ void URLSessionTask::finished(std::vector<uint8_t> data, std::optional<NSHTTPURL
         if (stale(epoch)) return;
         auto error = self->error();
         if (auto hook = self->session_->transferFinishedHook()) hook(self, error);
-        auto answer = std::make_shared<nlohmann::json>(nlohmann::json::parse(data.begin(), data.end(), nullptr, false));
-        if (answer->is_discarded()) *answer = nullptr;
+        auto parsed = BoundedJSON::parse(data);
+        auto answer = std::make_shared<const nlohmann::json>(parsed ? std::move(*parsed) : nlohmann::json());
         dispatchMainAsync([self, answer, data = std::move(data), epoch] {
             if (stale(epoch)) return;
             Completion completion;

@@ -5,7 +5,8 @@
 // body (bytes, a file, or the request's own body). Each task calls its own
 // completion on the main thread with (HTTP response, answer, raw bytes,
 // error): the answer is the body read as JSON whatever its content type
-// ("text/plain" included), or null when the body is not JSON.
+// ("text/plain" included), or null when the body is not JSON (or nests
+// deeper than BoundedJSON::kMaxDepth).
 //
 // The session-level hooks run on the session's own serial queue: the end of
 // any transfer (task, error), body bytes sent (task, bytes, total sent, total

@@ -10,6 +10,7 @@
 #include "foundation/requests/NSDictionary.h"
 #include "foundation/requests/PathBuilder.h"
 #include "foundation/registries/Settings.h"
+#include "platform/core/BoundedJSON.h"
 
 namespace {
 
@@ -37,12 +38,12 @@ void get(const std::string& url, std::function<void(const nlohmann::json&)> read
             fail(BaseProxy::httpError(response.statusCode()));
             return;
         }
-        nlohmann::json body = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-        if (body.is_discarded() || !body.is_object()) {
+        auto body = BoundedJSON::parse(data);
+        if (!body || !body->is_object()) {
             fail(BaseProxy::noAnswerError());
             return;
         }
-        read(body);
+        read(*body);
     });
     operation->setErrorHandler(fail);
     operation->start();

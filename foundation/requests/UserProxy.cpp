@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/records/RecordReaders.h"
+#include "foundation/requests/NSDictionary.h"
 #include "foundation/registries/Settings.h"
 #include "foundation/records/UserRecords.h"
 #include "platform/ui/Device.h"
@@ -92,7 +93,12 @@ void UserProxy::endUserToken(const std::vector<uint8_t>& data, const NSHTTPURLRe
         if (errorHandler) errorHandler(noAnswerError());
         return;
     }
-    std::string code = RecordReaders::valueText(*body, "ErrorCode");
-    std::string message = code == "0" ? "" : RecordReaders::valueText(*body, "Message");
-    if (completionHandler) completionHandler(body->at("Result"), code, message);
+    auto code = NSDictionary::codeForKey(*body, "ErrorCode");
+    if (!code) {
+        logDiagnostic(__func__, __LINE__, "unreadable ErrorCode (" + std::to_string(data.size()) + " bytes)");
+        if (errorHandler) errorHandler(noAnswerError());
+        return;
+    }
+    std::string message = *code == "0" ? "" : RecordReaders::valueText(*body, "Message");
+    if (completionHandler) completionHandler(body->at("Result"), *code, message);
 }

@@ -56,7 +56,8 @@ public:
     // "Message" at the top). Status other than 200: the error callback with
     // an "HTTPDOMAIN" error of the status. Status 200 with "Result":
     // completion(Result, code, "" for code "0", else the message). Anything
-    // else (no "Result", not JSON): the error callback with
+    // else (no "Result", not JSON, a code that cannot be read as
+    // NSDictionary::codeForKey says): the error callback with
     // BaseProxy::noAnswerError().
     void endUserToken(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
                       const ResultCompletion& completionHandler, const ErrorHandler& errorHandler);

@@ -10,6 +10,7 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
+#include "platform/core/PrivateFiles.h"
 
 namespace {
 
@@ -213,36 +214,55 @@ struct CoreDataHandler::Impl {
         return missing && !missing->empty() ? Need::AddColumns : Need::Nothing;
     }
 
+    // Why the schema could not be brought up to date, read when the step
+    // failed: a rollback afterwards leaves the connection saying "not an
+    // error".
+    std::string migrationFailure;
+
+    // A step of the migration; false (and the reason kept) when it failed.
+    bool step(int code) {
+        if (code == SQLITE_OK) return true;
+        if (migrationFailure.empty()) {
+            Error e = lastError(code);
+            migrationFailure = e.name + " " + e.description;
+        }
+        return false;
+    }
+    bool stepFailed(const char* what) {
+        if (migrationFailure.empty()) migrationFailure = std::string(what) + ": " + sqlite3_errmsg(db);
+        return false;
+    }
+
     // Brings the file to the current schema; writes only when something is
     // missing, so a current file that is read-only still opens for reading.
     bool migrate() {
         auto version = userVersion();
-        if (!version) return false;
+        if (!version) return stepFailed("cannot read the schema version");
         bool needsWork = *version < kSchemaVersion;
         for (const EntitySpec* spec : kEntities) {
             auto columns = tableColumns(spec->name);
-            if (!columns) return false;
+            if (!columns) return stepFailed("cannot read the tables");
             std::vector<std::string> missing;
             if (needFor(*spec, *columns, &missing) != Need::Nothing) needsWork = true;
         }
         if (!needsWork) return true;
 
-        if (exec("BEGIN IMMEDIATE") != SQLITE_OK) return false;
+        if (!step(exec("BEGIN IMMEDIATE"))) return false;
         bool ok = true;
         for (const EntitySpec* spec : kEntities) {
             auto columns = tableColumns(spec->name);
             if (!columns) {
-                ok = false;
+                ok = stepFailed("cannot read the tables");
                 break;
             }
             std::vector<std::string> missing;
             switch (needFor(*spec, *columns, &missing)) {
                 case Need::Nothing: break;
-                case Need::Create: ok = exec(createTableSql(spec->name, *spec)) == SQLITE_OK; break;
+                case Need::Create: ok = step(exec(createTableSql(spec->name, *spec))); break;
                 case Need::AddColumns:
                     for (const auto& column : missing) {
-                        ok = ok && exec("ALTER TABLE " + sqlName(spec->name) + " ADD COLUMN " + sqlName(column) +
-                                        " TEXT DEFAULT ''") == SQLITE_OK;
+                        ok = ok && step(exec("ALTER TABLE " + sqlName(spec->name) + " ADD COLUMN " + sqlName(column) +
+                                             " TEXT DEFAULT ''"));
                     }
                     break;
                 case Need::Rebuild: ok = rebuild(*spec, *columns); break;
@@ -250,8 +270,8 @@ struct CoreDataHandler::Impl {
             if (!ok) break;
         }
         if (ok && *version < kSchemaVersion)
-            ok = exec("PRAGMA user_version = " + std::to_string(kSchemaVersion)) == SQLITE_OK;
-        if (ok && exec("COMMIT") == SQLITE_OK) return true;
+            ok = step(exec("PRAGMA user_version = " + std::to_string(kSchemaVersion)));
+        if (ok && step(exec("COMMIT"))) return true;
         exec("ROLLBACK");
         return false;
     }
@@ -268,17 +288,21 @@ struct CoreDataHandler::Impl {
             if (!copied.empty()) copied += ", ";
             copied += sqlName(column);
         }
-        if (exec("DROP TABLE IF EXISTS " + sqlName(newTable)) != SQLITE_OK) return false;
-        if (exec(createTableSql(newTable, spec)) != SQLITE_OK) return false;
+        if (!step(exec("DROP TABLE IF EXISTS " + sqlName(newTable)))) return false;
+        if (!step(exec(createTableSql(newTable, spec)))) return false;
         if (!copied.empty() &&
-            exec("INSERT INTO " + sqlName(newTable) + " (" + copied + ") SELECT " + copied + " FROM " +
-                 sqlName(spec.name) + " ORDER BY rowid") != SQLITE_OK)
+            !step(exec("INSERT INTO " + sqlName(newTable) + " (" + copied + ") SELECT " + copied + " FROM " +
+                       sqlName(spec.name) + " ORDER BY rowid")))
             return false;
-        if (exec("DROP TABLE " + sqlName(spec.name)) != SQLITE_OK) return false;
-        return exec("ALTER TABLE " + sqlName(newTable) + " RENAME TO " + sqlName(spec.name)) == SQLITE_OK;
+        if (!step(exec("DROP TABLE " + sqlName(spec.name)))) return false;
+        return step(exec("ALTER TABLE " + sqlName(newTable) + " RENAME TO " + sqlName(spec.name)));
     }
 
     void open(const std::string& path) {
+        if (!PrivateFiles::ensure(path)) {
+            std::fprintf(stderr, "Can't open the offline store! cannot create %s\n", path.c_str());
+            return;
+        }
         int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
         if (code != SQLITE_OK) {
@@ -289,9 +313,9 @@ struct CoreDataHandler::Impl {
             return;
         }
         sqlite3_busy_timeout(db, 2000);
+        migrationFailure.clear();
         if (!migrate()) {
-            std::fprintf(stderr, "Can't open the offline store! %s %s\n", sqlite3_errstr(sqlite3_errcode(db)),
-                         sqlite3_errmsg(db));
+            std::fprintf(stderr, "Can't open the offline store! %s\n", migrationFailure.c_str());
             sqlite3_close(db);
             db = nullptr;
             return;

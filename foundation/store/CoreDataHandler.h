@@ -4,15 +4,17 @@
 // One SQLite file "BuildingCoreData.sqlite" in the documents directory holds
 // the five entities of the model "BuildingCoreData", one table each, every
 // attribute text, plus an integer row id that identifies a row (ids are never
-// reused). The schema version is the file's PRAGMA user_version; opening a
+// reused). Only the device's user may read the file and its journals (mode
+// 0600; an older file is narrowed to that when opened). The schema version is the file's PRAGMA user_version; opening a
 // file of an older version migrates it in place (missing tables and columns
 // are created, rows are kept). Every insert, update and delete is committed
 // at once. All access runs on the store's own serial queue; callers may call
 // from any thread and get their answer synchronously. Readers hand out
 // copies, never live rows; a row is named by its row id.
 //
-// When the file cannot be opened the application keeps running: every
-// operation then reports failure. Failed writes are logged to standard error
+// When the file cannot be opened or migrated the application keeps running:
+// every operation then reports failure, and the reason is logged as "Can't
+// open the offline store! <error> <description>". Failed writes are logged to standard error
 // as "Can't Save! <error> <description>" or "Can't Delete! <error>
 // <description>".
 #pragma once

@@ -30,6 +30,8 @@ struct ClockState {
     bool isVirtual = false;
     double virtualNow = 0;  // in the steady clock's epoch
     double wallOffset = 0;  // wall - steady at the moment virtual time began
+    // Real time: how far Clock::advance has moved the device's clock ahead.
+    double skipped = 0;
 };
 
 ClockState& clockState() {
@@ -37,10 +39,16 @@ ClockState& clockState() {
     return state;
 }
 
+// Moves the device's clock forward to `t` (never back): the virtual time,
+// or in real time the offset ahead of the steady clock.
 void setVirtualNow(double t) {
     auto& s = clockState();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (t > s.virtualNow) s.virtualNow = t;
+    if (s.isVirtual) {
+        if (t > s.virtualNow) s.virtualNow = t;
+    } else if (t - realNow() > s.skipped) {
+        s.skipped = t - realNow();
+    }
 }
 
 }  // namespace
@@ -48,13 +56,13 @@ void setVirtualNow(double t) {
 double Clock::now() {
     auto& s = clockState();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.isVirtual ? s.virtualNow : realNow();
+    return s.isVirtual ? s.virtualNow : realNow() + s.skipped;
 }
 
 double Clock::wallTime() {
     auto& s = clockState();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.isVirtual ? s.virtualNow + s.wallOffset : realWall();
+    return s.isVirtual ? s.virtualNow + s.wallOffset : realWall() + s.skipped;
 }
 
 bool Clock::isVirtual() {
@@ -71,6 +79,7 @@ void Clock::setVirtual(bool on) {
         s.wallOffset = realWall() - s.virtualNow;
     }
     s.isVirtual = on;
+    s.skipped = 0;
 }
 
 void Clock::advance(double seconds) {
@@ -167,7 +176,7 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
         readyBudget = impl_->ready.size();
         idLimit = impl_->nextId;
     }
-    double dueLimit = (Clock::isVirtual() ? Clock::now() : realNow()) + kDueTolerance;
+    double dueLimit = Clock::now() + kDueTolerance;
     for (;;) {
         std::function<void()> work;
         {
@@ -193,7 +202,7 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
     std::unique_lock<std::mutex> lock(impl_->mutex);
     double wait = maxWaitSeconds;
     if (!Clock::isVirtual() && !impl_->timed.empty()) {
-        double untilDue = impl_->timed.begin()->first.first - realNow();
+        double untilDue = impl_->timed.begin()->first.first - Clock::now();
         if (untilDue < wait) wait = untilDue < 0 ? 0 : untilDue;
     }
     impl_->cv.wait_for(lock, std::chrono::duration<double>(wait), [&] { return !impl_->ready.empty(); });

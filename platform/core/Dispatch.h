@@ -2,9 +2,10 @@
 //
 // One main thread owns the main run loop; everything a screen does runs there.
 // Work from other threads reaches it through DispatchQueue::main()->async().
-// Time comes from Clock: real time in the application, virtual time in tests,
-// where Clock::advance(N) runs every timer and delayed block due within the
-// next N seconds, in time order.
+// Time comes from Clock: real time in the application, virtual time in tests.
+// Clock::advance(N) moves the device's clock N seconds forward and runs every
+// timer and delayed block due within them, in time order; in real time the
+// clock then stays that far ahead of the real one.
 #pragma once
 
 #include <atomic>
@@ -24,8 +25,9 @@ public:
     static bool isVirtual();
     // Switches to virtual time starting at the current real time. Tests only.
     static void setVirtual(bool on);
-    // Virtual mode only: moves time forward by `seconds` on the main thread,
-    // running every due item of the main run loop in time order.
+    // Moves time forward by `seconds` on the main thread, running every due
+    // item of the main run loop in time order (the clock reads each item's
+    // due time while it runs). Real time goes on from there.
     static void advance(double seconds);
 };
 

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/PrivateFiles.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -68,19 +70,8 @@ struct NSUserDefaults::Impl {
         if (parsed.is_object()) values = std::move(parsed);
     }
 
-    bool save() {
-        // Written to a side file and renamed, so a crash never leaves half a file.
-        std::string tmp = file + ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::trunc);
-            if (!out) return false;
-            out << values.dump(1);
-            if (!out.good()) return false;
-        }
-        std::error_code ec;
-        fs::rename(tmp, file, ec);
-        return !ec;
-    }
+    // Only the user may read the file: it holds the encrypted credentials.
+    bool save() { return PrivateFiles::writeAtomically(file, values.dump(1)); }
 };
 
 NSUserDefaults::NSUserDefaults() : impl_(std::make_shared<Impl>()) { impl_->load(); }

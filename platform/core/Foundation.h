@@ -28,7 +28,8 @@ std::string preferencesDirectory();
 std::string temporaryDirectory();
 }  // namespace DevicePaths
 
-// The platform's user defaults: a JSON file in the preferences folder. Values
+// The platform's user defaults: a JSON file in the preferences folder that
+// only the device's user may read (mode 0600; it holds credentials). Values
 // are JSON values; archived objects are stored as data (bytes) produced by
 // their archiver. Writes are kept in memory and flushed by synchronize() and
 // at every set when auto-save is on (it is).

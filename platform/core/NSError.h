@@ -26,6 +26,7 @@ enum NSURLErrorCode : long {
     NSURLErrorCannotConnectToHost = -1004,
     NSURLErrorNetworkConnectionLost = -1005,
     NSURLErrorHTTPTooManyRedirects = -1007,
+    NSURLErrorNotConnectedToInternet = -1009,
     NSURLErrorBadServerResponse = -1011,
     NSURLErrorFileDoesNotExist = -1100,
     NSURLErrorSecureConnectionFailed = -1200,

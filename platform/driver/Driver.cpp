@@ -7,6 +7,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/driver/DriverMaps.h"
 #include "platform/maps/GMSMapView.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuContainer.h"
@@ -101,6 +102,31 @@ std::string cellText(const std::shared_ptr<UIView>& cell) {
     return out;
 }
 
+// The shown progress overlay over `view`, if any: an overlay takes every
+// touch inside the view it is laid on, for whatever lies under it.
+std::shared_ptr<ProgressHUD> overlayOver(const std::shared_ptr<UIView>& view) {
+    if (!view) return nullptr;
+    for (auto& hud : ProgressHUD::visibleHUDs()) {
+        auto host = hud->superview();
+        if (!host || !hud->isUserInteractionEnabled() || hud->isEffectivelyHidden()) continue;
+        if (view.get() == hud.get() || view->isDescendantOfView(hud) || !view->isDescendantOfView(host)) continue;
+        if (view.get() == host.get()) return hud;
+        // Under the overlay only when the branch holding the view lies below it.
+        auto branch = view;
+        while (branch->superview().get() != host.get()) branch = branch->superview();
+        const auto& subs = host->subviews();
+        auto at = [&](const std::shared_ptr<UIView>& v) { return std::find(subs.begin(), subs.end(), v) - subs.begin(); };
+        if (at(hud) > at(branch)) return hud;
+    }
+    return nullptr;
+}
+
+DriverResult coveredByOverlay(const std::shared_ptr<UIView>& view, const std::shared_ptr<ProgressHUD>& hud) {
+    std::string overlay = "the progress overlay";
+    if (!hud->labelText().empty()) overlay += " " + quoted(hud->labelText());
+    return DriverResult::failure(describeView(view) + " is under " + overlay + ", which takes every touch until it goes");
+}
+
 bool cellShows(const std::shared_ptr<UIView>& cell, const std::string& text) {
     std::vector<std::shared_ptr<UIView>> views;
     collect(cell, views);
@@ -157,8 +183,13 @@ std::vector<std::shared_ptr<UIView>> UIDriver::searchRoots() const {
 }
 
 std::vector<std::shared_ptr<UIView>> UIDriver::findAll(const std::string& name) const {
+    return findAllIn(searchRoots(), name);
+}
+
+std::vector<std::shared_ptr<UIView>> UIDriver::findAllIn(const std::vector<std::shared_ptr<UIView>>& roots,
+                                                         const std::string& name) {
     std::vector<std::shared_ptr<UIView>> views;
-    for (auto& root : searchRoots()) collect(root, views);
+    for (auto& root : roots) collect(root, views);
     std::vector<std::pair<Level, std::shared_ptr<UIView>>> matches;
     for (auto& v : views)
         if (auto level = matchLevel(v, name); level != NoMatch) matches.emplace_back(level, v);
@@ -171,6 +202,27 @@ std::vector<std::shared_ptr<UIView>> UIDriver::findAll(const std::string& name) 
 std::shared_ptr<UIView> UIDriver::find(const std::string& name) const {
     auto all = findAll(name);
     return all.empty() ? nullptr : all.front();
+}
+
+std::vector<std::string> UIDriver::names() const {
+    std::vector<std::shared_ptr<UIView>> views;
+    for (auto& root : searchRoots()) collect(root, views);
+    std::vector<std::string> out;
+    for (auto& v : views)
+        for (const auto& name : {v->outletName(), v->accessibilityLabel(), v->accessibilityIdentifier(), viewTitle(v),
+                                 viewPlaceholder(v)})
+            if (!name.empty()) out.push_back(name);
+    return out;
+}
+
+std::shared_ptr<SideMenuContainer> UIDriver::openLeftMenuContainer() const {
+    auto& app = UIApplication::sharedApplication();
+    auto window = app.keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    if (!root || app.topMostViewController() != root) return nullptr;
+    auto menu = findContainer();
+    if (!menu || menu->menuState() != SideMenuStateLeftMenuOpen || !menu->leftMenuViewController()) return nullptr;
+    return menu;
 }
 
 std::shared_ptr<UIBarButtonItem> UIDriver::findBarButton(const std::string& name) const {
@@ -205,7 +257,20 @@ DriverResult UIDriver::notFound(const std::string& name) const {
 
 DriverResult UIDriver::tap(const std::string& name) {
     if (auto v = find(name)) return tapView(v);
+    if (auto menu = openLeftMenuContainer()) {
+        auto centre = visibleController();
+        auto found = centre ? findAllIn({centre->view()}, name) : std::vector<std::shared_ptr<UIView>>{};
+        if (!found.empty()) return tapBesideOpenMenu(menu, found.front());
+        if (auto item = findBarButton(name)) {
+            auto left = centre->navigationItem()->leftBarButtonItems();
+            if (std::find(left.begin(), left.end(), item) == left.end())
+                return DriverResult::failure(quoted(name) + " is pushed off screen by the open side menu");
+            return tapBesideOpenMenu(menu, nullptr);
+        }
+    }
     if (auto item = findBarButton(name)) {
+        if (auto nav = visibleController()->navigationController())
+            if (auto hud = overlayOver(nav->view())) return coveredByOverlay(nav->view(), hud);
         std::string why;
         if (!item->simulateTap(&why)) return finish(DriverResult::failure(why));
         return finish(DriverResult::success());
@@ -217,9 +282,28 @@ DriverResult UIDriver::tap(const std::string& name) {
     return notFound(name);
 }
 
+DriverResult UIDriver::tapBesideOpenMenu(const std::shared_ptr<SideMenuContainer>& menu,
+                                         const std::shared_ptr<UIView>& view) {
+    // The centre slides aside by the menu's width: only its leading strip
+    // stays on screen, and a tap there closes the menu without reaching
+    // what lies under it.
+    if (view) {
+        auto centre = visibleController();
+        CGFloat strip = UIScreen::mainScreen().bounds().size.width - menu->leftMenuWidth();
+        CGRect frame = view->convertRectToView(view->bounds(), centre ? centre->view() : nullptr);
+        if (view->isEffectivelyHidden()) return DriverResult::failure(describeView(view) + " is hidden");
+        if (frame.origin.x >= strip)
+            return DriverResult::failure(describeView(view) + " is pushed off screen by the open side menu");
+    }
+    std::string why;
+    if (!menu->simulateUserCloseMenu(&why)) return DriverResult::failure(why);
+    return finish({true, "the side menu closed; a tap beside an open menu only closes it"});
+}
+
 DriverResult UIDriver::tapView(const std::shared_ptr<UIView>& view) {
     if (!view) return DriverResult::failure("no view to tap");
     if (view->isEffectivelyHidden()) return DriverResult::failure(describeView(view) + " is hidden");
+    if (auto hud = overlayOver(view)) return coveredByOverlay(view, hud);
     std::string why;
     if (auto sw = std::dynamic_pointer_cast<UISwitch>(view)) {
         if (!sw->simulateToggle(&why)) return DriverResult::failure(why);
@@ -301,6 +385,7 @@ DriverResult UIDriver::tapBackground() {
 DriverResult UIDriver::longPress(const std::string& name) {
     auto view = find(name);
     if (!view) return notFound(name);
+    if (auto hud = overlayOver(view)) return coveredByOverlay(view, hud);
     for (auto v = view; v; v = v->superview())
         for (auto& r : v->gestureRecognizers())
             if (std::dynamic_pointer_cast<UILongPressGestureRecognizer>(r) && r->simulate())
@@ -311,6 +396,7 @@ DriverResult UIDriver::longPress(const std::string& name) {
 DriverResult UIDriver::swipe(const std::string& name, unsigned direction) {
     auto view = find(name);
     if (!view) return notFound(name);
+    if (auto hud = overlayOver(view)) return coveredByOverlay(view, hud);
     for (auto v = view; v; v = v->superview())
         for (auto& r : v->gestureRecognizers())
             if (auto s = std::dynamic_pointer_cast<UISwipeGestureRecognizer>(r); s && (s->direction() & direction))
@@ -334,6 +420,9 @@ namespace {
 enum class InputKind { Type, Replace, Delete };
 
 DriverResult input(const std::shared_ptr<UIView>& view, InputKind kind, const std::string& text, int count) {
+    // The keyboard lies above any overlay: a field that has it takes keys.
+    if (!view->isFirstResponder())
+        if (auto hud = overlayOver(view)) return coveredByOverlay(view, hud);
     std::string why;
     bool ok = false;
     if (auto f = std::dynamic_pointer_cast<UITextField>(view)) {
@@ -407,6 +496,7 @@ DriverResult UIDriver::setSwitch(const std::string& name, bool on) {
     for (auto& v : all)
         if (auto sw = std::dynamic_pointer_cast<UISwitch>(v)) {
             if (sw->isOn() == on) return DriverResult::success();
+    if (auto hud = overlayOver(sw)) return coveredByOverlay(sw, hud);
             std::string why;
             if (!sw->simulateToggle(&why)) return DriverResult::failure(why);
             return finish(DriverResult::success());
@@ -418,6 +508,7 @@ DriverResult UIDriver::selectSegment(const std::string& name, NSUInteger index) 
     auto all = findAll(name);
     for (auto& v : all)
         if (auto seg = std::dynamic_pointer_cast<UISegmentedControl>(v)) {
+    if (auto hud = overlayOver(seg)) return coveredByOverlay(seg, hud);
             std::string why;
             if (!seg->simulateSelectSegment(index, &why)) return DriverResult::failure(why);
             return finish(DriverResult::success());
@@ -436,6 +527,7 @@ DriverResult UIDriver::selectSegment(const std::string& name, const std::string&
 DriverResult UIDriver::slide(const std::string& name, float value) {
     auto slider = findAs<UISlider>(name);
     if (!slider) return find(name) ? DriverResult::failure(quoted(name) + " is not a slider") : notFound(name);
+    if (auto hud = overlayOver(slider)) return coveredByOverlay(slider, hud);
     std::string why;
     if (!slider->simulateSlide(value, &why)) return DriverResult::failure(why);
     return finish(DriverResult::success());
@@ -465,6 +557,7 @@ DriverResult UIDriver::selectRow(const std::string& tableName, NSInteger section
         table = findAs<UITableView>(tableName);
         if (!table) return notFound(tableName);
     }
+    if (auto hud = overlayOver(table)) return coveredByOverlay(table, hud);
     std::string why;
     if (!table->simulateSelectRow({section, row}, &why)) return DriverResult::failure(why);
     return finish(DriverResult::success());
@@ -479,6 +572,7 @@ DriverResult UIDriver::selectRowWithText(const std::string& text, const std::str
         for (auto& ip : table->indexPathsForVisibleRows()) {
             auto cell = table->cellForRowAtIndexPath(ip);
             if (cell && cellShows(cell, text)) {
+    if (auto hud = overlayOver(table)) return coveredByOverlay(table, hud);
                 std::string why;
                 if (!table->simulateSelectRow(ip, &why)) return DriverResult::failure(why);
                 return finish(DriverResult::success());
@@ -490,6 +584,7 @@ DriverResult UIDriver::selectRowWithText(const std::string& text, const std::str
 DriverResult UIDriver::selectItem(const std::string& collectionName, NSInteger section, NSInteger item) {
     auto collection = findAs<UICollectionView>(collectionName);
     if (!collection) return notFound(collectionName);
+    if (auto hud = overlayOver(collection)) return coveredByOverlay(collection, hud);
     std::string why;
     if (!collection->simulateSelectItem({section, item}, &why)) return DriverResult::failure(why);
     return finish(DriverResult::success());
@@ -516,16 +611,21 @@ std::vector<std::string> UIDriver::tableRowTexts(const std::string& tableName) c
 // Navigation
 
 DriverResult UIDriver::tapBackButton() {
+    // Only a back button: the platform's, or a custom left item standing in
+    // its place on a screen that was pushed. The first screen of a
+    // navigation has none, whatever its left items do.
     auto visible = visibleController();
     auto nav = visible ? visible->navigationController() : nullptr;
-    if (!nav) return DriverResult::failure("the screen is not in a navigation stack");
+    if (!nav || nav->isNavigationBarHidden() || nav->viewControllers().size() < 2 || nav->topViewController() != visible)
+        return DriverResult::failure("there is no back button on screen");
+    if (auto hud = overlayOver(nav->view())) return coveredByOverlay(nav->view(), hud);
     auto item = visible->navigationItem();
+    std::string why;
     if (auto left = item->leftBarButtonItem(); left && !item->leftItemsSupplementBackButton()) {
-        std::string why;
         if (!left->simulateTap(&why)) return DriverResult::failure(why);
         return finish(DriverResult::success());
     }
-    std::string why;
+    if (item->hidesBackButton()) return DriverResult::failure("the screen hides its back button");
     if (!nav->simulateBackButton(&why)) return DriverResult::failure(why);
     return finish(DriverResult::success());
 }
@@ -821,6 +921,5 @@ std::string UIDriver::renderScreen() const {
         for (auto& t : alert->textFields) out << " field " << quoted(t);
         out << "\n";
     }
-    for (const auto& url : app.openedURLs()) out << "opened: " << url << "\n";
     return out.str();
 }

@@ -11,7 +11,8 @@
 // views inside hidden ones are skipped.
 //
 // Every action returns a DriverResult, which converts to bool and carries a
-// message naming what went wrong; after an action the driver runs the work
+// message naming what went wrong (on success, a note when the action did
+// something else than asked, as a tap beside an open menu); after an action the driver runs the work
 // it made ready on the main run loop (transition ends, alert handlers), but
 // not timed work: Clock::advance runs that.
 #pragma once
@@ -27,6 +28,7 @@
 
 class GMSMapView;
 class GMSMarker;
+class SideMenuContainer;
 class UIBarButtonItem;
 
 struct DriverResult {
@@ -60,10 +62,23 @@ public:
     }
     std::shared_ptr<UIBarButtonItem> findBarButton(const std::string& name) const;
     bool exists(const std::string& name) const { return find(name) != nullptr || findBarButton(name) != nullptr; }
+    // Every name by which a view on screen can be found (outlet names,
+    // accessibility labels, titles, placeholders), in screen order.
+    std::vector<std::string> names() const;
 
     // Acting. tap: a button's touch-up-inside, a bar button item's action, a
     // switch's flip, a table cell's row selection, a collection cell's item
     // selection, or the view's (or its nearest ancestor's) tap recogniser.
+    // While the left menu is open, a name of the centre screen beside it
+    // names a spot on the strip of the centre still on screen: the tap
+    // closes the menu and reaches nothing else (success, saying so in the
+    // message); what the menu pushed off screen cannot be tapped.
+    //
+    // A shown progress overlay takes every touch on the view it is laid on
+    // (and on the navigation bar when laid on the navigation's view): taps,
+    // typing into a field without the keyboard, rows, switches, the back
+    // button are refused, naming the overlay. Alerts and the keyboard lie
+    // above it.
     DriverResult tap(const std::string& name);
     // A tap on a view: a control takes it (a recogniser of an ancestor does
     // not, as on the platform); otherwise the deepest tap recogniser on the
@@ -113,7 +128,9 @@ public:
     DriverResult dragMarker(const std::string& name, CLLocationCoordinate2D to);
     DriverResult panMap(CLLocationCoordinate2D target, std::optional<float> zoom = std::nullopt);
 
-    // Navigation.
+    // Navigation. tapBackButton presses the back button of a pushed screen
+    // (a custom left item in its place when there is one); the first screen
+    // of a navigation has none.
     DriverResult tapBackButton();
     DriverResult openLeftMenu();
     DriverResult closeMenu();
@@ -131,8 +148,7 @@ public:
     std::shared_ptr<UIViewController> visibleController() const;
     // The visible screen as text: navigation bar, views, popups and the
     // alert on top. A map shows its camera, type, overlay counts and one
-    // line per marker and circle; the addresses the application asked the
-    // platform to open follow at the end.
+    // line per marker and circle.
     std::string renderScreen() const;
 
     // Runs the work ready on the main run loop until none is left.
@@ -140,6 +156,10 @@ public:
 
 private:
     std::vector<std::shared_ptr<UIView>> searchRoots() const;
+    static std::vector<std::shared_ptr<UIView>> findAllIn(const std::vector<std::shared_ptr<UIView>>& roots,
+                                                          const std::string& name);
+    std::shared_ptr<SideMenuContainer> openLeftMenuContainer() const;
+    DriverResult tapBesideOpenMenu(const std::shared_ptr<SideMenuContainer>& menu, const std::shared_ptr<UIView>& view);
     DriverResult finish(DriverResult r);
     DriverResult notFound(const std::string& name) const;
     std::shared_ptr<UIView> findInput(const std::string& name) const;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedJSON.h"
 #include "platform/core/Dispatch.h"
 #include "platform/ui/UIApplication.h"
 
@@ -285,6 +286,9 @@ bool deliverRemoteNotification(const json& payload, std::string* why, std::strin
         return false;
     };
     if (!payload.is_object()) return fail("the payload is not a JSON object");
+    // Checked before anything copies it: copying recurses once per level.
+    if (!BoundedJSON::nestsWithin(payload))
+        return fail("the payload nests deeper than " + std::to_string(BoundedJSON::kMaxDepth) + " levels");
     auto& hub = PushHub::shared();
     std::string id;
     {

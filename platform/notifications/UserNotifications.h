@@ -190,8 +190,9 @@ void setRegistrationError(const std::optional<NSError>& error);
 std::vector<uint8_t> simulatedDeviceToken();
 
 // A push message arrives with this payload (a JSON object). False, with the
-// reason, when it cannot: the payload is not an object, or the application
-// has not registered for remote notifications. Otherwise, on the main
+// reason, when it cannot: the payload is not an object, nests deeper than
+// BoundedJSON::kMaxDepth, or the application has not registered for remote
+// notifications. Otherwise, on the main
 // queue: a payload whose "aps" has "content-available": 1 reaches the
 // application delegate's didReceiveRemoteNotification (with completion);
 // in front, the centre's delegate decides how it shows (nothing without a

@@ -32,15 +32,33 @@ std::chrono::steady_clock::duration seconds(double s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(std::max(0.0, s)));
 }
 
+// Blanks every occurrence of `secret` in `text`, as written and as sent in
+// an address.
+void blankOut(std::string& text, const std::string& secret) {
+    static const std::string blank = "…";
+    for (const std::string& form : {secret, percentEncode(secret)}) {
+        if (form.empty()) continue;
+        for (size_t at = text.find(form); at != std::string::npos; at = text.find(form, at + blank.size())) {
+            text.replace(at, form.size(), blank);
+        }
+    }
+}
+
 // One WebSocket connection on the client's protocol thread: text frames in,
-// text frames out, in order. After abort() or a failure nothing more is
-// reported.
+// text frames out, in order, each sent at once (no coalescing delay). After
+// abort() or a failure nothing more is reported.
 class WebSocketLeg : public std::enable_shared_from_this<WebSocketLeg> {
 public:
+    // A server that answers the WebSocket request with something else than
+    // the switch of protocols: its status and body.
+    struct Refusal {
+        unsigned status = 0;
+        std::string body;
+    };
     struct Handlers {
         std::function<void()> onOpen;
         std::function<void(const std::string&)> onMessage;
-        std::function<void(const std::string& reason)> onClose;
+        std::function<void(const std::string& reason, const std::optional<Refusal>& refusal)> onClose;
     };
 
     WebSocketLeg(asio::io_context& io, Handlers handlers) : resolver_(io), ws_(io), handlers_(std::move(handlers)) {}
@@ -56,10 +74,19 @@ public:
                 results, [self, hostHeader, target](beast::error_code ec2, const tcp::endpoint&) {
                     if (ec2) return self->fail("transport error");
                     beast::get_lowest_layer(self->ws_).expires_never();
+                    // Frames are small and often come in bursts: waiting to
+                    // coalesce them would hold each one back for an
+                    // acknowledgement.
+                    beast::error_code ignored;
+                    beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
                     websocket::stream_base::timeout opts = websocket::stream_base::timeout::suggested(beast::role_type::client);
                     opts.handshake_timeout = seconds(self->timeout_);
                     self->ws_.set_option(opts);
-                    self->ws_.async_handshake(hostHeader, target, [self](beast::error_code ec3) {
+                    self->ws_.async_handshake(self->response_, hostHeader, target, [self](beast::error_code ec3) {
+                        if (ec3 == websocket::error::upgrade_declined) {
+                            return self->fail("transport error",
+                                              Refusal{self->response_.result_int(), std::move(self->response_.body())});
+                        }
                         if (ec3) return self->fail("transport error");
                         self->open_ = true;
                         if (self->handlers_.onOpen) self->handlers_.onOpen();
@@ -127,15 +154,16 @@ private:
         ws_.async_close(websocket::close_code::normal, [self](beast::error_code) { self->abort(); });
     }
 
-    void fail(const std::string& reason) {
+    void fail(const std::string& reason, const std::optional<Refusal>& refusal = std::nullopt) {
         if (dead_) return;
         auto onClose = handlers_.onClose;
         abort();
-        if (onClose) onClose(reason);
+        if (onClose) onClose(reason, refusal);
     }
 
     tcp::resolver resolver_;
     websocket::stream<beast::tcp_stream> ws_;
+    websocket::response_type response_;
     beast::flat_buffer buffer_;
     std::deque<std::string> queue_;
     Handlers handlers_;
@@ -165,6 +193,11 @@ struct Hub {
 
 enum class Phase { Idle, Opening, Open };
 enum class Leg { Polling, WebSocket };
+
+// The POSTs that end a polling connection, sent one after the other.
+struct Farewell {
+    std::deque<std::pair<std::string, std::string>> posts;  // address, payload
+};
 
 }  // namespace
 
@@ -204,6 +237,10 @@ struct SocketIOClient::Impl {
     std::vector<std::string> outbox;     // engine packets waiting for the polling leg
     std::deque<std::string> buffered;    // socket packets emitted before the namespace is joined
     std::shared_ptr<WebSocketLeg> ws;    // the WebSocket transport, or the probe while upgrading
+    // Goodbyes of dropped polling connections that wait for the POST still
+    // in flight on them (the server takes one POST at a time), by `gen` of
+    // that connection.
+    std::map<uint64_t, std::shared_ptr<Farewell>> farewellsAfterPost;
     asio::steady_timer connectTimer{io};
     asio::steady_timer pingTimer{io};
     asio::steady_timer pongTimer{io};
@@ -323,7 +360,7 @@ struct SocketIOClient::Impl {
         uint64_t g = gen;
         connectTimer.expires_after(seconds(config.timeout));
         connectTimer.async_wait([this, g](beast::error_code ec) {
-            if (!ec && g == gen) lost("transport error", "The connection timed out.");
+            if (!ec && g == gen) lost("transport error", "The connection timed out.", phase == Phase::Open);
         });
         if (config.forceWebsockets) {
             if (server->secure) return lost("transport error", "A secure WebSocket is not supported.");
@@ -335,7 +372,8 @@ struct SocketIOClient::Impl {
         leg = Leg::Polling;
         setTransport("polling");
         pollInFlight = true;
-        pollId = http.send("GET", pollingURL(), "", config.timeout, config.timeout, [this, g](SocketIOInternal::HttpResult r) {
+        // The attempt's own timer bounds the handshake: one time-out, one report.
+        pollId = http.send("GET", pollingURL(), "", config.timeout, 0, [this, g](SocketIOInternal::HttpResult r) {
             asio::post(io, [this, g, r = std::move(r)] {
                 if (g != gen) return;
                 pollInFlight = false;
@@ -346,7 +384,7 @@ struct SocketIOClient::Impl {
 
     void onHandshakeAnswer(const SocketIOInternal::HttpResult& r) {
         if (!r.error.empty()) return lost("transport error", "The server cannot be reached: " + r.error + ".");
-        if (r.status != 200) return lost("transport error", "The server refused the connection (HTTP " + std::to_string(r.status) + ").");
+        if (r.status != 200) return lost("transport error", refused(r.status, r.body));
         auto packets = decodePayload(r.body);
         std::optional<EnginePacket> first;
         if (packets && !packets->empty()) first = decodeEnginePacket(packets->front());
@@ -370,17 +408,34 @@ struct SocketIOClient::Impl {
         }
     }
 
-    // A connection attempt or an open connection failed.
-    void lost(const std::string& reason, const std::string& message) {
+    // The error of a request the server answered with another status than
+    // 200, with the reason the server gives. Query values and the host are
+    // blanked out of that reason.
+    std::string refused(long status, const std::string& body) const {
+        std::string text = "The server refused the connection (HTTP " + std::to_string(status) + ")";
+        std::string reason = refusalReason(body);
+        for (const auto& [key, value] : query) blankOut(reason, value);
+        if (server) blankOut(reason, server->host);
+        if (reason.empty()) return text + ".";
+        char last = reason.back();
+        return text + ": " + reason + (last == '.' || last == '!' || last == '?' ? "" : ".");
+    }
+
+    // A connection attempt or an open connection failed. `tellServer`: the
+    // server still holds the engine open and is told that it ends, rather
+    // than left waiting for its ping time-out.
+    void lost(const std::string& reason, const std::string& message, bool tellServer = false) {
         if (!active) return;
         bool wasConnected = nsConnected;
+        if (tellServer) sayFarewell({});
         dropConnection();
+        // The status is settled before the report: a handler reads it.
+        scheduleReconnect();
         if (wasConnected) {
             deliverDisconnect(reason);
         } else {
             deliverError(message);
         }
-        scheduleReconnect();
     }
 
     void scheduleReconnect() {
@@ -421,6 +476,59 @@ struct SocketIOClient::Impl {
         nsConnected = false;
         handshake = Handshake{};
         leg = Leg::Polling;
+        // The next attempt's transport: the lost one is no longer in use.
+        setTransport(config.forceWebsockets ? "websocket" : "polling");
+    }
+
+    // Tells the server that the open connection ends: `packets` (a namespace
+    // leave), the engine packets the polling leg still holds, then the
+    // engine's close. Over polling the close goes in a POST of its own once
+    // the one before is answered, since a server handles a close ahead of
+    // the other packets of its payload. Nothing waits for it and nothing is
+    // reported. Called just before dropConnection().
+    void sayFarewell(const std::vector<std::string>& packets) {
+        if (phase != Phase::Open) return;
+        if (leg == Leg::WebSocket) {
+            if (!ws) return;
+            auto leaving = std::move(ws);
+            ws.reset();
+            for (const auto& p : packets) leaving->send(p);
+            leaving->send("1");
+            leaving->closeAfterWrites();
+            return;
+        }
+        auto farewell = std::make_shared<Farewell>();
+        std::vector<std::string> first;
+        first.swap(outbox);
+        first.insert(first.end(), packets.begin(), packets.end());
+        if (!first.empty()) farewell->posts.emplace_back(pollingURL(), encodePayload(first));
+        farewell->posts.emplace_back(pollingURL(), encodePayload({"1"}));
+        if (postInFlight) {
+            // Left to finish: the server takes one POST at a time.
+            postInFlight = false;
+            farewellsAfterPost[gen] = farewell;
+        } else {
+            sendFarewell(farewell);
+        }
+    }
+
+    void sendFarewell(const std::shared_ptr<Farewell>& farewell) {
+        if (farewell->posts.empty()) return;
+        auto [url, body] = std::move(farewell->posts.front());
+        farewell->posts.pop_front();
+        http.send("POST", url, body, config.timeout, config.timeout, [this, farewell](SocketIOInternal::HttpResult r) {
+            if (!r.error.empty() || r.status != 200) return;
+            asio::post(io, [this, farewell] { sendFarewell(farewell); });
+        });
+    }
+
+    // The POST in flight on connection `g`, dropped since, was answered.
+    void afterDroppedPost(uint64_t g) {
+        auto it = farewellsAfterPost.find(g);
+        if (it == farewellsAfterPost.end()) return;
+        auto farewell = std::move(it->second);
+        farewellsAfterPost.erase(it);
+        sendFarewell(farewell);
     }
 
     void disconnect() {
@@ -430,20 +538,9 @@ struct SocketIOClient::Impl {
             if (status != SocketIOStatus::notConnected) status = SocketIOStatus::disconnected;
             return;
         }
-        if (phase == Phase::Open) {
-            // A farewell the server may or may not receive; nothing waits for it.
-            std::vector<std::string> farewell;
-            if (nsConnected && nsp != "/") farewell.push_back("4" + encodePacket(Packet{PacketType::Disconnect, nsp, std::nullopt, ""}));
-            farewell.push_back("1");
-            if (leg == Leg::WebSocket && ws) {
-                auto leaving = ws;
-                ws.reset();
-                for (const auto& p : farewell) leaving->send(p);
-                leaving->closeAfterWrites();
-            } else {
-                http.send("POST", pollingURL(), encodePayload(farewell), config.timeout, config.timeout, nullptr);
-            }
-        }
+        std::vector<std::string> leave;
+        if (nsConnected && nsp != "/") leave.push_back("4" + encodePacket(Packet{PacketType::Disconnect, nsp, std::nullopt, ""}));
+        sayFarewell(leave);
         active = false;
         dropConnection();
         status = SocketIOStatus::disconnected;
@@ -475,13 +572,18 @@ struct SocketIOClient::Impl {
         uint64_t g = gen;
         postId = http.send("POST", pollingURL(), body, config.timeout, config.timeout, [this, g](SocketIOInternal::HttpResult r) {
             asio::post(io, [this, g, r = std::move(r)] {
-                if (g != gen) return;
+                if (g != gen) return afterDroppedPost(g);
                 postInFlight = false;
-                if (!r.error.empty() || r.status != 200) return lost("transport error", "The server stopped answering.");
+                if (!r.error.empty() || r.status != 200) return lostExchange(r);
                 finishPause();
                 flushPolling();
             });
         });
+    }
+
+    // A polling exchange of the open connection failed.
+    void lostExchange(const SocketIOInternal::HttpResult& r) {
+        lost("transport error", r.error.empty() ? refused(r.status, r.body) : "The server stopped answering.");
     }
 
     // ---- receiving ----
@@ -494,7 +596,7 @@ struct SocketIOClient::Impl {
             asio::post(io, [this, g, r = std::move(r)] {
                 if (g != gen) return;
                 pollInFlight = false;
-                if (!r.error.empty() || r.status != 200) return lost("transport error", "The server stopped answering.");
+                if (!r.error.empty() || r.status != 200) return lostExchange(r);
                 auto packets = decodePayload(r.body);
                 if (!packets) return lost("transport error", "The server sent a damaged answer.");
                 for (const auto& p : *packets) {
@@ -558,6 +660,7 @@ struct SocketIOClient::Impl {
             case PacketType::Disconnect: {
                 bool wasConnected = nsConnected;
                 active = false;
+                sayFarewell({});
                 dropConnection();
                 status = SocketIOStatus::disconnected;
                 if (wasConnected) deliverDisconnect("io server disconnect");
@@ -570,7 +673,7 @@ struct SocketIOClient::Impl {
                 break;
             }
             case PacketType::Error:
-                lost("namespace refused", "The server refused the namespace: " + errorMessage(packet->data));
+                lost("namespace refused", "The server refused the namespace: " + errorMessage(packet->data), true);
                 break;
             default:
                 break;
@@ -616,10 +719,10 @@ struct SocketIOClient::Impl {
             }
             onEnginePacket(text);
         };
-        h.onClose = [this, g](const std::string& reason) {
+        h.onClose = [this, g](const std::string& reason, const std::optional<WebSocketLeg::Refusal>& refusal) {
             if (g != gen) return;
             if (leg == Leg::Polling) return abandonProbe();
-            lost(reason, "The server cannot be reached.");
+            lost(reason, refusal ? refused(refusal->status, refusal->body) : "The server cannot be reached.");
         };
         ws = std::make_shared<WebSocketLeg>(io, std::move(h));
         std::string target = engineTarget("websocket");

@@ -15,7 +15,11 @@
 // given up and counts as failed. A server that refuses the namespace is
 // reported through onError and retried the same way. A server that removes
 // the client from the namespace ("41<nsp>,") ends the connection for good, as
-// does disconnect().
+// does disconnect(). Whenever the client gives up an engine connection the
+// server still holds (a refused or removed namespace, an attempt that timed
+// out after the handshake, disconnect()) it sends the server the engine's
+// close; over polling the close goes in a POST of its own after the packets
+// before it (the namespace leave), so that the server handles those first.
 //
 // Emits made while the namespace is not connected (before connect(), while
 // connecting or reconnecting) are kept, up to `bufferLimit` of them (the
@@ -34,8 +38,15 @@
 // stays on long-polling (no secure WebSocket leg); forceWebsockets with https
 // fails every attempt.
 //
-// Nothing the client reports (errors, disconnect reasons) contains the
-// connection addresses or the query values.
+// A request the server refuses (another status than 200, or a WebSocket
+// request answered without the switch of protocols) is reported with the
+// status and the reason the server gives, e.g. "The server refused the
+// connection (HTTP 400): Unsupported protocol version.". Nothing the client
+// reports (errors, disconnect reasons) contains the connection addresses or
+// the query values: they are blanked out of a server's reason.
+//
+// JSON from the server nested deeper than a hundred arrays or objects is not
+// read: such an event is dropped.
 #pragma once
 
 #include <cstddef>
@@ -99,7 +110,8 @@ public:
     void onError(std::function<void(const std::string& message)> handler);
 
     SocketIOStatus status() const;
-    // "polling" or "websocket": the transport of the open connection.
+    // "polling" or "websocket": the transport of the open connection; while
+    // none is open, the one the next attempt starts with.
     std::string transport() const;
     const std::string& nsp() const;
 

@@ -38,6 +38,64 @@ std::pair<size_t, size_t> step(const std::string& text, size_t pos) {
     }
     return {n, n == 4 ? 2 : 1};
 }
+
+// True when arrays and objects nest deeper than `limit` somewhere in the
+// text: one pass that skips strings, made before any tree is built.
+bool nestsDeeperThan(const std::string& json, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        char c = json[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// Server JSON as a tree, or a discarded value when it is not JSON or nests
+// too deep.
+nlohmann::json parseBounded(const std::string& json) {
+    if (nestsDeeperThan(json, kMaxJsonNesting)) return nlohmann::json(nlohmann::json::value_t::discarded);
+    return nlohmann::json::parse(json, nullptr, false);
+}
+
+// One line of server text for a message: control characters become spaces,
+// malformed UTF-8 becomes "?", the ends are trimmed, at most `limit`
+// characters are kept.
+std::string cleanLine(const std::string& text, size_t limit) {
+    std::string out;
+    size_t characters = 0;
+    for (size_t pos = 0; pos < text.size() && characters < limit; ++characters) {
+        unsigned char c = static_cast<unsigned char>(text[pos]);
+        size_t n = sequenceLength(c);
+        bool whole = n > 0 && pos + n <= text.size();
+        for (size_t i = 1; whole && i < n; ++i) whole = (static_cast<unsigned char>(text[pos + i]) & 0xC0) == 0x80;
+        if (!whole) {
+            out += '?';
+            pos += 1;
+        } else if (n == 1 && (c < 0x20 || c == 0x7F)) {
+            out += ' ';
+            pos += 1;
+        } else {
+            out.append(text, pos, n);
+            pos += n;
+        }
+    }
+    size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
 }  // namespace
 
 size_t utf16Length(const std::string& utf8) {
@@ -88,7 +146,7 @@ std::optional<std::vector<std::string>> decodePayload(const std::string& payload
 }
 
 std::optional<Handshake> parseHandshake(const std::string& json) {
-    auto doc = nlohmann::json::parse(json, nullptr, false);
+    auto doc = parseBounded(json);
     if (!doc.is_object() || !doc.contains("sid") || !doc["sid"].is_string()) return std::nullopt;
     Handshake h;
     h.sid = doc["sid"].get<std::string>();
@@ -157,7 +215,7 @@ std::string encodeEventData(const std::string& event, const std::vector<std::str
 }
 
 bool decodeEventData(const std::string& json, std::string& event, std::vector<std::string>& args) {
-    auto doc = nlohmann::json::parse(json, nullptr, false);
+    auto doc = parseBounded(json);
     if (!doc.is_array() || doc.empty() || !doc[0].is_string()) return false;
     event = doc[0].get<std::string>();
     args.clear();
@@ -169,10 +227,27 @@ bool decodeEventData(const std::string& json, std::string& event, std::vector<st
 }
 
 std::string errorMessage(const std::string& json) {
-    auto doc = nlohmann::json::parse(json, nullptr, false);
+    auto doc = parseBounded(json);
     if (doc.is_string()) return doc.get<std::string>();
     if (doc.is_object() && doc.contains("message") && doc["message"].is_string()) return doc["message"].get<std::string>();
     return json;
+}
+
+std::string refusalReason(const std::string& body) {
+    constexpr size_t kLimit = 200;
+    auto doc = parseBounded(body);
+    if (doc.is_string()) return cleanLine(doc.get<std::string>(), kLimit);
+    if (doc.is_object()) {
+        auto message = doc.find("message");
+        return message != doc.end() && message->is_string() ? cleanLine(message->get<std::string>(), kLimit) : "";
+    }
+    if (!doc.is_discarded()) return "";
+    // Plain text: one short line; a page (markup, several lines) is no reason.
+    size_t first = body.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    std::string line = body.substr(first, body.find_last_not_of(" \t\r\n") - first + 1);
+    if (line.size() > kLimit || line.find_first_of("<\r\n") != std::string::npos) return "";
+    return cleanLine(line, kLimit);
 }
 
 std::string percentEncode(const std::string& text) {

@@ -50,6 +50,18 @@ struct Handshake {
 // Parses the JSON of an open packet; nothing without a text "sid".
 std::optional<Handshake> parseHandshake(const std::string& json);
 
+// The deepest nesting of arrays and objects accepted in JSON from a server;
+// anything deeper is refused as unreadable, so that nothing walks it
+// recursively.
+constexpr int kMaxJsonNesting = 100;
+
+// The reason a server gives in the body of a refused request, for an error
+// message: the "message" text of a JSON object, otherwise the body itself
+// when it is one short line of plain text (not markup). Control characters
+// become spaces; at most 200 characters are kept. Empty when the body gives
+// no reason.
+std::string refusalReason(const std::string& body);
+
 // ---- Socket.IO (revision 4) ----
 
 enum class PacketType : int { Connect = 0, Disconnect = 1, Event = 2, Ack = 3, Error = 4, BinaryEvent = 5, BinaryAck = 6 };
@@ -75,7 +87,8 @@ std::optional<Packet> decodePacket(const std::string& text);
 std::string encodeEventData(const std::string& event, const std::vector<std::string>& args);
 // Splits the data of an event: the name (a text) and the arguments, each text
 // argument as its text and any other value as its JSON text. False when the
-// data is not an array starting with a text.
+// data is not an array starting with a text, or nests deeper than
+// kMaxJsonNesting.
 bool decodeEventData(const std::string& json, std::string& event, std::vector<std::string>& args);
 // The text of an error packet's data: a JSON text as its value, an object's
 // "message" when it has one, anything else as it was written.

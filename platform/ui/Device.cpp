@@ -1,5 +1,6 @@
 #include "platform/ui/Device.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -150,7 +151,7 @@ UIPasteboard& UIPasteboard::generalPasteboard() {
 // Reachability
 
 namespace {
-NetworkStatus gNetworkStatus = ReachableViaWiFi;
+std::atomic<NetworkStatus> gNetworkStatus{ReachableViaWiFi};
 }
 
 std::shared_ptr<Reachability> Reachability::reachabilityForInternetConnection() {
@@ -166,8 +167,7 @@ NetworkStatus Reachability::currentReachabilityStatus() const { return gNetworkS
 NetworkStatus Reachability::status() { return gNetworkStatus; }
 
 void Reachability::setStatus(NetworkStatus status) {
-    if (status == gNetworkStatus) return;
-    gNetworkStatus = status;
+    if (gNetworkStatus.exchange(status) == status) return;
     auto post = [] {
         NSNotificationCenter::defaultCenter().postNotificationName(kReachabilityChangedNotification,
                                                                    std::any(reachabilityForInternetConnection()));

@@ -106,22 +106,34 @@ class UIPasteboard {
 public:
     static UIPasteboard& generalPasteboard();
     std::optional<std::string> string() const { return string_; }
-    void setString(const std::string& s) { string_ = s; }
+    void setString(const std::string& s) {
+        string_ = s;
+        ++changeCount_;
+    }
     std::shared_ptr<UIImage> image() const { return image_; }
-    void setImage(std::shared_ptr<UIImage> i) { image_ = std::move(i); }
+    void setImage(std::shared_ptr<UIImage> i) {
+        image_ = std::move(i);
+        ++changeCount_;
+    }
+    // Goes up with every write, also of the same contents.
+    NSInteger changeCount() const { return changeCount_; }
     void reset() {
         string_.reset();
         image_.reset();
+        changeCount_ = 0;
     }
 
 private:
     UIPasteboard() = default;
     std::optional<std::string> string_;
     std::shared_ptr<UIImage> image_;
+    NSInteger changeCount_ = 0;
 };
 
-// The network reachability monitor. Tests set the status; each change posts
-// kReachabilityChangedNotification (object: the monitor) on the main thread.
+// The network reachability monitor. Tests and the console set the status;
+// each change posts kReachabilityChangedNotification (object: the monitor)
+// on the main thread. The status may be read on any thread: while it is
+// NotReachable the device's requests fail as offline.
 enum NetworkStatus { NotReachable, ReachableViaWiFi, ReachableViaWWAN };
 
 inline constexpr const char* kReachabilityChangedNotification = "kNetworkReachabilityChangedNotification";

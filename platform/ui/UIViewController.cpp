@@ -248,12 +248,14 @@ void UIViewController::beginAppearanceTransition(bool isAppearing, bool animated
 void UIViewController::endAppearanceTransition() {
     if (appearance_ == Appearance::Appearing) {
         appearance_ = Appearance::Appeared;
-        movingToParent_ = false;
+        // As on the platform, the did-appear and did-disappear callbacks
+        // still see whether the screen is being pushed or popped.
         viewDidAppear(pendingAnimated_);
+        movingToParent_ = false;
     } else if (appearance_ == Appearance::Disappearing) {
         appearance_ = Appearance::Disappeared;
-        movingFromParent_ = false;
         viewDidDisappear(pendingAnimated_);
+        movingFromParent_ = false;
     } else {
         return;
     }

@@ -1,156 +1,20 @@
 // The device console's commands on a small form screen: what each command
 // does to the application, what it prints, and how it reports a name that is
 // not on screen.
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <chrono>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "console/Console.h"
 #include "foundation/requests/BaseOperation.h"
-#include "foundation/requests/HttpTransport.h"
 #include "foundation/registries/Settings.h"
-#include "platform/core/Dispatch.h"
-#include "platform/media/ImagePicker.h"
 #include "platform/location/Location.h"
 #include "platform/media/MediaAccess.h"
-#include "platform/graphics/UIImage.h"
-#include "platform/ui/UIKit.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SideMenuContainer.h"
+#include "tests/console/ConsoleTestSupport.h"
 #include "tests/support/FakeBackend.h"
-#include "tests/support/TestEnvironment.h"
-
-namespace {
-
-// A form with a field whose delegate logs every change, a button, a label, a
-// table, and a picker opened by a button.
-class FormScreen : public UIViewController,
-                   public UITextFieldDelegate,
-                   public UITableViewDataSource,
-                   public UITableViewDelegate,
-                   public UIImagePickerControllerDelegate {
-public:
-    std::shared_ptr<UITextField> userName = std::make_shared<UITextField>(CGRectMake(20, 80, 335, 40));
-    std::shared_ptr<UIButton> send = UIButton::buttonWithType(UIButtonTypeSystem);
-    std::shared_ptr<UIButton> pick = UIButton::buttonWithType(UIButtonTypeSystem);
-    std::shared_ptr<UILabel> status = std::make_shared<UILabel>(CGRectMake(20, 180, 335, 20));
-    std::shared_ptr<UITableView> table = std::make_shared<UITableView>(CGRectMake(0, 220, 375, 300));
-    std::vector<std::string> rows{"Tìm kiếm cáp", "Chấm trụ điện"};
-    std::vector<std::string> changes;
-    std::vector<NSIndexPath> selected;
-    std::vector<UIImagePickerMediaInfo> picked;
-    int sends = 0;
-
-    void viewDidLoad() override {
-        setTitle("Biểu mẫu");
-        auto self = sharedAs<FormScreen>();
-        std::weak_ptr<FormScreen> weak = self;
-        userName->setOutletName("txt_userName");
-        userName->setPlaceholder("Tên đăng nhập");
-        userName->setAccessibilityLabel("Tên đăng nhập");
-        userName->setDelegate(self);
-        send->setOutletName("btnSend");
-        send->setTitle("Gửi");
-        send->addTarget(
-            [weak] {
-                if (auto s = weak.lock()) {
-                    ++s->sends;
-                    s->status->setText("Đã gửi " + s->userName->text());
-                }
-            },
-            UIControlEventTouchUpInside);
-        pick->setOutletName("btnPhoto");
-        pick->setTitle("Chụp ảnh");
-        pick->addTarget(
-            [weak] {
-                if (auto s = weak.lock()) s->openPicker();
-            },
-            UIControlEventTouchUpInside);
-        status->setOutletName("lblStatus");
-        table->setOutletName("tblRows");
-        table->registerCellClass<UITableViewCell>("Cell");
-        table->setDataSource(self);
-        table->setDelegate(self);
-        for (auto v : std::vector<std::shared_ptr<UIView>>{userName, send, pick, status, table}) view()->addSubview(v);
-        table->reloadData();
-    }
-
-    void openPicker() {
-        auto picker = std::make_shared<UIImagePickerController>();
-        picker->setSourceType(UIImagePickerControllerSourceTypePhotoLibrary);
-        picker->setDelegate(std::dynamic_pointer_cast<UIImagePickerControllerDelegate>(shared_from_this()));
-        presentViewController(picker, true);
-    }
-
-    bool shouldChangeCharactersInRange(const std::shared_ptr<UITextField>&, NSRange range,
-                                       const std::string& replacement) override {
-        changes.push_back(std::to_string(range.location) + "," + std::to_string(range.length) + ":" + replacement);
-        return true;
-    }
-    NSInteger numberOfRowsInSection(const std::shared_ptr<UITableView>&, NSInteger) override {
-        return static_cast<NSInteger>(rows.size());
-    }
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
-                                                           const NSIndexPath& ip) override {
-        auto cell = tableView->dequeueReusableCellWithIdentifier("Cell", ip);
-        cell->textLabel()->setText(rows[static_cast<size_t>(ip.row)]);
-        return cell;
-    }
-    void didSelectRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath& ip) override {
-        selected.push_back(ip);
-    }
-    void imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
-                               const UIImagePickerMediaInfo& info) override {
-        picked.push_back(info);
-        picker->dismissViewControllerAnimated(true);
-    }
-    std::string screenName() const override { return "FormScreen"; }
-};
-
-class ConsoleTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ImagePickerSimulator::reset();
-        screen = std::make_shared<FormScreen>();
-        nav = UINavigationController::create(screen);
-        UIApplication::sharedApplication().showRootViewController(nav);
-        UIDriver::settle();
-    }
-    void TearDown() override {
-        HttpTransport::shared().abandonAll();
-        HttpTransport::setLogHook(nullptr);
-    }
-
-    // Runs one command and returns what the console printed for it.
-    std::string run(const std::string& line, Console::Outcome expected = Console::Outcome::done) {
-        out.str("");
-        EXPECT_EQ(console.execute(line), expected) << line << "\n" << out.str();
-        return out.str();
-    }
-
-    static std::string pictureFile() {
-        ImageRenderer renderer(CGSizeMake(40, 30));
-        renderer.fillRect(CGRectMake(0, 0, 40, 30), UIColor::redColor());
-        auto bytes = UIImageJPEGRepresentation(renderer.image(), 0.9);
-        std::filesystem::create_directories(testenv::dataRoot());
-        std::string path = testenv::dataRoot() + "/cot-dien.jpg";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        return path;
-    }
-
-    std::shared_ptr<FormScreen> screen;
-    std::shared_ptr<UINavigationController> nav;
-    std::ostringstream out;
-    Console console{out};
-};
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-}  // namespace
 
 TEST(ConsoleWords, QuotesGroupBlanksAndAreRemoved) {
     EXPECT_EQ(cmdline::splitWords(R"(type "Tên đăng nhập"  " demo " x)"),
@@ -182,10 +46,19 @@ TEST_F(ConsoleTest, ANameThatIsNotOnScreenIsReportedAndTheConsoleGoesOn) {
         {"type txtNowhere abc", "! type: "},
         {"select Không có dòng này", "! select: "},
         {"alert OK", "! alert: "},
-        {"back", "! back: "},
+        {"back", "! back: there is no back button on screen"},
+        {"menu", "! menu: the screen has no side menu"},
+        {"menu close", "! menu: the screen has no side menu"},
+        {"menu shut", "! menu: \"menu\" opens the side menu, \"menu close\" closes it"},
         {"tap", "! tap: say what to tap"},
         {"frobnicate now", "! unknown command \"frobnicate\""},
         {"wait soon", "! wait: give the number of seconds"},
+        {"clock soon", "! clock: give how far to move the clock"},
+        {"clock -5", "! clock: give how far to move the clock"},
+        {"clock 2w", "! clock: give how far to move the clock"},
+        {"network maybe", "! network: say off or on"},
+        {"foreground", "! foreground: the application is not in the background"},
+        {"push tap", "! push tap: no notification is shown"},
         {"location 91 10", "! location: "},
         {"location 21.0", "! location: "},
         {"photo /no/such/picture.jpg", "! photo: cannot read"},
@@ -266,20 +139,207 @@ TEST_F(ConsoleTest, ShortWorkFinishesBeforeTheScreenIsShownAndLongerWorkWaitsFor
     EXPECT_TRUE(contains(run("wait 2"), "\"năm giây\""));
 }
 
-TEST_F(ConsoleTest, AnswersOfTheServicesArriveBeforeTheScreenIsShown) {
-    FakeBackend backend;
-    backend.on("GET", "/slow", FakeResponse::json("{}").withDelay(0.3));
+// A button whose press sends a request to `path` of the back end, behind a
+// progress overlay or not, and writes the answer's status into the label.
+void sendOnPress(const std::shared_ptr<FormScreen>& screen, const std::string& url, bool overlay) {
     std::weak_ptr<FormScreen> weak = screen;
     screen->send->addTarget(
-        [weak, url = backend.baseUrl() + "/slow"] {
+        [weak, url, overlay] {
+            auto s = weak.lock();
+            if (overlay) ProgressHUD::showHUDAddedTo(s->view(), true)->setLabelText("Đang tải");
             auto operation = BaseOperation::initHttpGET(url);
             operation->setCompletionHandler([weak](const std::vector<uint8_t>&, const NSHTTPURLResponse& r) {
-                if (auto s = weak.lock()) s->status->setText("trả lời " + std::to_string(r.statusCode()));
+                auto s = weak.lock();
+                if (!s) return;
+                ProgressHUD::hideAllHUDsForView(s->view(), true);
+                s->status->setText("trả lời " + std::to_string(r.statusCode()));
             });
             operation->start();
         },
         UIControlEventTouchUpInside);
-    EXPECT_TRUE(contains(run("tap btnSend"), "\"trả lời 200\""));
+}
+
+TEST_F(ConsoleTest, TheScreenWaitsForTheAnswerBehindItsProgressOverlay) {
+    FakeBackend backend;
+    backend.on("GET", "/slow", FakeResponse::json("{}").withDelay(0.3));
+    sendOnPress(screen, backend.baseUrl() + "/slow", true);
+    std::string shown = run("tap btnSend");
+    EXPECT_TRUE(contains(shown, "\"trả lời 200\"")) << shown;
+    EXPECT_FALSE(contains(shown, "overlay:")) << shown;
+}
+
+TEST_F(ConsoleTest, ARequestTheScreenDoesNotWaitOnShowsAtALaterCommand) {
+    FakeBackend backend;
+    backend.on("GET", "/slow", FakeResponse::json("{}").withDelay(1.0));
+    sendOnPress(screen, backend.baseUrl() + "/slow", false);
+    auto started = std::chrono::steady_clock::now();
+    std::string shown = run("tap btnSend");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(700));
+    EXPECT_FALSE(contains(shown, "trả lời")) << shown;
+    // A bare wait lets the requests in flight end.
+    EXPECT_TRUE(contains(run("wait"), "\"trả lời 200\""));
+}
+
+TEST_F(ConsoleTest, TheOverlayTakesTheTapsUnderIt) {
+    auto hud = ProgressHUD::showHUDAddedTo(screen->view(), true);
+    hud->setLabelText("Đang tải");
+    hud->hide(true, 0.5);
+    // Refused; then the console waits for the overlay to go before it
+    // shows the screen.
+    std::string refused = run("tap btnSend", Console::Outcome::failed);
+    EXPECT_TRUE(contains(refused, "! tap: UIButton 'btnSend' is under the progress overlay \"Đang tải\""))
+        << refused;
+    EXPECT_FALSE(contains(refused, "overlay: ")) << refused;
+    EXPECT_EQ(screen->sends, 0);
+    run("tap btnSend");
+    EXPECT_EQ(screen->sends, 1);
+}
+
+TEST_F(ConsoleTest, BackPressesOnlyABackButton) {
+    int menuTaps = 0;
+    screen->navigationItem()->setLeftBarButtonItem(
+        UIBarButtonItem::itemWithTitle("Menu", UIBarButtonItemStylePlain, [&] { ++menuTaps; }));
+    std::string refused = run("back", Console::Outcome::failed);
+    EXPECT_TRUE(contains(refused, "! back: there is no back button on screen")) << refused;
+    EXPECT_EQ(menuTaps, 0) << "the root's left item is not a back button";
+
+    // A pushed screen's own left item stands in for the back button.
+    int closes = 0;
+    auto detail = std::make_shared<UIViewController>();
+    detail->navigationItem()->setLeftBarButtonItem(UIBarButtonItem::itemWithTitle("Đóng", UIBarButtonItemStylePlain, [&] {
+        ++closes;
+        nav->popViewControllerAnimated(true);
+    }));
+    nav->pushViewController(detail, true);
+    UIDriver::settle();
+    run("back");
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(nav->topViewController(), screen);
+}
+
+TEST_F(ConsoleTest, TheOpenMenuClosesByCommandOrByATapOnTheCentreBesideIt) {
+    auto menuScreen = std::make_shared<UIViewController>();
+    auto entry = UIButton::buttonWithType(UIButtonTypeSystem);
+    entry->setOutletName("btnEntry");
+    menuScreen->view()->addSubview(entry);
+    auto far = UIButton::buttonWithType(UIButtonTypeSystem);
+    far->setOutletName("btnFar");
+    far->setFrame(CGRectMake(200, 300, 120, 40));
+    screen->view()->addSubview(far);
+    auto container = SideMenuContainer::containerWithCenterViewController(nav, menuScreen);
+    UIApplication::sharedApplication().showRootViewController(container);
+    UIDriver::settle();
+
+    struct Step {
+        const char* line;
+        Console::Outcome outcome;
+        const char* says;
+        bool openAfter;
+    } steps[] = {
+        {"menu", Console::Outcome::done, "-- left menu --", true},
+        // btnSend lies on the strip of the centre still on screen.
+        {"tap btnSend", Console::Outcome::done, "tap: the side menu closed; a tap beside an open menu only closes it",
+         false},
+        {"menu", Console::Outcome::done, "-- left menu --", true},
+        {"tap btnFar", Console::Outcome::failed, "! tap: UIButton 'btnFar' is pushed off screen by the open side menu",
+         true},
+        {"menu close", Console::Outcome::done, "== Screen: FormScreen", false},
+        {"menu close", Console::Outcome::failed, "! menu: no side menu is open", false},
+    };
+    for (const auto& step : steps) {
+        std::string printed = run(step.line, step.outcome);
+        EXPECT_TRUE(contains(printed, step.says)) << step.line << "\n" << printed;
+        EXPECT_EQ(container->menuState() == SideMenuStateLeftMenuOpen, step.openAfter) << step.line;
+    }
+    EXPECT_EQ(screen->sends, 0) << "the tap beside the menu reached nothing under it";
+    run("tap btnSend");
+    EXPECT_EQ(screen->sends, 1);
+}
+
+TEST_F(ConsoleTest, ASecureFieldsTextStaysOffTheTranscript) {
+    auto password = std::make_shared<UITextField>(CGRectMake(20, 130, 335, 40));
+    password->setOutletName("txt_password");
+    password->setPlaceholder("Mật khẩu của bạn");
+    password->setSecureTextEntry(true);
+    screen->view()->addSubview(password);
+    console.setEcho(true);
+    struct Case {
+        const char* line;
+        const char* echoed;
+        const char* typed;
+    } cases[] = {
+        {"type txt_password Bi-mật@1", "> type txt_password ********\n", "Bi-mật@1"},
+        {"type Mật khẩu của bạn  hai từ ", "> type Mật khẩu của bạn ******\n", "hai từ"},
+        {"type \"Mật khẩu của bạn\" \" x \"", "> type \"Mật khẩu của bạn\" ***\n", " x "},
+        {"type txt_password", "> type txt_password\n", ""},
+        {"type txt_userName công khai", "> type txt_userName công khai\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string printed = run(c.line);
+        EXPECT_TRUE(contains(printed, c.echoed)) << c.line << "\n" << printed;
+        if (c.typed) {
+            EXPECT_EQ(password->text(), c.typed) << c.line;
+            if (*c.typed) {
+                EXPECT_FALSE(contains(printed, c.typed)) << printed;
+            }
+        }
+    }
+}
+
+TEST_F(ConsoleTest, ALongTextIsReadInTimeProportionalToItsLength) {
+    // A name of several words is looked for among the names on screen, not
+    // among every run of the text's words.
+    std::string words;
+    for (int i = 0; i < 50000; ++i) words += " từ";
+    auto started = std::chrono::steady_clock::now();
+    run("type txtNowhere" + words, Console::Outcome::failed);
+    run("type Tên đăng nhập" + words.substr(0, 3000));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(screen->userName->text(), words.substr(1, 2999));
+}
+
+TEST_F(ConsoleTest, ControlCharactersOfShownTextAreWrittenOut) {
+    screen->status->setText(std::string("a\x1b[31mđỏ\x1b[0m\x07\r") + '\0' + "\xc2\x9b" "2J 25\xc2\xb0" "C");
+    std::string printed = run("show");
+    EXPECT_TRUE(contains(printed, "label 'lblStatus': \"a\\x1b[31mđỏ\\x1b[0m\\x07\\x0d\\x00\\u009b2J 25°C\"")) << printed;
+    for (char c : printed) {
+        auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 || byte == '\n') << "raw control character " << int(byte);
+    }
+    EXPECT_FALSE(contains(printed, "\xc2\x9b"));
+}
+
+TEST_F(ConsoleTest, CommandsComeFromTheTableAndTheHelpFromItsEntries) {
+    std::vector<std::string> heard;
+    console.addCommand({"ping", "ping WORD", "answers with the word; a long help line is wrapped to the width of the list "
+                        "so that the list stays readable on a terminal",
+                        [&](Console& c, const ConsoleArgs& args) {
+                            if (args.words.size() != 1) return c.fail("ping: give one word, e.g. ping a");
+                            heard.push_back(args.words[0]);
+                            c.out() << "pong " << args.words[0] << "\n";
+                            return Console::Outcome::done;
+                        }});
+    std::string printed = run("ping \"hai từ\"");
+    EXPECT_TRUE(contains(printed, "pong hai từ\n")) << printed;
+    EXPECT_TRUE(contains(printed, "== Screen: FormScreen")) << printed;
+    EXPECT_TRUE(contains(run("ping", Console::Outcome::failed), "! ping: give one word"));
+    EXPECT_EQ(heard, std::vector<std::string>{"hai từ"});
+
+    std::string help = run("help");
+    EXPECT_TRUE(contains(help, "  ping WORD             answers with the word; a long help line is wrapped to the width\n"
+                               "                        of the list so that the list stays readable on a terminal\n"))
+        << help;
+    EXPECT_TRUE(contains(help, "  select SECTION ROW    select a table row by position (from 0)\n"
+                               "  select TEXT           select the first table row that shows TEXT\n"))
+        << help;
+    EXPECT_FALSE(contains(help, "== Screen")) << help;
+    // A command of the same name is replaced where it stands.
+    console.addCommand({"ping", "ping", "answers", [](Console& c, const ConsoleArgs&) {
+                            c.out() << "pong\n";
+                            return Console::Outcome::done;
+                        }});
+    EXPECT_TRUE(contains(run("ping"), "pong\n"));
+    EXPECT_TRUE(contains(run("help"), "  ping                  answers\n"));
 }
 
 TEST_F(ConsoleTest, TraceShowsMethodAndAddressButNeverTheBody) {

@@ -11,11 +11,31 @@
 
 #include "shell/ShellScreens.h"
 #include "tests/console/FieldAppTestSupport.h"
+#include "tests/support/FakeBackend.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
 std::string scriptPath() { return consoleScriptPath("demo_session.fieldapp"); }
+
+FieldAppHooks shellHooks() {
+    FieldAppHooks hooks;
+    hooks.launch = [] {
+        registerShellScreens();
+        runApplication();
+    };
+    return hooks;
+}
+
+// Runs the lines as a script against the sample back end, with the trace.
+ProgramRun runDemoScript(const std::string& lines) {
+    std::filesystem::create_directories(testenv::dataRoot());
+    std::string script = testenv::dataRoot() + "/case.fieldapp";
+    std::ofstream(script) << lines;
+    return runProgram({"--demo", "--trace", "--script", script}, "", shellHooks());
+}
+
+constexpr const char* kSignIn = "type txt_userName demo\ntype txt_password Demo@123\ntap btn_login\n";
 
 }  // namespace
 
@@ -28,6 +48,8 @@ TEST_F(FieldAppTest, BadOptionsAreRefusedWithTheUsage) {
         {{"--script"}, "--script needs a file"},
         {{"--set", "noEquals"}, "--set needs KEY=VALUE"},
         {{"--set", "=value"}, "--set needs KEY=VALUE"},
+        {{"--set", "mainServiceBaseURL=http://127.0.0.1:1"},
+         "unknown setting \"mainServiceBaseURL\" (--set); the settings are: mainServiceBaseUrl, ngoaiViCheckInBaseUrl, "},
         {{"--settings", testenv::dataRoot() + "/missing.json"}, "cannot read the settings file"},
         {{"--script", testenv::dataRoot() + "/missing.fieldapp"}, "cannot read the script"},
     };
@@ -55,6 +77,24 @@ TEST_F(FieldAppTest, SetOverridesASettingAndWinsOverTheSampleBackEnd) {
     EXPECT_TRUE(contains(run.out, "account demo.moi / Demo@123")) << run.out;
 }
 
+TEST_F(FieldAppTest, AnUnknownSettingInTheEnvironmentIsRefusedAndAKnownOneIsTaken) {
+    setenv("FIELDAPP_SET_starRatingBaseUrl", "http://star.invalid", 1);
+    ProgramRun taken = runProgram({});
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(Settings::get(SettingKey::starRatingBaseUrl), "http://star.invalid");
+
+    setenv("FIELDAPP_SET_credentialkey", "k", 1);
+    ProgramRun refused = runProgram({});
+    unsetenv("FIELDAPP_SET_credentialkey");
+    unsetenv("FIELDAPP_SET_starRatingBaseUrl");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(contains(refused.err, "unknown setting \"credentialkey\" (the variable FIELDAPP_SET_credentialkey); "
+                                      "the settings are: "))
+        << refused.err;
+    EXPECT_TRUE(contains(refused.err, "credentialKey")) << refused.err;
+    EXPECT_TRUE(refused.out.empty()) << refused.out;
+}
+
 TEST_F(FieldAppTest, AFailedScriptCommandGivesExitStatusOne) {
     std::string script = testenv::dataRoot() + "/bad.fieldapp";
     std::filesystem::create_directories(testenv::dataRoot());
@@ -66,12 +106,7 @@ TEST_F(FieldAppTest, AFailedScriptCommandGivesExitStatusOne) {
 }
 
 TEST_F(FieldAppTest, FirstSessionWithTheSampleBackEnd) {
-    FieldAppHooks hooks;
-    hooks.launch = [] {
-        registerShellScreens();
-        runApplication();
-    };
-    ProgramRun run = runProgram({"--demo", "--trace", "--script", scriptPath()}, "", hooks);
+    ProgramRun run = runProgram({"--demo", "--trace", "--script", scriptPath()}, "", shellHooks());
     ASSERT_EQ(run.status, 0) << run.err << "\n" << run.out;
     EXPECT_FALSE(contains(run.out, "\n! ")) << run.out;
     Transcript t(run.out);
@@ -133,4 +168,98 @@ TEST_F(FieldAppTest, FirstSessionWithTheSampleBackEnd) {
     for (const auto& [command, block] : t.blocks)
         for (const auto& request : Transcript::requests(block)) EXPECT_EQ(request.find('{'), std::string::npos);
     EXPECT_FALSE(contains(run.out, "oldPassword")) << run.out;
+}
+
+// What a person sees after a command in a short session with the sample back
+// end: the lines the command's output holds (and must not hold). Each case
+// runs on a new device.
+struct SessionCase {
+    std::string name;
+    std::string script;
+    std::string command;  // the block to look at: the last one of this command
+    std::vector<std::string> shows;
+    std::vector<std::string> hides;
+    bool fails = false;
+};
+
+class FieldAppSessionTest : public FieldAppTest, public ::testing::WithParamInterface<SessionCase> {};
+
+TEST_P(FieldAppSessionTest, WhatTheCommandShows) {
+    const SessionCase& c = GetParam();
+    ProgramRun run = runDemoScript(c.script);
+    EXPECT_EQ(run.status, c.fails ? 1 : 0) << run.out;
+    Transcript t(run.out);
+    int occurrences = 0;
+    for (const auto& [command, text] : t.blocks) occurrences += command == c.command;
+    std::string block = t.after(c.command, occurrences);
+    for (const auto& line : c.shows) EXPECT_TRUE(contains(block, line)) << line << "\n" << block;
+    for (const auto& line : c.hides) EXPECT_FALSE(contains(block, line)) << line << "\n" << block;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FieldAppSessionTest,
+    ::testing::Values(
+        SessionCase{"PasswordEchoedMasked", kSignIn, "type txt_password ********", {}, {"Demo@123"}},
+        SessionCase{"BackOnTheFirstScreenPressesNothing",
+                    std::string(kSignIn) + "back\n",
+                    "back",
+                    {"! back: there is no back button on screen", "== Screen: InfoViewController"},
+                    {"-- left menu --"},
+                    true},
+        SessionCase{"AMenuEntryThatOpensNothingSaysSo",
+                    std::string(kSignIn) + "wait\nmenu\nselect Tìm kiếm đối tượng\n",
+                    "select Tìm kiếm đối tượng",
+                    {"Side menu: the map search screen is not available; nothing opens",
+                     "== Screen: InfoViewController"},
+                    {"-- left menu --"}},
+        SessionCase{"ATapOnTheCentreBesideTheOpenMenuClosesIt",
+                    std::string(kSignIn) + "menu\ntap btnChangePass\n",
+                    "tap btnChangePass",
+                    {"tap: the side menu closed; a tap beside an open menu only closes it",
+                     "== Screen: InfoViewController"},
+                    {"-- left menu --", "ChangePasswordViewController"}},
+        SessionCase{"WhatTheMenuPushedOffScreenCannotBeTapped",
+                    std::string(kSignIn) + "menu\ntap btnCopyImei\n",
+                    "tap btnCopyImei",
+                    {"! tap: UIButton 'btnCopyImei' is pushed off screen by the open side menu", "-- left menu --"},
+                    {},
+                    true},
+        SessionCase{"CopiedTextIsListed",
+                    std::string(kSignIn) + "tap btnCopyImei\n",
+                    "tap btnCopyImei",
+                    {"copied: \"", "== Screen: InfoViewController"},
+                    {"overlay:"}}),
+    [](const ::testing::TestParamInfo<SessionCase>& info) { return info.param.name; });
+
+// The two-hour session probe finds the session gone: the prompt, then the
+// sign-in screen presented whole as soon as the prompt's button is pressed.
+TEST_F(FieldAppTest, TheSessionProbeAfterTwoHoursAndTheSignInScreenAfterItsPrompt) {
+    FakeBackend backend;
+    backend.onGetPrefix("/DoriDararid.svc/GetVersion",
+                        FakeResponse::json(FakeBackend::envelope("1", "", R"({"Link":"x","Version":"9.9"})")));
+    backend.on("POST", "/DoriDararid.svc/Login",
+               FakeResponse::json(FakeBackend::envelope(
+                   "0", "", R"({"Token":"t","Username":"demo","DeviceIMEI":"d","SIMIMEI":"","IsActive":"1",)"
+                            R"("sessionId":"s","isInsideAccount":"0"})")));
+    backend.on("GET", "/DoriDararid.svc/GetMenuByUserRight",
+               std::vector<FakeResponse>{FakeResponse::json(FakeBackend::envelope("0", "", "[]")),
+                                         FakeResponse::json(FakeBackend::envelope("3", "Hết phiên", "[]"))});
+    std::filesystem::create_directories(testenv::dataRoot());
+    std::string script = testenv::dataRoot() + "/expired.fieldapp";
+    std::ofstream(script) << kSignIn << "wait\nclock 2h\nwait\nalert Huỷ\nshow\n";
+    ProgramRun run = runProgram(
+        {"--trace", "--set", "mainServiceBaseUrl=" + backend.baseUrl() + "/DoriDararid.svc", "--script", script}, "",
+        shellHooks());
+    ASSERT_EQ(run.status, 0) << run.out;
+    Transcript t(run.out);
+    EXPECT_EQ(Transcript::requests(t.after("clock 2h")), std::vector<std::string>{"GET GetMenuByUserRight"});
+    EXPECT_TRUE(contains(t.after("wait", 2), "== Alert: \"Thông Báo\" \"Hết phiên\" [Huỷ] [Thử Lại]"));
+    std::string signIn = t.after("alert Huỷ");
+    for (const char* line : {"== Screen: LoginViewController", "field 'txt_userName': \"\"", "field 'txt_password': \"\"",
+                             "button 'btn_login': \"Đăng nhập\"", "label 'lblVersion': \"1.0\""})
+        EXPECT_TRUE(contains(signIn, line)) << line << "\n" << signIn;
+    EXPECT_FALSE(contains(signIn, "== Alert")) << signIn;
+    // Nothing was still on its way: the next look shows the same screen.
+    std::string again = t.after("show");
+    EXPECT_EQ(signIn.substr(signIn.find("== Screen")), again);
 }

@@ -13,9 +13,10 @@
 #include "foundation/registries/Settings.h"
 #include "foundation/requests/HttpTransport.h"
 
-// A script of tests/console by its file name.
+// A script of tests/console by its file name (the folder is given by the
+// build: this file's own name may be relative to the build folder).
 inline std::string consoleScriptPath(const std::string& name) {
-    return (std::filesystem::path(__FILE__).parent_path() / name).string();
+    return (std::filesystem::path(FIELDAPP_CONSOLE_SCRIPTS_DIR) / name).string();
 }
 
 struct ProgramRun {

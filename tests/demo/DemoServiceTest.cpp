@@ -465,3 +465,60 @@ TEST_F(DemoServiceTest, PhotographsUploadInChunksAndCanBeFetched) {
     anonymous.target = "/files/upload";
     EXPECT_EQ(service.handle(anonymous).status, 401);
 }
+
+TEST_F(DemoServiceTest, BundledDataAnswersEveryPoleAndProjectPointOperation) {
+    std::string cookie = login("demo", "Demo@123").cookie;
+    struct Case {
+        const char* method;
+        const char* target;
+        json body;
+        const char* code;
+        const char* key;  // a key of the result (of its first element for a list); none: no result
+    };
+    const json document = {{"name", "Trụ mới"}, {"branchID", "4"}, {"latlng", "(21.0156,105.7982)"}};
+    const Case cases[] = {
+        {"GET", "/DoriDararid.svc/MapGetRegionByUser", json(), "0", "Name"},
+        {"GET", "/DoriDararid.svc/PowerPole_GetTypeList/chucnangcot", json(), "0", "name"},
+        {"GET", "/DoriDararid.svc/PowerPole_GetTypeList/donviquanly", json(), "0", "name"},
+        {"GET", "/DoriDararid.svc/PowerPole_GetTypeList/tinhtrangcot", json(), "0", "name"},
+        {"GET", "/DoriDararid.svc/PowerPole_GetTypeList/dienap", json(), "0", "name"},
+        {"GET", "/DoriDararid.svc/PowerPole_GetTypeList/loaicot", json(), "0", "name"},
+        {"GET", "/DoriDararid.svc/PowerPole_GetTypeList/chatlieucot", json(), "0", "name"},
+        {"GET", "/DoriDararid.svc/PowerPole_GetTypeList/hinhdang", json(), "0", "name"},
+        {"GET", "/DoriDararid.svc/PowerPole_GetTypeList/chieucaocot", json(), "0", "name"},
+        {"GET", "/DoriDararid.svc/PowerPole_GetTypeList/khac", json(), "1", nullptr},
+        {"GET", "/DoriDararid.svc/PowerPole_SearchByName/CG-TK", json(), "0", "name"},
+        {"GET", "/DoriDararid.svc/PowerPole_Search_Oject/HNIP/TapDiem", json(), "0", "Name"},
+        {"GET", "/DoriDararid.svc/PowerPole_Search_Oject/HNI/Khac", json(), "1", nullptr},
+        {"GET", "/DoriDararid.svc/PowerPole_LoadByBranch/4", json(), "0", "latLng"},
+        {"GET", "/DoriDararid.svc/PowerPole_Detail_V2/502", json(), "0", "truBangDuongList"},
+        {"GET", "/DoriDararid.svc/PowerPole_Detail_V2/999", json(), "1", nullptr},
+        {"POST", "/DoriDararid.svc/PowerPole_Import", document, "0", nullptr},
+        {"POST", "/DoriDararid.svc/PowerPole_Add_V2", document, "0", nullptr},
+        {"POST", "/DoriDararid.svc/PowerPole_Add_V2", json::object(), "1", nullptr},
+        {"POST", "/DoriDararid.svc/PowerPole_Update_V2", {{"objectID", "501"}, {"name", "Trụ 1"}}, "0", nullptr},
+        {"POST", "/DoriDararid.svc/PowerPole_Delete_V2", {{"objectID", "503"}}, "0", nullptr},
+        {"POST", "/DoriDararid.svc/PowerPole_Delete_V2", {{"objectID", "999"}}, "1", nullptr},
+        {"POST", "/DoriDararid.svc/PowerPole_LoadNearBy", {{"latlng", "(21.0156,105.7982)"}, {"city", "Hà Nội"}}, "0",
+         "type"},
+        {"POST", "/DoriDararid.svc/Project_GetNearBy",
+         {{"branchId", "4"}, {"districtId", "12"}, {"radius", "50"}, {"lat", "21.0112"}, {"lng", "105.8003"}}, "0",
+         "listObj"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.target);
+        Answer a = send(c.method, c.target, c.body, cookie);
+        EXPECT_EQ(a.code, c.code);
+        if (!c.key) continue;
+        const json& first = a.result.is_array() && !a.result.empty() ? a.result[0] : a.result;
+        EXPECT_TRUE(first.is_object() && first.contains(c.key)) << a.result.dump();
+    }
+    // Searches keep what matches the typed text.
+    Answer names = send("GET", "/DoriDararid.svc/PowerPole_SearchByName/0002", json(), cookie);
+    ASSERT_EQ(names.result.size(), 1u);
+    EXPECT_EQ(names.result[0]["name"], "CG-TK-0002");
+    // A pole's detail lists its poles across the street as one text.
+    Answer detail = send("GET", "/DoriDararid.svc/PowerPole_Detail_V2/501", json(), cookie);
+    EXPECT_EQ(detail.result["truBangDuongList"], "CG-TK-0002");
+    EXPECT_EQ(detail.result.size(), 39u);
+}

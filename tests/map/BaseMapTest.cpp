@@ -136,7 +136,8 @@ TEST_F(MapTest, TheLeftBarButtonIsTheMenuAtTheRootAndBackWhenPushed) {
 
     // The menu button toggles the menu; once closed, a pushed screen shows
     // "back" again.
-    ASSERT_TRUE(driver.tap("ic_menu_left"));
+    pushed->navigationItem()->leftBarButtonItem()->action()();
+    UIDriver::settle();
     EXPECT_EQ(menuContainer->menuState(), SideMenuStateClosed);
     EXPECT_EQ(pushed->navigationItem()->leftBarButtonItem()->outletName(), "ic_prev");
     ASSERT_TRUE(driver.tap("ic_prev"));

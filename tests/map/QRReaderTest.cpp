@@ -77,7 +77,11 @@ TEST_F(QRReaderTest, ACodeHeldForManyFramesReachesTheMapScreenOnce) {
     ASSERT_TRUE(reader->captureSession() && reader->captureSession()->isRunning());
     hold("HNIP0123-TD05");
     ASSERT_TRUE(waitUntil([&] { return !screen->scanned.empty(); }));
-    EXPECT_GT(CaptureSimulator::reportedFrameCount(), 1) << "the camera saw the code in several frames";
+    // Frames already on their way when the code was taken change nothing.
+    auto code = std::make_shared<AVMetadataMachineReadableCodeObject>(AVMetadataObjectTypeQRCode, "HNIP0123-TD05");
+    for (int frame = 0; frame < 3; ++frame) reader->captureOutput(nullptr, {code}, nullptr);
+    testenv::pumpFor(0.1);
+    UIDriver::settle();
     EXPECT_EQ(screen->scanned, std::vector<std::string>{"HNIP0123-TD05"});
     EXPECT_FALSE(screen->presentedViewController()) << "the reader closed before the text was handed on";
     EXPECT_FALSE(reader->captureSession());

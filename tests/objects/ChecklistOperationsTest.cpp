@@ -101,73 +101,79 @@ protected:
 
 // ==== The mode resolver ======================================================
 
-TEST_F(ChecklistOperationsTest, OneModeResolverForEveryOperation) {
+TEST_F(ChecklistOperationsTest, EachOperationPicksItsServiceByItsModeRule) {
+    // Lists, search and check-ins: maintenance unless the mode names the
+    // inspection (or the ad-hoc survey). Checklist details, updates and
+    // status changes: maintenance only for "BTNV".
     struct ModeCase {
         const char* mode;
-        const char* prefix;
+        const char* listPrefix;
+        const char* checklistPrefix;
     } modes[] = {
-        {"BTNV", "BTNV_"}, {"KSNV", "KSNV_"}, {"TaoCaKhaoSat", "KSNV_"}, {"", "BTNV_"}, {"ksnv", "BTNV_"},
+        {"BTNV", "BTNV_", "BTNV_"}, {"KSNV", "KSNV_", "KSNV_"}, {"TaoCaKhaoSat", "KSNV_", "KSNV_"},
+        {"", "BTNV_", "KSNV_"},     {"ksnv", "BTNV_", "KSNV_"}, {"btnv", "BTNV_", "KSNV_"},
     };
     for (const auto& m : modes) {
-        EXPECT_EQ(ObjectProxy::ngoaiViMode(m.mode), std::string(m.prefix) == "KSNV_"
+        EXPECT_EQ(ObjectProxy::ngoaiViMode(m.mode), std::string(m.listPrefix) == "KSNV_"
                                                         ? ObjectProxy::NgoaiViMode::inspection
                                                         : ObjectProxy::NgoaiViMode::maintenance)
             << m.mode;
-        EXPECT_EQ(ObjectProxy::ngoaiViOperation(m.mode, "GetCheckiN"), std::string(m.prefix) + "GetCheckiN");
+        EXPECT_EQ(ObjectProxy::ngoaiViOperation(m.mode, "GetCheckiN"), std::string(m.listPrefix) + "GetCheckiN");
+        EXPECT_EQ(ObjectProxy::ngoaiViChecklistOperation(m.mode, "UpdateStatusCheckList"),
+                  std::string(m.checklistPrefix) + "UpdateStatusCheckList");
     }
 
-    // Every operation that takes a mode lists, checks in, loads and posts
-    // with the same service.
     struct OperationCase {
         const char* operation;
+        bool checklistRule;
         std::function<void(ObjectProxy&, const std::string& mode, const std::shared_ptr<Calls>&)> call;
     } operations[] = {
-        {"GetCheckListByUser",
+        {"GetCheckListByUser", false,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
              p.GetNgoaiViCheckListByUser_V2("tapdiem", "1", "1", "10", mode, tasksCallback(c), errorCallback(c));
          }},
-        {"GetCheckListByMaintainCode",
+        {"GetCheckListByMaintainCode", false,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
              p.searchBT_KS_By_Type("tapdiem", "1", "NV-0042", mode, tasksCallback(c), errorCallback(c));
          }},
-        {"GetCheckiN",
+        {"GetCheckiN", false,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
              CheckListRecord row;
              row.setCh_popName("TD-01");
              p.CheckInNgoaiVi_V2(row, "10.1", "106.2", mode, messageCallback(c), errorCallback(c));
          }},
-        {"GetCheckInPoint",
+        {"GetCheckInPoint", false,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
              p.CheckInPoint_V2WithLat(10.1, 106.2, "P1", mode, messageCallback(c), errorCallback(c));
          }},
-        {"GetCheckListDetail",
+        {"GetCheckListDetail", true,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
              p.getDetailObjectWithCheckListID("901", "tapdiem", mode, dictionaryCallback(c), errorCallback(c));
          }},
-        {"GetCheckInListDetail",
+        {"GetCheckInListDetail", true,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
              p.getDetailObjectPointWithCheckListID("77", "cap", mode, dictionaryCallback(c), errorCallback(c));
          }},
-        {"UpdateCheckListData",
+        {"UpdateCheckListData", true,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
              p.UpdateCheckListDataNgoaiVi("{}", mode, messageCallback(c), errorCallback(c));
          }},
-        {"UpdateCheckInListData",
+        {"UpdateCheckInListData", true,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
              p.UpdateDataCheckInListObject("{}", mode, messageCallback(c), errorCallback(c));
          }},
-        {"UpdateStatusCheckInList",
+        {"UpdateStatusCheckInList", true,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
              p.UpdateStatusCheckInListNgoaiVi("77", mode, messageCallback(c), errorCallback(c));
          }},
-        {"UpdateStatusCheckList",
+        {"UpdateStatusCheckList", true,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
              p.updateStatusCheckListWithCheckListID("901", "3", mode, messageCallback(c), errorCallback(c));
          }},
     };
     for (const auto& m : modes) {
         for (const auto& o : operations) {
-            std::string expected = std::string(m.prefix) + o.operation;
+            std::string expected = std::string(o.checklistRule ? m.checklistPrefix : m.listPrefix) + o.operation;
             backend.on("POST", op(expected), FakeResponse::json(FakeBackend::envelope("0", "Thành công", "{}")));
             RecordedRequest request = sent([&](ObjectProxy& p, const std::shared_ptr<Calls>& c) { o.call(p, m.mode, c); });
             ASSERT_GE(request.segments().size(), 2u) << m.mode << " " << o.operation;
@@ -615,7 +621,7 @@ TEST_F(ChecklistOperationsTest, EveryAnswerEndsInOneCallbackByItsPattern) {
         {"UpdateStatusCheckInListNgoaiVi", op("BTNV_UpdateStatusCheckInList"), AnswerPattern::sharedCheck, "null",
          false, "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateStatusCheckInListNgoaiVi("77", "", messageCallback(c), errorCallback(c));
+             p.UpdateStatusCheckInListNgoaiVi("77", "BTNV", messageCallback(c), errorCallback(c));
          }},
     };
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/requests/BaseProxy.h"
 #include "foundation/registries/Settings.h"
 #include "platform/driver/Driver.h"
 #include "platform/core/NSError.h"
@@ -129,5 +130,16 @@ inline std::vector<AnswerCase> answerCases(const std::string& resultJson) {
         {"status 404", FakeResponse::withStatus(404), false, "", "", "HTTPDOMAIN", 404,
          alert("The operation couldn\u2019t be completed. (HTTPDOMAIN error 404.)", {"Đồng ý"})},
         {"connection dropped", FakeResponse::dropped(), false, "", "", "NSURLErrorDomain", 0, std::nullopt},
+        // Answers that cannot be read: the no-answer error, nothing shown.
+        {"nested 10,000 deep",
+         FakeResponse::json(R"({"ResponseResult": {"ErrorCode": "0", "Message": "", "Result": )" +
+                            std::string(10000, '[') + std::string(10000, ']') + "}}"),
+         false, "", "", NoAnswerErrorDomain, NoAnswerErrorCode, std::nullopt},
+        {"code false", FakeResponse::json(R"({"ResponseResult": {"ErrorCode": false, "Message": "m"}})"), false, "",
+         "", NoAnswerErrorDomain, NoAnswerErrorCode, std::nullopt},
+        {"code 0.0", FakeResponse::json(R"({"ResponseResult": {"ErrorCode": 0.0, "Message": "m"}})"), false, "", "",
+         NoAnswerErrorDomain, NoAnswerErrorCode, std::nullopt},
+        {"code \"<null>\"", FakeResponse::json(R"({"ResponseResult": {"ErrorCode": "<null>", "Message": "m"}})"),
+         false, "", "", NoAnswerErrorDomain, NoAnswerErrorCode, std::nullopt},
     };
 }

@@ -48,6 +48,7 @@ protected:
         Settings::set(SettingKey::socketServerBaseUrl, server.address());
         delegate->createSocket(sessionID);
         ASSERT_TRUE(server.waitFor([&] { return server.joinedSessions("/user") == 1; }));
+        ASSERT_TRUE(testenv::pumpUntil([&] { return delegate->socketIsConnected(); }));
     }
     // The device is at the position of the frame above; the relay's
     // location manager receives the fix.
@@ -93,7 +94,7 @@ TEST_F(LiveRelayTest, AuthenticationThenASocketWithTheSessionThatIsNeverLogged) 
     ASSERT_TRUE(server.waitFor([&] { return server.joinedSessions("/user") == 1; }));
     // Long-polling first, then the WebSocket.
     ASSERT_TRUE(server.waitFor([&] { return server.upgradedSessions() == 1; }));
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::pumpUntil([&] { return delegate->socketIsConnected(); }));
 
     std::string logged = testing::internal::GetCapturedStderr();
     BaseOperation::setLogHook(nullptr);
@@ -225,6 +226,53 @@ TEST_F(LiveRelayTest, TheSocketReconnectsAfterTheServerDropsIt) {
     EXPECT_TRUE(waitForFrames(1));
 }
 
+TEST_F(LiveRelayTest, TheRelayCountsAsConnectedOnlyOnceTheNamespaceIsJoined) {
+    Settings::set(SettingKey::socketServerBaseUrl, server.address());
+    testing::internal::CaptureStderr();
+    delegate->createSocket("s-7f3a9c");
+    // The socket exists, its connection does not yet.
+    EXPECT_FALSE(delegate->socketIsConnected());
+    ASSERT_TRUE(testenv::pumpUntil([&] { return delegate->socketIsConnected(); }));
+
+    // A loss: the socket reconnects by itself and keeps the positions
+    // emitted meanwhile for the next connection.
+    server.dropAllConnections();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return delegate->socket()->status() == SocketIOStatus::connecting; }));
+    EXPECT_TRUE(delegate->socketIsConnected());
+    moveDevice();
+    ASSERT_TRUE(server.waitFor([&] { return server.joinedSessions("/user") == 1; }, 8.0));
+    EXPECT_TRUE(waitForFrames(1));
+
+    // Removed by the server: the end of this socket.
+    ASSERT_TRUE(testenv::pumpUntil([&] { return delegate->socket()->status() == SocketIOStatus::connected; }));
+    server.disconnectNamespace("/user");
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !delegate->socketIsConnected(); }));
+
+    std::string logged = testing::internal::GetCapturedStderr();
+    size_t first = logged.find("Is connected and authorized.");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(logged.find("Is connected and authorized.", first + 1), std::string::npos);  // again after the loss
+    EXPECT_NE(logged.find("Live position socket disconnected: "), std::string::npos);
+    EXPECT_NE(logged.find("Live position socket disconnected: io server disconnect"), std::string::npos);
+    EXPECT_EQ(logged.find("s-7f3a9c"), std::string::npos);
+}
+
+TEST_F(LiveRelayTest, AnIncompatibleServerLeavesTheRelayUnconnectedAndIsLogged) {
+    server.refuseHandshakes(1000, 400, R"({"code":5,"message":"Unsupported protocol version"})");
+    Settings::set(SettingKey::socketServerBaseUrl, server.address());
+    testing::internal::CaptureStderr();
+    delegate->createSocket("s-7f3a9c");
+    ASSERT_TRUE(server.waitFor([&] { return server.handshakes().size() >= 2; }, 8.0));
+    testenv::pumpFor(0.2);
+    EXPECT_FALSE(delegate->socketIsConnected());
+    std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(logged.find("Is connected and authorized."), std::string::npos);
+    EXPECT_NE(logged.find("Live position socket: The server refused the connection (HTTP 400): Unsupported protocol version."),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("s-7f3a9c"), std::string::npos);
+}
+
 TEST_F(LiveRelayTest, ALaterSessionReplacesTheSocket) {
     openSocket("s-1");
     auto first = delegate->socket();
@@ -234,6 +282,7 @@ TEST_F(LiveRelayTest, ALaterSessionReplacesTheSocket) {
     EXPECT_EQ(first->status(), SocketIOStatus::disconnected);
     ASSERT_TRUE(server.waitFor([&] { return server.handshakes().size() == 2 && server.joinedSessions("/user") == 1; }));
     EXPECT_EQ(server.handshakes()[1].query.at("sessionID"), "s-2");
+    ASSERT_TRUE(testenv::pumpUntil([&] { return delegate->socketIsConnected(); }));
     moveDevice();
     ASSERT_TRUE(waitForFrames(1));
     testenv::pumpFor(0.2);

@@ -212,6 +212,46 @@ TEST_F(LoginTest, ReturnKeysMoveOnThenSignIn) {
     EXPECT_TRUE(waitForRequestsTo("POST", op("Login"), 1));
 }
 
+TEST_F(LoginTest, OneAttemptAtATimeWhateverIsPressedUnderTheOverlay) {
+    answerVersion("1");
+    answerLogin({code("1", "Sai mật khẩu").withDelay(0.3)});
+    launch();
+    typeCredentials("tech01", "pw");
+    ASSERT_TRUE(driver.tap("txt_password"));
+    ASSERT_TRUE(driver.tap("btn_login"));
+    ASSERT_FALSE(ProgressHUD::visibleHUDs().empty());
+    // The overlay takes the second tap; the keyboard above it still has a
+    // return key, which sends nothing while the attempt runs.
+    auto second = driver.tap("btn_login");
+    EXPECT_FALSE(second);
+    EXPECT_NE(second.message.find("progress overlay"), std::string::npos) << second.message;
+    EXPECT_TRUE(driver.pressReturn("txt_password"));
+    ASSERT_TRUE(waitUntil([this] { return driver.topAlert().has_value(); }));
+    EXPECT_EQ(backend.requestsTo("POST", op("Login")).size(), 1u);
+    // The attempt is over: the next press signs in again.
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_TRUE(driver.tap("btn_login"));
+    EXPECT_TRUE(waitForRequestsTo("POST", op("Login"), 2));
+}
+
+TEST_F(LoginTest, TheOverlayStaysUpWhileTheDeviceIsRegistered) {
+    answerVersion("1");
+    answerLogin({code("303", "Thiết bị chưa đăng ký"), code("0", "", loginResult("tech01"))});
+    backend.on("POST", op("RegisterIMEI"), code("0").withDelay(0.3));
+    answerMenu("0", "[]");
+    launch();
+    typeCredentials("tech01", "pw");
+    ASSERT_TRUE(driver.tap("btn_login"));
+    ASSERT_TRUE(waitForRequestsTo("POST", op("RegisterIMEI"), 1));
+    testenv::pumpFor(0.05);
+    EXPECT_FALSE(ProgressHUD::visibleHUDs().empty()) << "the sign-in is still on its way";
+    EXPECT_FALSE(driver.tap("btn_login"));
+    ASSERT_TRUE(waitUntil([this] { return !loginScreen(); }));
+    EXPECT_EQ(backend.requestsTo("POST", op("Login")).size(), 2u);
+    EXPECT_EQ(backend.requestsTo("POST", op("RegisterIMEI")).size(), 1u);
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+}
+
 TEST_F(LoginTest, ConnectionFailuresNameTheirCause) {
     struct Case {
         const char* name;

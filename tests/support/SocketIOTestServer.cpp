@@ -1,5 +1,6 @@
 #include "tests/support/SocketIOTestServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <future>
@@ -61,7 +62,10 @@ struct SocketIOTestServer::Impl {
     bool acceptNamespaces = true;
     std::string refuseMessage;
     int refuseCount = 0;
+    unsigned refuseStatus = 503;
+    std::string refuseBody;
     bool stall = false;
+    bool ignoreJoins = false;
     int nextSid = 1;
 
     // Records: read from any thread.
@@ -70,7 +74,9 @@ struct SocketIOTestServer::Impl {
     std::vector<Request> requests;
     std::vector<double> handshakeTimes;
     size_t upgraded = 0;
+    size_t open = 0;
     std::map<std::string, size_t> joined;
+    std::map<std::string, size_t> leaves;
 
     void runSync(std::function<void()> work) {
         std::promise<void> done;
@@ -90,8 +96,16 @@ struct SocketIOTestServer::Impl {
         }
         std::lock_guard lock(recordMutex);
         upgraded = up;
+        open = sessions.size();
         joined = j;
     }
+
+    void recordFrame(const std::string& sid, const std::string& transport, const std::string& text) {
+        std::lock_guard lock(recordMutex);
+        frames.push_back(Frame{sid, transport, text});
+    }
+
+    std::string refusalType() const { return !refuseBody.empty() && refuseBody[0] == '{' ? "application/json" : "text/plain"; }
 
     void accept();
     void onHttp(const std::shared_ptr<HttpConn>& conn, http::request<http::string_body>& req);
@@ -237,9 +251,10 @@ std::string SocketIOTestServer::Impl::openPacket(const std::string& sid) const {
 void SocketIOTestServer::Impl::onHttp(const std::shared_ptr<HttpConn>& conn, http::request<http::string_body>& req) {
     auto [path, query] = splitTarget(std::string(req.target()));
     std::string method = req.method() == http::verb::post ? "POST" : req.method() == http::verb::get ? "GET" : "OTHER";
+    auto packets = method == "POST" ? decodePayload(req.body()) : std::vector<std::string>{};
     {
         std::lock_guard lock(recordMutex);
-        requests.push_back(Request{method, path, query});
+        requests.push_back(Request{method, path, query, packets.value_or(std::vector<std::string>{})});
     }
     if (path != "/socket.io/" || query["EIO"] != "3" || query["transport"] != "polling") {
         return conn->respond(400, R"({"code":0,"message":"Transport unknown"})", "application/json");
@@ -254,11 +269,12 @@ void SocketIOTestServer::Impl::onHttp(const std::shared_ptr<HttpConn>& conn, htt
         if (stall) return;  // held: the connection stays open, unanswered
         if (refuseCount > 0) {
             --refuseCount;
-            return conn->respond(503, "Service Unavailable");
+            return conn->respond(refuseStatus, refuseBody, refusalType());
         }
         auto s = std::make_shared<Session>();
         s->sid = "sid" + std::to_string(nextSid++);
         sessions[s->sid] = s;
+        updateCounts();
         // A revision-4 server joins every client to the main namespace at once.
         return conn->respond(200, encodePayload({openPacket(s->sid), "40"}));
     }
@@ -267,9 +283,14 @@ void SocketIOTestServer::Impl::onHttp(const std::shared_ptr<HttpConn>& conn, htt
     auto s = it->second;
     if (s->upgraded) return conn->respond(400, R"({"code":3,"message":"Bad request"})", "application/json");
     if (method == "POST") {
-        auto packets = decodePayload(req.body());
         if (!packets) return conn->respond(400, "bad payload");
         conn->respond(200, "ok");
+        if (std::find(packets->begin(), packets->end(), "1") != packets->end()) {
+            // The close goes first: the other packets of the payload never
+            // reach the session.
+            for (const auto& p : *packets) recordFrame(s->sid, "polling", p);
+            return closeSession(s->sid);
+        }
         for (const auto& p : *packets) {
             if (!sessions.count(s->sid)) break;
             onPacket(s, "polling", p, nullptr);
@@ -301,12 +322,31 @@ void SocketIOTestServer::Impl::onWebSocket(tcp::socket socket, http::request<htt
     auto [path, query] = splitTarget(std::string(req.target()));
     {
         std::lock_guard lock(recordMutex);
-        requests.push_back(Request{"WEBSOCKET", path, query});
+        requests.push_back(Request{"WEBSOCKET", path, query, {}});
+    }
+    bool valid = path == "/socket.io/" && query["EIO"] == "3" && query["transport"] == "websocket";
+    auto sidIt = query.find("sid");
+    if (valid && sidIt == query.end() && refuseCount > 0) {
+        --refuseCount;
+        {
+            std::lock_guard lock(recordMutex);
+            handshakeTimes.push_back(steadySeconds());
+        }
+        auto stream = std::make_shared<tcp::socket>(std::move(socket));
+        auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(refuseStatus), 11);
+        res->set(http::field::content_type, refusalType());
+        res->keep_alive(false);
+        res->body() = refuseBody;
+        res->prepare_payload();
+        http::async_write(*stream, *res, [stream, res](beast::error_code, size_t) {
+            beast::error_code ec;
+            stream->shutdown(tcp::socket::shutdown_both, ec);
+            stream->close(ec);
+        });
+        return;
     }
     auto conn = std::make_shared<WsConn>(std::move(socket), this);
     wsConns.insert(conn);
-    bool valid = path == "/socket.io/" && query["EIO"] == "3" && query["transport"] == "websocket";
-    auto sidIt = query.find("sid");
     std::shared_ptr<Session> s;
     if (valid && sidIt != query.end()) {
         auto it = sessions.find(sidIt->second);
@@ -351,10 +391,7 @@ void SocketIOTestServer::Impl::onWsMessage(const std::shared_ptr<WsConn>& conn, 
     if (it == sessions.end()) return conn->close();
     auto s = it->second;
     if (!s->upgraded && text == "2probe") {
-        {
-            std::lock_guard lock(recordMutex);
-            frames.push_back(Frame{s->sid, "websocket", text});
-        }
+        recordFrame(s->sid, "websocket", text);
         conn->send("3probe");
         s->upgrading = true;
         // Release the held poll so the client can pause polling.
@@ -366,10 +403,7 @@ void SocketIOTestServer::Impl::onWsMessage(const std::shared_ptr<WsConn>& conn, 
         return;
     }
     if (!s->upgraded && text == "5") {
-        {
-            std::lock_guard lock(recordMutex);
-            frames.push_back(Frame{s->sid, "websocket", text});
-        }
+        recordFrame(s->sid, "websocket", text);
         s->upgraded = true;
         s->upgrading = false;
         s->ws = conn;
@@ -409,10 +443,7 @@ void SocketIOTestServer::Impl::closeSession(const std::string& sid) {
 
 void SocketIOTestServer::Impl::onPacket(const std::shared_ptr<Session>& s, const std::string& transport,
                                         const std::string& text, const std::shared_ptr<WsConn>&) {
-    {
-        std::lock_guard lock(recordMutex);
-        frames.push_back(Frame{s->sid, transport, text});
-    }
+    recordFrame(s->sid, transport, text);
     auto packet = decodeEnginePacket(text);
     if (!packet) return;
     switch (packet->type) {
@@ -426,7 +457,7 @@ void SocketIOTestServer::Impl::onPacket(const std::shared_ptr<Session>& s, const
             auto sp = decodePacket(packet->data);
             if (!sp) break;
             if (sp->type == PacketType::Connect) {
-                if (sp->nsp == "/") break;
+                if (sp->nsp == "/" || ignoreJoins) break;
                 if (acceptNamespaces) {
                     s->namespaces.insert(sp->nsp);
                     send(s, "4" + encodePacket(Packet{PacketType::Connect, sp->nsp, std::nullopt, ""}));
@@ -435,7 +466,10 @@ void SocketIOTestServer::Impl::onPacket(const std::shared_ptr<Session>& s, const
                 }
                 updateCounts();
             } else if (sp->type == PacketType::Disconnect) {
-                s->namespaces.erase(sp->nsp);
+                if (s->namespaces.erase(sp->nsp)) {
+                    std::lock_guard lock(recordMutex);
+                    ++leaves[sp->nsp];
+                }
                 updateCounts();
             }
             break;
@@ -555,9 +589,29 @@ void SocketIOTestServer::setAcceptNamespaces(bool accept, const std::string& mes
     });
 }
 
-void SocketIOTestServer::refuseHandshakes(int count) {
+size_t SocketIOTestServer::namespaceLeaves(const std::string& nsp) const {
+    std::lock_guard lock(impl_->recordMutex);
+    auto it = impl_->leaves.find(nsp);
+    return it == impl_->leaves.end() ? 0 : it->second;
+}
+
+size_t SocketIOTestServer::openSessions() const {
+    std::lock_guard lock(impl_->recordMutex);
+    return impl_->open;
+}
+
+void SocketIOTestServer::refuseHandshakes(int count, unsigned status, const std::string& body) {
     Impl* raw = impl_.get();
-    impl_->runSync([raw, count] { raw->refuseCount = count; });
+    impl_->runSync([raw, count, status, body] {
+        raw->refuseCount = count;
+        raw->refuseStatus = status;
+        raw->refuseBody = body;
+    });
+}
+
+void SocketIOTestServer::setIgnoreNamespaceJoins(bool ignore) {
+    Impl* raw = impl_.get();
+    impl_->runSync([raw, ignore] { raw->ignoreJoins = ignore; });
 }
 
 void SocketIOTestServer::setStallHandshakes(bool stall) {
@@ -566,8 +620,12 @@ void SocketIOTestServer::setStallHandshakes(bool stall) {
 }
 
 void SocketIOTestServer::sendEvent(const std::string& nsp, const std::string& event, const std::vector<std::string>& args) {
+    sendEventData(nsp, encodeEventData(event, args));
+}
+
+void SocketIOTestServer::sendEventData(const std::string& nsp, const std::string& data) {
     Impl* raw = impl_.get();
-    std::string packet = "4" + encodePacket(Packet{PacketType::Event, nsp, std::nullopt, encodeEventData(event, args)});
+    std::string packet = "4" + encodePacket(Packet{PacketType::Event, nsp, std::nullopt, data});
     impl_->runSync([raw, nsp, packet] {
         for (auto& [sid, s] : raw->sessions) {
             if (s->namespaces.count(nsp)) raw->send(s, packet);

@@ -3,7 +3,10 @@
 // WebSocket upgrade share the port, as on a real server. It records every
 // packet it receives and every request's query, answers pings, joins or
 // refuses namespaces, sends events, and can drop every connection at once to
-// stand for a network failure.
+// stand for a network failure. Like the official server, it handles a close
+// packet of a polling payload before the other packets of that payload (they
+// are lost with the session), and answers a refused WebSocket request with an
+// HTTP status, a plain-text reason and the end of the connection.
 //
 // The server runs on its own thread; every method may be called from the
 // test's thread and takes effect before it returns.
@@ -46,6 +49,7 @@ public:
         std::string method;     // "GET", "POST" or "WEBSOCKET"
         std::string path;
         std::map<std::string, std::string> query;
+        std::vector<std::string> packets;  // the packets of a POST's payload
     };
     // Every request, in arrival order; a handshake is one without "sid".
     std::vector<Request> requests() const;
@@ -56,6 +60,10 @@ public:
     size_t upgradedSessions() const;
     // Sessions that have joined the namespace.
     size_t joinedSessions(const std::string& nsp) const;
+    // Namespace leaves ("41<nsp>,") handled while their session was open.
+    size_t namespaceLeaves(const std::string& nsp) const;
+    // Engine sessions the server holds open.
+    size_t openSessions() const;
 
     // Waits (real time, without pumping the main loop) until the condition holds.
     bool waitFor(const std::function<bool()>& condition, double timeoutSeconds = 5.0) const;
@@ -65,12 +73,18 @@ public:
     // Namespace joins after this are accepted ("40<nsp>,") or refused with
     // "44<nsp>,\"<message>\"".
     void setAcceptNamespaces(bool accept, const std::string& message = "Not authorized");
-    // The next `count` handshakes are answered with HTTP 503.
-    void refuseHandshakes(int count);
+    // The next `count` handshakes (polling or WebSocket) are answered with
+    // the status and body.
+    void refuseHandshakes(int count, unsigned status = 503, const std::string& body = "Service Unavailable");
     // Handshakes are held unanswered while on.
     void setStallHandshakes(bool stall);
+    // Namespace joins are left unanswered while on.
+    void setIgnoreNamespaceJoins(bool ignore);
     // Sends "42<nsp>,[event, args…]" to every session joined to the namespace.
     void sendEvent(const std::string& nsp, const std::string& event, const std::vector<std::string>& args);
+    // Sends "42<nsp>,<data>" with the data as written to every session joined
+    // to the namespace.
+    void sendEventData(const std::string& nsp, const std::string& data);
     // Removes every session from the namespace with "41<nsp>,".
     void disconnectNamespace(const std::string& nsp);
 

@@ -1,4 +1,5 @@
 // The two registries: one instance each, their slots, flags and forms.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <variant>
@@ -24,6 +25,18 @@ struct WizardHolder {
 struct MadeByFactory {
     explicit MadeByFactory(int n) : number(n) {}
     int number;
+};
+// Holders that cannot be made without a factory, and whose factory is
+// registered late or never.
+struct RegisteredLate {
+    explicit RegisteredLate(std::string n) : name(std::move(n)) {}
+    std::string name;
+};
+struct NeverRegistered {
+    explicit NeverRegistered(int) {}
+};
+struct FactoryMakesNothing {
+    explicit FactoryMakesNothing(int) {}
 };
 
 }  // namespace
@@ -78,6 +91,36 @@ TEST(ShareDataTest, SlotsAreFilledOnceByTheRegisteredFactoryOrThePlainConstructo
     ShareData::resetForTesting();
     EXPECT_EQ(ShareData::instance()->shared<MadeByFactory>()->number, 2);
     EXPECT_EQ(ShareData::instance()->shared<WizardHolder>()->step, "new");
+}
+
+TEST(ShareDataTest, AHolderIsNeverNull) {
+    // Types without a plain constructor are known from the moment the
+    // program starts, so the launch can check their factories.
+    auto missing = ShareData::missingFactories();
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "(anonymous namespace)::RegisteredLate"), missing.end());
+    ShareData::registerFactory<RegisteredLate>([] { return std::make_shared<RegisteredLate>("made"); });
+    missing = ShareData::missingFactories();
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "(anonymous namespace)::RegisteredLate"), missing.end());
+    EXPECT_EQ(ShareData::instance()->shared<RegisteredLate>()->name, "made");
+
+    // A holder a screen cleared is made again, not handed out empty.
+    auto data = ShareData::instance();
+    auto holder = data->shared<WizardHolder>();
+    data->setShared<WizardHolder>(nullptr);
+    ASSERT_TRUE(data->shared<WizardHolder>());
+    EXPECT_NE(data->shared<WizardHolder>(), holder);
+    data->setShared<RegisteredLate>(nullptr);
+    ASSERT_TRUE(data->shared<RegisteredLate>());
+
+    // A holder that cannot be made stops the process with its name rather
+    // than reach a caller as a null pointer; so does the launch check.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(ShareData::instance()->shared<NeverRegistered>(), "no holder of type .*NeverRegistered");
+    ShareData::registerFactory<FactoryMakesNothing>([] { return std::shared_ptr<FactoryMakesNothing>(); });
+    EXPECT_DEATH(ShareData::instance()->shared<FactoryMakesNothing>(), "no holder of type .*FactoryMakesNothing");
+    EXPECT_DEATH(ShareData::verifyHolders(), "no factory registered for .*NeverRegistered");
+    EXPECT_TRUE(ShareValues::missingFactories().empty());
+    ShareValues::verifyHolders();
 }
 
 TEST(ShareValuesTest, FileStorageClientAndTokenAtStart) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -28,4 +29,15 @@ TEST(SettingsTest, OverridesWinOverTheFileAndAreCleared) {
     EXPECT_EQ(Settings::get(SettingKey::mainServiceBaseUrl), "http://127.0.0.1:1/DoriDararid.svc");
     EXPECT_EQ(Settings::get("noSuchKey"), "");
     ASSERT_TRUE(Settings::loadFile(Settings::defaultFilePath()));
+}
+
+TEST(SettingsTest, TheKnownKeysAreTheKeysOfTheShippedFile) {
+    ASSERT_TRUE(Settings::loadFile(Settings::defaultFilePath()));
+    std::vector<std::string> shipped;
+    for (const auto& [key, value] : Settings::all()) shipped.push_back(key);
+    std::vector<std::string> known = Settings::knownKeys();
+    std::sort(known.begin(), known.end());
+    EXPECT_EQ(known, shipped);
+    EXPECT_TRUE(Settings::isKnown(SettingKey::credentialKey));
+    EXPECT_FALSE(Settings::isKnown("credentialkey"));
 }

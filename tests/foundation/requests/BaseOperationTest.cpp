@@ -16,6 +16,7 @@
 
 #include "foundation/requests/BaseOperation.h"
 #include "foundation/requests/HttpTransport.h"
+#include "platform/ui/Device.h"
 #include "foundation/requests/PathBuilder.h"
 #include "foundation/registries/Settings.h"
 #include "platform/core/Dispatch.h"
@@ -143,6 +144,20 @@ TEST_F(BaseOperationTest, EachExchangeEndsInExactlyOneCallbackOnTheMainThread) {
         }
     }
     EXPECT_EQ(backend.requestsTo("GET", "/DoriDararid.svc/Ok").size(), 1u);
+}
+
+TEST_F(BaseOperationTest, WithoutANetworkNothingIsSentAndTheRequestEndsOffline) {
+    backend.on("GET", "/DoriDararid.svc/Ok", FakeResponse::json(FakeBackend::envelope("0", "", "[]")));
+    Reachability::setStatus(NotReachable);
+    auto offline = run(BaseOperation::initHttpGET(service("Ok")));
+    EXPECT_EQ(offline->errors, 1);
+    EXPECT_EQ(offline->error.code, NSURLErrorNotConnectedToInternet);
+    EXPECT_EQ(offline->error.localizedDescription(), "The Internet connection appears to be offline.");
+    EXPECT_TRUE(backend.requests().empty());
+
+    Reachability::setStatus(ReachableViaWWAN);
+    EXPECT_EQ(run(BaseOperation::initHttpGET(service("Ok")))->completions, 1);
+    EXPECT_EQ(backend.requests().size(), 1u);
 }
 
 TEST_F(BaseOperationTest, CompletionGetsBodyStatusHeadersAndAddress) {

@@ -80,9 +80,15 @@ struct EnvelopeCase {
     std::string pressButton;
 };
 
+std::string nested(size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+std::string withResult(const std::string& resultJson) {
+    return R"({"ResponseResult": {"ErrorCode": "0", "Message": "", "Result": )" + resultJson + "}}";
+}
+
 std::vector<EnvelopeCase> envelopeCases() {
     const std::string httpText = "The operation couldn\u2019t be completed. (HTTPDOMAIN error ";
-    return {
+    std::vector<EnvelopeCase> cases = {
         {"code 0 with Result", FakeResponse::json(FakeBackend::envelope("0", "OK", R"({"id": 7})")), true, "0", "OK",
          nlohmann::json{{"id", 7}}, "", 0, "", {}, ""},
         {"code 0 with Results only", FakeResponse::json(FakeBackend::envelopeResults("0", "", R"([1, 2])")), true,
@@ -109,7 +115,27 @@ std::vector<EnvelopeCase> envelopeCases() {
          NoAnswerErrorDomain, NoAnswerErrorCode, "", {}, ""},
         {"empty body", FakeResponse::withStatus(200), false, "", "", std::nullopt, NoAnswerErrorDomain,
          NoAnswerErrorCode, "", {}, ""},
+        // 20 KB that would overflow the stack wherever the answer is copied.
+        {"answer nested 10,000 deep", FakeResponse::json(withResult(nested(10000))), false, "", "", std::nullopt,
+         NoAnswerErrorDomain, NoAnswerErrorCode, "", {}, ""},
+        {"answer nested 100 deep", FakeResponse::json(withResult(nested(100))), true, "0", "",
+         nlohmann::json::parse(nested(100)), "", 0, "", {}, ""},
     };
+    // Only the text "0" and the integer 0 are a success; a code that is no
+    // text or integer cannot be read.
+    for (const char* code : {"false", "true", "0.0", "-0.0", "3.0", "null", "[]", "[0]", "{}", R"("<null>")",
+                             R"x("(null)")x", R"("")"}) {
+        cases.push_back({std::string("ErrorCode ") + code,
+                         FakeResponse::json(std::string(R"({"ResponseResult": {"ErrorCode": )") + code +
+                                            R"(, "Message": "m", "Result": {"id": 7}}})"),
+                         false, "", "", std::nullopt, NoAnswerErrorDomain, NoAnswerErrorCode, "", {}, ""});
+    }
+    cases.push_back({"no ErrorCode", FakeResponse::json(R"({"ResponseResult": {"Message": "m", "Result": 1}})"), false,
+                     "", "", std::nullopt, NoAnswerErrorDomain, NoAnswerErrorCode, "", {}, ""});
+    cases.push_back({"ErrorCode \" 0\" is no success",
+                     FakeResponse::json(R"({"ResponseResult": {"ErrorCode": " 0", "Message": "m"}})"), true, " 0", "m",
+                     std::nullopt, "", 0, "", {}, ""});
+    return cases;
 }
 
 }  // namespace
@@ -299,6 +325,21 @@ TEST(BaseProxyUploadCheckTest, ChunkAnswers) {
             EXPECT_EQ(error.code, *c.errorCode);
         }
         EXPECT_EQ(proxy.dictResult(), c.payload);
+    }
+
+    // A code that reads as no code accepts nothing.
+    for (const nlohmann::json& code : {nlohmann::json(false), nlohmann::json(0.0), nlohmann::json()}) {
+        SCOPED_TRACE(code.dump());
+        BaseProxy proxy;
+        proxy.setDictResult(previous);
+        nlohmann::json answer = envelope("0");
+        answer["ResponseResult"]["ErrorCode"] = code;
+        std::optional<NSError> error;
+        EXPECT_FALSE(proxy.handelErrorUploadImage(answer, NSHTTPURLResponse("http://files/upload", 200, {}),
+                                                  [&](const NSError& e) { error = e; }));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain, NoAnswerErrorDomain);
+        EXPECT_EQ(proxy.dictResult(), previous);
     }
 }
 

@@ -336,6 +336,46 @@ TEST_F(CoreDataHandlerTest, AnOlderStoreFileIsMigratedWithItsRows) {
     EXPECT_EQ(CoreDataHandler::getInstance()->getListPopWaitUpload()->size(), 2u);
 }
 
+TEST_F(CoreDataHandlerTest, AFailedMigrationReportsWhyAndKeepsTheOldFile) {
+    // An older file whose migration cannot finish: the name the rebuild
+    // needs is taken by a view.
+    execOnFile(storePath(), R"(
+        CREATE TABLE "DataBuilding" ("checklistID" TEXT, "typeChecklist" TEXT);
+        INSERT INTO "DataBuilding" VALUES ('A1', 'Pop');
+        CREATE VIEW "DataBuilding_migrating" AS SELECT 1;
+    )");
+    testing::internal::CaptureStderr();
+    auto store = CoreDataHandler::getInstance();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store->isAvailable());
+    EXPECT_NE(log.find("Can't open the offline store!"), std::string::npos) << log;
+    EXPECT_NE(log.find("use DROP VIEW"), std::string::npos) << log;
+    EXPECT_EQ(log.find("not an error"), std::string::npos) << log;
+    // Rolled back: the old rows and version are untouched.
+    CoreDataHandler::resetForTesting();
+    EXPECT_EQ(userVersion(storePath()), 0);
+    execOnFile(storePath(), R"(DROP VIEW "DataBuilding_migrating";)");
+    auto reopened = CoreDataHandler::getInstance();
+    ASSERT_TRUE(reopened->isAvailable());
+    ASSERT_EQ(reopened->getListPopWaitUpload()->size(), 1u);
+    EXPECT_EQ((*reopened->getListPopWaitUpload())[0].checklistID(), "A1");
+}
+
+TEST_F(CoreDataHandlerTest, OnlyTheUserMayReadTheStoreFile) {
+    namespace fs = std::filesystem;
+    const fs::perms userOnly = fs::perms::owner_read | fs::perms::owner_write;
+    ASSERT_TRUE(CoreDataHandler::getInstance()->insertPop("1", "Pop", "1", "{}", "", "", "", "", "", ""));
+    EXPECT_EQ(fs::status(storePath()).permissions() & fs::perms::all, userOnly);
+
+    // A file written by an older version, readable by everyone, is narrowed
+    // when the store opens it; its rows stay.
+    CoreDataHandler::resetForTesting();
+    fs::permissions(storePath(), fs::perms(0644));
+    auto store = CoreDataHandler::getInstance();
+    EXPECT_EQ(fs::status(storePath()).permissions() & fs::perms::all, userOnly);
+    EXPECT_EQ(store->getListPopWaitUpload()->size(), 1u);
+}
+
 TEST_F(CoreDataHandlerTest, FailedWritesReportFailureAndAreLogged) {
     auto store = CoreDataHandler::getInstance();
     ASSERT_TRUE(store->insertPop("1", "Pop", "1", "{}", "", "", "", "", "", ""));

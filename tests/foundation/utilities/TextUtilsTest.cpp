@@ -1,4 +1,5 @@
 #include <chrono>
+#include <optional>
 #include <random>
 #include <regex>
 
@@ -171,6 +172,23 @@ TEST(NSDictionaryTest, StringReaderTable) {
     for (const auto& [key, expected] : cases) EXPECT_EQ(NSDictionary::tvl_stringForKey(dict, key), expected) << key;
     EXPECT_EQ(NSDictionary::tvl_stringForKey(json::array({1}), "0"), "");
     EXPECT_EQ(NSDictionary::tvl_stringForKey(json(), "text"), "");
+}
+
+TEST(NSDictionaryTest, CodeReaderTakesOnlyTextsAndIntegers) {
+    json dict = json::parse(R"J({
+        "text": "0", "other": "2901", "int": 0, "negative": -3, "big": 18446744073709551615,
+        "no": false, "yes": true, "zeroFloat": 0.0, "negZero": -0.0, "wholeFloat": 3.0, "null": null,
+        "list": [0], "object": {}, "empty": "", "nullText": "<null>", "nilText": "(null)", "blank": " 0"
+    })J");
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"text", "0"},        {"other", "2901"},         {"int", "0"},           {"negative", "-3"},
+        {"big", "18446744073709551615"},                 {"no", std::nullopt},   {"yes", std::nullopt},
+        {"zeroFloat", std::nullopt}, {"negZero", std::nullopt}, {"wholeFloat", std::nullopt},
+        {"null", std::nullopt}, {"list", std::nullopt},  {"object", std::nullopt}, {"empty", std::nullopt},
+        {"nullText", std::nullopt}, {"nilText", std::nullopt}, {"blank", " 0"}, {"missing", std::nullopt},
+    };
+    for (const auto& [key, expected] : cases) EXPECT_EQ(NSDictionary::codeForKey(dict, key), expected) << key;
+    EXPECT_EQ(NSDictionary::codeForKey(json::array({0}), "0"), std::nullopt);
 }
 
 TEST(NSDictionaryTest, IntegerReaderTable) {

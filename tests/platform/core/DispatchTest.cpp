@@ -38,6 +38,33 @@ TEST(RunLoop, ClockAdvanceSeesTheDueTimeOfEachItem) {
     EXPECT_NEAR(Clock::now() - start, 10.0, 1e-6);
 }
 
+TEST(RunLoop, ClockAdvanceOnRealTimeRunsTheSpanInOrderAndStaysAhead) {
+    Clock::setVirtual(false);
+    double start = Clock::now();
+    double wallStart = Clock::wallTime();
+    std::vector<std::pair<std::string, double>> seen;
+    auto probe = NSTimer::scheduledTimerWithTimeInterval(
+        7200, false, [&](auto&) { seen.emplace_back("probe", Clock::now() - start); });
+    dispatchAfter(60, [&] { seen.emplace_back("minute", Clock::now() - start); });
+    dispatchAfter(7300, [&] { seen.emplace_back("later", Clock::now() - start); });
+
+    Clock::advance(7200);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, "minute");
+    EXPECT_NEAR(seen[0].second, 60, 0.5);
+    EXPECT_EQ(seen[1].first, "probe");
+    EXPECT_NEAR(seen[1].second, 7200, 0.5);
+    // The device's clock stays ahead; dates follow it.
+    EXPECT_NEAR(Clock::now() - start, 7200, 0.5);
+    EXPECT_NEAR(Clock::wallTime() - wallStart, 7200, 0.5);
+    // What is not due yet waits for real time (or the next advance).
+    EXPECT_FALSE(RunLoop::main().runOnce(0));
+    Clock::advance(100);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].first, "later");
+    Clock::setVirtual(true);
+}
+
 TEST(RunLoop, RepeatingTimerFiresUntilInvalidated) {
     int count = 0;
     auto timer = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [&](auto& t) {

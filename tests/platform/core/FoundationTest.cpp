@@ -1,6 +1,10 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Foundation.h"
+#include "platform/core/PrivateFiles.h"
 
 TEST(UserDefaults, ValuesPersistAcrossReload) {
     auto& d = NSUserDefaults::standardUserDefaults();
@@ -22,6 +26,46 @@ TEST(UserDefaults, ValuesPersistAcrossReload) {
     EXPECT_FALSE(d.boolForKey("missing"));
     d.removeObjectForKey("CTD");
     EXPECT_FALSE(d.hasKey("CTD"));
+}
+
+TEST(UserDefaults, OnlyTheUserMayReadTheFile) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::path(DevicePaths::preferencesDirectory()) / "user-defaults.json";
+    // A side file left by an older version, readable by everyone.
+    { std::ofstream(file.string() + ".tmp") << "{}"; }
+    fs::permissions(file.string() + ".tmp", fs::perms(0644));
+    auto& d = NSUserDefaults::standardUserDefaults();
+    d.setString("userDefauld", "encrypted credentials");
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    d.reload();
+    EXPECT_EQ(d.stringForKey("userDefauld").value_or(""), "encrypted credentials");
+}
+
+TEST(PrivateFiles, EnsureCreatesOrNarrowsButNeverWidens) {
+    namespace fs = std::filesystem;
+    fs::path dir = DevicePaths::documentsDirectory();
+    auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    const fs::perms userOnly = fs::perms::owner_read | fs::perms::owner_write;
+
+    EXPECT_TRUE(PrivateFiles::ensure((dir / "new").string()));
+    EXPECT_EQ(mode(dir / "new"), userOnly);
+    EXPECT_EQ(fs::file_size(dir / "new"), 0u);
+
+    { std::ofstream(dir / "old") << "rows"; }
+    fs::permissions(dir / "old", fs::perms(0664));
+    EXPECT_TRUE(PrivateFiles::ensure((dir / "old").string()));
+    EXPECT_EQ(mode(dir / "old"), userOnly);
+    EXPECT_EQ(fs::file_size(dir / "old"), 4u);
+
+    { std::ofstream(dir / "readOnly") << "x"; }
+    fs::permissions(dir / "readOnly", fs::perms(0444));
+    EXPECT_TRUE(PrivateFiles::ensure((dir / "readOnly").string()));
+    EXPECT_EQ(mode(dir / "readOnly"), fs::perms::owner_read);
+
+    fs::create_directories(dir / "folder");
+    EXPECT_FALSE(PrivateFiles::ensure((dir / "folder").string()));
 }
 
 TEST(NotificationCenter, PostReachesObserversOfTheNameUntilRemoved) {

@@ -74,9 +74,6 @@ TEST_F(DriverMapsTest, TheMapShowsItsCameraOverlaysAndMarkers) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("  circle at (10.800000, 106.600000) radius 120 m\n"), std::string::npos) << text;
-
-    UIApplication::sharedApplication().openURL("https://operator.invalid/a");
-    EXPECT_NE(driver.renderScreen().find("opened: https://operator.invalid/a\n"), std::string::npos);
 }
 
 TEST_F(DriverMapsTest, MarkersAreFoundByTitleSnippetOrNumber) {

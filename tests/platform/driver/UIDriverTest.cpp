@@ -263,6 +263,117 @@ TEST(UIDriverActions, BarButtonsBackButtonAndScreenStack) {
     EXPECT_FALSE(driver.tapBackButton());
 }
 
+TEST(UIDriverActions, AShownProgressOverlayTakesTheTouchesUnderIt) {
+    auto log = makeLog();
+    auto screen = std::make_shared<FormScreen>(log);
+    int saved = 0;
+    screen->navigationItem()->setRightBarButtonItem(
+        UIBarButtonItem::itemWithTitle("Lưu", UIBarButtonItemStylePlain, [&] { ++saved; }));
+    auto nav = UINavigationController::create(screen);
+    showInWindow(nav);
+    UIDriver driver;
+    ASSERT_TRUE(driver.tap("txtPassword"));
+    auto hud = ProgressHUD::showHUDAddedTo(screen->view(), true);
+    hud->setLabelText("Loading");
+
+    auto tap = driver.tap("btn_login");
+    EXPECT_FALSE(tap);
+    EXPECT_EQ(tap.message, "UIButton 'btn_login' is under the progress overlay \"Loading\", which takes every touch "
+                           "until it goes");
+    EXPECT_FALSE(driver.typeText("txtUserName", "x")) << "a field without the keyboard needs a tap first";
+    EXPECT_TRUE(driver.typeText("txtPassword", "abc")) << "the keyboard lies above the overlay";
+    EXPECT_TRUE(driver.pressReturn("txtPassword"));
+    // An overlay on the screen's view leaves the navigation bar free.
+    EXPECT_TRUE(driver.tap("Lưu"));
+    EXPECT_EQ(saved, 1);
+
+    // Laid on the navigation's view, it covers the bar too.
+    auto whole = ProgressHUD::showHUDAddedTo(nav->view(), true);
+    EXPECT_FALSE(driver.tap("Lưu"));
+    EXPECT_EQ(saved, 1);
+    whole->hide(false);
+    hud->hide(false);
+    EXPECT_TRUE(driver.tap("btn_login"));
+    EXPECT_EQ(screen->presses, 1);
+
+    // An overlay that lets touches through blocks nothing.
+    auto passing = ProgressHUD::showHUDAddedTo(screen->view(), true);
+    passing->setUserInteractionEnabled(false);
+    EXPECT_TRUE(driver.tap("btn_login"));
+    EXPECT_EQ(screen->presses, 2);
+}
+
+TEST(UIDriverActions, OverlaysTakeTableRowsAndAViewAddedAboveStaysFree) {
+    auto screen = std::make_shared<ListScreen>();
+    showInWindow(UINavigationController::create(screen));
+    UIDriver driver;
+    auto hud = ProgressHUD::showHUDAddedTo(screen->view(), true);
+    EXPECT_FALSE(driver.selectRow("leftMenuTbl", 0, 1));
+    EXPECT_FALSE(driver.selectRowWithText("Chấm trụ điện"));
+    EXPECT_FALSE(driver.tap("Tìm kiếm cáp"));
+    EXPECT_TRUE(screen->selected.empty());
+    // A view added after the overlay lies above it.
+    auto above = UIButton::buttonWithType(UIButtonTypeSystem);
+    above->setOutletName("btnAbove");
+    int taps = 0;
+    above->addTarget([&] { ++taps; }, UIControlEventTouchUpInside);
+    screen->view()->addSubview(above);
+    EXPECT_TRUE(driver.tap("btnAbove"));
+    EXPECT_EQ(taps, 1);
+    hud->hide(false);
+    EXPECT_TRUE(driver.selectRow("leftMenuTbl", 0, 1));
+}
+
+TEST(UIDriverActions, TheBackButtonIsOnlyOnAPushedScreen) {
+    auto first = std::make_shared<ListScreen>();
+    int menuTaps = 0;
+    first->navigationItem()->setLeftBarButtonItem(
+        UIBarButtonItem::itemWithTitle("Menu", UIBarButtonItemStylePlain, [&] { ++menuTaps; }));
+    auto nav = UINavigationController::create(first);
+    showInWindow(nav);
+    UIDriver driver;
+    auto none = driver.tapBackButton();
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.message, "there is no back button on screen");
+    EXPECT_EQ(menuTaps, 0);
+
+    auto hiding = std::make_shared<UIViewController>();
+    hiding->navigationItem()->setHidesBackButton(true);
+    nav->pushViewController(hiding, false);
+    UIDriver::settle();
+    EXPECT_EQ(driver.tapBackButton().message, "the screen hides its back button");
+    EXPECT_EQ(nav->topViewController(), hiding);
+}
+
+TEST(UIDriverActions, ATapBesideTheOpenMenuClosesItAndReachesNothingElse) {
+    auto log = makeLog();
+    auto screen = std::make_shared<FormScreen>(log);
+    auto far = UIButton::buttonWithType(UIButtonTypeSystem);
+    far->setOutletName("btnFar");
+    far->setFrame(CGRectMake(120, 300, 200, 40));
+    auto menu = std::make_shared<ListScreen>();
+    auto container = SideMenuContainer::containerWithCenterViewController(UINavigationController::create(screen), menu);
+    showInWindow(container);
+    screen->view()->addSubview(far);
+    UIDriver driver;
+    ASSERT_TRUE(driver.openLeftMenu());
+    screen->login->setFrame(CGRectMake(20, 250, 335, 44));
+    auto closed = driver.tap("btn_login");
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed.message, "the side menu closed; a tap beside an open menu only closes it");
+    EXPECT_EQ(container->menuState(), SideMenuStateClosed);
+    EXPECT_EQ(screen->presses, 0);
+
+    ASSERT_TRUE(driver.openLeftMenu());
+    // 375 points wide, a 270-point menu: 105 points of the centre show.
+    auto off = driver.tap("btnFar");
+    EXPECT_FALSE(off);
+    EXPECT_EQ(off.message, "UIButton 'btnFar' is pushed off screen by the open side menu");
+    EXPECT_EQ(container->menuState(), SideMenuStateLeftMenuOpen);
+    EXPECT_TRUE(driver.tap("Tìm kiếm cáp")) << "the menu's own rows take taps";
+    EXPECT_EQ(menu->selected, (std::vector<NSIndexPath>{{0, 0}}));
+}
+
 TEST(UIDriverRender, SmallScreenWithAnAlertOnTop) {
     NSBundle::mainBundle().setInfoValue("CFBundleShortVersionString", "2.3");
     auto log = makeLog();

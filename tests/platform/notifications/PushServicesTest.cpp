@@ -149,6 +149,26 @@ TEST_F(PushServicesTest, ARefusalShowsNothingAndBackgroundPayloadsReachTheApplic
     EXPECT_EQ(UserNotificationSimulator::soundsPlayed(), 0);
 }
 
+TEST_F(PushServicesTest, APayloadNestedTooDeeplyIsRefusedBeforeAnythingCopiesIt) {
+    registerDevice();
+    auto nested = [](size_t levels) {
+        return json::parse(std::string(levels, '[') + std::string(levels, ']'));
+    };
+    json hostile = push("Sâu", 1);
+    hostile["data"] = nested(10000);
+    std::string why;
+    EXPECT_FALSE(UserNotificationSimulator::deliverRemoteNotification(hostile, &why));
+    EXPECT_EQ(why, "the payload nests deeper than 128 levels");
+    EXPECT_FALSE(UserNotificationSimulator::simulateRemoteNotification(hostile, false, &why));
+
+    json deepButFine = push("Vừa", 1);
+    deepButFine["data"] = nested(100);
+    ASSERT_TRUE(UserNotificationSimulator::deliverRemoteNotification(deepButFine, &why)) << why;
+    ASSERT_TRUE(testenv::pumpUntil([&] { return app->presented.size() == 1; }));
+    testenv::pumpFor(0.05);
+    EXPECT_EQ(app->presented.size(), 1u);
+}
+
 TEST_F(PushServicesTest, MessagingHandsItsTokenToTheDelegate) {
     auto delegate = std::make_shared<RecordingMessaging>();
     auto& messaging = Messaging::messaging();

@@ -1,5 +1,11 @@
 #include <algorithm>
+#include <filesystem>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +92,54 @@ TEST(SocketIOProtocol, EventDataAndHandshake) {
     EXPECT_FALSE(parseHandshake(R"({"upgrades":[]})"));
 }
 
+namespace {
+std::string nested(size_t depth, const std::string& inner = "") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+}  // namespace
+
+TEST(SocketIOProtocol, JsonNestedBeyondTheLimitIsNotRead) {
+    struct Case {
+        std::string data;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {R"(["news",)" + nested(kMaxJsonNesting - 1) + "]", true},   // the event's array and 99 more
+        {R"(["news",)" + nested(kMaxJsonNesting) + "]", false},
+        {R"(["news",)" + nested(10000) + "]", false},
+        // Brackets inside a text are no nesting.
+        {R"(["news",")" + std::string(10000, '[') + R"(\"]"])", true},
+    };
+    for (const auto& c : cases) {
+        std::string event;
+        std::vector<std::string> args;
+        EXPECT_EQ(decodeEventData(c.data, event, args), c.read) << c.data.substr(0, 40);
+    }
+    EXPECT_FALSE(parseHandshake(R"({"sid":"abc","upgrades":)" + nested(10000) + "}"));
+}
+
+TEST(SocketIOProtocol, RefusalReasons) {
+    struct Case {
+        std::string body;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {R"({"code":5,"message":"Unsupported protocol version"})", "Unsupported protocol version"},
+        {"Unsupported protocol version", "Unsupported protocol version"},
+        {"  Session ID unknown\r\n", "Session ID unknown"},
+        {R"("Not authorized")", "Not authorized"},
+        {R"({"message":"line\u001b[31m one\nline two"})", "line [31m one line two"},
+        {R"({"code":1})", ""},
+        {"<html><body>502 Bad Gateway</body></html>", ""},
+        {"first line\nsecond line", ""},
+        {std::string(201, 'x'), ""},
+        {R"({"message":")" + std::string(300, 'y') + R"("})", std::string(200, 'y')},
+        {"", ""},
+        {"bad \xFF byte", "bad ? byte"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refusalReason(c.body), c.reason) << c.body;
+}
+
 TEST(SocketIOProtocol, QueryValuesArePercentEncoded) {
     EXPECT_EQ(buildQuery({{"sessionID", "a b&c=d"}}), "sessionID=a%20b%26c%3Dd");
     EXPECT_EQ(buildQuery({{"sessionID", "Ab-9_.~"}}), "sessionID=Ab-9_.~");
@@ -159,6 +213,16 @@ SocketIOClientConfig pollingOnly() {
 
 bool hasFrame(const SocketIOTestServer& server, const std::string& text) {
     return server.countFrames(text) > 0;
+}
+
+// A client whose namespace is joined, reporting into `watch`.
+std::unique_ptr<SocketIOClient> joinedClient(const SocketIOTestServer& server, Watch& watch,
+                                             SocketIOClientConfig config = pollingOnly()) {
+    auto client = makeClient(server, config);
+    watch.attach(*client);
+    client->connect();
+    EXPECT_TRUE(testenv::pumpUntil([&] { return watch.connects == 1; }));
+    return client;
 }
 
 }  // namespace
@@ -317,7 +381,7 @@ TEST(SocketIOClient, ReconnectionWaitsGrowUpToTheLimit) {
     ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 2; }));
     EXPECT_EQ(watch.attempts, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(watch.errors.size(), 3u);  // the refused handshakes
-    for (const auto& e : watch.errors) EXPECT_EQ(e, "The server refused the connection (HTTP 503).");
+    for (const auto& e : watch.errors) EXPECT_EQ(e, "The server refused the connection (HTTP 503): Service Unavailable.");
 
     auto times = server.handshakeTimes();
     ASSERT_EQ(times.size(), 5u);
@@ -359,11 +423,9 @@ TEST(SocketIOClient, UnansweredPingsCountAsALostConnection) {
 
 TEST(SocketIOClient, DisconnectLeavesTheNamespaceAndStopsReconnecting) {
     SocketIOTestServer server;
-    auto client = makeClient(server, pollingOnly());
     Watch watch;
-    watch.attach(*client);
-    client->connect();
-    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 1; }));
+    auto client = joinedClient(server, watch);
+    ASSERT_EQ(client->status(), SocketIOStatus::connected);
 
     client->disconnect();
     EXPECT_EQ(client->status(), SocketIOStatus::disconnected);
@@ -434,11 +496,9 @@ TEST(SocketIOClient, AnAttemptThatOverrunsTheTimeOutIsRetried) {
 
 TEST(SocketIOClient, ServerRemovalFromTheNamespaceEndsTheConnection) {
     SocketIOTestServer server;
-    auto client = makeClient(server, pollingOnly());
     Watch watch;
-    watch.attach(*client);
-    client->connect();
-    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 1; }));
+    auto client = joinedClient(server, watch);
+    ASSERT_EQ(client->status(), SocketIOStatus::connected);
     server.disconnectNamespace("/user");
     ASSERT_TRUE(testenv::pumpUntil([&] { return !watch.disconnects.empty(); }));
     EXPECT_EQ(watch.disconnects.front(), "io server disconnect");
@@ -510,4 +570,162 @@ TEST(SocketIOClient, AddressesOtherThanHttpAreRefused) {
     ASSERT_TRUE(testenv::pumpUntil([&] { return !error.empty(); }));
     EXPECT_EQ(error, "The server address is not a valid http or https address.");
     EXPECT_EQ(client.status(), SocketIOStatus::disconnected);
+}
+
+// ---- faults seen against the official server ----
+
+namespace {
+
+// The process's own TCP connections to the local port: the client's side of
+// its connections to the test server.
+std::vector<int> connectionsTo(int port) {
+    std::vector<int> fds;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET) continue;
+        if (ntohs(peer.sin_port) == port) fds.push_back(fd);
+    }
+    return fds;
+}
+
+SocketIOClientConfig once(SocketIOClientConfig config) {
+    config.reconnects = false;
+    return config;
+}
+
+}  // namespace
+
+TEST(SocketIOClient, ConnectionsSendSmallFramesWithoutWaiting) {
+    SocketIOTestServer server;
+    auto client = makeClient(server);
+    client->connect();
+    ASSERT_TRUE(server.waitFor([&] { return server.upgradedSessions() == 1; }));
+    auto fds = connectionsTo(server.port());
+    size_t checked = 0;
+    for (int fd : fds) {
+        int noDelay = 0;
+        socklen_t length = sizeof noDelay;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length) != 0) continue;  // closed meanwhile
+        ++checked;
+        EXPECT_EQ(noDelay, 1) << "descriptor " << fd;
+    }
+    EXPECT_GT(checked, 0u);
+}
+
+TEST(SocketIOClient, ARefusedConnectionReportsTheServersReason) {
+    struct Case {
+        std::string name;
+        bool websocket;
+        unsigned status;
+        std::string body;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"polling, JSON", false, 400, R"({"code":5,"message":"Unsupported protocol version"})",
+         "The server refused the connection (HTTP 400): Unsupported protocol version."},
+        {"polling, a page", false, 502, "<html><body>Bad Gateway</body></html>", "The server refused the connection (HTTP 502)."},
+        {"polling, the session in the reason", false, 400, R"({"code":1,"message":"Session S3cr3t-Session-42 unknown"})",
+         "The server refused the connection (HTTP 400): Session … unknown."},
+        {"websocket, plain text", true, 400, "Unsupported protocol version",
+         "The server refused the connection (HTTP 400): Unsupported protocol version."},
+        {"websocket, JSON", true, 403, R"({"code":4,"message":"Forbidden"})", "The server refused the connection (HTTP 403): Forbidden."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SocketIOTestServer server;
+        server.refuseHandshakes(1, c.status, c.body);
+        auto config = fastConfig();
+        config.forceWebsockets = c.websocket;
+        config.forcePolling = !c.websocket;
+        auto client = makeClient(server, once(config));
+        Watch watch;
+        watch.attach(*client);
+        client->connect();
+        ASSERT_TRUE(testenv::pumpUntil([&] { return !watch.errors.empty(); }));
+        EXPECT_EQ(watch.errors, (std::vector<std::string>{c.error}));
+        EXPECT_EQ(client->status(), SocketIOStatus::disconnected);
+    }
+}
+
+TEST(SocketIOClient, OverPollingTheLeaveReachesTheServerBeforeTheClose) {
+    SocketIOTestServer server;
+    Watch watch;
+    auto client = joinedClient(server, watch);
+    ASSERT_EQ(client->status(), SocketIOStatus::connected);
+    // Still on its way when the client leaves: it goes first.
+    client->emit("location", {"5,6"});
+    client->disconnect();
+    ASSERT_TRUE(server.waitFor([&] { return server.openSessions() == 0; }));
+    EXPECT_EQ(server.namespaceLeaves("/user"), 1u);
+
+    auto frames = server.frameTexts();
+    auto at = [&](const std::string& text) { return std::find(frames.begin(), frames.end(), text) - frames.begin(); };
+    EXPECT_LT(at(R"(42/user,["location","5,6"])"), at("41/user,"));
+    EXPECT_LT(at("41/user,"), at("1"));
+    // The close travels alone, after the POST with the leave.
+    std::vector<std::vector<std::string>> posts;
+    for (const auto& r : server.requests()) {
+        if (r.method == "POST") posts.push_back(r.packets);
+    }
+    ASSERT_GE(posts.size(), 2u);
+    EXPECT_EQ(posts.back(), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(posts[posts.size() - 2].back(), "41/user,");
+}
+
+TEST(SocketIOClient, AConnectionTheClientGivesUpIsClosedAtTheServer) {
+    enum class Way { refused, timedOut, removed };
+    for (Way way : {Way::refused, Way::timedOut, Way::removed}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        SocketIOTestServer server;
+        auto config = once(pollingOnly());
+        config.timeout = 0.3;
+        if (way == Way::refused) server.setAcceptNamespaces(false, "Not authorized");
+        if (way == Way::timedOut) server.setIgnoreNamespaceJoins(true);
+        auto client = makeClient(server, config);
+        Watch watch;
+        watch.attach(*client);
+        client->connect();
+        if (way == Way::removed) {
+            ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 1; }));
+            server.disconnectNamespace("/user");
+        }
+        ASSERT_TRUE(testenv::pumpUntil([&] { return client->status() == SocketIOStatus::disconnected; }));
+        EXPECT_TRUE(server.waitFor([&] { return server.openSessions() == 0; }, 2.0));
+        EXPECT_EQ(server.countFrames("1"), 1u);
+    }
+}
+
+TEST(SocketIOClient, AfterALossTheTransportIsTheNextAttemptsAtOnce) {
+    SocketIOTestServer server;
+    auto config = fastConfig();
+    config.reconnectWait = 1.0;
+    config.reconnectWaitMax = 1.0;
+    auto client = makeClient(server, config);
+    std::vector<std::string> transportsAtLoss;
+    client->onDisconnect([&](const std::string&) { transportsAtLoss.push_back(client->transport()); });
+    client->connect();
+    ASSERT_TRUE(server.waitFor([&] { return server.upgradedSessions() == 1; }));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return client->transport() == "websocket"; }));
+
+    server.dropAllConnections();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !transportsAtLoss.empty(); }));
+    EXPECT_EQ(transportsAtLoss, (std::vector<std::string>{"polling"}));
+    EXPECT_EQ(client->transport(), "polling");
+    EXPECT_EQ(server.handshakes().size(), 1u);  // the next attempt is still a second away
+}
+
+TEST(SocketIOClient, AnEventNestedTooDeepIsDroppedAndTheConnectionGoesOn) {
+    SocketIOTestServer server;
+    Watch watch;
+    auto client = joinedClient(server, watch);
+    std::vector<std::vector<std::string>> news;
+    client->on("news", [&](const SocketIOClient::Arguments& args) { news.push_back(args); });
+    server.sendEventData("/user", R"(["news",)" + nested(10000) + "]");
+    server.sendEvent("/user", "news", {"after"});
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !news.empty(); }));
+    EXPECT_EQ(news, (std::vector<std::vector<std::string>>{{"after"}}));
+    EXPECT_EQ(client->status(), SocketIOStatus::connected);
+    EXPECT_TRUE(watch.disconnects.empty());
 }

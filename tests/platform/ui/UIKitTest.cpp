@@ -130,6 +130,42 @@ TEST(UIKitScreens, PushAndPopRunAppearanceCallbacksInOrder) {
     EXPECT_FALSE(nav->popViewControllerAnimated(true)) << "the root is never popped";
 }
 
+TEST(UIKitScreens, TheDidCallbacksStillSeeAPushOrAPop) {
+    // Records, in each callback, whether the screen is being pushed or popped.
+    class MovingScreen : public UIViewController {
+    public:
+        explicit MovingScreen(EventLog log) : log_(std::move(log)) {}
+        void viewWillAppear(bool) override { note("willAppear"); }
+        void viewDidAppear(bool) override { note("didAppear"); }
+        void viewWillDisappear(bool) override { note("willDisappear"); }
+        void viewDidDisappear(bool) override { note("didDisappear"); }
+
+    private:
+        void note(const std::string& callback) {
+            log_->push_back(callback + (isMovingToParentViewController() ? " pushed" : "") +
+                            (isMovingFromParentViewController() ? " popped" : ""));
+        }
+        EventLog log_;
+    };
+    auto log = makeLog();
+    auto nav = UINavigationController::create(std::make_shared<UIViewController>());
+    showInWindow(nav);
+    auto screen = std::make_shared<MovingScreen>(log);
+    nav->pushViewController(screen, true);
+    UIDriver::settle();
+    auto above = std::make_shared<UIViewController>();
+    nav->pushViewController(above, true);
+    UIDriver::settle();
+    nav->popViewControllerAnimated(true);
+    UIDriver::settle();
+    nav->popViewControllerAnimated(true);
+    UIDriver::settle();
+    EXPECT_EQ(*log, (std::vector<std::string>{"willAppear pushed", "didAppear pushed", "willDisappear", "didDisappear",
+                                              "willAppear", "didAppear", "willDisappear popped",
+                                              "didDisappear popped"}));
+    EXPECT_FALSE(screen->isMovingFromParentViewController());
+}
+
 TEST(UIKitScreens, PresentAndDismissRunAppearanceCallbacksAndCompletions) {
     auto log = makeLog();
     auto a = std::make_shared<RecordingScreen>("A", log);

@@ -1,0 +1,61 @@
+// JSON from outside the device, read with a bound on its nesting.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/BoundedJSON.h"
+
+using nlohmann::json;
+
+namespace {
+std::string nestedLists(size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+std::string nestedObjects(size_t levels) {
+    std::string text;
+    for (size_t i = 0; i < levels; ++i) text += R"({"a":)";
+    return text + "1" + std::string(levels, '}');
+}
+}  // namespace
+
+TEST(BoundedJSONTest, ParsesWhatNestsWithinTheLimitAndRefusesTheRest) {
+    struct Case {
+        std::string name;
+        std::string text;
+        bool parses;
+    } cases[] = {
+        {"object", R"({"a": [1, "x", null, {"b": true}]})", true},
+        {"bare text", R"("Trạm")", true},
+        {"blanks around", " \n[1]\t", true},
+        {"lists at the limit", nestedLists(BoundedJSON::kMaxDepth), true},
+        {"lists one past the limit", nestedLists(BoundedJSON::kMaxDepth + 1), false},
+        {"20 KB of brackets", nestedLists(10000), false},
+        {"objects at the limit", nestedObjects(BoundedJSON::kMaxDepth), true},
+        {"objects past the limit", nestedObjects(BoundedJSON::kMaxDepth + 1), false},
+        {"not JSON", "<html>", false},
+        {"two values", "{} {}", false},
+        {"empty", "", false},
+        {"cut short", R"({"a": )", false},
+    };
+    for (const auto& c : cases) {
+        auto parsed = BoundedJSON::parse(c.text);
+        EXPECT_EQ(parsed.has_value(), c.parses) << c.name;
+        if (c.parses) {
+            EXPECT_EQ(*parsed, json::parse(c.text)) << c.name;
+        }
+    }
+    std::vector<uint8_t> bytes{'[', '1', ']'};
+    EXPECT_EQ(*BoundedJSON::parse(bytes), json::array({1}));
+    EXPECT_FALSE(BoundedJSON::parse(std::vector<uint8_t>{}).has_value());
+    EXPECT_TRUE(BoundedJSON::parse(nestedLists(10), 10).has_value());
+    EXPECT_FALSE(BoundedJSON::parse(nestedLists(11), 10).has_value());
+}
+
+TEST(BoundedJSONTest, MeasuresAParsedValueWithoutRecursing) {
+    EXPECT_TRUE(BoundedJSON::nestsWithin(json(3)));
+    EXPECT_TRUE(BoundedJSON::nestsWithin(json::parse(R"({"a": {"b": [1, [2]]}, "c": []})"), 4));
+    EXPECT_FALSE(BoundedJSON::nestsWithin(json::parse(R"({"a": {"b": [1, [2]]}, "c": []})"), 3));
+    // Deep enough to overflow the stack if it were walked recursively.
+    json deep = json::parse(nestedLists(100000));
+    EXPECT_FALSE(BoundedJSON::nestsWithin(deep));
+    EXPECT_TRUE(BoundedJSON::nestsWithin(json::parse(nestedLists(BoundedJSON::kMaxDepth))));
+}
