@@ -211,6 +211,8 @@ TEST_F(MapTest, ThePanelLookOverlaysAndBarButtons) {
     EXPECT_EQ(panel->view()->layer()->shadowOffset(), CGSizeMake(0, 5));
     EXPECT_FLOAT_EQ(panel->view()->layer()->shadowOpacity(), 0.2f);
     EXPECT_FALSE(panel->view()->layer()->masksToBounds());
+    EXPECT_TRUE(panel->view()->layer()->shouldRasterize());
+    EXPECT_EQ(panel->view()->layer()->rasterizationScale(), UIScreen::mainScreen().scale());
 
     panel->showLoading();
     panel->showLoading();
