@@ -1,8 +1,12 @@
 // The commands of the map screens: the user on the map (marker, info
 // window, tap, long press, drag, pan), the camera before a QR code, the
 // permissions the user gives, and opening a registered screen.
+#include <algorithm>
+#include <chrono>
+
 #include "console/Console.h"
 #include "console/ConsoleCommands.h"
+#include "platform/core/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/location/Location.h"
 #include "platform/maps/GMSMapView.h"
@@ -64,9 +68,22 @@ Outcome pan(Console& console, const ConsoleArgs& args) {
     return console.report(args, console.driver().panMap(*to, zoom));
 }
 
-// Holds a picture before the camera of a running reader.
+// Holds a picture before the camera of a running reader until its frames
+// have passed and the reader has handled each, as a person holding a label
+// before the phone waits for it to react.
 Outcome holdBeforeCamera(Console& console, const std::string& command, const std::shared_ptr<UIImage>& picture) {
     auto codes = CaptureSimulator::holdPicture(picture);
+    auto& loop = RunLoop::main();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((CaptureSimulator::isHoldingPicture() || CaptureSimulator::reportsInFlight() > 0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        if (loop.runOnce(0)) continue;
+        double next = loop.nextDueTime();
+        if (Clock::isVirtual() && CaptureSimulator::isHoldingPicture() && next >= 0)
+            Clock::advance(std::max(0.0, next - Clock::now()));
+        else
+            loop.runOnce(0.01);
+    }
     console.out() << command << ": the picture is before the camera";
     if (codes.empty()) console.out() << "; it shows no code";
     console.out() << "\n";
@@ -158,8 +175,10 @@ void addMapCommands(Console& console) {
                                 return holdBeforeCamera(c, "photo", picture);
                             }});
     }
-    console.addCommand({"permission", "permission location|camera|photos allow|deny",
-                        "the user allows or refuses the application that access", permission});
+    console.addCommand({"permission", "permission WHAT allow\npermission WHAT deny",
+                        "the user lets the application use WHAT: location, camera or photos\n"
+                        "the user refuses the application WHAT",
+                        permission});
     console.addCommand({"open", "open NAME [present]",
                         "open a registered screen as the root of the centre, or presented full screen", open});
 }

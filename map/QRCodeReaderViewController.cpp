@@ -130,13 +130,13 @@ void QRCodeReaderViewController::captureOutput(const std::shared_ptr<AVCaptureOu
         });
         return;
     }
-    dispatchGlobalAsync([weak, text] {
-        dispatchMainAsync([weak] {
-            if (auto self = weak.lock()) self->stopReading();
-        });
-        dispatchMainAsync([weak, text] {
-            if (auto self = weak.lock()) self->openInfoDetailVC(text);
-        });
+    // From this background queue: the main thread is asked, without
+    // waiting, to stop reading, and then to hand the text on.
+    dispatchMainAsync([weak] {
+        if (auto self = weak.lock()) self->stopReading();
+    });
+    dispatchMainAsync([weak, text] {
+        if (auto self = weak.lock()) self->openInfoDetailVC(text);
     });
 }
 

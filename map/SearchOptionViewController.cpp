@@ -42,6 +42,8 @@ void SearchOptionViewController::layoutView() {
     layer->setShadowPath(v->bounds());
     layer->setShadowOffset(CGSizeMake(0, 5));
     layer->setShadowOpacity(0.2f);
+    layer->setShouldRasterize(true);
+    layer->setRasterizationScale(UIScreen::mainScreen().scale());
 }
 
 void SearchOptionViewController::menuStateEventOccurred(const NSNotification&) {}

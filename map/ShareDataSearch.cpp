@@ -1,23 +1,9 @@
 #include "map/ShareDataSearch.h"
 
-namespace {
-std::mutex gSearchStateMutex;
-std::shared_ptr<ShareDataSearch>& searchState() {
-    static std::shared_ptr<ShareDataSearch> state;
-    return state;
-}
-}  // namespace
+#include "foundation/registries/ShareData.h"
 
 std::shared_ptr<ShareDataSearch> ShareDataSearch::instance() {
-    std::lock_guard<std::mutex> lock(gSearchStateMutex);
-    auto& state = searchState();
-    if (!state) state = std::make_shared<ShareDataSearch>();
-    return state;
-}
-
-void ShareDataSearch::resetForTesting() {
-    std::lock_guard<std::mutex> lock(gSearchStateMutex);
-    searchState().reset();
+    return ShareData::instance()->shared<ShareDataSearch>();
 }
 
 std::shared_ptr<ObjectRecord> ShareDataSearch::currentObjectRecord() const {

@@ -1,5 +1,6 @@
 // What the search panels share in the process: the cable-type code of the
-// last search and an object record. Made on first use, under a lock.
+// last search and an object record. One object, kept in the application's
+// registry (ShareData), made on first use.
 #pragma once
 
 #include <memory>
@@ -16,9 +17,6 @@ public:
     void setCurrentObjectRecord(std::shared_ptr<ObjectRecord> record);
     std::string savecabletype() const;
     void setSavecabletype(const std::string& type);
-
-    // Drops the instance (tests).
-    static void resetForTesting();
 
 private:
     mutable std::mutex mutex_;

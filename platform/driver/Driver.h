@@ -147,8 +147,7 @@ public:
     std::shared_ptr<UIViewController> visibleController() const;
     // The visible screen as text: navigation bar, views, popups and the
     // alert on top. A map shows its camera, type, overlay counts and one
-    // line per marker and circle; the addresses the application asked the
-    // platform to open follow at the end.
+    // line per marker and circle.
     std::string renderScreen() const;
 
     // Runs the work ready on the main run loop until none is left.

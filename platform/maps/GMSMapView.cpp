@@ -156,7 +156,8 @@ std::shared_ptr<GMSPolygon> GMSPolygon::polygonWithPath(std::shared_ptr<GMSPath>
 }
 
 bool GMSPolygon::containsCoordinate(CLLocationCoordinate2D coordinate) const {
-    return path_ && GMSGeometryContainsLocation(coordinate, *path_, geodesic_);
+    auto p = path();
+    return p && GMSGeometryContainsLocation(coordinate, *p, isGeodesic());
 }
 
 // ---------------------------------------------------------------------------
@@ -264,22 +265,24 @@ void GMSMapView::animateToBearing(double bearing) {
     animateToCameraPosition(GMSCameraPosition(camera_.target(), camera_.zoom(), bearing, camera_.viewingAngle()));
 }
 
-bool GMSMapView::userCanTouch(std::string* why) const {
-    auto refuse = [why](const std::string& reason) {
-        if (why) *why = reason;
-        return false;
-    };
-    if (isEffectivelyHidden()) return refuse("the map is hidden");
-    if (!isUserInteractionEnabled()) return refuse("the map does not accept touches");
+namespace {
+bool refuse(std::string* why, const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+}
+}  // namespace
+
+bool GMSMapView::userCanTouch(std::string* why, const std::shared_ptr<GMSMarker>& marker,
+                              const std::optional<CLLocationCoordinate2D>& at) const {
+    if (isEffectivelyHidden()) return refuse(why, "the map is hidden");
+    if (!isUserInteractionEnabled()) return refuse(why, "the map does not accept touches");
+    if (marker && marker->map().get() != this) return refuse(why, "the marker is not on this map");
+    if (at && !CLLocationCoordinate2DIsValid(*at)) return refuse(why, "that position is not on the globe");
     return true;
 }
 
 bool GMSMapView::simulateTapAtCoordinate(CLLocationCoordinate2D coordinate, std::string* why) {
-    if (!userCanTouch(why)) return false;
-    if (!CLLocationCoordinate2DIsValid(coordinate)) {
-        if (why) *why = "that position is not on the globe";
-        return false;
-    }
+    if (!userCanTouch(why, nullptr, coordinate)) return false;
     auto keep = self();
     selected_.reset();
     if (auto d = delegate()) d->didTapAtCoordinate(keep, coordinate);
@@ -287,26 +290,16 @@ bool GMSMapView::simulateTapAtCoordinate(CLLocationCoordinate2D coordinate, std:
 }
 
 bool GMSMapView::simulateLongPressAtCoordinate(CLLocationCoordinate2D coordinate, std::string* why) {
-    if (!userCanTouch(why)) return false;
-    if (!CLLocationCoordinate2DIsValid(coordinate)) {
-        if (why) *why = "that position is not on the globe";
-        return false;
-    }
+    if (!userCanTouch(why, nullptr, coordinate)) return false;
     auto keep = self();
     if (auto d = delegate()) d->didLongPressAtCoordinate(keep, coordinate);
     return true;
 }
 
 bool GMSMapView::simulateTapMarker(const std::shared_ptr<GMSMarker>& marker, std::string* why) {
-    if (!userCanTouch(why)) return false;
-    if (!marker || marker->map().get() != this) {
-        if (why) *why = "the marker is not on this map";
-        return false;
-    }
-    if (!marker->isTappable()) {
-        if (why) *why = "the marker does not take taps";
-        return false;
-    }
+    if (!marker) return refuse(why, "the marker is not on this map");
+    if (!userCanTouch(why, marker)) return false;
+    if (!marker->isTappable()) return refuse(why, "the marker does not take taps");
     auto keep = self();
     bool handled = false;
     if (auto d = delegate()) handled = d->didTapMarker(keep, marker);
@@ -316,10 +309,7 @@ bool GMSMapView::simulateTapMarker(const std::shared_ptr<GMSMarker>& marker, std
 
 bool GMSMapView::simulateTapInfoWindow(std::string* why) {
     if (!userCanTouch(why)) return false;
-    if (!selected_) {
-        if (why) *why = "no info window is shown";
-        return false;
-    }
+    if (!selected_) return refuse(why, "no info window is shown");
     auto keep = self();
     auto marker = selected_;
     if (auto d = delegate()) d->didTapInfoWindowOfMarker(keep, marker);
@@ -328,19 +318,9 @@ bool GMSMapView::simulateTapInfoWindow(std::string* why) {
 
 bool GMSMapView::simulateDragMarker(const std::shared_ptr<GMSMarker>& marker, CLLocationCoordinate2D to,
                                     std::string* why) {
-    if (!userCanTouch(why)) return false;
-    if (!marker || marker->map().get() != this) {
-        if (why) *why = "the marker is not on this map";
-        return false;
-    }
-    if (!marker->isDraggable()) {
-        if (why) *why = "the marker cannot be dragged";
-        return false;
-    }
-    if (!CLLocationCoordinate2DIsValid(to)) {
-        if (why) *why = "that position is not on the globe";
-        return false;
-    }
+    if (!marker) return refuse(why, "the marker is not on this map");
+    if (!userCanTouch(why, marker, to)) return false;
+    if (!marker->isDraggable()) return refuse(why, "the marker cannot be dragged");
     auto keep = self();
     auto d = delegate();
     if (d) d->didBeginDraggingMarker(keep, marker);
@@ -351,15 +331,8 @@ bool GMSMapView::simulateDragMarker(const std::shared_ptr<GMSMarker>& marker, CL
 }
 
 bool GMSMapView::simulatePan(CLLocationCoordinate2D target, std::optional<float> zoom, std::string* why) {
-    if (!userCanTouch(why)) return false;
-    if (!settings_.scrollGestures) {
-        if (why) *why = "the map does not scroll";
-        return false;
-    }
-    if (!CLLocationCoordinate2DIsValid(target)) {
-        if (why) *why = "that position is not on the globe";
-        return false;
-    }
+    if (!userCanTouch(why, nullptr, target)) return false;
+    if (!settings_.scrollGestures) return refuse(why, "the map does not scroll");
     moveCamera(GMSCameraPosition(target, zoom.value_or(camera_.zoom()), camera_.bearing(), camera_.viewingAngle()),
                true, true, 0);
     return true;

@@ -209,7 +209,9 @@ private:
     void detach(const GMSOverlay* overlay);
     template <class T>
     std::vector<std::shared_ptr<T>> overlaysOf() const;
-    bool userCanTouch(std::string* why) const;
+    // Whether the user can touch the map (at the position, on the marker).
+    bool userCanTouch(std::string* why, const std::shared_ptr<GMSMarker>& marker = nullptr,
+                      const std::optional<CLLocationCoordinate2D>& at = std::nullopt) const;
     // The camera moves to `camera`; the delegate hears willMove now (when
     // asked), the change on the next turn and idle after `duration`.
     void moveCamera(const GMSCameraPosition& camera, bool tellWillMove, bool gesture, double duration);

@@ -95,33 +95,51 @@ private:
     std::any userData_;
 };
 
-// A line through the coordinates of a path.
-class GMSPolyline : public GMSOverlay {
+// An overlay drawn with a stroke: polylines, circles and polygons.
+class GMSStrokedOverlay : public GMSOverlay {
 public:
-    GMSPolyline() : GMSOverlay(false) {}
-    static std::shared_ptr<GMSPolyline> polylineWithPath(std::shared_ptr<GMSPath> path);
-
-    // The path as given (kept, not copied); nothing draws no line.
-    std::shared_ptr<GMSPath> path() const { return path_; }
-    void setPath(std::shared_ptr<GMSPath> p) { path_ = std::move(p); }
     UIColor strokeColor() const { return strokeColor_; }
     void setStrokeColor(const UIColor& c) { strokeColor_ = c; }
     CGFloat strokeWidth() const { return strokeWidth_; }
     void setStrokeWidth(CGFloat w) { strokeWidth_ = w; }
+
+protected:
+    explicit GMSStrokedOverlay(const UIColor& strokeColor) : GMSOverlay(false), strokeColor_(strokeColor) {}
+
+private:
+    UIColor strokeColor_;
+    CGFloat strokeWidth_ = 1;
+};
+
+// An overlay along a path: polylines and polygons.
+class GMSPathOverlay : public GMSStrokedOverlay {
+public:
+    // The path as given (kept, not copied); nothing draws nothing.
+    std::shared_ptr<GMSPath> path() const { return path_; }
+    void setPath(std::shared_ptr<GMSPath> p) { path_ = std::move(p); }
+    // Edges along great circles rather than straight on the map.
     bool isGeodesic() const { return geodesic_; }
     void setGeodesic(bool g) { geodesic_ = g; }
-    std::string kind() const override { return "polyline"; }
+
+protected:
+    using GMSStrokedOverlay::GMSStrokedOverlay;
 
 private:
     std::shared_ptr<GMSPath> path_;
-    UIColor strokeColor_ = UIColor::blueColor();
-    CGFloat strokeWidth_ = 1;
     bool geodesic_ = false;
 };
 
-class GMSCircle : public GMSOverlay {
+// A line through the coordinates of a path.
+class GMSPolyline : public GMSPathOverlay {
 public:
-    GMSCircle() : GMSOverlay(false) {}
+    GMSPolyline() : GMSPathOverlay(UIColor::blueColor()) {}
+    static std::shared_ptr<GMSPolyline> polylineWithPath(std::shared_ptr<GMSPath> path);
+    std::string kind() const override { return "polyline"; }
+};
+
+class GMSCircle : public GMSStrokedOverlay {
+public:
+    GMSCircle() : GMSStrokedOverlay(UIColor::blackColor()) {}
     static std::shared_ptr<GMSCircle> circleWithPosition(CLLocationCoordinate2D position,
                                                          CLLocationDistance radius);
 
@@ -130,10 +148,6 @@ public:
     // Metres.
     CLLocationDistance radius() const { return radius_; }
     void setRadius(CLLocationDistance r) { radius_ = r; }
-    UIColor strokeColor() const { return strokeColor_; }
-    void setStrokeColor(const UIColor& c) { strokeColor_ = c; }
-    CGFloat strokeWidth() const { return strokeWidth_; }
-    void setStrokeWidth(CGFloat w) { strokeWidth_ = w; }
     std::optional<UIColor> fillColor() const { return fillColor_; }
     void setFillColor(std::optional<UIColor> c) { fillColor_ = c; }
     // Whether the position lies within the circle.
@@ -143,35 +157,21 @@ public:
 private:
     CLLocationCoordinate2D position_;
     CLLocationDistance radius_ = 0;
-    UIColor strokeColor_ = UIColor::blackColor();
-    CGFloat strokeWidth_ = 1;
     std::optional<UIColor> fillColor_;
 };
 
-class GMSPolygon : public GMSOverlay {
+class GMSPolygon : public GMSPathOverlay {
 public:
-    GMSPolygon() : GMSOverlay(false) {}
+    GMSPolygon() : GMSPathOverlay(UIColor::blackColor()) {}
     static std::shared_ptr<GMSPolygon> polygonWithPath(std::shared_ptr<GMSPath> path);
 
-    std::shared_ptr<GMSPath> path() const { return path_; }
-    void setPath(std::shared_ptr<GMSPath> p) { path_ = std::move(p); }
     std::optional<UIColor> fillColor() const { return fillColor_; }
     void setFillColor(std::optional<UIColor> c) { fillColor_ = c; }
-    UIColor strokeColor() const { return strokeColor_; }
-    void setStrokeColor(const UIColor& c) { strokeColor_ = c; }
-    CGFloat strokeWidth() const { return strokeWidth_; }
-    void setStrokeWidth(CGFloat w) { strokeWidth_ = w; }
-    bool isGeodesic() const { return geodesic_; }
-    void setGeodesic(bool g) { geodesic_ = g; }
     // Whether the position lies inside the polygon (GMSGeometryContainsLocation
     // with the polygon's own geodesic setting); never without a path.
     bool containsCoordinate(CLLocationCoordinate2D coordinate) const;
     std::string kind() const override { return "polygon"; }
 
 private:
-    std::shared_ptr<GMSPath> path_;
     std::optional<UIColor> fillColor_;
-    UIColor strokeColor_ = UIColor::blackColor();
-    CGFloat strokeWidth_ = 1;
-    bool geodesic_ = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/media/CaptureSession.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -23,6 +24,8 @@ struct CaptureDevices {
     long framesLeft = 0;
     uint64_t holdGeneration = 0;
     int reportedFrames = 0;
+    // Reports handed to output queues whose delegate call has not returned.
+    std::atomic<int> inFlight{0};
 
     // Never destroyed: sessions held by screens may end after the static
     // objects of the process.
@@ -66,8 +69,10 @@ struct CaptureDevices {
                 if (seen.empty()) continue;
                 reported = true;
                 auto connection = metadata->connection();
-                queue->async([delegate, metadata, seen, connection] {
+                ++inFlight;
+                queue->async([this, delegate, metadata, seen, connection] {
                     if (auto d = delegate.lock()) d->captureOutput(metadata, seen, connection);
+                    --inFlight;
                 });
             }
         }
@@ -354,6 +359,8 @@ bool hasRunningCameraSession() {
 }
 
 int reportedFrameCount() { return CaptureDevices::shared().reportedFrames; }
+
+int reportsInFlight() { return CaptureDevices::shared().inFlight.load(); }
 
 void setTorchAvailable(bool available) { CaptureDevices::shared().torchAvailable = available; }
 

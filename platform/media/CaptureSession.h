@@ -204,6 +204,8 @@ std::shared_ptr<UIImage> qrCodePicture(const std::string& text, int moduleSize =
 bool hasRunningCameraSession();
 // Frames that reported codes to some output so far.
 int reportedFrameCount();
+// Reports on their way to a delegate (on its queue) or in its hands.
+int reportsInFlight();
 void setTorchAvailable(bool available);
 // Whether the camera's configuration lock can be taken.
 void setConfigurationLockAvailable(bool available);

@@ -116,6 +116,11 @@ public:
     void setShadowPath(std::optional<CGRect> v) { shadowPath_ = v; }
     float opacity() const { return opacity_; }
     void setOpacity(float v) { opacity_ = v; }
+    // Whether the layer is drawn once into a bitmap of that scale and reused.
+    bool shouldRasterize() const { return shouldRasterize_; }
+    void setShouldRasterize(bool v) { shouldRasterize_ = v; }
+    CGFloat rasterizationScale() const { return rasterizationScale_; }
+    void setRasterizationScale(CGFloat v) { rasterizationScale_ = v; }
     bool isHidden() const { return hidden_; }
     void setHidden(bool v) { hidden_ = v; }
     CGAffineTransform affineTransform() const { return transform_; }
@@ -152,6 +157,8 @@ private:
     float shadowOpacity_ = 0;
     std::optional<CGRect> shadowPath_;
     float opacity_ = 1;
+    bool shouldRasterize_ = false;
+    CGFloat rasterizationScale_ = 1;
     bool hidden_ = false;
     CGAffineTransform transform_;
     std::string name_;
@@ -410,7 +417,8 @@ public:
 class UIView : public UIResponder, public std::enable_shared_from_this<UIView> {
 public:
     UIView() = default;
-    explicit UIView(const CGRect& frame) : frame_(frame) {}
+    // The layer takes the frame too, as setFrame gives it.
+    explicit UIView(const CGRect& frame) : frame_(frame) { layer_->setFrame(frame); }
     ~UIView() override;
 
     // Geometry. bounds() is the frame's size at origin zero.

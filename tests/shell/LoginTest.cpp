@@ -307,6 +307,8 @@ TEST_F(LoginTest, SignInScreenPresentedAfterAnExpiredSessionReturnsToTheScreenBe
     auto presented = std::dynamic_pointer_cast<LoginViewController>(container()->presentedViewController());
     ASSERT_TRUE(presented);
     ASSERT_TRUE(waitForRequestsTo("GET", op("GetVersion"), 2));
+    // The version check's overlay takes the touches until its answer.
+    ASSERT_TRUE(waitUntil([] { return ProgressHUD::visibleHUDs().empty(); }));
     answerLogin({code("0", "", loginResult("tech02"))});
     ASSERT_TRUE(driver.replaceText("txt_userName", "tech02"));
     ASSERT_TRUE(driver.replaceText("txt_password", "pw2"));

@@ -232,8 +232,7 @@ TEST_F(SideMenuTest, LogoutKeepsTheNameBlanksThePasswordAndLocksTheMenu) {
     EXPECT_FALSE(driver.openLeftMenu());
     // The new sign-in screen fills the name in and signs in no one.
     ASSERT_TRUE(waitForRequestsTo("GET", op("GetVersion"), 2));
-    testenv::pumpFor(0.1);
-    UIDriver::settle();
+    ASSERT_TRUE(waitUntil([] { return ProgressHUD::visibleHUDs().empty(); }));
     EXPECT_EQ(loginScreen()->txt_userName()->text(), "tech01");
     EXPECT_EQ(backend.requestsTo("POST", op("Login")).size(), 1u);
     // No request went out for the logout itself.
