@@ -2,6 +2,10 @@
 
 #include "map/AboutViewController.h"
 #include "map/DirectionsInfoViewController.h"
+#include "map/ContainerStationInfomationViewController.h"
+#include "map/InfoCableViewController.h"
+#include "map/InfoObjectViewController.h"
+#include "map/SearchCableViewController.h"
 #include "map/MapTypeViewController.h"
 #include "map/QRCodeReaderViewController.h"
 #include "platform/ui/ScreenFactory.h"
@@ -15,4 +19,11 @@ void registerMapScreens() {
                                [] { return std::make_shared<QRCodeInfomationDetailViewController>(); });
     ScreenFactory::registerNib("DirectionsInfoViewController",
                                [] { return std::make_shared<DirectionsInfoViewController>(); });
+    ScreenFactory::registerNib("InfoObjectViewController", [] { return std::make_shared<InfoObjectViewController>(); });
+    ScreenFactory::registerNib("InfoCableViewController", [] { return std::make_shared<InfoCableViewController>(); });
+    ScreenFactory::registerNib("InfoContractViewController",
+                               [] { return std::make_shared<InfoContractViewController>(); });
+    ScreenFactory::registerNib("SearchCableViewController", [] { return std::make_shared<SearchCableViewController>(); });
+    ScreenFactory::registerNib("ContainerStationInfomationViewController",
+                               [] { return std::make_shared<ContainerStationInfomationViewController>(); });
 }

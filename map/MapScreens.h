@@ -1,6 +1,9 @@
 // The map's screens in the screen factory: "AboutViewController",
 // "MapTypeViewController", "QRCodeReaderViewController",
-// "QRCodeInfomationDetailViewController" and "DirectionsInfoViewController".
+// "QRCodeInfomationDetailViewController", "DirectionsInfoViewController",
+// the information popups "InfoObjectViewController", "InfoCableViewController",
+// "InfoContractViewController", "ContainerStationInfomationViewController" and
+// the cable search panel "SearchCableViewController".
 #pragma once
 
 void registerMapScreens();

@@ -744,7 +744,8 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
     } else if (auto l = std::dynamic_pointer_cast<UILabel>(v)) {
         if (!l->text().empty()) out << indent << "label" << name() << ": " << quoted(l->text()) << "\n";
     } else if (auto b = std::dynamic_pointer_cast<UIButton>(v)) {
-        out << indent << "button" << name() << ": " << quoted(b->currentTitle());
+        bool radio = std::dynamic_pointer_cast<RadioButton>(v) != nullptr;
+        out << indent << (radio ? "radio button" : "button") << name() << ": " << quoted(b->currentTitle());
         if (b->currentTitle().empty() && b->currentImage()) out << " image " << quoted(imageName(b->currentImage()));
         if (!b->isEnabled()) out << " (disabled)";
         if (b->isSelected()) out << " (selected)";

@@ -6,6 +6,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/RadioButton.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/DropDownDrawerMenu.h"

@@ -209,6 +209,8 @@ TEST_F(QRReaderTest, ARefusedCameraIsLoggedAndTheReaderStillCloses) {
 }
 
 TEST_F(QRReaderTest, TheDefaultScanHandlerSearchesTheTextAsAPONCableName) {
+    // Without a cable search panel built in, the text is only logged.
+    ScreenFactory::registerNib("SearchCableViewController", nullptr);
     testing::internal::CaptureStderr();
     screen->CloseQRCodeReaderVC("C-HNI-0042");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no cable search panel"), std::string::npos);

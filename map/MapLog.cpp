@@ -1,0 +1,17 @@
+#include "map/MapLog.h"
+
+#include <iostream>
+
+namespace {
+std::function<void(const std::string&)>& hook() {
+    static std::function<void(const std::string&)> h;
+    return h;
+}
+}  // namespace
+
+void MapLog::log(const std::string& line) {
+    if (hook()) hook()(line);
+    else std::cerr << line << "\n";
+}
+
+void MapLog::setLogHook(std::function<void(const std::string&)> h) { hook() = std::move(h); }

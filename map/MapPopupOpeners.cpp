@@ -1,0 +1,243 @@
+#include "map/MapPopupOpeners.h"
+
+#include <cstdio>
+
+#include "foundation/helper/VeveHelper.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/utilities/SiUtils.h"
+#include "map/MapLog.h"
+#include "map/ObjectPortScreen.h"
+#include "objects/ObjectProxy.h"
+
+namespace {
+constexpr const char* kAdslBookingNib = "InfoBookPortADSLViewController";
+constexpr const char* kTdUpdateNib = "UpdateInfoPONViewController";
+constexpr const char* kPortListNib = "InfoPortPonViewController";
+constexpr const char* kUplinkNib = "InfoPonUplinkViewController";
+
+// Small screens (480 or 568 points tall), and the tall ones (812, 896).
+bool smallScreen() {
+    CGFloat h = UIScreen::mainScreen().portraitSize().height;
+    return h == 480 || h == 568;
+}
+bool tallScreen() {
+    CGFloat h = UIScreen::mainScreen().portraitSize().height;
+    return h == 812 || h == 896;
+}
+
+CGRect popupFrame(float heightFactor) {
+    CGSize screen = SiUtils::getScreenFrameSize();
+    return CGRectMake(20, 80, screen.width * 0.9f, screen.height * heightFactor);
+}
+
+std::string formatted(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
+
+template <class T>
+std::shared_ptr<T> load(const char* nib) {
+    auto screen = ScreenFactory::loadNibAs<T>(nib);
+    if (!screen) MapLog::log(std::string("Map: the screen ") + nib + " is not available; nothing opens");
+    return screen;
+}
+}  // namespace
+
+MapPopupOpeners::MapPopupOpeners(const std::shared_ptr<UIViewController>& host) : host_(host) {}
+
+CGRect MapPopupOpeners::standardFrame() { return popupFrame(0.8f); }
+
+CGRect MapPopupOpeners::containerFrame() {
+    return popupFrame(smallScreen() ? 0.48f : tallScreen() ? 0.32f : 0.40f);
+}
+
+CGRect MapPopupOpeners::tdUpdateFrame() { return popupFrame(smallScreen() ? 0.7f : 0.6f); }
+
+void MapPopupOpeners::setDevicePosition(double latitude, double longitude) {
+    deviceLatitude_ = latitude;
+    deviceLongitude_ = longitude;
+}
+
+void MapPopupOpeners::present(const std::shared_ptr<UIViewController>& popup, const CGRect* frame) {
+    auto screen = host();
+    if (!screen || !popup) return;
+    screen->presentPopupViewController(popup, PopupViewAnimationSlideBottomTop);
+    if (frame) popup->view()->setFrame(*frame);
+}
+
+// ---------------------------------------------------------------------------
+// Object popup and its routing
+
+std::shared_ptr<InfoObjectViewController> MapPopupOpeners::showInfoObject(
+    const std::string& name, const std::string& cabtype, const std::string& type, double latitude, double longitude,
+    const std::shared_ptr<InfoObjectDelegate>& delegate) {
+    auto popup = load<InfoObjectViewController>("InfoObjectViewController");
+    if (!popup) return nullptr;
+    infoPonCustom_ = popup;
+    objectLatitude_ = latitude;
+    objectLongitude_ = longitude;
+    popup->setInputName(name);
+    popup->setCabtype(cabtype);
+    popup->setType(type);
+    popup->setLatObj(formatted(latitude));
+    popup->setLongObj(formatted(longitude));
+    std::weak_ptr<MapPopupOpeners> weak = weak_from_this();
+    popup->setExitInfoObjectVC_handler([weak](const std::string& n, const std::string& c, const std::string& a) {
+        if (auto self = weak.lock()) self->routeObjectAction(n, c, a);
+    });
+    CGRect frame = standardFrame();
+    present(popup, &frame);
+    popup->setDelegate(delegate);
+    return popup;
+}
+
+void MapPopupOpeners::closeInfoObject() {
+    if (infoPonCustom_) PopupPresenter::dismiss(infoPonCustom_, PopupViewAnimationSlideTopBottom);
+}
+
+void MapPopupOpeners::routeObjectAction(const std::string& name, const std::string& cabType,
+                                        const std::string& action) {
+    closeInfoObject();
+    if (action == InfoObjectViewController::kBookPort) {
+        if (cabType == "0") {
+            openPortScreen(kAdslBookingNib, name, cabType, nullptr);
+        } else {
+            CGRect frame = tdUpdateFrame();
+            openPortScreen(kTdUpdateNib, name, cabType, &frame);
+        }
+    } else if (action == InfoObjectViewController::kUpdatePort) {
+        CGRect frame = standardFrame();
+        openPortScreen(kPortListNib, name, cabType, &frame);
+    } else if (action == InfoObjectViewController::kUpLink) {
+        CGRect frame = standardFrame();
+        openPortScreen(kUplinkNib, name, cabType, &frame);
+    }
+}
+
+void MapPopupOpeners::openPortScreen(const std::string& nib, const std::string& name, const std::string& cabType,
+                                     const CGRect* frame) {
+    auto screen = ScreenFactory::loadNib(nib);
+    auto port = std::dynamic_pointer_cast<ObjectPortScreen>(screen);
+    if (!port) {
+        MapLog::log("Map: the screen " + nib + " is not available; nothing opens");
+        return;
+    }
+    ObjectPortAction input;
+    input.name = name;
+    input.cabType = cabType;
+    input.objectLatitude = objectLatitude_;
+    input.objectLongitude = objectLongitude_;
+    input.deviceLatitude = deviceLatitude_;
+    input.deviceLongitude = deviceLongitude_;
+    std::weak_ptr<MapPopupOpeners> weak = weak_from_this();
+    std::weak_ptr<UIViewController> weakScreen = screen;
+    input.backToObject = [weak, weakScreen] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto shown = weakScreen.lock()) PopupPresenter::dismiss(shown, PopupViewAnimationFade);
+        if (self->infoPonCustom_ && self->host())
+            self->host()->presentPopupViewController(self->infoPonCustom_, PopupViewAnimationFade);
+    };
+    port->setObjectPortAction(input);
+    portScreen_ = screen;
+    present(screen, frame);
+}
+
+// ---------------------------------------------------------------------------
+// Cable and contract popups
+
+std::shared_ptr<InfoCableViewController> MapPopupOpeners::showInfoCableCustomWith(const std::string& name,
+                                                                                  const std::string& inputId,
+                                                                                  const std::string& cabtype,
+                                                                                  const std::string& type) {
+    auto popup = load<InfoCableViewController>("InfoCableViewController");
+    if (!popup) return nullptr;
+    infoCableCustom_ = popup;
+    popup->setInputName(name);
+    popup->setInputId(inputId);
+    popup->setCabtype(cabtype);
+    popup->setType(type);
+    CGRect frame = standardFrame();
+    present(popup, &frame);
+    return popup;
+}
+
+std::shared_ptr<InfoContractViewController> MapPopupOpeners::showInfoContractCustomWith(
+    const std::string& name, const std::string& cabtype, const std::string& oDCCable, const std::string& address,
+    const std::string& customerName) {
+    auto popup = load<InfoContractViewController>("InfoContractViewController");
+    if (!popup) return nullptr;
+    infoContractCustom_ = popup;
+    popup->setInputName(name);
+    popup->setCabtype(cabtype);
+    popup->setODCCable(oDCCable);
+    popup->setAddress(address);
+    popup->setCustomerName(customerName);
+    present(popup, nullptr);
+    return popup;
+}
+
+// ---------------------------------------------------------------------------
+// Container station panel
+
+void MapPopupOpeners::LoadContainerStationDetailByContainerId(const std::string& containerId) {
+    if (!SiUtils::checkNetworkAvailable()) return;
+    std::weak_ptr<MapPopupOpeners> weak = weak_from_this();
+    ShareData::instance()->objectProxy()->getContainerStationDetailByContainerId(
+        containerId,
+        [weak](const std::optional<std::vector<std::shared_ptr<ContainerStationRecord>>>& list,
+               const std::string& code, const std::string& message) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (code != "0") {
+                VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", message, "OK");
+                return;
+            }
+            if (!list || list->empty() || !list->front()) return;
+            const auto& station = *list->front();
+            auto panel = load<ContainerStationInfomationViewController>("ContainerStationInfomationViewController");
+            if (!panel) return;
+            self->containerStationVC_ = panel;
+            panel->setCont_starNumber(station.cont_starNumber());
+            CGRect frame = containerFrame();
+            self->present(panel, &frame);
+            panel->cont_nameLbl()->setText(station.cont_name());
+            panel->cont_descriptionLbl()->setText(station.cont_description());
+            panel->cont_latLngLbl()->setText(station.cont_latlng());
+            panel->cont_addressLbl()->setText(station.cont_address());
+            panel->cont_starNumLbl()->setText(station.cont_starNumber() + "/5");
+        },
+        [](const NSError& error) {
+            VeveHelper::showAlertVCtrlYesNo(nullptr, "Lỗi", error.localizedDescription(), "OK");
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Cable search panel
+
+std::shared_ptr<SearchCableViewController> MapPopupOpeners::createSearchCableOption(
+    const std::shared_ptr<SearchCableDelegate>& delegate) {
+    if (!searchCableView_) {
+        searchCableView_ = load<SearchCableViewController>("SearchCableViewController");
+        if (!searchCableView_) return nullptr;
+    }
+    searchCableView_->setDelegate(delegate);
+    auto screen = host();
+    auto navigation = screen ? screen->navigationController() : nullptr;
+    auto panelView = searchCableView_->view();
+    if (!navigation) return searchCableView_;
+    CGFloat top = UIApplication::sharedApplication().statusBarFrame().size.height +
+                  navigation->navigationBar()->frame().size.height;
+    CGRect frame = panelView->frame();
+    panelView->setFrame(CGRectMake(0, -frame.size.height, frame.size.width, frame.size.height));
+    navigation->view()->addSubview(panelView);
+    std::weak_ptr<UIView> weakView = panelView;
+    UIView::animateWithDuration(0.25, [weakView, top] {
+        if (auto v = weakView.lock()) {
+            CGRect f = v->frame();
+            v->setFrame(CGRectMake(f.origin.x, top, f.size.width, f.size.height));
+        }
+    });
+    return searchCableView_;
+}

@@ -1,0 +1,33 @@
+// The header of the outside-plant checklist that the object popup fills when
+// it starts an ad-hoc survey: the five fields the checklist screens carry on
+// from, and the emptying of the step records.
+//
+// The outside-plant checklist holder (NgoaiViProxy) implements it and puts
+// itself into this slot of the registry:
+//
+//     ShareData::registerFactory<NgoaiViSurveyHeader>([] { return ...holder...; });
+//
+// Until a holder is registered the slot holds this class itself, which only
+// writes each change to the map's log, so nothing is lost silently.
+#pragma once
+
+#include <string>
+
+#include "map/MapLog.h"
+
+class NgoaiViSurveyHeader {
+public:
+    virtual ~NgoaiViSurveyHeader() = default;
+    virtual void setIsActive(const std::string& value) { note("isActive", value); }
+    virtual void setCheckNamePop(const std::string& value) { note("checkNamePop", value); }
+    virtual void setMaintainCode(const std::string& value) { note("maintainCode", value); }
+    virtual void setCheckListName(const std::string& value) { note("checkListName", value); }
+    virtual void setCabtype(const std::string& value) { note("cabtype", value); }
+    // Empties the step records; the header fields stay.
+    virtual void clearAllData() { MapLog::log("NgoaiViProxy: clearAllData (no outside-plant checklist built in)"); }
+
+private:
+    static void note(const std::string& field, const std::string& value) {
+        MapLog::log("NgoaiViProxy: " + field + " = \"" + value + "\" (no outside-plant checklist built in)");
+    }
+};

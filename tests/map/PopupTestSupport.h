@@ -1,0 +1,117 @@
+// What the tests of the map's information popups share: a map screen as the
+// host of the openers (as the map search screen will hold them), answers of
+// the main web service, and stand-ins for the screens the popups lead to.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "map/MapLog.h"
+#include "map/MapPopupOpeners.h"
+#include "map/NgoaiViSurveyHeader.h"
+#include "map/ObjectPortScreen.h"
+#include "platform/core/Foundation.h"
+#include "tests/map/MapTestSupport.h"
+
+// A port screen or checklist step of a later subsystem, as the screen
+// factory makes it.
+class FakePortScreen : public UIViewController, public ObjectPortScreen {
+public:
+    explicit FakePortScreen(std::string name) : name_(std::move(name)) {}
+    void setObjectPortAction(const ObjectPortAction& a) override { action = a; }
+    std::string screenName() const override { return name_; }
+    ObjectPortAction action;
+
+private:
+    std::string name_;
+};
+
+// The outside-plant checklist header, recording what the popup writes.
+class RecordingSurveyHeader : public NgoaiViSurveyHeader {
+public:
+    std::vector<std::string> writes;
+    void setIsActive(const std::string& v) override { writes.push_back("isActive=" + v); }
+    void setCheckNamePop(const std::string& v) override { writes.push_back("checkNamePop=" + v); }
+    void setMaintainCode(const std::string& v) override { writes.push_back("maintainCode=" + v); }
+    void setCheckListName(const std::string& v) override { writes.push_back("checkListName=" + v); }
+    void setCabtype(const std::string& v) override { writes.push_back("cabtype=" + v); }
+    void clearAllData() override { writes.push_back("clearAllData"); }
+};
+
+class RecordingObjectOwner : public InfoObjectDelegate {
+public:
+    std::vector<std::optional<std::string>> addresses;
+    void touchdirectionsBtnDelegate(const std::optional<std::string>& address) override {
+        addresses.push_back(address);
+    }
+};
+
+class PopupTest : public MapTest {
+protected:
+    void SetUp() override {
+        MapTest::SetUp();
+        MapLog::setLogHook([this](const std::string& line) { logged.push_back(line); });
+        for (const char* nib : kLaterNibs) ScreenFactory::registerNib(nib, nullptr);
+        host = showMap();
+        openers = std::make_shared<MapPopupOpeners>(host);
+        owner = std::make_shared<RecordingObjectOwner>();
+    }
+    void TearDown() override {
+        MapLog::setLogHook(nullptr);
+        for (const char* nib : kLaterNibs) ScreenFactory::registerNib(nib, nullptr);
+        MapTest::TearDown();
+    }
+
+    // Screens of later subsystems that no test may find left from another.
+    static constexpr const char* kLaterNibs[] = {
+        "InfoBookPortADSLViewController",  "UpdateInfoPONViewController",   "InfoPortPonViewController",
+        "InfoPonUplinkViewController",     "InfoCoreRouteCableViewController", "NgoaiViStep1ViewController",
+        "NgoaiViTuCapStep1ViewController", "NgoaiViManChonViewController",  "NgoaiViHamBeStep1ViewController"};
+
+    static void registerFakeScreen(const std::string& nib) {
+        ScreenFactory::registerNib(nib, [nib] { return std::make_shared<FakePortScreen>(nib); });
+    }
+
+    void answer(const std::string& operation, const std::string& code, const std::string& message,
+                const std::string& resultJson) {
+        backend.onGetPrefix(op(operation), FakeResponse::json(FakeBackend::envelope(code, message, resultJson)));
+    }
+    // The decoded paths of the requests to the main web service, without
+    // its base path.
+    std::vector<std::string> operationPaths() const {
+        std::vector<std::string> paths;
+        for (const auto& r : backend.requests()) {
+            std::string prefix = op("");
+            if (r.path.rfind(prefix, 0) == 0) paths.push_back(r.path.substr(prefix.size()));
+        }
+        return paths;
+    }
+    // Opens the object popup as a marker tap will and lets its lookup end.
+    std::shared_ptr<InfoObjectViewController> openObject(const std::string& name, const std::string& cabtype,
+                                                         const std::string& type, bool waitForAnswer = true) {
+        auto popup = openers->showInfoObject(name, cabtype, type, 10.5, 106.25, owner);
+        UIDriver::settle();
+        if (waitForAnswer) waitUntil([&] { return !popup->hud() || !popup->hud()->isShown(); });
+        return popup;
+    }
+    bool overlayUp(const std::shared_ptr<ProgressHUD>& hud) const { return hud && hud->isShown(); }
+    // The titles of the buttons under the popup's table.
+    static std::vector<std::string> footerTitles(const std::shared_ptr<UITableView>& table) {
+        std::vector<std::string> titles;
+        if (auto footer = table->tableFooterView())
+            for (auto& v : footer->subviews())
+                if (auto b = std::dynamic_pointer_cast<UIButton>(v)) titles.push_back(b->currentTitle());
+        return titles;
+    }
+    void closeAlerts() {
+        while (auto shown = driver.topAlert()) {
+            if (!driver.pressAlertButton(shown->buttons.back())) break;
+        }
+    }
+
+    std::shared_ptr<TestMapScreen> host;
+    std::shared_ptr<MapPopupOpeners> openers;
+    std::shared_ptr<RecordingObjectOwner> owner;
+    std::vector<std::string> logged;
+};
