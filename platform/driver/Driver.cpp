@@ -156,6 +156,29 @@ std::shared_ptr<UIViewController> UIDriver::visibleController() const {
     return UIApplication::sharedApplication().visibleViewController();
 }
 
+namespace {
+// Views a screen lays over its navigation controller's view (a panel that
+// slides in under the bar): beside the screen's own view, above it.
+std::vector<std::shared_ptr<UIView>> viewsOverNavigation(const std::shared_ptr<UIViewController>& visible) {
+    std::vector<std::shared_ptr<UIView>> out;
+    auto nav = visible ? visible->navigationController() : nullptr;
+    if (!nav || !nav->isViewLoaded() || !visible->isViewLoaded()) return out;
+    std::vector<UIView*> popupViews;
+    for (auto& p : PopupPresenter::shownPopups()) {
+        if (p->isViewLoaded()) popupViews.push_back(p->view().get());
+        if (auto background = PopupPresenter::backgroundOf(p)) popupViews.push_back(background.get());
+    }
+    auto bar = nav->navigationBar();
+    auto screen = visible->view();
+    for (auto& v : nav->view()->subviews()) {
+        if (v == bar || screen->isDescendantOfView(v) || std::dynamic_pointer_cast<ProgressHUD>(v)) continue;
+        if (std::find(popupViews.begin(), popupViews.end(), v.get()) != popupViews.end()) continue;
+        out.push_back(v);
+    }
+    return out;
+}
+}  // namespace
+
 std::vector<std::shared_ptr<UIView>> UIDriver::searchRoots() const {
     auto& app = UIApplication::sharedApplication();
     auto top = app.topMostViewController();
@@ -177,7 +200,11 @@ std::vector<std::shared_ptr<UIView>> UIDriver::searchRoots() const {
         if (auto menu = findContainer(); menu && menu->menuState() == SideMenuStateLeftMenuOpen &&
                                          menu->leftMenuViewController())
             return {menu->leftMenuViewController()->view()};
-        if (auto visible = app.visibleViewController()) return {visible->view()};
+        if (auto visible = app.visibleViewController()) {
+            std::vector<std::shared_ptr<UIView>> roots{visible->view()};
+            for (auto& v : viewsOverNavigation(visible)) roots.push_back(v);
+            return roots;
+        }
     }
     return {screen};
 }
@@ -908,6 +935,7 @@ std::string UIDriver::renderScreen() const {
         }
         auto host = root ? root->view() : nullptr;
         renderView(visible->view(), 0, out);
+        for (auto& v : viewsOverNavigation(visible)) renderView(v, 0, out);
         // Popups live in the root's view, beside the visible screen.
         for (auto& p : PopupPresenter::shownPopups())
             if (host && p->isViewLoaded() && p->view()->isDescendantOfView(host) &&
