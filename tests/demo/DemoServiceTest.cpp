@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "demo/DemoService.h"
+#include "platform/core/Geometry.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -403,6 +404,42 @@ TEST_F(DemoServiceTest, BundledDataAnswersTheNetworkOperations) {
     Answer released = send("POST", "/DoriDararid.svc/DestroyBookPort", {{"CabType", "2"}, {"RegCode", "HNH123456"}}, cookie);
     EXPECT_EQ(released.code, "0");
     EXPECT_EQ(send("POST", "/DoriDararid.svc/DestroyBookPort", {{"CabType", "2"}, {"RegCode", "X"}}, cookie).code, "1");
+}
+
+TEST_F(DemoServiceTest, BundledDataAnswersTheObjectPopupsAndTheSurveyCheckIn) {
+    std::string cookie = login("demo", "Demo@123").cookie;
+    struct Case {
+        const char* target;
+        const char* code;
+        const char* key;
+        const char* value;  // of the key; nullptr: any
+    } cases[] = {
+        // A TD whose name holds "/" (sent with "-"), and one answering "2".
+        {"/DoriDararid.svc/GetTDPONInfo/HNIP-0130", "0", "Name", "HNIP/0130"},
+        {"/DoriDararid.svc/GetTDPONInfo/HNIP0199", "2", "Name", "HNIP0199"},
+        {"/DoriDararid.svc/GetTCPONInfo/HNIC0045", "0", "Name", nullptr},
+        {"/DoriDararid.svc/GetManchonInfo/MX-HKM-0088/0", "0", "PortFree", nullptr},
+        {"/DoriDararid.svc/GetTCInfo/HNIC0045/0", "0", "TongCapGoc", nullptr},
+        // The survey check-in: accepted at a TD or TC, with or without a
+        // checklist id; refused elsewhere.
+        {"/DoriDararid.svc/KSNV_GetCheckiN/HNIP0123/2/21.028700/105.852300/901", "0", nullptr, nullptr},
+        {"/DoriDararid.svc/KSNV_GetCheckiN/HNIP0123/2/21.028700/105.852300/", "0", nullptr, nullptr},
+        {"/DoriDararid.svc/KSNV_GetCheckiN/MX-HKM-0088/2/21.0/105.8/901", "5", nullptr, nullptr},
+        {"/DoriDararid.svc/GetContainerInfo/63", "0", "starNumber", "3.5"},
+        {"/DoriDararid.svc/GetContainerInfo/64", "0", "starNumber", "7"},
+    };
+    for (const auto& c : cases) {
+        Answer a = send("GET", c.target, json(), cookie);
+        EXPECT_EQ(a.code, c.code) << c.target;
+        if (!c.key) continue;
+        ASSERT_TRUE(a.result.is_object() && a.result.contains(c.key)) << c.target << " " << a.result.dump();
+        if (c.value) {
+            EXPECT_EQ(a.result[c.key], c.value) << c.target;
+        }
+    }
+    // An underground cable whose parameters take three rows of the popup.
+    Answer cable = send("GET", "/DoriDararid.svc/GetCableNgamInfo/CN-HKM-0040", json(), cookie);
+    EXPECT_GT(UTF16::length(cable.result["oDCCableType"].get<std::string>()), 40u);
 }
 
 TEST_F(DemoServiceTest, MapServicesAnswerInTheVendorsShape) {
