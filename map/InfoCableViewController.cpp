@@ -3,7 +3,7 @@
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "map/InfoObjectsTableViewCell.h"
-#include "map/MapLog.h"
+#include "foundation/utilities/AppLog.h"
 #include "objects/ObjectProxy.h"
 #include "platform/core/Foundation.h"
 
@@ -195,7 +195,7 @@ void InfoCableViewController::getInfoCore() {
     auto list = std::dynamic_pointer_cast<CoreListInput>(InfoCoreRouteCable_);
     if (!list) {
         InfoCoreRouteCable_.reset();
-        MapLog::log(std::string("Cable: the screen ") + kCoreListNib + " is not available; nothing opens");
+        AppLog::log(std::string("Cable: the screen ") + kCoreListNib + " is not available; nothing opens");
         return;
     }
     list->setInputId(inputId_);

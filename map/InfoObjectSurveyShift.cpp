@@ -8,7 +8,7 @@
 #include "foundation/requests/PathBuilder.h"
 #include "foundation/utilities/SiUtils.h"
 #include "map/InfoObjectViewController.h"
-#include "map/MapLog.h"
+#include "foundation/utilities/AppLog.h"
 #include "map/NgoaiViSurveyHeader.h"
 #include "objects/ObjectProxy.h"
 #include "platform/core/Foundation.h"
@@ -121,13 +121,13 @@ void InfoObjectViewController::checkInSurvey() {
 void InfoObjectViewController::pustToControlerWithType(const std::string& type, const std::string& cabType) {
     std::string nib = stepScreenNib(type, cabType);
     if (nib.empty()) {
-        MapLog::log("Survey: no checklist step for object type \"" + type + "\" and cable type \"" + cabType +
+        AppLog::log("Survey: no checklist step for object type \"" + type + "\" and cable type \"" + cabType +
                     "\"; nothing opens");
         return;
     }
     auto step = ScreenFactory::loadNib(nib);
     if (!step) {
-        MapLog::log("Survey: the screen " + nib + " is not available; nothing opens");
+        AppLog::log("Survey: the screen " + nib + " is not available; nothing opens");
         return;
     }
     auto navigation = UINavigationController::create(step);

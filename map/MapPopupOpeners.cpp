@@ -5,7 +5,7 @@
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/SiUtils.h"
-#include "map/MapLog.h"
+#include "foundation/utilities/AppLog.h"
 #include "map/ObjectPortScreen.h"
 #include "objects/ObjectProxy.h"
 
@@ -39,7 +39,7 @@ std::string formatted(double value) {
 template <class T>
 std::shared_ptr<T> load(const char* nib) {
     auto screen = ScreenFactory::loadNibAs<T>(nib);
-    if (!screen) MapLog::log(std::string("Map: the screen ") + nib + " is not available; nothing opens");
+    if (!screen) AppLog::log(std::string("Map: the screen ") + nib + " is not available; nothing opens");
     return screen;
 }
 }  // namespace
@@ -120,7 +120,7 @@ void MapPopupOpeners::openPortScreen(const std::string& nib, const std::string& 
     auto screen = ScreenFactory::loadNib(nib);
     auto port = std::dynamic_pointer_cast<ObjectPortScreen>(screen);
     if (!port) {
-        MapLog::log("Map: the screen " + nib + " is not available; nothing opens");
+        AppLog::log("Map: the screen " + nib + " is not available; nothing opens");
         return;
     }
     ObjectPortAction input;

@@ -8,12 +8,12 @@
 //     ShareData::registerFactory<NgoaiViSurveyHeader>([] { return ...holder...; });
 //
 // Until a holder is registered the slot holds this class itself, which only
-// writes each change to the map's log, so nothing is lost silently.
+// writes each change to the application's log, so nothing is lost silently.
 #pragma once
 
 #include <string>
 
-#include "map/MapLog.h"
+#include "foundation/utilities/AppLog.h"
 
 class NgoaiViSurveyHeader {
 public:
@@ -24,10 +24,10 @@ public:
     virtual void setCheckListName(const std::string& value) { note("checkListName", value); }
     virtual void setCabtype(const std::string& value) { note("cabtype", value); }
     // Empties the step records; the header fields stay.
-    virtual void clearAllData() { MapLog::log("NgoaiViProxy: clearAllData (no outside-plant checklist built in)"); }
+    virtual void clearAllData() { AppLog::log("NgoaiViProxy: clearAllData (no outside-plant checklist built in)"); }
 
 private:
     static void note(const std::string& field, const std::string& value) {
-        MapLog::log("NgoaiViProxy: " + field + " = \"" + value + "\" (no outside-plant checklist built in)");
+        AppLog::log("NgoaiViProxy: " + field + " = \"" + value + "\" (no outside-plant checklist built in)");
     }
 };

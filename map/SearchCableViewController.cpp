@@ -255,6 +255,11 @@ void SearchCableViewController::answered() {
     dismiss();
 }
 
+void SearchCableViewController::reportRefusal(const std::string& code, const std::string& message) {
+    if (code == "3") showAlertBoxLostSession(kNotice, kLostSession);
+    else showAlertMessage(message, code);
+}
+
 void SearchCableViewController::showAlertBoxLostSession(const std::string& title, const std::string& message) {
     VeveHelper::showAlertVCtrlYesNo(
         nullptr, title, message, "Đăng nhập",
@@ -302,10 +307,8 @@ void SearchCableViewController::getCableResult(const std::string& input, const s
                 } else if (auto owner = self->delegate()) {
                     owner->searchCableResult(record);
                 }
-            } else if (code == "3") {
-                self->showAlertBoxLostSession(kNotice, kLostSession);
             } else {
-                self->showAlertMessage(message, code);
+                self->reportRefusal(code, message);
             }
         },
         [weak](const NSError& error) {
@@ -340,10 +343,8 @@ void SearchCableViewController::GetCablineSurveybyRadius(const std::string& radi
                 } else {
                     VeveHelper::showAlertVCtrlYesNo(nullptr, kNotice, "Không tìm thấy cáp!", "Đồng ý");
                 }
-            } else if (code == "3") {
-                self->showAlertBoxLostSession(kNotice, kLostSession);
             } else {
-                self->showAlertMessage(message, code);
+                self->reportRefusal(code, message);
             }
         },
         [weak](const NSError& error) {

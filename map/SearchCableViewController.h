@@ -89,6 +89,9 @@ private:
     bool radiusMode() const { return currentSearchType_ == std::string(kRadiusMode); }
     // The end of a search answer: the overlay goes, so does the panel.
     void answered();
+    // A search answered with another code than "0": a lost session ("3")
+    // offers the sign-in, any other shows the server's message.
+    void reportRefusal(const std::string& code, const std::string& message);
     std::weak_ptr<SearchCableViewController> weakSelf();
 
     std::shared_ptr<RadioButton> btn_searchCable_;

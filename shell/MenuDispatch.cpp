@@ -1,27 +1,19 @@
 #include "shell/MenuDispatch.h"
 
 #include <cstdlib>
-#include <iostream>
 
+#include "foundation/utilities/AppLog.h"
 #include "platform/core/Foundation.h"
 #include "platform/ui/UIKit.h"
 #include "shell/SearchViewDelegate.h"
 
 namespace {
 constexpr const char* kStoryboard = "MainStoryboard";
-
-std::function<void(const std::string&)>& logHook() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
 }  // namespace
 
-void MenuDispatch::log(const std::string& line) {
-    if (logHook()) logHook()(line);
-    else std::cerr << line << "\n";
-}
+void MenuDispatch::log(const std::string& line) { AppLog::log(line); }
 
-void MenuDispatch::setLogHook(std::function<void(const std::string&)> hook) { logHook() = std::move(hook); }
+void MenuDispatch::setLogHook(std::function<void(const std::string&)> hook) { AppLog::setLogHook(std::move(hook)); }
 
 long MenuDispatch::menuId(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
 

@@ -53,8 +53,8 @@ void showSignIn(const std::shared_ptr<SideMenuContainer>& container);
 // Reads an id as an integer: text that is not a number reads as 0.
 long menuId(const std::string& text);
 
-// A line in the application's log: on standard error, or to the hook when
-// one is set (the console shows the lines to the person using it).
+// A line in the application's log (AppLog): on standard error, or to the
+// hook when one is set (the console shows the lines to the person using it).
 void log(const std::string& line);
 void setLogHook(std::function<void(const std::string&)> hook);
 

@@ -167,9 +167,7 @@ TEST_F(CableSearchTest, ANameSearchOfflineOrFailingSaysSo) {
     Reachability::setStatus(NotReachable);
     panel->txt_SearcCablehBar()->setText("C-01");
     search();
-    ASSERT_TRUE(driver.topAlert());
-    EXPECT_EQ(driver.topAlert()->title, "Có lỗi xảy ra");
-    EXPECT_EQ(driver.topAlert()->message, "Vui lòng kiểm tra kết nối mạng và thử lại");
+    expectNoNetworkAlert();
     EXPECT_EQ(backend.requestCount(), 0u);
     closeAlerts();
 

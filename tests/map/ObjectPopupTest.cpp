@@ -105,11 +105,7 @@ TEST_F(ObjectPopupTest, ButtonsComeByKindWithTheAnswerOrAtOnce) {
     auto ponTC = openObject("TC-1", "2", "1");
     EXPECT_EQ(footerTitles(ponTC->tableView()), kUpdateOnly);
     EXPECT_EQ(backend.requestCount(), 0u);
-    auto shown = driver.topAlert();
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->title, "Có lỗi xảy ra");
-    EXPECT_EQ(shown->message, "Vui lòng kiểm tra kết nối mạng và thử lại");
-    EXPECT_EQ(shown->buttons, std::vector<std::string>{"OK"});
+    expectNoNetworkAlert();
     EXPECT_FALSE(overlayUp(ponTC->hud()));
 }
 

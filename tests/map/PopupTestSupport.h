@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "map/MapLog.h"
+#include "foundation/utilities/AppLog.h"
 #include "map/MapPopupOpeners.h"
 #include "map/NgoaiViSurveyHeader.h"
 #include "map/ObjectPortScreen.h"
@@ -51,14 +51,14 @@ class PopupTest : public MapTest {
 protected:
     void SetUp() override {
         MapTest::SetUp();
-        MapLog::setLogHook([this](const std::string& line) { logged.push_back(line); });
+        AppLog::setLogHook([this](const std::string& line) { logged.push_back(line); });
         for (const char* nib : kLaterNibs) ScreenFactory::registerNib(nib, nullptr);
         host = showMap();
         openers = std::make_shared<MapPopupOpeners>(host);
         owner = std::make_shared<RecordingObjectOwner>();
     }
     void TearDown() override {
-        MapLog::setLogHook(nullptr);
+        AppLog::setLogHook(nullptr);
         for (const char* nib : kLaterNibs) ScreenFactory::registerNib(nib, nullptr);
         MapTest::TearDown();
     }
@@ -103,6 +103,14 @@ protected:
             for (auto& v : footer->subviews())
                 if (auto b = std::dynamic_pointer_cast<UIButton>(v)) titles.push_back(b->currentTitle());
         return titles;
+    }
+    // The alert of a step that needs the network, shown offline.
+    void expectNoNetworkAlert() {
+        auto shown = driver.topAlert();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->title, "Có lỗi xảy ra");
+        EXPECT_EQ(shown->message, "Vui lòng kiểm tra kết nối mạng và thử lại");
+        EXPECT_EQ(shown->buttons, std::vector<std::string>{"OK"});
     }
     void closeAlerts() {
         while (auto shown = driver.topAlert()) {

@@ -137,11 +137,7 @@ TEST_F(SurveyShiftTest, OfflineTheWritesAreDoneAndNothingIsSent) {
     EXPECT_EQ(header->writes.size(), 6u);
     EXPECT_TRUE(ShareData::instance()->isNgoaiViActive()) << "left as it was";
     EXPECT_EQ(backend.requestCount(), 0u);
-    auto shown = driver.topAlert();
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->title, "Có lỗi xảy ra");
-    EXPECT_EQ(shown->message, "Vui lòng kiểm tra kết nối mạng và thử lại");
-    EXPECT_EQ(shown->buttons, std::vector<std::string>{"OK"});
+    expectNoNetworkAlert();
     EXPECT_FALSE(presentedStep());
 }
 

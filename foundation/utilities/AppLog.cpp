@@ -1,4 +1,4 @@
-#include "map/MapLog.h"
+#include "foundation/utilities/AppLog.h"
 
 #include <iostream>
 
@@ -9,9 +9,9 @@ std::function<void(const std::string&)>& hook() {
 }
 }  // namespace
 
-void MapLog::log(const std::string& line) {
+void AppLog::log(const std::string& line) {
     if (hook()) hook()(line);
     else std::cerr << line << "\n";
 }
 
-void MapLog::setLogHook(std::function<void(const std::string&)> h) { hook() = std::move(h); }
+void AppLog::setLogHook(std::function<void(const std::string&)> h) { hook() = std::move(h); }
