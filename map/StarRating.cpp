@@ -23,6 +23,10 @@ std::vector<StarRating::Star> StarRating::starsOf(const std::string& rating) {
         size_t end = rating.find('.', dot + 1);
         fraction = TextNumbers::integerValue(rating.substr(dot + 1, end == std::string::npos ? end : end - dot - 1));
     }
+    if (whole > kMostStars) {
+        whole = kMostStars;
+        fraction = 0;
+    }
     if (fraction != 0) {
         if (whole < 0) return stars;
         for (int64_t i = 0; i <= whole; ++i) stars.push_back({i, i == whole ? kHalf : kFull});

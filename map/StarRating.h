@@ -5,7 +5,9 @@
 // A rating is a number with an optional fraction after ".": w full stars;
 // any non-zero fraction makes the star after them a half star (4.5 and 4.05
 // both give four full stars and a half). Nothing limits the count (a rating
-// of 7 draws seven full stars); a negative rating with a fraction draws the
+// of 7 draws seven full stars) but the width of a screen: stars from index
+// kMostStars on would lie beyond any screen, and a rating of billions would
+// stall the screen drawing them. A negative rating with a fraction draws the
 // empty stars only, as does a text that is no number.
 #pragma once
 
@@ -22,6 +24,8 @@ inline constexpr const char* kFull = "ic_star";
 inline constexpr const char* kHalf = "ic_star_half";
 // The tag of the star images, by which a redraw finds the earlier ones.
 inline constexpr NSInteger kStarTag = 24022;
+// Index 64 lies at x 1430, beyond the widest screen.
+inline constexpr int64_t kMostStars = 64;
 
 struct Star {
     int64_t index;

@@ -216,6 +216,13 @@ TEST(StarRatingTest, StarsOfEachRating) {
     }
 }
 
+TEST(StarRatingTest, AHugeRatingDrawsNoMoreStarsThanAnyScreenShows) {
+    auto stars = StarRating::starsOf("99999999999999.5");
+    ASSERT_EQ(stars.size(), 5u + 64u);
+    EXPECT_EQ(stars.back().index, 63);
+    EXPECT_STREQ(stars.back().image, "ic_star");
+}
+
 TEST(StarRatingTest, ARedrawReplacesTheEarlierStarsAtTheRowsOffset) {
     auto host = std::make_shared<UIView>(CGRectMake(0, 0, 300, 30));
     auto other = std::make_shared<UIView>(CGRectMake(0, 0, 10, 10));
