@@ -338,4 +338,5 @@ TEST_F(ObjectPopupTest, TheObjectOpenerSetsThePopupUpAsAMarkerTapDoes) {
     EXPECT_EQ(popup->view()->frame(), CGRectMake(20, 80, 375.0 * 0.9f, 687.0 * 0.8f));
     auto next = openers->showInfoObject("TD-2", "2", "3", 1, 2, owner);
     EXPECT_EQ(openers->infoPonCustom(), next) << "kept until the next one";
+    EXPECT_TRUE(waitUntil([&] { return !overlayUp(popup->hud()) && !overlayUp(next->hud()); }));
 }
