@@ -35,6 +35,8 @@ void BasePOPViewController::viewDidLoad() {
         bar->setExclusiveTouch(true);
         for (const auto& subview : bar->subviews()) subview->setExclusiveTouch(true);
     }
+    // The platform reports nothing before the user has granted access.
+    locationManager_->requestWhenInUseAuthorization();
     locationManager_->startUpdatingLocation();
 }
 

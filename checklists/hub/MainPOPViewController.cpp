@@ -205,6 +205,7 @@ void MainPOPViewController::setupPullToRefresh() {
 
 void MainPOPViewController::pullToRefresh() {
     searchBar_checkListPop_->setText("");
+    shownSearchText_.clear();
     if (auto refresh = tableView_->refreshControl()) {
         refresh->setAttributedTitle(NSAttributedString("Refreshing data...", std::nullopt, UIColor::blueColor()));
         refresh->endRefreshing();
@@ -245,6 +246,7 @@ void MainPOPViewController::btDeActive_touchUpInside() {
     currentPageActive_Pop_ = 1;
     currentPageDeActive_Pop_ = 1;
     searchBar_checkListPop_->setText("");
+    shownSearchText_.clear();
     dismissKeyboard();
     getData("1", "1", kRows);
     tableView_->setContentOffset(CGPointZero);
@@ -255,6 +257,7 @@ void MainPOPViewController::btActive_touchUpInside() {
     currentPageActive_Pop_ = 1;
     currentPageDeActive_Pop_ = 1;
     searchBar_checkListPop_->setText("");
+    shownSearchText_.clear();
     dismissKeyboard();
     getData("2", "1", kRows);
     tableView_->setContentOffset(CGPointZero);
@@ -263,6 +266,7 @@ void MainPOPViewController::btActive_touchUpInside() {
 void MainPOPViewController::btWaitUpload_touchUpInside() {
     selectTab(3);
     searchBar_checkListPop_->setText("");
+    shownSearchText_.clear();
     dismissKeyboard();
     tableView_->setContentOffset(CGPointZero);
 }
@@ -453,6 +457,7 @@ void MainPOPViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITabl
         auto chosen = arrSearch_[static_cast<size_t>(indexPath.row)];
         dismissKeyboard();
         searchBar_checkListPop_->setText(chosen->ch_maintainCode());
+        shownSearchText_ = chosen->ch_maintainCode();
         tabList() = {chosen};
         tb_search_->setHidden(true);
         tableView_->setHidden(false);
@@ -500,6 +505,9 @@ void MainPOPViewController::scrollViewDidEndDecelerating(const std::shared_ptr<U
 // ==== Search ==================================================================
 
 void MainPOPViewController::textDidChange(const std::shared_ptr<UISearchBar>&, const std::string& searchText) {
+    // A change that leaves the text as it was (an empty field emptied) is none.
+    if (searchText == shownSearchText_) return;
+    shownSearchText_ = searchText;
     if (searchText.empty()) {
         leaveSearch();
         return;
@@ -511,6 +519,7 @@ void MainPOPViewController::textDidChange(const std::shared_ptr<UISearchBar>&, c
 }
 
 void MainPOPViewController::leaveSearch() {
+    shownSearchText_.clear();
     tableView_->setHidden(false);
     tb_search_->setHidden(true);
     tableView_->reloadData();

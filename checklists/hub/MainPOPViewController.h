@@ -191,5 +191,7 @@ private:
     std::map<std::string, uint64_t> newestList_;
     uint64_t listSerial_ = 0;
     uint64_t newestSearch_ = 0;
+    // The search text as the last change left it.
+    std::string shownSearchText_;
     std::shared_ptr<ChecklistSubmitter> submitter_;
 };
