@@ -678,6 +678,7 @@ void MainPOPViewController::checkCell(const std::shared_ptr<CheckListRecord>& ro
         return;
     }
     auto holder = PopHolders::holderOfType(kind->typePop);
+    preparedKeptRow_.reset();
     holder->setGlobalCheckListId(row->ch_checkListID());
     holder->setIsActive(row->ch_isActive());
     holder->setTypePop(row->ch_typePop());
@@ -806,10 +807,14 @@ void MainPOPViewController::startUploadLater() {
     if (found == dataFromSqlite_.end()) return;
     auto holder = PopHolders::holderOfType(found->typePop());
     if (!holder) return;
-    if (!ChecklistSubmitter::loadKeptCopy(*holder, *found)) {
+    // A run tried before keeps what it stored: a new try sends only the
+    // photographs not stored yet.
+    bool prepared = preparedKeptRow_ == found->rowId() && holder->checkListId() == found->checklistID();
+    if (!prepared && !ChecklistSubmitter::loadKeptCopy(*holder, *found)) {
         logLine("MainPOPViewController: the kept checklist " + found->checklistID() + " cannot be read");
         return;
     }
+    preparedKeptRow_ = found->rowId();
     uploadLater(*found);
 }
 
@@ -845,6 +850,7 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
             }
             return;
         }
+        self->preparedKeptRow_.reset();
         if (auto holder = PopHolders::holderOfType(kept.typePop())) holder->clearData();
         self->showAlertBox(kAlertTitle, outcome.message);
         if (self->item_) {

@@ -194,4 +194,7 @@ private:
     // The search text as the last change left it.
     std::string shownSearchText_;
     std::shared_ptr<ChecklistSubmitter> submitter_;
+    // The kept record whose run the holder holds since a try that did not
+    // end in its acceptance.
+    std::optional<int64_t> preparedKeptRow_;
 };
