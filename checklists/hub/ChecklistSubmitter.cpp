@@ -84,15 +84,21 @@ void ChecklistSubmitter::sendPhotos() {
     auto queue = parameters_.queue;
     queue->setUploadQueue(std::move(photos));
     queue->setAccessToken(ShareValues::instance()->tokenUploadImageVaultrix());
-    auto self = shared_from_this();
+    // The process-wide queue keeps its handlers until the next run: they
+    // hold the submitter weakly, its owner keeps it for the run.
+    std::weak_ptr<ChecklistSubmitter> weak = shared_from_this();
     queue->startUploadReporting(
         [](float) {},
-        [self](const UploadImageReport& report) {
+        [weak](const UploadImageReport& report) {
+            auto self = weak.lock();
+            if (!self) return;
             auto& filed = *self->parameters_.holder;
             ChecklistCodec::of(filed).fileStoredPhoto(filed, report.step, report.fileKey, report.label, report.photo);
             if (report.remaining == 0) self->postDocument();
         },
-        [self](const NSError& error) { self->finish({false, Stage::photos, "", "", error}); });
+        [weak](const NSError& error) {
+            if (auto self = weak.lock()) self->finish({false, Stage::photos, "", "", error});
+        });
 }
 
 void ChecklistSubmitter::postDocument() {

@@ -10,7 +10,8 @@
 //      retry sends only what is not stored;
 //   3. after the last report, the document is posted.
 // The outcome comes once, on the main thread: accepted only on the code
-// "0". A send while one is running is ignored.
+// "0". A send while one is running is ignored. The owner keeps the
+// submitter while it sends.
 //
 // Keeping for later (keepForLater) builds the local form and writes the
 // offline store off the main thread, then reports on the main thread.

@@ -142,7 +142,8 @@ void MainPOPViewController::viewDidLoad() {
     CGFloat width = SiUtils::getScreenFrameSize().width;
     width_bt_Active_->setConstant(width / 3 - 2);
     viewOrange_->setFrame(CGRectMake(0, kTabTop, width / 3, kTabHeight));
-    selectTab(1);
+    const std::shared_ptr<UIButton> buttons[] = {btDeActive_, btActive_, btWaitUpload_};
+    for (int i = 0; i < 3; ++i) buttons[i]->setBackgroundColor(i == 0 ? kSelectedTab : kOtherTab);
 }
 
 void MainPOPViewController::viewDidLayoutSubviews() {
@@ -237,39 +238,25 @@ void MainPOPViewController::selectTab(int32_t tab) {
     tableView_->reloadData();
     arrSearch_.clear();
     tb_search_->reloadData();
+    if (tab != 3) {
+        currentPageActive_Pop_ = 1;
+        currentPageDeActive_Pop_ = 1;
+    }
+    searchBar_checkListPop_->setText("");
+    shownSearchText_.clear();
+    dismissKeyboard();
     const std::shared_ptr<UIButton> buttons[] = {btDeActive_, btActive_, btWaitUpload_};
     for (int i = 0; i < 3; ++i) buttons[i]->setBackgroundColor(i + 1 == tab ? kSelectedTab : kOtherTab);
-}
-
-void MainPOPViewController::btDeActive_touchUpInside() {
-    selectTab(1);
-    currentPageActive_Pop_ = 1;
-    currentPageDeActive_Pop_ = 1;
-    searchBar_checkListPop_->setText("");
-    shownSearchText_.clear();
-    dismissKeyboard();
-    getData("1", "1", kRows);
+    // The waiting tab shows the kept rows of the last list request.
+    if (tab != 3) getData(tab == 2 ? "2" : "1", "1", kRows);
     tableView_->setContentOffset(CGPointZero);
 }
 
-void MainPOPViewController::btActive_touchUpInside() {
-    selectTab(2);
-    currentPageActive_Pop_ = 1;
-    currentPageDeActive_Pop_ = 1;
-    searchBar_checkListPop_->setText("");
-    shownSearchText_.clear();
-    dismissKeyboard();
-    getData("2", "1", kRows);
-    tableView_->setContentOffset(CGPointZero);
-}
+void MainPOPViewController::btDeActive_touchUpInside() { selectTab(1); }
 
-void MainPOPViewController::btWaitUpload_touchUpInside() {
-    selectTab(3);
-    searchBar_checkListPop_->setText("");
-    shownSearchText_.clear();
-    dismissKeyboard();
-    tableView_->setContentOffset(CGPointZero);
-}
+void MainPOPViewController::btActive_touchUpInside() { selectTab(2); }
+
+void MainPOPViewController::btWaitUpload_touchUpInside() { selectTab(3); }
 
 std::vector<std::shared_ptr<CheckListRecord>>& MainPOPViewController::tabList() {
     if (flagTab_ == 1) return arrDeActive_;

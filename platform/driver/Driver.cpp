@@ -560,15 +560,7 @@ std::vector<std::shared_ptr<UITableView>> tablesIn(const std::vector<std::shared
 
 DriverResult UIDriver::selectRow(const std::string& tableName, NSInteger section, NSInteger row) {
     std::shared_ptr<UITableView> table;
-    if (tableName.empty()) {
-        auto tables = tablesIn(searchRoots());
-        if (tables.empty()) return DriverResult::failure("no table on screen");
-        table = tables.front();
-    } else {
-        table = findAs<UITableView>(tableName);
-        if (!table) return notFound(tableName);
-    }
-    if (auto hud = overlayOver(table)) return coveredByOverlay(table, hud);
+    if (auto found = touchableTable(tableName, table); !found) return found;
     std::string why;
     if (!table->simulateSelectRow({section, row}, &why)) return DriverResult::failure(why);
     return finish(DriverResult::success());
@@ -636,16 +628,22 @@ DriverResult UIDriver::touchItem(const std::string& collectionName, NSInteger it
     return DriverResult::failure("item " + std::to_string(item) + " has no delete button");
 }
 
-DriverResult UIDriver::pullToRefresh(const std::string& tableName) {
-    std::shared_ptr<UITableView> table;
+DriverResult UIDriver::touchableTable(const std::string& tableName, std::shared_ptr<UITableView>& table) const {
     if (tableName.empty()) {
         auto tables = tablesIn(searchRoots());
-        if (!tables.empty()) table = tables.front();
+        if (tables.empty()) return DriverResult::failure("no table on screen");
+        table = tables.front();
     } else {
         table = findAs<UITableView>(tableName);
+        if (!table) return notFound(tableName);
     }
-    if (!table) return tableName.empty() ? DriverResult::failure("no table on screen") : notFound(tableName);
     if (auto hud = overlayOver(table)) return coveredByOverlay(table, hud);
+    return DriverResult::success();
+}
+
+DriverResult UIDriver::pullToRefresh(const std::string& tableName) {
+    std::shared_ptr<UITableView> table;
+    if (auto found = touchableTable(tableName, table); !found) return found;
     auto refresh = table->refreshControl();
     if (!refresh) return DriverResult::failure(describeView(table) + " cannot be pulled to refresh");
     refresh->simulatePull();
@@ -654,14 +652,7 @@ DriverResult UIDriver::pullToRefresh(const std::string& tableName) {
 
 DriverResult UIDriver::scrollToEnd(const std::string& tableName) {
     std::shared_ptr<UITableView> table;
-    if (tableName.empty()) {
-        auto tables = tablesIn(searchRoots());
-        if (!tables.empty()) table = tables.front();
-    } else {
-        table = findAs<UITableView>(tableName);
-    }
-    if (!table) return tableName.empty() ? DriverResult::failure("no table on screen") : notFound(tableName);
-    if (auto hud = overlayOver(table)) return coveredByOverlay(table, hud);
+    if (auto found = touchableTable(tableName, table); !found) return found;
     CGFloat end = std::max<CGFloat>(0, table->contentSize().height - table->frame().size.height);
     table->simulateDrag(CGPointMake(0, end));
     return finish(DriverResult::success());

@@ -170,5 +170,8 @@ private:
     DriverResult tapBesideOpenMenu(const std::shared_ptr<SideMenuContainer>& menu, const std::shared_ptr<UIView>& view);
     DriverResult finish(DriverResult r);
     DriverResult notFound(const std::string& name) const;
+    // The named table (empty: the first on the screen) when a touch can
+    // reach it.
+    DriverResult touchableTable(const std::string& tableName, std::shared_ptr<UITableView>& table) const;
     std::shared_ptr<UIView> findInput(const std::string& name) const;
 };
