@@ -10,6 +10,7 @@
 #include "checklists/hub/MainPOPTableViewCell.h"
 #include "checklists/hub/PopHolders.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/store/CoreDataHandler.h"
 #include "platform/location/Location.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
@@ -214,6 +215,78 @@ TEST_F(MainPOPViewControllerTest, ResumeOutcomes) {
         } else {
             EXPECT_TRUE(holder->bst1Record()->url().empty());
         }
+        window->setRootViewController(nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainPOPViewControllerTest, AKeptRowCanBeDeletedFromTheWaitingTab) {
+    hubtest::keep("CL2", "Pop", "4", "{}", "TDN-02");
+    hubtest::keep("CL3", "Pop", "1", "{}", "POP-03");
+    backend.onGetPrefix(op("GetCheckListByUser2/"), rows({}));
+    openHub();
+    ASSERT_TRUE(driver.tap("btWaitUpload"));
+    ASSERT_TRUE(hub->tableView()->simulateCommitDelete({0, 0}));
+    settle();
+    auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 1u);
+    EXPECT_EQ(kept->front().checklistID(), "CL3");
+    ASSERT_EQ(hub->arrUploadLater().size(), 1u);
+    EXPECT_EQ(hub->arrUploadLater()[0]->ch_checkListID(), "CL3");
+}
+
+TEST_F(MainPOPViewControllerTest, SearchByMaintenanceCodeChoosingAResultAndLeavingItReloadsTheTab) {
+    backend.onGetPrefix(op("GetCheckListByUser2/"), rows({row("CL1", "1", "0")}));
+    backend.onGetPrefix(op("GetCheckListByMaintainCode/"), rows({row("CL7", "2", "0"), row("CL8", "3", "0")}));
+    openHub();
+    ASSERT_TRUE(driver.replaceText("searchBar_checkListPop", "BT"));
+    testenv::pumpUntil([&] { return !requestsStartingWith(op("GetCheckListByMaintainCode/")).empty(); });
+    settle();
+    auto searches = requestsStartingWith(op("GetCheckListByMaintainCode/"));
+    ASSERT_FALSE(searches.empty());
+    EXPECT_EQ(searches.back().segments(),
+              (std::vector<std::string>{"DoriDararid.svc", "GetCheckListByMaintainCode", "1", "BT"}));
+    EXPECT_FALSE(hub->tb_search()->isHidden());
+    EXPECT_EQ(driver.tableRowTexts("tb_search"), (std::vector<std::string>{"BT-CL7", "BT-CL8"}));
+    ASSERT_TRUE(driver.selectRow("tb_search", 0, 1));
+    EXPECT_TRUE(hub->tb_search()->isHidden());
+    ASSERT_EQ(hub->arrDeActive().size(), 1u);
+    EXPECT_EQ(hub->arrDeActive()[0]->ch_checkListID(), "CL8");
+    EXPECT_EQ(hub->searchBar_checkListPop()->text(), "BT-CL8");
+
+    size_t lists = requestsStartingWith(op("GetCheckListByUser2/")).size();
+    hub->searchBarCancelButtonClicked(hub->searchBar_checkListPop());
+    testenv::pumpUntil([&] { return requestsStartingWith(op("GetCheckListByUser2/")).size() == lists + 1; });
+    settle();
+    EXPECT_EQ(requestsStartingWith(op("GetCheckListByUser2/")).back().path, op("GetCheckListByUser2/1/1/10"));
+    EXPECT_EQ(hub->arrDeActive()[0]->ch_checkListID(), "CL1");
+}
+
+TEST_F(MainPOPViewControllerTest, ALostSessionOffersTheSignInAndAFailedListTheNetworkMessage) {
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+        AlertInfo alert;
+    } cases[] = {
+        {"code 3", rows({}, "3"),
+         {"Thông Báo", "Mất session, vui lòng đăng nhập lại!", {"Đăng nhập", "Cancel"}, {}, false}},
+        {"status 500", FakeResponse::withStatus(500),
+         {"Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", {"OK"}, {}, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.onGetPrefix(op("GetCheckListByUser2/"), c.answer);
+        openHub();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title, c.alert.title);
+        EXPECT_EQ(alert->message, c.alert.message);
+        EXPECT_EQ(alert->buttons, c.alert.buttons);
+        EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
         window->setRootViewController(nullptr);
     }
 }
