@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "checklists/hub/HubScreens.h"
 #include "console/FieldApp.h"
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,7 @@ void launchApplication() {
     registerShellScreens();
     registerMapScreens();
     registerPlottingScreens();
+    registerChecklistHubScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 
+#include "demo/DemoDevice.h"
 #include "demo/DemoServer.h"
 #include "foundation/requests/HttpTransport.h"
 #include "foundation/registries/Settings.h"
@@ -143,6 +144,8 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
             return 1;
         }
         demo.pointSettingsAtSelf();
+        if (!DemoDevice::seedOfflineStore(DemoService::defaultDataDir(), &why))
+            err << "fieldapp: the sample device's kept checklists are not there: " << why << "\n";
         out << "Sample back end on " << demo.baseUrl() << "\n";
         for (const auto& account : demo.accounts())
             out << "  account " << account.username << " / " << account.password

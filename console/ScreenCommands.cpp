@@ -112,6 +112,23 @@ Outcome menu(Console& console, const ConsoleArgs& args) {
     return console.fail("menu: \"menu\" opens the side menu, \"menu close\" closes it");
 }
 
+// "item [GRID] N" or "item [GRID] N delete".
+Outcome item(Console& console, const ConsoleArgs& args) {
+    auto words = args.words;
+    bool pressDelete = !words.empty() && words.back() == "delete";
+    if (pressDelete) words.pop_back();
+    std::optional<long> position;
+    std::string grid;
+    if (words.size() == 1) {
+        position = cmdline::integer(words[0]);
+    } else if (words.size() == 2) {
+        grid = words[0];
+        position = cmdline::integer(words[1]);
+    }
+    if (!position) return console.fail("item: say which item, e.g. item 0, item collectionView 2 delete");
+    return console.report(args, console.driver().touchItem(grid, *position, pressDelete));
+}
+
 }  // namespace
 
 void addScreenCommands(Console& console) {
@@ -142,6 +159,17 @@ void addScreenCommands(Console& console) {
     console.addCommand({"back", "back", "press the back button of a pushed screen",
                         onScreen([](Console& c, const ConsoleArgs& args) {
                             return c.report(args, c.driver().tapBackButton());
+                        })});
+    console.addCommand({"item", "item [GRID] N\nitem [GRID] N delete",
+                        "touch item N of a photo grid (from 0)\npress the delete button of item N",
+                        onScreen(item)});
+    console.addCommand({"refresh", "refresh [LIST]", "pull the list down to refresh it",
+                        onScreen([](Console& c, const ConsoleArgs& args) {
+                            return c.report(args, c.driver().pullToRefresh(args.text()));
+                        })});
+    console.addCommand({"scrollend", "scrollend [LIST]", "scroll the list to its end (the scroll comes to rest)",
+                        onScreen([](Console& c, const ConsoleArgs& args) {
+                            return c.report(args, c.driver().scrollToEnd(args.text()));
                         })});
     console.addCommand({"menu", "menu\nmenu close", "open the side menu\nclose the side menu", onScreen(menu)});
 }

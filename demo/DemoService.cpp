@@ -281,6 +281,20 @@ struct DemoService::Impl {
         return true;
     }
 
+    // Photographs already stored before the start (data/files/stored/<key>.jpg),
+    // so that documents of the sample data can name them by file key.
+    void loadStoredFiles(const fs::path& dir) {
+        std::error_code ec;
+        fs::path path = dir / "files" / "stored";
+        if (!fs::is_directory(path, ec)) return;
+        for (const auto& entry : fs::directory_iterator(path, ec)) {
+            if (entry.path().extension() != ".jpg") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().stem().string()] =
+                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+
     bool loadRoutes(const fs::path& dir, const std::string& folder, std::string* why) {
         fs::path path = dir / folder;
         std::error_code ec;
@@ -617,6 +631,7 @@ bool DemoService::load(const std::string& dataDir, std::string* why) {
     for (const auto& mount : services()) folders.insert(mount.folder);
     for (const auto& folder : folders)
         if (!fresh->loadRoutes(dir, folder, why)) return false;
+    fresh->loadStoredFiles(dir);
     impl_ = std::move(fresh);
     return true;
 }

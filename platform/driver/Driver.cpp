@@ -102,6 +102,17 @@ std::string cellText(const std::shared_ptr<UIView>& cell) {
     return out;
 }
 
+// Whether a collection cell shows a photograph: its image view "imageView"
+// holds a picture.
+bool hasPhoto(const std::shared_ptr<UIView>& cell) {
+    std::vector<std::shared_ptr<UIView>> views;
+    collect(cell, views);
+    for (auto& v : views)
+        if (auto image = std::dynamic_pointer_cast<UIImageView>(v); image && v->outletName() == "imageView")
+            return image->image() != nullptr && !image->isHidden();
+    return false;
+}
+
 // The shown progress overlay over `view`, if any: an overlay takes every
 // touch inside the view it is laid on, for whatever lies under it.
 std::shared_ptr<ProgressHUD> overlayOver(const std::shared_ptr<UIView>& view) {
@@ -576,15 +587,7 @@ std::vector<std::shared_ptr<UITableView>> tablesIn(const std::vector<std::shared
 
 DriverResult UIDriver::selectRow(const std::string& tableName, NSInteger section, NSInteger row) {
     std::shared_ptr<UITableView> table;
-    if (tableName.empty()) {
-        auto tables = tablesIn(searchRoots());
-        if (tables.empty()) return DriverResult::failure("no table on screen");
-        table = tables.front();
-    } else {
-        table = findAs<UITableView>(tableName);
-        if (!table) return notFound(tableName);
-    }
-    if (auto hud = overlayOver(table)) return coveredByOverlay(table, hud);
+    if (auto found = touchableTable(tableName, table); !found) return found;
     std::string why;
     if (!table->simulateSelectRow({section, row}, &why)) return DriverResult::failure(why);
     return finish(DriverResult::success());
@@ -614,6 +617,71 @@ DriverResult UIDriver::selectItem(const std::string& collectionName, NSInteger s
     if (auto hud = overlayOver(collection)) return coveredByOverlay(collection, hud);
     std::string why;
     if (!collection->simulateSelectItem({section, item}, &why)) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
+namespace {
+std::vector<std::shared_ptr<UICollectionView>> collectionsIn(const std::vector<std::shared_ptr<UIView>>& roots) {
+    std::vector<std::shared_ptr<UIView>> views;
+    for (auto& r : roots) collect(r, views);
+    std::vector<std::shared_ptr<UICollectionView>> out;
+    for (auto& v : views)
+        if (auto c = std::dynamic_pointer_cast<UICollectionView>(v); c && !c->isHidden()) out.push_back(c);
+    return out;
+}
+}  // namespace
+
+DriverResult UIDriver::touchItem(const std::string& collectionName, NSInteger item, bool pressDelete) {
+    std::shared_ptr<UICollectionView> collection;
+    if (collectionName.empty()) {
+        auto collections = collectionsIn(searchRoots());
+        if (collections.empty()) return DriverResult::failure("no collection on screen");
+        collection = collections.front();
+    } else {
+        collection = findAs<UICollectionView>(collectionName);
+        if (!collection) return notFound(collectionName);
+    }
+    if (!pressDelete) return selectItem(collection->outletName().empty() ? collectionName : collection->outletName(), 0, item);
+    if (item < 0 || item >= collection->numberOfItemsInSection(0))
+        return DriverResult::failure("the collection has no item " + std::to_string(item));
+    auto cell = collection->cellForItemAtIndexPath({0, item});
+    std::vector<std::shared_ptr<UIView>> views;
+    if (cell) collect(cell, views);
+    for (auto& v : views) {
+        if (v->outletName() != "btnDelete") continue;
+        if (v->isHidden()) return DriverResult::failure("item " + std::to_string(item) + " has nothing to delete");
+        return tapView(v);
+    }
+    return DriverResult::failure("item " + std::to_string(item) + " has no delete button");
+}
+
+DriverResult UIDriver::touchableTable(const std::string& tableName, std::shared_ptr<UITableView>& table) const {
+    if (tableName.empty()) {
+        auto tables = tablesIn(searchRoots());
+        if (tables.empty()) return DriverResult::failure("no table on screen");
+        table = tables.front();
+    } else {
+        table = findAs<UITableView>(tableName);
+        if (!table) return notFound(tableName);
+    }
+    if (auto hud = overlayOver(table)) return coveredByOverlay(table, hud);
+    return DriverResult::success();
+}
+
+DriverResult UIDriver::pullToRefresh(const std::string& tableName) {
+    std::shared_ptr<UITableView> table;
+    if (auto found = touchableTable(tableName, table); !found) return found;
+    auto refresh = table->refreshControl();
+    if (!refresh) return DriverResult::failure(describeView(table) + " cannot be pulled to refresh");
+    refresh->simulatePull();
+    return finish(DriverResult::success());
+}
+
+DriverResult UIDriver::scrollToEnd(const std::string& tableName) {
+    std::shared_ptr<UITableView> table;
+    if (auto found = touchableTable(tableName, table); !found) return found;
+    CGFloat end = std::max<CGFloat>(0, table->contentSize().height - table->frame().size.height);
+    table->simulateDrag(CGPointMake(0, end));
     return finish(DriverResult::success());
 }
 
@@ -858,7 +926,7 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
         for (auto& cell : cells) {
             auto ip = collection->indexPathForCell(cell);
             out << indent << "  [" << (ip ? ip->section : 0) << "." << (ip ? ip->row : 0) << "] " << cellText(cell)
-                << "\n";
+                << (hasPhoto(cell) ? " (photo)" : "") << "\n";
         }
         return;
     }

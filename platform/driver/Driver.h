@@ -110,6 +110,15 @@ public:
     DriverResult selectRow(const std::string& tableName, NSInteger section, NSInteger row);
     DriverResult selectRowWithText(const std::string& text, const std::string& tableName = "");
     DriverResult selectItem(const std::string& collectionName, NSInteger section, NSInteger item);
+    // Item N of section 0 of a collection (empty name: the first collection
+    // on the screen): touched, or, with `pressDelete`, its cell's delete
+    // button ("btnDelete") pressed.
+    DriverResult touchItem(const std::string& collectionName, NSInteger item, bool pressDelete);
+    // A user's pull on a table's refresh control (empty name: the first
+    // table on the screen).
+    DriverResult pullToRefresh(const std::string& tableName);
+    // A user's scroll of a table to its end, ending with the deceleration.
+    DriverResult scrollToEnd(const std::string& tableName);
     // The texts shown by a table's rows, one entry per row, section by
     // section (labels of a cell joined by " | ").
     std::vector<std::string> tableRowTexts(const std::string& tableName) const;
@@ -161,5 +170,8 @@ private:
     DriverResult tapBesideOpenMenu(const std::shared_ptr<SideMenuContainer>& menu, const std::shared_ptr<UIView>& view);
     DriverResult finish(DriverResult r);
     DriverResult notFound(const std::string& name) const;
+    // The named table (empty: the first on the screen) when a touch can
+    // reach it.
+    DriverResult touchableTable(const std::string& tableName, std::shared_ptr<UITableView>& table) const;
     std::shared_ptr<UIView> findInput(const std::string& name) const;
 };

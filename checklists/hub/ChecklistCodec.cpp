@@ -1,0 +1,189 @@
+#include "checklists/hub/ChecklistCodec.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "checklists/hub/ChecklistHolder.h"
+#include "checklists/hub/ChecklistKind.h"
+#include "foundation/photos/PhotoRecords.h"
+#include "foundation/records/RecordReaders.h"
+#include "foundation/utilities/Crypto.h"
+#include "platform/graphics/UIImage.h"
+
+using nlohmann::json;
+
+namespace {
+
+json storedPhotoObject(const UploadedPhoto& entry) {
+    if (const auto* result = std::get_if<std::shared_ptr<ImageResult>>(&entry)) {
+        if (!*result) return json::object();
+        return json{{"link", (*result)->imgLink()}, {"label", (*result)->imgLabel()}};
+    }
+    // A bare link of an older document keeps its address.
+    return json{{"link", std::get<std::string>(entry)}};
+}
+
+// The photograph as its JPEG at full quality: from its picture when it has
+// one, else the bytes it carries (a photograph restored from a local form).
+std::vector<uint8_t> jpegOf(const PhotoUpload& photo) {
+    if (photo.image()) {
+        auto jpeg = UIImageJPEGRepresentation(photo.image(), 1.0);
+        if (!jpeg.empty()) return jpeg;
+    }
+    return photo.dataImage();
+}
+
+json newPhotoObject(const PhotoUpload& photo) {
+    return json{{"image", Crypto::base64Encode(jpegOf(photo))}, {"label", photo.label()}, {"name", photo.name()}};
+}
+
+const json& member(const json& object, const std::string& key) {
+    static const json none;
+    if (!object.is_object()) return none;
+    auto it = object.find(key);
+    return it == object.end() ? none : *it;
+}
+
+std::string stepKey(size_t index) { return "step" + std::to_string(index + 1); }
+
+}  // namespace
+
+ChecklistCodec ChecklistCodec::of(const ChecklistHolder& holder) { return ChecklistCodec(holder.kind()); }
+
+json ChecklistCodec::stepsObject(const ChecklistHolder& holder, bool local,
+                                 const std::vector<std::string>& leaveOut) const {
+    json steps = json::object();
+    for (size_t i = 0; i < kind_.steps.size(); ++i) {
+        const ChecklistStep& table = kind_.steps[i];
+        auto record = holder.record(static_cast<int>(i + 1));
+        json step = json::object();
+        step["title"] = table.title;
+        for (const auto& m : table.members) {
+            if (std::find(leaveOut.begin(), leaveOut.end(), m.member) != leaveOut.end()) continue;
+            step[m.member] = record->text(m.field);
+        }
+        step["ghiChu"] = record->text(table.noteField);
+        json photos = json::array();
+        for (const auto& stored : record->url()) photos.push_back(storedPhotoObject(stored));
+        if (local) {
+            for (const auto& photo : record->urlImage())
+                if (photo) photos.push_back(newPhotoObject(*photo));
+        }
+        step["hinhAnh"] = std::move(photos);
+        if (record->hasReadings()) {
+            int number = 0;
+            for (const auto& reading : record->accu()) step[readingMember(++number)] = reading;
+        }
+        steps[stepKey(i)] = std::move(step);
+    }
+    return steps;
+}
+
+json ChecklistCodec::uploadSteps(const ChecklistHolder& holder, const std::vector<std::string>& leaveOut) const {
+    return stepsObject(holder, false, leaveOut);
+}
+
+std::string ChecklistCodec::uploadBody(const ChecklistHolder& holder, const std::string& forceUpdate,
+                                       const std::vector<std::string>& leaveOut) const {
+    json body = {{"checkListId", holder.checkListId()},
+                 {"checkListData", uploadSteps(holder, leaveOut).dump()},
+                 {"forceUpdate", forceUpdate}};
+    return body.dump();
+}
+
+std::string ChecklistCodec::localForm(const ChecklistHolder& holder) const {
+    return stepsObject(holder, true, {}).dump();
+}
+
+void ChecklistCodec::readFields(ChecklistHolder& holder, const json& document) const {
+    for (size_t i = 0; i < kind_.steps.size(); ++i) {
+        const ChecklistStep& table = kind_.steps[i];
+        auto record = holder.record(static_cast<int>(i + 1));
+        const json& step = member(document, stepKey(i));
+        for (const auto& m : table.members) record->setText(m.field, RecordReaders::valueText(step, m.member));
+        record->setText(table.noteField, RecordReaders::valueText(step, "ghiChu"));
+        if (!record->hasReadings()) continue;
+        // Numbers left out are passed over; the list closes up.
+        for (int number = 1; number <= kind_.readingLimit; ++number) {
+            const json& reading = member(step, readingMember(number));
+            if (reading.is_null()) continue;
+            record->accu().push_back(RecordReaders::valueText(step, readingMember(number)));
+        }
+    }
+}
+
+void ChecklistCodec::readDetail(ChecklistHolder& holder, const json& document) const {
+    if (!document.is_object()) return;
+    readFields(holder, document);
+    for (size_t i = 0; i < kind_.steps.size(); ++i) {
+        auto record = holder.record(static_cast<int>(i + 1));
+        const json& photos = member(member(document, stepKey(i)), "hinhAnh");
+        if (!photos.is_array() || photos.empty()) continue;
+        if (photos.front().is_object()) {
+            for (const auto& entry : photos) {
+                if (!entry.is_object()) continue;
+                record->url().push_back(ImageResult::parseDataWithImgLink(RecordReaders::valueText(entry, "link"),
+                                                                          RecordReaders::valueText(entry, "label")));
+            }
+        } else {
+            for (const auto& entry : photos)
+                if (entry.is_string()) record->url().push_back(entry.get<std::string>());
+        }
+    }
+}
+
+void ChecklistCodec::readLocal(ChecklistHolder& holder, const json& document) const {
+    holder.clearAllData();
+    if (!document.is_object()) return;
+    readFields(holder, document);
+    for (size_t i = 0; i < kind_.steps.size(); ++i) {
+        auto record = holder.record(static_cast<int>(i + 1));
+        const json& photos = member(member(document, stepKey(i)), "hinhAnh");
+        // Only photo objects are photographs; anything else never reaches
+        // the photo queue.
+        if (!photos.is_array() || photos.empty() || !photos.front().is_object()) continue;
+        for (const auto& entry : photos) {
+            if (!entry.is_object()) continue;
+            if (entry.contains("link") && !entry.contains("image")) {
+                record->url().push_back(ImageResult::parseDataWithImgLink(RecordReaders::valueText(entry, "link"),
+                                                                          RecordReaders::valueText(entry, "label")));
+                continue;
+            }
+            auto photo = std::make_shared<PhotoUpload>();
+            photo->setLabel(RecordReaders::valueText(entry, "label"));
+            photo->setName(RecordReaders::valueText(entry, "name"));
+            auto bytes = Crypto::base64Decode(RecordReaders::valueText(entry, "image"));
+            photo->setDataImage(bytes ? std::move(*bytes) : std::vector<uint8_t>());
+            photo->setSize(photo->dataImage().size());
+            record->urlImage().push_back(std::move(photo));
+        }
+    }
+}
+
+std::vector<std::shared_ptr<PhotoUpload>> ChecklistCodec::unsentPhotos(const ChecklistHolder& holder, int firstStep,
+                                                                       int lastStep) const {
+    std::vector<std::shared_ptr<PhotoUpload>> photos;
+    for (int step = std::max(firstStep, 1); step <= std::min<int>(lastStep, static_cast<int>(holder.stepCount()));
+         ++step) {
+        for (const auto& photo : holder.record(step)->urlImage())
+            if (photo) photos.push_back(photo);
+    }
+    return photos;
+}
+
+void ChecklistCodec::queuePhotos(const ChecklistHolder& holder, std::vector<std::shared_ptr<PhotoUpload>>& queue) const {
+    auto photos = unsentPhotos(holder, 1, static_cast<int>(holder.stepCount()));
+    queue.insert(queue.end(), photos.begin(), photos.end());
+}
+
+bool ChecklistCodec::fileStoredPhoto(ChecklistHolder& holder, const std::string& step, const std::string& fileKey,
+                                     const std::string& label, const std::shared_ptr<PhotoUpload>& photo) const {
+    char* end = nullptr;
+    long number = std::strtol(step.c_str(), &end, 10);
+    auto record = step.empty() ? nullptr : holder.record(static_cast<int>(number));
+    if (!record) return false;
+    record->url().push_back(ImageResult::parseDataWithImgLink(fileKey, label));
+    auto& unsent = record->urlImage();
+    unsent.erase(std::remove(unsent.begin(), unsent.end(), photo), unsent.end());
+    return true;
+}

@@ -1,0 +1,169 @@
+#include "checklists/hub/ChecklistSubmitter.h"
+
+#include "checklists/hub/ChecklistHolder.h"
+#include "checklists/hub/ChecklistKind.h"
+#include "foundation/helper/VeveHelper.h"
+#include "foundation/photos/UploadImageQueue.h"
+#include "foundation/photos/UploadImageVaultrixProxy.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/registries/ShareValues.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "foundation/utilities/SiUtils.h"
+#include "objects/ObjectProxy.h"
+
+namespace {
+
+constexpr const char* kAlertTitle = "Thông Báo";
+constexpr const char* kNoNetworkTitle = "Có lỗi xảy ra";
+constexpr const char* kNoNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại";
+
+void alert(const std::shared_ptr<UIViewController>& screen, const std::string& title, const std::string& message) {
+    VeveHelper::showAlertVCtrlYesNo(screen, title, message, "OK");
+}
+
+}  // namespace
+
+ChecklistSubmitter::ChecklistSubmitter(Parameters parameters) : parameters_(std::move(parameters)) {
+    if (!parameters_.post) {
+        parameters_.post = [](const std::string& document, StatusCompletion completion,
+                              BaseProxy::ErrorHandler error) {
+            ShareData::instance()->objectProxy()->UpdateCheckListData(document, std::move(completion),
+                                                                      std::move(error));
+        };
+    }
+    if (!parameters_.document) {
+        auto holder = parameters_.holder;
+        parameters_.document = [holder] { return ChecklistCodec::of(*holder).uploadBody(*holder, "0"); };
+    }
+}
+
+int ChecklistSubmitter::lastStep() const {
+    return parameters_.lastStep > 0 ? parameters_.lastStep : static_cast<int>(parameters_.holder->stepCount());
+}
+
+bool ChecklistSubmitter::send(Completion completion) {
+    if (running_ || !parameters_.holder || !parameters_.queue) return false;
+    running_ = true;
+    completion_ = std::move(completion);
+    if (!SiUtils::checkNetworkAvailable()) {
+        finish({false, Stage::network, "", "", std::nullopt});
+        return true;
+    }
+    if (parameters_.tokenPolicy == TokenPolicy::request)
+        requestToken();
+    else
+        sendPhotos();
+    return true;
+}
+
+void ChecklistSubmitter::requestToken() {
+    auto self = shared_from_this();
+    ShareValues::instance()->uploadImageVaultrixProxy()->requestTokenUploadImage(
+        [self](const std::optional<std::string>& token, const std::string& code, const std::string& message) {
+            if (code != "0" || !token) {
+                self->finish({false, Stage::token, code, message, std::nullopt});
+                return;
+            }
+            ShareValues::instance()->setTokenUploadImageVaultrix(*token);
+            self->sendPhotos();
+        },
+        [self](const NSError& error) { self->finish({false, Stage::token, "", "", error}); });
+}
+
+void ChecklistSubmitter::sendPhotos() {
+    if (!SiUtils::checkNetworkAvailable()) {
+        finish({false, Stage::network, "", "", std::nullopt});
+        return;
+    }
+    auto& holder = *parameters_.holder;
+    auto photos = ChecklistCodec::of(holder).unsentPhotos(holder, parameters_.firstStep, lastStep());
+    if (photos.empty()) {
+        postDocument();
+        return;
+    }
+    auto queue = parameters_.queue;
+    queue->setUploadQueue(std::move(photos));
+    queue->setAccessToken(ShareValues::instance()->tokenUploadImageVaultrix());
+    // The process-wide queue keeps its handlers until the next run: they
+    // hold the submitter weakly, its owner keeps it for the run.
+    std::weak_ptr<ChecklistSubmitter> weak = shared_from_this();
+    queue->startUploadReporting(
+        [](float) {},
+        [weak](const UploadImageReport& report) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto& filed = *self->parameters_.holder;
+            ChecklistCodec::of(filed).fileStoredPhoto(filed, report.step, report.fileKey, report.label, report.photo);
+            if (report.remaining == 0) self->postDocument();
+        },
+        [weak](const NSError& error) {
+            if (auto self = weak.lock()) self->finish({false, Stage::photos, "", "", error});
+        });
+}
+
+void ChecklistSubmitter::postDocument() {
+    auto self = shared_from_this();
+    parameters_.post(
+        parameters_.document(),
+        [self](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+            self->finish({code == "0", Stage::document, code, message, std::nullopt});
+        },
+        [self](const NSError& error) { self->finish({false, Stage::document, "", "", error}); });
+}
+
+void ChecklistSubmitter::finish(Outcome outcome) {
+    running_ = false;
+    auto completion = std::move(completion_);
+    completion_ = nullptr;
+    if (completion) completion(outcome);
+}
+
+void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::shared_ptr<UIViewController>& screen) {
+    if (outcome.accepted) return;
+    switch (outcome.stage) {
+    case Stage::network:
+        alert(screen, kNoNetworkTitle, kNoNetworkMessage);
+        return;
+    case Stage::token:
+        alert(screen, kAlertTitle, outcome.error ? outcome.error->localizedDescription() : outcome.message);
+        return;
+    case Stage::photos:
+        return;
+    case Stage::document:
+        if (outcome.error) {
+            if (outcome.error->code == NSURLErrorNotConnectedToInternet)
+                alert(screen, kNoNetworkTitle, kNoNetworkMessage);
+            else
+                alert(screen, "Lỗi", outcome.error->localizedDescription());
+        } else if (outcome.code == "3") {
+            VeveHelper::checkSessionReLogin(outcome.message);
+        } else {
+            alert(screen, kAlertTitle, outcome.message);
+        }
+        return;
+    }
+}
+
+void ChecklistSubmitter::keepForLater(const std::shared_ptr<ChecklistHolder>& holder, const std::string& typeChecklist,
+                                      std::function<void(bool kept)> completion) {
+    auto kept = std::make_shared<bool>(false);
+    VeveHelper::dispatchGlobal(
+        [holder, typeChecklist, kept] {
+            std::string local = ChecklistCodec::of(*holder).localForm(*holder);
+            auto store = CoreDataHandler::getInstance();
+            *kept = store && store->insertPop(holder->checkListId(), typeChecklist, holder->typePop(), local,
+                                              holder->checkNamePop(), holder->checkListName(),
+                                              holder->maintainCode(), holder->timeLine(), holder->checkListType(), "");
+        },
+        [kept, completion] {
+            if (completion) completion(*kept);
+        });
+}
+
+bool ChecklistSubmitter::loadKeptCopy(ChecklistHolder& holder, const DataBuilding& row) {
+    auto document = nlohmann::json::parse(row.dataJson(), nullptr, false);
+    if (!document.is_object()) return false;
+    holder.setCheckListId(row.checklistID());
+    ChecklistCodec::of(holder).readLocal(holder, document);
+    return true;
+}

@@ -1,0 +1,107 @@
+// Sending a checklist run: one submitter for the wizards' last steps and the
+// hub's upload of kept runs.
+//
+// A send (send):
+//   1. a file-storage token, asked for anew or taken as stored (policy);
+//   2. the queue list is set to the run's unsent photographs (the new-photo
+//      lists of the step range, in step order) and the queue started; each
+//      stored photograph is filed under its step (an ImageResult in the
+//      step's uploaded-photo list) and leaves the new-photo list, so a
+//      retry sends only what is not stored;
+//   3. after the last report, the document is posted.
+// The outcome comes once, on the main thread: accepted only on the code
+// "0". A send while one is running is ignored. The owner keeps the
+// submitter while it sends.
+//
+// Keeping for later (keepForLater) builds the local form and writes the
+// offline store off the main thread, then reports on the main thread.
+// A kept copy (loadKeptCopy) is read back into the holder before it is sent.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "checklists/hub/ChecklistCodec.h"
+#include "foundation/requests/BaseProxy.h"
+#include "platform/core/NSError.h"
+
+class ChecklistHolder;
+class DataBuilding;
+class UIViewController;
+class UploadImageQueueBase;
+
+class ChecklistSubmitter : public std::enable_shared_from_this<ChecklistSubmitter> {
+public:
+    using StatusCompletion =
+        std::function<void(const std::optional<std::string>& result, const std::string& code, const std::string& message)>;
+    using PostFunction =
+        std::function<void(const std::string& document, StatusCompletion completion, BaseProxy::ErrorHandler error)>;
+
+    enum class TokenPolicy {
+        request,  // a new token before every send
+        stored,   // the token already stored (ShareValues)
+    };
+
+    struct Parameters {
+        std::shared_ptr<ChecklistHolder> holder;
+        std::shared_ptr<UploadImageQueueBase> queue;
+        TokenPolicy tokenPolicy = TokenPolicy::request;
+        // Posts the document; by default ObjectProxy::UpdateCheckListData.
+        PostFunction post;
+        // The document posted; by default the kind's upload body with
+        // "forceUpdate" "0".
+        std::function<std::string()> document;
+        int firstStep = 1;
+        // 0: the kind's last step.
+        int lastStep = 0;
+        // The offline store's typeChecklist of a kept run.
+        std::string typeChecklist = "Pop";
+    };
+
+    enum class Stage { network, token, photos, document };
+    struct Outcome {
+        bool accepted = false;
+        Stage stage = Stage::document;
+        std::string code;
+        std::string message;
+        std::optional<NSError> error;
+    };
+    using Completion = std::function<void(const Outcome& outcome)>;
+
+    explicit ChecklistSubmitter(Parameters parameters);
+
+    // Starts a send; false (and nothing happens) while one is running.
+    bool send(Completion completion);
+    bool isRunning() const { return running_; }
+    const Parameters& parameters() const { return parameters_; }
+
+    // The usual alert of an outcome that was not accepted: the network
+    // alert; "Thông Báo" with the token answer's message or the failure's
+    // text; nothing for a photograph failure (the queue reported it); for the
+    // document, the sign-in prompt on "3", "Thông Báo" with the message
+    // otherwise, the network alert for a device without connection and "Lỗi"
+    // with the failure's text for another failure.
+    static void presentFailure(const Outcome& outcome, const std::shared_ptr<UIViewController>& screen);
+
+    // Keeps the run in the offline store (typeChecklist of the parameters,
+    // the holder's header, dataJson = the local form); the completion gets
+    // whether the store took it, on the main thread.
+    static void keepForLater(const std::shared_ptr<ChecklistHolder>& holder, const std::string& typeChecklist,
+                             std::function<void(bool kept)> completion);
+    // Reads a kept row into the holder of its kind: checkListId from the
+    // row, then the local form. False when the text is no JSON object.
+    static bool loadKeptCopy(ChecklistHolder& holder, const DataBuilding& row);
+
+private:
+    void requestToken();
+    void sendPhotos();
+    void postDocument();
+    void finish(Outcome outcome);
+    int lastStep() const;
+
+    Parameters parameters_;
+    Completion completion_;
+    bool running_ = false;
+};

@@ -1,0 +1,325 @@
+#include "checklists/hub/WizardStepViewController.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "checklists/hub/ChecklistHolder.h"
+#include "checklists/hub/ChecklistKind.h"
+#include "foundation/photos/PhotoRecords.h"
+#include "foundation/registries/ShareValues.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/ScreenFactory.h"
+
+namespace {
+
+std::string textOf(const std::shared_ptr<UITextField>& field) { return field ? field->text() : std::string(); }
+
+bool isDecimal(const std::string& text) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && text.find_first_of("0123456789") != std::string::npos;
+}
+
+}  // namespace
+
+// ==== Checks ====================================================================
+
+StepCheck StepCheck::requiredValue(const std::string& outlet, const std::string& message) {
+    return {[outlet](const WizardStepViewController& step) { return !textOf(step.fieldNamed(outlet)).empty(); },
+            message};
+}
+
+StepCheck StepCheck::noteRule(std::vector<std::string> switches, const std::string& message) {
+    return {[switches](const WizardStepViewController& step) {
+                bool anyOff = false;
+                for (const auto& outlet : switches) {
+                    auto control = step.switchNamed(outlet);
+                    anyOff = anyOff || (control && !control->isOn());
+                }
+                return !anyOff || BasePOPViewController::checkSpaceInText(step.txt_note());
+            },
+            message};
+}
+
+StepCheck StepCheck::requiredSlots(const std::string& message) {
+    return {[](const WizardStepViewController& step) {
+                const auto& slots = step.grid()->slots();
+                for (size_t i = 0; i < slots.size(); ++i)
+                    if (slots[i].required && !step.grid()->isFilled(i)) return false;
+                return true;
+            },
+            message};
+}
+
+StepCheck StepCheck::decimalValid(const std::string& outlet, const std::string& message) {
+    return {[outlet](const WizardStepViewController& step) { return isDecimal(textOf(step.fieldNamed(outlet))); },
+            message};
+}
+
+StepCheck StepCheck::chosen(std::function<bool(const WizardStepViewController&)> isChosen, const std::string& message) {
+    return {std::move(isChosen), message};
+}
+
+// ==== Battery rows ==============================================================
+
+AccuRecord AccuRecord::make(int first, CGFloat y, CGFloat width) {
+    AccuRecord row;
+    CGFloat half = width / 2;
+    row.label1 = std::make_shared<UILabel>(CGRectMake(15, y, half - 20, 21));
+    row.label1->setText("Accu " + std::to_string(first));
+    row.label2 = std::make_shared<UILabel>(CGRectMake(half + 5, y, half - 20, 21));
+    row.label2->setText("Accu " + std::to_string(first + 1));
+    row.txt1 = std::make_shared<UITextField>(CGRectMake(15, y + 25, half - 20, 34));
+    row.txt2 = std::make_shared<UITextField>(CGRectMake(half + 5, y + 25, half - 20, 34));
+    for (const auto& field : {row.txt1, row.txt2}) field->setKeyboardType(UIKeyboardTypeDecimalPad);
+    return row;
+}
+
+std::vector<std::string> AccuRecord::readings(const std::vector<AccuRecord>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows)
+        for (const auto& field : {row.txt1, row.txt2})
+            if (field && !field->text().empty()) out.push_back(field->text());
+    return out;
+}
+
+// ==== The screen ================================================================
+
+WizardStepViewController::WizardStepViewController(const std::string& nibName, StepDefinition definition)
+    : BasePOPViewController(nibName), nibName_(nibName), definition_(std::move(definition)) {}
+
+std::shared_ptr<ChecklistHolder> WizardStepViewController::holder() const { return definition_.holder(); }
+
+std::shared_ptr<StepRecord> WizardStepViewController::record() const { return holder()->record(definition_.step); }
+
+std::string WizardStepViewController::noteField() const {
+    return holder()->kind().steps.at(static_cast<size_t>(definition_.step - 1)).noteField;
+}
+
+std::shared_ptr<UISwitch> WizardStepViewController::switchNamed(const std::string& outlet) const {
+    for (const auto& control : switches_)
+        if (control->outletName() == outlet) return control;
+    return nullptr;
+}
+
+std::shared_ptr<UITextField> WizardStepViewController::fieldNamed(const std::string& outlet) const {
+    for (const auto& field : fields_)
+        if (field->outletName() == outlet) return field;
+    return nullptr;
+}
+
+CGFloat WizardStepViewController::layoutExtraControls(const std::shared_ptr<UIView>&, CGFloat y, CGFloat) { return y; }
+
+void WizardStepViewController::loadView() {
+    CGRect bounds = UIScreen::mainScreen().bounds();
+    CGFloat width = bounds.size.width;
+    auto root = std::make_shared<UIView>(bounds);
+    root->setBackgroundColor(UIColor::whiteColor());
+    scrollView_ = std::make_shared<UIScrollView>(bounds);
+    scrollView_->setOutletName("scrollView");
+    root->addSubview(scrollView_);
+    CGFloat y = 70;
+    for (const auto& item : definition_.switches) {
+        auto caption = std::make_shared<UILabel>(CGRectMake(15, y, width - 90, 31));
+        caption->setText(item.caption);
+        auto control = std::make_shared<UISwitch>(CGRectMake(width - 66, y, 51, 31));
+        control->setOutletName(item.outlet);
+        control->setAccessibilityLabel(item.caption);
+        // The layout shows every switch on until the record is restored.
+        control->setOn(true);
+        scrollView_->addSubview(caption);
+        scrollView_->addSubview(control);
+        switches_.push_back(control);
+        y += 40;
+    }
+    for (const auto& item : definition_.fields) {
+        auto caption = std::make_shared<UILabel>(CGRectMake(15, y, width - 30, 21));
+        caption->setText(item.caption);
+        auto field = std::make_shared<UITextField>(CGRectMake(15, y + 24, width - 30, 34));
+        field->setOutletName(item.outlet);
+        field->setPlaceholder(item.caption);
+        if (item.decimal) field->setKeyboardType(UIKeyboardTypeDecimalPad);
+        scrollView_->addSubview(caption);
+        scrollView_->addSubview(field);
+        fields_.push_back(field);
+        y += 66;
+    }
+    y = layoutExtraControls(scrollView_, y, width);
+    txt_note_ = std::make_shared<UITextField>(CGRectMake(15, y, width - 30, 60));
+    txt_note_->setOutletName("txt_note");
+    txt_note_->setPlaceholder("Đề xuất - ghi chú");
+    scrollView_->addSubview(txt_note_);
+    y += 70;
+    auto layout = std::make_shared<UICollectionViewFlowLayout>();
+    collectionView_ = std::make_shared<UICollectionView>(CGRectMake(13, y, width - 26, 500), layout);
+    collectionView_->setOutletName("collectionView");
+    scrollView_->addSubview(collectionView_);
+    scrollView_->setContentSize(CGSizeMake(width, y + 520));
+    setView(root);
+}
+
+void WizardStepViewController::viewDidLoad() {
+    BasePOPViewController::viewDidLoad();
+    auto chosen = holder();
+    setStep(std::to_string(definition_.step));
+    setImgName(step() + "_" + chosen->checkListName() + "_" + chosen->checkListId());
+    auto weak = weakStep();
+    auto tap = std::make_shared<UITapGestureRecognizer>([weak] {
+        if (auto self = weak.lock()) self->dismissKeyboard();
+    });
+    tap->setCancelsTouchesInView(false);
+    tap->setDelegate(std::static_pointer_cast<UIGestureRecognizerDelegate>(weak.lock()));
+    view()->addGestureRecognizer(tap);
+
+    PhotoSlotGrid::Strategies strategies;
+    strategies.nameData = [weak] {
+        auto self = weak.lock();
+        return self ? self->imgName() : std::string();
+    };
+    strategies.stampText = [weak] {
+        auto self = weak.lock();
+        return self ? self->holder()->checkListName() : std::string();
+    };
+    strategies.stampLocation = [weak] {
+        auto self = weak.lock();
+        return self ? self->deviceLocation() : std::string();
+    };
+    strategies.lookup = [weak](const std::shared_ptr<ImageResult>& photo,
+                               std::function<void(std::optional<std::string>)> completion) {
+        auto self = weak.lock();
+        if (!self) return completion(std::nullopt);
+        self->getFileByKey(photo, [photo, completion](bool found) {
+            completion(found ? std::optional<std::string>("http://" + photo->imgLinkDownload()) : std::nullopt);
+        });
+    };
+    strategies.extraCellHeight = definition_.extraCellHeight;
+    grid_ = std::make_shared<PhotoSlotGrid>(
+        definition_.slots,
+        [weak]() -> std::vector<UploadedPhoto>& {
+            auto self = weak.lock();
+            return self->record()->url();
+        },
+        strategies);
+    initArr();
+    setupMenuBarButtonItems();
+    setTitle(chosen->kind().stepTitle(definition_.step));
+    nextButton_ = rightMenuBarButtonItem();
+    navigationItem()->setRightBarButtonItem(nextButton_);
+    grid_->attach(collectionView_, sharedAs<UIViewController>());
+    getDataCompletion([weak](bool done) {
+        if (auto self = weak.lock(); self && done) self->stopLoading();
+    });
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        auto field = fields_[i];
+        field->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(weak.lock()));
+        std::weak_ptr<UITextField> weakField = field;
+        field->addTarget(
+            [weak, weakField] {
+                auto self = weak.lock();
+                auto changed = weakField.lock();
+                if (self && changed) self->textFieldDidChange(changed);
+            },
+            UIControlEventEditingChanged);
+        const auto& item = definition_.fields[i];
+        if (auto status = switchNamed(item.tiedSwitch)) {
+            std::weak_ptr<UISwitch> weakSwitch = status;
+            status->addTarget(
+                [weakSwitch, weakField] {
+                    BasePOPViewController::setTxTSLValue(weakSwitch.lock(), weakField.lock(), "");
+                },
+                UIControlEventValueChanged);
+        }
+    }
+    txt_note_->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(weak.lock()));
+}
+
+void WizardStepViewController::viewWillAppear(bool animated) {
+    BasePOPViewController::viewWillAppear(animated);
+    if (nextButton_) nextButton_->setEnabled(true);
+}
+
+std::shared_ptr<UIBarButtonItem> WizardStepViewController::rightMenuBarButtonItem() {
+    auto weak = weakStep();
+    auto item = barButton("ic_next", [weak] {
+        if (auto self = weak.lock()) self->nextButtonPressed();
+    });
+    item->setAccessibilityLabel("Tiếp theo");
+    return item;
+}
+
+void WizardStepViewController::initArr() { grid_->initArr(); }
+void WizardStepViewController::initArrIndex() { grid_->initArrIndex(); }
+std::string WizardStepViewController::lableImage(NSInteger slot) const { return grid_->lableImage(slot); }
+void WizardStepViewController::deleteImage(size_t slot) { grid_->deleteImage(slot); }
+
+void WizardStepViewController::getDataCompletion(std::function<void(bool done)> completion) {
+    auto stepRecord = record();
+    for (size_t i = 0; i < switches_.size(); ++i)
+        if (stepRecord->text(definition_.switches[i].field) != "1") switches_[i]->setOn(false, true);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const auto& item = definition_.fields[i];
+        std::string value = stepRecord->text(item.field);
+        if (item.zeroWhenEmpty && value == "0") value.clear();
+        fields_[i]->setText(value);
+    }
+    txt_note_->setText(stepRecord->text(noteField()));
+    showLoading();
+    grid_->restore(std::move(completion));
+}
+
+void WizardStepViewController::saveData() {
+    auto stepRecord = record();
+    for (size_t i = 0; i < switches_.size(); ++i)
+        stepRecord->setText(definition_.switches[i].field, switches_[i]->isOn() ? "1" : "0");
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const auto& item = definition_.fields[i];
+        std::string value = fields_[i]->text();
+        if (item.zeroWhenEmpty && value.empty()) value = "0";
+        stepRecord->setText(item.field, value);
+    }
+    stepRecord->setText(noteField(), txt_note_->text());
+    stepRecord->urlImage() = grid_->newPhotos();
+}
+
+void WizardStepViewController::nextButtonPressed() {
+    if (!canPressed() || !nextButton_ || !nextButton_->isEnabled()) return;
+    nextButton_->setEnabled(false);
+    for (const auto& check : definition_.checks) {
+        if (check.passes && !check.passes(*this)) {
+            showAlertBox(kAlertTitle, check.message);
+            nextButton_->setEnabled(true);
+            return;
+        }
+    }
+    if (!nextScreen_) nextScreen_ = ScreenFactory::loadNib(definition_.nextNib);
+    auto navigation = navigationController();
+    if (!nextScreen_ || !navigation) {
+        std::cerr << screenName() << ": the screen " << definition_.nextNib << " is not available\n";
+        nextButton_->setEnabled(true);
+        return;
+    }
+    navigation->pushViewController(nextScreen_, true);
+    saveData();
+}
+
+void WizardStepViewController::dismissKeyboard() { view()->endEditing(true); }
+
+void WizardStepViewController::textFieldDidChange(const std::shared_ptr<UITextField>& field) {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i] == field && definition_.fields[i].decimal) formatTextInputToDecimal(field);
+}
+
+void WizardStepViewController::imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
+                                                     const UIImagePickerMediaInfo& info) {
+    grid_->cameraFinished(picker, info);
+}
+
+void WizardStepViewController::qb_imagePickerController(const std::shared_ptr<QBImagePickerController>& picker,
+                                                        const std::vector<PHAsset>& assets) {
+    grid_->libraryFinished(picker, assets);
+}
+
+bool WizardStepViewController::shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>&, const UITouch& touch) {
+    return !touch.view || !touch.view->isDescendantOfView(collectionView_);
+}

@@ -1,0 +1,108 @@
+#include "tests/checklists/hub/HubTestSupport.h"
+
+#include "checklists/hub/HubScreens.h"
+#include "foundation/helper/VeveHelper.h"
+#include "foundation/photos/PhotoRecords.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/registries/ShareValues.h"
+#include "foundation/requests/ShareSession.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "platform/location/Location.h"
+#include "tests/support/TestEnvironment.h"
+
+using nlohmann::json;
+
+namespace {
+const bool registered = [] {
+    testenv::addSetUpHook([] {
+        ShareData::resetForTesting();
+        ShareValues::resetForTesting();
+        VeveHelper::resetSessionForTesting();
+        ShareSession::resetSharedSessions();
+        CoreDataHandler::resetForTesting();
+    });
+    return true;
+}();
+}  // namespace
+
+json hubtest::row(const std::string& id, const std::string& typePop, const std::string& isActive,
+                  const std::string& status) {
+    return {{"cabType", ""},        {"checkListID", id},        {"checkListType", "Bảo trì định kỳ"},
+            {"isActive", isActive}, {"maintainCode", "BT-" + id}, {"objId", id},
+            {"objLatLng", "10.7769,106.7009"}, {"objType", "POP"}, {"popName", "POP-" + id},
+            {"status", status},     {"timeLine", "15/12/2026"},  {"timeRecurrent", "3"},
+            {"typePop", typePop},   {"title", "Tên "},           {"tdName", ""},
+            {"type", ""}};
+}
+
+FakeResponse hubtest::rows(const std::vector<json>& list, const std::string& code) {
+    return FakeResponse::json(FakeBackend::envelope(code, code == "0" ? "" : "Lỗi", json(list).dump()));
+}
+
+FakeResponse hubtest::stored(const std::string& key) {
+    return FakeResponse::json(FakeBackend::envelopeResults("0", "", json{{"FileKey", key}}.dump()));
+}
+
+void hubtest::keep(const std::string& checklistID, const std::string& typeChecklist, const std::string& typePop,
+                   const std::string& dataJson, const std::string& objectName) {
+    ASSERT_TRUE(CoreDataHandler::getInstance()->insertPop(checklistID, typeChecklist, typePop, dataJson, "Tủ ",
+                                                          objectName, "BT-" + checklistID, "15/12/2026",
+                                                          "Bảo trì định kỳ", ""));
+}
+
+std::string hubtest::op(const std::string& name) { return "/DoriDararid.svc/" + name; }
+
+std::shared_ptr<PhotoUpload> hubtest::photo(const std::string& name, const std::string& label, size_t size) {
+    auto p = std::make_shared<PhotoUpload>();
+    p->setName(name);
+    p->setLabel(label);
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i % 251);
+    p->setDataImage(std::move(bytes));
+    p->setSize(size);
+    return p;
+}
+
+void HubTest::SetUp() {
+    Settings::set(SettingKey::mainServiceBaseUrl, backend.baseUrl() + "/DoriDararid.svc");
+    Settings::set(SettingKey::fileStorageBaseUrl, backend.baseUrl() + "/files");
+    backend.on("POST", "/files/api/partner/getToken",
+               FakeResponse::json(FakeBackend::envelopeResults("0", "", json{{"Token", "tok-1"}}.dump())));
+    LocationSimulator::setAuthorizationStatus(kCLAuthorizationStatusAuthorizedWhenInUse);
+    registerChecklistHubScreens();
+}
+
+void HubTest::TearDown() {
+    if (window) window->setRootViewController(nullptr);
+}
+
+void HubTest::openHub() {
+    hub = ScreenFactory::loadNibAs<MainPOPViewController>(MainPOPViewController::kNibName);
+    ASSERT_NE(hub, nullptr);
+    navigation = UINavigationController::create(hub);
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    testenv::pumpUntil([&] { return requestsStartingWith(hubtest::op("GetCheckListByUser2/")).size() >= 1; });
+    settle();
+}
+
+void HubTest::waitForRequests(size_t count) {
+    backend.waitForRequests(count);
+    settle();
+}
+
+void HubTest::settle() {
+    testenv::pumpFor(0.2);
+    UIDriver::settle();
+}
+
+std::vector<RecordedRequest> HubTest::requestsStartingWith(const std::string& prefix) const {
+    std::vector<RecordedRequest> out;
+    for (const auto& request : backend.requests())
+        if (request.path.rfind(prefix, 0) == 0) out.push_back(request);
+    return out;
+}
+
+std::vector<std::string> HubTest::shownRows() const { return driver.tableRowTexts("tableView"); }

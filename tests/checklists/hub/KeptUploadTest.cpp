@@ -1,0 +1,134 @@
+// The upload of a checklist kept for later from the hub's waiting tab: the
+// token, the photographs in chunks, filing their keys, the document, and
+// what stays after a failure.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "checklists/hub/ChecklistCodec.h"
+#include "checklists/hub/PopHolders.h"
+#include "foundation/photos/ShareHelper.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "platform/ui/ProgressHUD.h"
+#include "tests/checklists/hub/HubTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+using nlohmann::json;
+using hubtest::op;
+
+namespace {
+
+const std::string kStep2Photo = "IOS_VIZuv_2_POP-CL8_CL8_20261215_1797292800000";
+const std::string kStep5Photo = "IOS_VIZuv_5_POP-CL8_CL8_20261215_1797292800400";
+
+class KeptUploadTest : public HubTest {
+protected:
+    void SetUp() override {
+        HubTest::SetUp();
+        POPRoomProxy run;
+        run.clearAllData();
+        run.rst2Record()->setText("rst2_nd", "25");
+        run.rst2Record()->urlImage().push_back(hubtest::photo(kStep2Photo, "nhietKe", 40));
+        run.rst5Record()->urlImage().push_back(hubtest::photo(kStep5Photo, "odf", 30));
+        hubtest::keep("CL8", "Pop", "1", ChecklistCodec::of(run).localForm(run), "POP-CL8");
+        backend.onGetPrefix(op("GetCheckListByUser2/"), hubtest::rows({}));
+    }
+
+    // Chooses the kept row and confirms; waits for `requests` more requests.
+    void upload(size_t requests) {
+        size_t before = backend.requestCount();
+        ASSERT_TRUE(driver.tap("btWaitUpload"));
+        ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+        auto confirm = driver.topAlert();
+        ASSERT_TRUE(confirm);
+        EXPECT_EQ(confirm->message, "Bạn chắc chắn muốn upload mã  POP-CL8 ?");
+        ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+        backend.waitForRequests(before + requests);
+        settle();
+    }
+
+    std::vector<RecordedRequest> chunks() const { return backend.requestsTo("POST", "/files/upload"); }
+    std::vector<RecordedRequest> posts() const { return backend.requestsTo("POST", op("UpdateCheckListData")); }
+    size_t keptRows() const { return CoreDataHandler::getInstance()->getListPopWaitUpload()->size(); }
+    bool menuEnabled() const { return hub->navigationItem()->leftBarButtonItem()->isEnabled(); }
+};
+
+TEST_F(KeptUploadTest, PhotosGoInChunksAreFiledUnderTheirStepsAndTheDocumentFollowsOnce) {
+    backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("key-a"), hubtest::stored("key-b")});
+    backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
+    openHub();
+    upload(4);
+    ASSERT_EQ(chunks().size(), 2u);
+    const auto first = chunks()[0];
+    EXPECT_EQ(first.header("Authorization"), "Bearer tok-1");
+    EXPECT_EQ(first.header("Content-Range"), "bytes 0-39/40");
+    EXPECT_EQ(first.header("file-name"), kStep2Photo);
+    EXPECT_EQ(first.header("Session-ID"), ShareHelper::getSHA1(kStep2Photo));
+    EXPECT_EQ(first.header("Content-Type"), "application/json");
+    // The server reads the values without their trailing blank.
+    EXPECT_EQ(first.header("X-Chunk-Index"), "1");
+    EXPECT_EQ(first.header("X-Chunks-Number"), "1.000000");
+    EXPECT_EQ(first.body.size(), 40u);
+    EXPECT_EQ(chunks()[1].header("file-name"), kStep5Photo);
+
+    ASSERT_EQ(posts().size(), 1u);
+    auto body = json::parse(posts()[0].body);
+    EXPECT_EQ(body.at("checkListId"), "CL8");
+    EXPECT_EQ(body.at("forceUpdate"), "0");
+    auto steps = json::parse(body.at("checkListData").get<std::string>());
+    EXPECT_EQ(steps.at("step2").at("hinhAnh"), json::parse(R"([{"link":"key-a","label":"nhietKe"}])"));
+    EXPECT_EQ(steps.at("step5").at("hinhAnh"), json::parse(R"([{"link":"key-b","label":"odf"}])"));
+    EXPECT_EQ(steps.at("step2").at("nhietDoPop"), "25");
+    EXPECT_EQ(steps.at("step1").at("hinhAnh"), json::array());
+
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Đã cập nhật");
+    EXPECT_EQ(keptRows(), 0u) << "the kept run leaves the store after the service accepted it";
+    EXPECT_TRUE(hub->arrUploadLater().empty());
+    EXPECT_TRUE(menuEnabled());
+    EXPECT_TRUE(ShareData::instance()->poproomProxy()->rst2Record()->url().empty()) << "photo lists emptied";
+}
+
+TEST_F(KeptUploadTest, AFailedPhotoOrARefusedDocumentKeepsTheRunAndATrySendsOnlyWhatIsNotStored) {
+    backend.on("POST", "/files/upload",
+               std::vector<FakeResponse>{hubtest::stored("key-a"), FakeResponse::withStatus(500),
+                                         hubtest::stored("key-b")});
+    backend.on("POST", op("UpdateCheckListData"),
+               std::vector<FakeResponse>{FakeResponse::json(FakeBackend::envelope("1", "Thiếu dữ liệu")),
+                                         FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật"))});
+    openHub();
+    upload(3);
+    EXPECT_EQ(chunks().size(), 2u);
+    EXPECT_TRUE(posts().empty());
+    EXPECT_FALSE(driver.topAlert()) << "the hub adds no message to a photo failure";
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+    EXPECT_TRUE(menuEnabled());
+    EXPECT_EQ(keptRows(), 1u);
+
+    upload(3);
+    ASSERT_EQ(chunks().size(), 3u);
+    EXPECT_EQ(chunks()[2].header("file-name"), kStep5Photo) << "the stored photograph is not sent again";
+    ASSERT_EQ(posts().size(), 1u);
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->message, "Thiếu dữ liệu");
+    driver.pressAlertButton("OK");
+    EXPECT_EQ(keptRows(), 1u);
+    EXPECT_TRUE(menuEnabled());
+
+    upload(2);
+    EXPECT_EQ(chunks().size(), 3u);
+    ASSERT_EQ(posts().size(), 2u);
+    auto steps = json::parse(json::parse(posts()[1].body).at("checkListData").get<std::string>());
+    EXPECT_EQ(steps.at("step2").at("hinhAnh"), json::parse(R"([{"link":"key-a","label":"nhietKe"}])"));
+    EXPECT_EQ(steps.at("step5").at("hinhAnh"), json::parse(R"([{"link":"key-b","label":"odf"}])"));
+    EXPECT_EQ(keptRows(), 0u);
+}
+
+}  // namespace
