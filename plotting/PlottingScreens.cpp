@@ -1,6 +1,7 @@
 #include "plotting/PlottingScreens.h"
 
 #include "platform/ui/ScreenFactory.h"
+#include "plotting/ElectricPoleInformationViewController.h"
 #include "plotting/ElectricPoleRegionBranchViewController.h"
 #include "plotting/MenuOptionViewController.h"
 
@@ -8,4 +9,7 @@ void registerPlottingScreens() {
     ScreenFactory::registerNib("MenuOptionViewController", [] { return std::make_shared<MenuOptionViewController>(); });
     ScreenFactory::registerNib("ElectricPoleRegionBranchViewController",
                                [] { return std::make_shared<ElectricPoleRegionBranchViewController>(); });
+    ScreenFactory::registerNib("ElectricPoleInformationViewController",
+                               [] { return std::make_shared<ElectricPoleInformationViewController>(); });
+    ScreenFactory::registerNib("ElectricPoleSearchVCtrl", [] { return std::make_shared<ElectricPoleSearchVCtrl>(); });
 }

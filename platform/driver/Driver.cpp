@@ -762,6 +762,7 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
     } else if (auto bar = std::dynamic_pointer_cast<UISearchBar>(v)) {
         out << indent << "search bar" << name() << ": " << quoted(bar->text());
         if (!bar->placeholder().empty()) out << " placeholder " << quoted(bar->placeholder());
+        if (bar->showsCancelButton()) out << " [" << UISearchBar::cancelButtonAppearanceTitle() << "]";
         out << "\n";
         descend = false;
     } else if (auto tv = std::dynamic_pointer_cast<UITextView>(v)) {
