@@ -33,12 +33,14 @@ void ElectricPoleSearchCell::setDataForObject(const std::shared_ptr<ProjectObjRe
     lblName_->setNumberOfLines(2);
     lblName_->setText(entry ? entry->p_Name() : std::string());
     imageViewCheck_->setHidden(!selected);
+    setAccessoryType(selected ? UITableViewCellAccessoryCheckmark : UITableViewCellAccessoryNone);
 }
 
 void ElectricPoleSearchCell::bingdingData(const std::shared_ptr<ElectricPoleSearchModel>& model) {
     data_ = model;
     lblName_->setText(model ? model->name() : std::string());
     imageViewCheck_->setHidden(true);
+    setAccessoryType(UITableViewCellAccessoryNone);
     leading_ = 10;
 }
 

@@ -3,6 +3,8 @@
 #include "platform/ui/ScreenFactory.h"
 #include "plotting/ElectricPoleInformationViewController.h"
 #include "plotting/ElectricPoleRegionBranchViewController.h"
+#include "plotting/InfoProjectObjectViewController.h"
+#include "plotting/InfoViewViewController.h"
 #include "plotting/MenuOptionViewController.h"
 
 void registerPlottingScreens() {
@@ -11,5 +13,8 @@ void registerPlottingScreens() {
                                [] { return std::make_shared<ElectricPoleRegionBranchViewController>(); });
     ScreenFactory::registerNib("ElectricPoleInformationViewController",
                                [] { return std::make_shared<ElectricPoleInformationViewController>(); });
+    ScreenFactory::registerNib("InfoProjectObjectViewController",
+                               [] { return std::make_shared<InfoProjectObjectViewController>(); });
+    ScreenFactory::registerNib("InfoViewViewController", [] { return std::make_shared<InfoViewViewController>(); });
     ScreenFactory::registerNib("ElectricPoleSearchVCtrl", [] { return std::make_shared<ElectricPoleSearchVCtrl>(); });
 }

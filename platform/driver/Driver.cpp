@@ -803,6 +803,10 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
         NSInteger rows = 0;
         for (NSInteger s = 0; s < sections; ++s) rows += table->numberOfRowsInSection(s);
         out << " " << rows << " row" << (rows == 1 ? "" : "s") << "\n";
+        if (auto background = table->backgroundView(); background && rows == 0 && !background->isHidden()) {
+            auto text = cellText(background);
+            if (!text.empty()) out << indent << "  " << quoted(text) << "\n";
+        }
         if (auto h = table->tableHeaderView()) renderView(h, depth + 1, out);
         int shown = 0;
         for (NSInteger s = 0; s < sections; ++s) {
@@ -921,6 +925,10 @@ std::string UIDriver::renderScreen() const {
         for (auto& b : alert->buttons) out << " [" << b << "]";
         for (auto& t : alert->textFields) out << " field " << quoted(t);
         out << "\n";
+        // A screen shown inside an action sheet (a picker) is part of it.
+        auto sheet = std::dynamic_pointer_cast<UIAlertController>(app.topMostViewController());
+        if (auto content = sheet ? sheet->contentViewController() : nullptr; content && content->isViewLoaded())
+            renderView(content->view(), 1, out);
     }
     return out.str();
 }

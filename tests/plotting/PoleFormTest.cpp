@@ -26,9 +26,8 @@ void keepBranch(const std::string& id, const std::string& name) {
 
 TEST_F(PoleFormTest, ANewPoleAsksForTheTokenThenTheNineListsAndTakesTheirFirstEntries) {
     auto form = push(Form::kInsert);
-    auto requests = backend.requests();
-    ASSERT_GE(requests.size(), 10u);
-    EXPECT_EQ(requests[0].path, "/files/api/partner/getToken");
+    // The token and the nine lists go out together.
+    EXPECT_EQ(backend.requestsTo("POST", "/files/api/partner/getToken").size(), 1u);
     EXPECT_EQ(backend.requestsTo("GET", op("GetBranchList")).size(), 1u);
     for (const auto& name : kAttributeLists)
         EXPECT_EQ(backend.requestsTo("GET", op("PowerPole_GetTypeList/" + name)).size(), 1u) << name;
