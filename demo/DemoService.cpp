@@ -281,6 +281,25 @@ struct DemoService::Impl {
         return true;
     }
 
+    // The seed photographs of the file storage: each JPEG of data/files is
+    // stored under its name without the extension.
+    bool loadSeedFiles(const fs::path& dir, std::string* why) {
+        fs::path path = dir / "files";
+        std::error_code error;
+        if (!fs::is_directory(path, error)) return true;
+        for (const auto& entry : fs::directory_iterator(path, error)) {
+            if (entry.path().extension() != ".jpg") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!in.good() && !in.eof()) {
+                if (why) *why = "cannot read " + entry.path().string();
+                return false;
+            }
+            files[entry.path().stem().string()] = std::move(bytes);
+        }
+        return true;
+    }
+
     bool loadRoutes(const fs::path& dir, const std::string& folder, std::string* why) {
         fs::path path = dir / folder;
         std::error_code ec;
@@ -612,7 +631,9 @@ DemoService::~DemoService() = default;
 bool DemoService::load(const std::string& dataDir, std::string* why) {
     auto fresh = std::make_unique<Impl>();
     fs::path dir(dataDir);
-    if (!fresh->loadAccounts(dir, why) || !fresh->loadMenu(dir, why) || !fresh->loadVersion(dir, why)) return false;
+    if (!fresh->loadAccounts(dir, why) || !fresh->loadMenu(dir, why) || !fresh->loadVersion(dir, why) ||
+        !fresh->loadSeedFiles(dir, why))
+        return false;
     std::set<std::string> folders;
     for (const auto& mount : services()) folders.insert(mount.folder);
     for (const auto& folder : folders)
