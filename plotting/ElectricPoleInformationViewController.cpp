@@ -285,17 +285,7 @@ void ElectricPoleInformationViewController::loadView() {
         auto self = weak.lock();
         return self ? self->deviceLocation() : std::string();
     };
-    config.resolveLink = [weak](const std::shared_ptr<ImageResult>& stored,
-                                std::function<void(const std::optional<std::string>&)> done) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->getFileByKey(stored, [stored, done](bool ok) {
-            if (ok && !stored->imgLinkDownload().empty())
-                done("http://" + stored->imgLinkDownload());
-            else
-                done(std::nullopt);
-        });
-    };
+    config.resolveLink = PhotoSlotStrip::fileStorageResolver();
     config.showPhoto = [weak](const std::shared_ptr<UIImage>& image) {
         auto self = weak.lock();
         if (!self) return;
@@ -450,42 +440,7 @@ void ElectricPoleInformationViewController::getTokenUploadImage() {
 
 void ElectricPoleInformationViewController::getFileByKey(const std::shared_ptr<ImageResult>& photo,
                                                          std::function<void(bool)> completion) {
-    if (!SiUtils::checkNetworkAvailable()) {
-        showAlertBox(kAlertTitle, kNoNetworkMessage);
-        completion(false);
-        return;
-    }
-    auto weak = weakSelf();
-    ShareValues::instance()->uploadImageVaultrixProxy()->getFileByKey(
-        ShareValues::instance()->tokenUploadImageVaultrix(), photo->imgLink(),
-        [weak, photo, completion](const std::optional<std::string>& link, const std::string& code,
-                                  const std::string& message) {
-            auto self = weak.lock();
-            if (code != "0") {
-                if (self) self->showAlertBox(kAlertTitle, message);
-                completion(false);
-                return;
-            }
-            // "|"-separated fields; the third is the address without scheme.
-            std::vector<std::string> fields;
-            std::string text = link.value_or("");
-            size_t start = 0;
-            for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
-                fields.push_back(text.substr(start, bar - start));
-                start = bar + 1;
-            }
-            fields.push_back(text.substr(start));
-            if (fields.size() < 3) {
-                completion(false);
-                return;
-            }
-            photo->setImgLinkDownload(fields[2]);
-            completion(true);
-        },
-        [weak, completion](const NSError& error) {
-            if (auto self = weak.lock()) self->showAlertBox("Có lỗi xảy ra", error.localizedDescription());
-            completion(false);
-        });
+    PhotoSlotStrip::getFileByKey(photo, std::move(completion));
 }
 
 // ==== Lists and the default rule ===================================================

@@ -6,7 +6,10 @@
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/ImageDownloader.h"
 #include "foundation/photos/PhotoRecords.h"
+#include "foundation/photos/UploadImageVaultrixProxy.h"
+#include "foundation/registries/ShareValues.h"
 #include "foundation/requests/HttpTransport.h"
+#include "foundation/utilities/SiUtils.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/media/PhotoLibrary.h"
 
@@ -16,6 +19,53 @@ PhotoSlotStrip::PhotoSlotStrip(Config config, std::weak_ptr<UIViewController> ho
       arrImages_(kSlotCount),
       arrUpload_(kSlotCount),
       stored_(newMutableList<std::shared_ptr<ImageResult>>()) {}
+
+void PhotoSlotStrip::getFileByKey(const std::shared_ptr<ImageResult>& photo, std::function<void(bool)> completion) {
+    if (!SiUtils::checkNetworkAvailable()) {
+        VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", "Vui lòng kiểm tra kết nối mạng và thử lại!", "OK");
+        completion(false);
+        return;
+    }
+    auto values = ShareValues::instance();
+    values->uploadImageVaultrixProxy()->getFileByKey(
+        values->tokenUploadImageVaultrix(), photo->imgLink(),
+        [photo, completion](const std::optional<std::string>& link, const std::string& code,
+                            const std::string& message) {
+            if (code != "0") {
+                VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", message, "OK");
+                completion(false);
+                return;
+            }
+            // "|"-separated fields; the third is the address without scheme.
+            std::string text = link.value_or("");
+            size_t first = text.find('|');
+            size_t second = first == std::string::npos ? std::string::npos : text.find('|', first + 1);
+            if (second == std::string::npos) {
+                completion(false);
+                return;
+            }
+            size_t end = text.find('|', second + 1);
+            photo->setImgLinkDownload(text.substr(second + 1, end == std::string::npos ? std::string::npos
+                                                                                       : end - second - 1));
+            completion(true);
+        },
+        [completion](const NSError& error) {
+            VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", error.localizedDescription(), "OK");
+            completion(false);
+        });
+}
+
+PhotoSlotStrip::LinkResolver PhotoSlotStrip::fileStorageResolver() {
+    return [](const std::shared_ptr<ImageResult>& stored,
+              std::function<void(const std::optional<std::string>&)> done) {
+        getFileByKey(stored, [stored, done](bool ok) {
+            if (ok && !stored->imgLinkDownload().empty())
+                done("http://" + stored->imgLinkDownload());
+            else
+                done(std::nullopt);
+        });
+    };
+}
 
 std::shared_ptr<UICollectionView> PhotoSlotStrip::collectionView(const std::string& outletName, const CGRect& frame) {
     if (!collection_) {

@@ -75,6 +75,16 @@ public:
 
     PhotoSlotStrip(Config config, std::weak_ptr<UIViewController> host);
 
+    // A stored photograph's download address from the file-storage service:
+    // the third "|" field of its link, written into imgLinkDownload, then
+    // completion(YES). No network, a refused key or a failed request show
+    // their alert and give completion(NO); a link of fewer than three
+    // fields gives completion(NO).
+    static void getFileByKey(const std::shared_ptr<ImageResult>& photo, std::function<void(bool)> completion);
+    // The resolver of the forms: "http://" and the address getFileByKey
+    // gives.
+    static LinkResolver fileStorageResolver();
+
     // The collection of the slots, made once, with this strip as its data
     // source and delegate.
     std::shared_ptr<UICollectionView> collectionView(const std::string& outletName, const CGRect& frame);
