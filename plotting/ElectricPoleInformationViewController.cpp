@@ -417,25 +417,11 @@ void ElectricPoleInformationViewController::setArrayListPoleOverStrert(ElectricP
 // ==== Token and stored photographs ==================================================
 
 void ElectricPoleInformationViewController::getTokenUploadImage() {
-    if (!SiUtils::checkNetworkAvailable()) {
-        showAlertBox(kAlertTitle, kNoNetworkMessage);
-        return;
-    }
     auto weak = weakSelf();
-    ShareValues::instance()->uploadImageVaultrixProxy()->requestTokenUploadImage(
-        [weak](const std::optional<std::string>& token, const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (code != "0") {
-                self->showAlertBox(kAlertTitle, message);
-                return;
-            }
-            ShareValues::instance()->setTokenUploadImageVaultrix(token.value_or(""));
-            if (self->flagAction_ == kUpdate) self->getData();
-        },
-        [weak](const NSError& error) {
-            if (auto self = weak.lock()) self->showAlertBox(kAlertTitle, error.localizedDescription());
-        });
+    PhotoSlotStrip::requestToken(kNoNetworkMessage, [weak] {
+        auto self = weak.lock();
+        if (self && self->flagAction_ == kUpdate) self->getData();
+    });
 }
 
 void ElectricPoleInformationViewController::getFileByKey(const std::shared_ptr<ImageResult>& photo,

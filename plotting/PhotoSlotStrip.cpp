@@ -55,6 +55,25 @@ void PhotoSlotStrip::getFileByKey(const std::shared_ptr<ImageResult>& photo, std
         });
 }
 
+void PhotoSlotStrip::requestToken(const std::string& noNetworkMessage, std::function<void()> onToken) {
+    if (!SiUtils::checkNetworkAvailable()) {
+        VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", noNetworkMessage, "OK");
+        return;
+    }
+    ShareValues::instance()->uploadImageVaultrixProxy()->requestTokenUploadImage(
+        [onToken](const std::optional<std::string>& token, const std::string& code, const std::string& message) {
+            if (code != "0") {
+                VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", message, "OK");
+                return;
+            }
+            ShareValues::instance()->setTokenUploadImageVaultrix(token.value_or(""));
+            if (onToken) onToken();
+        },
+        [](const NSError& error) {
+            VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", error.localizedDescription(), "OK");
+        });
+}
+
 PhotoSlotStrip::LinkResolver PhotoSlotStrip::fileStorageResolver() {
     return [](const std::shared_ptr<ImageResult>& stored,
               std::function<void(const std::optional<std::string>&)> done) {

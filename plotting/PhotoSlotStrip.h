@@ -81,6 +81,11 @@ public:
     // their alert and give completion(NO); a link of fewer than three
     // fields gives completion(NO).
     static void getFileByKey(const std::shared_ptr<ImageResult>& photo, std::function<void(bool)> completion);
+    // The file-storage token for the forms: without a network the alert
+    // "Thông Báo" / noNetworkMessage; code "0" stores the token and calls
+    // onToken; another code or a failed request shows "Thông Báo" with the
+    // message or the error's description.
+    static void requestToken(const std::string& noNetworkMessage, std::function<void()> onToken);
     // The resolver of the forms: "http://" and the address getFileByKey
     // gives.
     static LinkResolver fileStorageResolver();

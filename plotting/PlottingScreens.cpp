@@ -6,6 +6,8 @@
 #include "plotting/InfoProjectObjectViewController.h"
 #include "plotting/InfoViewViewController.h"
 #include "plotting/MenuOptionViewController.h"
+#include "plotting/PointInfoAdvancedViewController.h"
+#include "plotting/SearchProjectObjectViewController.h"
 
 void registerPlottingScreens() {
     ScreenFactory::registerNib("MenuOptionViewController", [] { return std::make_shared<MenuOptionViewController>(); });
@@ -16,5 +18,9 @@ void registerPlottingScreens() {
     ScreenFactory::registerNib("InfoProjectObjectViewController",
                                [] { return std::make_shared<InfoProjectObjectViewController>(); });
     ScreenFactory::registerNib("InfoViewViewController", [] { return std::make_shared<InfoViewViewController>(); });
+    ScreenFactory::registerNib("SearchProjectObjectViewController",
+                               [] { return std::make_shared<SearchProjectObjectViewController>(); });
+    ScreenFactory::registerNib("PointInfoAdvancedViewController",
+                               [] { return std::make_shared<PointInfoAdvancedViewController>(); });
     ScreenFactory::registerNib("ElectricPoleSearchVCtrl", [] { return std::make_shared<ElectricPoleSearchVCtrl>(); });
 }
