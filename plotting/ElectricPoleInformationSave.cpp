@@ -244,36 +244,29 @@ void ElectricPoleInformationViewController::sendDocument() {
 }
 
 void ElectricPoleInformationViewController::insertElectricPoleInfo_V2() {
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
-        endWork();
-        return;
-    }
-    showLoading();
-    auto weak = weakSelf();
-    ShareData::instance()->epProxy()->insertElectricPoleInfo_V2(
-        createJSON(),
-        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            if (auto self = weak.lock()) self->documentAnswered(code, message);
-        },
-        [weak](const NSError& error) {
-            if (auto self = weak.lock()) self->documentFailed(error, true);
-        });
+    sendPoleDocument(&ElectricPoleProxy::insertElectricPoleInfo_V2, createJSON(), true);
 }
 
 void ElectricPoleInformationViewController::updateElectricPoleInfo_V2() {
+    sendPoleDocument(&ElectricPoleProxy::updateElectricPoleInfo, createJSONUpdate(), false);
+}
+
+void ElectricPoleInformationViewController::sendPoleDocument(DocumentSender send, const std::string& document,
+                                                            bool popOnFailure) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
         endWork();
         return;
     }
     showLoading();
     auto weak = weakSelf();
-    ShareData::instance()->epProxy()->updateElectricPoleInfo(
-        createJSONUpdate(),
+    auto client = ShareData::instance()->epProxy();
+    ((*client).*send)(
+        document,
         [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             if (auto self = weak.lock()) self->documentAnswered(code, message);
         },
-        [weak](const NSError& error) {
-            if (auto self = weak.lock()) self->documentFailed(error, false);
+        [weak, popOnFailure](const NSError& error) {
+            if (auto self = weak.lock()) self->documentFailed(error, popOnFailure);
         });
 }
 

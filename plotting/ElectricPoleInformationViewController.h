@@ -30,6 +30,7 @@
 #include "platform/ui/UIKit.h"
 #include "plotting/ElectricPoleFormInputs.h"
 #include "plotting/ElectricPoleInfoRecord.h"
+#include "plotting/ElectricPoleProxy.h"
 #include "plotting/ElectricPoleSearchVCtrl.h"
 #include "plotting/PoleChoices.h"
 
@@ -321,6 +322,11 @@ private:
     void setChoice(size_t choice, const std::string& id, const std::string& name);
     bool choiceChosen(size_t choice) const;
     void sendDocument();
+    using DocumentSender = void (ElectricPoleProxy::*)(const std::string&, ElectricPoleProxy::MessageCompletion,
+                                                       ElectricPoleProxy::ErrorHandler);
+    // Sends the document under the loading overlay; a failed request pops
+    // to the root when asked.
+    void sendPoleDocument(DocumentSender send, const std::string& document, bool popOnFailure);
     void documentAnswered(const std::string& code, const std::string& message);
     void documentFailed(const NSError& error, bool popOnFailure);
     void endWork();

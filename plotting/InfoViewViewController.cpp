@@ -151,6 +151,24 @@ void InfoViewViewController::loaded(const std::vector<std::shared_ptr<ProjectObj
     infoTableView_->reloadData();
 }
 
+bool InfoViewViewController::beginLoad() {
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return false;
+    arrObjList_.clear();
+    overlay_.showLoadingWith(view());
+    return true;
+}
+
+std::function<void(const NSError&)> InfoViewViewController::failedLoad(bool reload) {
+    auto weak = weakSelf();
+    return [weak, reload](const NSError& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->overlay_.stopLoadingWith(self->view());
+        if (reload) self->infoTableView_->reloadData();
+        self->refused(error.localizedDescription());
+    };
+}
+
 void InfoViewViewController::refused(const std::string& message) {
     VeveHelper::showAlertVCtrlYesNo(nullptr, kAlertTitle, message, "OK");
 }
@@ -165,9 +183,7 @@ void InfoViewViewController::getBranchList() {
             return;
         }
     }
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
-    arrObjList_.clear();
-    overlay_.showLoadingWith(view());
+    if (!beginLoad()) return;
     auto weak = weakSelf();
     ShareData::instance()->objectProxy()->GetBranchListByUser(
         "",
@@ -187,18 +203,11 @@ void InfoViewViewController::getBranchList() {
             self->infoTableView_->reloadData();
             self->infoTableView_->MoveToTopWithTableView();
         },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->overlay_.stopLoadingWith(self->view());
-            self->refused(error.localizedDescription());
-        });
+        failedLoad(false));
 }
 
 void InfoViewViewController::getListDistrictWithBranchID(const std::string& branchId) {
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
-    arrObjList_.clear();
-    overlay_.showLoadingWith(view());
+    if (!beginLoad()) return;
     auto weak = weakSelf();
     ShareData::instance()->objectProxy()->GetListDistrictByBranchID(
         branchId,
@@ -214,19 +223,11 @@ void InfoViewViewController::getListDistrictWithBranchID(const std::string& bran
             self->loaded(recordsOf(result, &ProjectObjRecord::pasreDistricListRecord), true);
             self->infoTableView_->MoveToTopWithTableView();
         },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->overlay_.stopLoadingWith(self->view());
-            self->infoTableView_->reloadData();
-            self->refused(error.localizedDescription());
-        });
+        failedLoad(true));
 }
 
 void InfoViewViewController::getProjectListWithBranchId(const std::string& branchId, const std::string& districtId) {
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
-    arrObjList_.clear();
-    overlay_.showLoadingWith(view());
+    if (!beginLoad()) return;
     auto weak = weakSelf();
     auto closeSheetThen = [weak](const std::string& message) {
         auto self = weak.lock();
@@ -263,9 +264,7 @@ void InfoViewViewController::getProjectListWithBranchId(const std::string& branc
 }
 
 void InfoViewViewController::getTdCapacityList() {
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
-    arrObjList_.clear();
-    overlay_.showLoadingWith(view());
+    if (!beginLoad()) return;
     auto weak = weakSelf();
     ShareData::instance()->objectProxy()->GetProjectObjectType(
         cabType_,
@@ -279,13 +278,7 @@ void InfoViewViewController::getTdCapacityList() {
                                      : std::vector<std::shared_ptr<ProjectObjRecord>>{},
                          false);
         },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->overlay_.stopLoadingWith(self->view());
-            self->infoTableView_->reloadData();
-            self->refused(error.localizedDescription());
-        });
+        failedLoad(true));
 }
 
 void InfoViewViewController::getListContractWithRegionId(const std::string& regionId, const std::string& searchText) {
@@ -309,12 +302,7 @@ void InfoViewViewController::getListContractWithRegionId(const std::string& regi
             if (target.empty()) self->infoTableView_->emtyDataWithMessage(kEmptyMessage);
             self->infoTableView_->reloadData();
         },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->overlay_.stopLoadingWith(self->view());
-            self->refused(error.localizedDescription());
-        });
+        failedLoad(false));
 }
 
 // ==== Search header ================================================================

@@ -9,6 +9,7 @@
 // they serve only the user who loaded them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "foundation/controls/CustomUISearchbar.h"
 #include "foundation/helper/VeveHelper.h"
 #include "objects/ProjectRecords.h"
+#include "platform/core/NSError.h"
 #include "platform/ui/UIKit.h"
 
 class InfoViewTDDelegate {
@@ -93,6 +95,11 @@ private:
     std::weak_ptr<InfoViewViewController> weakSelf();
     void loaded(const std::vector<std::shared_ptr<ProjectObjRecord>>& list, bool emptyMessage);
     void refused(const std::string& message);
+    // No network: its alert and NO; otherwise the list emptied under the
+    // overlay.
+    bool beginLoad();
+    // A failed load: the overlay down, the error's alert.
+    std::function<void(const NSError&)> failedLoad(bool reload);
 
     std::string actionType_;
     std::string cabType_;
