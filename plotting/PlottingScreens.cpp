@@ -3,6 +3,7 @@
 #include "platform/ui/ScreenFactory.h"
 #include "plotting/ElectricPoleInformationViewController.h"
 #include "plotting/ElectricPoleRegionBranchViewController.h"
+#include "plotting/HistoryOptionCTDViewController.h"
 #include "plotting/InfoProjectObjectViewController.h"
 #include "plotting/InfoViewViewController.h"
 #include "plotting/MenuOptionViewController.h"
@@ -22,5 +23,7 @@ void registerPlottingScreens() {
                                [] { return std::make_shared<SearchProjectObjectViewController>(); });
     ScreenFactory::registerNib("PointInfoAdvancedViewController",
                                [] { return std::make_shared<PointInfoAdvancedViewController>(); });
+    ScreenFactory::registerNib("HistoryOptionCTDViewController",
+                               [] { return std::make_shared<HistoryOptionCTDViewController>(); });
     ScreenFactory::registerNib("ElectricPoleSearchVCtrl", [] { return std::make_shared<ElectricPoleSearchVCtrl>(); });
 }
