@@ -281,3 +281,18 @@ TEST_F(PoleFormTest, AtMostTenPolesAcrossTheStreet) {
     EXPECT_EQ(map->calls, (std::vector<std::string>{"updateUIPoleOverStreet 0 NO", "addPoleOverStreet",
                                                      "removePoleOverStreet 3", "updateUIPoleOverStreet 9 YES"}));
 }
+
+TEST_F(PoleHistoryTest, APhotographArrivingAfterItsSlotWasClearedChangesNothing) {
+    auto bytes = jpeg(16, 16);
+    backend.on("GET", "/img/1.jpg", FakeResponse::text(std::string(bytes.begin(), bytes.end()), 200, "image/jpeg")
+                                        .withDelay(0.8));
+    auto form = push(Form::kUpdate);
+    testenv::pumpUntil([&] { return form->photoStrip()->arrImages()[2] != nullptr; });
+    ASSERT_FALSE(form->photoStrip()->arrImages()[0]);
+    form->photoStrip()->deleteImage(0);
+    testenv::pumpUntil([&] { return backend.requestsTo("GET", "/img/1.jpg").size() == 1; });
+    testenv::pumpFor(1.2);
+    UIDriver::settle();
+    EXPECT_FALSE(form->photoStrip()->arrImages()[0]);
+    EXPECT_EQ(record()->pole_url()->size(), 1u);
+}
