@@ -281,18 +281,25 @@ struct DemoService::Impl {
         return true;
     }
 
-    // Photographs already stored before the start (data/files/stored/<key>.jpg),
-    // so that documents of the sample data can name them by file key.
-    void loadStoredFiles(const fs::path& dir) {
-        std::error_code ec;
-        fs::path path = dir / "files" / "stored";
-        if (!fs::is_directory(path, ec)) return;
-        for (const auto& entry : fs::directory_iterator(path, ec)) {
-            if (entry.path().extension() != ".jpg") continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[entry.path().stem().string()] =
-                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // The seed photographs of the file storage: each JPEG of data/files and
+    // of data/files/stored is stored under its name without the extension, so
+    // that the sample records and documents can name them by file key.
+    bool loadSeedFiles(const fs::path& dir, std::string* why) {
+        for (const fs::path& path : {dir / "files", dir / "files" / "stored"}) {
+            std::error_code error;
+            if (!fs::is_directory(path, error)) continue;
+            for (const auto& entry : fs::directory_iterator(path, error)) {
+                if (entry.path().extension() != ".jpg") continue;
+                std::ifstream in(entry.path(), std::ios::binary);
+                std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                if (!in.good() && !in.eof()) {
+                    if (why) *why = "cannot read " + entry.path().string();
+                    return false;
+                }
+                files[entry.path().stem().string()] = std::move(bytes);
+            }
         }
+        return true;
     }
 
     bool loadRoutes(const fs::path& dir, const std::string& folder, std::string* why) {
@@ -626,12 +633,13 @@ DemoService::~DemoService() = default;
 bool DemoService::load(const std::string& dataDir, std::string* why) {
     auto fresh = std::make_unique<Impl>();
     fs::path dir(dataDir);
-    if (!fresh->loadAccounts(dir, why) || !fresh->loadMenu(dir, why) || !fresh->loadVersion(dir, why)) return false;
+    if (!fresh->loadAccounts(dir, why) || !fresh->loadMenu(dir, why) || !fresh->loadVersion(dir, why) ||
+        !fresh->loadSeedFiles(dir, why))
+        return false;
     std::set<std::string> folders;
     for (const auto& mount : services()) folders.insert(mount.folder);
     for (const auto& folder : folders)
         if (!fresh->loadRoutes(dir, folder, why)) return false;
-    fresh->loadStoredFiles(dir);
     impl_ = std::move(fresh);
     return true;
 }

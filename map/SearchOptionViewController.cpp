@@ -61,9 +61,12 @@ void SearchOptionViewController::getNameList(const std::string& text, const std:
         });
 }
 
+std::string SearchOptionViewController::failureText(const NSError& error) {
+    return error.domain == HTTPErrorDomain ? kBusyService : kNoConnection;
+}
+
 void SearchOptionViewController::handlerError(const NSError& error) {
-    if (error.domain == HTTPErrorDomain) showAlertMessage(kBusyService, std::to_string(error.code));
-    else showAlertMessage(kNoConnection, "");
+    showAlertMessage(failureText(error), error.domain == HTTPErrorDomain ? std::to_string(error.code) : "");
 }
 
 void SearchOptionViewController::showAlertMessage(const std::string& message, const std::string&) {

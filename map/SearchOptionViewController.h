@@ -60,6 +60,8 @@ public:
     // an HTTP status other than 200, else "Kết nối service không thành công.
     // Bạn kiểm tra lại internet nhé.".
     void handlerError(const NSError& error);
+    // The text handlerError shows for the error.
+    static std::string failureText(const NSError& error);
     // "Thông Báo" with the message and "OK" on the top-most screen (not over
     // another alert); the code is not shown.
     void showAlertMessage(const std::string& message, const std::string& errorCode);

@@ -187,3 +187,74 @@ bool isValidURLHost(const std::string& text) {
 }
 
 }  // namespace NSString
+
+namespace NSString {
+
+namespace {
+
+char32_t lowerCodePoint(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + 32;
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
+    // Latin Extended-A: pairs with the capital first, except the two runs
+    // whose capitals are odd.
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c % 2 == 1) ? c + 1 : c;
+    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x138 && c != 0x149 && c != 0x178) return (c % 2 == 0) ? c + 1 : c;
+    if (c == 0x1A0 || c == 0x1AF) return c + 1;  // Ơ, Ư
+    if (c >= 0x1EA0 && c <= 0x1EF9) return (c % 2 == 0) ? c + 1 : c;
+    return c;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string lowercaseString(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) {
+            // Not UTF-8: the byte as it is.
+            out += text[i++];
+            continue;
+        }
+        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        bool valid = true;
+        for (size_t k = 1; k < length; ++k) {
+            unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) valid = false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            out += text[i++];
+            continue;
+        }
+        appendUtf8(out, lowerCodePoint(c));
+        i += length;
+    }
+    return out;
+}
+
+bool containsIgnoringCase(const std::string& text, const std::string& part) {
+    return lowercaseString(text).find(lowercaseString(part)) != std::string::npos;
+}
+
+}  // namespace NSString

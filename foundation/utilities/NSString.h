@@ -33,4 +33,13 @@ bool isValidURL(const std::string& text);
 // hold (blanks, non-ASCII, "<", ">" …) are no address.
 bool isValidURLHost(const std::string& text);
 
+// The text in lower case for Latin letters (ASCII, Latin-1, Latin
+// Extended-A and the Vietnamese letters of Latin Extended Additional);
+// accents stay: "HÀ" gives "hà", never "ha".
+std::string lowercaseString(const std::string& text);
+
+// YES when `part` occurs in `text` ignoring letter case but not accents
+// (the predicate "contains[c]"); an empty part occurs in every text.
+bool containsIgnoringCase(const std::string& text, const std::string& part);
+
 }  // namespace NSString

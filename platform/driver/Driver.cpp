@@ -858,6 +858,7 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
     } else if (auto bar = std::dynamic_pointer_cast<UISearchBar>(v)) {
         out << indent << "search bar" << name() << ": " << quoted(bar->text());
         if (!bar->placeholder().empty()) out << " placeholder " << quoted(bar->placeholder());
+        if (bar->showsCancelButton()) out << " [" << UISearchBar::cancelButtonAppearanceTitle() << "]";
         out << "\n";
         descend = false;
     } else if (auto tv = std::dynamic_pointer_cast<UITextView>(v)) {
@@ -898,6 +899,10 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
         NSInteger rows = 0;
         for (NSInteger s = 0; s < sections; ++s) rows += table->numberOfRowsInSection(s);
         out << " " << rows << " row" << (rows == 1 ? "" : "s") << "\n";
+        if (auto background = table->backgroundView(); background && rows == 0 && !background->isHidden()) {
+            auto text = cellText(background);
+            if (!text.empty()) out << indent << "  " << quoted(text) << "\n";
+        }
         if (auto h = table->tableHeaderView()) renderView(h, depth + 1, out);
         int shown = 0;
         for (NSInteger s = 0; s < sections; ++s) {
@@ -1017,6 +1022,10 @@ std::string UIDriver::renderScreen() const {
         for (auto& b : alert->buttons) out << " [" << b << "]";
         for (auto& t : alert->textFields) out << " field " << quoted(t);
         out << "\n";
+        // A screen shown inside an action sheet (a picker) is part of it.
+        auto sheet = std::dynamic_pointer_cast<UIAlertController>(app.topMostViewController());
+        if (auto content = sheet ? sheet->contentViewController() : nullptr; content && content->isViewLoaded())
+            renderView(content->view(), 1, out);
     }
     return out.str();
 }

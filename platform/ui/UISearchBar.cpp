@@ -8,6 +8,17 @@ using UIKitInternal::setWhy;
 using UIKitInternal::takeFocusForInput;
 using UIKitInternal::typeCharacters;
 
+namespace {
+std::string& cancelAppearanceTitle() {
+    static std::string title = "Cancel";
+    return title;
+}
+}  // namespace
+
+const std::string& UISearchBar::cancelButtonAppearanceTitle() { return cancelAppearanceTitle(); }
+
+void UISearchBar::setCancelButtonAppearanceTitle(const std::string& title) { cancelAppearanceTitle() = title; }
+
 UISearchBar::UISearchBar() { build(); }
 UISearchBar::UISearchBar(const CGRect& frame) : UIView(frame) { build(); }
 

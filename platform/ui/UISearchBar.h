@@ -51,6 +51,10 @@ public:
         (void)animated;
         showsCancel_ = s;
     }
+    // The title of the cancel button of every search bar of the application
+    // (the appearance of bar buttons inside search bars); "Cancel" until set.
+    static const std::string& cancelButtonAppearanceTitle();
+    static void setCancelButtonAppearanceTitle(const std::string& title);
     bool showsBookmarkButton() const { return showsBookmark_; }
     void setShowsBookmarkButton(bool s) { showsBookmark_ = s; }
     bool showsSearchResultsButton() const { return showsResults_; }

@@ -113,10 +113,22 @@ void UITableView::recycleCells() {
 
 void UITableView::reloadData() {
     ++reloadCount_;
+    // The section headers on screen are asked for again, as the platform
+    // redraws them with the rows.
+    // A header the delegate hands back again stays where it is (a search bar
+    // in it keeps the keyboard); another one is put away.
+    auto shownHeaders = std::move(headers_);
+    headers_.clear();
     recycleCells();
     selected_.clear();
     countsValid_ = false;
     ensureCounts();
+    for (auto& [section, old] : shownHeaders) {
+        auto view = headerViewForSection(section);
+        if (!old || old == view) continue;
+        old->removeFromSuperview();
+        if (auto hf = std::dynamic_pointer_cast<UITableViewHeaderFooterView>(old)) waitForReuse(headerReuseQueue_, hf);
+    }
 }
 
 void UITableView::reloadSections(const std::vector<NSInteger>&, UITableViewRowAnimation) { endUpdates(); }

@@ -559,3 +559,29 @@ TEST_F(DemoServiceTest, BundledDataAnswersEveryPoleAndProjectPointOperation) {
     EXPECT_EQ(detail.result["truBangDuongList"], "CG-TK-0002");
     EXPECT_EQ(detail.result.size(), 39u);
 }
+
+TEST_F(DemoServiceTest, TheStoredPhotographsOfTheSamplePolesAreSeededInTheFileStorage) {
+    std::string cookie = login("demo", "Demo@123").cookie;
+    Answer detail = send("GET", "/DoriDararid.svc/PowerPole_Detail_V2/501", json(), cookie);
+    json images = json::parse(detail.result["images"].get<std::string>());
+    ASSERT_EQ(images.size(), 2u);
+    for (const auto& image : images) {
+        std::string key = image["link"];
+        DemoRequest link;
+        link.method = "GET";
+        link.target = "/files/api/partner/getFileByKey?filekey=" + key;
+        link.headers.emplace_back("Host", "127.0.0.1:9");
+        json answer = json::parse(service.handle(link).body);
+        ASSERT_EQ(answer["ResponseResult"]["ErrorCode"], "0") << key;
+        std::string address = answer["ResponseResult"]["Results"]["link_download"];
+        EXPECT_EQ(address, key + "|image|127.0.0.1:9/files/download/" + key);
+        DemoRequest download;
+        download.method = "GET";
+        download.target = "/files/download/" + key;
+        auto picture = service.handle(download);
+        EXPECT_EQ(picture.contentType, "image/jpeg");
+        ASSERT_GT(picture.body.size(), 2u);
+        EXPECT_EQ(static_cast<unsigned char>(picture.body[0]), 0xFF);
+        EXPECT_EQ(static_cast<unsigned char>(picture.body[1]), 0xD8);
+    }
+}

@@ -217,3 +217,19 @@ TEST(NSDictionaryTest, IsHasKeyCallsBackForPresentKeysIncludingNull) {
 }
 
 }  // namespace
+
+TEST(NSStringTest, ContainsIgnoresLetterCaseButNotAccents) {
+    struct Case {
+        const char* text;
+        const char* part;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Hà Nội", "hà", true},      {"Hà Nội", "HÀ", true},        {"Hà Nội", "ha", false},
+        {"ĐỐNG ĐA", "đống", true},   {"Đống Đa", "ĐỐNG đa", true},  {"Trụ Ơ Ư", "ơ ư", true},
+        {"Hải Phòng", "HẢI", true},  {"Hải Phòng", "hai", false},   {"abc", "", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NSString::containsIgnoringCase(c.text, c.part), c.found) << c.text << " / " << c.part;
+    EXPECT_EQ(NSString::lowercaseString("ĂÂÊÔƠƯĐ ẠẶỸ"), "ăâêôơưđ ạặỹ");
+}

@@ -1,0 +1,390 @@
+// The pole form's documents, checks, saving, deleting and reset.
+#include <nlohmann/json.hpp>
+
+#include "foundation/helper/VeveHelper.h"
+#include "foundation/photos/PhotoRecords.h"
+#include "foundation/records/UserRecords.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/registries/ShareValues.h"
+#include "foundation/utilities/NSString.h"
+#include "foundation/utilities/SiUtils.h"
+#include "platform/core/Foundation.h"
+#include "plotting/ElectricPoleInfoProxy.h"
+#include "plotting/ElectricPoleInformationViewController.h"
+#include "plotting/ElectricPoleProxy.h"
+#include "plotting/PhotoSlotStrip.h"
+#include "plotting/UploadImageQueuePole.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kAlertTitle = "Thông Báo";
+constexpr const char* kIncomplete = "Thông tin trụ điện chưa đầy đủ!\nVui lòng kiểm tra lại";
+
+// The stored photographs as the "images" text: "" for none, else the
+// pretty-printed list of {link, title}.
+std::string imagesText(const ElectricPoleInfoRecord& record) {
+    if (!record.pole_url() || record.pole_url()->empty()) return "";
+    json list = json::array();
+    for (const auto& entry : *record.pole_url())
+        if (entry) list.push_back({{"link", entry->imgLink()}, {"title", entry->imgLabel()}});
+    return list.dump(2);
+}
+
+json documentOf(const ElectricPoleInfoRecord& record) {
+    json document = {
+        {"name", record.poleName()},
+        {"aheadCode", record.aheadPoleCode()},
+        {"latlng", record.poleLatLong()},
+        {"address", record.poleAddress()},
+        {"images", imagesText(record)},
+        {"district", record.district()},
+        {"ward", record.ward()},
+        {"street", record.street()},
+        {"pop", record.pop()},
+        {"tuCap", record.tuCap()},
+        {"tapDiem", record.tapDiem()},
+        {"truNhapDai", record.truNhapDai()},
+        {"cotTreoCap", record.cotTreoCap()},
+        {"mangXong", record.mangXong()},
+        {"mayBienApp", record.mayBienApp()},
+        {"ongNgoi", record.ongNgoi()},
+        {"truBangDuong", record.truBangDuong()},
+        {"truBangDuongList", record.overPoleString()},
+    };
+    for (const auto& row : PoleChoices::all()) document[row.documentKey] = (record.*row.recordId)();
+    return document;
+}
+
+}  // namespace
+
+// ==== Documents ===================================================================
+
+std::string ElectricPoleInformationViewController::createJSON() const {
+    json document = documentOf(*record());
+    auto user = ShareData::instance()->currentUser();
+    document["userID"] = user ? user->userName() : std::string();
+    return document.dump();
+}
+
+std::string ElectricPoleInformationViewController::createJSONUpdate() const {
+    json document = documentOf(*record());
+    document["objectID"] = record()->poleId();
+    return document.dump();
+}
+
+// ==== Checks ======================================================================
+
+bool ElectricPoleInformationViewController::choiceChosen(size_t choice) const {
+    std::string title = choices_[choice].button->currentTitle();
+    return !title.empty() && title != PoleChoices::all()[choice].placeholder && title != PoleChoices::kLoadingTitle;
+}
+
+bool ElectricPoleInformationViewController::checkValidation() {
+    auto weak = weakSelf();
+    std::string name = NSString::trimSpace(txtPoleName_->text());
+    size_t length = UTF16::length(name);
+    if (length < 1 || length > kMaxNameLength) {
+        VeveHelper::showAlertVCtrlYesNo(nullptr, kAlertTitle, kIncomplete, "OK", [weak, name] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (self->indexTab_ != 1) self->btnTab_Touchup(self->btnTabBasic_);
+            self->txtPoleName_->setText(name);
+            self->txtPoleName_->becomeFirstResponder();
+        });
+        return false;
+    }
+    for (size_t i = 1; i < PoleChoices::kCount; ++i) {
+        if (choiceChosen(i)) continue;
+        showAlertBox(kAlertTitle, PoleChoices::all()[i].missingMessage);
+        return false;
+    }
+    if (lblLat_Long_->text().empty()) {
+        showAlertBox(kAlertTitle, "Location không được phép rỗng!");
+        return false;
+    }
+    if (!choiceChosen(PoleChoices::kBranch)) {
+        showAlertBox(kAlertTitle, PoleChoices::all()[PoleChoices::kBranch].missingMessage);
+        return false;
+    }
+    if (!strip_->hasPhoto()) {
+        VeveHelper::showAlertVCtrlYesNo(nullptr, kAlertTitle, kIncomplete, "OK", [weak] {
+            auto self = weak.lock();
+            if (self && self->indexTab_ != 3) self->btnTab_Touchup(self->btnTabImage_);
+        });
+        return false;
+    }
+    return true;
+}
+
+// ==== Saving =======================================================================
+
+void ElectricPoleInformationViewController::btnUploadPoleInfo_touchUpInside() {
+    if (busy_) return;
+    if (checkValidation()) uploadElectricPoleInfo();
+}
+
+void ElectricPoleInformationViewController::uploadElectricPoleInfo() {
+    std::string message = "Bạn có muốn lưu thông tin trụ?";
+    std::string highlight;
+    if (flagAction_ == kUpdate) {
+        highlight = NSString::replaceNull(record()->poleCode());
+        message = "Bạn có muốn lưu thông tin trụ " + record()->poleCode() + " ?";
+    }
+    auto weak = weakSelf();
+    VeveHelper::showAlertVCtrlYesNoWithAttribute(nullptr, kAlertTitle, message, highlight, UIColor::redColor(), "Đồng ý",
+                                                 [weak] {
+                                                     auto self = weak.lock();
+                                                     if (!self || self->busy_) return;
+                                                     self->uploadImageQueuePole_->setAccessToken(
+                                                         ShareValues::instance()->tokenUploadImageVaultrix());
+                                                     self->upload();
+                                                 },
+                                                 std::string("Huỷ"));
+}
+
+void ElectricPoleInformationViewController::upload() {
+    if (flagAction_ != kInsert && flagAction_ != kUpdate) return;
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    busy_ = true;
+    showProgessUploadImage();
+    saveData();
+    int total = totalImgUpload();
+    if (total > 0) {
+        uploadImageWithtotalImgUpload(total);
+    } else if (flagAction_ == kUpdate) {
+        updateElectricPoleInfo_V2();
+    } else {
+        endWork();
+    }
+}
+
+void ElectricPoleInformationViewController::saveData() {
+    auto rec = record();
+    rec->setRegionId(regionId_);
+    rec->setBranchId(branchId());
+    rec->setBranch(branch_);
+    rec->setPoleName(txtPoleName_->text());
+    rec->setAheadPoleCode(txtAheadPoleCode_->text());
+    const auto& table = PoleChoices::all();
+    for (size_t i = 1; i < table.size(); ++i) ((*rec).*table[i].setRecordId)(choices_[i].id);
+    rec->setPoleLatLong(lblLat_Long_->text());
+    rec->setPoleAddress(txtAddress_->text());
+    rec->setDistrict(txtDistrict_->text());
+    rec->setWard(txtWard_->text());
+    rec->setStreet(txtStreet_->text());
+    rec->setPop(txtPop_->text());
+    rec->setTuCap(txtTuCap_->text());
+    rec->setTapDiem(txtTapDiem_->text());
+    rec->setTruNhapDai(txtTruNhapDai_->text());
+    auto mark = [](const std::shared_ptr<CustomUICheckbox>& box) { return box->isChecked() ? "1" : "0"; };
+    rec->setCotTreoCap(mark(chkCotTreCapJOL_));
+    rec->setMayBienApp(mark(chkMayBienAp_));
+    rec->setMangXong(mark(chkMangXong_));
+    rec->setOngNgoi(mark(chkongCongTrinhNgam_));
+    rec->setTruBangDuong(mark(chkTruBangDuong_));
+    rec->setTruBangDuongList(chkTruBangDuong_->isChecked() ? arrayListPoleOverStrert_
+                                                           : newMutableList<std::string>());
+    auto waiting = newMutableList<std::shared_ptr<PhotoUpload>>();
+    *waiting = strip_->waitingPhotos();
+    rec->setPole_urlImage(waiting);
+    // The stored photographs are the strip's (shared in place).
+    if (strip_->stored() != rec->pole_url()) {
+        if (rec->pole_url()) *strip_->stored() = *rec->pole_url();
+        rec->setPole_url(strip_->stored());
+    }
+}
+
+void ElectricPoleInformationViewController::initArrUrl() {
+    // The queue holds exactly the photographs still waiting: what an earlier
+    // failed run left in it is among them.
+    auto waiting = record()->pole_urlImage();
+    uploadImageQueuePole_->setUploadQueue(waiting ? *waiting : UploadImageQueueBase::PhotoList{});
+}
+
+int ElectricPoleInformationViewController::totalImgUpload() {
+    initArrUrl();
+    return static_cast<int>(uploadImageQueuePole_->uploadQueue().size());
+}
+
+void ElectricPoleInformationViewController::uploadImageWithtotalImgUpload(int total) {
+    countError_ = 0;
+    auto weak = weakSelf();
+    uploadImageQueuePole_->startUploadReporting(
+        [weak](float fraction) {
+            auto self = weak.lock();
+            if (self && self->hud()) self->hud()->setProgress(fraction);
+        },
+        [weak, total](const UploadImageReport& report) {
+            auto self = weak.lock();
+            if (!self || report.fileKey.empty()) return;
+            float done = static_cast<float>(total) - static_cast<float>(report.remaining);
+            if (self->hud()) self->hud()->setProgress(VeveHelper::percenProcess(static_cast<float>(total), done));
+            self->strip_->photoStored(report.photo, report.fileKey);
+            if (report.remaining == 0) self->sendDocument();
+        },
+        [weak](const NSError& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->countError_ += 1;
+            self->endWork();
+            if (error.code == -1001)
+                self->showAlertBox("Lỗi", "Hết thời gian kết nối đến server \n Vui lòng thử lại");
+            else
+                self->showAlertBox("Lỗi", error.localizedDescription());
+        });
+}
+
+void ElectricPoleInformationViewController::sendDocument() {
+    if (flagAction_ == kInsert) insertElectricPoleInfo_V2();
+    else if (flagAction_ == kUpdate) updateElectricPoleInfo_V2();
+    else endWork();
+}
+
+void ElectricPoleInformationViewController::insertElectricPoleInfo_V2() {
+    sendPoleDocument(&ElectricPoleProxy::insertElectricPoleInfo_V2, createJSON(), true);
+}
+
+void ElectricPoleInformationViewController::updateElectricPoleInfo_V2() {
+    sendPoleDocument(&ElectricPoleProxy::updateElectricPoleInfo, createJSONUpdate(), false);
+}
+
+void ElectricPoleInformationViewController::sendPoleDocument(DocumentSender send, const std::string& document,
+                                                            bool popOnFailure) {
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
+        endWork();
+        return;
+    }
+    showLoading();
+    auto weak = weakSelf();
+    auto client = ShareData::instance()->epProxy();
+    ((*client).*send)(
+        document,
+        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+            if (auto self = weak.lock()) self->documentAnswered(code, message);
+        },
+        [weak, popOnFailure](const NSError& error) {
+            if (auto self = weak.lock()) self->documentFailed(error, popOnFailure);
+        });
+}
+
+void ElectricPoleInformationViewController::endWork() {
+    stopLoading();
+    busy_ = false;
+}
+
+void ElectricPoleInformationViewController::documentAnswered(const std::string& code, const std::string& message) {
+    endWork();
+    if (code != "0") {
+        showAlertBox(kAlertTitle, message);
+        return;
+    }
+    if (progressView_) {
+        progressView_->removeFromSuperview();
+        progressView_.reset();
+    }
+    saveDataLocal();
+    ShareData::instance()->epInfoProxy()->clearAllData();
+    auto weak = weakSelf();
+    VeveHelper::showAlertVCtrlYesNo(nullptr, kAlertTitle, message, "OK", [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto d = self->delegate()) d->updateSuccess();
+        self->popToRoot();
+        self->ResetElectricPoleInfoVC();
+    });
+}
+
+void ElectricPoleInformationViewController::documentFailed(const NSError& error, bool popOnFailure) {
+    endWork();
+    if (error.code == -1009)
+        SearchOptionViewController::showAlertBox("Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại");
+    else
+        SearchOptionViewController::showAlertBox("Lỗi", error.localizedDescription());
+    if (popOnFailure) popToRoot();
+}
+
+void ElectricPoleInformationViewController::popToRoot() {
+    if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+}
+
+void ElectricPoleInformationViewController::saveDataLocal() {
+    std::string key = Settings::get(SettingKey::credentialKey);
+    auto id = SiUtils::encryptAESString(branchId(), key);
+    auto name = SiUtils::encryptAESString(choices_[PoleChoices::kBranch].button->currentTitle(), key);
+    if (!id || !name) return;
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setData("branchId", *id);
+    defaults.setData("branchName", *name);
+    defaults.synchronize();
+}
+
+void ElectricPoleInformationViewController::ResetElectricPoleInfoVC() {
+    if (!isViewLoaded()) return;
+    txtPoleName_->setText("");
+    txtAheadPoleCode_->setText("");
+    txtAddress_->setText("");
+    lblLat_Long_->setText("");
+    const auto& table = PoleChoices::all();
+    for (size_t i = 1; i < table.size(); ++i) {
+        choices_[i].id = "";
+        choices_[i].button->setTitle(table[i].placeholder);
+    }
+    strip_->reset();
+    auto rec = record();
+    if (rec->pole_urlImage()) rec->pole_urlImage()->clear();
+    if (rec->pole_url()) rec->pole_url()->clear();
+    for (const auto& row : table) ((*rec).*row.setSelected)(nullptr);
+}
+
+// ==== Deleting ======================================================================
+
+void ElectricPoleInformationViewController::btnCancel_touchUpInside() {
+    if (busy_) return;
+    std::string code = record()->poleCode();
+    auto weak = weakSelf();
+    VeveHelper::showAlertVCtrlYesNoWithAttribute(nullptr, kAlertTitle, "Bạn muốn xoá thông tin trụ điện " + code + " ?",
+                                                 NSString::replaceNull(code), UIColor::redColor(), "Đồng ý",
+                                                 [weak] {
+                                                     auto self = weak.lock();
+                                                     if (self && !self->busy_)
+                                                         self->deleteElectricPoleInfo(self->record()->poleId());
+                                                 },
+                                                 std::string("Huỷ"));
+}
+
+void ElectricPoleInformationViewController::deleteElectricPoleInfo(const std::string& poleId) {
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    busy_ = true;
+    showLoading();
+    auto weak = weakSelf();
+    ShareData::instance()->epProxy()->deleteElectricPoleInfo(
+        poleId,
+        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->endWork();
+            if (code != "0") {
+                self->showAlertBox(kAlertTitle, message);
+                return;
+            }
+            VeveHelper::showAlertVCtrlYesNo(nullptr, kAlertTitle, message, "OK", [weak] {
+                auto form = weak.lock();
+                if (!form) return;
+                if (auto d = form->delegate()) d->updateSuccess();
+                form->popToRoot();
+            });
+        },
+        [weak](const NSError& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->endWork();
+            self->showAlertBox(kAlertTitle, error.localizedDescription());
+        });
+}
+
+void ElectricPoleInformationViewController::showAlertBox(const std::string& title, const std::string& message) {
+    VeveHelper::showAlertVCtrlYesNo(nullptr, title, message, "OK");
+}

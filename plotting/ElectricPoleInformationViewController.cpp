@@ -1,0 +1,788 @@
+#include "plotting/ElectricPoleInformationViewController.h"
+
+#include <cstdio>
+
+#include "foundation/helper/VeveHelper.h"
+#include "foundation/photos/PhotoRecords.h"
+#include "foundation/photos/UploadImageVaultrixProxy.h"
+#include "foundation/records/MapRecords.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/registries/ShareValues.h"
+#include "foundation/utilities/NSString.h"
+#include "foundation/utilities/SiUtils.h"
+#include "foundation/controls/PhotoViewers.h"
+#include "platform/core/Foundation.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/location/Location.h"
+#include "platform/ui/PopupPresenter.h"
+#include "plotting/ElectricPoleInfoProxy.h"
+#include "plotting/ElectricPoleProxy.h"
+#include "plotting/PhotoSlotStrip.h"
+#include "plotting/UploadImageQueuePole.h"
+
+namespace {
+
+constexpr const char* kAlertTitle = "Thông Báo";
+constexpr const char* kNoNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại!";
+constexpr const char* kKeptBranchId = "branchId";
+constexpr const char* kKeptBranchName = "branchName";
+const UIColor kBoxBorder(0.8, 235.0 / 255.0, 1.0, 1.0);
+
+// The kept value under the key, decrypted and trimmed; "" when none.
+std::string keptText(const std::string& key) {
+    auto data = NSUserDefaults::standardUserDefaults().dataForKey(key);
+    if (!data) return "";
+    auto text = SiUtils::decryptAESData(*data, Settings::get(SettingKey::credentialKey));
+    return text ? NSString::trimSpace(*text) : std::string();
+}
+
+std::shared_ptr<ProjectObjRecord> item(const std::string& id, const std::string& name) {
+    auto entry = std::make_shared<ProjectObjRecord>();
+    entry->setP_ID(id);
+    entry->setP_Name(name);
+    return entry;
+}
+
+std::shared_ptr<CustomUICheckbox> makeCheckbox(const std::shared_ptr<UIView>& page, const std::string& outlet,
+                                               const std::string& caption, CGFloat y) {
+    auto box = std::make_shared<CustomUICheckbox>(CGRectMake(20, y, 24, 24));
+    box->setOutletName(outlet);
+    box->setAccessibilityLabel(caption);
+    page->addSubview(box);
+    auto label = std::make_shared<UILabel>(CGRectMake(50, y, 250, 24));
+    label->setText(caption);
+    page->addSubview(label);
+    return box;
+}
+
+}  // namespace
+
+// ==== Across-street row ========================================================
+
+PoleOverStreetTableViewCell::PoleOverStreetTableViewCell() : UITableViewCell(UITableViewCellStyleDefault, kIdentifier) {
+    titleLabel_ = std::make_shared<UILabel>(CGRectMake(15, 0, 240, 40));
+    titleLabel_->setOutletName("titleLabel");
+    contentView()->addSubview(titleLabel_);
+    deleteButton_ = UIButton::buttonWithType(UIButtonTypeCustom);
+    deleteButton_->setFrame(CGRectMake(260, 5, 30, 30));
+    deleteButton_->setOutletName("deleteButton");
+    contentView()->addSubview(deleteButton_);
+    awakeFromNib();
+}
+
+void PoleOverStreetTableViewCell::awakeFromNib() { initlayout(); }
+
+void PoleOverStreetTableViewCell::initlayout() {
+    deleteButton_->setImage(UIImage::imageNamed("ic_deleteLine"));
+    deleteButton_->setTintColor(UIColor::redColor());
+    deleteButton_->removeAllTargets();
+    // The button lives inside the cell: the cell outlives every tap on it.
+    deleteButton_->addTarget([this] { deleteObjectWithIndex(); }, UIControlEventTouchUpInside);
+}
+
+void PoleOverStreetTableViewCell::setDataWithTitle(const std::string& title) {
+    titleLabel_->setText(title);
+    deleteButton_->setAccessibilityLabel("Xoá " + title);
+}
+
+void PoleOverStreetTableViewCell::deleteObjectWithIndex() {
+    if (auto delegate = cellDelegate_.lock()) delegate->deleteObjectWithIndex(indexPath_);
+}
+
+// ==== Creation and layout ======================================================
+
+ElectricPoleInformationViewController::ElectricPoleInformationViewController()
+    : SearchOptionViewController("ElectricPoleInformationViewController"),
+      arrayListPoleOverStrert_(newMutableList<std::string>()),
+      uploadImageQueuePole_(createUploadQueuePole()) {}
+
+std::shared_ptr<ElectricPoleInformationViewController> ElectricPoleInformationViewController::initWithNibName(
+    const std::string&) {
+    return std::make_shared<ElectricPoleInformationViewController>();
+}
+
+std::shared_ptr<UploadImageQueuePole> ElectricPoleInformationViewController::createUploadQueuePole() {
+    return UploadImageQueuePole::shared();
+}
+
+std::weak_ptr<ElectricPoleInformationViewController> ElectricPoleInformationViewController::weakSelf() {
+    return sharedAs<ElectricPoleInformationViewController>();
+}
+
+std::shared_ptr<ElectricPoleInfoRecord> ElectricPoleInformationViewController::record() const {
+    return ShareData::instance()->epInfoProxy()->epInfoRecord();
+}
+
+std::shared_ptr<UICollectionView> ElectricPoleInformationViewController::collectionViewPoleImage() const {
+    return strip_ ? strip_->collectionView() : nullptr;
+}
+
+std::shared_ptr<UITextField> ElectricPoleInformationViewController::makeField(const std::shared_ptr<UIView>& page,
+                                                                             const std::string& outlet,
+                                                                             const std::string& placeholder,
+                                                                             CGFloat y) {
+    auto field = std::make_shared<UITextField>(CGRectMake(20, y, page->frame().size.width - 80, 36));
+    field->setOutletName(outlet);
+    field->setPlaceholder(placeholder);
+    page->addSubview(field);
+    return field;
+}
+
+void ElectricPoleInformationViewController::loadView() {
+    CGRect bounds = UIScreen::mainScreen().bounds();
+    CGFloat width = bounds.size.width;
+    auto root = std::make_shared<UIView>(bounds);
+    root->setBackgroundColor(UIColor::whiteColor());
+    auto weak = weakSelf();
+    auto button = [&](const std::string& outlet, const std::string& title, CGRect frame, std::function<void()> action) {
+        auto b = UIButton::buttonWithType(UIButtonTypeCustom);
+        b->setFrame(frame);
+        b->setOutletName(outlet);
+        if (!title.empty()) b->setTitle(title);
+        b->addTarget(std::move(action), UIControlEventTouchUpInside);
+        return b;
+    };
+    auto act = [weak](void (ElectricPoleInformationViewController::*method)()) {
+        return [weak, method] {
+            if (auto self = weak.lock()) ((*self).*method)();
+        };
+    };
+
+    // Tabs.
+    btnTabBasic_ = button("btnTabBasic", "Cơ bản", CGRectMake(0, 0, width / 3, 40), [] {});
+    btnTabAdvance_ = button("btnTabAdvance", "Nâng cao", CGRectMake(width / 3, 0, width / 3, 40), [] {});
+    btnTabImage_ = button("btnTabImage", "Hình ảnh", CGRectMake(2 * width / 3, 0, width / 3, 40), [] {});
+    int tag = 1;
+    for (const auto& tab : {btnTabBasic_, btnTabAdvance_, btnTabImage_}) {
+        tab->setTag(tag++);
+        std::weak_ptr<UIButton> weakTab = tab;
+        tab->addTarget(
+            [weak, weakTab] {
+                auto self = weak.lock();
+                auto t = weakTab.lock();
+                if (self && t) self->btnTab_Touchup(t);
+            },
+            UIControlEventTouchUpInside);
+        root->addSubview(tab);
+    }
+
+    scrollView_ = std::make_shared<UIScrollView>(CGRectMake(0, 40, width, bounds.size.height - 100));
+    scrollView_->setOutletName("scrollView");
+    root->addSubview(scrollView_);
+    CGRect pageFrame = CGRectMake(0, 0, width, bounds.size.height - 100);
+    vBasic_ = std::make_shared<UIView>(pageFrame);
+    vAdvance_ = std::make_shared<UIView>(pageFrame);
+    vImage_ = std::make_shared<UIView>(pageFrame);
+    vBasic_->setOutletName("vBasic");
+    vAdvance_->setOutletName("vAdvance");
+    vImage_->setOutletName("vImage");
+    for (const auto& page : {vBasic_, vAdvance_, vImage_}) scrollView_->addSubview(page);
+
+    // Basic: branch, name, pole ahead, position, the eight attributes.
+    const auto& table = PoleChoices::all();
+    CGFloat y = 10;
+    for (size_t i = 0; i < table.size(); ++i) {
+        auto& state = choices_[i];
+        std::string outlet = table[i].button;
+        state.button = button(outlet, table[i].placeholder, CGRectMake(20, y, width - 80, 36),
+                              [weak, i] {
+                                  if (auto self = weak.lock()) self->openChoice(i);
+                              });
+        state.dropdown = button(outlet + "Dropdown", "", CGRectMake(width - 60, y, 36, 36), [weak, i] {
+            if (auto self = weak.lock()) self->openChoice(i);
+        });
+        state.dropdown->setImage(UIImage::imageNamed("ic_dropdown"));
+        state.dropdown->setAccessibilityLabel("Mở " + std::string(table[i].listTitle));
+        vBasic_->addSubview(state.button);
+        vBasic_->addSubview(state.dropdown);
+        y += 42;
+        if (i == PoleChoices::kBranch) {
+            txtPoleName_ = makeField(vBasic_, "txtPoleName", "", y);
+            y += 42;
+            txtAheadPoleCode_ = makeField(vBasic_, "txtAheadPoleCode", "", y);
+            btnAheadPole_ = std::make_shared<CustomUIButton>(CGRectMake(width - 60, y, 36, 36));
+            btnAheadPole_->setOutletName("btnAheadPole");
+            btnAheadPole_->setAccessibilityLabel("Chọn trụ phía trước trên bản đồ");
+            btnAheadPole_->addTarget(act(&ElectricPoleInformationViewController::btnAheadPoleTouchup),
+                                     UIControlEventTouchUpInside);
+            vBasic_->addSubview(btnAheadPole_);
+            y += 42;
+            lblLat_Long_ = std::make_shared<UILabel>(CGRectMake(20, y, width - 40, 24));
+            lblLat_Long_->setOutletName("lblLat_Long");
+            vBasic_->addSubview(lblLat_Long_);
+            y += 30;
+        }
+    }
+
+    // Advance: address, codes, marks, poles across the street.
+    txtAddress_ = std::make_shared<UITextView>(CGRectMake(20, 10, width - 40, 60));
+    txtAddress_->setOutletName("txtAddress");
+    vAdvance_->addSubview(txtAddress_);
+    txtDistrict_ = makeField(vAdvance_, "txtDistrict", "", 76);
+    txtWard_ = makeField(vAdvance_, "txtWard", "", 118);
+    txtStreet_ = makeField(vAdvance_, "txtStreet", "", 160);
+    txtPop_ = makeField(vAdvance_, "txtPop", "", 202);
+    txtTuCap_ = makeField(vAdvance_, "txtTuCap", "", 244);
+    txtTapDiem_ = makeField(vAdvance_, "txtTapDiem", "", 286);
+    txtTruNhapDai_ = makeField(vAdvance_, "txtTruNhapDai", "", 328);
+    auto searchButton = [&](const std::string& outlet, CGFloat top) {
+        auto b = std::make_shared<CustomUIButton>(CGRectMake(width - 60, top, 36, 36));
+        b->setOutletName(outlet);
+        std::weak_ptr<CustomUIButton> weakButton = b;
+        b->addTarget(
+            [weak, weakButton] {
+                auto self = weak.lock();
+                auto pressed = weakButton.lock();
+                if (self && pressed) self->btnSearchTouchup(pressed);
+            },
+            UIControlEventTouchUpInside);
+        vAdvance_->addSubview(b);
+        return b;
+    };
+    btnSearchPop_ = searchButton("btnSearchPop", 202);
+    btnSearchTuCap_ = searchButton("btnSearchTuCap", 244);
+    btnSearchTapDiem_ = searchButton("btnSearchTapDiem", 286);
+    btnSearchTruNhapDai_ = searchButton("btnSearchTruNhapDai", 328);
+    chkCotTreCapJOL_ = makeCheckbox(vAdvance_, "chkCotTreCapJOL", "Cột treo cáp", 372);
+    chkMayBienAp_ = makeCheckbox(vAdvance_, "chkMayBienAp", "Máy biến áp", 402);
+    chkMangXong_ = makeCheckbox(vAdvance_, "chkMangXong", "Măng xông", 432);
+    chkongCongTrinhNgam_ = makeCheckbox(vAdvance_, "chkongCongTrinhNgam", "Ống công trình ngầm", 462);
+    chkTruBangDuong_ = makeCheckbox(vAdvance_, "chkTruBangDuong", "Trụ băng đường", 492);
+    chkTruBangDuong_->setTag(5);
+    for (const auto& box : {chkCotTreCapJOL_, chkMayBienAp_, chkMangXong_, chkongCongTrinhNgam_, chkTruBangDuong_}) {
+        std::weak_ptr<CustomUICheckbox> weakBox = box;
+        box->addTarget(
+            [weak, weakBox] {
+                auto self = weak.lock();
+                auto b = weakBox.lock();
+                if (self && b) self->chkCheckBox(b);
+            },
+            UIControlEventTouchUpInside);
+    }
+    vElectricPoleCross_ = std::make_shared<UIView>(CGRectMake(0, 522, width, 220));
+    vElectricPoleCross_->setOutletName("vElectricPoleCross");
+    vAdvance_->addSubview(vElectricPoleCross_);
+    buttonAddPoleOverStreet_ = button("buttonAddPoleOverStreet", "Thêm trụ băng đường", CGRectMake(20, 0, 200, 36),
+                                      act(&ElectricPoleInformationViewController::addPoleOverStreet));
+    vElectricPoleCross_->addSubview(buttonAddPoleOverStreet_);
+    tableViewOverStreet_ = std::make_shared<UITableView>(CGRectMake(0, 40, width, 180), UITableViewStylePlain);
+    tableViewOverStreet_->setOutletName("tableViewOverStreet");
+    vElectricPoleCross_->addSubview(tableViewOverStreet_);
+
+    // Image: the three slots.
+    PhotoSlotStrip::Config config;
+    config.labels = {"image1", "image2", "image3"};
+    config.titles = {"Hình 1", "Hình 2", "Hình 3"};
+    config.slotRule = PhotoSlotStrip::SlotRule::byLabel;
+    config.toolName = "Epole";
+    config.stampText = "EPInfo";
+    config.namePart = [weak] {
+        auto self = weak.lock();
+        return self ? self->branchId() : std::string();
+    };
+    config.location = [weak] {
+        auto self = weak.lock();
+        return self ? self->deviceLocation() : std::string();
+    };
+    config.resolveLink = PhotoSlotStrip::fileStorageResolver();
+    config.showPhoto = [weak](const std::shared_ptr<UIImage>& image) {
+        auto self = weak.lock();
+        if (!self) return;
+        auto viewer = ShowBigPhotoViewController::initWithNibName("ShowBigPhotoView", nullptr, image);
+        viewer->view()->setFrame(self->view()->bounds());
+        std::weak_ptr<ShowBigPhotoViewController> weakViewer = viewer;
+        viewer->setDismissHandlers([weak, weakViewer] {
+            auto form = weak.lock();
+            auto shown = weakViewer.lock();
+            if (form && shown) form->dismissPopupViewController(shown, PopupViewAnimationFade);
+        });
+        self->presentPopupViewController(viewer, PopupViewAnimationFade);
+    };
+    strip_ = std::make_shared<PhotoSlotStrip>(std::move(config), weakSelf());
+    auto collection = strip_->collectionView("collectionViewPoleImage", CGRectMake(0, 10, width, 250));
+    vImage_->addSubview(collection);
+
+    // Save and delete.
+    btnUploadPoleInfo_ = button("btnUploadPoleInfo", "Lưu", CGRectMake(20, bounds.size.height - 55, width / 2 - 30, 40),
+                                act(&ElectricPoleInformationViewController::btnUploadPoleInfo_touchUpInside));
+    btnCancel_ = button("btnCancel", "Xoá", CGRectMake(width / 2 + 10, bounds.size.height - 55, width / 2 - 30, 40),
+                        act(&ElectricPoleInformationViewController::btnCancel_touchUpInside));
+    root->addSubview(btnUploadPoleInfo_);
+    root->addSubview(btnCancel_);
+    setView(root);
+}
+
+// ==== Set-up ===================================================================
+
+void ElectricPoleInformationViewController::viewDidLoad() {
+    SearchOptionViewController::viewDidLoad();
+    if (flagAction_ == kInsert) setTitle("Thêm thông tin trụ điện");
+    else if (flagAction_ == kUpdate) setTitle("Cập nhật thông tin trụ điện");
+    showTabView(btnTabBasic_);
+    configSeachBtn();
+    btnUploadPoleInfo_->setExclusiveTouch(true);
+    btnCancel_->setExclusiveTouch(true);
+    for (auto& state : choices_) {
+        state.button->setExclusiveTouch(true);
+        state.dropdown->setExclusiveTouch(true);
+    }
+    txtPoleName_->setPlaceholder("Nhập tên trụ điện");
+    txtAheadPoleCode_->setPlaceholder("Chọn trụ phía trước");
+    txtPop_->setPlaceholder("Nhập mã Pop");
+    txtTuCap_->setPlaceholder("Nhập mã tủ cáp");
+    txtTapDiem_->setPlaceholder("Nhập mã tập điểm");
+    txtTruNhapDai_->setPlaceholder("Nhập mã trụ nhập đài");
+    txtDistrict_->setPlaceholder("Nhập quận/huyện");
+    txtWard_->setPlaceholder("Nhập phường/xã");
+    txtStreet_->setPlaceholder("Nhập đường");
+    for (const auto& box : {txtPop_, txtTruNhapDai_})
+        if (auto layer = box->layer()) {
+            layer->setBorderColor(kBoxBorder);
+            layer->setBorderWidth(0.3);
+            layer->setCornerRadius(3);
+        }
+    // The across-street list.
+    tableViewOverStreet_->registerCellClass<PoleOverStreetTableViewCell>(PoleOverStreetTableViewCell::kIdentifier);
+    auto self = sharedAs<ElectricPoleInformationViewController>();
+    tableViewOverStreet_->setDelegate(self);
+    tableViewOverStreet_->setDataSource(self);
+    arrayListTuCap_.clear();
+    arrayListTapDiem_.clear();
+    // Only the name takes typing; the code fields are filled by the search.
+    txtPoleName_->setTag(10);
+    for (const auto& field : {txtPoleName_, txtPop_, txtTuCap_, txtAheadPoleCode_}) field->setDelegate(self);
+    txtAddress_->setDelegate(self);
+    // checkBoxDefault
+    chkCotTreCapJOL_->setChecked(true);
+    for (const auto& box : {chkMayBienAp_, chkMangXong_, chkongCongTrinhNgam_, chkTruBangDuong_}) box->setChecked(false);
+    vElectricPoleCross_->setHidden(!chkTruBangDuong_->isChecked());
+
+    getTokenUploadImage();
+    locationManager_ = std::make_shared<CLLocationManager>();
+    locationManager_->setDesiredAccuracy(100);
+    locationManager_->startUpdatingLocation();
+    if (flagAction_ == kInsert) {
+        getDataFromLocal();
+        for (size_t i = 0; i < PoleChoices::kCount; ++i) loadChoice(i);
+    }
+}
+
+void ElectricPoleInformationViewController::viewDidAppear(bool animated) {
+    SearchOptionViewController::viewDidAppear(animated);
+    lblLat_Long_->setText(latLong_marked_);
+    if (!isMovingToParentViewController()) return;
+    if (record()->flagMoveMarker() == "true" && addressModel_) getAddressFromLocation(addressModel_);
+    if (flagAction_ == kInsert) {
+        if (addressModel_) getAddressFromLocation(addressModel_);
+        btnCancel_->setHidden(true);
+    } else if (flagAction_ == kUpdate) {
+        btnCancel_->setHidden(false);
+        setTitle("Cập nhật thông tin trụ điện");
+    }
+}
+
+void ElectricPoleInformationViewController::viewWillDisappear(bool animated) {
+    SearchOptionViewController::viewWillDisappear(animated);
+    if (isMovingFromParentViewController() && flagAction_ == kUpdate) ResetElectricPoleInfoVC();
+}
+
+void ElectricPoleInformationViewController::getDataFromLocal() {
+    branchIdSaved_ = keptText(kKeptBranchId);
+    branchNameSaved_ = keptText(kKeptBranchName);
+}
+
+std::string ElectricPoleInformationViewController::deviceLocation() const {
+    auto fix = locationManager_ ? locationManager_->location() : std::nullopt;
+    double latitude = fix ? fix->coordinate().latitude : 0;
+    double longitude = fix ? fix->coordinate().longitude : 0;
+    char text[64];
+    std::snprintf(text, sizeof text, "(%f, %f)", latitude, longitude);
+    return text;
+}
+
+void ElectricPoleInformationViewController::getAddressFromLocation(const std::shared_ptr<MapAddressModel>& address) {
+    if (!address) return;
+    txtAddress_->setText(address->address());
+    txtStreet_->setText(address->street());
+    txtDistrict_->setText(address->district());
+    txtWard_->setText(address->ward());
+}
+
+void ElectricPoleInformationViewController::setArrayListPoleOverStrert(ElectricPoleInfoRecord::TextList list) {
+    arrayListPoleOverStrert_ = list ? std::move(list) : newMutableList<std::string>();
+    if (tableViewOverStreet_) tableViewOverStreet_->reloadData();
+}
+
+// ==== Token and stored photographs ==================================================
+
+void ElectricPoleInformationViewController::getTokenUploadImage() {
+    auto weak = weakSelf();
+    PhotoSlotStrip::requestToken(kNoNetworkMessage, [weak] {
+        auto self = weak.lock();
+        if (self && self->flagAction_ == kUpdate) self->getData();
+    });
+}
+
+void ElectricPoleInformationViewController::getFileByKey(const std::shared_ptr<ImageResult>& photo,
+                                                         std::function<void(bool)> completion) {
+    PhotoSlotStrip::getFileByKey(photo, std::move(completion));
+}
+
+// ==== Lists and the default rule ===================================================
+
+void ElectricPoleInformationViewController::loadChoice(size_t choice) {
+    const PoleChoice& row = PoleChoices::all()[choice];
+    choices_[choice].button->setTitle(PoleChoices::kLoadingTitle);
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
+        applyDefault(choice);
+        return;
+    }
+    auto weak = weakSelf();
+    auto client = ShareData::instance()->epProxy();
+    ((*client).*row.load)(
+        [weak, choice](const std::optional<std::vector<std::shared_ptr<ProjectObjRecord>>>& list,
+                       const std::string& code, const std::string& message) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (code != "0") {
+                self->listLoadFailed(choice, message);
+                return;
+            }
+            self->choices_[choice].list = list.value_or(std::vector<std::shared_ptr<ProjectObjRecord>>{});
+            self->applyDefault(choice);
+        },
+        [weak, choice](const NSError& error) {
+            if (auto self = weak.lock()) self->listLoadFailed(choice, error.localizedDescription());
+        });
+}
+
+void ElectricPoleInformationViewController::listLoadFailed(size_t choice, const std::string& message) {
+    // The choice keeps what it held; several failures make one alert.
+    applyDefault(choice);
+    if (listAlertShown_) return;
+    listAlertShown_ = true;
+    auto weak = weakSelf();
+    VeveHelper::showAlertVCtrlYesNo(nullptr, kAlertTitle, message, "OK", [weak] {
+        if (auto self = weak.lock()) self->listAlertShown_ = false;
+    });
+}
+
+void ElectricPoleInformationViewController::setDefaultListOption() {
+    for (size_t i = 0; i < PoleChoices::kCount; ++i) {
+        choices_[i].button->setTitle(PoleChoices::kLoadingTitle);
+        applyDefault(i);
+    }
+}
+
+void ElectricPoleInformationViewController::applyDefault(size_t choice) {
+    const PoleChoice& row = PoleChoices::all()[choice];
+    auto& state = choices_[choice];
+    auto rec = record();
+    if (!state.list.empty()) state.current = state.list.front();
+    if (choice == PoleChoices::kBranch && !branchIdSaved_.empty()) {
+        state.id = branchIdSaved_;
+        branch_ = branchNameSaved_;
+        state.button->setTitle(branchNameSaved_);
+        ((*rec).*row.setSelected)(item(branchIdSaved_, branchNameSaved_));
+        return;
+    }
+    if (state.current) {
+        state.id = state.current->p_ID();
+        if (choice == PoleChoices::kBranch) branch_ = state.current->p_Name();
+        state.button->setTitle(state.current->p_Name());
+        ((*rec).*row.setSelected)(item(state.current->p_ID(), state.current->p_Name()));
+    } else {
+        state.button->setTitle(row.placeholder);
+        ((*rec).*row.setSelected)(nullptr);
+    }
+}
+
+void ElectricPoleInformationViewController::getBranchListNew() { loadChoice(0); }
+void ElectricPoleInformationViewController::getPoleFunctionListNew() { loadChoice(1); }
+void ElectricPoleInformationViewController::getPoleManageListNew() { loadChoice(2); }
+void ElectricPoleInformationViewController::getPoleStatusListNew() { loadChoice(3); }
+void ElectricPoleInformationViewController::getVoltageListNew() { loadChoice(4); }
+void ElectricPoleInformationViewController::getPoleTypeListNew() { loadChoice(5); }
+void ElectricPoleInformationViewController::getMaterialPoleListNew() { loadChoice(6); }
+void ElectricPoleInformationViewController::getPoleShapeListNew() { loadChoice(7); }
+void ElectricPoleInformationViewController::getPoleHeightListNew() { loadChoice(8); }
+
+// ==== Filling from the record ========================================================
+
+void ElectricPoleInformationViewController::getData() {
+    auto rec = record();
+    rec->setPoleName(NSString::replaceNull(rec->poleName()));
+    txtPoleName_->setText(rec->poleName());
+    rec->setAheadPoleCode(NSString::replaceNull(rec->aheadPoleCode()));
+    txtAheadPoleCode_->setText(rec->aheadPoleCode());
+    const auto& table = PoleChoices::all();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const PoleChoice& row = table[i];
+        auto& state = choices_[i];
+        state.id = ((*rec).*row.recordId)();
+        const std::string& name = ((*rec).*row.recordName)();
+        state.button->setTitle(name.empty() ? row.placeholder : name);
+        if (i == PoleChoices::kBranch) {
+            branch_ = name;
+            if (!name.empty()) ((*rec).*row.setSelected)(item(state.id, name));
+        }
+    }
+    rec->setPoleAddress(NSString::replaceNull(rec->poleAddress()));
+    txtAddress_->setText(rec->poleAddress());
+    txtDistrict_->setText(rec->district());
+    txtWard_->setText(rec->ward());
+    txtStreet_->setText(rec->street());
+    txtPop_->setText(rec->pop());
+    configSearchTextField(btnSearchPop_, txtPop_);
+    txtTuCap_->setText(rec->tuCap());
+    configSearchTextField(btnSearchTuCap_, txtTuCap_);
+    txtTapDiem_->setText(rec->tapDiem());
+    configSearchTextField(btnSearchTapDiem_, txtTapDiem_);
+    txtTruNhapDai_->setText(rec->truNhapDai());
+    configSearchTextField(btnSearchTruNhapDai_, txtTruNhapDai_);
+    auto mark = [](const std::string& value) { return !NSString::isNullOrEmpty(value) && value != "0"; };
+    chkMangXong_->setChecked(mark(rec->mangXong()));
+    chkongCongTrinhNgam_->setChecked(mark(rec->ongNgoi()));
+    chkCotTreCapJOL_->setChecked(mark(rec->cotTreoCap()));
+    chkMayBienAp_->setChecked(mark(rec->mayBienApp()));
+    chkTruBangDuong_->setChecked(mark(rec->truBangDuong()));
+    vElectricPoleCross_->setHidden(!chkTruBangDuong_->isChecked());
+    if (!rec->truBangDuongList()) rec->setTruBangDuongList(newMutableList<std::string>());
+    setArrayListPoleOverStrert(rec->truBangDuongList());
+    if (!rec->pole_url()) rec->setPole_url(newMutableList<std::shared_ptr<ImageResult>>());
+    strip_->setStored(rec->pole_url());
+    strip_->initArrIndex();
+    strip_->loadStoredPhotos();
+}
+
+// ==== Tabs =========================================================================
+
+void ElectricPoleInformationViewController::btnTab_Touchup(const std::shared_ptr<UIButton>& tab) {
+    showTabView(tab);
+    dismissKeyboard();
+}
+
+void ElectricPoleInformationViewController::showTabView(const std::shared_ptr<UIButton>& tab) {
+    if (!tab) return;
+    int index = 1;
+    for (const auto& page : {vBasic_, vAdvance_, vImage_}) {
+        bool shown = index == tab->tag();
+        page->setAlpha(shown ? 1 : 0);
+        page->setHidden(!shown);
+        ++index;
+    }
+    indexTab_ = static_cast<int>(tab->tag());
+}
+
+void ElectricPoleInformationViewController::swipeleft() {
+    std::shared_ptr<UIButton> tabs[] = {btnTabBasic_, btnTabAdvance_, btnTabImage_};
+    btnTab_Touchup(tabs[std::min(indexTab_ + 1, 3) - 1]);
+}
+
+void ElectricPoleInformationViewController::swiperight() {
+    std::shared_ptr<UIButton> tabs[] = {btnTabBasic_, btnTabAdvance_, btnTabImage_};
+    btnTab_Touchup(tabs[std::max(indexTab_ - 1, 1) - 1]);
+}
+
+void ElectricPoleInformationViewController::dismissKeyboard() {
+    if (isViewLoaded()) view()->endEditing(true);
+}
+
+// ==== Choices ======================================================================
+
+void ElectricPoleInformationViewController::openChoice(size_t choice) {
+    if (exitElectricPoleInformationVC_handler_)
+        exitElectricPoleInformationVC_handler_(PoleChoices::all()[choice].listName, poleType_);
+}
+
+void ElectricPoleInformationViewController::btnSelectBranch_touchUpInside() { openChoice(0); }
+void ElectricPoleInformationViewController::btnSelectPoleFunction_touchUpInside() { openChoice(1); }
+void ElectricPoleInformationViewController::btnSelectPoleManage_touchUpInside() { openChoice(2); }
+void ElectricPoleInformationViewController::btnSelectPoleStatus_touchUpInside() { openChoice(3); }
+void ElectricPoleInformationViewController::btnSelectVoltage_touchUpInside() { openChoice(4); }
+void ElectricPoleInformationViewController::btnSelectPoleType_touchUpInside() { openChoice(5); }
+void ElectricPoleInformationViewController::btnSelectMaterialPole_touchUpInside() { openChoice(6); }
+void ElectricPoleInformationViewController::btnSelectPoleShape_touchUpInside() { openChoice(7); }
+void ElectricPoleInformationViewController::btnSelectPoleHeight_touchUpInside() { openChoice(8); }
+
+void ElectricPoleInformationViewController::setChoice(size_t choice, const std::string& id, const std::string& name) {
+    auto& state = choices_[choice];
+    state.id = id;
+    state.current = item(id, name);
+    if (choice == PoleChoices::kBranch) branch_ = name;
+    if (state.button) state.button->setTitle(name);
+}
+
+void ElectricPoleInformationViewController::selectListItem(const std::string& listName, const std::string& pickedId,
+                                                          const std::string& pickedName) {
+    if (auto choice = PoleChoices::indexOf(listName)) setChoice(*choice, pickedId, pickedName);
+}
+
+void ElectricPoleInformationViewController::selectItemWithObj(const std::shared_ptr<ProjectObjRecord>& picked,
+                                                             const std::string& actionType) {
+    if (!picked) return;
+    selectListItem(actionType, picked->p_ID(), picked->p_Name());
+}
+
+// ==== Code search ====================================================================
+
+std::shared_ptr<UITextField> ElectricPoleInformationViewController::fieldOfType(NSInteger type) const {
+    switch (type) {
+        case 0: return txtPop_;
+        case 1: return txtTuCap_;
+        case 2: return txtTapDiem_;
+        case 3: return txtTruNhapDai_;
+        default: return nullptr;
+    }
+}
+
+std::shared_ptr<CustomUIButton> ElectricPoleInformationViewController::searchButtonOfType(NSInteger type) const {
+    switch (type) {
+        case 0: return btnSearchPop_;
+        case 1: return btnSearchTuCap_;
+        case 2: return btnSearchTapDiem_;
+        case 3: return btnSearchTruNhapDai_;
+        default: return nullptr;
+    }
+}
+
+void ElectricPoleInformationViewController::configSeachBtn() {
+    for (NSInteger type = 0; type <= 3; ++type) {
+        searchButtonOfType(type)->setTabType(type);
+        fieldOfType(type)->setTag(type);
+        configSearchTextField(searchButtonOfType(type), fieldOfType(type));
+    }
+    btnAheadPole_->setTabType(4);
+    configSearchTextField(btnAheadPole_, txtAheadPoleCode_);
+}
+
+void ElectricPoleInformationViewController::configSearchTextField(const std::shared_ptr<CustomUIButton>& button,
+                                                                  const std::shared_ptr<UITextField>& textField) {
+    if (!button || !textField) return;
+    bool clear = !textField->text().empty();
+    button->setActionType(clear ? 3 : 4);
+    button->setImage(UIImage::imageNamed(clear ? "ic_clear_normal" : "ic_search"));
+    if (button != btnAheadPole_) button->setAccessibilityLabel(clear ? "Xoá " + textField->placeholder()
+                                                                     : "Tìm " + textField->placeholder());
+}
+
+void ElectricPoleInformationViewController::txtTouchDown(NSInteger type) {
+    if (!ElectricPoleSearchVCtrl::isValidType(type)) return;
+    auto nav = navigationController();
+    if (!nav) return;
+    auto search = std::make_shared<ElectricPoleSearchVCtrl>();
+    search->setElectricSearchType(type);
+    search->setDelegate(sharedAs<ElectricPoleInformationViewController>());
+    nav->pushViewController(search, true);
+}
+
+void ElectricPoleInformationViewController::btnSearchTouchup(const std::shared_ptr<CustomUIButton>& button) {
+    if (button->actionType() != 3) {
+        txtTouchDown(button->tabType());
+        return;
+    }
+    auto field = fieldOfType(button->tabType());
+    if (!field) return;
+    field->setText("");
+    configSearchTextField(button, field);
+}
+
+void ElectricPoleInformationViewController::didSearchData(const std::shared_ptr<ElectricPoleSearchModel>& found,
+                                                          NSInteger type) {
+    auto field = fieldOfType(type);
+    if (!field || !found) return;
+    if (type == 0 || type == 3) field->setText("");
+    appenSearch(field, found->name(), type);
+    if (type == 1 || type == 2) field->setAdjustsFontSizeToFitWidth(true);
+    configSearchTextField(searchButtonOfType(type), field);
+}
+
+void ElectricPoleInformationViewController::appenSearch(const std::shared_ptr<UITextField>& field,
+                                                        const std::string& value, NSInteger type) {
+    bool listed = type == 1 || type == 2;
+    // The codes are those in the field now: a code cleared and chosen
+    // again is written again.
+    std::vector<std::string> codes;
+    if (listed) {
+        std::string text = field->text();
+        size_t start = 0;
+        while (!text.empty() && start <= text.size()) {
+            size_t comma = text.find(',', start);
+            codes.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        (type == 1 ? arrayListTuCap_ : arrayListTapDiem_) = codes;
+    }
+    if (field->text().empty()) {
+        field->setText(value);
+        if (listed) (type == 1 ? arrayListTuCap_ : arrayListTapDiem_).push_back(value);
+        return;
+    }
+    if (!listed) return;
+    auto& list = type == 1 ? arrayListTuCap_ : arrayListTapDiem_;
+    if (std::find(list.begin(), list.end(), value) != list.end()) return;
+    field->setText(field->text() + "," + value);
+    list.push_back(value);
+}
+
+void ElectricPoleInformationViewController::btnAheadPoleTouchup() {
+    if (auto d = delegate()) d->selectPoleAhead(true);
+}
+
+// ==== Poles across the street =========================================================
+
+void ElectricPoleInformationViewController::addPoleOverStreet() {
+    auto d = delegate();
+    if (!d) return;
+    if (arrayListPoleOverStrert_->size() >= kMaxPolesOverStreet) {
+        SearchOptionViewController::showAlertBox(kAlertTitle, "Số trụ băng đường tối đa là 10");
+        return;
+    }
+    d->addPoleOverStreet();
+}
+
+void ElectricPoleInformationViewController::deleteObjectWithIndex(NSInteger row) {
+    if (auto d = delegate()) d->removePoleOverStreet(row);
+}
+
+void ElectricPoleInformationViewController::chkCheckBox(const std::shared_ptr<CustomUICheckbox>& box) {
+    if (!box || box->tag() != 5) return;
+    vElectricPoleCross_->setHidden(!box->isChecked());
+    if (auto d = delegate()) d->updateUIPoleOverStreet(arrayListPoleOverStrert_, vElectricPoleCross_->isHidden());
+}
+
+NSInteger ElectricPoleInformationViewController::numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView,
+                                                                      NSInteger section) {
+    if (tableView == tableViewOverStreet_) return static_cast<NSInteger>(arrayListPoleOverStrert_->size());
+    return SearchOptionViewController::numberOfRowsInSection(tableView, section);
+}
+
+std::shared_ptr<UITableViewCell> ElectricPoleInformationViewController::cellForRowAtIndexPath(
+    const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) {
+    if (tableView != tableViewOverStreet_) return SearchOptionViewController::cellForRowAtIndexPath(tableView, indexPath);
+    auto cell = std::dynamic_pointer_cast<PoleOverStreetTableViewCell>(
+        tableView->dequeueReusableCellWithIdentifier(PoleOverStreetTableViewCell::kIdentifier, indexPath));
+    if (!cell) return nullptr;
+    size_t row = static_cast<size_t>(indexPath.row);
+    cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
+    cell->setCellDelegate(sharedAs<ElectricPoleInformationViewController>());
+    cell->setIndexPath(indexPath.row);
+    cell->setDataWithTitle(row < arrayListPoleOverStrert_->size() ? (*arrayListPoleOverStrert_)[row] : "");
+    return cell;
+}
+
+// ==== Text fields ======================================================================
+
+bool ElectricPoleInformationViewController::textFieldShouldBeginEditing(const std::shared_ptr<UITextField>& textField) {
+    return textField && textField->tag() == 10;
+}
+
+bool ElectricPoleInformationViewController::shouldChangeCharactersInRange(const std::shared_ptr<UITextField>& textField,
+                                                                         NSRange range,
+                                                                         const std::string& replacementString) {
+    if (textField != txtPoleName_ || replacementString.empty()) return true;
+    // Counted in UTF-16 units, as the check counts them.
+    return UTF16::length(UTF16::replace(textField->text(), range, replacementString)) <= kMaxNameLength;
+}

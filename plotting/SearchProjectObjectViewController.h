@@ -1,0 +1,172 @@
+// The project-point form (nib "SearchProjectObjectViewController"): records
+// a planned TD point of a project ("insert", at the place chosen on the map)
+// or changes or deletes a recorded one ("update"). It edits the one
+// project-point record of the process (ShareData::sproobjProxy) and sends
+// "Project_ImportTD", "Project_UpdateTD" or "Project_DeleteTD" through the
+// object client.
+//
+// What is saved is what the form shows: project, branch and district start
+// from the stored filter choices for a new point and from the point itself
+// for a recorded one, and follow the form's own picks. Only the answer code
+// "0" completes a save or a delete (the map is told, "update_success_CTD"
+// YES, the record cleared, the form reset and popped after "OK"); any other
+// code shows its message and keeps the entries. A failed request keeps the
+// form and its entries.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/controls/CustomControls.h"
+#include "map/SearchOptionViewController.h"
+#include "objects/ProjectRecords.h"
+#include "platform/core/NSError.h"
+#include "platform/ui/UIKit.h"
+#include "plotting/InfoViewViewController.h"
+
+class CLLocationManager;
+class PhotoSlotStrip;
+class PointInfoAdvancedViewController;
+class SearchProjectObjectRecord;
+class UploadImageQueuePoint;
+
+class SearchProjectObjectDelegate {
+public:
+    virtual ~SearchProjectObjectDelegate() = default;
+    virtual void updateSuccessWithObject(const std::string& /*projectId*/, const std::string& /*projectName*/) {}
+};
+
+class SearchProjectObjectViewController : public SearchOptionViewController,
+                                          public InfoViewTDDelegate,
+                                          public UITextViewDelegate {
+public:
+    static constexpr const char* kInsert = "insert";
+    static constexpr const char* kUpdate = "update";
+    static constexpr const char* kNoCapacity = "-- Dung lượng --";
+    static constexpr const char* kNoProject = "-- Dự án --";
+
+    SearchProjectObjectViewController();
+    static std::shared_ptr<UploadImageQueuePoint> createUploadQueuePoint();
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    std::string screenName() const override { return "SearchProjectObjectViewController"; }
+
+    // ---- Inputs --------------------------------------------------------------
+    const std::string& flagAction() const { return flagAction_; }
+    void setFlagAction(const std::string& mode) { flagAction_ = mode; }
+    const std::string& mylocation() const { return mylocation_; }
+    void setMylocation(const std::string& position) { mylocation_ = position; }
+    void setLocation(double latitude, double longitude) {
+        latitude_ = latitude;
+        longitude_ = longitude;
+    }
+    void setDelegate(std::weak_ptr<SearchProjectObjectDelegate> delegate) { delegate_ = std::move(delegate); }
+    bool isScroolView() const { return isScroolView_; }
+    void setIsScroolView(bool on) { isScroolView_ = on; }
+
+    // ---- State ---------------------------------------------------------------
+    const std::string& cabType() const { return cabType_; }
+    const std::string& lbl_ProjectID() const { return lbl_ProjectID_; }
+    const std::string& lbl_ProObjName() const { return lbl_ProObjName_; }
+    const std::string& lbl_TdName() const { return lbl_TdName_; }
+    const std::string& branchId() const { return branchId_; }
+    const std::string& districtId() const { return districtId_; }
+    const std::vector<std::shared_ptr<ProjectObjRecord>>& arrayDistrict() const { return arrayDistrict_; }
+    const std::shared_ptr<PhotoSlotStrip>& photoStrip() const { return strip_; }
+    const std::shared_ptr<PointInfoAdvancedViewController>& pointInfoAdvancedVC() const { return pointInfoAdvancedVC_; }
+    bool isBusy() const { return busy_; }
+
+    // ---- Outlets ---------------------------------------------------------------
+    std::shared_ptr<UIButton> selectProjectBtn() const { return selectProjectBtn_; }
+    std::shared_ptr<UIButton> brandButton() const { return brandButton_; }
+    std::shared_ptr<UIButton> districtButton() const { return districtButton_; }
+    std::shared_ptr<UIComboBox> selectTDNameBtn() const { return selectTDNameBtn_; }
+    std::shared_ptr<UIButton> cabADSLBtn() const { return cabADSLBtn_; }
+    std::shared_ptr<UIButton> cabFTTHBtn() const { return cabFTTHBtn_; }
+    std::shared_ptr<UIButton> cabPONBtn() const { return cabPONBtn_; }
+    std::shared_ptr<UILabel> latLongTxt() const { return latLongTxt_; }
+    std::shared_ptr<UITextView> addressTxt() const { return addressTxt_; }
+    std::shared_ptr<UITextView> noteTxt() const { return noteTxt_; }
+    std::shared_ptr<UIButton> addBtn() const { return addBtn_; }
+    std::shared_ptr<UIButton> cancelBtn() const { return cancelBtn_; }
+
+    // ---- Filling -----------------------------------------------------------------
+    void getTokenUploadImage();
+    void getDataWithflagAction(const std::string& mode);
+    void getListDistrictWithBranchID(const std::string& branchId,
+                                     std::function<void(const std::vector<std::shared_ptr<ProjectObjRecord>>&)> done);
+    void addressInfoWithLocation(const std::string& position);
+
+    // ---- Choices -------------------------------------------------------------------
+    void showAlertActionSheetViewControlerWithType(const std::string& key);
+    void selectBrandProject();
+    void selectDistrictButton();
+    void selectProjectBtn_touchUpInside();
+    void selectTDNameBtn_touchUpInside();
+    void InfoViewTD(const std::shared_ptr<ProjectObjRecord>& entry, const std::string& actionType) override;
+    void getTDNameADSL();
+    void getTDNameFTTH();
+    void getTDNamePON();
+    void bt_basicInfo_touchUpInside();
+    void bt_advancedInfo_touchUpInside();
+
+    // ---- Saving, leaving, deleting ------------------------------------------------------
+    void getProObjectAdd();
+    static bool checkSpaceInText(const std::string& text);
+    void upload();
+    void saveData();
+    void initArrUrl();
+    void uploadImageWith(int count);
+    void uploadDataToserverWithActionType(const std::string& mode);
+    std::string createJSON() const;
+    std::string createJSONUpdate() const;
+    void deleteObjectCTD();
+    void backButtonPressed();
+    void getCancelProObjectAdd();
+    void dismiss();
+    void ResetProObjVC();
+    void hideKeyboard();
+    void dismissKeyboard();
+
+private:
+    std::weak_ptr<SearchProjectObjectViewController> weakSelf();
+    std::shared_ptr<SearchProjectObjectRecord> record() const;
+    void setCabType(const std::string& code);
+    void takeCapacity(const std::string& name, bool warned);
+    void answered(const std::string& code, const std::string& message);
+    void complete();
+    void endWork();
+    void setBackEnabled(bool enabled);
+
+    std::string flagAction_;
+    std::string mylocation_;
+    double latitude_ = 0;
+    double longitude_ = 0;
+    std::weak_ptr<SearchProjectObjectDelegate> delegate_;
+    bool isScroolView_ = false;
+    bool busy_ = false;
+    std::string cabType_ = "2";
+    std::string lbl_ProjectID_;
+    std::string lbl_ProObjName_;
+    std::string lbl_TdName_;
+    std::string branchId_;
+    std::string districtId_;
+    std::vector<std::shared_ptr<ProjectObjRecord>> arrayDistrict_;
+    std::shared_ptr<UploadImageQueuePoint> uploadImageQueuePoint_;
+    std::shared_ptr<CLLocationManager> locationManager_;
+    std::shared_ptr<PointInfoAdvancedViewController> pointInfoAdvancedVC_;
+    std::shared_ptr<PhotoSlotStrip> strip_;
+    VeveHelper overlay_;
+
+    std::shared_ptr<UIButton> selectProjectBtn_, brandButton_, districtButton_;
+    std::shared_ptr<UIComboBox> selectTDNameBtn_;
+    std::shared_ptr<UIButton> cabADSLBtn_, cabFTTHBtn_, cabPONBtn_;
+    std::shared_ptr<UIView> viewBackgroundAnimation_, viewOrange_;
+    std::shared_ptr<UILabel> latLongTxt_;
+    std::shared_ptr<UITextView> addressTxt_, noteTxt_;
+    std::shared_ptr<UIButton> bt_basicInfo_, bt_advancedInfo_, addBtn_, cancelBtn_;
+};

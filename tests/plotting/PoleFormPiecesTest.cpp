@@ -1,0 +1,298 @@
+// The pole form for a pole from the history (filling, stored photographs,
+// update, delete) and its pieces: the camera slot, the object code search
+// and the poles across the street.
+#include "foundation/registries/ShareValues.h"
+#include "platform/media/ImagePicker.h"
+#include "platform/media/MediaAccess.h"
+#include "platform/media/PhotoLibrary.h"
+#include "plotting/ElectricPoleSearchVCtrl.h"
+#include "plotting/PhotoSlotStrip.h"
+#include "tests/plotting/PoleFormTestSupport.h"
+
+namespace {
+
+std::vector<uint8_t> jpeg(int width, int height) {
+    ImageRenderer renderer(CGSizeMake(width, height), true);
+    renderer.fillRect(CGRectMake(0, 0, width, height), UIColor::greenColor());
+    return UIImageJPEGRepresentation(renderer.image(), 0.9);
+}
+
+class PoleHistoryTest : public PoleFormTest {
+protected:
+    void SetUp() override {
+        PoleFormTest::SetUp();
+        auto bytes = jpeg(16, 16);
+        std::string body(bytes.begin(), bytes.end());
+        backend.on("GET", "/img/1.jpg", FakeResponse::text(body, 200, "image/jpeg"));
+        backend.on("GET", "/img/3.jpg", FakeResponse::text(body, 200, "image/jpeg"));
+        std::string host = "127.0.0.1:" + std::to_string(backend.port());
+        backend.on("GET", "/files/api/partner/getFileByKey",
+                   FakeResponse::json(FakeBackend::envelopeResults(
+                       "0", "", nlohmann::json{{"link_download", "a|b|" + host + "/img/1.jpg"}}.dump())));
+        auto r = record();
+        r->setPoleId("P-9");
+        r->setPoleCode("TD-HN-0009");
+        r->setPoleName("<null>");
+        r->setAheadPoleCode("A-1");
+        r->setBranchId("4");
+        r->setBranch("Chi nhánh Cầu Giấy");
+        const auto& table = PoleChoices::all();
+        for (size_t i = 1; i < table.size(); ++i) ((*r).*table[i].setRecordId)("id-" + std::to_string(i));
+        r->setPoleFunction("Cột hạ thế");
+        r->setPoleManage("Điện lực");
+        r->setPoleStatus("Tốt");
+        r->setVoltage("0.4kV");
+        r->setPoleType("Cột đơn");
+        r->setMaterialPole("Bê tông");
+        r->setPoleShape("Vuông");
+        r->setPoleHeight("8.5m");
+        r->setMangXong("1");
+        r->setOngNgoi("null");
+        r->setCotTreoCap("");
+        r->setMayBienApp("<null>");
+        r->setTruBangDuong("1");
+        r->setTruBangDuongList(newMutableList<std::string>());
+        r->truBangDuongList()->push_back("T-1");
+        r->pole_url()->push_back(ImageResult::parseDataWithImgLink("key-a", "image1"));
+        r->pole_url()->push_back(ImageResult::parseDataWithImgLink("http://" + host + "/img/3.jpg", "image3"));
+    }
+
+    std::shared_ptr<Form> pushFilled() {
+        auto form = push(Form::kUpdate);
+        testenv::pumpUntil([&] {
+            const auto& images = form->photoStrip()->arrImages();
+            return images[0] && images[2];
+        });
+        settle();
+        return form;
+    }
+};
+
+}  // namespace
+
+TEST_F(PoleHistoryTest, APoleFromTheHistoryFillsTheFormAndItsStoredPhotographs) {
+    auto form = pushFilled();
+    EXPECT_EQ(form->title(), "Cập nhật thông tin trụ điện");
+    EXPECT_FALSE(form->btnCancel()->isHidden());
+    EXPECT_TRUE(backend.requestsTo("GET", op("GetBranchList")).empty());
+    EXPECT_EQ(record()->poleName(), "");
+    EXPECT_EQ(form->txtPoleName()->text(), "");
+    EXPECT_EQ(form->txtAheadPoleCode()->text(), "A-1");
+    EXPECT_EQ(form->btnSelectBranch()->currentTitle(), "Chi nhánh Cầu Giấy");
+    EXPECT_EQ(form->btnSelectPoleHeight()->currentTitle(), "8.5m");
+    EXPECT_EQ(form->poleHeightId(), "id-8");
+    EXPECT_TRUE(form->chkMangXong()->isChecked());
+    EXPECT_FALSE(form->chkongCongTrinhNgam()->isChecked());
+    EXPECT_FALSE(form->chkCotTreCapJOL()->isChecked());
+    EXPECT_FALSE(form->chkMayBienAp()->isChecked());
+    EXPECT_TRUE(form->chkTruBangDuong()->isChecked());
+    EXPECT_FALSE(form->vElectricPoleCross()->isHidden());
+    EXPECT_EQ(form->arrayListPoleOverStrert(), record()->truBangDuongList());
+    EXPECT_EQ(form->photoStrip()->arrIndex(), (std::vector<std::string>{"0", "2"}));
+    EXPECT_FALSE(form->photoStrip()->arrImages()[1]);
+    auto links = backend.requestsTo("GET", "/files/api/partner/getFileByKey");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].param("filekey"), "key-a");
+    EXPECT_EQ(links[0].header("Authorization"), "Bearer tok-1");
+    EXPECT_EQ(backend.requestsTo("GET", "/img/1.jpg").size(), 1u);
+    EXPECT_EQ(backend.requestsTo("GET", "/img/3.jpg").size(), 1u);
+}
+
+TEST_F(PoleHistoryTest, AChangeWithoutNewPhotographsIsSentAtOnce) {
+    backend.on("POST", op("PowerPole_Update_V2"), answer("0", "Cập nhật thành công"));
+    auto form = pushFilled();
+    ASSERT_TRUE(driver.typeText("txtPoleName", "Trụ 9"));
+    form->btnUploadPoleInfo_touchUpInside();
+    UIDriver::settle();
+    auto confirm = driver.topAlert();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->message, "Bạn có muốn lưu thông tin trụ TD-HN-0009 ?");
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    testenv::pumpUntil([&] { return !form->isBusy(); });
+    settle();
+    EXPECT_TRUE(backend.requestsTo("POST", "/files/upload").empty());
+    auto document = lastDocument("PowerPole_Update_V2");
+    ASSERT_FALSE(document.is_null());
+    EXPECT_EQ(document["objectID"], "P-9");
+    EXPECT_EQ(document["name"], "Trụ 9");
+    EXPECT_EQ(document["mangXong"], "1");
+    EXPECT_EQ(document["truBangDuongList"], "T-1");
+    auto images = nlohmann::json::parse(document["images"].get<std::string>());
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0]["link"], "key-a");
+    EXPECT_EQ(images[1]["title"], "image3");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_EQ(map->calls, std::vector<std::string>{"updateSuccess"});
+    EXPECT_EQ(navigation->topViewController(), below);
+}
+
+TEST_F(PoleHistoryTest, ANewPhotographReplacesTheStoredOneOfItsSlot) {
+    auto form = pushFilled();
+    form->photoStrip()->placePhoto(2, photo("IOS_Epole_4_x_1", "image3"));
+    ASSERT_EQ(record()->pole_url()->size(), 1u);
+    EXPECT_EQ((*record()->pole_url())[0]->imgLabel(), "image1");
+    EXPECT_EQ(form->photoStrip()->arrIndex(), std::vector<std::string>{"0"});
+    form->photoStrip()->deleteImage(0);
+    EXPECT_TRUE(record()->pole_url()->empty());
+    EXPECT_TRUE(form->photoStrip()->hasPhoto());
+}
+
+TEST_F(PoleHistoryTest, ATransportFailureOfAnUpdateStays) {
+    backend.on("POST", op("PowerPole_Update_V2"), FakeResponse::dropped());
+    auto form = pushFilled();
+    ASSERT_TRUE(driver.typeText("txtPoleName", "Trụ 9"));
+    save(form);
+    ASSERT_TRUE(driver.topAlert());
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_EQ(navigation->topViewController(), form);
+    EXPECT_TRUE(map->calls.empty());
+}
+
+TEST_F(PoleHistoryTest, DeletingTellsTheMapOnlyForCodeZero) {
+    backend.on("POST", op("PowerPole_Delete_V2"),
+               std::vector<FakeResponse>{answer("1", "Không được xoá"), answer("0", "Xoá thành công")});
+    auto form = pushFilled();
+    for (const char* expected : {"Không được xoá", "Xoá thành công"}) {
+        ASSERT_TRUE(driver.tap("btnCancel"));
+        auto confirm = driver.topAlert();
+        ASSERT_TRUE(confirm);
+        EXPECT_EQ(confirm->message, "Bạn muốn xoá thông tin trụ điện TD-HN-0009 ?");
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+        testenv::pumpUntil([&] { return !form->isBusy(); });
+        settle();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, expected);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+    }
+    EXPECT_EQ(nlohmann::json::parse(backend.requestsTo("POST", op("PowerPole_Delete_V2"))[0].body)["objectID"], "P-9");
+    EXPECT_EQ(map->calls, std::vector<std::string>{"updateSuccess"});
+    EXPECT_EQ(navigation->topViewController(), below);
+}
+
+TEST_F(PoleFormTest, TheCameraSlotGetsTheStampedShotJustTaken) {
+    MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
+    MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
+    auto form = push(Form::kInsert);
+    ASSERT_TRUE(driver.tap("btnTabImage"));
+    ASSERT_TRUE(ImagePickerSimulator::setNextImageData(jpeg(640, 480)));
+    ASSERT_TRUE(driver.selectItem("collectionViewPoleImage", 0, 1));
+    ASSERT_TRUE(ImagePickerSimulator::pickSuppliedImage());
+    ASSERT_TRUE(testenv::pumpUntil([&] { return form->photoStrip()->arrUpload()[1] != nullptr; }));
+    auto shot = form->photoStrip()->arrUpload()[1];
+    EXPECT_EQ(shot->label(), "image2");
+    EXPECT_EQ(shot->name().rfind("IOS_Epole_4_", 0), 0u) << shot->name();
+    ASSERT_TRUE(shot->image());
+    EXPECT_EQ(shot->image()->pixelWidth(), 512);
+    EXPECT_EQ(form->photoStrip()->arrImages()[1], shot->image());
+    // A filled slot shows the photograph and never opens the camera.
+    ASSERT_TRUE(driver.selectItem("collectionViewPoleImage", 0, 1));
+    EXPECT_FALSE(ImagePickerSimulator::visiblePicker());
+}
+
+TEST_F(PoleFormTest, TheCodeSearchShowsOnlyTheAnswerToTheLatestText) {
+    backend.on("GET", op("PowerPole_Search_Oject/A/Pop"),
+               list(R"([{"ID": "1", "Name": "POP-A"}])").withDelay(0.6));
+    backend.on("GET", op("PowerPole_Search_Oject/AB/Pop"), list(R"([{"ID": "2", "Name": "POP-AB"}])"));
+    auto form = push(Form::kInsert);
+    ASSERT_TRUE(driver.tap("btnTabAdvance"));
+    ASSERT_TRUE(driver.tap("btnSearchPop"));
+    settle();
+    auto search = std::dynamic_pointer_cast<ElectricPoleSearchVCtrl>(navigation->topViewController());
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->title(), "Tìm kiếm mã Pop");
+    EXPECT_EQ(search->sbName()->placeholder(), "Tìm kiếm mã Pop");
+    EXPECT_EQ(UISearchBar::cancelButtonAppearanceTitle(), "Huỷ");
+    ASSERT_TRUE(driver.typeText("sbName", "AB"));
+    testenv::pumpFor(1.0);
+    UIDriver::settle();
+    EXPECT_EQ(driver.tableRowTexts("tblSearch"), std::vector<std::string>{"POP-AB"});
+    ASSERT_TRUE(driver.selectRowWithText("POP-AB"));
+    settle();
+    EXPECT_EQ(navigation->topViewController(), form);
+    EXPECT_EQ(form->txtPop()->text(), "POP-AB");
+    EXPECT_EQ(form->btnSearchPop()->actionType(), 3);
+
+    // A POP replaces; cable cabinets add up without repeats.
+    auto model = [](const std::string& name) {
+        auto m = std::make_shared<ElectricPoleSearchModel>();
+        m->setName(name);
+        return m;
+    };
+    form->didSearchData(model("POP-Z"), 0);
+    EXPECT_EQ(form->txtPop()->text(), "POP-Z");
+    for (const char* code : {"TC-1", "TC-2", "TC-1"}) form->didSearchData(model(code), 1);
+    EXPECT_EQ(form->txtTuCap()->text(), "TC-1,TC-2");
+    // Cleared, a code is written again.
+    ASSERT_TRUE(driver.tap("btnSearchTuCap"));
+    EXPECT_EQ(form->txtTuCap()->text(), "");
+    form->didSearchData(model("TC-1"), 1);
+    EXPECT_EQ(form->txtTuCap()->text(), "TC-1");
+    form->didSearchData(model("X"), 7);
+    // A kind outside 0–3 opens nothing.
+    form->txtTouchDown(4);
+    settle();
+    EXPECT_EQ(navigation->topViewController(), form);
+}
+
+TEST_F(PoleFormTest, EachCodeKindSearchesItsOwnType) {
+    auto form = push(Form::kInsert);
+    const std::vector<std::pair<std::string, std::string>> kinds = {{"Tìm kiếm mã Pop", "Pop"},
+                                                                     {"Tìm kiếm mã tủ cáp", "TuCap"},
+                                                                     {"Tìm kiếm mã tập điểm", "TapDiem"},
+                                                                     {"Tìm kiếm mã trụ nhập đài", "TruNhapDai"}};
+    for (size_t type = 0; type < kinds.size(); ++type) {
+        backend.on("GET", op("PowerPole_Search_Oject/Q/" + kinds[type].second), list("[]"));
+        form->txtTouchDown(static_cast<NSInteger>(type));
+        settle();
+        auto search = std::dynamic_pointer_cast<ElectricPoleSearchVCtrl>(navigation->topViewController());
+        ASSERT_TRUE(search);
+        EXPECT_EQ(search->title(), kinds[type].first);
+        ASSERT_TRUE(driver.typeText("sbName", "Q"));
+        testenv::pumpFor(0.2);
+        EXPECT_EQ(backend.requestsTo("GET", op("PowerPole_Search_Oject/Q/" + kinds[type].second)).size(), 1u);
+        ASSERT_TRUE(driver.tapBackButton());
+        settle();
+    }
+}
+
+TEST_F(PoleFormTest, AtMostTenPolesAcrossTheStreet) {
+    auto form = push(Form::kInsert);
+    ASSERT_TRUE(driver.tap("btnTabAdvance"));
+    ASSERT_TRUE(driver.tap("chkTruBangDuong"));
+    EXPECT_FALSE(form->vElectricPoleCross()->isHidden());
+    for (int i = 0; i < 10; ++i) form->arrayListPoleOverStrert()->push_back("T-" + std::to_string(i));
+    form->tableViewOverStreet()->reloadData();
+    ASSERT_TRUE(driver.tap("buttonAddPoleOverStreet"));
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Số trụ băng đường tối đa là 10");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_EQ(map->calls, std::vector<std::string>{"updateUIPoleOverStreet 0 NO"});
+    form->arrayListPoleOverStrert()->pop_back();
+    form->tableViewOverStreet()->reloadData();
+    ASSERT_TRUE(driver.tap("buttonAddPoleOverStreet"));
+    ASSERT_TRUE(driver.tap("Xoá T-3"));
+    ASSERT_TRUE(driver.tap("chkTruBangDuong"));
+    EXPECT_TRUE(form->vElectricPoleCross()->isHidden());
+    EXPECT_EQ(map->calls, (std::vector<std::string>{"updateUIPoleOverStreet 0 NO", "addPoleOverStreet",
+                                                     "removePoleOverStreet 3", "updateUIPoleOverStreet 9 YES"}));
+}
+
+TEST_F(PoleHistoryTest, APhotographArrivingAfterItsSlotWasClearedChangesNothing) {
+    auto bytes = jpeg(16, 16);
+    backend.on("GET", "/img/1.jpg", FakeResponse::text(std::string(bytes.begin(), bytes.end()), 200, "image/jpeg")
+                                        .withDelay(0.8));
+    auto form = push(Form::kUpdate);
+    testenv::pumpUntil([&] { return form->photoStrip()->arrImages()[2] != nullptr; });
+    ASSERT_FALSE(form->photoStrip()->arrImages()[0]);
+    form->photoStrip()->deleteImage(0);
+    testenv::pumpUntil([&] { return backend.requestsTo("GET", "/img/1.jpg").size() == 1; });
+    testenv::pumpFor(1.2);
+    UIDriver::settle();
+    EXPECT_FALSE(form->photoStrip()->arrImages()[0]);
+    EXPECT_EQ(record()->pole_url()->size(), 1u);
+}

@@ -1,0 +1,118 @@
+#include "tests/plotting/PoleFormTestSupport.h"
+
+#include "foundation/controls/FoundationScreens.h"
+#include "foundation/registries/Settings.h"
+#include "platform/media/MediaAccess.h"
+#include "plotting/PhotoSlotStrip.h"
+#include "plotting/PlottingScreens.h"
+
+namespace {
+class BelowScreen : public UIViewController {
+public:
+    std::string screenName() const override { return "MapScreen"; }
+};
+}  // namespace
+
+void PoleFormTest::SetUp() {
+    ObjectsTest::SetUp();
+    Settings::set(SettingKey::fileStorageBaseUrl, backend.baseUrl() + "/files");
+    registerFoundationScreens();
+    registerPlottingScreens();
+    auto user = std::make_shared<UserRecord>();
+    user->setUserName("nv.demo");
+    ShareData::instance()->setCurrentUser(user);
+    backend.on("POST", "/files/api/partner/getToken",
+               FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"Token": "tok-1"})")));
+    serveLists();
+    below = std::make_shared<BelowScreen>();
+    navigation = UINavigationController::create(below);
+    window->setRootViewController(navigation);
+    UIDriver::settle();
+}
+
+FakeResponse PoleFormTest::list(const std::string& items) {
+    return FakeResponse::json(FakeBackend::envelope("0", "", items));
+}
+
+FakeResponse PoleFormTest::stored(const std::string& key, const std::string& code) {
+    return FakeResponse::json(FakeBackend::envelopeResults(code, code == "0" ? "" : "Từ chối",
+                                                           nlohmann::json{{"FileKey", key}}.dump()));
+}
+
+FakeResponse PoleFormTest::answer(const std::string& code, const std::string& message) {
+    return FakeResponse::json(FakeBackend::envelope(code, message));
+}
+
+void PoleFormTest::serveLists() {
+    backend.on("GET", op("GetBranchList"),
+               list(R"([{"ID": "4", "BranchName": "Chi nhánh Cầu Giấy"}, {"ID": "5", "BranchName": "Chi nhánh Đống Đa"}])"));
+    for (const char* name : {"chucnangcot", "donviquanly", "tinhtrangcot", "dienap", "loaicot", "chatlieucot",
+                             "hinhdang", "chieucaocot"}) {
+        std::string n = name;
+        backend.on("GET", op("PowerPole_GetTypeList/" + n),
+                   list("[{\"id\": \"" + n + "-1\", \"name\": \"" + n + " một\"}, {\"id\": \"" + n +
+                        "-2\", \"name\": \"" + n + " hai\"}]"));
+    }
+}
+
+void PoleFormTest::settle() {
+    UIDriver::settle();
+    testenv::pumpFor(0.3);
+    UIDriver::settle();
+}
+
+std::shared_ptr<PoleFormTest::Form> PoleFormTest::push(const std::string& mode) {
+    auto form = ScreenFactory::loadNibAs<Form>("ElectricPoleInformationViewController");
+    form->setFlagAction(mode);
+    form->setLatLong_marked(kLatLong);
+    form->setLattitude_marked(21.0156);
+    form->setLongtitude_marked(105.7982);
+    form->setPoleType("cotdon");
+    form->setDelegate(map);
+    size_t before = backend.requestCount();
+    navigation->pushViewController(form, true);
+    // The token and, for a new pole, the nine lists.
+    backend.waitForRequests(before + (mode == Form::kInsert ? 10 : 1));
+    testenv::pumpUntil([&] {
+        for (size_t i = 0; i < PoleChoices::kCount; ++i)
+            if (form->choiceButton(i)->currentTitle() == PoleChoices::kLoadingTitle) return false;
+        return true;
+    });
+    settle();
+    return form;
+}
+
+std::shared_ptr<PhotoUpload> PoleFormTest::photo(const std::string& name, const std::string& label) {
+    auto p = std::make_shared<PhotoUpload>();
+    p->setName(name);
+    p->setLabel(label);
+    ImageRenderer renderer(CGSizeMake(8, 8), true);
+    renderer.fillRect(CGRectMake(0, 0, 8, 8), UIColor::blueColor());
+    p->setImage(renderer.image());
+    p->setDataImage(UIImageJPEGRepresentation(p->image(), 0.9));
+    p->setSize(p->dataImage().size());
+    return p;
+}
+
+std::shared_ptr<PoleFormTest::Form> PoleFormTest::readyNewPole(const std::vector<size_t>& slots) {
+    auto form = push(Form::kInsert);
+    EXPECT_TRUE(driver.typeText("txtPoleName", "Trụ 12"));
+    for (size_t slot : slots)
+        form->photoStrip()->placePhoto(slot, photo("IOS_Epole_4_20261216_" + std::to_string(slot),
+                                                   form->photoStrip()->labelOf(slot)));
+    return form;
+}
+
+void PoleFormTest::save(const std::shared_ptr<Form>& form) {
+    form->btnUploadPoleInfo_touchUpInside();
+    UIDriver::settle();
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    testenv::pumpUntil([&] { return !form->isBusy(); }, 10);
+    settle();
+}
+
+nlohmann::json PoleFormTest::lastDocument(const std::string& operation) {
+    auto requests = backend.requestsTo("POST", op(operation));
+    if (requests.empty()) return nullptr;
+    return nlohmann::json::parse(requests.back().body);
+}

@@ -1,0 +1,62 @@
+// The pole form pushed on a navigation stack as the map will host it,
+// against a scripted main web service (pole lists and documents) and
+// file-storage service (token, chunks, file links).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/photos/PhotoRecords.h"
+#include "foundation/records/UserRecords.h"
+#include "foundation/registries/ShareData.h"
+#include "platform/graphics/UIImage.h"
+#include "plotting/ElectricPoleInfoProxy.h"
+#include "plotting/ElectricPoleInformationViewController.h"
+#include "tests/objects/ObjectsTestSupport.h"
+
+// The map as the form's delegate: what it was told.
+class FakePoleMap : public ElectricPoleInformationDelegate {
+public:
+    std::vector<std::string> calls;
+    void updateSuccess() override { calls.push_back("updateSuccess"); }
+    void addPoleOverStreet() override { calls.push_back("addPoleOverStreet"); }
+    void selectPoleAhead(bool on) override { calls.push_back(std::string("selectPoleAhead ") + (on ? "1" : "0")); }
+    void removePoleOverStreet(NSInteger row) override { calls.push_back("removePoleOverStreet " + std::to_string(row)); }
+    void updateUIPoleOverStreet(const ElectricPoleInfoRecord::TextList& list, bool isShow) override {
+        calls.push_back("updateUIPoleOverStreet " + std::to_string(list ? list->size() : 0) + " " +
+                        (isShow ? "YES" : "NO"));
+    }
+};
+
+class PoleFormTest : public ObjectsTest {
+protected:
+    using Form = ElectricPoleInformationViewController;
+    static constexpr const char* kLatLong = "(21.01560000000000,105.79820000000000)";
+
+    void SetUp() override;
+
+    // The lists of a new pole: two branches, two entries of each attribute.
+    void serveLists();
+    static FakeResponse list(const std::string& items);
+    static FakeResponse stored(const std::string& key, const std::string& code = "0");
+    static FakeResponse answer(const std::string& code, const std::string& message);
+
+    // Pushes a new form in the mode and lets its requests end.
+    std::shared_ptr<Form> push(const std::string& mode);
+    // A new pole ready to save: name typed, lists loaded, photographs in
+    // the slots given.
+    std::shared_ptr<Form> readyNewPole(const std::vector<size_t>& slots);
+    static std::shared_ptr<PhotoUpload> photo(const std::string& name, const std::string& label);
+    // Save, "Đồng ý", then until the alert of the answer shows.
+    void save(const std::shared_ptr<Form>& form);
+    std::shared_ptr<ElectricPoleInfoRecord> record() { return ShareData::instance()->epInfoProxy()->epInfoRecord(); }
+    nlohmann::json lastDocument(const std::string& operation);
+    void settle();
+
+    std::shared_ptr<UINavigationController> navigation;
+    std::shared_ptr<UIViewController> below;
+    std::shared_ptr<FakePoleMap> map = std::make_shared<FakePoleMap>();
+};

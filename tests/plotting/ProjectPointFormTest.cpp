@@ -1,0 +1,330 @@
+// The project-point form pushed as the map will push it: a new point at
+// the chosen place and a recorded point, with the stored filter choices, the
+// capacity warning, the checks, the documents, the answers and leaving.
+#include "foundation/registries/Settings.h"
+#include "platform/core/Foundation.h"
+#include "plotting/PhotoSlotStrip.h"
+#include "plotting/PointInfoAdvancedViewController.h"
+#include "plotting/SearchProjectObject.h"
+#include "plotting/SearchProjectObjectViewController.h"
+#include "tests/plotting/PoleFormTestSupport.h"
+
+namespace {
+
+using PointForm = SearchProjectObjectViewController;
+constexpr const char* kWarning =
+    "Số port free xung quanh\n Dung lượng port trong phạm vi chấm còn nhiều, bạn có chắc chắn chấm tập điểm này "
+    "không";
+
+std::shared_ptr<ProjectObjRecord> entry(const std::string& id, const std::string& name) {
+    auto e = std::make_shared<ProjectObjRecord>();
+    e->setP_ID(id);
+    e->setP_Name(name);
+    return e;
+}
+
+class FakePointMap : public SearchProjectObjectDelegate {
+public:
+    std::vector<std::string> calls;
+    void updateSuccessWithObject(const std::string& id, const std::string& name) override {
+        calls.push_back(id + "|" + name);
+    }
+};
+
+class ProjectPointFormTest : public PoleFormTest {
+protected:
+    void SetUp() override {
+        PoleFormTest::SetUp();
+        ProjectObjRecord::saveCustomObject(entry("P1", "Dự án Cầu Giấy"), "projectList");
+        ProjectObjRecord::saveCustomObject(entry("4", "Chi nhánh Cầu Giấy"), "tDBranchList");
+        ProjectObjRecord::saveCustomObject(entry("12", "Quận Cầu Giấy"), "TDDistrict");
+        backend.on("GET", "/maps/api/geocode/json",
+                   FakeResponse::json(R"({"status": "OK", "results": [{"formatted_address": "12 Trần Duy Hưng"}]})"));
+    }
+
+    std::shared_ptr<SearchProjectObjectRecord> point() { return ShareData::instance()->sproobjProxy()->sproobjRecord(); }
+
+    std::shared_ptr<PointForm> pushPoint(const std::string& mode) {
+        auto form = ScreenFactory::loadNibAs<PointForm>("SearchProjectObjectViewController");
+        form->setFlagAction(mode);
+        form->setMylocation("(21.01120000000000,105.80030000000000)");
+        form->setDelegate(pointMap);
+        navigation->pushViewController(form, true);
+        testenv::pumpUntil([&] { return backend.requestsTo("POST", "/files/api/partner/getToken").size() > tokens; });
+        tokens = backend.requestsTo("POST", "/files/api/partner/getToken").size();
+        settle();
+        return form;
+    }
+
+    // A new point ready to save: capacity chosen, photographs in the slots.
+    std::shared_ptr<PointForm> readyPoint(const std::vector<size_t>& slots) {
+        auto form = pushPoint(PointForm::kInsert);
+        form->InfoViewTD(entry("c16", "TD 16port"), "TdCapacity");
+        for (size_t slot : slots)
+            form->photoStrip()->placePhoto(slot, photo("IOS_ProjectObject_P1_x_" + std::to_string(slot),
+                                                       form->photoStrip()->labelOf(slot)));
+        return form;
+    }
+
+    void saveAndWait(const std::shared_ptr<PointForm>& form) {
+        form->getProObjectAdd();
+        testenv::pumpUntil([&] { return !form->isBusy(); }, 10);
+        settle();
+    }
+
+    static bool flag(const std::string& key) { return NSUserDefaults::standardUserDefaults().boolForKey(key); }
+
+    std::shared_ptr<FakePointMap> pointMap = std::make_shared<FakePointMap>();
+    size_t tokens = 0;
+};
+
+}  // namespace
+
+TEST_F(ProjectPointFormTest, ANewPointStartsFromTheStoredFilterChoicesAndThePlace) {
+    auto form = pushPoint(PointForm::kInsert);
+    EXPECT_EQ(form->lbl_ProjectID(), "P1");
+    EXPECT_EQ(form->selectProjectBtn()->currentTitle(), "Dự án Cầu Giấy");
+    EXPECT_EQ(form->brandButton()->currentTitle(), "Chi nhánh Cầu Giấy");
+    EXPECT_EQ(form->districtButton()->currentTitle(), "Quận Cầu Giấy");
+    EXPECT_EQ(form->latLongTxt()->text(), "(21.01120000000000,105.80030000000000)");
+    EXPECT_EQ(form->addressTxt()->text(), "12 Trần Duy Hưng");
+    EXPECT_EQ(form->addBtn()->currentTitle(), "Thêm mới");
+    EXPECT_FALSE(flag("reset_CTD"));
+}
+
+TEST_F(ProjectPointFormTest, TheCapacityWarnsWhenTheFreePortsAroundCoverIt) {
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setInteger("portfree_value", 10);
+    defaults.setInteger("port_hienhuu_value", 2);
+    auto form = pushPoint(PointForm::kInsert);
+    form->InfoViewTD(entry("c16", "TD 16port"), "TdCapacity");
+    settle();
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_EQ(form->lbl_TdName(), "TD 16port");
+    EXPECT_EQ(point()->warning(), 0);
+
+    form->InfoViewTD(entry("c8", "TD 8port"), "TdCapacity");
+    settle();
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, kWarning);
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    EXPECT_EQ(form->selectTDNameBtn()->currentTitle(), "TD 16port");
+    EXPECT_EQ(point()->warning(), 0);
+
+    form->InfoViewTD(entry("c8", "TD 8port"), "TdCapacity");
+    settle();
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    EXPECT_EQ(form->lbl_TdName(), "TD 8port");
+    EXPECT_EQ(point()->warning(), 1);
+    EXPECT_EQ(form->selectTDNameBtn()->backgroundColor(), UIColor(1.0, 186.0 / 255.0, 92.0 / 255.0, 1.0));
+
+    // Fewer free ports than existing ones, or a name without a count: taken.
+    defaults.setInteger("portfree_value", 1);
+    defaults.setInteger("port_hienhuu_value", 5);
+    form->InfoViewTD(entry("c8", "TD 8port"), "TdCapacity");
+    form->InfoViewTD(entry("cx", "TD"), "TdCapacity");
+    settle();
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_EQ(form->lbl_TdName(), "TD");
+    EXPECT_EQ(point()->warning(), 0);
+}
+
+TEST_F(ProjectPointFormTest, ChecksRunInOrder) {
+    struct Case {
+        const char* what;
+        std::function<void(PointForm&)> breakIt;
+        std::string title;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {"project", [](PointForm& f) { f.ResetProObjVC(); }, "Thông Báo", "Vui lòng chọn dự án cần chấm tập điểm!"},
+        {"capacity", [](PointForm& f) { f.getTDNameADSL(); }, "Thông Báo", "Vui lòng chọn dung lượng!"},
+        {"address", [](PointForm& f) { f.addressTxt()->setText("   "); }, "Thông Báo", "Vui lòng nhập địa chỉ!"},
+        {"photograph", [](PointForm& f) { f.photoStrip()->deleteImage(0); }, "Thông báo",
+         "Vui lòng cập nhật tối thiểu 1 hình ảnh!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = readyPoint({0});
+        c.breakIt(*form);
+        form->getProObjectAdd();
+        UIDriver::settle();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title, c.title);
+        EXPECT_EQ(alert->message, c.message);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
+    }
+    EXPECT_TRUE(backend.requestsTo("POST", op("Project_ImportTD")).empty());
+    // A single line break is an address.
+    EXPECT_TRUE(PointForm::checkSpaceInText("\n"));
+    EXPECT_FALSE(PointForm::checkSpaceInText(""));
+}
+
+TEST_F(ProjectPointFormTest, ANewPointUploadsItsPhotographsThenSendsEveryKey) {
+    backend.on("POST", "/files/upload", std::vector<FakeResponse>{stored("k1"), stored("k3")});
+    backend.on("POST", op("Project_ImportTD"), answer("0", "Thêm tập điểm thành công"));
+    auto form = readyPoint({0, 2});
+    saveAndWait(form);
+    ASSERT_EQ(backend.requestsTo("POST", "/files/upload").size(), 2u);
+    auto document = lastDocument("Project_ImportTD");
+    ASSERT_FALSE(document.is_null());
+    EXPECT_EQ(document["images"], "k1,k3");
+    EXPECT_EQ(document["projectID"], "P1");
+    EXPECT_EQ(document["branchId"], 4);
+    EXPECT_EQ(document["districtId"], 12);
+    EXPECT_EQ(document["tempId"], "");
+    EXPECT_EQ(document["warning"], 0);
+    EXPECT_EQ(document["tdName"], "TD 16port");
+    for (const char* key : {"compeVNPT", "compeViettel", "compeSCTV", "otherCompe", "potentialCus", "expectedLastmile",
+                            "houseOver2M", "coffeeRestaurantShop", "schoolMarketHostpital"})
+        EXPECT_EQ(document[key], 0) << key;
+    EXPECT_EQ(document.size(), 19u);
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_EQ(pointMap->calls, std::vector<std::string>{"P1|"});
+    EXPECT_TRUE(flag("update_success_CTD"));
+    EXPECT_EQ(navigation->topViewController(), below);
+}
+
+TEST_F(ProjectPointFormTest, ARefusedOrFailedSaveKeepsTheFormAndTellsNoOne) {
+    backend.on("POST", "/files/upload", std::vector<FakeResponse>{stored("k1"), stored("", "1"), stored("k2")});
+    backend.on("POST", op("Project_ImportTD"),
+               std::vector<FakeResponse>{answer("1", "Tập điểm đã tồn tại"), FakeResponse::dropped()});
+    auto form = readyPoint({0, 1});
+    saveAndWait(form);
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Lỗi");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_TRUE(backend.requestsTo("POST", op("Project_ImportTD")).empty());
+
+    saveAndWait(form);
+    auto uploads = backend.requestsTo("POST", "/files/upload");
+    ASSERT_EQ(uploads.size(), 3u);
+    EXPECT_EQ(uploads[2].header("file-name"), uploads[1].header("file-name"));
+    EXPECT_EQ(lastDocument("Project_ImportTD")["images"], "k1,k2");
+    alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Tập điểm đã tồn tại");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_EQ(navigation->topViewController(), form);
+
+    saveAndWait(form);
+    ASSERT_TRUE(driver.topAlert());
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_EQ(navigation->topViewController(), form);
+    EXPECT_TRUE(form->navigationItem()->leftBarButtonItem()->isEnabled());
+    EXPECT_EQ(form->lbl_TdName(), "TD 16port");
+    EXPECT_TRUE(pointMap->calls.empty());
+    EXPECT_FALSE(flag("update_success_CTD"));
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+}
+
+TEST_F(ProjectPointFormTest, ARecordedPointKeepsItsOwnBranchAndDistrictAndStoredReferences) {
+    backend.on("POST", op("Project_UpdateTD"), answer("0", "Cập nhật thành công"));
+    backend.on("GET", op("Project_GetDistrict/7"),
+               list(R"([{"id": "12", "name": "Quận Cầu Giấy"}, {"id": "13", "name": "Quận Đống Đa"}])"));
+    auto r = point();
+    r->setSproobj_objectID("7001");
+    r->setSproobj_projectID("P2");
+    r->setSproobj_projectName("Dự án Đống Đa");
+    r->setSproobj_tdName("TD 8port");
+    r->setSproobj_branchId("7");
+    r->setSproobj_districtId("13");
+    r->setSproobj_address("<null>");
+    r->setSproobj_latlng("21.0112,105.8003");
+    r->setSproobj_VNPTCompetitor(3);
+    r->sproobj_url()->assign({"demo-a", "demo-b", "demo-c", "demo-d"});
+    std::string host = "127.0.0.1:" + std::to_string(backend.port());
+    backend.on("GET", "/files/api/partner/getFileByKey",
+               FakeResponse::json(FakeBackend::envelopeResults(
+                   "0", "", nlohmann::json{{"link_download", "a|b|" + host + "/img/1.jpg"}}.dump())));
+    auto picture = UIImageJPEGRepresentation(photo("p", "")->image(), 0.9);
+    backend.on("GET", "/img/1.jpg", FakeResponse::text(std::string(picture.begin(), picture.end()), 200, "image/jpeg"));
+    auto form = pushPoint(PointForm::kUpdate);
+    testenv::pumpUntil([&] { return form->photoStrip()->arrImages()[2] != nullptr; });
+    settle();
+    // Three references show; the fourth is kept.
+    EXPECT_EQ(backend.requestsTo("GET", "/files/api/partner/getFileByKey").size(), 3u);
+    EXPECT_EQ(form->districtButton()->currentTitle(), "Quận Đống Đa");
+    EXPECT_EQ(backend.requestsTo("GET", op("Project_GetDistrict/7")).size(), 1u);
+    EXPECT_EQ(form->addBtn()->currentTitle(), "Cập nhật");
+    EXPECT_EQ(form->cancelBtn()->currentTitle(), "Xoá");
+    EXPECT_EQ(form->photoStrip()->arrIndex(), (std::vector<std::string>{"0", "1", "2", "3"}));
+    form->photoStrip()->deleteImage(1);
+    form->addressTxt()->setText("Số 1");
+    saveAndWait(form);
+    EXPECT_TRUE(backend.requestsTo("POST", "/files/upload").empty());
+    auto document = lastDocument("Project_UpdateTD");
+    ASSERT_FALSE(document.is_null());
+    EXPECT_EQ(document["objectID"], "7001");
+    EXPECT_EQ(document["branchId"], 7);
+    EXPECT_EQ(document["districtId"], 13);
+    EXPECT_EQ(document["images"], "demo-a,demo-c,demo-d");
+    EXPECT_EQ(document["compeVNPT"], 3);
+    EXPECT_FALSE(document.contains("projectID"));
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_EQ(pointMap->calls, std::vector<std::string>{"P2|Dự án Đống Đa"});
+}
+
+TEST_F(ProjectPointFormTest, LeavingAsksFirstAndOnlyANewPointAsksForAReset) {
+    auto form = pushPoint(PointForm::kInsert);
+    ASSERT_TRUE(driver.tap("ic_arrow_back_white"));
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Chưa lưu dữ liệu. Vẫn tiếp tục ?");
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_EQ(navigation->topViewController(), below);
+    EXPECT_TRUE(flag("reset_CTD"));
+
+    point()->setSproobj_objectID("7001");
+    point()->setSproobj_districtId("12");
+    backend.on("POST", op("Project_DeleteTD"), answer("0", "Xoá thành công"));
+    auto recorded = pushPoint(PointForm::kUpdate);
+    EXPECT_FALSE(flag("reset_CTD"));
+    // The stored district names the point's district without a request.
+    EXPECT_EQ(recorded->districtButton()->currentTitle(), "Quận Cầu Giấy");
+    EXPECT_TRUE(backend.requestsTo("GET", op("Project_GetDistrict/")).empty());
+    ASSERT_TRUE(driver.tap("cancelBtn"));
+    alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Bạn có muốn xoá tập điểm đã chọn ?");
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    testenv::pumpUntil([&] { return !recorded->isBusy(); });
+    settle();
+    EXPECT_EQ(nlohmann::json::parse(backend.requestsTo("POST", op("Project_DeleteTD"))[0].body)["objectID"], "7001");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_EQ(pointMap->calls.size(), 1u);
+    EXPECT_EQ(navigation->topViewController(), below);
+    EXPECT_FALSE(flag("reset_CTD"));
+    EXPECT_EQ(point()->sproobj_objectID(), "");
+}
+
+TEST_F(ProjectPointFormTest, ACountTakesAtMostNineCharacters) {
+    auto form = pushPoint(PointForm::kInsert);
+    ASSERT_TRUE(driver.tap("bt_advancedInfo"));
+    auto panel = form->pointInfoAdvancedVC();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->VNPTCompetitorTxt()->text(), "0");
+    ASSERT_TRUE(driver.replaceText("VNPTCompetitorTxt", "123456789"));
+    driver.typeText("VNPTCompetitorTxt", "1");
+    EXPECT_EQ(panel->VNPTCompetitorTxt()->text(), "123456789");
+    ASSERT_TRUE(driver.deleteBackward("VNPTCompetitorTxt"));
+    EXPECT_EQ(panel->VNPTCompetitorTxt()->text(), "12345678");
+    driver.typeText("VNPTCompetitorTxt", "99");
+    EXPECT_EQ(panel->VNPTCompetitorTxt()->text(), "123456789");
+    ASSERT_TRUE(driver.replaceText("houseOver2MTxt", ""));
+    ASSERT_TRUE(driver.endEditing());
+    EXPECT_EQ(panel->houseOver2MTxt()->text(), "0");
+    form->saveData();
+    EXPECT_EQ(point()->sproobj_VNPTCompetitor(), 123456789);
+}
