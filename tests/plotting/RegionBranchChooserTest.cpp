@@ -218,10 +218,16 @@ TEST_F(RegionBranchChooserTest, TheRegionAndBranchButtonsAskTheCreator) {
 TEST_F(RegionBranchChooserTest, NextOpensNothingWhileNoPoleFormIsAvailable) {
     ScreenFactory::registerNib("ElectricPoleInformationViewController", [] { return nullptr; });
     auto chooser = push(Chooser::kModeHistory);
-    ASSERT_TRUE(driver.tap("ic_next"));
+    testing::internal::CaptureStderr();
+    bool tapped = static_cast<bool>(driver.tap("ic_next"));
     settle();
+    std::string logged = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(tapped);
     EXPECT_EQ(navigation->topViewController(), chooser);
     EXPECT_EQ(chooser->electricPoleInformationVC(), nullptr);
+    EXPECT_NE(logged.find("\"ElectricPoleInformationViewController\" is not available; nothing opens"),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(RegionBranchChooserTest, TheFormsSelectorsOpenThePickerAndItsChoiceIsWrittenBack) {
