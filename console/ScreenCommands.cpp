@@ -49,13 +49,13 @@ struct TypeTarget {
     size_t textStart = 0;
 };
 
-std::optional<TypeTarget> typeTarget(Console& console, const std::string& rest) {
+std::optional<TypeTarget> typeTarget(const std::string& rest, const std::vector<std::string>& names) {
     auto first = cmdline::wordAt(rest, 0);
     if (!first) return std::nullopt;
     TypeTarget target{first->text, first->end};
     if (first->quoted) return target;
     size_t most = 1;
-    for (const auto& name : console.driver().names()) {
+    for (const auto& name : names) {
         if (name.find(' ') == std::string::npos) continue;
         size_t words = 0;
         if (auto end = spelledEnd(rest, name, &words); end && words > most) {
@@ -71,7 +71,7 @@ std::string typedText(const std::string& rest, const TypeTarget& target) {
 }
 
 Outcome type(Console& console, const ConsoleArgs& args) {
-    auto target = typeTarget(console, args.rest);
+    auto target = typeTarget(args.rest, console.driver().names());
     if (!target) return console.fail("type: say which field and what to type, e.g. type txt_userName demo");
     std::string typed = typedText(args.rest, *target);
     // Replace what the field holds: clear it, then type key by key so the
@@ -82,12 +82,18 @@ Outcome type(Console& console, const ConsoleArgs& args) {
 }
 
 // A secure field's text stays off the transcript: one "*" per character,
-// as the screen shows it.
+// as the screen shows it. So it does when the field is there but covered
+// (an alert or the side menu over it) and the text goes nowhere.
 std::string typeEcho(Console& console, const ConsoleArgs& args) {
     std::string line = args.command + args.rest;
-    auto target = typeTarget(console, args.rest);
-    if (!target) return line;
-    auto field = console.driver().findAs<UITextField>(target->name);
+    const UIDriver& driver = console.driver();
+    auto target = typeTarget(args.rest, driver.names());
+    std::shared_ptr<UITextField> field = target ? driver.findAs<UITextField>(target->name) : nullptr;
+    if (!field) {
+        target = typeTarget(args.rest, driver.namesAnywhere());
+        for (const auto& view : target ? driver.findAllAnywhere(target->name) : std::vector<std::shared_ptr<UIView>>{})
+            if ((field = std::dynamic_pointer_cast<UITextField>(view))) break;
+    }
     if (!field || !field->isSecureTextEntry()) return line;
     std::string typed = typedText(args.rest, *target);
     std::string name = cmdline::trimmed(args.rest.substr(0, std::min(target->textStart, args.rest.size())));

@@ -335,9 +335,15 @@ struct HttpTransport::Engine {
             curl_easy_cleanup(e);
             return;
         }
-        // Options go back to their defaults; the share (and through it the
-        // cookie store) stays attached.
+        // Options go back to their defaults. The reset would drop the list
+        // of cookie files that each request's empty one adds, without
+        // freeing it: that list is cleared first, which also lets go of the
+        // cookie store, so the share (and through it the store) is attached
+        // again.
+        curl_easy_setopt(e, CURLOPT_COOKIEFILE, static_cast<char*>(nullptr));
         curl_easy_reset(e);
+        curl_easy_setopt(e, CURLOPT_SHARE, static_cast<CURLSH*>(nullptr));
+        curl_easy_setopt(e, CURLOPT_SHARE, share);
         idleHandles.push_back(e);
     }
 

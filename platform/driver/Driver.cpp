@@ -242,9 +242,26 @@ std::shared_ptr<UIView> UIDriver::find(const std::string& name) const {
     return all.empty() ? nullptr : all.front();
 }
 
-std::vector<std::string> UIDriver::names() const {
+std::vector<std::shared_ptr<UIView>> UIDriver::allRoots() {
+    std::vector<std::shared_ptr<UIView>> roots;
+    for (auto& window : UIApplication::sharedApplication().windows()) {
+        for (auto c = window->rootViewController(); c; c = c->presentedViewController())
+            if (c->isViewLoaded()) roots.push_back(c->view());
+    }
+    return roots;
+}
+
+std::vector<std::shared_ptr<UIView>> UIDriver::findAllAnywhere(const std::string& name) const {
+    return findAllIn(allRoots(), name);
+}
+
+std::vector<std::string> UIDriver::names() const { return namesIn(searchRoots()); }
+
+std::vector<std::string> UIDriver::namesAnywhere() const { return namesIn(allRoots()); }
+
+std::vector<std::string> UIDriver::namesIn(const std::vector<std::shared_ptr<UIView>>& roots) {
     std::vector<std::shared_ptr<UIView>> views;
-    for (auto& root : searchRoots()) collect(root, views);
+    for (auto& root : roots) collect(root, views);
     std::vector<std::string> out;
     for (auto& v : views)
         for (const auto& name : {v->outletName(), v->accessibilityLabel(), v->accessibilityIdentifier(), viewTitle(v),

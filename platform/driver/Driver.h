@@ -64,6 +64,11 @@ public:
     // Every name by which a view on screen can be found (outlet names,
     // accessibility labels, titles, placeholders), in screen order.
     std::vector<std::string> names() const;
+    // The same two over every screen of the application's windows, also the
+    // parts that an alert, a popup, the side menu or a presented screen
+    // covers: what is there, whether or not a touch can reach it.
+    std::vector<std::shared_ptr<UIView>> findAllAnywhere(const std::string& name) const;
+    std::vector<std::string> namesAnywhere() const;
 
     // Acting. tap: a button's touch-up-inside, a bar button item's action, a
     // switch's flip, a table cell's row selection, a collection cell's item
@@ -164,6 +169,8 @@ public:
 
 private:
     std::vector<std::shared_ptr<UIView>> searchRoots() const;
+    static std::vector<std::shared_ptr<UIView>> allRoots();
+    static std::vector<std::string> namesIn(const std::vector<std::shared_ptr<UIView>>& roots);
     static std::vector<std::shared_ptr<UIView>> findAllIn(const std::vector<std::shared_ptr<UIView>>& roots,
                                                           const std::string& name);
     std::shared_ptr<SideMenuContainer> openLeftMenuContainer() const;

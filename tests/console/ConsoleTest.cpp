@@ -284,6 +284,37 @@ TEST_F(ConsoleTest, ASecureFieldsTextStaysOffTheTranscript) {
             }
         }
     }
+
+    // Under an alert the field takes nothing, and its text stays off the
+    // transcript all the same; a name found nowhere is echoed as typed.
+    auto alert = UIAlertController::alertControllerWithTitle("Thông Báo", "Có lỗi xảy ra.", UIAlertControllerStyleAlert);
+    alert->addAction(UIAlertAction::actionWithTitle("Đồng ý", UIAlertActionStyleDefault, nullptr));
+    screen->presentViewController(alert, true);
+    UIDriver::settle();
+    const Case covered[] = {
+        {"type txt_password Bi-mật@2", "> type txt_password ********\n", "Bi-mật@2"},
+        {"type Mật khẩu của bạn Bi-mật@3", "> type Mật khẩu của bạn ********\n", "Bi-mật@3"},
+        {"type txt_pasword công khai", "> type txt_pasword công khai\n", nullptr},
+    };
+    for (const auto& c : covered) {
+        std::string printed = run(c.line, Console::Outcome::failed);
+        EXPECT_TRUE(contains(printed, c.echoed)) << c.line << "\n" << printed;
+        EXPECT_TRUE(contains(printed, "an alert is on top")) << printed;
+        if (c.typed) {
+            EXPECT_FALSE(contains(printed, c.typed)) << printed;
+        }
+    }
+    EXPECT_EQ(password->text(), "");
+
+    // So under the open side menu.
+    run("alert Đồng ý");
+    auto container = SideMenuContainer::containerWithCenterViewController(nav, std::make_shared<UIViewController>());
+    UIApplication::sharedApplication().showRootViewController(container);
+    UIDriver::settle();
+    run("menu");
+    std::string printed = run("type txt_password Bi-mật@4", Console::Outcome::failed);
+    EXPECT_TRUE(contains(printed, "> type txt_password ********\n")) << printed;
+    EXPECT_FALSE(contains(printed, "Bi-mật@4")) << printed;
 }
 
 TEST_F(ConsoleTest, ALongTextIsReadInTimeProportionalToItsLength) {

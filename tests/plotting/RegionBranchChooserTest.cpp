@@ -130,6 +130,10 @@ TEST_F(RegionBranchChooserTest, APoleWithARegionGoesStraightOnToTheFormWithoutAR
 
 TEST_F(RegionBranchChooserTest, PlottingANewPoleLoadsBothListsAndTakesTheirFirstItems) {
     auto chooser = push(Chooser::kModePlotting);
+    // The two lists load side by side; a busy machine may need more than
+    // the settling time for both.
+    ASSERT_TRUE(testenv::pumpUntil([&] { return chooser->regionId() == "1" && chooser->branchId() == "4"; }));
+    settle();
     EXPECT_EQ(backend.requestsTo("GET", op("MapGetRegionByUser")).size(), 1u);
     EXPECT_EQ(backend.requestsTo("GET", op("GetBranchList")).size(), 1u);
     EXPECT_EQ(chooser->regionId(), "1");
@@ -144,6 +148,7 @@ TEST_F(RegionBranchChooserTest, PlottingANewPoleLoadsBothListsAndTakesTheirFirst
     // An empty list keeps the default shown.
     backend.onGetPrefix(op("MapGetRegionByUser"), list("[]"));
     chooser->getRegionList();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return chooser->arrRegion().empty(); }));
     settle();
     EXPECT_EQ(chooser->regionId(), "1");
     EXPECT_EQ(chooser->btnSelectRegion()->currentTitle(), "Miền Bắc");
@@ -218,10 +223,16 @@ TEST_F(RegionBranchChooserTest, TheRegionAndBranchButtonsAskTheCreator) {
 TEST_F(RegionBranchChooserTest, NextOpensNothingWhileNoPoleFormIsAvailable) {
     ScreenFactory::registerNib("ElectricPoleInformationViewController", [] { return nullptr; });
     auto chooser = push(Chooser::kModeHistory);
-    ASSERT_TRUE(driver.tap("ic_next"));
+    testing::internal::CaptureStderr();
+    bool tapped = static_cast<bool>(driver.tap("ic_next"));
     settle();
+    std::string logged = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(tapped);
     EXPECT_EQ(navigation->topViewController(), chooser);
     EXPECT_EQ(chooser->electricPoleInformationVC(), nullptr);
+    EXPECT_NE(logged.find("\"ElectricPoleInformationViewController\" is not available; nothing opens"),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(RegionBranchChooserTest, TheFormsSelectorsOpenThePickerAndItsChoiceIsWrittenBack) {
