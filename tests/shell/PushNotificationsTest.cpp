@@ -26,7 +26,9 @@ constexpr UNNotificationPresentationOptions kBannerSoundBadge = UNNotificationPr
 class FakeNotificationList : public UIViewController, public NotificationListScreen {
 public:
     struct Dispatch {
-        std::shared_ptr<UIViewController> screen;
+        // The screen handed over is the list itself: held weakly, or the
+        // list would keep itself alive.
+        std::weak_ptr<UIViewController> screen;
         std::shared_ptr<NotificationModel> record;
         bool presented = false;
     };
@@ -192,7 +194,7 @@ TEST_F(PushNotificationsTest, ATapOverAnotherScreenPresentsTheKeptListThenDispat
     EXPECT_EQ(presented->modalPresentationStyle(), UIModalPresentationFullScreen);
     const auto& dispatch = list->dispatches.front();
     EXPECT_TRUE(dispatch.presented);  // after the presentation finished
-    EXPECT_EQ(dispatch.screen, list);
+    EXPECT_EQ(dispatch.screen.lock(), list);
     ASSERT_TRUE(dispatch.record);
     EXPECT_EQ(dispatch.record->notification_id(), "n1");
     EXPECT_EQ(dispatch.record->type(), "bt-pop");
