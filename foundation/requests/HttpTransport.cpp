@@ -335,9 +335,13 @@ struct HttpTransport::Engine {
             curl_easy_cleanup(e);
             return;
         }
-        // Options go back to their defaults; the share (and through it the
-        // cookie store) stays attached.
+        // Options go back to their defaults. The list of cookie files each
+        // transfer names is freed first (a reset would drop it unfreed), which
+        // also lets go of the cookie store; attaching the share again brings
+        // the store back.
+        curl_easy_setopt(e, CURLOPT_COOKIEFILE, nullptr);
         curl_easy_reset(e);
+        curl_easy_setopt(e, CURLOPT_SHARE, share);
         idleHandles.push_back(e);
     }
 
