@@ -19,6 +19,14 @@ function(fieldapp_library name dir)
     endif()
   endforeach()
   set_property(GLOBAL PROPERTY FIELDAPP_DEPS_OF_${name} "${_ours}")
+  # The precompiled header of the highest layer the library may see.
+  _fieldapp_closure(${name} _below)
+  if(platform_ui IN_LIST _below)
+    fieldapp_use_pch(${name} fieldapp_pch_ui)
+  else()
+    fieldapp_use_pch(${name} fieldapp_pch_json)
+  endif()
+  fieldapp_unity(${name})
 endfunction()
 
 # The library whose folder holds `path` (the longest matching folder).

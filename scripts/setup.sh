@@ -3,7 +3,7 @@
 # arguments (a script's own extras). Idempotent, no prompts.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config ccache
+  g++ cmake ninja-build pkg-config ccache mold
   libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libssl-dev
   libqrencode-dev libzbar-dev libcairo2-dev libjpeg-dev libpng-dev
   libgtest-dev libgmock-dev libboost-dev

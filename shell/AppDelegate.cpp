@@ -12,10 +12,10 @@
 #include "platform/media/MediaAccess.h"
 #include "shell/AppProxy.h"
 #include "shell/CrashReporter.h"
+#include "shell/ShellScreens.h"
 
 namespace {
 
-constexpr const char* kStoryboard = "MainStoryboard";
 constexpr double kSessionProbeInterval = 7200;
 constexpr const char* kSessionExpired = "Bạn đã hết phiên làm việc ! \nVui lòng đăng nhập lại để tiếp tục sử dụng!";
 constexpr NSInteger kBlurTag = 112233;
@@ -64,8 +64,8 @@ void AppDelegate::initSideMenuControl() {
         container = std::make_shared<SideMenuContainer>();
         if (window_) window_->setRootViewController(container);
     }
-    auto login = ScreenFactory::instantiateViewControllerWithIdentifier(kStoryboard, "LoginViewController");
-    auto menu = ScreenFactory::instantiateViewControllerWithIdentifier(kStoryboard, "LeftMenuViewController");
+    auto login = ScreenFactory::instantiateViewControllerWithIdentifier(kMainStoryboard, "LoginViewController");
+    auto menu = ScreenFactory::instantiateViewControllerWithIdentifier(kMainStoryboard, "LeftMenuViewController");
     container->setCenterViewController(login);
     container->setLeftMenuViewController(menu);
     container->setRightMenuWidth(0);

@@ -10,11 +10,11 @@
 #include "shell/CrashReporter.h"
 #include "shell/PushRegistration.h"
 #include "shell/SearchViewDelegate.h"
+#include "shell/ShellScreens.h"
 
 namespace {
 
 constexpr const char* kTitle = "Thông Báo";
-constexpr const char* kStoryboard = "MainStoryboard";
 constexpr const char* kConnectionFailed = "Kết nối service không thành công. Bạn kiểm tra lại internet nhé.";
 constexpr const char* kNoAnswer = "Không thấy phản hồi từ server.(Service's busy)";
 
@@ -327,7 +327,7 @@ void LoginViewController::loginSuccess() {
     auto keep = shared_from_this();
     if (auto container = menuContainerViewController()) {
         container->setMenuEnabled(true);
-        auto navigation = ScreenFactory::instantiateViewControllerWithIdentifier(kStoryboard, "NavigationController");
+        auto navigation = ScreenFactory::instantiateViewControllerWithIdentifier(kMainStoryboard, "NavigationController");
         auto left = container->leftMenuViewController();
         if (navigation) container->setCenterViewController(navigation);
         container->setLeftMenuViewController(left);

@@ -6,9 +6,9 @@
 #include "platform/core/Foundation.h"
 #include "platform/ui/UIKit.h"
 #include "shell/SearchViewDelegate.h"
+#include "shell/ShellScreens.h"
 
 namespace {
-constexpr const char* kStoryboard = "MainStoryboard";
 }  // namespace
 
 void MenuDispatch::log(const std::string& line) { AppLog::log(line); }
@@ -50,7 +50,7 @@ std::shared_ptr<UIViewController> MenuDispatch::openMapMode(const std::shared_pt
         shown->createView();
         return top;
     }
-    auto screen = ScreenFactory::instantiateViewControllerWithIdentifier(kStoryboard, "SearchViewController");
+    auto screen = ScreenFactory::instantiateViewControllerWithIdentifier(kMainStoryboard, "SearchViewController");
     if (!screen) {
         log("Side menu: the map search screen is not available; nothing opens");
         return nullptr;
@@ -66,7 +66,7 @@ std::shared_ptr<UIViewController> MenuDispatch::openMapMode(const std::shared_pt
 
 void MenuDispatch::showSignIn(const std::shared_ptr<SideMenuContainer>& container) {
     if (!container) return;
-    auto signIn = ScreenFactory::instantiateViewControllerWithIdentifier(kStoryboard, "LoginViewController");
+    auto signIn = ScreenFactory::instantiateViewControllerWithIdentifier(kMainStoryboard, "LoginViewController");
     if (signIn) container->setCenterViewController(signIn);
     container->setMenuEnabled(false);
 }

@@ -15,12 +15,10 @@
 
 namespace {
 
-constexpr const char* kStoryboard = "MainStoryboard";
-
 // The first screen after sign-in.
 std::shared_ptr<UIViewController> homeScreen() {
-    if (ScreenFactory::hasStoryboardScreen(kStoryboard, "SearchViewController")) {
-        auto map = ScreenFactory::instantiateViewControllerWithIdentifier(kStoryboard, "SearchViewController");
+    if (ScreenFactory::hasStoryboardScreen(kMainStoryboard, "SearchViewController")) {
+        auto map = ScreenFactory::instantiateViewControllerWithIdentifier(kMainStoryboard, "SearchViewController");
         if (auto search = std::dynamic_pointer_cast<SearchViewScreen>(map)) search->setSearch_type(1);
         if (map) return map;
     }
@@ -30,14 +28,14 @@ std::shared_ptr<UIViewController> homeScreen() {
 }  // namespace
 
 void registerShellScreens() {
-    ScreenFactory::registerInitialScreen(kStoryboard, [] { return std::make_shared<SideMenuContainer>(); });
-    ScreenFactory::registerStoryboardScreen(kStoryboard, "LoginViewController",
+    ScreenFactory::registerInitialScreen(kMainStoryboard, [] { return std::make_shared<SideMenuContainer>(); });
+    ScreenFactory::registerStoryboardScreen(kMainStoryboard, "LoginViewController",
                                             [] { return std::make_shared<LoginViewController>(); });
-    ScreenFactory::registerStoryboardScreen(kStoryboard, "LeftMenuViewController",
+    ScreenFactory::registerStoryboardScreen(kMainStoryboard, "LeftMenuViewController",
                                             [] { return std::make_shared<LeftMenuViewController>(); });
-    ScreenFactory::registerStoryboardScreen(kStoryboard, "LeftMenuTableViewController",
+    ScreenFactory::registerStoryboardScreen(kMainStoryboard, "LeftMenuTableViewController",
                                             [] { return std::make_shared<LeftMenuTableViewController>(); });
-    ScreenFactory::registerStoryboardScreen(kStoryboard, "NavigationController",
+    ScreenFactory::registerStoryboardScreen(kMainStoryboard, "NavigationController",
                                             [] { return UINavigationController::create(homeScreen()); });
     ScreenFactory::registerNib("InfoViewController", [] { return std::make_shared<InfoViewController>(); });
     ScreenFactory::registerNib("ChangePasswordViewController",

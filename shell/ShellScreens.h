@@ -16,6 +16,9 @@
 
 class AppDelegate;
 
+// The storyboard of the shell's screens.
+inline constexpr const char* kMainStoryboard = "MainStoryboard";
+
 void registerShellScreens();
 
 // Makes an AppDelegate the application's delegate and launches the

@@ -5,26 +5,26 @@
 #include "foundation/photos/UploadImageVaultrixProxy.h"
 
 namespace {
-std::mutex gInstanceMutex;
-std::shared_ptr<ShareValues> gInstance;
+std::mutex gValuesMutex;
+std::shared_ptr<ShareValues> gValues;
 }  // namespace
 
 std::shared_ptr<ShareValues> ShareValues::instance() {
-    std::lock_guard<std::mutex> lock(gInstanceMutex);
-    if (!gInstance) gInstance = std::make_shared<ShareValues>();
-    return gInstance;
+    std::lock_guard<std::mutex> lock(gValuesMutex);
+    if (!gValues) gValues = std::make_shared<ShareValues>();
+    return gValues;
 }
 
 std::shared_ptr<ShareValues> ShareValues::existing() {
-    std::lock_guard<std::mutex> lock(gInstanceMutex);
-    return gInstance;
+    std::lock_guard<std::mutex> lock(gValuesMutex);
+    return gValues;
 }
 
 void ShareValues::resetForTesting() {
     std::shared_ptr<ShareValues> old;
     {
-        std::lock_guard<std::mutex> lock(gInstanceMutex);
-        old.swap(gInstance);
+        std::lock_guard<std::mutex> lock(gValuesMutex);
+        old.swap(gValues);
     }
     old.reset();
 }

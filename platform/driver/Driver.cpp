@@ -6,6 +6,7 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/driver/DriverMaps.h"
+#include "platform/driver/DriverText.h"
 #include "platform/maps/GMSMapView.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/PopupPresenter.h"
@@ -15,7 +16,6 @@
 #include "platform/graphics/UIImage.h"
 
 namespace {
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 std::string imageName(const std::shared_ptr<UIImage>& image) { return image ? image->name() : std::string(); }
 
@@ -66,14 +66,14 @@ std::string describeView(const std::shared_ptr<UIView>& v) {
     std::string s = v->className();
     if (!v->outletName().empty()) s += " '" + v->outletName() + "'";
     else if (!v->accessibilityLabel().empty()) s += " '" + v->accessibilityLabel() + "'";
-    else if (auto t = viewTitle(v); !t.empty()) s += " " + quoted(t);
+    else if (auto t = viewTitle(v); !t.empty()) s += " " + quotedText(t);
     return s;
 }
 
 std::string controllerLabel(const std::shared_ptr<UIViewController>& c) {
     std::string s = c->screenName();
     auto title = c->navigationItem()->title().empty() ? c->title() : c->navigationItem()->title();
-    if (!title.empty()) s += " " + quoted(title);
+    if (!title.empty()) s += " " + quotedText(title);
     return s;
 }
 
@@ -134,7 +134,7 @@ std::shared_ptr<ProgressHUD> overlayOver(const std::shared_ptr<UIView>& view) {
 
 DriverResult coveredByOverlay(const std::shared_ptr<UIView>& view, const std::shared_ptr<ProgressHUD>& hud) {
     std::string overlay = "the progress overlay";
-    if (!hud->labelText().empty()) overlay += " " + quoted(hud->labelText());
+    if (!hud->labelText().empty()) overlay += " " + quotedText(hud->labelText());
     return DriverResult::failure(describeView(view) + " is under " + overlay + ", which takes every touch until it goes");
 }
 
@@ -301,8 +301,8 @@ std::shared_ptr<UIBarButtonItem> UIDriver::findBarButton(const std::string& name
 }
 
 DriverResult UIDriver::notFound(const std::string& name) const {
-    std::string msg = "nothing on screen is named " + quoted(name);
-    if (auto alert = topAlert()) msg += " (an alert is on top: " + quoted(alert->title) + ")";
+    std::string msg = "nothing on screen is named " + quotedText(name);
+    if (auto alert = topAlert()) msg += " (an alert is on top: " + quotedText(alert->title) + ")";
     else if (auto v = visibleController()) msg += " (screen: " + v->screenName() + ")";
     return DriverResult::failure(msg);
 }
@@ -319,7 +319,7 @@ DriverResult UIDriver::tap(const std::string& name) {
         if (auto item = findBarButton(name)) {
             auto left = centre->navigationItem()->leftBarButtonItems();
             if (std::find(left.begin(), left.end(), item) == left.end())
-                return DriverResult::failure(quoted(name) + " is pushed off screen by the open side menu");
+                return DriverResult::failure(quotedText(name) + " is pushed off screen by the open side menu");
             return tapBesideOpenMenu(menu, nullptr);
         }
     }
@@ -501,19 +501,19 @@ DriverResult input(const std::shared_ptr<UIView>& view, InputKind kind, const st
 
 DriverResult UIDriver::typeText(const std::string& name, const std::string& text) {
     auto v = findInput(name);
-    if (!v) return find(name) ? DriverResult::failure(quoted(name) + " does not take text") : notFound(name);
+    if (!v) return find(name) ? DriverResult::failure(quotedText(name) + " does not take text") : notFound(name);
     return finish(input(v, InputKind::Type, text, 0));
 }
 
 DriverResult UIDriver::replaceText(const std::string& name, const std::string& text) {
     auto v = findInput(name);
-    if (!v) return find(name) ? DriverResult::failure(quoted(name) + " does not take text") : notFound(name);
+    if (!v) return find(name) ? DriverResult::failure(quotedText(name) + " does not take text") : notFound(name);
     return finish(input(v, InputKind::Replace, text, 0));
 }
 
 DriverResult UIDriver::deleteBackward(const std::string& name, int count) {
     auto v = findInput(name);
-    if (!v) return find(name) ? DriverResult::failure(quoted(name) + " does not take text") : notFound(name);
+    if (!v) return find(name) ? DriverResult::failure(quotedText(name) + " does not take text") : notFound(name);
     return finish(input(v, InputKind::Delete, "", count));
 }
 
@@ -529,7 +529,7 @@ DriverResult UIDriver::pressReturn(const std::string& name) {
         return finish(DriverResult::success());
     }
     if (auto tv = std::dynamic_pointer_cast<UITextView>(v)) return finish(input(tv, InputKind::Type, "\n", 0));
-    return DriverResult::failure(quoted(name) + " has no return key");
+    return DriverResult::failure(quotedText(name) + " has no return key");
 }
 
 DriverResult UIDriver::pressSearchButton(const std::string& name) {
@@ -556,7 +556,7 @@ DriverResult UIDriver::setSwitch(const std::string& name, bool on) {
             if (!sw->simulateToggle(&why)) return DriverResult::failure(why);
             return finish(DriverResult::success());
         }
-    return all.empty() ? notFound(name) : DriverResult::failure(quoted(name) + " is not a switch");
+    return all.empty() ? notFound(name) : DriverResult::failure(quotedText(name) + " is not a switch");
 }
 
 DriverResult UIDriver::selectSegment(const std::string& name, NSUInteger index) {
@@ -568,7 +568,7 @@ DriverResult UIDriver::selectSegment(const std::string& name, NSUInteger index) 
             if (!seg->simulateSelectSegment(index, &why)) return DriverResult::failure(why);
             return finish(DriverResult::success());
         }
-    return all.empty() ? notFound(name) : DriverResult::failure(quoted(name) + " is not a segmented control");
+    return all.empty() ? notFound(name) : DriverResult::failure(quotedText(name) + " is not a segmented control");
 }
 
 DriverResult UIDriver::selectSegment(const std::string& name, const std::string& segmentTitle) {
@@ -576,12 +576,12 @@ DriverResult UIDriver::selectSegment(const std::string& name, const std::string&
     if (!seg) return notFound(name);
     for (NSUInteger i = 0; i < seg->numberOfSegments(); ++i)
         if (seg->titleForSegmentAtIndex(i) == segmentTitle) return selectSegment(name, i);
-    return DriverResult::failure(quoted(name) + " has no segment " + quoted(segmentTitle));
+    return DriverResult::failure(quotedText(name) + " has no segment " + quotedText(segmentTitle));
 }
 
 DriverResult UIDriver::slide(const std::string& name, float value) {
     auto slider = findAs<UISlider>(name);
-    if (!slider) return find(name) ? DriverResult::failure(quoted(name) + " is not a slider") : notFound(name);
+    if (!slider) return find(name) ? DriverResult::failure(quotedText(name) + " is not a slider") : notFound(name);
     if (auto hud = overlayOver(slider)) return coveredByOverlay(slider, hud);
     std::string why;
     if (!slider->simulateSlide(value, &why)) return DriverResult::failure(why);
@@ -625,7 +625,7 @@ DriverResult UIDriver::selectRowWithText(const std::string& text, const std::str
                 return finish(DriverResult::success());
             }
         }
-    return DriverResult::failure("no table row shows " + quoted(text));
+    return DriverResult::failure("no table row shows " + quotedText(text));
 }
 
 DriverResult UIDriver::selectItem(const std::string& collectionName, NSInteger section, NSInteger item) {
@@ -781,7 +781,7 @@ std::optional<AlertInfo> UIDriver::topAlert() const {
 
 DriverResult UIDriver::pressAlertButton(const std::string& title) {
     auto top = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
-    if (!top) return DriverResult::failure("no alert is on screen (pressing " + quoted(title) + ")");
+    if (!top) return DriverResult::failure("no alert is on screen (pressing " + quotedText(title) + ")");
     std::string why;
     if (!top->simulatePressButton(title, &why)) return DriverResult::failure(why);
     return finish(DriverResult::success());
@@ -843,8 +843,8 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
     }
     if (auto hud = std::dynamic_pointer_cast<ProgressHUD>(v)) {
         if (hud->isShown()) {
-            out << indent << "overlay: " << quoted(hud->labelText());
-            if (!hud->detailsLabelText().empty()) out << " " << quoted(hud->detailsLabelText());
+            out << indent << "overlay: " << quotedText(hud->labelText());
+            if (!hud->detailsLabelText().empty()) out << " " << quotedText(hud->detailsLabelText());
             if (hud->mode() != ProgressHUDModeIndeterminate && hud->mode() != ProgressHUDModeText)
                 out << " " << std::lround(hud->progress() * 100) << "%";
             out << "\n";
@@ -854,32 +854,32 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
     if (auto map = std::dynamic_pointer_cast<GMSMapView>(v)) {
         DriverMaps::render(*map, name(), indent, out);
     } else if (auto l = std::dynamic_pointer_cast<UILabel>(v)) {
-        if (!l->text().empty()) out << indent << "label" << name() << ": " << quoted(l->text()) << "\n";
+        if (!l->text().empty()) out << indent << "label" << name() << ": " << quotedText(l->text()) << "\n";
     } else if (auto b = std::dynamic_pointer_cast<UIButton>(v)) {
         bool radio = std::dynamic_pointer_cast<RadioButton>(v) != nullptr;
-        out << indent << (radio ? "radio button" : "button") << name() << ": " << quoted(b->currentTitle());
-        if (b->currentTitle().empty() && b->currentImage()) out << " image " << quoted(imageName(b->currentImage()));
+        out << indent << (radio ? "radio button" : "button") << name() << ": " << quotedText(b->currentTitle());
+        if (b->currentTitle().empty() && b->currentImage()) out << " image " << quotedText(imageName(b->currentImage()));
         if (!b->isEnabled()) out << " (disabled)";
         if (b->isSelected()) out << " (selected)";
         out << "\n";
         descend = false;
     } else if (auto f = std::dynamic_pointer_cast<UITextField>(v)) {
         out << indent << "field" << name() << ": ";
-        if (f->isSecureTextEntry()) out << quoted(std::string(UTF16::length(f->text()), '*'));
-        else out << quoted(f->text());
-        if (!f->placeholder().empty()) out << " placeholder " << quoted(f->placeholder());
+        if (f->isSecureTextEntry()) out << quotedText(std::string(UTF16::length(f->text()), '*'));
+        else out << quotedText(f->text());
+        if (!f->placeholder().empty()) out << " placeholder " << quotedText(f->placeholder());
         if (f->isFirstResponder()) out << " (editing)";
         if (!f->isEnabled()) out << " (disabled)";
         out << "\n";
         descend = false;
     } else if (auto bar = std::dynamic_pointer_cast<UISearchBar>(v)) {
-        out << indent << "search bar" << name() << ": " << quoted(bar->text());
-        if (!bar->placeholder().empty()) out << " placeholder " << quoted(bar->placeholder());
+        out << indent << "search bar" << name() << ": " << quotedText(bar->text());
+        if (!bar->placeholder().empty()) out << " placeholder " << quotedText(bar->placeholder());
         if (bar->showsCancelButton()) out << " [" << UISearchBar::cancelButtonAppearanceTitle() << "]";
         out << "\n";
         descend = false;
     } else if (auto tv = std::dynamic_pointer_cast<UITextView>(v)) {
-        out << indent << "text view" << name() << ": " << quoted(tv->text()) << "\n";
+        out << indent << "text view" << name() << ": " << quotedText(tv->text()) << "\n";
         descend = false;
     } else if (auto sw = std::dynamic_pointer_cast<UISwitch>(v)) {
         out << indent << "switch" << name() << ": " << (sw->isOn() ? "on" : "off")
@@ -909,7 +909,7 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
         out << indent << "progress" << name() << ": " << std::lround(p->progress() * 100) << "%\n";
     } else if (auto iv = std::dynamic_pointer_cast<UIImageView>(v)) {
         if (iv->image() && (!v->outletName().empty() || !imageName(iv->image()).empty()))
-            out << indent << "image" << name() << ": " << quoted(imageName(iv->image())) << "\n";
+            out << indent << "image" << name() << ": " << quotedText(imageName(iv->image())) << "\n";
     } else if (auto table = std::dynamic_pointer_cast<UITableView>(v)) {
         NSInteger sections = table->numberOfSections();
         out << indent << "table" << name() << ":";
@@ -918,14 +918,14 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
         out << " " << rows << " row" << (rows == 1 ? "" : "s") << "\n";
         if (auto background = table->backgroundView(); background && rows == 0 && !background->isHidden()) {
             auto text = cellText(background);
-            if (!text.empty()) out << indent << "  " << quoted(text) << "\n";
+            if (!text.empty()) out << indent << "  " << quotedText(text) << "\n";
         }
         if (auto h = table->tableHeaderView()) renderView(h, depth + 1, out);
         int shown = 0;
         for (NSInteger s = 0; s < sections; ++s) {
             if (auto header = table->headerViewForSection(s); header && sections > 1) {
                 auto text = cellText(header);
-                if (!text.empty()) out << indent << "  section " << s << ": " << quoted(text) << "\n";
+                if (!text.empty()) out << indent << "  section " << s << ": " << quotedText(text) << "\n";
             }
             for (NSInteger r = 0; r < table->numberOfRowsInSection(s); ++r) {
                 if (++shown > 100) {
@@ -991,7 +991,7 @@ std::string UIDriver::renderScreen() const {
     if (auto nav = visible->navigationController(); nav && !nav->isNavigationBarHidden()) {
         auto item = visible->navigationItem();
         auto title = item->title().empty() ? visible->title() : item->title();
-        out << "nav bar: " << quoted(title);
+        out << "nav bar: " << quotedText(title);
         auto items = [&](const std::vector<std::shared_ptr<UIBarButtonItem>>& list) {
             std::string s;
             for (auto& b : list) {
@@ -1035,9 +1035,9 @@ std::string UIDriver::renderScreen() const {
         renderView(base->view(), 0, out);
     }
     if (auto alert = topAlert()) {
-        out << "== Alert: " << quoted(alert->title) << " " << quoted(alert->message);
+        out << "== Alert: " << quotedText(alert->title) << " " << quotedText(alert->message);
         for (auto& b : alert->buttons) out << " [" << b << "]";
-        for (auto& t : alert->textFields) out << " field " << quoted(t);
+        for (auto& t : alert->textFields) out << " field " << quotedText(t);
         out << "\n";
         // A screen shown inside an action sheet (a picker) is part of it.
         auto sheet = std::dynamic_pointer_cast<UIAlertController>(app.topMostViewController());

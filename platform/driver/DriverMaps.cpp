@@ -5,11 +5,10 @@
 
 #include "platform/driver/Driver.h"
 #include "platform/driver/DriverMaps.h"
+#include "platform/driver/DriverText.h"
 #include "platform/maps/GMSMapView.h"
 
 namespace {
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 std::string position(CLLocationCoordinate2D c) {
     char text[64];
@@ -58,9 +57,9 @@ void DriverMaps::render(const GMSMapView& map, const std::string& name, const st
     auto markers = map.markers();
     for (size_t i = 0; i < markers.size(); ++i) {
         const auto& m = markers[i];
-        out << indent << "  marker #" << i << " " << quoted(m->title()) << " " << quoted(m->snippet()) << " at "
+        out << indent << "  marker #" << i << " " << quotedText(m->title()) << " " << quotedText(m->snippet()) << " at "
             << position(m->position()) << " z " << m->zIndex();
-        if (!m->iconName().empty()) out << " icon " << quoted(m->iconName());
+        if (!m->iconName().empty()) out << " icon " << quotedText(m->iconName());
         if (m->isDraggable()) out << " draggable";
         if (map.selectedMarker() == m) out << " (selected)";
         out << "\n";
@@ -98,7 +97,7 @@ std::shared_ptr<GMSMarker> UIDriver::findMarker(const std::string& name, std::st
         if (!name.empty() && m->title() == name) return m;
     for (auto& m : markers)
         if (!name.empty() && m->snippet() == name) return m;
-    return fail("no marker on the map has the title or snippet " + quoted(name));
+    return fail("no marker on the map has the title or snippet " + quotedText(name));
 }
 
 // ---------------------------------------------------------------------------
@@ -126,7 +125,7 @@ DriverResult UIDriver::tapInfoWindow(const std::string& name) {
     if (!marker) return DriverResult::failure(why);
     auto map = marker->map();
     if (map->selectedMarker() != marker)
-        return DriverResult::failure("the info window of " + quoted(name) + " is not shown (tap the marker first)");
+        return DriverResult::failure("the info window of " + quotedText(name) + " is not shown (tap the marker first)");
     return finish(mapAction(map, [&](std::string* w) { return map->simulateTapInfoWindow(w); }));
 }
 

@@ -6,14 +6,15 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/maps/MapMath.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using MapMath::kPi;
 constexpr double kWorldPointsAtZoomZero = 256;
 
-double radians(double degrees) { return degrees * kPi / 180.0; }
-double degrees(double radians) { return radians * 180.0 / kPi; }
+using MapMath::degrees;
+using MapMath::radians;
 
 // Web Mercator world coordinates of a position at a zoom, in points.
 CGPoint worldPoint(CLLocationCoordinate2D c, double zoom) {

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/maps/MapMath.h"
+
 namespace {
 
 constexpr double kE5 = 1e5;
-constexpr double kPi = 3.14159265358979323846;
-
-double radians(double degrees) { return degrees * kPi / 180.0; }
+using MapMath::kPi;
+using MapMath::radians;
 
 // One zig-zag encoded value read from `at`; nothing when the text ends in the
 // middle of it or holds a character outside the alphabet.

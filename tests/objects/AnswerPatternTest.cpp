@@ -81,35 +81,6 @@ protected:
     }
 };
 
-template <class T>
-auto listCallback(const std::shared_ptr<Calls>& calls) {
-    return [calls](const std::optional<std::vector<std::shared_ptr<T>>>& list, const std::string& code,
-                   const std::string& message) { calls->complete(list.has_value(), code, message); };
-}
-
-template <class T>
-auto recordCallback(const std::shared_ptr<Calls>& calls) {
-    return [calls](const std::shared_ptr<T>& record, const std::string& code, const std::string& message) {
-        calls->complete(record != nullptr, code, message);
-    };
-}
-
-auto messageCallback(const std::shared_ptr<Calls>& calls) {
-    return [calls](const std::optional<std::string>& result, const std::string& code, const std::string& message) {
-        calls->complete(result.has_value(), code, message);
-    };
-}
-
-auto dictionaryCallback(const std::shared_ptr<Calls>& calls) {
-    return [calls](const nlohmann::json& result, const std::string& code, const std::string& message) {
-        calls->complete(!result.is_null(), code, message);
-    };
-}
-
-auto errorCallback(const std::shared_ptr<Calls>& calls) {
-    return [calls](const NSError& error) { calls->fail(error); };
-}
-
 // The shared check: an HTTP error shows the alert and reaches the error
 // callback at once; "3" (and an answer without the envelope, which means the
 // session is gone) opens the session prompt first.

@@ -15,37 +15,21 @@ using nlohmann::json;
 
 namespace {
 
-
-using Call = std::function<void(ObjectProxy&, const std::shared_ptr<Calls>&)>;
-
-template <class T>
-auto listCallback(const std::shared_ptr<Calls>& calls) {
-    return [calls](const std::optional<std::vector<std::shared_ptr<T>>>& list, const std::string& code,
-                   const std::string& message) { calls->complete(list.has_value(), code, message); };
-}
+using OperationCall = std::function<void(ObjectProxy&, const std::shared_ptr<Calls>&)>;
 
 auto tasksCallback(const std::shared_ptr<Calls>& calls) {
     return [calls](const std::shared_ptr<NgoaiViResponse>& response, const std::string& code,
                    const std::string& message) { calls->complete(response != nullptr, code, message); };
 }
 
-auto messageCallback(const std::shared_ptr<Calls>& calls) {
+// A status answer's result is its message.
+auto statusCallback(const std::shared_ptr<Calls>& calls) {
     return [calls](const std::optional<std::string>& result, const std::string& code, const std::string& message) {
         calls->complete(result.has_value(), code, message);
         if (result) {
             EXPECT_EQ(*result, message) << "the result of a status answer is its message";
         }
     };
-}
-
-auto dictionaryCallback(const std::shared_ptr<Calls>& calls) {
-    return [calls](const json& result, const std::string& code, const std::string& message) {
-        calls->complete(!result.is_null(), code, message);
-    };
-}
-
-auto errorCallback(const std::shared_ptr<Calls>& calls) {
-    return [calls](const NSError& error) { calls->fail(error); };
 }
 
 class ChecklistOperationsTest : public ObjectsTest {
@@ -59,7 +43,7 @@ protected:
 
     // Runs one call and waits for its callback; a second, wrong one would
     // show in the counts.
-    std::shared_ptr<Calls> run(const Call& call) {
+    std::shared_ptr<Calls> run(const OperationCall& call) {
         auto calls = std::make_shared<Calls>();
         call(proxy(), calls);
         testenv::pumpUntil([&] { return calls->total() > 0; });
@@ -69,7 +53,7 @@ protected:
     }
 
     // The one request a call sent.
-    RecordedRequest sent(const Call& call) {
+    RecordedRequest sent(const OperationCall& call) {
         backend.clearRequests();
         backend.onGetPrefix("/", FakeResponse::json(FakeBackend::envelope("0", "Thành công", "null")));
         auto calls = run(call);
@@ -140,11 +124,11 @@ TEST_F(ChecklistOperationsTest, EachOperationPicksItsServiceByItsModeRule) {
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
              CheckListRecord row;
              row.setCh_popName("TD-01");
-             p.CheckInNgoaiVi_V2(row, "10.1", "106.2", mode, messageCallback(c), errorCallback(c));
+             p.CheckInNgoaiVi_V2(row, "10.1", "106.2", mode, statusCallback(c), errorCallback(c));
          }},
         {"GetCheckInPoint", false,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
-             p.CheckInPoint_V2WithLat(10.1, 106.2, "P1", mode, messageCallback(c), errorCallback(c));
+             p.CheckInPoint_V2WithLat(10.1, 106.2, "P1", mode, statusCallback(c), errorCallback(c));
          }},
         {"GetCheckListDetail", true,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
@@ -156,19 +140,19 @@ TEST_F(ChecklistOperationsTest, EachOperationPicksItsServiceByItsModeRule) {
          }},
         {"UpdateCheckListData", true,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
-             p.UpdateCheckListDataNgoaiVi("{}", mode, messageCallback(c), errorCallback(c));
+             p.UpdateCheckListDataNgoaiVi("{}", mode, statusCallback(c), errorCallback(c));
          }},
         {"UpdateCheckInListData", true,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
-             p.UpdateDataCheckInListObject("{}", mode, messageCallback(c), errorCallback(c));
+             p.UpdateDataCheckInListObject("{}", mode, statusCallback(c), errorCallback(c));
          }},
         {"UpdateStatusCheckInList", true,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
-             p.UpdateStatusCheckInListNgoaiVi("77", mode, messageCallback(c), errorCallback(c));
+             p.UpdateStatusCheckInListNgoaiVi("77", mode, statusCallback(c), errorCallback(c));
          }},
         {"UpdateStatusCheckList", true,
          [](ObjectProxy& p, const std::string& mode, const std::shared_ptr<Calls>& c) {
-             p.updateStatusCheckListWithCheckListID("901", "3", mode, messageCallback(c), errorCallback(c));
+             p.updateStatusCheckListWithCheckListID("901", "3", mode, statusCallback(c), errorCallback(c));
          }},
     };
     for (const auto& m : modes) {
@@ -188,7 +172,7 @@ TEST_F(ChecklistOperationsTest, EachOperationPicksItsServiceByItsModeRule) {
 TEST_F(ChecklistOperationsTest, GetPathsCarryTheirArgumentsInOrder) {
     struct PathCase {
         const char* name;
-        Call call;
+        OperationCall call;
         const char* target;
     } cases[] = {
         {"hub page: list code, page, rows",
@@ -203,7 +187,7 @@ TEST_F(ChecklistOperationsTest, GetPathsCarryTheirArgumentsInOrder) {
          "/DoriDararid.svc/GetCheckListByMaintainCode/2/BT@HCM%2001%3Fx"},
         {"POP check-in: name, latitude, longitude, checklist",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.GetCheckInPOP("HCMP093", "10.7769", "106.7009", "58213", messageCallback(c), errorCallback(c));
+             p.GetCheckInPOP("HCMP093", "10.7769", "106.7009", "58213", statusCallback(c), errorCallback(c));
          },
          "/DoriDararid.svc/GetCheckInPOP/HCMP093/10.7769/106.7009/58213"},
         {"stored document",
@@ -227,17 +211,17 @@ TEST_F(ChecklistOperationsTest, GetPathsCarryTheirArgumentsInOrder) {
              row.setCh_popName("HNIP012/TD 07");
              row.setCh_cabType("2");
              row.setCh_checkListID("901");
-             p.CheckInNgoaiVi_V2(row, "21.0285", "105.8542", "TaoCaKhaoSat", messageCallback(c), errorCallback(c));
+             p.CheckInNgoaiVi_V2(row, "21.0285", "105.8542", "TaoCaKhaoSat", statusCallback(c), errorCallback(c));
          },
          "/DoriDararid.svc/KSNV_GetCheckiN/HNIP012@TD%2007/2/21.0285/105.8542/901"},
         {"ad-hoc survey check-in",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.GetCheckInKSNV("HCM/TD.9", "1", "10.1", "106.2", "0", messageCallback(c), errorCallback(c));
+             p.GetCheckInKSNV("HCM/TD.9", "1", "10.1", "106.2", "0", statusCallback(c), errorCallback(c));
          },
          "/DoriDararid.svc/KSNV_GetCheckiN/HCM@TD.9/1/10.1/106.2/0"},
         {"point check-in: six decimals",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.CheckInPoint_V2WithLat(10.5, -0.25, "P/7", "BTNV", messageCallback(c), errorCallback(c));
+             p.CheckInPoint_V2WithLat(10.5, -0.25, "P/7", "BTNV", statusCallback(c), errorCallback(c));
          },
          "/DoriDararid.svc/BTNV_GetCheckInPoint/10.500000/-0.250000/P@7"},
         {"task checklist: id and category",
@@ -252,7 +236,7 @@ TEST_F(ChecklistOperationsTest, GetPathsCarryTheirArgumentsInOrder) {
          "/DoriDararid.svc/KSNV_GetCheckInListDetail/77/hambe"},
         {"TD check-in goes to its own address, in either mode",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.GetCheckInNgoaiVi("HCM/TD 3", "1", "10.1", "106.2", "901", messageCallback(c), errorCallback(c));
+             p.GetCheckInNgoaiVi("HCM/TD 3", "1", "10.1", "106.2", "901", statusCallback(c), errorCallback(c));
          },
          "/CheckIn.svc/BTNV_GetCheckiN/HCM@TD%203/1/10.1/106.2/901"},
     };
@@ -267,7 +251,7 @@ TEST_F(ChecklistOperationsTest, GetPathsCarryTheirArgumentsInOrder) {
     // Without an address of its own the TD check-in uses the main one.
     Settings::set(SettingKey::ngoaiViCheckInBaseUrl, "");
     RecordedRequest request = sent([](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-        p.GetCheckInNgoaiVi("TD", "1", "1", "2", "3", messageCallback(c), errorCallback(c));
+        p.GetCheckInNgoaiVi("TD", "1", "1", "2", "3", statusCallback(c), errorCallback(c));
     });
     EXPECT_EQ(request.target, "/DoriDararid.svc/BTNV_GetCheckiN/TD/1/1/2/3");
 }
@@ -283,64 +267,64 @@ TEST_F(ChecklistOperationsTest, PostBodiesAreSentExactly) {
     struct BodyCase {
         const char* name;
         const char* operation;
-        Call call;
+        OperationCall call;
         std::string body;
     } cases[] = {
         {"POP upload", "UpdateCheckListData",
          [&](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateCheckListData(uploadForm, messageCallback(c), errorCallback(c));
+             p.UpdateCheckListData(uploadForm, statusCallback(c), errorCallback(c));
          },
          uploadForm},
         {"release of a check-in", "UpdateStatusCheckList",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateStatusCheckList("58213", messageCallback(c), errorCallback(c));
+             p.UpdateStatusCheckList("58213", statusCallback(c), errorCallback(c));
          },
          R"({"checkListId":"58213"})"},
         {"task upload", "KSNV_UpdateCheckListData",
          [&](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateCheckListDataNgoaiVi(uploadForm, "TaoCaKhaoSat", messageCallback(c), errorCallback(c));
+             p.UpdateCheckListDataNgoaiVi(uploadForm, "TaoCaKhaoSat", statusCallback(c), errorCallback(c));
          },
          uploadForm},
         {"inspection upload", "KSNV_UpdateCheckListData",
          [&](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateCheckListDataKSNV(uploadForm, messageCallback(c), errorCallback(c));
+             p.UpdateCheckListDataKSNV(uploadForm, statusCallback(c), errorCallback(c));
          },
          uploadForm},
         {"ad-hoc survey", "KSNV_AddCheckListData",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.AddCheckListDataTCKS(R"({"name":"Khảo sát 1","data":"{}","cabtype":"1"})", messageCallback(c),
+             p.AddCheckListDataTCKS(R"({"name":"Khảo sát 1","data":"{}","cabtype":"1"})", statusCallback(c),
                                     errorCallback(c));
          },
          R"({"name":"Khảo sát 1","data":"{}","cabtype":"1"})"},
         {"point update", "BTNV_UpdateCheckInListData",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
              p.UpdateDataCheckInListObject(R"({"checkInListId":"77","checkInListData":"[]"})", "BTNV",
-                                           messageCallback(c), errorCallback(c));
+                                           statusCallback(c), errorCallback(c));
          },
          R"({"checkInListId":"77","checkInListData":"[]"})"},
         {"new point: the position only inside the document", "KSNV_AddCheckInListData",
          [&](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.createPointWithLocation("99.9,99.9", pointForm, messageCallback(c), errorCallback(c));
+             p.createPointWithLocation("99.9,99.9", pointForm, statusCallback(c), errorCallback(c));
          },
          pointForm},
         {"maintenance task done", "BTNV_UpdateStatusCheckList",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateStatusCheckListNgoaiVi("901", messageCallback(c), errorCallback(c));
+             p.UpdateStatusCheckListNgoaiVi("901", statusCallback(c), errorCallback(c));
          },
          R"({"checkListId":"901","status":"1"})"},
         {"inspection task done", "KSNV_UpdateStatusCheckList",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateStatusCheckListKSNV("902", messageCallback(c), errorCallback(c));
+             p.UpdateStatusCheckListKSNV("902", statusCallback(c), errorCallback(c));
          },
          R"({"checkListId":"902","status":"1"})"},
         {"point check-in released", "KSNV_UpdateStatusCheckInList",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateStatusCheckInListNgoaiVi("77", "KSNV", messageCallback(c), errorCallback(c));
+             p.UpdateStatusCheckInListNgoaiVi("77", "KSNV", statusCallback(c), errorCallback(c));
          },
          R"({"checkInId":"77","status":"0"})"},
         {"task status", "BTNV_UpdateStatusCheckList",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.updateStatusCheckListWithCheckListID("901", "3", "BTNV", messageCallback(c), errorCallback(c));
+             p.updateStatusCheckListWithCheckListID("901", "3", "BTNV", statusCallback(c), errorCallback(c));
          },
          R"({"checkListId":"901","status":"3"})"},
     };
@@ -502,7 +486,7 @@ struct PatternOperation {
     // What code "0" hands the completion besides the code.
     bool resultOnSuccess;
     std::string successMessage;
-    Call call;
+    OperationCall call;
 };
 
 TEST_F(ChecklistOperationsTest, EveryAnswerEndsInOneCallbackByItsPattern) {
@@ -533,39 +517,39 @@ TEST_F(ChecklistOperationsTest, EveryAnswerEndsInOneCallbackByItsPattern) {
         // Direct status answers: no result, whatever the code.
         {"GetCheckInPOP", op("GetCheckInPOP/"), AnswerPattern::direct, "null", false, "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.GetCheckInPOP("P", "1", "2", "3", messageCallback(c), errorCallback(c));
+             p.GetCheckInPOP("P", "1", "2", "3", statusCallback(c), errorCallback(c));
          }},
         {"UpdateCheckListData", op("UpdateCheckListData"), AnswerPattern::direct, "null", false, "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateCheckListData("{}", messageCallback(c), errorCallback(c));
+             p.UpdateCheckListData("{}", statusCallback(c), errorCallback(c));
          }},
         {"UpdateStatusCheckList", op("UpdateStatusCheckList"), AnswerPattern::direct, "null", false, "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateStatusCheckList("1", messageCallback(c), errorCallback(c));
+             p.UpdateStatusCheckList("1", statusCallback(c), errorCallback(c));
          }},
         {"GetCheckInNgoaiVi", "/CheckIn.svc/BTNV_GetCheckiN/", AnswerPattern::direct, "null", false, "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.GetCheckInNgoaiVi("TD", "1", "2", "3", "4", messageCallback(c), errorCallback(c));
+             p.GetCheckInNgoaiVi("TD", "1", "2", "3", "4", statusCallback(c), errorCallback(c));
          }},
         {"UpdateCheckListDataNgoaiVi", op("BTNV_UpdateCheckListData"), AnswerPattern::direct, "null", false,
          "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateCheckListDataNgoaiVi("{}", "BTNV", messageCallback(c), errorCallback(c));
+             p.UpdateCheckListDataNgoaiVi("{}", "BTNV", statusCallback(c), errorCallback(c));
          }},
         {"UpdateCheckListDataKSNV", op("KSNV_UpdateCheckListData"), AnswerPattern::direct, "null", false,
          "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateCheckListDataKSNV("{}", messageCallback(c), errorCallback(c));
+             p.UpdateCheckListDataKSNV("{}", statusCallback(c), errorCallback(c));
          }},
         {"UpdateStatusCheckListNgoaiVi", op("BTNV_UpdateStatusCheckList"), AnswerPattern::direct, "null", false,
          "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateStatusCheckListNgoaiVi("1", messageCallback(c), errorCallback(c));
+             p.UpdateStatusCheckListNgoaiVi("1", statusCallback(c), errorCallback(c));
          }},
         {"UpdateStatusCheckListKSNV", op("KSNV_UpdateStatusCheckList"), AnswerPattern::direct, "null", false,
          "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateStatusCheckListKSNV("1", messageCallback(c), errorCallback(c));
+             p.UpdateStatusCheckListKSNV("1", statusCallback(c), errorCallback(c));
          }},
         // The shared check with a result.
         {"GetNgoaiViCheckListByUser_V2", op("BTNV_GetCheckListByUser/"), AnswerPattern::sharedCheck, rows, true,
@@ -586,42 +570,42 @@ TEST_F(ChecklistOperationsTest, EveryAnswerEndsInOneCallbackByItsPattern) {
         // The shared check whose "0" hands the message as the result.
         {"CheckInNgoaiVi_V2", op("BTNV_GetCheckiN/"), AnswerPattern::sharedCheck, "null", true, "Thành công",
          [row](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.CheckInNgoaiVi_V2(row, "1", "2", "BTNV", messageCallback(c), errorCallback(c));
+             p.CheckInNgoaiVi_V2(row, "1", "2", "BTNV", statusCallback(c), errorCallback(c));
          }},
         {"CheckInPoint_V2WithLat", op("KSNV_GetCheckInPoint/"), AnswerPattern::sharedCheck, "null", true,
          "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.CheckInPoint_V2WithLat(1, 2, "P", "KSNV", messageCallback(c), errorCallback(c));
+             p.CheckInPoint_V2WithLat(1, 2, "P", "KSNV", statusCallback(c), errorCallback(c));
          }},
         {"AddCheckListDataTCKS", op("KSNV_AddCheckListData"), AnswerPattern::sharedCheck, "null", true,
          "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.AddCheckListDataTCKS("{}", messageCallback(c), errorCallback(c));
+             p.AddCheckListDataTCKS("{}", statusCallback(c), errorCallback(c));
          }},
         {"UpdateDataCheckInListObject", op("KSNV_UpdateCheckInListData"), AnswerPattern::sharedCheck, "null", true,
          "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateDataCheckInListObject("{}", "KSNV", messageCallback(c), errorCallback(c));
+             p.UpdateDataCheckInListObject("{}", "KSNV", statusCallback(c), errorCallback(c));
          }},
         {"createPointWithLocation", op("KSNV_AddCheckInListData"), AnswerPattern::sharedCheck, "null", true,
          "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.createPointWithLocation("1,2", "{}", messageCallback(c), errorCallback(c));
+             p.createPointWithLocation("1,2", "{}", statusCallback(c), errorCallback(c));
          }},
         {"updateStatusCheckListWithCheckListID", op("KSNV_UpdateStatusCheckList"), AnswerPattern::sharedCheck,
          "null", true, "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.updateStatusCheckListWithCheckListID("1", "3", "TaoCaKhaoSat", messageCallback(c), errorCallback(c));
+             p.updateStatusCheckListWithCheckListID("1", "3", "TaoCaKhaoSat", statusCallback(c), errorCallback(c));
          }},
         // The shared check with a status answer.
         {"GetCheckInKSNV", op("KSNV_GetCheckiN/"), AnswerPattern::sharedCheck, "null", false, "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.GetCheckInKSNV("TD", "1", "2", "3", "4", messageCallback(c), errorCallback(c));
+             p.GetCheckInKSNV("TD", "1", "2", "3", "4", statusCallback(c), errorCallback(c));
          }},
         {"UpdateStatusCheckInListNgoaiVi", op("BTNV_UpdateStatusCheckInList"), AnswerPattern::sharedCheck, "null",
          false, "Thành công",
          [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
-             p.UpdateStatusCheckInListNgoaiVi("77", "BTNV", messageCallback(c), errorCallback(c));
+             p.UpdateStatusCheckInListNgoaiVi("77", "BTNV", statusCallback(c), errorCallback(c));
          }},
     };
 

@@ -13,13 +13,13 @@
 
 namespace {
 
-using Call = std::function<void(ObjectProxy&, const std::string& text)>;
+using TextCall = std::function<void(ObjectProxy&, const std::string& text)>;
 
 const auto ignoreError = [](const NSError&) {};
 
 struct PathCase {
     const char* name;
-    Call call;
+    TextCall call;
     std::string typed;
     std::string rawPath;                // as sent, after the service's base path
     std::vector<std::string> segments;  // as the server decodes them

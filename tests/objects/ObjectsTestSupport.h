@@ -46,6 +46,37 @@ struct Calls {
     }
 };
 
+// Callbacks of the object client's calls that record into `calls`: each
+// completion says whether it carried a result.
+template <class T>
+auto listCallback(const std::shared_ptr<Calls>& calls) {
+    return [calls](const std::optional<std::vector<std::shared_ptr<T>>>& list, const std::string& code,
+                   const std::string& message) { calls->complete(list.has_value(), code, message); };
+}
+
+template <class T>
+auto recordCallback(const std::shared_ptr<Calls>& calls) {
+    return [calls](const std::shared_ptr<T>& record, const std::string& code, const std::string& message) {
+        calls->complete(record != nullptr, code, message);
+    };
+}
+
+inline auto messageCallback(const std::shared_ptr<Calls>& calls) {
+    return [calls](const std::optional<std::string>& result, const std::string& code, const std::string& message) {
+        calls->complete(result.has_value(), code, message);
+    };
+}
+
+inline auto dictionaryCallback(const std::shared_ptr<Calls>& calls) {
+    return [calls](const nlohmann::json& result, const std::string& code, const std::string& message) {
+        calls->complete(!result.is_null(), code, message);
+    };
+}
+
+inline auto errorCallback(const std::shared_ptr<Calls>& calls) {
+    return [calls](const NSError& error) { calls->fail(error); };
+}
+
 class ObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override {

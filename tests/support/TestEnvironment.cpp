@@ -58,8 +58,7 @@ class PerTestListener : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override {
         for (auto& hook : tearDownHooks()) hook();
         // Let deliveries already posted run before the loop is cleared.
-        while (RunLoop::main().runOnce(0)) {
-        }
+        testenv::drain();
         NSTimer::invalidateAll();
         RunLoop::main().reset();
         NSNotificationCenter::defaultCenter().reset();
@@ -74,6 +73,10 @@ bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds) {
     return RunLoop::main().runUntil(condition, timeoutSeconds);
 }
 void pumpFor(double seconds) { RunLoop::main().runFor(seconds); }
+void drain() {
+    while (RunLoop::main().runOnce(0)) {
+    }
+}
 std::string dataRoot() { return gRoot; }
 void addSetUpHook(std::function<void()> hook) { setUpHooks().push_back(std::move(hook)); }
 void addTearDownHook(std::function<void()> hook) { tearDownHooks().push_back(std::move(hook)); }

@@ -13,6 +13,8 @@ namespace testenv {
 bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds = 5.0);
 // Pumps the main run loop for a short real time so pending deliveries land.
 void pumpFor(double seconds);
+// Runs everything the main queue has, including what that work posts.
+void drain();
 // The current test's temporary data root.
 std::string dataRoot();
 // Functions run before and after every test (registered by later layers,

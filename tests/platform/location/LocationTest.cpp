@@ -12,12 +12,6 @@
 
 namespace {
 
-// Runs everything the main queue has, including what that work posts.
-void drain() {
-    while (RunLoop::main().runOnce(0)) {
-    }
-}
-
 constexpr double kMetresPerDegreeLatitude = kEarthMeanRadiusMeters * 3.14159265358979323846 / 180.0;
 
 struct Recorder : CLLocationManagerDelegate {
@@ -96,13 +90,13 @@ TEST_F(LocationTest, FixesHonourTheDistanceFilter) {
     auto everything = std::make_shared<Recorder>();
     auto m100 = updatingManager(filtered, 100);
     auto mAll = updatingManager(everything, kCLDistanceFilterNone);
-    drain();
+    testenv::drain();
 
     const double lat = 21.0285, lng = 105.8542;
     Clock::advance(3);
     LocationSimulator::setLocation(lat, lng, 8);
     EXPECT_TRUE(filtered->fixes.empty());  // delivered on the main queue, not inside the call
-    drain();
+    testenv::drain();
     ASSERT_EQ(filtered->fixes.size(), 1u);
     EXPECT_EQ(filtered->fixes[0].coordinate(), CLLocationCoordinate2DMake(lat, lng));
     EXPECT_DOUBLE_EQ(filtered->fixes[0].horizontalAccuracy(), 8);
@@ -112,23 +106,23 @@ TEST_F(LocationTest, FixesHonourTheDistanceFilter) {
 
     // 60 m on: below the filter. 130 m from the first fix: passes.
     LocationSimulator::setLocation(lat + 60 / kMetresPerDegreeLatitude, lng);
-    drain();
+    testenv::drain();
     EXPECT_EQ(filtered->fixes.size(), 1u);
     LocationSimulator::setLocation(lat + 130 / kMetresPerDegreeLatitude, lng);
-    drain();
+    testenv::drain();
     EXPECT_EQ(filtered->fixes.size(), 2u);
     EXPECT_EQ(everything->fixes.size(), 3u);
 
     // Standing still: only the unfiltered manager hears it again.
     LocationSimulator::setLocation(lat + 130 / kMetresPerDegreeLatitude, lng);
-    drain();
+    testenv::drain();
     EXPECT_EQ(filtered->fixes.size(), 2u);
     EXPECT_EQ(everything->fixes.size(), 4u);
 
     m100->stopUpdatingLocation();
     mAll.reset();  // a manager gone away is simply not reached
     LocationSimulator::setLocation(lat + 1, lng);
-    drain();
+    testenv::drain();
     EXPECT_EQ(filtered->fixes.size(), 2u);
 }
 
@@ -136,7 +130,7 @@ TEST_F(LocationTest, NoFixesUntilTheUserAllowsThenTheCurrentPositionArrives) {
     LocationSimulator::setLocation(10.8231, 106.6297);
     auto recorder = std::make_shared<Recorder>();
     auto manager = updatingManager(recorder, kCLDistanceFilterNone);
-    drain();
+    testenv::drain();
     EXPECT_TRUE(recorder->fixes.empty());
     EXPECT_TRUE(recorder->errors.empty());
     EXPECT_EQ(CLLocationManager::authorizationStatus(), kCLAuthorizationStatusNotDetermined);
@@ -145,7 +139,7 @@ TEST_F(LocationTest, NoFixesUntilTheUserAllowsThenTheCurrentPositionArrives) {
     manager->requestWhenInUseAuthorization();
     manager->requestAlwaysAuthorization();
     EXPECT_EQ(LocationSimulator::authorizationPromptCount(), 1);
-    drain();
+    testenv::drain();
     EXPECT_EQ(CLLocationManager::authorizationStatus(), kCLAuthorizationStatusAuthorizedWhenInUse);
     EXPECT_EQ(recorder->statuses, std::vector<CLAuthorizationStatus>{kCLAuthorizationStatusAuthorizedWhenInUse});
     ASSERT_EQ(recorder->fixes.size(), 1u);
@@ -153,9 +147,9 @@ TEST_F(LocationTest, NoFixesUntilTheUserAllowsThenTheCurrentPositionArrives) {
 
     // "Always" may be asked once more after a when-in-use answer.
     manager->requestAlwaysAuthorization();
-    drain();
+    testenv::drain();
     manager->requestAlwaysAuthorization();
-    drain();
+    testenv::drain();
     EXPECT_EQ(LocationSimulator::authorizationPromptCount(), 2);
     EXPECT_EQ(CLLocationManager::authorizationStatus(), kCLAuthorizationStatusAuthorizedAlways);
 }
@@ -168,23 +162,23 @@ TEST_F(LocationTest, AuthorizationChangesReachEveryDelegateAndDenialIsAnError) {
     auto updating = updatingManager(second, kCLDistanceFilterNone);
     LocationSimulator::setAuthorizationPromptAnswer(false);
     updating->requestWhenInUseAuthorization();
-    drain();
+    testenv::drain();
     EXPECT_EQ(CLLocationManager::authorizationStatus(), kCLAuthorizationStatusDenied);
     EXPECT_EQ(first->statuses, std::vector<CLAuthorizationStatus>{kCLAuthorizationStatusDenied});
     EXPECT_EQ(second->statuses, std::vector<CLAuthorizationStatus>{kCLAuthorizationStatusDenied});
 
     updating->startUpdatingLocation();
-    drain();
+    testenv::drain();
     ASSERT_EQ(second->errors.size(), 1u);
     EXPECT_EQ(second->errors[0].domain, kCLErrorDomain);
     EXPECT_EQ(second->errors[0].code, kCLErrorDenied);
     LocationSimulator::setLocation(21, 105);
-    drain();
+    testenv::drain();
     EXPECT_TRUE(second->fixes.empty());
 
     // The user turns access on in the settings.
     LocationSimulator::setAuthorizationStatus(kCLAuthorizationStatusAuthorizedAlways);
-    drain();
+    testenv::drain();
     EXPECT_EQ(first->statuses.back(), kCLAuthorizationStatusAuthorizedAlways);
     EXPECT_EQ(second->statuses.back(), kCLAuthorizationStatusAuthorizedAlways);
     EXPECT_EQ(second->fixes.size(), 1u);
@@ -194,12 +188,12 @@ TEST_F(LocationTest, AuthorizationChangesReachEveryDelegateAndDenialIsAnError) {
     LocationSimulator::setLocationServicesEnabled(false);
     EXPECT_FALSE(CLLocationManager::locationServicesEnabled());
     updating->startUpdatingLocation();
-    drain();
+    testenv::drain();
     EXPECT_EQ(second->errors.size(), 2u);
 
     LocationSimulator::setLocationServicesEnabled(true);
     LocationSimulator::failLocation();
-    drain();
+    testenv::drain();
     ASSERT_EQ(second->errors.size(), 3u);
     EXPECT_EQ(second->errors.back().code, kCLErrorLocationUnknown);
 }
@@ -212,17 +206,17 @@ TEST_F(LocationTest, SignificantChangesNeedFiveHundredMetres) {
     manager->startMonitoringSignificantLocationChanges();
     const double lat = 16.0544, lng = 108.2022;
     LocationSimulator::setLocation(lat, lng);
-    drain();
+    testenv::drain();
     EXPECT_EQ(recorder->fixes.size(), 1u);
     LocationSimulator::setLocation(lat + 300 / kMetresPerDegreeLatitude, lng);
-    drain();
+    testenv::drain();
     EXPECT_EQ(recorder->fixes.size(), 1u);
     LocationSimulator::setLocation(lat + 520 / kMetresPerDegreeLatitude, lng);
-    drain();
+    testenv::drain();
     EXPECT_EQ(recorder->fixes.size(), 2u);
     manager->stopMonitoringSignificantLocationChanges();
     LocationSimulator::setLocation(lat + 2000 / kMetresPerDegreeLatitude, lng);
-    drain();
+    testenv::drain();
     EXPECT_EQ(recorder->fixes.size(), 2u);
 }
 
@@ -231,9 +225,9 @@ TEST_F(LocationTest, OlderUpdateCallbackGetsTheNewAndThePreviousFix) {
     auto old = std::make_shared<OldStyle>();
     auto manager = updatingManager(old, kCLDistanceFilterNone);
     LocationSimulator::setLocation(21, 105);
-    drain();
+    testenv::drain();
     LocationSimulator::setLocation(21.001, 105);
-    drain();
+    testenv::drain();
     ASSERT_EQ(old->updates.size(), 2u);
     EXPECT_FALSE(old->updates[0].second);
     ASSERT_TRUE(old->updates[1].second);
@@ -256,7 +250,7 @@ TEST_F(LocationTest, ReverseGeocoderAnswersAsScripted) {
     // Nothing scripted: nothing found.
     geocoder.reverseGeocodeLocation(CLLocation(21.0285, 105.8542), completion);
     EXPECT_FALSE(called);
-    drain();
+    testenv::drain();
     ASSERT_TRUE(called);
     EXPECT_TRUE(got.empty());
     ASSERT_TRUE(gotError);
@@ -273,7 +267,7 @@ TEST_F(LocationTest, ReverseGeocoderAnswersAsScripted) {
     LocationSimulator::setReverseGeocodeAnswer({address});
     called = false;
     geocoder.reverseGeocodeLocation(CLLocation(21.0245, 105.8570), completion);
-    drain();
+    testenv::drain();
     ASSERT_TRUE(called);
     EXPECT_FALSE(gotError);
     ASSERT_EQ(got.size(), 1u);
@@ -287,7 +281,7 @@ TEST_F(LocationTest, ReverseGeocoderAnswersAsScripted) {
     LocationSimulator::setReverseGeocodeError(kCLErrorNetwork);
     called = false;
     geocoder.reverseGeocodeLocation(CLLocation(1, 2), completion);
-    drain();
+    testenv::drain();
     ASSERT_TRUE(gotError);
     EXPECT_EQ(gotError->domain, kCLErrorDomain);
     EXPECT_EQ(gotError->code, kCLErrorNetwork);

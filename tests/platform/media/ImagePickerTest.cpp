@@ -34,7 +34,7 @@ std::string writeFile(const std::string& name, const std::vector<uint8_t>& data)
     return path;
 }
 
-struct RecordingDelegate : UIImagePickerControllerDelegate, QBImagePickerControllerDelegate {
+struct RecordingPickerDelegate : UIImagePickerControllerDelegate, QBImagePickerControllerDelegate {
     std::vector<UIImagePickerMediaInfo> infos;
     std::vector<std::vector<PHAsset>> assetPicks;
     int cancels = 0;
@@ -61,7 +61,7 @@ protected:
         root = std::make_shared<UIViewController>();
         UIApplication::sharedApplication().showRootViewController(root);
         UIDriver::settle();
-        delegate = std::make_shared<RecordingDelegate>();
+        delegate = std::make_shared<RecordingPickerDelegate>();
     }
     void TearDown() override { ImagePickerSimulator::reset(); }
 
@@ -76,7 +76,7 @@ protected:
     }
 
     std::shared_ptr<UIViewController> root;
-    std::shared_ptr<RecordingDelegate> delegate;
+    std::shared_ptr<RecordingPickerDelegate> delegate;
 };
 
 }  // namespace

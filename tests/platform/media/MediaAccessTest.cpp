@@ -10,11 +10,6 @@
 
 namespace {
 
-void drain() {
-    while (RunLoop::main().runOnce(0)) {
-    }
-}
-
 class MediaAccessTest : public ::testing::Test {
 protected:
     void SetUp() override { MediaAccessSimulator::reset(); }
@@ -50,7 +45,7 @@ TEST_F(MediaAccessTest, CameraAccessIsAskedOnceAndAnsweredOnTheMainQueue) {
             answer = granted;
         });
         EXPECT_FALSE(answer);  // never inside the call
-        drain();
+        testenv::drain();
         ASSERT_TRUE(answer);
         EXPECT_EQ(*answer, c.granted);
         EXPECT_EQ(MediaAccessSimulator::cameraPromptCount(), c.prompts);
@@ -63,9 +58,9 @@ TEST_F(MediaAccessTest, PhotoLibraryAuthorizationFollowsTheUsersAnswer) {
     MediaAccessSimulator::setPhotoLibraryPromptAnswer(false);
     std::vector<PHAuthorizationStatus> answers;
     PHPhotoLibrary::requestAuthorization([&](PHAuthorizationStatus s) { answers.push_back(s); });
-    drain();
+    testenv::drain();
     PHPhotoLibrary::requestAuthorization([&](PHAuthorizationStatus s) { answers.push_back(s); });
-    drain();
+    testenv::drain();
     EXPECT_EQ(answers, (std::vector<PHAuthorizationStatus>{PHAuthorizationStatusDenied, PHAuthorizationStatusDenied}));
     EXPECT_EQ(MediaAccessSimulator::photoLibraryPromptCount(), 1);
 

@@ -14,11 +14,6 @@
 
 namespace {
 
-void drain() {
-    while (RunLoop::main().runOnce(0)) {
-    }
-}
-
 std::shared_ptr<UIImage> solid(int w, int h, UIColor color) {
     ImageRenderer renderer(CGSizeMake(w, h));
     renderer.fillRect(CGRectMake(0, 0, w, h), color);
@@ -39,7 +34,7 @@ protected:
             EXPECT_FALSE(error) << error->localizedDescription();
             id = identifier;
         });
-        drain();
+        testenv::drain();
         EXPECT_TRUE(id);
         return id.value_or("");
     }
@@ -100,7 +95,7 @@ TEST_F(PhotoLibraryTest, AlbumWritesAreFetchedNewestFirstWithTheirData) {
             delivered = !data.empty();
         });
     EXPECT_FALSE(delivered);
-    drain();
+    testenv::drain();
     EXPECT_TRUE(delivered);
 }
 
@@ -113,7 +108,7 @@ TEST_F(PhotoLibraryTest, WritingAsksForAccessAndARefusalStoresNothing) {
                                        error = e;
                                        id = identifier;
                                    });
-    drain();
+    testenv::drain();
     EXPECT_EQ(MediaAccessSimulator::photoLibraryPromptCount(), 1);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain, PHPhotosErrorDomain);
@@ -129,7 +124,7 @@ TEST_F(PhotoLibraryTest, WritingAsksForAccessAndARefusalStoresNothing) {
                                                             success = ok;
                                                             error = e;
                                                         });
-    drain();
+    testenv::drain();
     EXPECT_EQ(success, false);
     EXPECT_FALSE(changed);
     ASSERT_TRUE(error);
@@ -144,7 +139,7 @@ TEST_F(PhotoLibraryTest, WritingAsksForAccessAndARefusalStoresNothing) {
     MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
     error.reset();
     UIImageWriteToSavedPhotosAlbum(nullptr, [&](const std::optional<NSError>& e, const std::string&) { error = e; });
-    drain();
+    testenv::drain();
     EXPECT_TRUE(error);
     EXPECT_EQ(PhotoLibrarySimulator::allAssets().size(), 1u);
 }
@@ -159,7 +154,7 @@ TEST_F(PhotoLibraryTest, AnEmptyChangeAsksForAccessThenSucceeds) {
                                                             success = ok;
                                                         });
     EXPECT_FALSE(success);
-    drain();
+    testenv::drain();
     EXPECT_EQ(success, true);
     EXPECT_TRUE(changed);
     EXPECT_EQ(PHPhotoLibrary::authorizationStatus(), PHAuthorizationStatusAuthorized);
@@ -184,7 +179,7 @@ TEST_F(PhotoLibraryTest, ImageRequestsDeliverAQuickImageFirstThenTheFinalOne) {
     PHImageManager::defaultManager().requestImageForAsset(*added, CGSizeMake(300, 300), PHImageContentModeAspectFill,
                                                           {}, record);
     EXPECT_TRUE(deliveries.empty());
-    drain();
+    testenv::drain();
     ASSERT_EQ(deliveries.size(), 2u);
     EXPECT_EQ(deliveries[0].degraded, "1");
     EXPECT_LT(deliveries[0].width, 400);
@@ -233,7 +228,7 @@ TEST_F(PhotoLibraryTest, AMissingFileIsReportedNotCrashedOn) {
             images.push_back(image);
             EXPECT_TRUE(info.count(PHImageErrorKey));
         });
-    drain();
+    testenv::drain();
     ASSERT_EQ(images.size(), 1u);
     EXPECT_FALSE(images[0]);
 }
@@ -256,7 +251,7 @@ TEST_F(PhotoLibraryTest, APictureIsReadFromItsHeaderToBeAddedAndDecodedOnceForBo
             ASSERT_TRUE(image);
             sizes.emplace_back(image->pixelWidth(), image->pixelHeight());
         });
-    drain();
+    testenv::drain();
     // The quick image and the final one (filling 300 × 300: 300 × 400) from
     // one decode at half size, the smallest that covers 300 × 400.
     EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{75, 100}, {300, 400}}));
