@@ -3,6 +3,7 @@
 // written, the user checks in at the object, and the first checklist step
 // of the object's kind opens over the top-most screen.
 #include "foundation/helper/VeveHelper.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/BaseOperation.h"
 #include "foundation/requests/PathBuilder.h"
@@ -18,7 +19,7 @@ constexpr const char* kModeKey = "type_checkList_ngoaivi";
 constexpr const char* kSurveyMode = "TaoCaKhaoSat";
 constexpr const char* kChecklistIdKey = "checklistID";
 constexpr const char* kFailureTitle = "Có lỗi xảy ra";
-constexpr const char* kNoNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại";
+using AlertTexts::kNoNetworkMessage;
 
 std::shared_ptr<UIViewController> topMost() {
     auto top = UIApplication::sharedApplication().topMostViewController();

@@ -1,4 +1,5 @@
 #include "map/InfoObjectViewController.h"
+#include "foundation/utilities/AlertTexts.h"
 
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
@@ -10,7 +11,7 @@
 namespace {
 
 constexpr const char* kNoNetworkTitle = "Có lỗi xảy ra";
-constexpr const char* kNoNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại";
+using AlertTexts::kNoNetworkMessage;
 constexpr const char* kNoticeTitle = "Thông Báo";
 
 template <class Record>

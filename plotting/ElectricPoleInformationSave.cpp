@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/helper/VeveHelper.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/records/UserRecords.h"
 #include "foundation/registries/Settings.h"
@@ -20,7 +21,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kAlertTitle = "Thông Báo";
+using AlertTexts::kAlertTitle;
 constexpr const char* kIncomplete = "Thông tin trụ điện chưa đầy đủ!\nVui lòng kiểm tra lại";
 
 // The stored photographs as the "images" text: "" for none, else the

@@ -1,4 +1,5 @@
 #include "plotting/ElectricPoleInformationViewController.h"
+#include "foundation/utilities/AlertTexts.h"
 
 #include <cstdio>
 
@@ -23,8 +24,8 @@
 
 namespace {
 
-constexpr const char* kAlertTitle = "Thông Báo";
-constexpr const char* kNoNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại!";
+using AlertTexts::kAlertTitle;
+constexpr const char* kCheckNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại!";
 constexpr const char* kKeptBranchId = "branchId";
 constexpr const char* kKeptBranchName = "branchName";
 const UIColor kBoxBorder(0.8, 235.0 / 255.0, 1.0, 1.0);
@@ -418,7 +419,7 @@ void ElectricPoleInformationViewController::setArrayListPoleOverStrert(ElectricP
 
 void ElectricPoleInformationViewController::getTokenUploadImage() {
     auto weak = weakSelf();
-    PhotoSlotStrip::requestToken(kNoNetworkMessage, [weak] {
+    PhotoSlotStrip::requestToken(kCheckNetworkMessage, [weak] {
         auto self = weak.lock();
         if (self && self->flagAction_ == kUpdate) self->getData();
     });

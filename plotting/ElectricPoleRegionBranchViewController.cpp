@@ -1,4 +1,5 @@
 #include "plotting/ElectricPoleRegionBranchViewController.h"
+#include "foundation/utilities/AlertTexts.h"
 
 #include <algorithm>
 #include <iostream>
@@ -15,8 +16,8 @@ namespace {
 using Chooser = ElectricPoleRegionBranchViewController;
 
 constexpr const char* kNoNetworkTitle = "Có lỗi xảy ra";
-constexpr const char* kNoNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại";
-constexpr const char* kAlertTitle = "Thông Báo";
+using AlertTexts::kNoNetworkMessage;
+using AlertTexts::kAlertTitle;
 constexpr const char* kPoleFormNib = "ElectricPoleInformationViewController";
 constexpr const char* kPickerNib = "InfoProjectObjectViewController";
 

@@ -1,4 +1,5 @@
 #include "plotting/HistoryOptionCTDViewController.h"
+#include "foundation/utilities/AlertTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kAlertTitle = "Thông Báo";
+using AlertTexts::kAlertTitle;
 constexpr const char* kIncomplete = "Bạn vui lòng Chọn đủ thông tin !";
 
 std::shared_ptr<ProjectObjRecord> storedChoice(const std::string& key) {

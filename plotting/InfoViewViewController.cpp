@@ -1,4 +1,5 @@
 #include "plotting/InfoViewViewController.h"
+#include "foundation/utilities/AlertTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kAlertTitle = "Thông Báo";
+using AlertTexts::kAlertTitle;
 // Whose branches the "tesst" list holds.
 constexpr const char* kBranchCacheOwnerKey = "tesst.owner";
 

@@ -1,4 +1,5 @@
 #include "plotting/SearchProjectObjectViewController.h"
+#include "foundation/utilities/AlertTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +25,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kAlertTitle = "Thông Báo";
+using AlertTexts::kAlertTitle;
 const UIColor kWarningColour(255.0 / 255.0, 186.0 / 255.0, 92.0 / 255.0, 1.0);
 
 std::shared_ptr<ProjectObjRecord> stored(const std::string& key) {

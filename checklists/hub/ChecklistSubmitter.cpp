@@ -1,4 +1,5 @@
 #include "checklists/hub/ChecklistSubmitter.h"
+#include "foundation/utilities/AlertTexts.h"
 
 #include "checklists/hub/ChecklistHolder.h"
 #include "checklists/hub/ChecklistKind.h"
@@ -13,9 +14,9 @@
 
 namespace {
 
-constexpr const char* kAlertTitle = "Thông Báo";
+using AlertTexts::kAlertTitle;
 constexpr const char* kNoNetworkTitle = "Có lỗi xảy ra";
-constexpr const char* kNoNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại";
+using AlertTexts::kNoNetworkMessage;
 
 void alert(const std::shared_ptr<UIViewController>& screen, const std::string& title, const std::string& message) {
     VeveHelper::showAlertVCtrlYesNo(screen, title, message, "OK");

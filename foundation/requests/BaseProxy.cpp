@@ -1,4 +1,5 @@
 #include "foundation/requests/BaseProxy.h"
+#include "foundation/utilities/AlertTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +16,7 @@ const nlohmann::json& nullJson() {
     return value;
 }
 
-constexpr const char* kAlertTitle = "Thông Báo";
+using AlertTexts::kAlertTitle;
 constexpr const char* kAlertButton = "Đồng ý";
 
 // Why an answer was not accepted, for the log (never the body).

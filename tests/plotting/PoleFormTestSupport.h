@@ -12,6 +12,7 @@
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/records/UserRecords.h"
 #include "foundation/registries/ShareData.h"
+#include "objects/ProjectRecords.h"
 #include "platform/graphics/UIImage.h"
 #include "plotting/ElectricPoleInfoProxy.h"
 #include "plotting/ElectricPoleInformationViewController.h"
@@ -60,3 +61,11 @@ protected:
     std::shared_ptr<UIViewController> below;
     std::shared_ptr<FakePoleMap> map = std::make_shared<FakePoleMap>();
 };
+
+// A list entry of the project and area pickers.
+inline std::shared_ptr<ProjectObjRecord> entry(const std::string& id, const std::string& name) {
+    auto e = std::make_shared<ProjectObjRecord>();
+    e->setP_ID(id);
+    e->setP_Name(name);
+    return e;
+}

@@ -6,13 +6,6 @@
 
 namespace {
 
-std::shared_ptr<ProjectObjRecord> entry(const std::string& id, const std::string& name) {
-    auto e = std::make_shared<ProjectObjRecord>();
-    e->setP_ID(id);
-    e->setP_Name(name);
-    return e;
-}
-
 class PickerDelegate : public InfoViewTDDelegate {
 public:
     std::vector<std::string> picks;

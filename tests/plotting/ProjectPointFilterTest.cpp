@@ -16,13 +16,6 @@ public:
     }
 };
 
-std::shared_ptr<ProjectObjRecord> entry(const std::string& id, const std::string& name) {
-    auto e = std::make_shared<ProjectObjRecord>();
-    e->setP_ID(id);
-    e->setP_Name(name);
-    return e;
-}
-
 class ProjectPointFilterTest : public PoleFormTest {
 protected:
     void SetUp() override {

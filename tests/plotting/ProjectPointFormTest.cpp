@@ -16,13 +16,6 @@ constexpr const char* kWarning =
     "Số port free xung quanh\n Dung lượng port trong phạm vi chấm còn nhiều, bạn có chắc chắn chấm tập điểm này "
     "không";
 
-std::shared_ptr<ProjectObjRecord> entry(const std::string& id, const std::string& name) {
-    auto e = std::make_shared<ProjectObjRecord>();
-    e->setP_ID(id);
-    e->setP_Name(name);
-    return e;
-}
-
 class FakePointMap : public SearchProjectObjectDelegate {
 public:
     std::vector<std::string> calls;

@@ -438,7 +438,7 @@ TEST(UIKitControls, SliderStepperAndSegmentsReportUserChanges) {
 }
 
 namespace {
-class Pages : public UIPageViewControllerDataSource {
+class PageList : public UIPageViewControllerDataSource {
 public:
     std::vector<std::shared_ptr<UIViewController>> pages{std::make_shared<UIViewController>(),
                                                          std::make_shared<UIViewController>()};
@@ -454,7 +454,7 @@ public:
 }  // namespace
 
 TEST(UIKitControls, PageViewSwipesFollowTheDataSourceAndTheScrollSwitch) {
-    auto pages = std::make_shared<Pages>();
+    auto pages = std::make_shared<PageList>();
     auto pager = std::make_shared<UIPageViewController>();
     pager->setDataSource(pages);
     pager->setViewControllers({pages->pages[0]}, UIPageViewControllerNavigationDirectionForward, false);
