@@ -558,10 +558,12 @@ struct HttpTransport::Engine {
             result.response = NSHTTPURLResponse(effective ? effective : url, status, std::move(t->responseHeaders));
             result.data = std::move(t->data);
         }
-        pending--;
         auto onFinish = std::move(t->spec.onFinish);
-        // The answer goes out first; tidying the handle can wait for it.
+        // The answer goes out first; tidying the handle can wait for it. The
+        // transfer stops counting as in flight only once its answer is on its
+        // way, so whoever waits for no request in flight then finds it queued.
         if (onFinish) onFinish(std::move(result));
+        pending--;
         release(*t, true);
     }
 
@@ -575,12 +577,12 @@ struct HttpTransport::Engine {
             std::unique_ptr<Transfer> failed = std::move(it->second);
             active.erase(it);
             release(*failed, false);
-            pending--;
             HttpTransferResult result;
             result.error = std::move(error);
             auto onFinish = std::move(failed->spec.onFinish);
             failed.reset();
             if (onFinish) onFinish(std::move(result));
+            pending--;
         }
     }
 
