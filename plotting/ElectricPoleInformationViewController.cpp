@@ -394,12 +394,7 @@ void ElectricPoleInformationViewController::getDataFromLocal() {
 }
 
 std::string ElectricPoleInformationViewController::deviceLocation() const {
-    auto fix = locationManager_ ? locationManager_->location() : std::nullopt;
-    double latitude = fix ? fix->coordinate().latitude : 0;
-    double longitude = fix ? fix->coordinate().longitude : 0;
-    char text[64];
-    std::snprintf(text, sizeof text, "(%f, %f)", latitude, longitude);
-    return text;
+    return VeveHelper::stampLocation(locationManager_);
 }
 
 void ElectricPoleInformationViewController::getAddressFromLocation(const std::shared_ptr<MapAddressModel>& address) {

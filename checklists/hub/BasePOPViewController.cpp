@@ -46,12 +46,7 @@ void BasePOPViewController::viewWillAppear(bool animated) {
 }
 
 std::string BasePOPViewController::deviceLocation() const {
-    auto fix = locationManager_ ? locationManager_->location() : std::nullopt;
-    double latitude = fix ? fix->coordinate().latitude : 0;
-    double longitude = fix ? fix->coordinate().longitude : 0;
-    char text[64];
-    std::snprintf(text, sizeof text, "(%f, %f)", latitude, longitude);
-    return text;
+    return VeveHelper::stampLocation(locationManager_);
 }
 
 // ==== Navigation ==============================================================

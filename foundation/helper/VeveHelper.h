@@ -328,6 +328,9 @@ public:
     // The source's last position as "(%0.7f, %0.7f)" (latitude, longitude);
     // "" before its first fix.
     static std::string deviceLocation(const std::shared_ptr<CLLocationManager>& locationManager);
+    // The source's last position as "(%f, %f)" (latitude, longitude), as a
+    // photograph's stamp shows it; "(0.000000, 0.000000)" before its first fix.
+    static std::string stampLocation(const std::shared_ptr<CLLocationManager>& locationManager);
     // The source's last position; nothing before its first fix.
     static std::optional<CLLocationCoordinate2D> positionWithLocation(
         const std::shared_ptr<CLLocationManager>& locationManager);

@@ -269,6 +269,15 @@ std::string VeveHelper::deviceLocation(const std::shared_ptr<CLLocationManager>&
     return text;
 }
 
+std::string VeveHelper::stampLocation(const std::shared_ptr<CLLocationManager>& locationManager) {
+    auto fix = locationManager ? locationManager->location() : std::nullopt;
+    double latitude = fix ? fix->coordinate().latitude : 0;
+    double longitude = fix ? fix->coordinate().longitude : 0;
+    char text[64];
+    std::snprintf(text, sizeof text, "(%f, %f)", latitude, longitude);
+    return text;
+}
+
 std::optional<CLLocationCoordinate2D> VeveHelper::positionWithLocation(
     const std::shared_ptr<CLLocationManager>& locationManager) {
     auto fix = locationManager ? locationManager->location() : std::nullopt;
