@@ -177,7 +177,7 @@ EscapingStreamBuf::int_type EscapingStreamBuf::overflow(int_type c) {
 }
 
 std::streamsize EscapingStreamBuf::xsputn(const char* text, std::streamsize count) {
-    // Runs of plain text go on in one piece.
+    // Runs of plain text are written in one go.
     std::streamsize from = 0;
     for (std::streamsize i = 0; i < count; ++i) {
         auto c = static_cast<unsigned char>(text[i]);

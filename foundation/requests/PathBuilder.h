@@ -36,7 +36,7 @@ std::string applySlashRule(const std::string& text, SlashRule rule);
 // encoded too, so it cannot climb the path.
 std::string encodeSegment(const std::string& text);
 // One argument, ready to join into a path: the rule, then the encoding (per
-// "/"-separated piece for SlashRule::unchanged).
+// "/"-separated segment for SlashRule::unchanged).
 std::string argument(const std::string& text, SlashRule rule);
 // "Operation/arg1/arg2/…". The operation name is the code's own text and is
 // taken as it is.

@@ -1,4 +1,4 @@
-// Pieces shared by the controls' own source files; not for screens.
+// Helpers shared by the controls' own source files; not for screens.
 #pragma once
 
 #include <string>

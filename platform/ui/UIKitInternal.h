@@ -1,4 +1,4 @@
-// Pieces shared by the toolkit's own source files; not for screens.
+// Helpers shared by the toolkit's own source files; not for screens.
 #pragma once
 
 #include <functional>

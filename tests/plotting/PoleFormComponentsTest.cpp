@@ -1,5 +1,5 @@
 // The pole form for a pole from the history (filling, stored photographs,
-// update, delete) and its pieces: the camera slot, the object code search
+// update, delete) and what it is made of: the camera slot, the object code search
 // and the poles across the street.
 #include "foundation/registries/ShareValues.h"
 #include "platform/media/ImagePicker.h"
