@@ -19,6 +19,7 @@
 #include "platform/ui/PopupPresenter.h"
 #include "plotting/ElectricPoleInfoProxy.h"
 #include "plotting/ElectricPoleProxy.h"
+#include "plotting/InfoViewViewController.h"
 #include "plotting/PhotoSlotStrip.h"
 #include "plotting/UploadImageQueuePole.h"
 
@@ -320,6 +321,8 @@ void ElectricPoleInformationViewController::viewDidLoad() {
     SearchOptionViewController::viewDidLoad();
     if (flagAction_ == kInsert) setTitle("Thêm thông tin trụ điện");
     else if (flagAction_ == kUpdate) setTitle("Cập nhật thông tin trụ điện");
+    addTapDismissKeyboard(sharedAs<ElectricPoleInformationViewController>());
+    addSwipeView();
     showTabView(btnTabBasic_);
     configSeachBtn();
     btnUploadPoleInfo_->setExclusiveTouch(true);
@@ -358,6 +361,7 @@ void ElectricPoleInformationViewController::viewDidLoad() {
     chkCotTreCapJOL_->setChecked(true);
     for (const auto& box : {chkMayBienAp_, chkMangXong_, chkongCongTrinhNgam_, chkTruBangDuong_}) box->setChecked(false);
     vElectricPoleCross_->setHidden(!chkTruBangDuong_->isChecked());
+    registerForKeyboardNotifications();
 
     getTokenUploadImage();
     locationManager_ = std::make_shared<CLLocationManager>();
@@ -581,6 +585,19 @@ void ElectricPoleInformationViewController::swiperight() {
     btnTab_Touchup(tabs[std::max(indexTab_ - 1, 1) - 1]);
 }
 
+void ElectricPoleInformationViewController::addSwipeView() {
+    auto weak = weakSelf();
+    auto swipe = [&](unsigned direction, void (ElectricPoleInformationViewController::*turn)()) {
+        auto recognizer = std::make_shared<UISwipeGestureRecognizer>([weak, turn] {
+            if (auto self = weak.lock()) ((*self).*turn)();
+        });
+        recognizer->setDirection(direction);
+        scrollView_->addGestureRecognizer(recognizer);
+    };
+    swipe(UISwipeGestureRecognizerDirectionLeft, &ElectricPoleInformationViewController::swipeleft);
+    swipe(UISwipeGestureRecognizerDirectionRight, &ElectricPoleInformationViewController::swiperight);
+}
+
 void ElectricPoleInformationViewController::dismissKeyboard() {
     if (isViewLoaded()) view()->endEditing(true);
 }
@@ -619,6 +636,24 @@ void ElectricPoleInformationViewController::selectItemWithObj(const std::shared_
                                                              const std::string& actionType) {
     if (!picked) return;
     selectListItem(actionType, picked->p_ID(), picked->p_Name());
+}
+
+void ElectricPoleInformationViewController::showAlertActionSheetViewControlerWithType(
+    const std::string& listName, const std::vector<std::shared_ptr<ProjectObjRecord>>& arrayList,
+    const std::string& idItem) {
+    if (!infoListElecPoleViewController_) {
+        infoListElecPoleViewController_ = std::make_shared<OptionInfoListElecPoleViewController>();
+        infoListElecPoleViewController_->setOptionInfoListElecPoleDelegate(
+            sharedAs<ElectricPoleInformationViewController>());
+    }
+    auto sheet = infoListElecPoleViewController_;
+    sheet->setArrObjList(arrayList);
+    sheet->setActionType(listName);
+    sheet->setIdItem(idItem);
+    CGSize screen = UIScreen::mainScreen().bounds().size;
+    InfoViewViewController::showInActionSheet(sharedAs<UIViewController>(), sheet,
+                                              CGSizeMake(screen.width, screen.height / 2));
+    sheet->listTableView()->reloadData();
 }
 
 // ==== Code search ====================================================================
@@ -752,11 +787,18 @@ void ElectricPoleInformationViewController::chkCheckBox(const std::shared_ptr<Cu
 NSInteger ElectricPoleInformationViewController::numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView,
                                                                       NSInteger section) {
     if (tableView == tableViewOverStreet_) return static_cast<NSInteger>(arrayListPoleOverStrert_->size());
+    if (isSearchPoleAhead_) return static_cast<NSInteger>(poleCodeList_.size());
     return SearchOptionViewController::numberOfRowsInSection(tableView, section);
 }
 
 std::shared_ptr<UITableViewCell> ElectricPoleInformationViewController::cellForRowAtIndexPath(
     const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) {
+    if (tableView != tableViewOverStreet_ && isSearchPoleAhead_) {
+        auto cell = tableView->dequeueReusableCellWithIdentifier(kNameCellIdentifier, indexPath);
+        size_t row = static_cast<size_t>(indexPath.row);
+        if (cell) cell->textLabel()->setText(row < poleCodeList_.size() ? poleCodeList_[row] : std::string());
+        return cell;
+    }
     if (tableView != tableViewOverStreet_) return SearchOptionViewController::cellForRowAtIndexPath(tableView, indexPath);
     auto cell = std::dynamic_pointer_cast<PoleOverStreetTableViewCell>(
         tableView->dequeueReusableCellWithIdentifier(PoleOverStreetTableViewCell::kIdentifier, indexPath));
@@ -769,10 +811,112 @@ std::shared_ptr<UITableViewCell> ElectricPoleInformationViewController::cellForR
     return cell;
 }
 
+void ElectricPoleInformationViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
+                                                                   const NSIndexPath& indexPath) {
+    // An across-street row changes nothing when tapped.
+    if (tableView == tableViewOverStreet_ || !isSearchPoleAhead_) return;
+    size_t row = static_cast<size_t>(indexPath.row);
+    if (row >= poleCodeList_.size()) return;
+    hiddenTableObjectName(true);
+    txtAheadPoleCode_->setText(poleCodeList_[row]);
+}
+
+// ==== Pole ahead suggestions ==========================================================
+
+void ElectricPoleInformationViewController::CreateAutocompleteAhead() {
+    CGSize screen = SiUtils::getScreenFrameSize();
+    bool tallScreen = screen.height == 812 || screen.height == 896;
+    CGRect field = txtAheadPoleCode_->convertRectToView(txtAheadPoleCode_->bounds(), view());
+    CGFloat top = field.origin.y + field.size.height + (tallScreen ? 70 : 50);
+    createTableView(CGRectMake(0, top, screen.width, view()->frame().size.height));
+    tableView()->setHidden(true);
+}
+
+void ElectricPoleInformationViewController::hiddenTableObjectName(bool hide) {
+    auto table = tableView();
+    if (!table) return;
+    if (hide) {
+        table->setHidden(true);
+        return;
+    }
+    auto v = view();
+    CGRect frame = v->frame();
+    CGFloat tableHeight = table->frame().size.height;
+    v->setFrame(CGRectMake(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height + tableHeight));
+    UIEdgeInsets inset = table->contentInset();
+    inset.bottom = tableHeight;
+    table->setContentInset(inset);
+    table->setHidden(false);
+}
+
+void ElectricPoleInformationViewController::searchBeforePoleCodeByText(const std::string& text) {
+    if (!SiUtils::checkNetworkAvailable()) {
+        txtAheadPoleCode_->resignFirstResponder();
+        return;
+    }
+    if (!tableView()) CreateAutocompleteAhead();
+    showLoading();
+    auto weak = weakSelf();
+    ShareData::instance()->epProxy()->searchPowerPoleNameByTextInput(
+        text,
+        [weak](const std::optional<std::vector<std::string>>& names, const std::string& code, const std::string&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->stopLoading();
+            self->poleCodeList_ = code == "0" && names ? *names : std::vector<std::string>{};
+            self->isSearchPoleAhead_ = true;
+            self->tableView()->reloadData();
+            self->hiddenTableObjectName(self->poleCodeList_.empty());
+        },
+        [weak](const NSError&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->stopLoading();
+            self->poleCodeList_.clear();
+            self->tableView()->reloadData();
+            self->hiddenTableObjectName(true);
+            self->txtAheadPoleCode_->resignFirstResponder();
+        });
+}
+
 // ==== Text fields ======================================================================
 
 bool ElectricPoleInformationViewController::textFieldShouldBeginEditing(const std::shared_ptr<UITextField>& textField) {
     return textField && textField->tag() == 10;
+}
+
+void ElectricPoleInformationViewController::textFieldDidBeginEditing(const std::shared_ptr<UITextField>& textField) {
+    if (textField != txtPoleName_ && textField != txtAheadPoleCode_) return;
+    frm_Origin_ = textField->frame().origin;
+    frm_Height_ = textField->frame().size.height;
+}
+
+void ElectricPoleInformationViewController::textViewDidBeginEditing(const std::shared_ptr<UITextView>& textView) {
+    if (!textView) return;
+    frm_Origin_ = textView->frame().origin;
+    frm_Height_ = textView->frame().size.height;
+}
+
+bool ElectricPoleInformationViewController::shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>&,
+                                                              const UITouch& touch) {
+    auto slots = collectionViewPoleImage();
+    return !(slots && touch.view && touch.view->isDescendantOfView(slots));
+}
+
+void ElectricPoleInformationViewController::keyboardWasShown(const NSNotification& notification) {
+    CGFloat keyboard = keyboardSize(notification).height;
+    UIEdgeInsets insets = UIEdgeInsetsMake(0, 0, keyboard, 0);
+    scrollView_->setContentInset(insets);
+    scrollView_->setScrollIndicatorInsets(insets);
+    CGRect visible = view()->frame();
+    visible.size.height -= keyboard;
+    if (!CGRectContainsPoint(visible, frm_Origin_))
+        scrollView_->setContentOffset(CGPointMake(0, frm_Origin_.y - keyboard), true);
+}
+
+void ElectricPoleInformationViewController::keyboardWillBeHidden(const NSNotification&) {
+    scrollView_->setContentInset(UIEdgeInsetsZero);
+    scrollView_->setScrollIndicatorInsets(UIEdgeInsetsZero);
 }
 
 bool ElectricPoleInformationViewController::shouldChangeCharactersInRange(const std::shared_ptr<UITextField>& textField,

@@ -32,6 +32,7 @@
 #include "plotting/ElectricPoleInfoRecord.h"
 #include "plotting/ElectricPoleProxy.h"
 #include "plotting/ElectricPoleSearchVCtrl.h"
+#include "plotting/OptionInfoListElecPoleViewController.h"
 #include "plotting/PoleChoices.h"
 
 class CLLocationManager;
@@ -90,7 +91,9 @@ class ElectricPoleInformationViewController : public SearchOptionViewController,
                                               public UITextFieldDelegate,
                                               public UITextViewDelegate,
                                               public ElectricPoleSearchVCtrlDelegate,
-                                              public PoleOverStreetTableViewCellDelegate {
+                                              public PoleOverStreetTableViewCellDelegate,
+                                              public OptionInfoListElecPoleDelegate,
+                                              public UIGestureRecognizerDelegate {
 public:
     static constexpr const char* kInsert = "insert";
     static constexpr const char* kUpdate = "update";
@@ -265,6 +268,8 @@ public:
     void showTabView(const std::shared_ptr<UIButton>& tab);
     void swipeleft();
     void swiperight();
+    // A left and a right swipe on the scroll view turn the tabs.
+    void addSwipeView();
 
     // ---- Choices ------------------------------------------------------------------
     void btnSelectBranch_touchUpInside();
@@ -276,7 +281,16 @@ public:
     void btnSelectMaterialPole_touchUpInside();
     void btnSelectPoleShape_touchUpInside();
     void btnSelectPoleHeight_touchUpInside();
-    void selectItemWithObj(const std::shared_ptr<ProjectObjRecord>& item, const std::string& actionType);
+    void selectItemWithObj(const std::shared_ptr<ProjectObjRecord>& item, const std::string& actionType) override;
+    // The attribute list sheet in an action sheet (screen width by half the
+    // screen height) with the items, the list name and the chosen id; its
+    // only action is the red "Huỷ".
+    void showAlertActionSheetViewControlerWithType(const std::string& listName,
+                                                   const std::vector<std::shared_ptr<ProjectObjRecord>>& arrayList,
+                                                   const std::string& idItem);
+    std::shared_ptr<OptionInfoListElecPoleViewController> infoListElecPoleViewController() const {
+        return infoListElecPoleViewController_;
+    }
 
     // ---- Code search -------------------------------------------------------------
     void configSeachBtn();
@@ -287,6 +301,16 @@ public:
     void didSearchData(const std::shared_ptr<ElectricPoleSearchModel>& item, NSInteger type) override;
     void appenSearch(const std::shared_ptr<UITextField>& field, const std::string& value, NSInteger type);
     void btnAheadPoleTouchup();
+    // The suggestion table of ahead-pole codes below txtAheadPoleCode,
+    // hidden until a search shows codes.
+    void CreateAutocompleteAhead();
+    // Hiding keeps the form's frame; showing makes the form taller by the
+    // table's height and shows the table.
+    void hiddenTableObjectName(bool hide) override;
+    // The pole names found for the text become the suggestions.
+    void searchBeforePoleCodeByText(const std::string& text);
+    bool isSearchPoleAhead() const { return isSearchPoleAhead_; }
+    const std::vector<std::string>& poleCodeList() const { return poleCodeList_; }
 
     // ---- Across the street ---------------------------------------------------------
     void addPoleOverStreet();
@@ -298,9 +322,21 @@ public:
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                                            const NSIndexPath& indexPath) override;
     CGFloat heightForRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath&) override { return 40; }
+    CGFloat heightForFooterInSection(const std::shared_ptr<UITableView>&, NSInteger) override { return 0.01; }
+    void didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) override;
 
     // ---- Text fields -----------------------------------------------------------------
     bool textFieldShouldBeginEditing(const std::shared_ptr<UITextField>& textField) override;
+    void textFieldDidBeginEditing(const std::shared_ptr<UITextField>& textField) override;
+    void textViewDidBeginEditing(const std::shared_ptr<UITextView>& textView) override;
+    // The tap that closes the keyboard ignores the photograph slots.
+    bool shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>& recognizer, const UITouch& touch) override;
+    // The scroll view makes room for the keyboard and brings the field
+    // being edited above it; the room goes when the keyboard hides.
+    void keyboardWasShown(const NSNotification& notification) override;
+    void keyboardWillBeHidden(const NSNotification& notification) override;
+    CGPoint frm_Origin() const { return frm_Origin_; }
+    std::shared_ptr<UIScrollView> scrollView() const { return scrollView_; }
     bool shouldChangeCharactersInRange(const std::shared_ptr<UITextField>& textField, NSRange range,
                                        const std::string& replacementString) override;
 
@@ -378,4 +414,9 @@ private:
     std::shared_ptr<UIButton> btnUploadPoleInfo_, btnCancel_;
     std::shared_ptr<UITableView> tableViewOverStreet_;
     std::shared_ptr<UIButton> buttonAddPoleOverStreet_;
+    std::shared_ptr<OptionInfoListElecPoleViewController> infoListElecPoleViewController_;
+    bool isSearchPoleAhead_ = false;
+    std::vector<std::string> poleCodeList_;
+    CGPoint frm_Origin_ = CGPointZero;
+    CGFloat frm_Height_ = 0;
 };

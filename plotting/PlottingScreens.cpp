@@ -7,6 +7,7 @@
 #include "plotting/InfoProjectObjectViewController.h"
 #include "plotting/InfoViewViewController.h"
 #include "plotting/MenuOptionViewController.h"
+#include "plotting/OptionInfoListElecPoleViewController.h"
 #include "plotting/PointInfoAdvancedViewController.h"
 #include "plotting/SearchProjectObjectViewController.h"
 
@@ -25,5 +26,7 @@ void registerPlottingScreens() {
                                [] { return std::make_shared<PointInfoAdvancedViewController>(); });
     ScreenFactory::registerNib("HistoryOptionCTDViewController",
                                [] { return std::make_shared<HistoryOptionCTDViewController>(); });
+    ScreenFactory::registerNib("OptionInfoListElecPoleViewController",
+                               [] { return std::make_shared<OptionInfoListElecPoleViewController>(); });
     ScreenFactory::registerNib("ElectricPoleSearchVCtrl", [] { return std::make_shared<ElectricPoleSearchVCtrl>(); });
 }

@@ -6,6 +6,7 @@
 #include "platform/media/MediaAccess.h"
 #include "platform/media/PhotoLibrary.h"
 #include "plotting/ElectricPoleSearchVCtrl.h"
+#include "plotting/OptionInfoListElecPoleViewController.h"
 #include "plotting/PhotoSlotStrip.h"
 #include "tests/plotting/PoleFormTestSupport.h"
 
@@ -295,4 +296,111 @@ TEST_F(PoleHistoryTest, APhotographArrivingAfterItsSlotWasClearedChangesNothing)
     UIDriver::settle();
     EXPECT_FALSE(form->photoStrip()->arrImages()[0]);
     EXPECT_EQ(record()->pole_url()->size(), 1u);
+}
+
+TEST(PoleAttributeSheet, TheHeaderNamesEachOfTheNineLists) {
+    const std::vector<std::pair<std::string, std::string>> lists = {
+        {"branchList", "Danh sách chi nhánh"},         {"poleFunctionList", "Danh sách chức năng cột"},
+        {"poleManageList", "Danh sách đơn vị quản lý"}, {"poleStatusList", "Danh sách tình trạng cột"},
+        {"voltageList", "Danh sách điện áp"},           {"poleTypeList", "Danh sách loại cột"},
+        {"materialPoleList", "Danh sách chất liệu cột"}, {"poleShapeList", "Danh sách hình dáng"},
+        {"poleHeightList", "Danh sách chiều cao cột"},  {"regionList", ""}};
+    for (const auto& [listName, title] : lists)
+        EXPECT_EQ(OptionInfoListElecPoleViewController::headerTitle(listName), title) << listName;
+}
+
+TEST_F(PoleFormTest, TheAttributeSheetMarksTheChosenItemAndHandsThePickOnceClosed) {
+    auto form = push(Form::kInsert);
+    form->showAlertActionSheetViewControlerWithType("poleTypeList", {entry("1", "Cột đơn"), entry("2", "Cột đôi")},
+                                                    "2");
+    settle();
+    auto sheet = form->infoListElecPoleViewController();
+    ASSERT_TRUE(sheet);
+    auto shown = driver.topAlert();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->buttons, std::vector<std::string>{"Huỷ"});
+    CGSize screen = UIScreen::mainScreen().bounds().size;
+    EXPECT_EQ(sheet->preferredContentSize().width, screen.width);
+    EXPECT_EQ(sheet->preferredContentSize().height, screen.height / 2);
+    EXPECT_EQ(driver.tableRowTexts("listTableView"), (std::vector<std::string>{"Cột đơn", "Cột đôi"}));
+    auto table = sheet->listTableView();
+    EXPECT_EQ(sheet->titleForHeaderInSection(table, 0), "Danh sách loại cột");
+    EXPECT_EQ(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0))->accessoryType(),
+              UITableViewCellAccessoryNone);
+    EXPECT_EQ(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0))->accessoryType(),
+              UITableViewCellAccessoryCheckmark);
+
+    ASSERT_TRUE(driver.selectRowWithText("Cột đơn", "listTableView"));
+    settle();
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_EQ(form->poleTypeId(), "1");
+    EXPECT_EQ(form->choiceButton(5)->currentTitle(), "Cột đơn");
+
+    // The same sheet serves the next list; a name outside the nine changes nothing.
+    std::string before = form->poleTypeId();
+    form->showAlertActionSheetViewControlerWithType("regionList", {entry("9", "Miền Bắc")}, "");
+    settle();
+    EXPECT_EQ(form->infoListElecPoleViewController(), sheet);
+    ASSERT_TRUE(driver.selectRowWithText("Miền Bắc", "listTableView"));
+    settle();
+    EXPECT_EQ(form->poleTypeId(), before);
+}
+
+TEST_F(PoleFormTest, SwipesOnTheFormTurnTheTabsWithinTheThree) {
+    auto form = push(Form::kInsert);
+    auto shownPage = [&] {
+        if (!form->vBasic()->isHidden()) return 1;
+        if (!form->vAdvance()->isHidden()) return 2;
+        return form->vImage()->isHidden() ? 0 : 3;
+    };
+    const std::vector<std::pair<unsigned, int>> swipes = {
+        {UISwipeGestureRecognizerDirectionLeft, 2}, {UISwipeGestureRecognizerDirectionLeft, 3},
+        {UISwipeGestureRecognizerDirectionLeft, 3}, {UISwipeGestureRecognizerDirectionRight, 2},
+        {UISwipeGestureRecognizerDirectionRight, 1}, {UISwipeGestureRecognizerDirectionRight, 1}};
+    for (const auto& [direction, page] : swipes) {
+        ASSERT_TRUE(driver.swipe("scrollView", direction));
+        UIDriver::settle();
+        EXPECT_EQ(shownPage(), page);
+    }
+}
+
+TEST_F(PoleFormTest, AheadPoleSuggestionsFillTheFieldWhenPicked) {
+    backend.on("GET", op("PowerPole_SearchByName/TD"), list(R"([{"name": "TD-1"}, {"name": "TD-2"}])"));
+    backend.on("GET", op("PowerPole_SearchByName/ZZ"), list("[]"));
+    backend.on("GET", op("PowerPole_SearchByName/XX"), FakeResponse::dropped());
+    auto form = push(Form::kInsert);
+    form->searchBeforePoleCodeByText("TD");
+    settle();
+    ASSERT_TRUE(form->tableView());
+    EXPECT_FALSE(form->tableView()->isHidden());
+    EXPECT_EQ(form->poleCodeList(), (std::vector<std::string>{"TD-1", "TD-2"}));
+    EXPECT_EQ(driver.tableRowTexts("tableView"), (std::vector<std::string>{"TD-1", "TD-2"}));
+    ASSERT_TRUE(driver.selectRowWithText("TD-2", "tableView"));
+    EXPECT_TRUE(form->tableView()->isHidden());
+    EXPECT_EQ(form->txtAheadPoleCode()->text(), "TD-2");
+
+    // Nothing found, or the request failing, leaves the table hidden.
+    for (const char* text : {"ZZ", "XX"}) {
+        form->searchBeforePoleCodeByText(text);
+        settle();
+        EXPECT_TRUE(form->tableView()->isHidden()) << text;
+        EXPECT_TRUE(form->poleCodeList().empty()) << text;
+        EXPECT_FALSE(form->hud()) << text;
+    }
+    EXPECT_EQ(form->txtAheadPoleCode()->text(), "TD-2");
+}
+
+TEST_F(PoleFormTest, TheKeyboardMakesRoomUnderTheNameAndGivesItBack) {
+    auto form = push(Form::kInsert);
+    ASSERT_TRUE(driver.typeText("txtPoleName", "T"));
+    UIDriver::settle();
+    CGFloat keyboard = UIKeyboardFrameOnScreen().size.height;
+    ASSERT_GT(keyboard, 0);
+    EXPECT_EQ(form->scrollView()->contentInset().bottom, keyboard);
+    EXPECT_EQ(form->scrollView()->scrollIndicatorInsets().bottom, keyboard);
+    EXPECT_EQ(form->frm_Origin().y, form->txtPoleName()->frame().origin.y);
+    ASSERT_TRUE(driver.endEditing());
+    UIDriver::settle();
+    EXPECT_EQ(form->scrollView()->contentInset().bottom, 0);
+    EXPECT_EQ(form->scrollView()->scrollIndicatorInsets().bottom, 0);
 }
