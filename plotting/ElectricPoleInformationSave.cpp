@@ -271,6 +271,17 @@ void ElectricPoleInformationViewController::sendPoleDocument(DocumentSender send
         });
 }
 
+void ElectricPoleInformationViewController::showProcess(float fraction) {
+    if (!progressView_) progressView_ = VeveHelper::createProcessView(sharedAs<UIViewController>());
+    progressView_->setProgress(fraction, true);
+}
+
+void ElectricPoleInformationViewController::stopProcess() {
+    if (!progressView_) return;
+    progressView_->removeFromSuperview();
+    progressView_.reset();
+}
+
 void ElectricPoleInformationViewController::endWork() {
     stopLoading();
     busy_ = false;
@@ -282,10 +293,7 @@ void ElectricPoleInformationViewController::documentAnswered(const std::string& 
         showAlertBox(kAlertTitle, message);
         return;
     }
-    if (progressView_) {
-        progressView_->removeFromSuperview();
-        progressView_.reset();
-    }
+    stopProcess();
     saveDataLocal();
     ShareData::instance()->epInfoProxy()->clearAllData();
     auto weak = weakSelf();

@@ -10,6 +10,7 @@
 #include "foundation/registries/Settings.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
+#include "foundation/utilities/DatetimeConvert.h"
 #include "foundation/utilities/NSString.h"
 #include "foundation/utilities/SiUtils.h"
 #include "foundation/controls/PhotoViewers.h"
@@ -282,6 +283,11 @@ void ElectricPoleInformationViewController::loadView() {
     config.namePart = [weak] {
         auto self = weak.lock();
         return self ? self->branchId() : std::string();
+    };
+    config.libraryName = [weak] {
+        auto self = weak.lock();
+        return "TaveliniOS_ChamTruDien_" + (self ? self->branchId() : std::string()) + "_IMG" +
+               DatetimeConvert::getCurrentDateStringWithFormater("yyyyMMddHHmmssSSS") + ".JPG";
     };
     config.location = [weak] {
         auto self = weak.lock();

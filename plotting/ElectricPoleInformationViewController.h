@@ -262,6 +262,11 @@ public:
     void deleteElectricPoleInfo(const std::string& poleId);
     void showAlertBox(const std::string& title, const std::string& message) override;
     void dismissKeyboard();
+    // A thin progress bar at the fraction (0 to 1), made on first use.
+    void showProcess(float fraction);
+    std::shared_ptr<UIProgressView> progressView() const { return progressView_; }
+    // The bar goes and is forgotten.
+    void stopProcess();
 
     // ---- Tabs -------------------------------------------------------------------
     void btnTab_Touchup(const std::shared_ptr<UIButton>& tab);

@@ -309,3 +309,23 @@ void PhotoSlotStrip::imagePickerController(const std::shared_ptr<UIImagePickerCo
 void PhotoSlotStrip::imagePickerControllerDidCancel(const std::shared_ptr<UIImagePickerController>& picker) {
     picker->dismissViewControllerAnimated(true);
 }
+
+void PhotoSlotStrip::qb_imagePickerController(const std::shared_ptr<QBImagePickerController>& picker,
+                                              const std::vector<PHAsset>& assets) {
+    if (picker) picker->dismissViewControllerAnimated(true);
+    if (!selectedIndex_ || assets.empty()) return;
+    size_t slot = *selectedIndex_;
+    auto weak = weak_from_this();
+    VeveHelper::showImageLibraryFromAsset(
+        assets, config_.namePart ? config_.namePart() : std::string(), config_.toolName, labelOf(slot),
+        [weak, slot](const std::shared_ptr<PhotoUpload>& photo) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (self->config_.libraryName) {
+                std::string name = self->config_.libraryName();
+                std::replace(name.begin(), name.end(), ' ', '@');
+                photo->setName(name);
+            }
+            self->placePhoto(slot, photo);
+        });
+}

@@ -39,6 +39,7 @@ class UIImage;
 class PhotoSlotStrip : public UICollectionViewDataSource,
                        public UICollectionViewDelegate,
                        public UIImagePickerControllerDelegate,
+                       public QBImagePickerControllerDelegate,
                        public std::enable_shared_from_this<PhotoSlotStrip> {
 public:
     static constexpr size_t kSlotCount = 3;
@@ -66,6 +67,9 @@ public:
         std::string stampText;
         // The name part of a new photograph (the branch or the project).
         std::function<std::string()> namePart;
+        // The name of a photograph chosen from the library (blanks become
+        // "@"); none: named as a camera shot.
+        std::function<std::string()> libraryName;
         // The device position stamped on a shot.
         std::function<std::string()> location;
         LinkResolver resolveLink;
@@ -144,6 +148,12 @@ public:
     void imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
                                const UIImagePickerMediaInfo& didFinishPickingMediaWithInfo) override;
     void imagePickerControllerDidCancel(const std::shared_ptr<UIImagePickerController>& picker) override;
+
+    // ---- Library ----------------------------------------------------------
+    // Every chosen photograph (300 x 300, JPEG at 0.7) lands in the selected
+    // slot, so the last one delivered stays.
+    void qb_imagePickerController(const std::shared_ptr<QBImagePickerController>& picker,
+                                  const std::vector<PHAsset>& didFinishPickingAssets) override;
 
 private:
     std::optional<size_t> slotOfStored(size_t index) const;

@@ -404,3 +404,32 @@ TEST_F(PoleFormTest, TheKeyboardMakesRoomUnderTheNameAndGivesItBack) {
     EXPECT_EQ(form->scrollView()->contentInset().bottom, 0);
     EXPECT_EQ(form->scrollView()->scrollIndicatorInsets().bottom, 0);
 }
+
+TEST_F(PoleFormTest, PhotographsFromTheLibraryLandInTheTappedSlotTheLastOneStaying) {
+    MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
+    MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
+    PhotoLibrarySimulator::addImageData(jpeg(40, 40));
+    PhotoLibrarySimulator::addImageData(jpeg(60, 30));
+    auto form = push(Form::kInsert);
+    ASSERT_TRUE(driver.tap("btnTabImage"));
+    ASSERT_TRUE(driver.selectItem("collectionViewPoleImage", 0, 2));
+    // The camera opened for the empty slot; the user goes to the library.
+    if (auto camera = ImagePickerSimulator::visiblePicker()) camera->dismissViewControllerAnimated(false);
+    UIDriver::settle();
+    auto assets = PhotoLibrarySimulator::allAssets();
+    ASSERT_EQ(assets.size(), 2u);
+    form->photoStrip()->qb_imagePickerController(nullptr, assets);
+    ASSERT_TRUE(testenv::pumpUntil([&] { return form->photoStrip()->arrUpload()[2] != nullptr; }));
+    testenv::pumpFor(0.3);
+    UIDriver::settle();
+    const auto& strip = *form->photoStrip();
+    EXPECT_FALSE(strip.arrUpload()[0]);
+    EXPECT_FALSE(strip.arrUpload()[1]);
+    auto chosen = strip.arrUpload()[2];
+    EXPECT_EQ(chosen->label(), "image3");
+    EXPECT_EQ(chosen->url(), assets.back().fileURL());
+    EXPECT_EQ(chosen->size(), chosen->dataImage().size());
+    EXPECT_EQ(chosen->name().rfind("TaveliniOS_ChamTruDien_4_IMG", 0), 0u) << chosen->name();
+    EXPECT_EQ(chosen->name().substr(chosen->name().size() - 4), ".JPG");
+    EXPECT_EQ(chosen->name().find(' '), std::string::npos);
+}
