@@ -13,6 +13,7 @@
 #include "foundation/utilities/DatetimeConvert.h"
 #include "foundation/utilities/NSString.h"
 #include "foundation/utilities/SiUtils.h"
+#include "foundation/controls/ImageCollectionViewCell.h"
 #include "foundation/controls/PhotoViewers.h"
 #include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
@@ -170,6 +171,10 @@ void ElectricPoleInformationViewController::loadView() {
         root->addSubview(tab);
     }
 
+    vAnimationBtn_ = std::make_shared<UIView>(CGRectMake(0, 38, width / 3, 2));
+    vAnimationBtn_->setOutletName("vAnimationBtn");
+    root->addSubview(vAnimationBtn_);
+
     scrollView_ = std::make_shared<UIScrollView>(CGRectMake(0, 40, width, bounds.size.height - 100));
     scrollView_->setOutletName("scrollView");
     root->addSubview(scrollView_);
@@ -180,7 +185,7 @@ void ElectricPoleInformationViewController::loadView() {
     vBasic_->setOutletName("vBasic");
     vAdvance_->setOutletName("vAdvance");
     vImage_->setOutletName("vImage");
-    for (const auto& page : {vBasic_, vAdvance_, vImage_}) scrollView_->addSubview(page);
+    scrollView_->addSubview(vBasic_);
 
     // Basic: branch, name, pole ahead, position, the eight attributes.
     const auto& table = PoleChoices::all();
@@ -259,7 +264,7 @@ void ElectricPoleInformationViewController::loadView() {
             [weak, weakBox] {
                 auto self = weak.lock();
                 auto b = weakBox.lock();
-                if (self && b) self->chkCheckBox(b);
+                if (self && b) self->chkCheckBox_Touchup(b);
             },
             UIControlEventTouchUpInside);
     }
@@ -328,6 +333,7 @@ void ElectricPoleInformationViewController::viewDidLoad() {
     if (flagAction_ == kInsert) setTitle("Thêm thông tin trụ điện");
     else if (flagAction_ == kUpdate) setTitle("Cập nhật thông tin trụ điện");
     addTapDismissKeyboard(sharedAs<ElectricPoleInformationViewController>());
+    setupTabView();
     addSwipeView();
     showTabView(btnTabBasic_);
     configSeachBtn();
@@ -346,33 +352,18 @@ void ElectricPoleInformationViewController::viewDidLoad() {
     txtDistrict_->setPlaceholder("Nhập quận/huyện");
     txtWard_->setPlaceholder("Nhập phường/xã");
     txtStreet_->setPlaceholder("Nhập đường");
-    for (const auto& box : {txtPop_, txtTruNhapDai_})
-        if (auto layer = box->layer()) {
-            layer->setBorderColor(kBoxBorder);
-            layer->setBorderWidth(0.3);
-            layer->setCornerRadius(3);
-        }
-    // The across-street list.
-    tableViewOverStreet_->registerCellClass<PoleOverStreetTableViewCell>(PoleOverStreetTableViewCell::kIdentifier);
-    auto self = sharedAs<ElectricPoleInformationViewController>();
-    tableViewOverStreet_->setDelegate(self);
-    tableViewOverStreet_->setDataSource(self);
+    initTableViewCell();
+    initLayoutContenView();
     arrayListTuCap_.clear();
     arrayListTapDiem_.clear();
-    // Only the name takes typing; the code fields are filled by the search.
-    txtPoleName_->setTag(10);
-    for (const auto& field : {txtPoleName_, txtPop_, txtTuCap_, txtAheadPoleCode_}) field->setDelegate(self);
-    txtAddress_->setDelegate(self);
-    // checkBoxDefault
-    chkCotTreCapJOL_->setChecked(true);
-    for (const auto& box : {chkMayBienAp_, chkMangXong_, chkongCongTrinhNgam_, chkTruBangDuong_}) box->setChecked(false);
-    vElectricPoleCross_->setHidden(!chkTruBangDuong_->isChecked());
+    initArr();
+    setUpCollectionView();
+    setupTextField();
+    checkBoxDefault();
     registerForKeyboardNotifications();
 
     getTokenUploadImage();
-    locationManager_ = std::make_shared<CLLocationManager>();
-    locationManager_->setDesiredAccuracy(100);
-    locationManager_->startUpdatingLocation();
+    getlocationManage();
     if (flagAction_ == kInsert) {
         getDataFromLocal();
         for (size_t i = 0; i < PoleChoices::kCount; ++i) loadChoice(i);
@@ -396,6 +387,64 @@ void ElectricPoleInformationViewController::viewDidAppear(bool animated) {
 void ElectricPoleInformationViewController::viewWillDisappear(bool animated) {
     SearchOptionViewController::viewWillDisappear(animated);
     if (isMovingFromParentViewController() && flagAction_ == kUpdate) ResetElectricPoleInfoVC();
+}
+
+void ElectricPoleInformationViewController::initTableViewCell() {
+    tableViewOverStreet_->registerCellClass<PoleOverStreetTableViewCell>(PoleOverStreetTableViewCell::kIdentifier);
+    if (!arrayListPoleOverStrert_) arrayListPoleOverStrert_ = newMutableList<std::string>();
+    auto self = sharedAs<ElectricPoleInformationViewController>();
+    tableViewOverStreet_->setDelegate(self);
+    tableViewOverStreet_->setDataSource(self);
+}
+
+void ElectricPoleInformationViewController::initLayoutContenView() {
+    for (const auto& box : {txtPop_, txtTruNhapDai_})
+        if (auto layer = box->layer()) {
+            layer->setBorderColor(kBoxBorder);
+            layer->setBorderWidth(0.3);
+            layer->setCornerRadius(3);
+        }
+}
+
+void ElectricPoleInformationViewController::initArr() {
+    strip_->reset();
+    strip_->initArrIndex();
+}
+
+void ElectricPoleInformationViewController::setUpCollectionView() {
+    collectionViewPoleImage()->registerNib(ImageCollectionViewCell::kNibName, PhotoSlotStrip::kCellIdentifier);
+}
+
+void ElectricPoleInformationViewController::setupTextField() {
+    auto self = sharedAs<ElectricPoleInformationViewController>();
+    // Only the name takes typing; the code fields are filled by the search.
+    txtPoleName_->setTag(10);
+    for (const auto& field : {txtPoleName_, txtPop_, txtTuCap_, txtAheadPoleCode_}) field->setDelegate(self);
+    txtAddress_->setDelegate(self);
+    auto weak = weakSelf();
+    txtAheadPoleCode_->addTarget(
+        [weak] {
+            if (auto form = weak.lock()) form->textFieldDidChange(form->txtAheadPoleCode_);
+        },
+        UIControlEventEditingChanged);
+}
+
+void ElectricPoleInformationViewController::textFieldDidChange(const std::shared_ptr<UITextField>&) {}
+
+void ElectricPoleInformationViewController::checkBoxDefault() {
+    chkCotTreCapJOL_->setChecked(true);
+    for (const auto& box : {chkMayBienAp_, chkMangXong_, chkongCongTrinhNgam_, chkTruBangDuong_}) box->setChecked(false);
+    vElectricPoleCross_->setHidden(!chkTruBangDuong_->isChecked());
+}
+
+void ElectricPoleInformationViewController::getlocationManage() {
+    locationManager_ = std::make_shared<CLLocationManager>();
+    locationManager_->setDesiredAccuracy(100);
+    locationManager_->startUpdatingLocation();
+    if (auto nav = navigationController()) {
+        nav->navigationBar()->setExclusiveTouch(true);
+        for (const auto& sub : nav->navigationBar()->subviews()) sub->setExclusiveTouch(true);
+    }
 }
 
 void ElectricPoleInformationViewController::getDataFromLocal() {
@@ -438,34 +487,53 @@ void ElectricPoleInformationViewController::getFileByKey(const std::shared_ptr<I
 // ==== Lists and the default rule ===================================================
 
 void ElectricPoleInformationViewController::loadChoice(size_t choice) {
-    const PoleChoice& row = PoleChoices::all()[choice];
     choices_[choice].button->setTitle(PoleChoices::kLoadingTitle);
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
-        applyDefault(choice);
-        return;
-    }
     auto weak = weakSelf();
-    auto client = ShareData::instance()->epProxy();
-    ((*client).*row.load)(
-        [weak, choice](const std::optional<std::vector<std::shared_ptr<ProjectObjRecord>>>& list,
-                       const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (code != "0") {
-                self->listLoadFailed(choice, message);
-                return;
-            }
-            self->choices_[choice].list = list.value_or(std::vector<std::shared_ptr<ProjectObjRecord>>{});
-            self->applyDefault(choice);
-        },
-        [weak, choice](const NSError& error) {
-            if (auto self = weak.lock()) self->listLoadFailed(choice, error.localizedDescription());
-        });
+    bool asked = loadChoiceCompletion(choice, [weak, choice](const ProjectList&) {
+        if (auto self = weak.lock()) self->applyDefault(choice);
+    });
+    if (!asked) applyDefault(choice);
 }
 
-void ElectricPoleInformationViewController::listLoadFailed(size_t choice, const std::string& message) {
-    // The choice keeps what it held; several failures make one alert.
-    applyDefault(choice);
+bool ElectricPoleInformationViewController::loadChoiceCompletion(size_t choice, ListHandler completion) {
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return false;
+    const PoleChoice& row = PoleChoices::all()[choice];
+    auto weak = weakSelf();
+    auto done = std::make_shared<ListHandler>(std::move(completion));
+    auto client = ShareData::instance()->epProxy();
+    ((*client).*row.load)(
+        [weak, choice, done](const std::optional<ProjectList>& list, const std::string& code,
+                             const std::string& message) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (code == "0") self->choices_[choice].list = list.value_or(ProjectList{});
+            else self->listLoadFailed(message);
+            // A failed load hands on the list held before.
+            if (*done) (*done)(self->choices_[choice].list);
+        },
+        [weak, choice, done](const NSError& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->listLoadFailed(error.localizedDescription());
+            if (*done) (*done)(self->choices_[choice].list);
+        });
+    return true;
+}
+
+void ElectricPoleInformationViewController::loadChoiceWithoutNetworkAlert(size_t choice) {
+    if (!SiUtils::checkNetworkAvailable()) {
+        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", "OK");
+        return;
+    }
+    choices_[choice].button->setTitle(PoleChoices::kLoadingTitle);
+    auto weak = weakSelf();
+    loadChoiceCompletion(choice, [weak, choice](const ProjectList&) {
+        if (auto self = weak.lock()) self->applyDefault(choice);
+    });
+}
+
+void ElectricPoleInformationViewController::listLoadFailed(const std::string& message) {
+    // Several failures make one alert.
     if (listAlertShown_) return;
     listAlertShown_ = true;
     auto weak = weakSelf();
@@ -513,6 +581,38 @@ void ElectricPoleInformationViewController::getPoleTypeListNew() { loadChoice(5)
 void ElectricPoleInformationViewController::getMaterialPoleListNew() { loadChoice(6); }
 void ElectricPoleInformationViewController::getPoleShapeListNew() { loadChoice(7); }
 void ElectricPoleInformationViewController::getPoleHeightListNew() { loadChoice(8); }
+
+void ElectricPoleInformationViewController::getBranchListCompletion(ListHandler c) { loadChoiceCompletion(0, std::move(c)); }
+void ElectricPoleInformationViewController::getPoleFunctionListCompletion(ListHandler c) {
+    loadChoiceCompletion(1, std::move(c));
+}
+void ElectricPoleInformationViewController::getPoleManageListCompletion(ListHandler c) {
+    loadChoiceCompletion(2, std::move(c));
+}
+void ElectricPoleInformationViewController::getPoleStatusListCompletion(ListHandler c) {
+    loadChoiceCompletion(3, std::move(c));
+}
+void ElectricPoleInformationViewController::getVoltageListCompletion(ListHandler c) { loadChoiceCompletion(4, std::move(c)); }
+void ElectricPoleInformationViewController::getPoleTypeListCompletion(ListHandler c) { loadChoiceCompletion(5, std::move(c)); }
+void ElectricPoleInformationViewController::getMaterialPoleListCompletion(ListHandler c) {
+    loadChoiceCompletion(6, std::move(c));
+}
+void ElectricPoleInformationViewController::getPoleShapeListCompletion(ListHandler c) {
+    loadChoiceCompletion(7, std::move(c));
+}
+void ElectricPoleInformationViewController::getPoleHeightListCompletion(ListHandler c) {
+    loadChoiceCompletion(8, std::move(c));
+}
+
+void ElectricPoleInformationViewController::getBranchList() { loadChoiceWithoutNetworkAlert(0); }
+void ElectricPoleInformationViewController::getPoleFunctionList() { loadChoiceWithoutNetworkAlert(1); }
+void ElectricPoleInformationViewController::getPoleManageList() { loadChoiceWithoutNetworkAlert(2); }
+void ElectricPoleInformationViewController::getPoleStatusList() { loadChoiceWithoutNetworkAlert(3); }
+void ElectricPoleInformationViewController::getVoltageList() { loadChoiceWithoutNetworkAlert(4); }
+void ElectricPoleInformationViewController::getPoleTypeList() { loadChoiceWithoutNetworkAlert(5); }
+void ElectricPoleInformationViewController::getMaterialPoleList() { loadChoiceWithoutNetworkAlert(6); }
+void ElectricPoleInformationViewController::getPoleShapeList() { loadChoiceWithoutNetworkAlert(7); }
+void ElectricPoleInformationViewController::getPoleHeightList() { loadChoiceWithoutNetworkAlert(8); }
 
 // ==== Filling from the record ========================================================
 
@@ -564,9 +664,36 @@ void ElectricPoleInformationViewController::getData() {
 
 // ==== Tabs =========================================================================
 
+void ElectricPoleInformationViewController::setupTabView() {
+    CGFloat width = UIScreen::mainScreen().bounds().size.width;
+    for (const auto& page : {vBasic_, vAdvance_, vImage_}) {
+        page->setFrame(CGRectMake(0, 0, width, page->frame().size.height));
+        if (page != vBasic_) scrollView_->addSubview(page);
+    }
+}
+
 void ElectricPoleInformationViewController::btnTab_Touchup(const std::shared_ptr<UIButton>& tab) {
-    showTabView(tab);
+    animationView(tab);
     dismissKeyboard();
+}
+
+void ElectricPoleInformationViewController::animationView(const std::shared_ptr<UIButton>& tab) {
+    if (!tab) return;
+    // The page changes under the finger; only the indicator glides.
+    showTabView(tab);
+    auto weak = weakSelf();
+    CGFloat x = tab->frame().origin.x;
+    UIView::animateWithDuration(0.3, 0.1, UIViewAnimationOptionCurveEaseInOut, [weak, x] {
+        auto self = weak.lock();
+        if (!self) return;
+        CGRect frame = self->vAnimationBtn_->frame();
+        frame.origin.x = x;
+        self->vAnimationBtn_->setFrame(frame);
+    });
+}
+
+void ElectricPoleInformationViewController::swipedown() {
+    if (presentingViewController()) dismissViewControllerAnimated(true);
 }
 
 void ElectricPoleInformationViewController::showTabView(const std::shared_ptr<UIButton>& tab) {
@@ -692,6 +819,24 @@ void ElectricPoleInformationViewController::configSeachBtn() {
     }
     btnAheadPole_->setTabType(4);
     configSearchTextField(btnAheadPole_, txtAheadPoleCode_);
+    auto weak = weakSelf();
+    for (NSInteger type = 0; type <= 3; ++type) {
+        auto field = fieldOfType(type);
+        if (!field->gestureRecognizers().empty()) continue;
+        auto tap = std::make_shared<CustomUITapGestureRecognizer>();
+        tap->setTabType(type);
+        std::weak_ptr<CustomUITapGestureRecognizer> weakTap = tap;
+        tap->addTarget([weak, weakTap] {
+            auto self = weak.lock();
+            auto t = weakTap.lock();
+            if (self && t) self->searchTextTouchUp(t);
+        });
+        field->addGestureRecognizer(tap);
+    }
+}
+
+void ElectricPoleInformationViewController::searchTextTouchUp(const std::shared_ptr<CustomUITapGestureRecognizer>& tap) {
+    if (tap) txtTouchDown(tap->tabType());
 }
 
 void ElectricPoleInformationViewController::configSearchTextField(const std::shared_ptr<CustomUIButton>& button,
@@ -782,6 +927,11 @@ void ElectricPoleInformationViewController::addPoleOverStreet() {
 
 void ElectricPoleInformationViewController::deleteObjectWithIndex(NSInteger row) {
     if (auto d = delegate()) d->removePoleOverStreet(row);
+}
+
+void ElectricPoleInformationViewController::chkCheckBox_Touchup(const std::shared_ptr<CustomUICheckbox>& box) {
+    // The box has already flipped itself under the user's tap.
+    chkCheckBox(box);
 }
 
 void ElectricPoleInformationViewController::chkCheckBox(const std::shared_ptr<CustomUICheckbox>& box) {

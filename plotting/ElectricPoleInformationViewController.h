@@ -240,6 +240,41 @@ public:
     void getMaterialPoleListNew();
     void getPoleShapeListNew();
     void getPoleHeightListNew();
+    // Each list's request with network (the network alert otherwise): the
+    // list is kept and handed on; a refusal or failure shows one alert for
+    // all and hands on the list held before.
+    using ProjectList = std::vector<std::shared_ptr<ProjectObjRecord>>;
+    using ListHandler = std::function<void(const ProjectList& list)>;
+    void getBranchListCompletion(ListHandler completion);
+    void getPoleFunctionListCompletion(ListHandler completion);
+    void getPoleManageListCompletion(ListHandler completion);
+    void getPoleStatusListCompletion(ListHandler completion);
+    void getVoltageListCompletion(ListHandler completion);
+    void getPoleTypeListCompletion(ListHandler completion);
+    void getMaterialPoleListCompletion(ListHandler completion);
+    void getPoleShapeListCompletion(ListHandler completion);
+    void getPoleHeightListCompletion(ListHandler completion);
+    // The loads of one list with their own network alert ("Có lỗi xảy ra");
+    // the default rule follows the list.
+    void getBranchList();
+    void getPoleFunctionList();
+    void getPoleManageList();
+    void getPoleStatusList();
+    void getVoltageList();
+    void getPoleTypeList();
+    void getMaterialPoleList();
+    void getPoleShapeList();
+    void getPoleHeightList();
+    // Set-up steps of the form's load.
+    void initTableViewCell();
+    void initLayoutContenView();
+    void initArr();
+    void setUpCollectionView();
+    void setupTextField();
+    // A change of txtAheadPoleCode's text; nothing to do.
+    void textFieldDidChange(const std::shared_ptr<UITextField>& textField);
+    void checkBoxDefault();
+    void getlocationManage();
 
     // ---- Documents ---------------------------------------------------------------
     std::string createJSON() const;
@@ -269,7 +304,12 @@ public:
     void stopProcess();
 
     // ---- Tabs -------------------------------------------------------------------
+    void setupTabView();
     void btnTab_Touchup(const std::shared_ptr<UIButton>& tab);
+    // The tab indicator moves under the tab, then the tab's page shows.
+    void animationView(const std::shared_ptr<UIButton>& tab);
+    // Closes the form when it was presented.
+    void swipedown();
     void showTabView(const std::shared_ptr<UIButton>& tab);
     void swipeleft();
     void swiperight();
@@ -302,6 +342,8 @@ public:
     void configSearchTextField(const std::shared_ptr<CustomUIButton>& button,
                                const std::shared_ptr<UITextField>& textField);
     void txtTouchDown(NSInteger type);
+    // A tap on a code field: the code search of the tap's kind.
+    void searchTextTouchUp(const std::shared_ptr<CustomUITapGestureRecognizer>& tap);
     void btnSearchTouchup(const std::shared_ptr<CustomUIButton>& button);
     void didSearchData(const std::shared_ptr<ElectricPoleSearchModel>& item, NSInteger type) override;
     void appenSearch(const std::shared_ptr<UITextField>& field, const std::string& value, NSInteger type);
@@ -321,6 +363,7 @@ public:
     void addPoleOverStreet();
     void deleteObjectWithIndex(NSInteger row) override;
     void chkCheckBox(const std::shared_ptr<CustomUICheckbox>& box);
+    void chkCheckBox_Touchup(const std::shared_ptr<CustomUICheckbox>& box);
 
     // ---- Table (across-street rows) ------------------------------------------------
     NSInteger numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView, NSInteger section) override;
@@ -358,7 +401,10 @@ private:
     std::shared_ptr<ElectricPoleInfoRecord> record() const;
     std::shared_ptr<ElectricPoleInformationDelegate> delegate() const { return delegate_.lock(); }
     void loadChoice(size_t choice);
-    void listLoadFailed(size_t choice, const std::string& message);
+    // False when there is no network (its alert shown).
+    bool loadChoiceCompletion(size_t choice, ListHandler completion);
+    void loadChoiceWithoutNetworkAlert(size_t choice);
+    void listLoadFailed(const std::string& message);
     void openChoice(size_t choice);
     void setChoice(size_t choice, const std::string& id, const std::string& name);
     bool choiceChosen(size_t choice) const;
@@ -406,6 +452,7 @@ private:
     std::shared_ptr<UIProgressView> progressView_;
 
     std::shared_ptr<UIScrollView> scrollView_;
+    std::shared_ptr<UIView> vAnimationBtn_;
     std::shared_ptr<UIButton> btnTabBasic_, btnTabAdvance_, btnTabImage_;
     std::shared_ptr<UIView> vBasic_, vAdvance_, vImage_, vElectricPoleCross_;
     std::shared_ptr<UITextField> txtPoleName_, txtAheadPoleCode_, txtDistrict_, txtWard_, txtStreet_;

@@ -258,6 +258,14 @@ TEST_F(PoleFormTest, EachCodeKindSearchesItsOwnType) {
         ASSERT_TRUE(driver.tapBackButton());
         settle();
     }
+    // A tap on a code field opens the search of its kind too.
+    ASSERT_TRUE(driver.tap("btnTabAdvance"));
+    ASSERT_EQ(form->txtTapDiem()->gestureRecognizers().size(), 1u);
+    ASSERT_TRUE(form->txtTapDiem()->gestureRecognizers()[0]->simulate());
+    settle();
+    auto search = std::dynamic_pointer_cast<ElectricPoleSearchVCtrl>(navigation->topViewController());
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->title(), "Tìm kiếm mã tập điểm");
 }
 
 TEST_F(PoleFormTest, AtMostTenPolesAcrossTheStreet) {
