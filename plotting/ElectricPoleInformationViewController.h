@@ -77,6 +77,7 @@ public:
     NSInteger indexPath() const { return indexPath_; }
     void setIndexPath(NSInteger row) { indexPath_ = row; }
     void setCellDelegate(std::weak_ptr<PoleOverStreetTableViewCellDelegate> d) { cellDelegate_ = std::move(d); }
+    std::shared_ptr<PoleOverStreetTableViewCellDelegate> cellDelegate() const { return cellDelegate_.lock(); }
     std::string className() const override { return "PoleOverStreetTableViewCell"; }
 
 private:
@@ -99,6 +100,7 @@ public:
     static constexpr const char* kUpdate = "update";
     static constexpr size_t kMaxNameLength = 50;
     static constexpr size_t kMaxPolesOverStreet = 10;
+    using ProjectList = std::vector<std::shared_ptr<ProjectObjRecord>>;
 
     ElectricPoleInformationViewController();
     // The base initialiser, then the process's pole photo queue; Basic tab.
@@ -172,6 +174,23 @@ public:
     const std::vector<std::shared_ptr<ProjectObjRecord>>& arrBranch() const { return choiceList(0); }
     const std::shared_ptr<ProjectObjRecord>& currentBranch() const { return choiceCurrent(0); }
     void setCurrentBranch(std::shared_ptr<ProjectObjRecord> item) { setChoiceCurrent(0, std::move(item)); }
+    // Each attribute's loaded list and current item, by name.
+    const ProjectList& arrPoleFunction() const { return choiceList(1); }
+    const ProjectList& arrPoleManage() const { return choiceList(2); }
+    const ProjectList& arrPoleStatus() const { return choiceList(3); }
+    const ProjectList& arrVoltage() const { return choiceList(4); }
+    const ProjectList& arrPoleType() const { return choiceList(5); }
+    const ProjectList& arrMaterialPole() const { return choiceList(6); }
+    const ProjectList& arrPoleShape() const { return choiceList(7); }
+    const ProjectList& arrPoleHeight() const { return choiceList(8); }
+    const std::shared_ptr<ProjectObjRecord>& currentPoleFunction() const { return choiceCurrent(1); }
+    const std::shared_ptr<ProjectObjRecord>& currentPoleManage() const { return choiceCurrent(2); }
+    const std::shared_ptr<ProjectObjRecord>& currentPoleStatus() const { return choiceCurrent(3); }
+    const std::shared_ptr<ProjectObjRecord>& currentVoltage() const { return choiceCurrent(4); }
+    const std::shared_ptr<ProjectObjRecord>& currentPoleType() const { return choiceCurrent(5); }
+    const std::shared_ptr<ProjectObjRecord>& currentMaterialPole() const { return choiceCurrent(6); }
+    const std::shared_ptr<ProjectObjRecord>& currentPoleShape() const { return choiceCurrent(7); }
+    const std::shared_ptr<ProjectObjRecord>& currentPoleHeight() const { return choiceCurrent(8); }
     std::shared_ptr<UIButton> btnSelectBranch() const { return choiceButton(0); }
     std::shared_ptr<UIButton> btnSelectPoleFunction() const { return choiceButton(1); }
     std::shared_ptr<UIButton> btnSelectPoleManage() const { return choiceButton(2); }
@@ -243,7 +262,6 @@ public:
     // Each list's request with network (the network alert otherwise): the
     // list is kept and handed on; a refusal or failure shows one alert for
     // all and hands on the list held before.
-    using ProjectList = std::vector<std::shared_ptr<ProjectObjRecord>>;
     using ListHandler = std::function<void(const ProjectList& list)>;
     void getBranchListCompletion(ListHandler completion);
     void getPoleFunctionListCompletion(ListHandler completion);

@@ -128,6 +128,8 @@ void ElectricPoleSearchVCtrl::loadView() {
                                                UITableViewStylePlain);
     tblSearch_->setOutletName("tblSearch");
     root->addSubview(tblSearch_);
+    csTblBottom_ = std::make_shared<NSLayoutConstraint>(0);
+    root->addConstraint(csTblBottom_);
     setView(root);
 }
 
@@ -149,7 +151,20 @@ void ElectricPoleSearchVCtrl::viewDidLoad() {
 void ElectricPoleSearchVCtrl::endSearchEditing() {
     sbName_->resignFirstResponder();
     view()->endEditing(true);
+    csTblBottom_->setConstant(0);
 }
+
+void ElectricPoleSearchVCtrl::viewWillAppear(bool animated) {
+    // The panel base's appearance handling is left out on purpose.
+    UIViewController::viewWillAppear(animated);
+    registerForKeyboardNotifications();
+}
+
+void ElectricPoleSearchVCtrl::keyboardWasShown(const NSNotification& notification) {
+    csTblBottom_->setConstant(-keyboardSize(notification).height);
+}
+
+void ElectricPoleSearchVCtrl::keyboardWillBeHidden(const NSNotification&) { csTblBottom_->setConstant(0); }
 
 void ElectricPoleSearchVCtrl::textDidChange(const std::shared_ptr<UISearchBar>&, const std::string& searchText) {
     if (searchText.empty()) endSearchEditing();

@@ -108,9 +108,16 @@ public:
     std::shared_ptr<UILabel> lblTitle() const { return lblTitle_; }
     std::shared_ptr<UITableView> tblSearch() const { return tblSearch_; }
     std::shared_ptr<CustomUISearchbar> sbName() const { return sbName_; }
+    // The room between the result table's bottom and the view's: minus the
+    // keyboard's height while it shows, 0 otherwise.
+    std::shared_ptr<NSLayoutConstraint> csTblBottom() const { return csTblBottom_; }
 
     void loadView() override;
     void viewDidLoad() override;
+    // Observes the keyboard each time the screen is about to appear.
+    void viewWillAppear(bool animated) override;
+    void keyboardWasShown(const NSNotification& notification) override;
+    void keyboardWillBeHidden(const NSNotification& notification) override;
     std::string screenName() const override { return "ElectricPoleSearchVCtrl"; }
 
     void searchBeforePoleCodeByText(const std::string& text, const std::string& type);
@@ -131,6 +138,7 @@ private:
     std::shared_ptr<UIButton> btnBack_;
     std::shared_ptr<UITableView> tblSearch_;
     std::shared_ptr<CustomUISearchbar> sbName_;
+    std::shared_ptr<NSLayoutConstraint> csTblBottom_;
     // The text of the latest search; answers to earlier texts are dropped.
     std::string latestText_;
 };

@@ -36,6 +36,7 @@ public:
     void setExitInfoProjectObjectVC_handler(ExitHandler handler) override {
         exitInfoProjectObjectVC_handler_ = std::move(handler);
     }
+    const ExitHandler& exitInfoProjectObjectVC_handler() const { return exitInfoProjectObjectVC_handler_; }
     const std::string& actionType() const { return actionType_; }
     const std::vector<std::shared_ptr<ProjectObjRecord>>& arrObjList() const { return arrObjList_; }
     // The current choice of the screen's own list (none for the region list).

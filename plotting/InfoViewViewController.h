@@ -56,6 +56,13 @@ public:
     const std::string& name() const { return name_; }
     void setName(const std::string& name) { name_ = name; }
     const std::vector<std::shared_ptr<ProjectObjRecord>>& arrObjList() const { return arrObjList_; }
+    // Set by some callers and kept; the picker does not read them.
+    const std::shared_ptr<ProjectObjRecord>& obj() const { return obj_; }
+    void setObj(std::shared_ptr<ProjectObjRecord> obj) { obj_ = std::move(obj); }
+    const std::shared_ptr<ProjectObjRecord>& objProject() const { return objProject_; }
+    void setObjProject(std::shared_ptr<ProjectObjRecord> obj) { objProject_ = std::move(obj); }
+    bool isFilter() const { return isFilter_; }
+    void setIsFilter(bool on) { isFilter_ = on; }
     void setArrObjList(std::vector<std::shared_ptr<ProjectObjRecord>> list) { arrObjList_ = std::move(list); }
     const std::vector<std::shared_ptr<ProjectObjRecord>>& array() const { return array_; }
     bool isSearch() const { return isSearch_; }
@@ -106,6 +113,9 @@ private:
     std::shared_ptr<ProjectObjRecord> objBranch_;
     std::shared_ptr<ProjectObjRecord> objDistrict_;
     std::string name_;
+    std::shared_ptr<ProjectObjRecord> obj_;
+    std::shared_ptr<ProjectObjRecord> objProject_;
+    bool isFilter_ = false;
     std::vector<std::shared_ptr<ProjectObjRecord>> arrObjList_;
     std::vector<std::shared_ptr<ProjectObjRecord>> array_;
     bool isSearch_ = false;

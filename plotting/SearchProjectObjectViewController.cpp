@@ -354,6 +354,7 @@ void SearchProjectObjectViewController::showAlertActionSheetViewControlerWithTyp
     }
     picker->setCabType(cabType_);
     picker->setActionType(key);
+    picker->setObj(std::make_shared<ProjectObjRecord>());
     picker->setName(selectTDNameBtn_->currentTitle());
     picker->setObjBranch(stored("tDBranchList"));
     picker->setObjDistrict(stored("TDDistrict"));

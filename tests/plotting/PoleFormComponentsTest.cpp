@@ -207,10 +207,16 @@ TEST_F(PoleFormTest, TheCodeSearchShowsOnlyTheAnswerToTheLatestText) {
     EXPECT_EQ(search->title(), "Tìm kiếm mã Pop");
     EXPECT_EQ(search->sbName()->placeholder(), "Tìm kiếm mã Pop");
     EXPECT_EQ(UISearchBar::cancelButtonAppearanceTitle(), "Huỷ");
+    // The results keep above the keyboard while the user types.
+    ASSERT_TRUE(driver.endEditing());
     ASSERT_TRUE(driver.typeText("sbName", "AB"));
+    EXPECT_EQ(search->csTblBottom()->constant(), -UIKeyboardFrameOnScreen().size.height);
     testenv::pumpFor(1.0);
     UIDriver::settle();
     EXPECT_EQ(driver.tableRowTexts("tblSearch"), std::vector<std::string>{"POP-AB"});
+    ASSERT_TRUE(driver.endEditing());
+    UIDriver::settle();
+    EXPECT_EQ(search->csTblBottom()->constant(), 0);
     ASSERT_TRUE(driver.selectRowWithText("POP-AB"));
     settle();
     EXPECT_EQ(navigation->topViewController(), form);
