@@ -83,6 +83,14 @@ std::shared_ptr<UIAlertController> InfoViewViewController::showInActionSheet(
     return sheet;
 }
 
+std::optional<std::string> InfoViewViewController::keptBranchName(const std::string& branchId) {
+    auto owner = NSUserDefaults::standardUserDefaults().stringForKey(kBranchCacheOwnerKey);
+    if (!owner || *owner != currentUserName()) return std::nullopt;
+    for (const auto& branch : ProjectObjRecord::loadDataArrayWithKey(kBranchCacheKey))
+        if (branch && branch->p_ID() == branchId) return branch->p_Name();
+    return std::nullopt;
+}
+
 NSInteger InfoViewViewController::convertActionTypeWithType(const std::string& key) {
     auto info = infoOf(key);
     return info ? info->number : 0;

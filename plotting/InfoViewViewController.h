@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
                                                                 CGSize size);
 
     static NSInteger convertActionTypeWithType(const std::string& key);
+    // The name of a branch in the signed-in user's kept branch list, or
+    // nothing when the list is not the user's or lacks the branch.
+    static std::optional<std::string> keptBranchName(const std::string& branchId);
 
     // ---- Inputs -------------------------------------------------------------
     const std::string& actionType() const { return actionType_; }

@@ -89,18 +89,24 @@ void SearchProjectObjectViewController::loadView() {
     auto root = std::make_shared<UIView>(bounds);
     root->setBackgroundColor(UIColor::whiteColor());
     auto weak = weakSelf();
+    // The fields scroll between the tabs and the two buttons at the bottom.
+    scrollView_ = std::make_shared<UIScrollView>(CGRectMake(0, 43, width, bounds.size.height - 43 - 60));
+    scrollView_->setOutletName("scrollView");
+    root->addSubview(scrollView_);
+    std::shared_ptr<UIView> parent = root;
     auto button = [&](const std::string& outlet, const std::string& title, CGRect frame,
                       void (SearchProjectObjectViewController::*action)()) {
         auto b = UIButton::buttonWithType(UIButtonTypeCustom);
         b->setFrame(frame);
         b->setOutletName(outlet);
         b->setTitle(title);
-        b->addTarget(
-            [weak, action] {
-                if (auto self = weak.lock()) ((*self).*action)();
-            },
-            UIControlEventTouchUpInside);
-        root->addSubview(b);
+        if (action)
+            b->addTarget(
+                [weak, action] {
+                    if (auto self = weak.lock()) ((*self).*action)();
+                },
+                UIControlEventTouchUpInside);
+        parent->addSubview(b);
         return b;
     };
     using S = SearchProjectObjectViewController;
@@ -110,18 +116,23 @@ void SearchProjectObjectViewController::loadView() {
                               &S::bt_advancedInfo_touchUpInside);
     viewOrange_ = std::make_shared<UIView>(CGRectMake(0, 0, width / 2 - 1, 43));
     root->addSubview(viewOrange_);
+    parent = scrollView_;
     selectProjectBtn_ = button("selectProjectBtn", kNoProject, CGRectMake(15, 50, width - 30, 40),
                                &S::selectProjectBtn_touchUpInside);
     brandButton_ = button("brandButton", "", CGRectMake(15, 96, width / 2 - 20, 40), &S::selectBrandProject);
     districtButton_ = button("districtButton", "", CGRectMake(width / 2 + 5, 96, width / 2 - 20, 40),
                              &S::selectDistrictButton);
-    cabADSLBtn_ = button("cabADSLBtn", "ADSL", CGRectMake(15, 142, (width - 30) / 3, 36), &S::getTDNameADSL);
+    typeProjectButton_ = button("typeProjectButton", "", CGRectMake(15, 96, 0, 0), nullptr);
+    selectMoreDictrictButton_ = button("selectMoreDictrictButton", "", CGRectMake(width - 40, 96, 0, 0), nullptr);
+    moreDictrictButton_ = button("moreDictrictButton", "", CGRectMake(width - 40, 96, 0, 0), nullptr);
+    moreDictrictButtonupdown_ = button("moreDictrictButtonupdown", "", CGRectMake(width - 40, 96, 0, 0), nullptr);
+    cabADSLBtn_ = button("cabADSLBtn", "ADSL", CGRectMake(15, 142, (width - 30) / 3, 36), &S::cabADSLBtn_touchUpInside);
     cabFTTHBtn_ = button("cabFTTHBtn", "FTTH", CGRectMake(15 + (width - 30) / 3, 142, (width - 30) / 3, 36),
-                         &S::getTDNameFTTH);
+                         &S::cabFTTHBtn_touchUpInside);
     cabPONBtn_ = button("cabPONBtn", "PON", CGRectMake(15 + 2 * (width - 30) / 3, 142, (width - 30) / 3, 36),
-                        &S::getTDNamePON);
+                        &S::cabPONBtn_touchUpInside);
     viewBackgroundAnimation_ = std::make_shared<UIView>(cabPONBtn_->frame());
-    root->insertSubview(viewBackgroundAnimation_, 0);
+    scrollView_->insertSubview(viewBackgroundAnimation_, 0);
     selectTDNameBtn_ = std::make_shared<UIComboBox>(CGRectMake(15, 184, width - 30, 40));
     selectTDNameBtn_->setOutletName("selectTDNameBtn");
     selectTDNameBtn_->setTitle(kNoCapacity);
@@ -130,16 +141,16 @@ void SearchProjectObjectViewController::loadView() {
             if (auto self = weak.lock()) self->selectTDNameBtn_touchUpInside();
         },
         UIControlEventTouchUpInside);
-    root->addSubview(selectTDNameBtn_);
+    scrollView_->addSubview(selectTDNameBtn_);
     latLongTxt_ = std::make_shared<UILabel>(CGRectMake(15, 230, width - 30, 30));
     latLongTxt_->setOutletName("latLongTxt");
-    root->addSubview(latLongTxt_);
+    scrollView_->addSubview(latLongTxt_);
     addressTxt_ = std::make_shared<UITextView>(CGRectMake(15, 266, width - 30, 60));
     addressTxt_->setOutletName("addressTxt");
-    root->addSubview(addressTxt_);
+    scrollView_->addSubview(addressTxt_);
     noteTxt_ = std::make_shared<UITextView>(CGRectMake(15, 332, width - 30, 60));
     noteTxt_->setOutletName("noteTxt");
-    root->addSubview(noteTxt_);
+    scrollView_->addSubview(noteTxt_);
 
     PhotoSlotStrip::Config config;
     config.labels = {"Hinh1", "Hinh2", "Hinh3"};
@@ -170,12 +181,21 @@ void SearchProjectObjectViewController::loadView() {
         self->presentPopupViewController(viewer, 1);
     };
     strip_ = std::make_shared<PhotoSlotStrip>(std::move(config), weakSelf());
-    root->addSubview(strip_->collectionView("collectionView", CGRectMake(0, 398, width, 200)));
+    viewShadowCollectionview_ = std::make_shared<UIView>(CGRectMake(0, 398, width, 200));
+    viewShadowCollectionview_->setOutletName("viewShadowCollectionview");
+    scrollView_->addSubview(viewShadowCollectionview_);
+    viewShadowCollectionview_->addSubview(strip_->collectionView("collectionView", CGRectMake(0, 0, width, 200)));
+    heightView_ = std::make_shared<NSLayoutConstraint>(610);
+    scrollView_->setContentSize(CGSizeMake(width, heightView_->constant()));
 
+    parent = root;
     addBtn_ = button("addBtn", "Thêm mới", CGRectMake(15, bounds.size.height - 55, width / 2 - 20, 40),
-                     &S::getProObjectAdd);
+                     &S::addBtn_touchUpInside);
     cancelBtn_ = button("cancelBtn", "Huỷ", CGRectMake(width / 2 + 5, bounds.size.height - 55, width / 2 - 20, 40),
-                        &S::getCancelProObjectAdd);
+                        &S::cancelBtn_touchUpInside);
+    constraintBottomView_ = std::make_shared<NSLayoutConstraint>(0);
+    root->addConstraint(heightView_);
+    root->addConstraint(constraintBottomView_);
     setView(root);
 }
 
@@ -202,15 +222,124 @@ void SearchProjectObjectViewController::viewDidLoad() {
     back->setOutletName("ic_arrow_back_white");
     back->setAccessibilityLabel("Quay lại");
     navigationItem()->setLeftBarButtonItem(back);
+    // The simulated device has no bottom safe-area inset: the bottom
+    // constraint stays 0.
+    // The area under the navigation bar, taller again on screens with a
+    // notch.
+    CGFloat screenHeight = UIScreen::mainScreen().bounds().size.height;
+    CGFloat height = heightView_->constant() - 44 - UIApplication::sharedApplication().statusBarFrame().size.height;
+    if (screenHeight == 812 || screenHeight == 896 || screenHeight >= 926) height += 31;
+    heightView_->setConstant(height);
+    moreDictrictButton_->setEnabled(false);
     cabType_ = "2";
+    registerForKeyboardNotifications();
+    addTapDismissKeyboard(sharedAs<SearchProjectObjectViewController>());
+    initLocation();
+    viewOrange_->setFrame(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width / 2 - 1, 43));
+    initLayoutTextField();
+    initLayoutButton();
+}
+
+void SearchProjectObjectViewController::initLocation() {
     locationManager_ = std::make_shared<CLLocationManager>();
     locationManager_->setDesiredAccuracy(100);
     locationManager_->startUpdatingLocation();
+    if (auto nav = navigationController()) {
+        nav->navigationBar()->setExclusiveTouch(true);
+        for (const auto& sub : nav->navigationBar()->subviews()) sub->setExclusiveTouch(true);
+    }
+}
+
+void SearchProjectObjectViewController::initLayoutTextField() {
     for (const auto& area : {noteTxt_, addressTxt_}) {
         VeveHelper::formatBorderTextView(area);
         area->setDelegate(sharedAs<SearchProjectObjectViewController>());
     }
 }
+
+void SearchProjectObjectViewController::initLayoutButton() {
+    for (const auto& b : {std::shared_ptr<UIButton>(selectTDNameBtn_), selectProjectBtn_, selectMoreDictrictButton_,
+                          districtButton_, moreDictrictButton_, brandButton_, typeProjectButton_, addBtn_, cancelBtn_})
+        b->formatBorderButton();
+    auto label = selectProjectBtn_->titleLabel();
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setNumberOfLines(2);
+    label->setLineBreakMode(NSLineBreakByTruncatingMiddle);
+    label->setTextAlignment(NSTextAlignmentCenter);
+    selectProjectBtn_->setTitleEdgeInsets(UIEdgeInsetsMake(0, 30, 0, 30));
+    VeveHelper::shadowWithView(viewShadowCollectionview_, UIColor::blackColor(), false, 5);
+}
+
+void SearchProjectObjectViewController::viewWillAppear(bool animated) {
+    SearchOptionViewController::viewWillAppear(animated);
+    selectMoreDictrictButton_->setImage(nullptr);
+    moreDictrictButton_->setBackgroundColor(UIColor::colorWithRed(154 / 255.0, 154 / 255.0, 154 / 255.0, 0.5));
+    moreDictrictButton_->setEnabled(false);
+    moreDictrictButtonupdown_->setEnabled(false);
+    // Back from a photograph, the form returns to its slots at the bottom.
+    bool toBottom = isScroolView_;
+    isScroolView_ = false;
+    auto weak = weakSelf();
+    UIView::animateWithDuration(0.5, [weak, toBottom] {
+        auto self = weak.lock();
+        if (!self) return;
+        CGFloat bottom = std::max<CGFloat>(0, self->scrollView_->contentSize().height -
+                                                  self->scrollView_->bounds().size.height);
+        self->scrollView_->setContentOffset(CGPointMake(0, toBottom ? bottom : 0));
+    });
+}
+
+void SearchProjectObjectViewController::menuStateEventOccurred(const NSNotification&) {
+    addressTxt_->resignFirstResponder();
+    noteTxt_->resignFirstResponder();
+}
+
+void SearchProjectObjectViewController::textViewDidBeginEditing(const std::shared_ptr<UITextView>& textView) {
+    if (textView == noteTxt_) {
+        frm_Origin_ = viewShadowCollectionview_->frame().origin;
+        frm_Height_ = noteTxt_->frame().size.height;
+    } else if (textView == addressTxt_) {
+        frm_Origin_ = addressTxt_->frame().origin;
+        frm_Height_ = addressTxt_->frame().size.height;
+    }
+}
+
+bool SearchProjectObjectViewController::shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>&,
+                                                          const UITouch& touch) {
+    auto slots = strip_->collectionView();
+    return !(slots && touch.view && touch.view->isDescendantOfView(slots));
+}
+
+CGFloat SearchProjectObjectViewController::navigationBarHeight() const {
+    auto nav = navigationController();
+    return nav ? nav->navigationBar()->frame().size.height : 0;
+}
+
+void SearchProjectObjectViewController::keyboardWasShown(const NSNotification& notification) {
+    CGFloat keyboard = keyboardSize(notification).height;
+    CGFloat screenHeight = UIScreen::mainScreen().bounds().size.height;
+    CGFloat bar = navigationBarHeight();
+    CGFloat height = keyboard + heightView_->constant() - bar;
+    if (screenHeight == 812 || screenHeight == 896 || screenHeight >= 926) height -= 16;
+    scrollView_->setContentSize(CGSizeMake(UIScreen::mainScreen().bounds().size.width, height));
+    CGRect visible = view()->frame();
+    visible.size.height -= keyboard;
+    if (!CGRectContainsPoint(visible, frm_Origin_)) {
+        CGFloat y = frm_Origin_.y - (view()->frame().size.height - keyboard) + frm_Height_ + bar;
+        scrollView_->setContentOffset(CGPointMake(0, y), true);
+    }
+}
+
+void SearchProjectObjectViewController::keyboardWillBeHidden(const NSNotification&) {
+    scrollView_->setContentSize(CGSizeMake(UIScreen::mainScreen().bounds().size.width, heightView_->constant()));
+    scrollView_->setContentOffset(CGPointZero, true);
+}
+
+void SearchProjectObjectViewController::cabADSLBtn_touchUpInside() { getTDNameADSL(); }
+void SearchProjectObjectViewController::cabFTTHBtn_touchUpInside() { getTDNameFTTH(); }
+void SearchProjectObjectViewController::cabPONBtn_touchUpInside() { getTDNamePON(); }
+void SearchProjectObjectViewController::addBtn_touchUpInside() { getProObjectAdd(); }
+void SearchProjectObjectViewController::cancelBtn_touchUpInside() { getCancelProObjectAdd(); }
 
 void SearchProjectObjectViewController::viewDidAppear(bool animated) {
     SearchOptionViewController::viewDidAppear(animated);
@@ -272,7 +401,12 @@ void SearchProjectObjectViewController::getDataWithflagAction(const std::string&
         // The point's own branch and district, named from the stored choices
         // or the branch's districts.
         branchId_ = rec->sproobj_branchId();
-        brandButton_->setTitle(branch->p_ID() == branchId_ ? branch->p_Name() : branchId_);
+        // The branch chosen in the filter names it; another branch is named
+        // from the user's kept branch list, else shown by its id.
+        if (branch->p_ID() == branchId_)
+            brandButton_->setTitle(branch->p_Name());
+        else
+            brandButton_->setTitle(InfoViewViewController::keptBranchName(branchId_).value_or(branchId_));
         districtId_ = rec->sproobj_districtId();
         if (district->p_ID() == districtId_) {
             districtButton_->setTitle(district->p_Name());

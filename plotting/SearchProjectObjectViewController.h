@@ -39,7 +39,8 @@ public:
 
 class SearchProjectObjectViewController : public SearchOptionViewController,
                                           public InfoViewTDDelegate,
-                                          public UITextViewDelegate {
+                                          public UITextViewDelegate,
+                                          public UIGestureRecognizerDelegate {
 public:
     static constexpr const char* kInsert = "insert";
     static constexpr const char* kUpdate = "update";
@@ -51,6 +52,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     std::string screenName() const override { return "SearchProjectObjectViewController"; }
@@ -93,6 +95,17 @@ public:
     std::shared_ptr<UITextView> noteTxt() const { return noteTxt_; }
     std::shared_ptr<UIButton> addBtn() const { return addBtn_; }
     std::shared_ptr<UIButton> cancelBtn() const { return cancelBtn_; }
+    std::shared_ptr<UIButton> typeProjectButton() const { return typeProjectButton_; }
+    std::shared_ptr<UIButton> selectMoreDictrictButton() const { return selectMoreDictrictButton_; }
+    std::shared_ptr<UIButton> moreDictrictButton() const { return moreDictrictButton_; }
+    std::shared_ptr<UIButton> moreDictrictButtonupdown() const { return moreDictrictButtonupdown_; }
+    std::shared_ptr<UIView> viewOrange() const { return viewOrange_; }
+    std::shared_ptr<UIView> viewBackgroundAnimation() const { return viewBackgroundAnimation_; }
+    std::shared_ptr<UIView> viewShadowCollectionview() const { return viewShadowCollectionview_; }
+    std::shared_ptr<UIScrollView> scrollView() const { return scrollView_; }
+    std::shared_ptr<NSLayoutConstraint> heightView() const { return heightView_; }
+    std::shared_ptr<NSLayoutConstraint> constraintBottomView() const { return constraintBottomView_; }
+    const std::shared_ptr<UploadImageQueuePoint>& uploadImageQueuePoint() const { return uploadImageQueuePoint_; }
 
     // ---- Filling -----------------------------------------------------------------
     void getTokenUploadImage();
@@ -131,6 +144,25 @@ public:
     void ResetProObjVC();
     void hideKeyboard();
     void dismissKeyboard();
+    void initLocation();
+    void initLayoutTextField();
+    void initLayoutButton();
+    // The nib's actions of the buttons.
+    void cabADSLBtn_touchUpInside();
+    void cabFTTHBtn_touchUpInside();
+    void cabPONBtn_touchUpInside();
+    void addBtn_touchUpInside();
+    void cancelBtn_touchUpInside();
+    // The side menu opening or closing ends the typing.
+    void menuStateEventOccurred(const NSNotification& notification) override;
+    void textViewDidBeginEditing(const std::shared_ptr<UITextView>& textView) override;
+    // The tap that closes the keyboard ignores the photo slots.
+    bool shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>& recognizer, const UITouch& touch) override;
+    // The scroll area grows by the keyboard and brings the note's photo
+    // slots or the address above it; it shrinks back when the keyboard
+    // hides.
+    void keyboardWasShown(const NSNotification& notification) override;
+    void keyboardWillBeHidden(const NSNotification& notification) override;
 
 private:
     std::weak_ptr<SearchProjectObjectViewController> weakSelf();
@@ -141,6 +173,7 @@ private:
     void complete();
     void endWork();
     void setBackEnabled(bool enabled);
+    CGFloat navigationBarHeight() const;
 
     std::string flagAction_;
     std::string mylocation_;
@@ -165,7 +198,13 @@ private:
     std::shared_ptr<UIButton> selectProjectBtn_, brandButton_, districtButton_;
     std::shared_ptr<UIComboBox> selectTDNameBtn_;
     std::shared_ptr<UIButton> cabADSLBtn_, cabFTTHBtn_, cabPONBtn_;
-    std::shared_ptr<UIView> viewBackgroundAnimation_, viewOrange_;
+    std::shared_ptr<UIView> viewBackgroundAnimation_, viewOrange_, viewShadowCollectionview_;
+    std::shared_ptr<UIScrollView> scrollView_;
+    std::shared_ptr<NSLayoutConstraint> heightView_, constraintBottomView_;
+    std::shared_ptr<UIButton> typeProjectButton_, selectMoreDictrictButton_, moreDictrictButton_,
+        moreDictrictButtonupdown_;
+    CGPoint frm_Origin_ = CGPointZero;
+    CGFloat frm_Height_ = 0;
     std::shared_ptr<UILabel> latLongTxt_;
     std::shared_ptr<UITextView> addressTxt_, noteTxt_;
     std::shared_ptr<UIButton> bt_basicInfo_, bt_advancedInfo_, addBtn_, cancelBtn_;

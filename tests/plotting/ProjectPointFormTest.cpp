@@ -240,12 +240,17 @@ TEST_F(ProjectPointFormTest, ARecordedPointKeepsItsOwnBranchAndDistrictAndStored
                    "0", "", nlohmann::json{{"link_download", "a|b|" + host + "/img/1.jpg"}}.dump())));
     auto picture = UIImageJPEGRepresentation(photo("p", "")->image(), 0.9);
     backend.on("GET", "/img/1.jpg", FakeResponse::text(std::string(picture.begin(), picture.end()), 200, "image/jpeg"));
+    // The user's kept branch list names the point's branch.
+    ProjectObjRecord::saveDataDefauldWithArray({entry("4", "Chi nhánh Cầu Giấy"), entry("7", "Chi nhánh Đống Đa")},
+                                              InfoViewViewController::kBranchCacheKey);
+    NSUserDefaults::standardUserDefaults().setString("tesst.owner", ShareData::instance()->currentUser()->userName());
     auto form = pushPoint(PointForm::kUpdate);
     testenv::pumpUntil([&] { return form->photoStrip()->arrImages()[2] != nullptr; });
     settle();
     // Three references show; the fourth is kept.
     EXPECT_EQ(backend.requestsTo("GET", "/files/api/partner/getFileByKey").size(), 3u);
     EXPECT_EQ(form->districtButton()->currentTitle(), "Quận Đống Đa");
+    EXPECT_EQ(form->brandButton()->currentTitle(), "Chi nhánh Đống Đa");
     EXPECT_EQ(backend.requestsTo("GET", op("Project_GetDistrict/7")).size(), 1u);
     EXPECT_EQ(form->addBtn()->currentTitle(), "Cập nhật");
     EXPECT_EQ(form->cancelBtn()->currentTitle(), "Xoá");
@@ -320,4 +325,33 @@ TEST_F(ProjectPointFormTest, ACountTakesAtMostNineCharacters) {
     EXPECT_EQ(panel->houseOver2MTxt()->text(), "0");
     form->saveData();
     EXPECT_EQ(point()->sproobj_VNPTCompetitor(), 123456789);
+}
+
+TEST_F(ProjectPointFormTest, TheKeyboardLiftsTheNoteAndTheFormComesBackToItsSlots) {
+    // A small phone, where the slots lie below the fold.
+    ASSERT_TRUE(UIScreen::mainScreen().setPortraitSize(CGSizeMake(320, 568)));
+    auto form = pushPoint(PointForm::kInsert);
+    auto scroll = form->scrollView();
+    CGFloat height = form->heightView()->constant();
+    EXPECT_FALSE(form->moreDictrictButton()->isEnabled());
+    EXPECT_FALSE(form->moreDictrictButtonupdown()->isEnabled());
+    ASSERT_TRUE(driver.typeText("noteTxt", "x"));
+    UIDriver::settle();
+    CGFloat keyboard = UIKeyboardFrameOnScreen().size.height;
+    CGFloat bar = navigation->navigationBar()->frame().size.height;
+    EXPECT_EQ(scroll->contentSize().height, keyboard + height - bar);
+    ASSERT_TRUE(driver.endEditing());
+    UIDriver::settle();
+    EXPECT_EQ(scroll->contentSize().height, height);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+
+    // Back from a photograph the form shows its slots at the bottom, once.
+    form->setIsScroolView(true);
+    form->viewWillAppear(false);
+    testenv::pumpFor(0.7);
+    EXPECT_GT(scroll->contentOffset().y, 0);
+    EXPECT_FALSE(form->isScroolView());
+    form->viewWillAppear(false);
+    testenv::pumpFor(0.7);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
 }
