@@ -171,6 +171,8 @@ void ElectricPoleInformationViewController::loadView() {
         root->addSubview(tab);
     }
 
+    vRightBtnBar_ = std::make_shared<UIView>(CGRectMake(0, 0, 44, 44));
+    vRightBtnBar_->setOutletName("vRightBtnBar");
     vAnimationBtn_ = std::make_shared<UIView>(CGRectMake(0, 38, width / 3, 2));
     vAnimationBtn_->setOutletName("vAnimationBtn");
     root->addSubview(vAnimationBtn_);
@@ -231,6 +233,14 @@ void ElectricPoleInformationViewController::loadView() {
     txtWard_ = makeField(vAdvance_, "txtWard", "", 118);
     txtStreet_ = makeField(vAdvance_, "txtStreet", "", 160);
     txtPop_ = makeField(vAdvance_, "txtPop", "", 202);
+    // The cable-cabinet and point-set codes sit in boxes that open their
+    // search when tapped.
+    tuCapContentView_ = std::make_shared<UIView>(CGRectMake(20, 244, width - 80, 36));
+    tuCapContentView_->setOutletName("tuCapContentView");
+    vAdvance_->addSubview(tuCapContentView_);
+    tapdiemContentView_ = std::make_shared<UIView>(CGRectMake(20, 286, width - 80, 36));
+    tapdiemContentView_->setOutletName("tapdiemContentView");
+    vAdvance_->addSubview(tapdiemContentView_);
     txtTuCap_ = makeField(vAdvance_, "txtTuCap", "", 244);
     txtTapDiem_ = makeField(vAdvance_, "txtTapDiem", "", 286);
     txtTruNhapDai_ = makeField(vAdvance_, "txtTruNhapDai", "", 328);
@@ -731,6 +741,30 @@ void ElectricPoleInformationViewController::addSwipeView() {
     swipe(UISwipeGestureRecognizerDirectionRight, &ElectricPoleInformationViewController::swiperight);
 }
 
+void ElectricPoleInformationViewController::setupMenuBarButtonItems() {
+    navigationItem()->setLeftBarButtonItem(leftMenuBarButtonItem());
+}
+
+std::shared_ptr<UIBarButtonItem> ElectricPoleInformationViewController::leftMenuBarButtonItem() {
+    auto weak = weakSelf();
+    auto image = UIImage::imageNamed("ic_prev");
+    auto item = UIBarButtonItem::itemWithImage(image ? image->scaledToHeight(25) : nullptr, UIBarButtonItemStylePlain,
+                                               [weak] {
+                                                   if (auto self = weak.lock()) self->backButtonPressed();
+                                               });
+    item->setOutletName("ic_prev");
+    item->setAccessibilityLabel("Quay lại");
+    return item;
+}
+
+std::shared_ptr<UIBarButtonItem> ElectricPoleInformationViewController::rightMenuBarButtonItem() {
+    return UIBarButtonItem::itemWithCustomView(vRightBtnBar_);
+}
+
+void ElectricPoleInformationViewController::backButtonPressed() {
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
 void ElectricPoleInformationViewController::dismissKeyboard() {
     if (isViewLoaded()) view()->endEditing(true);
 }
@@ -820,9 +854,11 @@ void ElectricPoleInformationViewController::configSeachBtn() {
     btnAheadPole_->setTabType(4);
     configSearchTextField(btnAheadPole_, txtAheadPoleCode_);
     auto weak = weakSelf();
-    for (NSInteger type = 0; type <= 3; ++type) {
-        auto field = fieldOfType(type);
-        if (!field->gestureRecognizers().empty()) continue;
+    const std::pair<std::shared_ptr<UIView>, NSInteger> tapped[] = {
+        {txtPop_, 0}, {txtTuCap_, 1}, {tuCapContentView_, 1}, {txtTapDiem_, 2}, {tapdiemContentView_, 2},
+        {txtTruNhapDai_, 3}};
+    for (const auto& [view, type] : tapped) {
+        if (!view->gestureRecognizers().empty()) continue;
         auto tap = std::make_shared<CustomUITapGestureRecognizer>();
         tap->setTabType(type);
         std::weak_ptr<CustomUITapGestureRecognizer> weakTap = tap;
@@ -831,7 +867,7 @@ void ElectricPoleInformationViewController::configSeachBtn() {
             auto t = weakTap.lock();
             if (self && t) self->searchTextTouchUp(t);
         });
-        field->addGestureRecognizer(tap);
+        view->addGestureRecognizer(tap);
     }
 }
 

@@ -314,6 +314,15 @@ public:
     void btnCancel_touchUpInside();
     void deleteElectricPoleInfo(const std::string& poleId);
     void showAlertBox(const std::string& title, const std::string& message) override;
+    // For a form on a navigation stack of its own: "ic_prev" (25 points
+    // high) on the left pops it; the right item shows vRightBtnBar.
+    void setupMenuBarButtonItems();
+    std::shared_ptr<UIBarButtonItem> leftMenuBarButtonItem();
+    std::shared_ptr<UIBarButtonItem> rightMenuBarButtonItem();
+    void backButtonPressed();
+    std::shared_ptr<UIView> vRightBtnBar() const { return vRightBtnBar_; }
+    std::shared_ptr<UIView> tuCapContentView() const { return tuCapContentView_; }
+    std::shared_ptr<UIView> tapdiemContentView() const { return tapdiemContentView_; }
     void dismissKeyboard();
     // A thin progress bar at the fraction (0 to 1), made on first use.
     void showProcess(float fraction);
@@ -470,7 +479,7 @@ private:
     std::shared_ptr<UIProgressView> progressView_;
 
     std::shared_ptr<UIScrollView> scrollView_;
-    std::shared_ptr<UIView> vAnimationBtn_;
+    std::shared_ptr<UIView> vAnimationBtn_, vRightBtnBar_, tuCapContentView_, tapdiemContentView_;
     std::shared_ptr<UIButton> btnTabBasic_, btnTabAdvance_, btnTabImage_;
     std::shared_ptr<UIView> vBasic_, vAdvance_, vImage_, vElectricPoleCross_;
     std::shared_ptr<UITextField> txtPoleName_, txtAheadPoleCode_, txtDistrict_, txtWard_, txtStreet_;

@@ -272,6 +272,14 @@ TEST_F(PoleFormTest, EachCodeKindSearchesItsOwnType) {
     auto search = std::dynamic_pointer_cast<ElectricPoleSearchVCtrl>(navigation->topViewController());
     ASSERT_TRUE(search);
     EXPECT_EQ(search->title(), "Tìm kiếm mã tập điểm");
+    ASSERT_TRUE(driver.tapBackButton());
+    settle();
+    // So does a tap on the cable cabinets' box.
+    ASSERT_TRUE(driver.tap("tuCapContentView"));
+    settle();
+    search = std::dynamic_pointer_cast<ElectricPoleSearchVCtrl>(navigation->topViewController());
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->title(), "Tìm kiếm mã tủ cáp");
 }
 
 TEST_F(PoleFormTest, AtMostTenPolesAcrossTheStreet) {
