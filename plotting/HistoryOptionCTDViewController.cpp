@@ -156,22 +156,26 @@ void HistoryOptionCTDViewController::initDataProjectWithBrandId(const std::strin
 
 // ==== Loads ======================================================================
 
-void HistoryOptionCTDViewController::getBranchListcompletion(std::function<void(const RecordList&)> completion) {
+void HistoryOptionCTDViewController::loadRecords(
+    const std::function<void(ObjectProxy::DictionaryCompletion, ObjectProxy::ErrorHandler)>& request,
+    std::shared_ptr<ProjectObjRecord> (*parse)(const nlohmann::json&), bool answerRefusal,
+    std::function<void(const RecordList&)> completion) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     showLoading();
     auto weak = weakSelf();
-    ShareData::instance()->objectProxy()->GetBranchListByUser(
-        "",
-        [weak, completion](const nlohmann::json& result, const std::string& code, const std::string& message) {
+    request(
+        [weak, parse, answerRefusal, completion](const nlohmann::json& result, const std::string& code,
+                                                 const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
             self->stopLoading();
             RecordList list;
             if (code != "0") {
                 alert(message);
+                if (!answerRefusal) return;
             } else if (result.is_array()) {
                 for (const auto& element : result)
-                    if (auto r = ProjectObjRecord::parseBranchListRecord(element)) list.push_back(r);
+                    if (auto r = parse(element)) list.push_back(r);
             }
             completion(list);
         },
@@ -184,38 +188,27 @@ void HistoryOptionCTDViewController::getBranchListcompletion(std::function<void(
         });
 }
 
+void HistoryOptionCTDViewController::getBranchListcompletion(std::function<void(const RecordList&)> completion) {
+    // A refused branch list still answers, with no branch.
+    loadRecords(
+        [](ObjectProxy::DictionaryCompletion done, ObjectProxy::ErrorHandler failed) {
+            ShareData::instance()->objectProxy()->GetBranchListByUser("", std::move(done), std::move(failed));
+        },
+        &ProjectObjRecord::parseBranchListRecord, true, std::move(completion));
+}
+
 void HistoryOptionCTDViewController::getListDistrictWithBranchID(const std::string& branchId,
                                                                  std::function<void(const RecordList&)> completion) {
     if (branchId.empty()) {
         alert("Vui lòng chọn Chi nhánh!");
         return;
     }
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
-    showLoading();
-    auto weak = weakSelf();
-    ShareData::instance()->objectProxy()->GetListDistrictByBranchID(
-        branchId,
-        [weak, completion](const nlohmann::json& result, const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            if (code != "0") {
-                alert(message);
-                return;
-            }
-            RecordList list;
-            if (result.is_array())
-                for (const auto& element : result)
-                    if (auto r = ProjectObjRecord::pasreDistricListRecord(element)) list.push_back(r);
-            completion(list);
+    loadRecords(
+        [branchId](ObjectProxy::DictionaryCompletion done, ObjectProxy::ErrorHandler failed) {
+            ShareData::instance()->objectProxy()->GetListDistrictByBranchID(branchId, std::move(done),
+                                                                            std::move(failed));
         },
-        [weak, completion](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            alert(error.localizedDescription());
-            completion({});
-        });
+        &ProjectObjRecord::pasreDistricListRecord, false, std::move(completion));
 }
 
 void HistoryOptionCTDViewController::getProjectListWithBranchId(

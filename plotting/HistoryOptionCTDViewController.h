@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "map/SearchOptionViewController.h"
+#include "objects/ObjectProxy.h"
 #include "objects/ProjectRecords.h"
 #include "plotting/InfoViewViewController.h"
 
@@ -77,6 +78,12 @@ public:
 private:
     std::weak_ptr<HistoryOptionCTDViewController> weakSelf();
     void slideAway();
+    // One list load under the loading overlay: the parsed records, or an
+    // alert with the refusal (then an empty list only when answerRefusal)
+    // or the failure (then an empty list).
+    void loadRecords(const std::function<void(ObjectProxy::DictionaryCompletion, ObjectProxy::ErrorHandler)>& request,
+                     std::shared_ptr<ProjectObjRecord> (*parse)(const nlohmann::json&), bool answerRefusal,
+                     std::function<void(const RecordList&)> completion);
 
     std::weak_ptr<HistoryCTDDelegate> delegate_;
     std::string flagAction_;
