@@ -2,6 +2,7 @@
 // order, each filed under its step, one post), a refused post that keeps the
 // run for a second send, keeping the run for later, and the two forms of the
 // document of a filled run.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "checklists/pop_room/POPRoomStep9ViewController.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/store/CoreDataHandler.h"
+#include "platform/core/Foundation.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/checklists/pop_room/PopRoomTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -135,6 +137,22 @@ TEST_F(PopRoomFinalStepTest, ARunKeptForLaterIsAPopRowWithTheHoldersHeader) {
     EXPECT_EQ(local.at("step9").at("hinhAnh")[0].at("label"), "other1");
     EXPECT_FALSE(local.contains("checkListId"));
     EXPECT_TRUE(backend.requests().empty()) << "keeping sends nothing";
+}
+
+TEST_F(PopRoomFinalStepTest, AKeepTheStoreRefusesSaysSoAndTheRunStaysOnItsLastStep) {
+    // A folder where the store's file should be: the store cannot open it.
+    std::filesystem::create_directories(std::filesystem::path(DevicePaths::documentsDirectory()) /
+                                        CoreDataHandler::kStoreFileName / "taken");
+    CoreDataHandler::resetForTesting();
+    auto screen = open();
+    ASSERT_TRUE(driver.tap("btnUploadLater"));
+    testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+    settle();
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, POPRoomStep9ViewController::kNotKeptMessage);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_FALSE(screen->hud());
 }
 
 TEST_F(PopRoomFinalStepTest, ARunTheServiceAlreadyHoldsCannotBeKept) {

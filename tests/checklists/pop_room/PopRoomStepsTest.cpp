@@ -22,6 +22,28 @@ const std::string kPhotos = StepCheck::kPhotosMessage;
 
 class PopRoomStepsTest : public PopRoomTest {};
 
+TEST_F(PopRoomStepsTest, TheHolderLeavesTextsUnsetUntilItsResetAndClearDataEmptiesOnlyListsAndReadings) {
+    POPRoomProxy fresh;
+    EXPECT_FALSE(fresh.rst5Record()->hasValue("rst5_nguon_ttn"));
+    EXPECT_FALSE(fresh.rst9Record()->hasValue("rst9_note"));
+    fresh.clearAllData();
+    for (int step = 1; step <= 9; ++step)
+        for (const auto& field : fresh.record(step)->fieldNames()) {
+            EXPECT_TRUE(fresh.record(step)->hasValue(field)) << field;
+            EXPECT_EQ(fresh.record(step)->text(field), "") << field;
+        }
+    EXPECT_EQ(fresh.rst7Record()->fieldNames().size(), 8u) << "seven switches and the note";
+    fresh.rst8Record()->setText("rst8_note", "Bình phồng");
+    fresh.rst8Record()->accu() = {"12.1"};
+    fresh.rst8Record()->urlImage().push_back(poptest::photo(8));
+    fresh.rst3Record()->url().push_back(std::string("http://127.0.0.1/a.jpg"));
+    fresh.clearData();
+    EXPECT_TRUE(fresh.rst8Record()->accu().empty());
+    EXPECT_TRUE(fresh.rst8Record()->urlImage().empty());
+    EXPECT_TRUE(fresh.rst3Record()->url().empty());
+    EXPECT_EQ(fresh.rst8Record()->text("rst8_note"), "Bình phồng");
+}
+
 TEST_F(PopRoomStepsTest, AFreshRunShowsEverySwitchOfEveryStepOff) {
     for (int step = 1; step <= 9; ++step) {
         SCOPED_TRACE(step);
