@@ -62,16 +62,8 @@ class WizardStepTest : public HubTest {
 protected:
     void SetUp() override {
         HubTest::SetUp();
-        registerFoundationScreens();
+        prepareWizardRun();
         ScreenFactory::registerNib("TestNextStep", [] { return std::make_shared<NextScreen>(); });
-        auto holder = ShareData::instance()->poproomProxy();
-        holder->setCheckListId("CL1");
-        holder->setCheckListName("POP-A");
-        holder->setGlobalCheckListId("CL1");
-        holder->clearAllData();
-        ShareValues::instance()->setTokenUploadImageVaultrix("tok-1");
-        MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
-        MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
     }
 
     void open(int step = 2, const std::function<void(StepDefinition&)>& vary = nullptr) {
@@ -275,14 +267,8 @@ TEST_F(WizardStepTest, AnAssetStepJudgesTheSwitchPairsBeforeAnyQuantity) {
         {[&] { driver.replaceText("txt_accu", "8"); }, StepCheck::kPhotosMessage},
     };
     for (const auto& s : steps) {
-        SCOPED_TRACE(s.message);
         s.act();
-        screen->nextButtonPressed();
-        settle();
-        auto alert = driver.topAlert();
-        ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->message, s.message);
-        driver.pressAlertButton("OK");
+        EXPECT_EQ(pressNext(*screen), s.message);
     }
     EXPECT_EQ(screen->fieldNamed("txt_mq")->text(), "0.5");
 }

@@ -12,11 +12,7 @@ namespace {
 
 class PopRoomBatteryTest : public PopRoomTest {
 protected:
-    std::shared_ptr<POPRoomStep8ViewController> open() {
-        auto screen = std::dynamic_pointer_cast<POPRoomStep8ViewController>(openStep(8));
-        EXPECT_TRUE(screen);
-        return screen;
-    }
+    std::shared_ptr<POPRoomStep8ViewController> open() { return openStepAs<POPRoomStep8ViewController>(8); }
     static std::vector<std::string> captions(const POPRoomStep8ViewController& screen) {
         std::vector<std::string> out;
         for (const auto& row : screen.arrViewAccu()) out.push_back(row.label1->text() + "/" + row.label2->text());

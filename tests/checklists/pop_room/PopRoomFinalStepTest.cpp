@@ -26,11 +26,7 @@ namespace {
 
 class PopRoomFinalStepTest : public PopRoomTest {
 protected:
-    std::shared_ptr<POPRoomStep9ViewController> open() {
-        auto screen = std::dynamic_pointer_cast<POPRoomStep9ViewController>(openStep(9));
-        EXPECT_TRUE(screen);
-        return screen;
-    }
+    std::shared_ptr<POPRoomStep9ViewController> open() { return openStepAs<POPRoomStep9ViewController>(9); }
     std::vector<RecordedRequest> chunks() const { return backend.requestsTo("POST", "/files/upload"); }
     std::vector<RecordedRequest> posts() const { return backend.requestsTo("POST", op("UpdateCheckListData")); }
     static json steps(const RecordedRequest& post) {

@@ -33,22 +33,15 @@ std::shared_ptr<PhotoUpload> poptest::photo(int step, const std::string& label, 
 
 void PopRoomTest::SetUp() {
     HubTest::SetUp();
-    registerFoundationScreens();
+    prepareWizardRun();
     registerPopRoomScreens();
     auto run = holder();
-    run->setGlobalCheckListId("CL1");
-    run->setCheckListId("CL1");
-    run->setCheckListName("POP-A");
     run->setCheckNamePop("POP A");
     run->setIsActive("0");
     run->setTypePop("1");
     run->setMaintainCode("BT-CL1");
     run->setTimeLine("16/12/2026");
     run->setCheckListType("Bảo trì định kỳ");
-    run->clearAllData();
-    ShareValues::instance()->setTokenUploadImageVaultrix("tok-1");
-    MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
-    MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
 }
 
 std::shared_ptr<POPRoomProxy> PopRoomTest::holder() const { return ShareData::instance()->poproomProxy(); }
@@ -68,14 +61,4 @@ std::shared_ptr<WizardStepViewController> PopRoomTest::openStep(int step) {
 
 void PopRoomTest::fillSlots(const std::shared_ptr<WizardStepViewController>& step, const std::vector<size_t>& slots) {
     for (size_t slot : slots) step->grid()->fill(slot, poptest::photo(step->definition().step));
-}
-
-std::string PopRoomTest::pressNext(const std::shared_ptr<WizardStepViewController>& step) {
-    step->nextButtonPressed();
-    settle();
-    auto alert = driver.topAlert();
-    if (!alert) return "";
-    EXPECT_EQ(alert->title, "Thông Báo");
-    driver.pressAlertButton("OK");
-    return alert->message;
 }

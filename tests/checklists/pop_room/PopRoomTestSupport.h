@@ -24,11 +24,15 @@ protected:
 
     // Shows the screen of the step (from its nib) above a root screen.
     std::shared_ptr<WizardStepViewController> openStep(int step);
+    template <class Screen>
+    std::shared_ptr<Screen> openStepAs(int step) {
+        auto screen = std::dynamic_pointer_cast<Screen>(openStep(step));
+        EXPECT_TRUE(screen);
+        return screen;
+    }
     // Fills the slots with new photographs.
     void fillSlots(const std::shared_ptr<WizardStepViewController>& step, const std::vector<size_t>& slots);
-    // Presses next and returns the alert's message ("" when none came up),
-    // closing the alert.
-    std::string pressNext(const std::shared_ptr<WizardStepViewController>& step);
+    std::string pressNext(const std::shared_ptr<WizardStepViewController>& step) { return HubTest::pressNext(*step); }
 
     std::shared_ptr<POPRoomProxy> holder() const;
 
