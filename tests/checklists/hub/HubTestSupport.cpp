@@ -122,6 +122,16 @@ void HubTest::prepareWizardRun() {
     MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
 }
 
+void HubTest::showAbove(const std::shared_ptr<UIViewController>& root,
+                        const std::shared_ptr<UIViewController>& screen) {
+    navigation = UINavigationController::create(root);
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    navigation->pushViewController(screen, false);
+    settle();
+}
+
 std::string HubTest::pressNext(WizardStepViewController& step) {
     step.nextButtonPressed();
     settle();

@@ -70,13 +70,7 @@ protected:
         auto definition = insideOverview(step);
         if (vary) vary(definition);
         screen = std::make_shared<WizardStepViewController>("TestStep", definition);
-        auto root = std::make_shared<NextScreen>();
-        navigation = UINavigationController::create(root);
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        navigation->pushViewController(screen, false);
-        settle();
+        showAbove(std::make_shared<NextScreen>(), screen);
     }
 
     std::shared_ptr<POPRoomProxy> holder() const { return ShareData::instance()->poproomProxy(); }

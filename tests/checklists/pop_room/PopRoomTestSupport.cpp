@@ -50,12 +50,7 @@ std::shared_ptr<WizardStepViewController> PopRoomTest::openStep(int step) {
     auto screen = ScreenFactory::loadNibAs<WizardStepViewController>(POPRoomSteps::nibName(step));
     EXPECT_TRUE(screen);
     root = std::make_shared<PopRoomRoot>();
-    navigation = UINavigationController::create(root);
-    window = std::make_shared<UIWindow>();
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    navigation->pushViewController(screen, false);
-    settle();
+    showAbove(root, screen);
     return screen;
 }
 
