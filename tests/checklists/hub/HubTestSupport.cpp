@@ -1,6 +1,8 @@
 #include "tests/checklists/hub/HubTestSupport.h"
 
 #include "checklists/hub/HubScreens.h"
+#include "checklists/hub/PopHolders.h"
+#include "foundation/controls/FoundationScreens.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/Settings.h"
@@ -9,6 +11,7 @@
 #include "foundation/requests/ShareSession.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "platform/location/Location.h"
+#include "platform/media/MediaAccess.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -106,3 +109,35 @@ std::vector<RecordedRequest> HubTest::requestsStartingWith(const std::string& pr
 }
 
 std::vector<std::string> HubTest::shownRows() const { return driver.tableRowTexts("tableView"); }
+
+void HubTest::prepareWizardRun() {
+    registerFoundationScreens();
+    auto holder = ShareData::instance()->poproomProxy();
+    holder->setCheckListId("CL1");
+    holder->setCheckListName("POP-A");
+    holder->setGlobalCheckListId("CL1");
+    holder->clearAllData();
+    ShareValues::instance()->setTokenUploadImageVaultrix("tok-1");
+    MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
+    MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
+}
+
+void HubTest::showAbove(const std::shared_ptr<UIViewController>& root,
+                        const std::shared_ptr<UIViewController>& screen) {
+    navigation = UINavigationController::create(root);
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    navigation->pushViewController(screen, false);
+    settle();
+}
+
+std::string HubTest::pressNext(WizardStepViewController& step) {
+    step.nextButtonPressed();
+    settle();
+    auto alert = driver.topAlert();
+    if (!alert) return "";
+    EXPECT_EQ(alert->title, "Thông Báo");
+    driver.pressAlertButton("OK");
+    return alert->message;
+}

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "checklists/hub/MainPOPViewController.h"
+#include "checklists/hub/WizardStepViewController.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "platform/driver/Driver.h"
 #include "platform/ui/UIKit.h"
@@ -51,6 +52,16 @@ protected:
     std::vector<RecordedRequest> requestsStartingWith(const std::string& prefix) const;
     // The rows shown by the main list.
     std::vector<std::string> shownRows() const;
+    // A POP room run in the holder ("POP-A", id "CL1", every record reset),
+    // a file-storage token, the camera and the library allowed, the photo
+    // cell registered: what a wizard's step screen needs.
+    void prepareWizardRun();
+    // Shows the screen pushed above the root screen of a new navigation in
+    // the key window.
+    void showAbove(const std::shared_ptr<UIViewController>& root, const std::shared_ptr<UIViewController>& screen);
+    // Presses "next" of the step and returns the message of the alert it
+    // showed ("" when none), closing the alert.
+    std::string pressNext(WizardStepViewController& step);
 
     FakeBackend backend;
     UIDriver driver;

@@ -61,7 +61,8 @@ TEST_F(KeptUploadTest, PhotosGoInChunksAreFiledUnderTheirStepsAndTheDocumentFoll
     backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("key-a"), hubtest::stored("key-b")});
     backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
     openHub();
-    upload(4);
+    // Token, two photographs, the document, and the list loaded again.
+    upload(5);
     ASSERT_EQ(chunks().size(), 2u);
     const auto first = chunks()[0];
     EXPECT_EQ(first.header("Authorization"), "Bearer tok-1");
@@ -122,7 +123,8 @@ TEST_F(KeptUploadTest, AFailedPhotoOrARefusedDocumentKeepsTheRunAndATrySendsOnly
     EXPECT_EQ(keptRows(), 1u);
     EXPECT_TRUE(menuEnabled());
 
-    upload(2);
+    // Token, the document, and the list loaded again.
+    upload(3);
     EXPECT_EQ(chunks().size(), 3u);
     ASSERT_EQ(posts().size(), 2u);
     auto steps = json::parse(json::parse(posts()[1].body).at("checkListData").get<std::string>());
