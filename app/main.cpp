@@ -14,6 +14,7 @@
 #include "notifications/NotificationServices.h"
 #include "platform/maps/GMSMapView.h"
 #include "platform/notifications/UserNotifications.h"
+#include "outside_plant/OutsidePlantScreens.h"
 #include "plotting/PlottingScreens.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellScreens.h"
@@ -27,6 +28,7 @@ void launchApplication() {
     registerMapScreens();
     registerPlottingScreens();
     registerChecklistHubScreens();
+    registerOutsidePlantScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();
