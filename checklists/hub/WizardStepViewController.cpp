@@ -1,5 +1,7 @@
 #include "checklists/hub/WizardStepViewController.h"
 
+#include "checklists/hub/StepSwitchRow.h"
+
 #include <cstdlib>
 #include <iostream>
 
@@ -121,16 +123,7 @@ void WizardStepViewController::loadView() {
     root->addSubview(scrollView_);
     CGFloat y = 70;
     for (const auto& item : definition_.switches) {
-        auto caption = std::make_shared<UILabel>(CGRectMake(15, y, width - 90, 31));
-        caption->setText(item.caption);
-        auto control = std::make_shared<UISwitch>(CGRectMake(width - 66, y, 51, 31));
-        control->setOutletName(item.outlet);
-        control->setAccessibilityLabel(item.caption);
-        // The layout shows every switch on until the record is restored.
-        control->setOn(true);
-        scrollView_->addSubview(caption);
-        scrollView_->addSubview(control);
-        switches_.push_back(control);
+        switches_.push_back(addStepSwitchRow(scrollView_, item.outlet, item.caption, y, width));
         y += 40;
     }
     for (const auto& item : definition_.fields) {
