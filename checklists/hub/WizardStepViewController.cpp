@@ -114,13 +114,8 @@ std::shared_ptr<UITextField> WizardStepViewController::fieldNamed(const std::str
 CGFloat WizardStepViewController::layoutExtraControls(const std::shared_ptr<UIView>&, CGFloat y, CGFloat) { return y; }
 
 void WizardStepViewController::loadView() {
-    CGRect bounds = UIScreen::mainScreen().bounds();
-    CGFloat width = bounds.size.width;
-    auto root = std::make_shared<UIView>(bounds);
-    root->setBackgroundColor(UIColor::whiteColor());
-    scrollView_ = std::make_shared<UIScrollView>(bounds);
-    scrollView_->setOutletName("scrollView");
-    root->addSubview(scrollView_);
+    CGFloat width = UIScreen::mainScreen().bounds().size.width;
+    auto root = makeStepFormRoot(scrollView_);
     CGFloat y = 70;
     for (const auto& item : definition_.switches) {
         switches_.push_back(addStepSwitchRow(scrollView_, item.outlet, item.caption, y, width));
