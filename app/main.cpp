@@ -15,6 +15,7 @@
 #include "notifications/NotificationServices.h"
 #include "platform/maps/GMSMapView.h"
 #include "platform/notifications/UserNotifications.h"
+#include "outside_plant/OutsidePlantScreens.h"
 #include "plotting/PlottingScreens.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellScreens.h"
@@ -29,6 +30,7 @@ void launchApplication() {
     registerPlottingScreens();
     registerChecklistHubScreens();
     registerPopRoomScreens();
+    registerOutsidePlantScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();

@@ -88,6 +88,9 @@ void InfoObjectViewController::taoCaKS() {
     header->setMaintainCode("");
     header->setCheckListName(inputName_);
     header->setCabtype(cabtype_);
+    header->setObjLatLag(latObj_ + "," + longObj_);
+    // An ad-hoc survey is always filled in, never only read.
+    header->setIsEdit(true);
     header->clearAllData();
 
     if (!SiUtils::checkNetworkAvailable()) {

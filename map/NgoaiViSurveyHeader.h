@@ -1,6 +1,7 @@
 // The header of the outside-plant checklist that the object popup fills when
-// it starts an ad-hoc survey: the five fields the checklist screens carry on
-// from, and the emptying of the step records.
+// it starts an ad-hoc survey: the fields the checklist screens carry on from
+// (the object's position and that the survey may be edited among them), and
+// the emptying of the step records.
 //
 // The outside-plant checklist holder (NgoaiViProxy) implements it and puts
 // itself into this slot of the registry:
@@ -23,6 +24,8 @@ public:
     virtual void setMaintainCode(const std::string& value) { note("maintainCode", value); }
     virtual void setCheckListName(const std::string& value) { note("checkListName", value); }
     virtual void setCabtype(const std::string& value) { note("cabtype", value); }
+    virtual void setObjLatLag(const std::string& value) { note("objLatLag", value); }
+    virtual void setIsEdit(bool value) { note("isEdit", value ? "YES" : "NO"); }
     // Empties the step records; the header fields stay.
     virtual void clearAllData() { AppLog::log("NgoaiViProxy: clearAllData (no outside-plant checklist built in)"); }
 

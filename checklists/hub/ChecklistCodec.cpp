@@ -23,18 +23,8 @@ json storedPhotoObject(const UploadedPhoto& entry) {
     return json{{"link", std::get<std::string>(entry)}};
 }
 
-// The photograph as its JPEG at full quality: from its picture when it has
-// one, else the bytes it carries (a photograph restored from a local form).
-std::vector<uint8_t> jpegOf(const PhotoUpload& photo) {
-    if (photo.image()) {
-        auto jpeg = UIImageJPEGRepresentation(photo.image(), 1.0);
-        if (!jpeg.empty()) return jpeg;
-    }
-    return photo.dataImage();
-}
-
 json newPhotoObject(const PhotoUpload& photo) {
-    return json{{"image", Crypto::base64Encode(jpegOf(photo))}, {"label", photo.label()}, {"name", photo.name()}};
+    return json{{"image", ChecklistCodec::base64Jpeg(photo)}, {"label", photo.label()}, {"name", photo.name()}};
 }
 
 const json& member(const json& object, const std::string& key) {
@@ -47,6 +37,14 @@ const json& member(const json& object, const std::string& key) {
 std::string stepKey(size_t index) { return "step" + std::to_string(index + 1); }
 
 }  // namespace
+
+std::string ChecklistCodec::base64Jpeg(const PhotoUpload& photo) {
+    if (photo.image()) {
+        auto jpeg = UIImageJPEGRepresentation(photo.image(), 1.0);
+        if (!jpeg.empty()) return Crypto::base64Encode(jpeg);
+    }
+    return Crypto::base64Encode(photo.dataImage());
+}
 
 ChecklistCodec ChecklistCodec::of(const ChecklistHolder& holder) { return ChecklistCodec(holder.kind()); }
 

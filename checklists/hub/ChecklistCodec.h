@@ -35,6 +35,11 @@ public:
 
     const ChecklistKind& kind() const { return kind_; }
 
+    // A new photograph as a local form carries it: Base64 (one line) of its
+    // JPEG at full quality, from its picture when it has one, else of the
+    // bytes it carries (a photograph restored from a local form).
+    static std::string base64Jpeg(const PhotoUpload& photo);
+
     // ---- Writing --------------------------------------------------------------
     // The steps object of the upload body; `leaveOut` names members to skip
     // (the building's own last step sends no "nhietKe").

@@ -5,7 +5,8 @@
 StepRecord::StepRecord(const ChecklistKind& kind, int step) : step_(step) {
     const ChecklistStep& table = kind.steps.at(static_cast<size_t>(step - 1));
     for (const auto& member : table.members) names_.push_back(member.field);
-    names_.push_back(table.noteField);
+    // A step without a note (a photographs-only step) has no note field.
+    if (!table.noteField.empty()) names_.push_back(table.noteField);
     for (const auto& name : names_) texts_[name] = std::nullopt;
     urlImageName_ = kind.listName(step, "urlImage");
     urlName_ = kind.listName(step, "url");

@@ -121,6 +121,14 @@ public:
 protected:
     // Subclasses make their typed records (in step order) with this.
     void adoptRecords(std::vector<std::shared_ptr<StepRecord>> records) { records_ = std::move(records); }
+    // The records of steps 1…n of the kind, each of its typed class.
+    template <class... Records>
+    static std::vector<std::shared_ptr<StepRecord>> makeRecords(const ChecklistKind& kind) {
+        std::vector<std::shared_ptr<StepRecord>> records;
+        int step = 0;
+        ((records.push_back(std::make_shared<Records>(kind, ++step))), ...);
+        return records;
+    }
 
 private:
     const ChecklistKind& kind_;

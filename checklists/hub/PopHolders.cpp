@@ -2,19 +2,6 @@
 
 #include "foundation/registries/ShareData.h"
 
-namespace {
-
-// The records of steps 1…n of the kind, each of its typed class.
-template <class... Records>
-std::vector<std::shared_ptr<StepRecord>> makeRecords(const ChecklistKind& kind) {
-    std::vector<std::shared_ptr<StepRecord>> records;
-    int step = 0;
-    ((records.push_back(std::make_shared<Records>(kind, ++step))), ...);
-    return records;
-}
-
-}  // namespace
-
 POPRoomProxy::POPRoomProxy() : ChecklistHolder(ChecklistKinds::popRoom()) {
     adoptRecords(makeRecords<POPRoomStep1Record, POPRoomStep2Record, POPRoomStep3Record, POPRoomStep4Record,
                              POPRoomStep5Record, POPRoomStep6Record, POPRoomStep7Record, POPRoomStep8Record,

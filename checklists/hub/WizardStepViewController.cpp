@@ -6,6 +6,7 @@
 
 #include "checklists/hub/ChecklistHolder.h"
 #include "checklists/hub/ChecklistKind.h"
+#include "checklists/hub/StepSwitchRow.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/SiUtils.h"
@@ -134,11 +135,7 @@ CGFloat WizardStepViewController::layoutExtraControls(const std::shared_ptr<UIVi
 void WizardStepViewController::loadView() {
     CGRect bounds = UIScreen::mainScreen().bounds();
     CGFloat width = bounds.size.width;
-    auto root = std::make_shared<UIView>(bounds);
-    root->setBackgroundColor(UIColor::whiteColor());
-    scrollView_ = std::make_shared<UIScrollView>(bounds);
-    scrollView_->setOutletName("scrollView");
-    root->addSubview(scrollView_);
+    auto root = makeStepFormRoot(scrollView_);
     contentView_ = std::make_shared<UIView>(bounds);
     contentView_->setOutletName("contentView");
     scrollView_->addSubview(contentView_);
@@ -155,16 +152,7 @@ void WizardStepViewController::loadView() {
     }
     CGFloat y = 70;
     for (const auto& item : definition_.switches) {
-        auto caption = std::make_shared<UILabel>(CGRectMake(15, y, width - 90, 31));
-        caption->setText(item.caption);
-        auto control = std::make_shared<UISwitch>(CGRectMake(width - 66, y, 51, 31));
-        control->setOutletName(item.outlet);
-        control->setAccessibilityLabel(item.caption);
-        // The layout shows every switch on until the record is restored.
-        control->setOn(true);
-        contentView_->addSubview(caption);
-        contentView_->addSubview(control);
-        switches_.push_back(control);
+        switches_.push_back(addStepSwitchRow(contentView_, item.outlet, item.caption, y, width));
         y += 40;
     }
     for (const auto& item : definition_.fields) {

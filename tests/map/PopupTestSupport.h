@@ -36,6 +36,8 @@ public:
     void setMaintainCode(const std::string& v) override { writes.push_back("maintainCode=" + v); }
     void setCheckListName(const std::string& v) override { writes.push_back("checkListName=" + v); }
     void setCabtype(const std::string& v) override { writes.push_back("cabtype=" + v); }
+    void setObjLatLag(const std::string& v) override { writes.push_back("objLatLag=" + v); }
+    void setIsEdit(bool v) override { writes.push_back(std::string("isEdit=") + (v ? "YES" : "NO")); }
     void clearAllData() override { writes.push_back("clearAllData"); }
 };
 

@@ -82,7 +82,7 @@ TEST_F(SurveyShiftTest, TheStepOfTheObjectsKindOpensAfterTheCheckIn) {
         EXPECT_EQ(header->writes,
                   (std::vector<std::string>{"isActive=0", std::string("checkNamePop=") + c.title, "maintainCode=",
                                             "checkListName=TD/01", std::string("cabtype=") + c.cabtype,
-                                            "clearAllData"}));
+                                            "objLatLag=10.500000,106.250000", "isEdit=YES", "clearAllData"}));
         EXPECT_FALSE(ShareData::instance()->isNgoaiViActive());
         EXPECT_EQ(operationPaths(),
                   std::vector<std::string>{std::string("KSNV_GetCheckiN/TD@01/") + c.cabtype +
@@ -134,7 +134,7 @@ TEST_F(SurveyShiftTest, OfflineTheWritesAreDoneAndNothingIsSent) {
     ShareData::instance()->setIsNgoaiViActive(true);
     ASSERT_TRUE(driver.tap("Tạo ca khảo sát"));
     EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey("type_checkList_ngoaivi"), "TaoCaKhaoSat");
-    EXPECT_EQ(header->writes.size(), 6u);
+    EXPECT_EQ(header->writes.size(), 8u);
     EXPECT_TRUE(ShareData::instance()->isNgoaiViActive()) << "left as it was";
     EXPECT_EQ(backend.requestCount(), 0u);
     expectNoNetworkAlert();
@@ -185,6 +185,8 @@ TEST_F(SurveyShiftTest, WithoutAChecklistHolderTheHeaderWritesAreLogged) {
                           "NgoaiViProxy: maintainCode = \"\" (no outside-plant checklist built in)",
                           "NgoaiViProxy: checkListName = \"TD/01\" (no outside-plant checklist built in)",
                           "NgoaiViProxy: cabtype = \"2\" (no outside-plant checklist built in)",
+                          "NgoaiViProxy: objLatLag = \"10.500000,106.250000\" (no outside-plant checklist built in)",
+                          "NgoaiViProxy: isEdit = \"YES\" (no outside-plant checklist built in)",
                           "NgoaiViProxy: clearAllData (no outside-plant checklist built in)"}));
     EXPECT_TRUE(presentedStep());
 }

@@ -1,0 +1,11 @@
+#include "outside_plant/OutsidePlantScreens.h"
+
+#include "foundation/registries/ShareData.h"
+#include "outside_plant/td_checklist/NgoaiViProxy.h"
+#include "outside_plant/td_checklist/NgoaiViStepViewController.h"
+
+void registerOutsidePlantScreens() {
+    ShareData::registerFactory<NgoaiViSurveyHeader>(
+        [] { return std::static_pointer_cast<NgoaiViSurveyHeader>(ShareData::instance()->ngoaiViProxy()); });
+    registerNgoaiViStepScreens();
+}

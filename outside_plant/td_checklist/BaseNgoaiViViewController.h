@@ -1,0 +1,224 @@
+// The base of every outside-plant screen (the TD-point steps, the object
+// checklists and their task map, the task lists, the notification centre,
+// the QR label screen): its own location manager and the photo queue of the
+// mode, the navigation-bar behaviour, leaving a checklist opened by a fresh
+// check-in (the server-side status is set back), the distance rule at the
+// object (200 m), messages and overlays, small view utilities, and loading a
+// task's checklist into the shared holders.
+//
+// The mode is the user setting "type_checkList_ngoaivi" ("BTNV"
+// maintenance, "KSNV" inspection, "TaoCaKhaoSat" ad-hoc survey), read anew
+// each time; the category is "type_ngoaivi" ("tapdiem", "manchon", "tucap",
+// "cap", "hambe").
+//
+// It builds on the checklist hub's base screen (location manager, alerts,
+// loading overlay, file-storage token and download links, input rules).
+#pragma once
+
+#include <cstdint>
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "checklists/hub/BasePOPViewController.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
+
+class ImageInfoModel;
+class NSLayoutConstraint;
+class ProgressHUD;
+class UIProgressView;
+class UploadImageQueueBase;
+class UploadImageQueueBTNV;
+class UploadImageQueueKSNV;
+
+namespace NgoaiViSettings {
+inline constexpr const char* kModeKey = "type_checkList_ngoaivi";
+inline constexpr const char* kCategoryKey = "type_ngoaivi";
+inline constexpr const char* kChecklistIdKey = "checklistID";
+inline constexpr const char* kUploadLaterKey = "tabUpload_later";
+inline constexpr const char* kMaintenance = "BTNV";
+inline constexpr const char* kInspection = "KSNV";
+inline constexpr const char* kAdHocSurvey = "TaoCaKhaoSat";
+// The current mode and category ("" when unset).
+std::string mode();
+std::string category();
+}  // namespace NgoaiViSettings
+
+// Where a loaded server-defined checklist goes besides the shared checklist.
+struct NgoaiViLoadOptions {
+    // Hand steps 1 to 3 of a cable or manhole to the manhole holder (the
+    // ad-hoc survey's).
+    bool fillManholeHolder = false;
+    // Keep the task's map (cable and manhole).
+    bool keepMapModel = true;
+    // The task map's point: copy the answer's status and id into the
+    // checklist's pointStatus and pointObjectID.
+    bool copyPointState = false;
+};
+
+class BaseNgoaiViViewController : public BasePOPViewController, public UIGestureRecognizerDelegate {
+public:
+    static constexpr const char* kLeaveTitleKhaoSat = "Bước khảo sát 1";
+    static constexpr const char* kLeaveTitleBaoTri = "Bước bảo trì 1";
+    static constexpr const char* kLeaveTitleBaoTriCap = "Bước bảo trì Cáp 1";
+    static constexpr const char* kAgree = "Đồng ý";
+    static constexpr const char* kCancel = "Huỷ";
+    // The largest distance, in metres, from which the object may be worked on.
+    static constexpr int kMaxDistance = 200;
+    static constexpr const char* kTooFarMessage = "Vị trí hiện tại không hợp lệ (khoảng cách phải <= %dm)";
+    static constexpr const char* kReadOnlyMessage =
+        "Vị trí hiện tại không hợp lệ.\nBạn chỉ được xem thông tin của điểm chọn!.\nMở chi tiết điểm chọn ?";
+
+    explicit BaseNgoaiViViewController(const std::string& nibName);
+    ~BaseNgoaiViViewController() override;
+
+    // ---- Properties ----------------------------------------------------------
+    std::shared_ptr<UploadImageQueueBase> uploadImageQueue() const { return uploadImageQueue_; }
+    bool isLoadMore() const { return isLoadMore_; }
+    void setIsLoadMore(bool v) { isLoadMore_ = v; }
+    int64_t imgCount() const { return imgCount_; }
+    void setImgCount(int64_t v) { imgCount_ = v; }
+    const std::string& fullTypeName() const { return fullTypeName_; }
+    void setFullTypeName(const std::string& v) { fullTypeName_ = v; }
+    std::shared_ptr<ProgressHUD> HUD() const { return HUD_; }
+    std::shared_ptr<UIProgressView> progressView() const { return progressView_; }
+    std::shared_ptr<UIView> footerView() const { return footerView_; }
+    std::shared_ptr<UIView> separator() const { return separator_; }
+    std::shared_ptr<UIActivityIndicatorView> spinner() const { return spinner_; }
+    std::vector<std::any>& tmlLstParent() { return tmlLstParent_; }
+    std::vector<std::any>& tmlLstChildrent() { return tmlLstChildrent_; }
+
+    // ---- Set-up and position ---------------------------------------------------
+    void viewDidLoad() override;
+    // The position of the location manager as "%f, %f" (zeros before a fix).
+    std::string deviceLocation() const;
+    // A new queue on the image session "IMGBTNV.backgroundsession" /
+    // "IMGKSNV.backgroundsession", kept in a process-wide slot of its own
+    // (replacing the previous one) and returned. Each transfer reaches the
+    // queue that started it, so an earlier screen's upload goes on.
+    static std::shared_ptr<UploadImageQueueBase> createUploadQueueIMGBTNV();
+    static std::shared_ptr<UploadImageQueueBase> createUploadQueueIMGKSNV();
+    // The process-wide maintenance / inspection queue, made on first use.
+    static std::shared_ptr<UploadImageQueueBTNV> createUploadQueueBTNV();
+    static std::shared_ptr<UploadImageQueueKSNV> createUploadQueueKSNV();
+
+    // ---- Navigation bar ----------------------------------------------------
+    // After 0.3 s: on a first step the question "Chưa lưu dữ liệu. Vẫn tiếp
+    // tục ?" ("Đồng ý" leaves through agreeButtonAlert), else a pop; the bar
+    // buttons are disabled meanwhile.
+    void backButtonPressed() override;
+    std::shared_ptr<UIBarButtonItem> leftMenuBarButtonItemBase(const std::string& label);
+    // At once: label "1" asks as above, any other pops.
+    virtual void leftButtonPressedBase(const std::string& label);
+    std::shared_ptr<UIBarButtonItem> rightMenuBarButtonItemBase();
+    virtual void rightButtonPressedBase() {}
+    // "ic_close_black": back to the task map for "cap" and "hambe", to the
+    // root for any other category.
+    std::shared_ptr<UIBarButtonItem> closeBarButtonWithtype(const std::string& type);
+    void closeBarButtonPressed();
+    // Back to the second screen of the stack (the task map), its back button
+    // hidden.
+    virtual void rightSideMenuButtonPressed();
+    // Leaving a checklist from its first step (see the .cpp).
+    void agreeButtonAlert();
+
+    // ---- Titles and type names --------------------------------------------------
+    // The photographs' tool name of a category in the current mode.
+    static std::string getFullTypeName(const std::string& type);
+
+    // ---- Distance rule ----------------------------------------------------------
+    // A position text ("lat,lng", possibly in parentheses) as a location;
+    // nothing for a text that is not one (the rule then refuses).
+    static std::optional<CLLocation> itemLocationWith(const std::string& text);
+    bool checkCurentFrom(const std::optional<CLLocation>& location) const;
+    // YES at once within 200 m; else "Thông Báo" / the limit message with
+    // "Đồng ý", which gives NO.
+    void checkCurentLocationAlert(const std::optional<CLLocation>& location, std::function<void(bool)> completion);
+    // YES at once within 200 m; else the read-only question: "Đồng ý" gives
+    // NO, "Huỷ" nothing.
+    void checkCurentFromAlert(const std::optional<CLLocation>& location, std::function<void(bool)> completion);
+
+    // ---- Overlays -----------------------------------------------------------------
+    void showProcess(float fraction);
+    void stopProcess();
+    // The bar overlay "Loading" on the navigation controller's view.
+    void showProgressWithSuccess();
+    // Runs the progress loop on run-loop timers, then hides the overlay.
+    void stopProgressWithSuccessWithSecond(double seconds);
+    void doSomeWorkWithProgressWithTime(double seconds, std::function<void()> done = nullptr);
+
+    // ---- Text and view utilities -------------------------------------------------
+    static void animationSearch(int tab, const std::shared_ptr<UISearchBar>& searchBar,
+                                const std::shared_ptr<NSLayoutConstraint>& heightSearchBar);
+    static void autoScrool(const std::shared_ptr<UIScrollView>& scrollView);
+    virtual void dismissKeyboard();
+    void addGestureTap();
+    static void moveToTop(const std::shared_ptr<UITableView>& table);
+    static void setBorderUIView(const std::shared_ptr<UIView>& view);
+    // The resource "<name>.json" of the application, parsed; nothing when it
+    // is missing or not JSON.
+    static std::optional<nlohmann::json> JSONFromFile(const std::string& name);
+    // Characters of a title row: ((screen width) − 67) / 8.
+    static int getNumChar();
+    // Rows of a title: length / getNumChar, plus one for a remainder.
+    static int getNumRowOfTitle(const std::string& text);
+    // The same with `perRow` characters a row.
+    static int getNumRowOfTitle(const std::string& text, int perRow);
+    // The load-more footer of a list; the table's footer is removed.
+    void initFooterView(const std::shared_ptr<UITableView>& table);
+    // A full-width green "Upload Luôn" button, 50 high, at the bottom,
+    // running btnUpload_TouchUp.
+    void initbuttonUpdate();
+    virtual void btnUpload_TouchUp() {}
+
+    // ---- Loading a checklist (BaseNgoaiViViewControllerLoading.cpp) ---------
+    // Loads the task's checklist (the caller shows the overlay first; this
+    // hides it) and stores it: a TD point into the step records, another
+    // category into the shared checklist and its holders. completion(YES)
+    // once stored; "2901" and other refusals give NO quietly; a transport
+    // failure, and a TD point answered without a readable steps object,
+    // alert and give NO.
+    virtual void loadDataNgoaiVi(const std::string& checkListId, const std::string& type,
+                                 std::function<void(bool)> completion);
+    virtual void setupDataWithResult(const nlohmann::json& result, const std::string& type);
+    virtual void setupDataForTapDiemWithResult(const nlohmann::json& result);
+    // The one reader of a server-defined checklist answer, for every screen
+    // that stores one (options say where it goes).
+    static void storeChecklistResult(const nlohmann::json& result, const std::string& type,
+                                     const NgoaiViLoadOptions& options);
+    // The download link of a stored criterion photo into its
+    // imgLinkDownload, as getFileByKey.
+    void getFileByKeyNew(const std::shared_ptr<ImageInfoModel>& entry, std::function<void(bool)> completion);
+
+protected:
+    std::weak_ptr<BaseNgoaiViViewController> weakNgoaiVi() { return sharedAs<BaseNgoaiViViewController>(); }
+    void setBarButtonsEnabled(bool enabled);
+    // Asks "Chưa lưu dữ liệu. Vẫn tiếp tục ?".
+    void askLeaveChecklist();
+
+private:
+    void popSelf();
+    // The distance rule with its alert beyond 200 m: the limit message, or
+    // the offer to open the object read-only.
+    void checkDistanceOrAsk(const std::optional<CLLocation>& location, std::function<void(bool)> completion,
+                            bool readOnlyOffer);
+
+    std::shared_ptr<UploadImageQueueBase> uploadImageQueue_;
+    bool isLoadMore_ = false;
+    int64_t imgCount_ = 0;
+    std::string fullTypeName_;
+    std::shared_ptr<ProgressHUD> HUD_;
+    std::shared_ptr<UIProgressView> progressView_;
+    std::shared_ptr<UIView> footerView_;
+    std::shared_ptr<UIView> separator_;
+    std::shared_ptr<UIActivityIndicatorView> spinner_;
+    std::vector<std::any> tmlLstParent_;
+    std::vector<std::any> tmlLstChildrent_;
+    std::shared_ptr<NSTimer> progressTimer_;
+};
