@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "checklists/hub/HubScreens.h"
+#include "checklists/outdoor/OutdoorSteps.h"
 #include "console/FieldApp.h"
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,7 @@ void launchApplication() {
     registerMapScreens();
     registerPlottingScreens();
     registerChecklistHubScreens();
+    registerOutdoorScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();

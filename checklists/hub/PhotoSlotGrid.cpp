@@ -238,6 +238,7 @@ std::shared_ptr<UICollectionViewCell> PhotoSlotGrid::cellForItemAtIndexPath(
     size_t slot = static_cast<size_t>(indexPath.row);
     if (!cell || slot >= slots_.size()) return cell;
     cell->lblTitle()->setText(arrTitle_.size() > slot ? arrTitle_[slot] : "");
+    cell->lblTitle()->setFont(UIFont::fontWithName("Arial", strategies_.captionFontSize));
     auto image = arrImages_.size() > slot ? arrImages_[slot] : nullptr;
     cell->btnDelete()->removeAllTargets();
     if (!image) {

@@ -56,6 +56,8 @@ public:
         std::function<std::vector<std::pair<std::string, std::string>>()> downloadHeaders;
         // Points added to the cells' height.
         float extraCellHeight = 0;
+        // The point size of the captions ("Arial").
+        CGFloat captionFontSize = 16;
     };
 
     // The record's uploaded-photo list the grid edits.

@@ -110,6 +110,8 @@ std::shared_ptr<UITextField> WizardStepViewController::fieldNamed(const std::str
 }
 
 CGFloat WizardStepViewController::layoutExtraControls(const std::shared_ptr<UIView>&, CGFloat y, CGFloat) { return y; }
+void WizardStepViewController::restoreExtraControls(StepRecord&) {}
+void WizardStepViewController::saveExtraControls(StepRecord&) {}
 
 void WizardStepViewController::loadView() {
     CGRect bounds = UIScreen::mainScreen().bounds();
@@ -194,6 +196,7 @@ void WizardStepViewController::viewDidLoad() {
         });
     };
     strategies.extraCellHeight = definition_.extraCellHeight;
+    strategies.captionFontSize = definition_.captionFontSize;
     grid_ = std::make_shared<PhotoSlotGrid>(
         definition_.slots,
         [weak]() -> std::vector<UploadedPhoto>& {
@@ -204,8 +207,10 @@ void WizardStepViewController::viewDidLoad() {
     initArr();
     setupMenuBarButtonItems();
     setTitle(chosen->kind().stepTitle(definition_.step));
-    nextButton_ = rightMenuBarButtonItem();
-    navigationItem()->setRightBarButtonItem(nextButton_);
+    if (!definition_.nextNib.empty()) {
+        nextButton_ = rightMenuBarButtonItem();
+        navigationItem()->setRightBarButtonItem(nextButton_);
+    }
     grid_->attach(collectionView_, sharedAs<UIViewController>());
     getDataCompletion([weak](bool done) {
         if (auto self = weak.lock(); self && done) self->stopLoading();
@@ -263,6 +268,7 @@ void WizardStepViewController::getDataCompletion(std::function<void(bool done)> 
         if (item.zeroWhenEmpty && value == "0") value.clear();
         fields_[i]->setText(value);
     }
+    restoreExtraControls(*stepRecord);
     txt_note_->setText(stepRecord->text(noteField()));
     showLoading();
     grid_->restore(std::move(completion));
@@ -279,6 +285,7 @@ void WizardStepViewController::saveData() {
         stepRecord->setText(item.field, value);
     }
     stepRecord->setText(noteField(), txt_note_->text());
+    saveExtraControls(*stepRecord);
     stepRecord->urlImage() = grid_->newPhotos();
 }
 

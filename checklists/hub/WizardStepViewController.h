@@ -74,10 +74,13 @@ struct StepDefinition {
     std::vector<StepTextField> fields;
     std::vector<PhotoSlot> slots;
     std::vector<StepCheck> checks;
-    // The next step's screen (nib name).
+    // The next step's screen (nib name); none on a wizard's last step,
+    // which has no "next" button.
     std::string nextNib;
     // Points added to the photo cells' height.
     float extraCellHeight = 0;
+    // The point size of the slots' captions ("Arial").
+    CGFloat captionFontSize = 16;
 };
 
 // One row of battery readings: two batteries captioned "Accu %d".
@@ -142,6 +145,10 @@ protected:
     // Subclasses add their own controls below the fields; returns the next
     // free vertical position.
     virtual CGFloat layoutExtraControls(const std::shared_ptr<UIView>& content, CGFloat y, CGFloat width);
+    // A subclass's own part of the record: restored after the switches and
+    // fields (before the note and photographs), saved after the note.
+    virtual void restoreExtraControls(StepRecord& record);
+    virtual void saveExtraControls(StepRecord& record);
 
 private:
     std::weak_ptr<WizardStepViewController> weakStep() { return sharedAs<WizardStepViewController>(); }
