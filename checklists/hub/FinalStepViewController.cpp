@@ -9,13 +9,15 @@
 
 namespace {
 
-constexpr const char* kFinalStepErrorTitle = "Lỗi";
-constexpr const char* kFinalStepTimeoutMessage = "Hết thời gian kết nối đến server \n Vui lòng thử lại";
+StepDefinition withoutNext(StepDefinition definition) {
+    definition.screen.hasNext = false;
+    return definition;
+}
 
 }  // namespace
 
 FinalStepViewController::FinalStepViewController(const std::string& nibName, StepDefinition definition)
-    : WizardStepViewController(nibName, std::move(definition)),
+    : WizardStepViewController(nibName, withoutNext(std::move(definition))),
       uploadImageQueuePop_(BasePOPViewController::createUploadQueue()) {}
 
 CGFloat FinalStepViewController::layoutExtraControls(const std::shared_ptr<UIView>& content, CGFloat y, CGFloat width) {
@@ -100,12 +102,7 @@ void FinalStepViewController::submitted(const ChecklistSubmitter::Outcome& outco
     }
     // The run stays whole on this step, to be sent again.
     setBackEnabled(true);
-    if (outcome.stage == ChecklistSubmitter::Stage::photos && outcome.error) {
-        bool timedOut = outcome.error->code == NSURLErrorTimedOut;
-        showAlertBox(kFinalStepErrorTitle, timedOut ? kFinalStepTimeoutMessage : outcome.error->localizedDescription());
-        return;
-    }
-    ChecklistSubmitter::presentFailure(outcome, sharedAs<UIViewController>());
+    ChecklistSubmitter::presentFailure(outcome, sharedAs<UIViewController>(), true);
 }
 
 void FinalStepViewController::btnUploadAfterClicked() {

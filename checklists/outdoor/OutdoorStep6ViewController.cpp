@@ -36,6 +36,7 @@ CGFloat OutdoorStep6ViewController::layoutExtraControls(const std::shared_ptr<UI
         if (i >= kFieldsPerGroup) caption->setOutletName("lblAccu" + std::to_string(i + 1));
         auto field = std::make_shared<UITextField>(CGRectMake(x, top + 24, column - 6, 34));
         field->setOutletName("txt_ts_accu" + std::to_string(i + 1));
+        adoptDecimalField(field);
         viewAccu_->addSubview(caption);
         viewAccu_->addSubview(field);
         captions_.push_back(caption);
@@ -69,16 +70,6 @@ void OutdoorStep6ViewController::viewDidLoad() {
     createArrAccu();
     WizardStepViewController::viewDidLoad();
     setKeyboardTypeNumber();
-    auto self = sharedAs<OutdoorStep6ViewController>();
-    for (const auto& field : arrAccu_) {
-        field->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(self));
-        std::weak_ptr<UITextField> edited = field;
-        field->addTarget(
-            [edited] {
-                if (auto changed = edited.lock()) formatTextInputToDecimal(changed);
-            },
-            UIControlEventEditingChanged);
-    }
 }
 
 void OutdoorStep6ViewController::createArrAccu() {
@@ -133,8 +124,8 @@ void OutdoorStep6ViewController::showAccu(int k) {
     for (int group = 2; group <= k + 1; ++group) setGroupHidden(group, false);
 }
 
-void OutdoorStep6ViewController::restoreExtraControls(StepRecord& stepRecord) {
-    const auto& readings = stepRecord.accu();
+void OutdoorStep6ViewController::restoreExtra() {
+    const auto& readings = record()->accu();
     // A count that is not a multiple of four still shows every reading's
     // group; nothing past the 24th field is shown.
     int groups = std::min<int>(kAccuGroups, static_cast<int>((readings.size() + kFieldsPerGroup - 1) / kFieldsPerGroup));
@@ -143,7 +134,7 @@ void OutdoorStep6ViewController::restoreExtraControls(StepRecord& stepRecord) {
     for (size_t i = 0; i < readings.size() && i < arrAccu_.size(); ++i) arrAccu_[i]->setText(readings[i]);
 }
 
-void OutdoorStep6ViewController::saveExtraControls(StepRecord&) { saveAccu(); }
+void OutdoorStep6ViewController::saveExtra() { saveAccu(); }
 
 void OutdoorStep6ViewController::saveAccu() {
     auto& readings = record()->accu();

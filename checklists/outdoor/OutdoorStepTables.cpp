@@ -1,4 +1,5 @@
 #include "checklists/hub/PopHolders.h"
+#include "checklists/hub/StepAssets.h"
 #include "checklists/outdoor/OutdoorSteps.h"
 #include "foundation/registries/ShareData.h"
 
@@ -12,6 +13,13 @@ std::vector<PhotoSlot> outdoorSlots(int step, const std::vector<std::pair<std::s
     for (size_t i = 0; i < captions.size() && i < labels.size(); ++i)
         slots.push_back({captions[i].first, labels[i], captions[i].second});
     return slots;
+}
+
+using Variant = StepScreenVariant;
+
+// A layout constant of the two small phone heights and of every other one.
+std::vector<StepHeightConstant> bySmallScreens(const std::string& constraint, CGFloat small, CGFloat other) {
+    return {{constraint, {480, 568}, small}, {constraint, {}, other}};
 }
 
 std::vector<std::string> outletsOf(const std::vector<StepSwitch>& switches) {
@@ -39,6 +47,10 @@ StepDefinition outsideOverview() {
                                {"Other", false},
                                {"Other", false}});
     d.checks = {StepCheck::noteRule(outletsOf(d.switches)), StepCheck::requiredSlots()};
+    d.screen.adjustsScrollViewInsets = false;
+    d.screen.keyboard = Variant::Keyboard::contentSize;
+    d.screen.heights = bySmallScreens("heighView", 220, 200);
+    d.screen.touchesEndEditing = true;
     return d;
 }
 
@@ -55,29 +67,19 @@ StepDefinition insideOverview() {
     d.slots = outdoorSlots(2, {{"Đèn chiếu sáng", true}, {"Nhiệt độ POP", true}});
     d.checks = {StepCheck::requiredValue("txt_nd", "Vui lòng nhập giá trị cho Nhiệt độ PoP"),
                 StepCheck::noteRule(outletsOf(d.switches)), StepCheck::requiredSlots()};
+    d.screen.bar = Variant::Bar::translucent;
     return d;
 }
 
 StepDefinition assets() {
     StepDefinition d;
-    // Each asset: its status switch and the quantity that follows it.
-    const struct {
-        const char* code;
-        const char* name;
-    } kinds[] = {{"nguon", "Nguồn"}, {"rect", "Rectifier"},   {"olt", "OLT"},       {"accu", "Accu"},
-                 {"dslam", "DSLAM"}, {"carddslam", "Card DSLAM"}, {"switch", "Switch"}, {"mx", "MX"},
-                 {"mq", "Module Quang"}, {"ml", "Máy lạnh"}};
-    for (const auto& kind : kinds) {
-        std::string code = kind.code;
-        d.switches.push_back({"chk_" + code, "ost3_" + code + "_status", kind.name});
-        d.fields.push_back({"txt_" + code, "ost3_" + code + "_value", kind.name, true, false, "chk_" + code});
-    }
-    d.slots = outdoorSlots(3, {{"Tài sản POP", true},
-                               {"Tài sản POP", true},
-                               {"Tài sản POP", true},
-                               {"Other", false},
-                               {"Other", false}});
-    d.checks = {StepCheck::requiredSlots()};
+    // "0" is refused as a text ("00" passes) and the battery count is the
+    // signed number the text begins with.
+    StepAssets::describe(d, "ost3_", AssetRules::outdoor());
+    d.screen.adjustsScrollViewInsets = false;
+    d.screen.keyboard = Variant::Keyboard::insets;
+    d.screen.heights = bySmallScreens("viewHeight", 300, 250);
+    d.screen.gridTopWhenAtZero = 496;
     return d;
 }
 
@@ -113,6 +115,10 @@ StepDefinition equipmentCompartment() {
     d.checks = {StepCheck::requiredValue("txt_nguon_ttn", "Vui lòng nhập giá trị cho Tổng tải nguồn!"),
                 StepCheck::requiredValue("txt_nguon_dadc", "Vui lòng nhập giá trị cho Điện áp DC!"),
                 StepCheck::noteRule(outletsOf(d.switches)), StepCheck::requiredSlots()};
+    d.screen.bar = Variant::Bar::translucent;
+    d.screen.keyboard = Variant::Keyboard::insets;
+    d.screen.heights = {{"heighView", {}, 320}};
+    d.screen.contentSizeFromContentView = true;
     return d;
 }
 
@@ -134,6 +140,11 @@ StepDefinition batteryReadings() {
                        },
                        OutdoorStep6ViewController::kReadingsMessage};
     d.checks = {readings, StepCheck::noteRule(outletsOf(d.switches)), StepCheck::requiredSlots()};
+    d.screen.bar = Variant::Bar::opaque;
+    d.screen.keyboard = Variant::Keyboard::insets;
+    d.screen.heights = bySmallScreens("heighView", 150, 100);
+    d.screen.contentSizeFromContentView = true;
+    d.screen.saveBeforePush = true;
     return d;
 }
 
@@ -164,13 +175,18 @@ StepDefinition odfCompartment() {
     d.checks = {StepCheck::noteRule({"chk_dnhan", "chk_dd", "chk_dn", "chk_cdc", "chk_cdd", "chk_cbac", "chk_lcnd",
                                      "chk_coupler", "chk_bdtd_dtd", "chk_bkincouplercsd"}),
                 StepCheck::requiredSlots()};
-    d.captionFontSize = 14;
+    d.screen.bar = Variant::Bar::translucent;
+    d.screen.adjustsScrollViewInsets = false;
+    d.screen.keyboard = Variant::Keyboard::insets;
+    d.screen.heights = {{"viewHeight", {}, 550}};
+    d.screen.captionFontSize = 14;
     return d;
 }
 
 StepDefinition otherWorks() {
     StepDefinition d;
     d.slots = outdoorSlots(8, {{"Other", false}, {"Other", false}});
+    d.screen.hasNext = false;
     return d;
 }
 
@@ -190,6 +206,6 @@ StepDefinition outdoorStepDefinition(int step) {
     }
     d.holder = [] { return std::static_pointer_cast<ChecklistHolder>(ShareData::instance()->outdoorProxy()); };
     d.step = step < 1 || step > 8 ? 8 : step;
-    if (d.step < 8) d.nextNib = "OutdoorStep" + std::to_string(d.step + 1) + "ViewController";
+    if (d.screen.hasNext) d.nextNib = "OutdoorStep" + std::to_string(d.step + 1) + "ViewController";
     return d;
 }

@@ -83,8 +83,8 @@ public:
 
 protected:
     CGFloat layoutExtraControls(const std::shared_ptr<UIView>& content, CGFloat y, CGFloat width) override;
-    void restoreExtraControls(StepRecord& record) override;
-    void saveExtraControls(StepRecord& record) override;
+    void restoreExtra() override;
+    void saveExtra() override;
 
 private:
     void setGroupHidden(int group, bool hidden);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "checklists/hub/ChecklistHolder.h"
+#include "checklists/hub/StepAssets.h"
 #include "checklists/outdoor/OutdoorSteps.h"
 #include "foundation/controls/ImageCollectionViewCell.h"
 #include "foundation/photos/PhotoRecords.h"
@@ -270,6 +271,92 @@ TEST_F(BatteryReadingsTest, RestoreShowsTheGroupsOfTheStoredReadings) {
         for (size_t i = 0; i < 24; ++i)
             EXPECT_EQ(step6()->arrAccu()[i]->text(), i < c.readings ? std::to_string(i + 1) : "") << i;
     }
+}
+
+// ---- O3: the asset rules ------------------------------------------------------
+
+std::string emptyMessage(const std::string& name) { return "Vui lòng nhập giá trị cho " + name + "!"; }
+std::string zeroMessage(const std::string& name) { return "Vui lòng nhập giá trị cho " + name + " lớn hơn 0!"; }
+
+const std::string kPowerPair = StepAssets::kPowerPairMessage;
+const std::string kDslamPair = StepAssets::kDslamPairMessage;
+const std::string kModulePair = StepAssets::kOpticalModuleMessage;
+
+class AssetsTest : public OutdoorStepsTest {
+protected:
+    // The assets switched on, each with its quantity ("" leaves it empty).
+    void assets(const std::vector<std::pair<std::string, std::string>>& on) {
+        for (const auto& [code, quantity] : on) {
+            ASSERT_TRUE(driver.setSwitch("chk_" + code, true));
+            ASSERT_TRUE(driver.replaceText("txt_" + code, quantity));
+        }
+    }
+};
+
+TEST_F(AssetsTest, TheConsistencyRulesComeInTheirOrderBeforeAnyQuantity) {
+    const struct {
+        std::vector<std::string> on;
+        std::string message;
+    } cases[] = {
+        {{"nguon", "dslam", "olt"}, kPowerPair},
+        {{"rect", "carddslam"}, kPowerPair},
+        {{"nguon", "rect", "dslam"}, kDslamPair},
+        {{"mx"}, kModulePair},
+        {{"mq"}, kModulePair},
+        {{"olt", "mq"}, emptyMessage("OLT")},
+        {{"nguon", "rect", "accu", "ml"}, emptyMessage("Nguồn")},
+        {{"ml"}, emptyMessage("Máy lạnh")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        open(3);
+        for (const auto& code : c.on) ASSERT_TRUE(driver.setSwitch("chk_" + code, true));
+        EXPECT_EQ(pressNext(), c.message);
+    }
+}
+
+TEST_F(AssetsTest, TheBatteryCountIsAPositiveMultipleOfFourByItsLeadingNumber) {
+    const struct {
+        std::string count;
+        std::string message;
+    } cases[] = {
+        {"", emptyMessage("Accu")},
+        {"0", zeroMessage("Accu")},
+        {"6", "Vui lòng nhập giá trị cho Accu chia hết cho 4!"},
+        {"-4", kPhotos},
+        {"8", kPhotos},
+        {"8.5", kPhotos},
+        {"00", kPhotos},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        open(3);
+        assets({{"accu", c.count}});
+        EXPECT_EQ(pressNext(), c.message);
+    }
+}
+
+TEST_F(AssetsTest, AnAssetSwitchedOffAndOnShowsZeroAndIsRefusedUntilRetyped) {
+    open(3);
+    assets({{"nguon", "1"}, {"rect", "2"}, {"olt", "3"}, {"mq", "1"}});
+    ASSERT_TRUE(driver.setSwitch("chk_olt", false));
+    EXPECT_EQ(screen->fieldNamed("txt_olt")->text(), "0");
+    EXPECT_FALSE(screen->fieldNamed("txt_olt")->isEnabled());
+    ASSERT_TRUE(driver.setSwitch("chk_olt", true));
+    EXPECT_EQ(screen->fieldNamed("txt_olt")->text(), "0");
+    EXPECT_TRUE(screen->fieldNamed("txt_olt")->isEnabled());
+    EXPECT_EQ(pressNext(), zeroMessage("OLT"));
+    ASSERT_TRUE(driver.replaceText("txt_olt", "2,5"));
+    EXPECT_EQ(screen->fieldNamed("txt_olt")->text(), "2.5");
+    EXPECT_EQ(pressNext(), kPhotos);
+    fillSlots({0, 1, 2});
+    ASSERT_EQ(pressNext(), "");
+    auto record = holder()->ost3Record();
+    EXPECT_EQ(record->text("ost3_olt_value"), "2.5");
+    EXPECT_EQ(record->text("ost3_olt_status"), "1");
+    EXPECT_EQ(record->text("ost3_dslam_status"), "0");
+    EXPECT_EQ(record->text("ost3_dslam_value"), "");
+    EXPECT_EQ(pushedScreen(), "OutdoorStep4ViewController");
 }
 
 }  // namespace
