@@ -5,6 +5,7 @@
 #include "checklists/hub/UploadImageQueuePop.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIButton.h"
 
 namespace {
@@ -74,10 +75,20 @@ void FinalStepViewController::TouchUpInside() {
     setBackEnabled(false);
     saveData();
     showLoading();
+    // A bar of the photographs stored so far.
+    if (auto overlay = hud()) {
+        overlay->setMode(ProgressHUDModeDeterminateHorizontalBar);
+        overlay->setLabelText("Please wait...");
+        overlay->setLabelFont(UIFont::boldSystemFontOfSize(12));
+    }
     ChecklistSubmitter::Parameters parameters;
     parameters.holder = holder();
     parameters.queue = uploadImageQueuePop_;
     auto weak = weakFinal();
+    parameters.progress = [weak](float fraction) {
+        auto self = weak.lock();
+        if (auto overlay = self ? self->hud() : nullptr) overlay->setProgress(fraction);
+    };
     parameters.document = [weak] {
         auto self = weak.lock();
         return self ? self->createJSON() : std::string();

@@ -188,6 +188,27 @@ TEST_F(OutdoorStepsTest, OdfCompartmentStoresEachSwitchInItsOwnFieldAndCaptionsI
     EXPECT_EQ(cell->lblTitle()->font().pointSize(), 14);
 }
 
+TEST_F(OutdoorStepsTest, LayoutConstantsFollowTheScreenHeight) {
+    const struct {
+        int step;
+        std::string constraint;
+        CGFloat onSmallScreens;
+        CGFloat onOthers;
+    } cases[] = {{1, "heighView", 220, 200}, {3, "viewHeight", 300, 250}, {5, "heighView", 320, 320},
+                 {6, "heighView", 150, 100}, {7, "viewHeight", 550, 550}};
+    for (const auto& c : cases) {
+        for (CGFloat height : {568.0, 812.0}) {
+            SCOPED_TRACE(std::to_string(c.step) + " at " + std::to_string(height));
+            UIScreen::mainScreen().setPortraitSize(CGSizeMake(320, height));
+            open(c.step);
+            auto constraint = screen->constraintNamed(c.constraint);
+            ASSERT_TRUE(constraint);
+            EXPECT_EQ(constraint->constant(), height == 568.0 ? c.onSmallScreens : c.onOthers);
+            UIScreen::mainScreen().reset();
+        }
+    }
+}
+
 // ---- O6: battery reading groups ----------------------------------------------
 
 class BatteryReadingsTest : public OutdoorStepsTest {
