@@ -73,6 +73,10 @@ void FinalStepViewController::TouchUpInside() {
     if (isSending()) return;
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     setBackEnabled(false);
+    upload();
+}
+
+void FinalStepViewController::upload() {
     saveData();
     showLoading();
     // A bar of the photographs stored so far.

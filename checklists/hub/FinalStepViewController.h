@@ -40,8 +40,12 @@ public:
 
     void viewDidLoad() override;
 
-    // Send: ignored while a send runs.
+    // Send: ignored while a send runs; without network only the network
+    // alert. The back button stays off until the send ends unaccepted.
     void TouchUpInside();
+    // The step saved, the overlay, then the submitter's run: token,
+    // photographs, document.
+    void upload();
     // Keep for later.
     void btnUploadAfterClicked();
     // The run's new photographs of every step, in step order: what a send

@@ -33,12 +33,40 @@ StepDefinition outdoorStepDefinition(int step);
 
 FIELDAPP_OUTDOOR_STEP(1, 2)
 FIELDAPP_OUTDOOR_STEP(2, 3)
-FIELDAPP_OUTDOOR_STEP(3, 4)
 FIELDAPP_OUTDOOR_STEP(4, 5)
 FIELDAPP_OUTDOOR_STEP(5, 6)
 FIELDAPP_OUTDOOR_STEP(7, 8)
 
 #undef FIELDAPP_OUTDOOR_STEP
+
+// O3: the assets. Each asset switch's action ties its quantity field to it
+// (BasePOPViewController::setTxTSLValue): off, the field shows "0" and
+// takes no typing; on, it takes typing again and keeps its text.
+class OutdoorStep3ViewController : public WizardStepViewController {
+public:
+    static constexpr const char* kNibName = "OutdoorStep3ViewController";
+    OutdoorStep3ViewController() : WizardStepViewController(kNibName, outdoorStepDefinition(3)) {}
+    std::shared_ptr<UIViewController> outDoorStep4ViewController() const { return nextScreen(); }
+
+#define FIELDAPP_ASSET_ACTION(code) \
+    void chk_##code##_valueChanged() { assetSwitchChanged(#code); }
+    FIELDAPP_ASSET_ACTION(nguon)
+    FIELDAPP_ASSET_ACTION(rect)
+    FIELDAPP_ASSET_ACTION(olt)
+    FIELDAPP_ASSET_ACTION(accu)
+    FIELDAPP_ASSET_ACTION(dslam)
+    FIELDAPP_ASSET_ACTION(carddslam)
+    FIELDAPP_ASSET_ACTION(switch)
+    FIELDAPP_ASSET_ACTION(mx)
+    FIELDAPP_ASSET_ACTION(mq)
+    FIELDAPP_ASSET_ACTION(ml)
+#undef FIELDAPP_ASSET_ACTION
+
+private:
+    void assetSwitchChanged(const std::string& code) {
+        setTxTSLValue(switchNamed("chk_" + code), fieldNamed("txt_" + code), "");
+    }
+};
 
 // O6: the step's switches, note and photographs, and 24 reading fields in
 // six groups of four. Group 1 always shows; btnAddAccu and btnRemoveAccu

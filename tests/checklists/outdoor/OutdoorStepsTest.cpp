@@ -378,6 +378,13 @@ TEST_F(AssetsTest, AnAssetSwitchedOffAndOnShowsZeroAndIsRefusedUntilRetyped) {
     EXPECT_EQ(record->text("ost3_dslam_status"), "0");
     EXPECT_EQ(record->text("ost3_dslam_value"), "");
     EXPECT_EQ(pushedScreen(), "OutdoorStep4ViewController");
+
+    // A switch's own action ties its field the same way.
+    auto assetsScreen = std::static_pointer_cast<OutdoorStep3ViewController>(screen);
+    screen->switchNamed("chk_ml")->setOn(false);
+    assetsScreen->chk_ml_valueChanged();
+    EXPECT_EQ(screen->fieldNamed("txt_ml")->text(), "0");
+    EXPECT_FALSE(screen->fieldNamed("txt_ml")->isEnabled());
 }
 
 }  // namespace
