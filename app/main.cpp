@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "checklists/hub/HubScreens.h"
+#include "checklists/pop_room/PopRoomScreens.h"
 #include "checklists/outdoor/OutdoorSteps.h"
 #include "console/FieldApp.h"
 #include <nlohmann/json.hpp>
@@ -28,6 +29,7 @@ void launchApplication() {
     registerMapScreens();
     registerPlottingScreens();
     registerChecklistHubScreens();
+    registerPopRoomScreens();
     registerOutdoorScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });

@@ -3,12 +3,8 @@
 #   cmake -DFIELDAPP=<program> -DSCRIPT=<script> -DEXPECTED=<lines> -DDATA=<folder> -P RunConsoleScript.cmake
 # Fails when a command of the script failed (the program's exit status) or
 # when the transcript lacks, in their order, the lines of the EXPECTED file.
-# A file the script names by a relative path (`photo`) is found from the
-# script's own folder.
 file(REMOVE_RECURSE "${DATA}")
-get_filename_component(script_dir "${SCRIPT}" DIRECTORY)
 execute_process(COMMAND "${FIELDAPP}" --demo --data "${DATA}" --script "${SCRIPT}"
-                WORKING_DIRECTORY "${script_dir}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "fieldapp ended with ${status}\n${out}\n${err}")
