@@ -1,5 +1,7 @@
 #include "checklists/hub/FinalStepViewController.h"
 
+#include <iostream>
+
 #include "checklists/hub/ChecklistCodec.h"
 #include "checklists/hub/ChecklistHolder.h"
 #include "checklists/hub/UploadImageQueuePop.h"
@@ -21,27 +23,33 @@ FinalStepViewController::FinalStepViewController(const std::string& nibName, Ste
     : WizardStepViewController(nibName, withoutNext(std::move(definition))),
       uploadImageQueuePop_(BasePOPViewController::createUploadQueue()) {}
 
-CGFloat FinalStepViewController::layoutExtraControls(const std::shared_ptr<UIView>& content, CGFloat y, CGFloat width) {
+void FinalStepViewController::loadView() {
+    WizardStepViewController::loadView();
+    auto content = contentView();
+    CGFloat width = content->frame().size.width;
+    CGFloat y = collectionView()->frame().origin.y + collectionView()->frame().size.height + 10;
+    auto makeButton = [&](const std::string& outlet, const std::string& title, std::function<void()> action) {
+        auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+        button->setFrame(CGRectMake(15, y, width - 30, 44));
+        button->setTitle(title);
+        button->setOutletName(outlet);
+        button->setAccessibilityLabel(title);
+        button->addTarget(std::move(action), UIControlEventTouchUpInside);
+        content->addSubview(button);
+        y += 54;
+        return button;
+    };
     auto weak = weakFinal();
-    btnSend_ = std::make_shared<UIButton>(CGRectMake(15, y, width - 30, 40));
-    btnSend_->setOutletName("btnSend");
-    btnSend_->setTitle("Hoàn thành");
-    btnSend_->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->TouchUpInside();
-        },
-        UIControlEventTouchUpInside);
-    btnUploadLater_ = std::make_shared<UIButton>(CGRectMake(15, y + 48, width - 30, 40));
-    btnUploadLater_->setOutletName("btnUploadLater");
-    btnUploadLater_->setTitle("Upload sau");
-    btnUploadLater_->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->btnUploadAfterClicked();
-        },
-        UIControlEventTouchUpInside);
-    content->addSubview(btnSend_);
-    content->addSubview(btnUploadLater_);
-    return y + 96;
+    btnUpload_ = makeButton("btnUpload", "Upload", [weak] {
+        if (auto self = weak.lock()) self->TouchUpInside();
+    });
+    btnUploadLater_ = makeButton("btnUploadLater", "Upload sau", [weak] {
+        if (auto self = weak.lock()) self->btnUploadAfterClicked();
+    });
+    CGRect frame = content->frame();
+    frame.size.height = y + 20;
+    content->setFrame(frame);
+    scrollView()->setContentSize(frame.size);
 }
 
 void FinalStepViewController::viewDidLoad() {
@@ -50,9 +58,9 @@ void FinalStepViewController::viewDidLoad() {
     btnUploadLater_->setHidden(ShareData::instance()->isPopActive());
 }
 
-std::vector<std::shared_ptr<PhotoUpload>> FinalStepViewController::initArrUrl() const {
+void FinalStepViewController::initArrUrl() {
     auto run = holder();
-    return ChecklistCodec::of(*run).unsentPhotos(*run, 1, static_cast<int>(run->stepCount()));
+    ChecklistCodec::of(*run).queuePhotos(*run, uploadImageQueuePop_->uploadQueue());
 }
 
 std::string FinalStepViewController::createJSON() const {
@@ -62,7 +70,10 @@ std::string FinalStepViewController::createJSON() const {
 
 std::string FinalStepViewController::createJSONSaveLocal() const {
     auto run = holder();
-    return ChecklistCodec::of(*run).localForm(*run);
+    std::string local = ChecklistCodec::of(*run).localForm(*run);
+    // The form carries the photographs: the log gets its size only.
+    std::clog << screenName() << ": local form of " << local.size() << " characters\n";
+    return local;
 }
 
 void FinalStepViewController::setBackEnabled(bool enabled) {
@@ -77,25 +88,23 @@ void FinalStepViewController::TouchUpInside() {
 }
 
 void FinalStepViewController::upload() {
-    saveData();
-    showLoading();
-    // A bar of the photographs stored so far.
-    if (auto overlay = hud()) {
-        overlay->setMode(ProgressHUDModeDeterminateHorizontalBar);
-        overlay->setLabelText("Please wait...");
-        overlay->setLabelFont(UIFont::boldSystemFontOfSize(12));
-    }
     ChecklistSubmitter::Parameters parameters;
     parameters.holder = holder();
     parameters.queue = uploadImageQueuePop_;
     auto weak = weakFinal();
-    parameters.progress = [weak](float fraction) {
-        auto self = weak.lock();
-        if (auto overlay = self ? self->hud() : nullptr) overlay->setProgress(fraction);
-    };
     parameters.document = [weak] {
         auto self = weak.lock();
         return self ? self->createJSON() : std::string();
+    };
+    parameters.sending = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->showProgress(0);
+        // The step's last state goes with the run.
+        self->saveData();
+    };
+    parameters.progress = [weak](float fraction) {
+        if (auto self = weak.lock()) self->showProgress(fraction);
     };
     submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
     submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
@@ -103,21 +112,31 @@ void FinalStepViewController::upload() {
     });
 }
 
+void FinalStepViewController::showProgress(float fraction) {
+    if (!hud()) {
+        showLoading();
+        hud()->setMode(ProgressHUDModeDeterminateHorizontalBar);
+        hud()->setLabelText(kProgressText);
+        hud()->setLabelFont(UIFont::boldSystemFontOfSize(12));
+    }
+    hud()->setProgress(fraction);
+}
+
 void FinalStepViewController::submitted(const ChecklistSubmitter::Outcome& outcome) {
     stopLoading();
-    if (outcome.accepted) {
-        holder()->clearData();
-        auto weak = weakFinal();
-        VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, outcome.message, "OK", [weak] {
-            auto self = weak.lock();
-            if (auto navigation = self ? self->navigationController() : nullptr)
-                navigation->popToRootViewControllerAnimated(true);
-        });
+    if (!outcome.accepted) {
+        // The run stays as it is: the engineer sends again, or keeps it.
+        setBackEnabled(true);
+        ChecklistSubmitter::presentFailure(outcome, sharedAs<UIViewController>(), true);
         return;
     }
-    // The run stays whole on this step, to be sent again.
-    setBackEnabled(true);
-    ChecklistSubmitter::presentFailure(outcome, sharedAs<UIViewController>(), true);
+    holder()->clearData();
+    auto weak = weakFinal();
+    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, outcome.message, "OK", [weak] {
+        auto self = weak.lock();
+        if (auto navigation = self ? self->navigationController() : nullptr)
+            navigation->popToRootViewControllerAnimated(true);
+    });
 }
 
 void FinalStepViewController::btnUploadAfterClicked() {
@@ -129,17 +148,13 @@ void FinalStepViewController::btnUploadAfterClicked() {
         auto self = weak.lock();
         if (!self) return;
         self->stopLoading();
-        if (kept)
-            self->closeKept();
-        else
+        if (!kept) {
             self->showAlertBox(kAlertTitle, kNotKeptMessage);
+            return;
+        }
+        auto navigation = self->navigationController();
+        if (navigation) navigation->popToRootViewControllerAnimated(true);
+        auto shown = navigation ? navigation->topViewController() : self;
+        VeveHelper::showAlertVCtrlYesNo(shown, kAlertTitle, kKeptMessage, "OK");
     });
-}
-
-void FinalStepViewController::closeKept() {
-    auto navigation = navigationController();
-    auto root = navigation && !navigation->viewControllers().empty() ? navigation->viewControllers().front()
-                                                                      : sharedAs<UIViewController>();
-    if (navigation) navigation->popToRootViewControllerAnimated(true);
-    VeveHelper::showAlertVCtrlYesNo(root, kAlertTitle, kKeptMessage, "OK");
 }

@@ -38,7 +38,7 @@ protected:
     std::vector<RecordedRequest> posts() const { return backend.requestsTo("POST", op("UpdateCheckListData")); }
     void send() {
         size_t before = backend.requestCount();
-        ASSERT_TRUE(driver.tap("btnSend"));
+        ASSERT_TRUE(driver.tap("btnUpload"));
         backend.waitForRequests(before + 3);
         settle();
     }
@@ -89,7 +89,7 @@ TEST_F(OutdoorFinalStepTest, ARefusedOrFailedPostLeavesTheRunOnTheStep) {
         backend.on("POST", op("UpdateCheckListData"), c.answer);
         open(8);
         size_t before = backend.requestCount();
-        ASSERT_TRUE(driver.tap("btnSend"));
+        ASSERT_TRUE(driver.tap("btnUpload"));
         backend.waitForRequests(before + 2);
         testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
         settle();
