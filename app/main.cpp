@@ -7,6 +7,7 @@
 
 #include "checklists/hub/HubScreens.h"
 #include "checklists/pop_room/PopRoomScreens.h"
+#include "checklists/outdoor/OutdoorSteps.h"
 #include "console/FieldApp.h"
 #include <nlohmann/json.hpp>
 
@@ -31,6 +32,7 @@ void launchApplication() {
     registerChecklistHubScreens();
     registerPopRoomScreens();
     registerOutsidePlantScreens();
+    registerOutdoorScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();

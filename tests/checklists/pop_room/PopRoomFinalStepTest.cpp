@@ -84,7 +84,8 @@ TEST_F(PopRoomFinalStepTest, ARefusedPostKeepsTheRunAndTheSecondSendPostsWithout
     settle();
     EXPECT_EQ(navigation->topViewController(), screen) << "the run stays on its last step";
     EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
-    EXPECT_FALSE(navigation->topViewController()->navigationItem()->leftBarButtonItem()->isEnabled());
+    EXPECT_TRUE(navigation->topViewController()->navigationItem()->leftBarButtonItem()->isEnabled())
+        << "the step can be left again";
     EXPECT_EQ(holder()->rst8Record()->accu().size(), 3u);
 
     tapAndWait("btnUpload", 2);

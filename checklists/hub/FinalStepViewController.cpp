@@ -1,0 +1,160 @@
+#include "checklists/hub/FinalStepViewController.h"
+
+#include <iostream>
+
+#include "checklists/hub/ChecklistCodec.h"
+#include "checklists/hub/ChecklistHolder.h"
+#include "checklists/hub/UploadImageQueuePop.h"
+#include "foundation/helper/VeveHelper.h"
+#include "foundation/registries/ShareData.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/UIButton.h"
+
+namespace {
+
+StepDefinition withoutNext(StepDefinition definition) {
+    definition.screen.hasNext = false;
+    return definition;
+}
+
+}  // namespace
+
+FinalStepViewController::FinalStepViewController(const std::string& nibName, StepDefinition definition)
+    : WizardStepViewController(nibName, withoutNext(std::move(definition))),
+      uploadImageQueuePop_(BasePOPViewController::createUploadQueue()) {}
+
+void FinalStepViewController::loadView() {
+    WizardStepViewController::loadView();
+    auto content = contentView();
+    CGFloat width = content->frame().size.width;
+    CGFloat y = collectionView()->frame().origin.y + collectionView()->frame().size.height + 10;
+    auto makeButton = [&](const std::string& outlet, const std::string& title, std::function<void()> action) {
+        auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+        button->setFrame(CGRectMake(15, y, width - 30, 44));
+        button->setTitle(title);
+        button->setOutletName(outlet);
+        button->setAccessibilityLabel(title);
+        button->addTarget(std::move(action), UIControlEventTouchUpInside);
+        content->addSubview(button);
+        y += 54;
+        return button;
+    };
+    auto weak = weakFinal();
+    btnUpload_ = makeButton("btnUpload", "Upload", [weak] {
+        if (auto self = weak.lock()) self->TouchUpInside();
+    });
+    btnUploadLater_ = makeButton("btnUploadLater", "Upload sau", [weak] {
+        if (auto self = weak.lock()) self->btnUploadAfterClicked();
+    });
+    CGRect frame = content->frame();
+    frame.size.height = y + 20;
+    content->setFrame(frame);
+    scrollView()->setContentSize(frame.size);
+}
+
+void FinalStepViewController::viewDidLoad() {
+    WizardStepViewController::viewDidLoad();
+    // A checklist already started on the server is sent, never kept.
+    btnUploadLater_->setHidden(ShareData::instance()->isPopActive());
+}
+
+void FinalStepViewController::initArrUrl() {
+    auto run = holder();
+    ChecklistCodec::of(*run).queuePhotos(*run, uploadImageQueuePop_->uploadQueue());
+}
+
+std::string FinalStepViewController::createJSON() const {
+    auto run = holder();
+    return ChecklistCodec::of(*run).uploadBody(*run, forceUpdate());
+}
+
+std::string FinalStepViewController::createJSONSaveLocal() const {
+    auto run = holder();
+    std::string local = ChecklistCodec::of(*run).localForm(*run);
+    // The form carries the photographs: the log gets its size only.
+    std::clog << screenName() << ": local form of " << local.size() << " characters\n";
+    return local;
+}
+
+void FinalStepViewController::setBackEnabled(bool enabled) {
+    if (auto back = navigationItem()->leftBarButtonItem()) back->setEnabled(enabled);
+}
+
+void FinalStepViewController::TouchUpInside() {
+    if (isSending()) return;
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    setBackEnabled(false);
+    upload();
+}
+
+void FinalStepViewController::upload() {
+    ChecklistSubmitter::Parameters parameters;
+    parameters.holder = holder();
+    parameters.queue = uploadImageQueuePop_;
+    auto weak = weakFinal();
+    parameters.document = [weak] {
+        auto self = weak.lock();
+        return self ? self->createJSON() : std::string();
+    };
+    parameters.sending = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->showProgress(0);
+        // The step's last state goes with the run.
+        self->saveData();
+    };
+    parameters.progress = [weak](float fraction) {
+        if (auto self = weak.lock()) self->showProgress(fraction);
+    };
+    submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
+    submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
+        if (auto self = weak.lock()) self->submitted(outcome);
+    });
+}
+
+void FinalStepViewController::showProgress(float fraction) {
+    if (!hud()) {
+        showLoading();
+        hud()->setMode(ProgressHUDModeDeterminateHorizontalBar);
+        hud()->setLabelText(kProgressText);
+        hud()->setLabelFont(UIFont::boldSystemFontOfSize(12));
+    }
+    hud()->setProgress(fraction);
+}
+
+void FinalStepViewController::submitted(const ChecklistSubmitter::Outcome& outcome) {
+    stopLoading();
+    if (!outcome.accepted) {
+        // The run stays as it is: the engineer sends again, or keeps it.
+        setBackEnabled(true);
+        ChecklistSubmitter::presentFailure(outcome, sharedAs<UIViewController>(), true);
+        return;
+    }
+    holder()->clearData();
+    auto weak = weakFinal();
+    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, outcome.message, "OK", [weak] {
+        auto self = weak.lock();
+        if (auto navigation = self ? self->navigationController() : nullptr)
+            navigation->popToRootViewControllerAnimated(true);
+    });
+}
+
+void FinalStepViewController::btnUploadAfterClicked() {
+    if (isSending() || hud()) return;
+    showLoading();
+    saveData();
+    auto weak = weakFinal();
+    ChecklistSubmitter::keepForLater(holder(), "Pop", [weak](bool kept) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->stopLoading();
+        if (!kept) {
+            self->showAlertBox(kAlertTitle, kNotKeptMessage);
+            return;
+        }
+        auto navigation = self->navigationController();
+        if (navigation) navigation->popToRootViewControllerAnimated(true);
+        auto shown = navigation ? navigation->topViewController() : self;
+        VeveHelper::showAlertVCtrlYesNo(shown, kAlertTitle, kKeptMessage, "OK");
+    });
+}

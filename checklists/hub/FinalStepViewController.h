@@ -1,0 +1,69 @@
+// The last step of a POP-type wizard: a note and two "Other" photographs,
+// then the run either leaves the device or is kept on it for later.
+//
+//   send (btnUpload, TouchUpInside)
+//        without network only the network alert. Otherwise the back button
+//        goes off and the submitter asks for a file-storage token, saves
+//        the step, sends the run's new photographs (a bar shows the share
+//        stored) and posts the document (createJSON). Accepted ("0"): the
+//        holder's photo lists and readings are emptied, the service's
+//        message is shown and "OK" returns to the hub. Any other outcome:
+//        its message ("3" offers the sign-in), and the step stays with the
+//        run as it is and the back button on again; a new send sends only
+//        what is not stored yet.
+//   keep (btnUploadLater, btnUploadAfterClicked)
+//        the local form (createJSONSaveLocal) goes to the offline store off
+//        the main thread; the wizard closes once the row is stored, and
+//        stays with a message when the store refuses it.
+// A checklist started before (ShareData::isPopActive) can only be sent.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "checklists/hub/ChecklistSubmitter.h"
+#include "checklists/hub/WizardStepViewController.h"
+
+class UIButton;
+class UploadImageQueuePop;
+
+class FinalStepViewController : public WizardStepViewController {
+public:
+    static constexpr const char* kKeptMessage = "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca bảo trì.";
+    static constexpr const char* kNotKeptMessage = "Không lưu được dữ liệu. Vui lòng thử lại!";
+    static constexpr const char* kProgressText = "Please wait...";
+
+    FinalStepViewController(const std::string& nibName, StepDefinition definition);
+
+    std::shared_ptr<UIButton> btnUpload() const { return btnUpload_; }
+    std::shared_ptr<UIButton> btnUploadLater() const { return btnUploadLater_; }
+    std::shared_ptr<UploadImageQueuePop> uploadImageQueuePop() const { return uploadImageQueuePop_; }
+    bool isSending() const { return submitter_ && submitter_->isRunning(); }
+
+    void loadView() override;
+    void viewDidLoad() override;
+
+    // Send: ignored while a send runs.
+    void TouchUpInside();
+    // The submitter's run: token, photographs, document.
+    void upload();
+    // Keep for later.
+    void btnUploadAfterClicked();
+    // Puts the run's new photographs of every step on the queue's list, in
+    // step order.
+    void initArrUrl();
+    // The upload form and the local form of the holder's document.
+    std::string createJSON() const;
+    std::string createJSONSaveLocal() const;
+
+private:
+    std::weak_ptr<FinalStepViewController> weakFinal() { return sharedAs<FinalStepViewController>(); }
+    void submitted(const ChecklistSubmitter::Outcome& outcome);
+    void showProgress(float fraction);
+    void setBackEnabled(bool enabled);
+
+    std::shared_ptr<UIButton> btnUpload_;
+    std::shared_ptr<UIButton> btnUploadLater_;
+    std::shared_ptr<UploadImageQueuePop> uploadImageQueuePop_;
+    std::shared_ptr<ChecklistSubmitter> submitter_;
+};
