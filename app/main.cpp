@@ -7,6 +7,7 @@
 
 #include "checklists/building/BuildingScreens.h"
 #include "checklists/hub/HubScreens.h"
+#include "checklists/pop_room/PopRoomScreens.h"
 #include "console/FieldApp.h"
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,7 @@ void launchApplication() {
     registerMapScreens();
     registerPlottingScreens();
     registerChecklistHubScreens();
+    registerPopRoomScreens();
     registerBuildingScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });

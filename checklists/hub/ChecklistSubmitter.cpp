@@ -1,4 +1,7 @@
 #include "checklists/hub/ChecklistSubmitter.h"
+
+#include <algorithm>
+
 #include "foundation/utilities/AlertTexts.h"
 
 #include "checklists/hub/ChecklistHolder.h"
@@ -76,6 +79,7 @@ void ChecklistSubmitter::sendPhotos() {
         finish({false, Stage::network, "", "", std::nullopt});
         return;
     }
+    if (parameters_.sending) parameters_.sending();
     auto& holder = *parameters_.holder;
     auto photos = ChecklistCodec::of(holder).unsentPhotos(holder, parameters_.firstStep, lastStep());
     if (photos.empty()) {
@@ -83,16 +87,21 @@ void ChecklistSubmitter::sendPhotos() {
         return;
     }
     auto queue = parameters_.queue;
+    const size_t total = photos.size();
     queue->setUploadQueue(std::move(photos));
     queue->setAccessToken(ShareValues::instance()->tokenUploadImageVaultrix());
     // The process-wide queue keeps its handlers until the next run: they
     // hold the submitter weakly, its owner keeps it for the run.
     std::weak_ptr<ChecklistSubmitter> weak = shared_from_this();
+    if (parameters_.progress) parameters_.progress(0);
     queue->startUploadReporting(
         [](float) {},
-        [weak](const UploadImageReport& report) {
+        [weak, total](const UploadImageReport& report) {
             auto self = weak.lock();
             if (!self) return;
+            if (self->parameters_.progress && total > 0)
+                self->parameters_.progress(static_cast<float>(total - std::min(total, report.remaining)) /
+                                           static_cast<float>(total));
             auto& filed = *self->parameters_.holder;
             ChecklistCodec::of(filed).fileStoredPhoto(filed, report.step, report.fileKey, report.label, report.photo);
             if (report.remaining == 0) self->postDocument();
@@ -119,7 +128,8 @@ void ChecklistSubmitter::finish(Outcome outcome) {
     if (completion) completion(outcome);
 }
 
-void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::shared_ptr<UIViewController>& screen) {
+void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::shared_ptr<UIViewController>& screen,
+                                        bool photoAlerts) {
     if (outcome.accepted) return;
     switch (outcome.stage) {
     case Stage::network:
@@ -129,6 +139,10 @@ void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::share
         alert(screen, kAlertTitle, outcome.error ? outcome.error->localizedDescription() : outcome.message);
         return;
     case Stage::photos:
+        if (photoAlerts && outcome.error)
+            alert(screen, "Lỗi",
+                  outcome.error->code == NSURLErrorTimedOut ? kPhotoTimeoutMessage
+                                                            : outcome.error->localizedDescription());
         return;
     case Stage::document:
         if (outcome.error) {

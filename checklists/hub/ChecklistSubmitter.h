@@ -58,6 +58,12 @@ public:
         int lastStep = 0;
         // The offline store's typeChecklist of a kept run.
         std::string typeChecklist = "Pop";
+        // Called once the token is there, before the photographs or the
+        // document go.
+        std::function<void()> sending;
+        // The share of the run's photographs stored so far: 0 when the
+        // photographs start, then after each one.
+        std::function<void(float fraction)> progress;
     };
 
     enum class Stage { network, token, photos, document };
@@ -79,11 +85,14 @@ public:
 
     // The usual alert of an outcome that was not accepted: the network
     // alert; "Thông Báo" with the token answer's message or the failure's
-    // text; nothing for a photograph failure (the queue reported it); for the
-    // document, the sign-in prompt on "3", "Thông Báo" with the message
-    // otherwise, the network alert for a device without connection and "Lỗi"
-    // with the failure's text for another failure.
-    static void presentFailure(const Outcome& outcome, const std::shared_ptr<UIViewController>& screen);
+    // text; for a photograph failure nothing, or with `photoAlerts` "Lỗi"
+    // with the time-out text or the failure's text; for the document, the
+    // sign-in prompt on "3", "Thông Báo" with the message otherwise, the
+    // network alert for a device without connection and "Lỗi" with the
+    // failure's text for another failure.
+    static void presentFailure(const Outcome& outcome, const std::shared_ptr<UIViewController>& screen,
+                               bool photoAlerts = false);
+    static constexpr const char* kPhotoTimeoutMessage = "Hết thời gian kết nối đến server \n Vui lòng thử lại";
 
     // Keeps the run in the offline store (typeChecklist of the parameters,
     // the holder's header, dataJson = the local form); the completion gets

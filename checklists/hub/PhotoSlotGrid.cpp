@@ -1,5 +1,7 @@
 #include "checklists/hub/PhotoSlotGrid.h"
 
+#include <algorithm>
+
 #include <iostream>
 
 #include "foundation/controls/ImageCollectionViewCell.h"
@@ -58,15 +60,32 @@ void PhotoSlotGrid::initArrIndex() {
             arrIndex_.push_back(std::to_string(i));
             continue;
         }
-        std::string slot;
-        if (const auto* result = std::get_if<std::shared_ptr<ImageResult>>(&stored[i]); result && *result) {
-            for (size_t s = 0; s < slots_.size(); ++s)
-                if (slots_[s].label == (*result)->imgLabel()) {
-                    slot = std::to_string(s);
-                    break;
-                }
-        }
-        arrIndex_.push_back(slot);
+        const auto* result = std::get_if<std::shared_ptr<ImageResult>>(&stored[i]);
+        arrIndex_.push_back(result && *result ? slotOfLabel((*result)->imgLabel()) : std::string());
+    }
+}
+
+std::string PhotoSlotGrid::slotOfLabel(const std::string& label) const {
+    for (size_t s = 0; s < slots_.size(); ++s)
+        if (slots_[s].label == label) return std::to_string(s);
+    return "";
+}
+
+void PhotoSlotGrid::extendArrIndex() {
+    const auto& stored = stored_();
+    for (size_t i = arrIndex_.size(); i < stored.size(); ++i) {
+        const auto* result = std::get_if<std::shared_ptr<ImageResult>>(&stored[i]);
+        arrIndex_.push_back(result && *result ? slotOfLabel((*result)->imgLabel()) : std::string());
+    }
+}
+
+void PhotoSlotGrid::settleStored(const std::vector<std::shared_ptr<PhotoUpload>>& handedOver,
+                                 const std::vector<std::shared_ptr<PhotoUpload>>& stillNew) {
+    extendArrIndex();
+    for (const auto& photo : handedOver) {
+        if (!photo || std::find(stillNew.begin(), stillNew.end(), photo) != stillNew.end()) continue;
+        for (auto& slot : arrUpload_)
+            if (slot == photo) slot = nullptr;
     }
 }
 
@@ -76,6 +95,7 @@ std::string PhotoSlotGrid::lableImage(NSInteger slot) const {
 }
 
 void PhotoSlotGrid::dropStored(size_t slot) {
+    extendArrIndex();
     std::string position = std::to_string(slot);
     auto& stored = stored_();
     for (size_t i = arrIndex_.size(); i-- > 0;) {
@@ -238,6 +258,7 @@ std::shared_ptr<UICollectionViewCell> PhotoSlotGrid::cellForItemAtIndexPath(
     size_t slot = static_cast<size_t>(indexPath.row);
     if (!cell || slot >= slots_.size()) return cell;
     cell->lblTitle()->setText(arrTitle_.size() > slot ? arrTitle_[slot] : "");
+    cell->lblTitle()->setFont(UIFont::fontWithName("Arial", strategies_.captionFontSize));
     auto image = arrImages_.size() > slot ? arrImages_[slot] : nullptr;
     cell->btnDelete()->removeAllTargets();
     if (!image) {

@@ -56,6 +56,8 @@ public:
         std::function<std::vector<std::pair<std::string, std::string>>()> downloadHeaders;
         // Points added to the cells' height.
         float extraCellHeight = 0;
+        // The captions' font size ("Arial").
+        CGFloat captionFontSize = 16;
     };
 
     // The record's uploaded-photo list the grid edits.
@@ -95,6 +97,11 @@ public:
     void fill(size_t slot, const std::shared_ptr<PhotoUpload>& photo);
     // Empties the slot (and drops its stored photograph).
     void deleteImage(size_t slot);
+    // New photographs handed to the record that it no longer lists as new
+    // have been stored since (a send filed them under the step): their
+    // slots show them as stored photographs from now on.
+    void settleStored(const std::vector<std::shared_ptr<PhotoUpload>>& handedOver,
+                      const std::vector<std::shared_ptr<PhotoUpload>>& stillNew);
 
     // ---- Picker results ---------------------------------------------------------
     void cameraFinished(const std::shared_ptr<UIImagePickerController>& picker, const UIImagePickerMediaInfo& info);
@@ -118,6 +125,10 @@ public:
 
 private:
     void dropStored(size_t slot);
+    // Slots for the stored photographs filed after the map was made, by
+    // their labels.
+    void extendArrIndex();
+    std::string slotOfLabel(const std::string& label) const;
     void reloadSlot(size_t slot);
     void showDownloaded(size_t entry, const std::string& address, const std::shared_ptr<size_t>& finished,
                         size_t total, const std::function<void(bool)>& completion);

@@ -1,5 +1,6 @@
 #include "checklists/hub/WizardStepViewController.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -7,6 +8,8 @@
 #include "checklists/hub/ChecklistKind.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareValues.h"
+#include "foundation/utilities/SiUtils.h"
+#include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/ScreenFactory.h"
 
@@ -58,28 +61,45 @@ StepCheck StepCheck::decimalValid(const std::string& outlet, const std::string& 
 }
 
 StepCheck StepCheck::chosen(std::function<bool(const WizardStepViewController&)> isChosen, const std::string& message) {
-    return {std::move(isChosen), message};
+    return {std::move(isChosen), message, nullptr};
+}
+
+StepCheck StepCheck::failing(std::function<std::optional<std::string>(const WizardStepViewController&)> failure) {
+    return {nullptr, "", std::move(failure)};
+}
+
+std::optional<std::string> StepCheck::failureOf(const WizardStepViewController& step) const {
+    if (failure) return failure(step);
+    if (passes && !passes(step)) return message;
+    return std::nullopt;
 }
 
 // ==== Battery rows ==============================================================
 
-AccuRecord AccuRecord::make(int first, CGFloat y, CGFloat width) {
+AccuRecord AccuRecord::make(int first, CGFloat labelTop, CGFloat fieldTop) {
     AccuRecord row;
-    CGFloat half = width / 2;
-    row.label1 = std::make_shared<UILabel>(CGRectMake(15, y, half - 20, 21));
+    CGFloat x = kCaptionLeft;
+    row.label1 = std::make_shared<UILabel>(CGRectMake(x, labelTop, 75, 25));
     row.label1->setText("Accu " + std::to_string(first));
-    row.label2 = std::make_shared<UILabel>(CGRectMake(half + 5, y, half - 20, 21));
+    x += kFieldAfterCaption;
+    row.txt1 = std::make_shared<UITextField>(CGRectMake(x, fieldTop, 50, 30));
+    x += kCaptionAfterField;
+    row.label2 = std::make_shared<UILabel>(CGRectMake(x, labelTop, 75, 25));
     row.label2->setText("Accu " + std::to_string(first + 1));
-    row.txt1 = std::make_shared<UITextField>(CGRectMake(15, y + 25, half - 20, 34));
-    row.txt2 = std::make_shared<UITextField>(CGRectMake(half + 5, y + 25, half - 20, 34));
-    for (const auto& field : {row.txt1, row.txt2}) field->setKeyboardType(UIKeyboardTypeDecimalPad);
+    x += kFieldAfterCaption;
+    row.txt2 = std::make_shared<UITextField>(CGRectMake(x, fieldTop, 50, 30));
+    for (const auto& field : {row.txt1, row.txt2}) {
+        field->setKeyboardType(UIKeyboardTypeDecimalPad);
+        field->setBorderStyle(UITextBorderStyleRoundedRect);
+        field->setTextAlignment(NSTextAlignmentCenter);
+    }
     return row;
 }
 
-std::vector<std::string> AccuRecord::readings(const std::vector<AccuRecord>& rows) {
+std::vector<std::string> AccuRecord::readings(const std::vector<AccuRecord>& rows, size_t count) {
     std::vector<std::string> out;
-    for (const auto& row : rows)
-        for (const auto& field : {row.txt1, row.txt2})
+    for (size_t i = 0; i < rows.size() && i < count; ++i)
+        for (const auto& field : {rows[i].txt1, rows[i].txt2})
             if (field && !field->text().empty()) out.push_back(field->text());
     return out;
 }
@@ -119,6 +139,20 @@ void WizardStepViewController::loadView() {
     scrollView_ = std::make_shared<UIScrollView>(bounds);
     scrollView_->setOutletName("scrollView");
     root->addSubview(scrollView_);
+    contentView_ = std::make_shared<UIView>(bounds);
+    contentView_->setOutletName("contentView");
+    scrollView_->addSubview(contentView_);
+    std::vector<std::string> constraintNames;
+    for (const auto& rule : definition_.screen.heights) constraintNames.push_back(rule.constraint);
+    if (definition_.screen.keyboard == StepScreenVariant::Keyboard::contentSize)
+        constraintNames.push_back(definition_.screen.extraHeightConstraint);
+    for (const auto& name : constraintNames) {
+        if (constraints_.count(name)) continue;
+        auto constraint = std::make_shared<NSLayoutConstraint>(0);
+        constraint->setOutletName(name);
+        contentView_->addConstraint(constraint);
+        constraints_[name] = constraint;
+    }
     CGFloat y = 70;
     for (const auto& item : definition_.switches) {
         auto caption = std::make_shared<UILabel>(CGRectMake(15, y, width - 90, 31));
@@ -128,8 +162,8 @@ void WizardStepViewController::loadView() {
         control->setAccessibilityLabel(item.caption);
         // The layout shows every switch on until the record is restored.
         control->setOn(true);
-        scrollView_->addSubview(caption);
-        scrollView_->addSubview(control);
+        contentView_->addSubview(caption);
+        contentView_->addSubview(control);
         switches_.push_back(control);
         y += 40;
     }
@@ -140,21 +174,22 @@ void WizardStepViewController::loadView() {
         field->setOutletName(item.outlet);
         field->setPlaceholder(item.caption);
         if (item.decimal) field->setKeyboardType(UIKeyboardTypeDecimalPad);
-        scrollView_->addSubview(caption);
-        scrollView_->addSubview(field);
+        contentView_->addSubview(caption);
+        contentView_->addSubview(field);
         fields_.push_back(field);
         y += 66;
     }
-    y = layoutExtraControls(scrollView_, y, width);
+    y = layoutExtraControls(contentView_, y, width);
     txt_note_ = std::make_shared<UITextField>(CGRectMake(15, y, width - 30, 60));
     txt_note_->setOutletName("txt_note");
     txt_note_->setPlaceholder("Đề xuất - ghi chú");
-    scrollView_->addSubview(txt_note_);
+    contentView_->addSubview(txt_note_);
     y += 70;
     auto layout = std::make_shared<UICollectionViewFlowLayout>();
     collectionView_ = std::make_shared<UICollectionView>(CGRectMake(13, y, width - 26, 500), layout);
     collectionView_->setOutletName("collectionView");
-    scrollView_->addSubview(collectionView_);
+    contentView_->addSubview(collectionView_);
+    contentView_->setFrame(CGRectMake(0, 0, width, y + 520));
     scrollView_->setContentSize(CGSizeMake(width, y + 520));
     setView(root);
 }
@@ -194,6 +229,7 @@ void WizardStepViewController::viewDidLoad() {
         });
     };
     strategies.extraCellHeight = definition_.extraCellHeight;
+    strategies.captionFontSize = definition_.screen.captionFontSize;
     grid_ = std::make_shared<PhotoSlotGrid>(
         definition_.slots,
         [weak]() -> std::vector<UploadedPhoto>& {
@@ -204,8 +240,11 @@ void WizardStepViewController::viewDidLoad() {
     initArr();
     setupMenuBarButtonItems();
     setTitle(chosen->kind().stepTitle(definition_.step));
-    nextButton_ = rightMenuBarButtonItem();
-    navigationItem()->setRightBarButtonItem(nextButton_);
+    if (definition_.screen.hasNext) {
+        nextButton_ = rightMenuBarButtonItem();
+        navigationItem()->setRightBarButtonItem(nextButton_);
+    }
+    applyHeightConstants();
     grid_->attach(collectionView_, sharedAs<UIViewController>());
     getDataCompletion([weak](bool done) {
         if (auto self = weak.lock(); self && done) self->stopLoading();
@@ -232,11 +271,136 @@ void WizardStepViewController::viewDidLoad() {
         }
     }
     txt_note_->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(weak.lock()));
+    for (const auto& field : ownDecimalFields_) field->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(weak.lock()));
+    if (definition_.screen.keyboard != StepScreenVariant::Keyboard::none) registerForKeyboardNotifications();
+    if (definition_.screen.layoutAtLoad) {
+        view()->setNeedsLayout();
+        view()->layoutIfNeeded();
+    }
+}
+
+WizardStepViewController::~WizardStepViewController() { deregisterFromKeyboardNotifications(); }
+
+std::shared_ptr<NSLayoutConstraint> WizardStepViewController::constraintNamed(const std::string& outlet) const {
+    auto it = constraints_.find(outlet);
+    return it == constraints_.end() ? nullptr : it->second;
+}
+
+void WizardStepViewController::applyHeightConstants() {
+    CGFloat height = UIScreen::mainScreen().bounds().size.height;
+    std::map<std::string, bool> set;
+    for (const auto& rule : definition_.screen.heights) {
+        if (set[rule.constraint]) continue;
+        bool applies = rule.screenHeights.empty();
+        for (CGFloat h : rule.screenHeights) applies = applies || h == height;
+        if (!applies) continue;
+        constraints_.at(rule.constraint)->setConstant(rule.constant);
+        set[rule.constraint] = true;
+    }
+}
+
+void WizardStepViewController::adoptDecimalField(const std::shared_ptr<UITextField>& field) {
+    auto weak = weakStep();
+    std::weak_ptr<UITextField> weakField = field;
+    field->setKeyboardType(UIKeyboardTypeDecimalPad);
+    field->addTarget(
+        [weak, weakField] {
+            auto changed = weakField.lock();
+            if (weak.lock() && changed) BasePOPViewController::formatTextInputToDecimal(changed);
+        },
+        UIControlEventEditingChanged);
+    // Fields made while the screen loads get their delegate once it has
+    // loaded; later ones at once.
+    ownDecimalFields_.push_back(field);
+    if (auto self = weak.lock(); self && grid_) field->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(self));
 }
 
 void WizardStepViewController::viewWillAppear(bool animated) {
     BasePOPViewController::viewWillAppear(animated);
+    const auto& variant = definition_.screen;
+    if (auto navigation = navigationController(); navigation && variant.bar != StepScreenVariant::Bar::unchanged)
+        navigation->navigationBar()->setTranslucent(variant.bar == StepScreenVariant::Bar::translucent);
+    if (!variant.adjustsScrollViewInsets) setAutomaticallyAdjustsScrollViewInsets(false);
+}
+
+void WizardStepViewController::viewDidAppear(bool animated) {
+    BasePOPViewController::viewDidAppear(animated);
     if (nextButton_) nextButton_->setEnabled(true);
+    if (auto top = definition_.screen.gridTopWhenAtZero; top && collectionView_->frame().origin.y == 0) {
+        CGRect frame = collectionView_->frame();
+        frame.origin.y = *top;
+        collectionView_->setFrame(frame);
+    }
+}
+
+void WizardStepViewController::viewDidLayoutSubviews() {
+    BasePOPViewController::viewDidLayoutSubviews();
+    if (definition_.screen.contentSizeFromContentView && contentView_)
+        scrollView_->setContentSize(contentView_->frame().size);
+}
+
+void WizardStepViewController::touchesBegan(const std::vector<UITouch>& touches) {
+    BasePOPViewController::touchesBegan(touches);
+    if (definition_.screen.touchesEndEditing) view()->endEditing(true);
+}
+
+void WizardStepViewController::textFieldDidBeginEditing(const std::shared_ptr<UITextField>& field) {
+    if (definition_.screen.keyboard == StepScreenVariant::Keyboard::contentSize) keepKeyboardAnchor(field);
+}
+
+void WizardStepViewController::keepKeyboardAnchor(const std::shared_ptr<UITextField>& field) {
+    if (field == txt_note_) {
+        setKeyboardAnchor(collectionView_->frame().origin, txt_note_->frame().size.height);
+        return;
+    }
+    bool decimal = std::find(ownDecimalFields_.begin(), ownDecimalFields_.end(), field) != ownDecimalFields_.end();
+    for (size_t i = 0; i < fields_.size(); ++i) decimal = decimal || (fields_[i] == field && definition_.fields[i].decimal);
+    if (decimal) setKeyboardAnchor(field->frame().origin, field->frame().size.height);
+}
+
+void WizardStepViewController::keyboardWasShown(const NSNotification& notification) {
+    switch (definition_.screen.keyboard) {
+    case StepScreenVariant::Keyboard::none:
+        return;
+    case StepScreenVariant::Keyboard::insets: {
+        auto it = notification.userInfo.find(UIKeyboardFrameEndUserInfoKey);
+        if (it == notification.userInfo.end()) return;
+        CGRect keyboard = view()->convertRectFromView(CGRectFromString(it->second), nullptr);
+        UIEdgeInsets insets = scrollView_->contentInset();
+        insets.bottom = keyboard.size.height;
+        scrollView_->setContentInset(insets);
+        return;
+    }
+    case StepScreenVariant::Keyboard::contentSize: {
+        CGFloat h = keyboardSize(notification).height;
+        CGSize screen = SiUtils::getScreenFrameSize();
+        scrollView_->setContentSize(CGSizeMake(screen.width, screen.height + h));
+        CGRect visible = view()->frame();
+        visible.size.height -= h;
+        if (!CGRectContainsPoint(visible, frm_Origin_)) {
+            CGFloat y = frm_Origin_.y - (view()->frame().size.height - h) + frm_Height_ + 60;
+            scrollView_->setContentOffset(CGPointMake(0, y), true);
+        }
+        return;
+    }
+    }
+}
+
+void WizardStepViewController::keyboardWillBeHidden(const NSNotification&) {
+    switch (definition_.screen.keyboard) {
+    case StepScreenVariant::Keyboard::none:
+        return;
+    case StepScreenVariant::Keyboard::insets:
+        scrollView_->setContentInset(UIEdgeInsetsZero);
+        return;
+    case StepScreenVariant::Keyboard::contentSize: {
+        auto extra = constraintNamed(definition_.screen.extraHeightConstraint);
+        scrollView_->setContentSize(CGSizeMake(SiUtils::getScreenFrameSize().width,
+                                               view()->frame().size.height + (extra ? extra->constant() : 0)));
+        scrollView_->setContentOffset(CGPointZero, true);
+        return;
+    }
+    }
 }
 
 std::shared_ptr<UIBarButtonItem> WizardStepViewController::rightMenuBarButtonItem() {
@@ -260,9 +424,11 @@ void WizardStepViewController::getDataCompletion(std::function<void(bool done)> 
     for (size_t i = 0; i < fields_.size(); ++i) {
         const auto& item = definition_.fields[i];
         std::string value = stepRecord->text(item.field);
+        if (item.restoreOnlyStored && value.empty()) continue;
         if (item.zeroWhenEmpty && value == "0") value.clear();
         fields_[i]->setText(value);
     }
+    restoreExtra();
     txt_note_->setText(stepRecord->text(noteField()));
     showLoading();
     grid_->restore(std::move(completion));
@@ -279,15 +445,20 @@ void WizardStepViewController::saveData() {
         stepRecord->setText(item.field, value);
     }
     stepRecord->setText(noteField(), txt_note_->text());
+    saveExtra();
+    // A photograph a send has stored since the last save is a stored one
+    // now: handing it over again would send and file it twice.
+    grid_->settleStored(handedOver_, stepRecord->urlImage());
     stepRecord->urlImage() = grid_->newPhotos();
+    handedOver_ = stepRecord->urlImage();
 }
 
 void WizardStepViewController::nextButtonPressed() {
     if (!canPressed() || !nextButton_ || !nextButton_->isEnabled()) return;
     nextButton_->setEnabled(false);
     for (const auto& check : definition_.checks) {
-        if (check.passes && !check.passes(*this)) {
-            showAlertBox(kAlertTitle, check.message);
+        if (auto message = check.failureOf(*this)) {
+            showAlertBox(kAlertTitle, *message);
             nextButton_->setEnabled(true);
             return;
         }
@@ -299,8 +470,13 @@ void WizardStepViewController::nextButtonPressed() {
         nextButton_->setEnabled(true);
         return;
     }
-    navigation->pushViewController(nextScreen_, true);
-    saveData();
+    if (definition_.screen.saveBeforePush) {
+        saveData();
+        navigation->pushViewController(nextScreen_, true);
+    } else {
+        navigation->pushViewController(nextScreen_, true);
+        saveData();
+    }
 }
 
 void WizardStepViewController::dismissKeyboard() { view()->endEditing(true); }
@@ -317,6 +493,8 @@ void WizardStepViewController::imagePickerController(const std::shared_ptr<UIIma
 
 void WizardStepViewController::qb_imagePickerController(const std::shared_ptr<QBImagePickerController>& picker,
                                                         const std::vector<PHAsset>& assets) {
+    if (assets.empty() && definition_.screen.libraryPickerAlwaysCloses && picker)
+        picker->dismissViewControllerAnimated(true);
     grid_->libraryFinished(picker, assets);
 }
 

@@ -11,11 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "checklists/hub/PopHolders.h"
+#include "checklists/hub/StepAssets.h"
 #include "checklists/hub/WizardStepViewController.h"
 #include "foundation/controls/FoundationScreens.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
+#include "foundation/utilities/SiUtils.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/media/MediaAccess.h"
 #include "platform/ui/ScreenFactory.h"
@@ -29,6 +31,11 @@ namespace {
 class NextScreen : public UIViewController {
 public:
     std::string screenName() const override { return "TestNextStep"; }
+    void viewWillAppear(bool) override {
+        // What the step had saved when the next screen came up.
+        savedWhenShown = ShareData::instance()->poproomProxy()->rst2Record()->text("rst2_nd");
+    }
+    std::string savedWhenShown;
 };
 
 StepDefinition insideOverview(int step) {
@@ -67,8 +74,10 @@ protected:
         MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
     }
 
-    void open(int step = 2) {
-        screen = std::make_shared<WizardStepViewController>("TestStep", insideOverview(step));
+    void open(int step = 2, const std::function<void(StepDefinition&)>& vary = nullptr) {
+        auto definition = insideOverview(step);
+        if (vary) vary(definition);
+        screen = std::make_shared<WizardStepViewController>("TestStep", definition);
         auto root = std::make_shared<NextScreen>();
         navigation = UINavigationController::create(root);
         window = std::make_shared<UIWindow>();
@@ -229,6 +238,159 @@ TEST_F(WizardStepTest, LeavingTheFirstStepReleasesACheckInNotStarted) {
     EXPECT_EQ(json::parse(posts[0].body), json({{"checkListId", "CL1"}}));
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_TRUE(holder()->rst8Record()->accu().empty());
+}
+
+TEST_F(WizardStepTest, AnAssetStepJudgesTheSwitchPairsBeforeAnyQuantity) {
+    open(3, [](StepDefinition& d) {
+        d.switches.clear();
+        d.fields.clear();
+        d.checks.clear();
+        StepAssets::describe(d, "rst3_", AssetRules::popRoom());
+    });
+    for (const auto& asset : StepAssets::assets()) EXPECT_FALSE(screen->switchNamed("chk_" + asset.code)->isOn());
+    struct {
+        std::function<void()> act;
+        std::string message;
+    } steps[] = {
+        {[&] { driver.setSwitch("chk_nguon", true); }, StepAssets::kPowerPairMessage},
+        {[&] {
+             driver.setSwitch("chk_rect", true);
+             driver.setSwitch("chk_dslam", true);
+         },
+         StepAssets::kDslamPairMessage},
+        {[&] {
+             driver.setSwitch("chk_carddslam", true);
+             driver.setSwitch("chk_switch", true);
+         },
+         StepAssets::kOpticalModuleMessage},
+        {[&] { driver.setSwitch("chk_mq", true); }, "Vui lòng nhập giá trị cho Nguồn!"},
+        {[&] {
+             for (const char* field : {"txt_nguon", "txt_rect", "txt_dslam", "txt_carddslam", "txt_switch"})
+                 driver.replaceText(field, "2");
+             driver.replaceText("txt_mq", ",5");
+             driver.setSwitch("chk_accu", true);
+             driver.replaceText("txt_accu", "6");
+         },
+         StepAssets::kBatteryMultipleMessage},
+        {[&] { driver.replaceText("txt_accu", "8"); }, StepCheck::kPhotosMessage},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.message);
+        s.act();
+        screen->nextButtonPressed();
+        settle();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, s.message);
+        driver.pressAlertButton("OK");
+    }
+    EXPECT_EQ(screen->fieldNamed("txt_mq")->text(), "0.5");
+}
+
+TEST_F(WizardStepTest, LayoutConstantsFollowTheScreenHeight) {
+    struct {
+        CGSize screen;
+        CGFloat heighView;
+        CGFloat heightCollectionView;
+    } cases[] = {{{320, 480}, 710, 0}, {{320, 568}, 710, 0}, {{375, 667}, 730, 0}, {{414, 896}, 730, 650}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.height);
+        ASSERT_TRUE(UIScreen::mainScreen().setPortraitSize(c.screen));
+        open(2, [](StepDefinition& d) {
+            d.screen.heights = {{"heighView", {480, 568}, 710},
+                                {"heighView", {}, 730},
+                                {"heightCollectionView", {896}, 650}};
+        });
+        EXPECT_EQ(screen->constraintNamed("heighView")->constant(), c.heighView);
+        EXPECT_EQ(screen->constraintNamed("heightCollectionView")->constant(), c.heightCollectionView);
+        EXPECT_EQ(screen->constraintNamed("heightView"), nullptr);
+    }
+    UIScreen::mainScreen().reset();
+}
+
+TEST_F(WizardStepTest, TheKeyboardMovesThePageAsTheStepsVariantSays) {
+    open(2, [](StepDefinition& d) { d.screen.keyboard = StepScreenVariant::Keyboard::insets; });
+    auto page = screen->scrollView();
+    page->setContentInset(UIEdgeInsetsMake(7, 0, 0, 0));
+    ASSERT_TRUE(driver.tap("txt_nd"));
+    EXPECT_EQ(page->contentInset().top, 7) << "the other insets stay";
+    EXPECT_EQ(page->contentInset().bottom, UIKeyboardFrameOnScreen().size.height);
+    ASSERT_TRUE(driver.endEditing());
+    EXPECT_EQ(page->contentInset().top, 0);
+    EXPECT_EQ(page->contentInset().bottom, 0);
+
+    open(2, [](StepDefinition& d) {
+        d.screen.keyboard = StepScreenVariant::Keyboard::contentSize;
+        d.screen.heights = {{"heighView", {}, 100}};
+    });
+    page = screen->scrollView();
+    CGFloat keyboard = UIKeyboardFrameOnScreen().size.height;
+    CGSize screenSize = SiUtils::getScreenFrameSize();
+    CGFloat viewHeight = screen->view()->frame().size.height;
+    // A decimal field low on the page: the page scrolls it above the keyboard.
+    screen->fieldNamed("txt_nd")->setFrame(CGRectMake(15, viewHeight - 40, 200, 34));
+    ASSERT_TRUE(driver.tap("txt_nd"));
+    EXPECT_EQ(screen->frm_Origin().y, viewHeight - 40);
+    EXPECT_EQ(page->contentSize().height, screenSize.height + keyboard);
+    EXPECT_EQ(page->contentOffset().y, viewHeight - 40 - (viewHeight - keyboard) + 34 + 60);
+    // The note keeps the grid's origin and its own height.
+    ASSERT_TRUE(driver.tap("txt_note"));
+    EXPECT_EQ(screen->frm_Origin().y, screen->collectionView()->frame().origin.y);
+    EXPECT_EQ(screen->frm_Height(), screen->txt_note()->frame().size.height);
+    ASSERT_TRUE(driver.endEditing());
+    EXPECT_EQ(page->contentSize().height, viewHeight + 100);
+    EXPECT_EQ(page->contentOffset().y, 0);
+}
+
+TEST_F(WizardStepTest, AStepThatSavesBeforeItPushesShowsTheNextScreenWithTheSavedStep) {
+    struct {
+        bool saveBeforePush;
+        std::string seen;
+    } cases[] = {{false, ""}, {true, "21"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saveBeforePush);
+        holder()->clearAllData();
+        open(2, [&](StepDefinition& d) {
+            d.checks.clear();
+            d.screen.saveBeforePush = c.saveBeforePush;
+        });
+        driver.replaceText("txt_nd", "21");
+        screen->nextButtonPressed();
+        settle();
+        auto next = std::dynamic_pointer_cast<NextScreen>(navigation->topViewController());
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->savedWhenShown, c.seen);
+        EXPECT_EQ(holder()->rst2Record()->text("rst2_nd"), "21");
+    }
+}
+
+TEST_F(WizardStepTest, AppearingSetsTheBarInsetsAndGridPlaceOfTheVariant) {
+    open(2, [](StepDefinition& d) {
+        d.screen.bar = StepScreenVariant::Bar::opaque;
+        d.screen.adjustsScrollViewInsets = false;
+        d.screen.gridTopWhenAtZero = 579;
+        d.screen.touchesEndEditing = true;
+        d.screen.captionFontSize = 14;
+    });
+    EXPECT_FALSE(navigation->navigationBar()->isTranslucent());
+    EXPECT_FALSE(screen->automaticallyAdjustsScrollViewInsets());
+    EXPECT_NE(screen->collectionView()->frame().origin.y, 579) << "a grid placed elsewhere stays";
+    auto frame = screen->collectionView()->frame();
+    screen->collectionView()->setFrame(CGRectMake(frame.origin.x, 0, frame.size.width, frame.size.height));
+    screen->viewDidAppear(false);
+    EXPECT_EQ(screen->collectionView()->frame().origin.y, 579);
+    EXPECT_EQ(screen->collectionView()->frame().size.height, frame.size.height);
+    ASSERT_TRUE(driver.tap("txt_nd"));
+    ASSERT_TRUE(driver.tapBackground());
+    EXPECT_FALSE(UIView::isKeyboardVisible());
+
+    open(2, [](StepDefinition& d) {
+        d.screen.bar = StepScreenVariant::Bar::translucent;
+        d.screen.hasNext = false;
+    });
+    EXPECT_TRUE(navigation->navigationBar()->isTranslucent());
+    EXPECT_FALSE(screen->nextButton());
+    EXPECT_FALSE(driver.findBarButton("ic_next"));
 }
 
 }  // namespace

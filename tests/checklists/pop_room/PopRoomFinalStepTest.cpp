@@ -1,0 +1,214 @@
+// The last step I9 and the run's document: sending (token, photographs in
+// order, each filed under its step, one post), a refused post that keeps the
+// run for a second send, keeping the run for later, and the two forms of the
+// document of a filled run.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "checklists/hub/ChecklistCodec.h"
+#include "checklists/hub/UploadImageQueuePop.h"
+#include "checklists/pop_room/POPRoomStep9ViewController.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "platform/core/Foundation.h"
+#include "platform/ui/ProgressHUD.h"
+#include "tests/checklists/pop_room/PopRoomTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+using nlohmann::json;
+using hubtest::op;
+
+namespace {
+
+class PopRoomFinalStepTest : public PopRoomTest {
+protected:
+    std::shared_ptr<POPRoomStep9ViewController> open() {
+        auto screen = std::dynamic_pointer_cast<POPRoomStep9ViewController>(openStep(9));
+        EXPECT_TRUE(screen);
+        return screen;
+    }
+    std::vector<RecordedRequest> chunks() const { return backend.requestsTo("POST", "/files/upload"); }
+    std::vector<RecordedRequest> posts() const { return backend.requestsTo("POST", op("UpdateCheckListData")); }
+    static json steps(const RecordedRequest& post) {
+        return json::parse(json::parse(post.body).at("checkListData").get<std::string>());
+    }
+    // Taps the button and waits for `requests` more requests.
+    void tapAndWait(const std::string& button, size_t requests) {
+        size_t before = backend.requestCount();
+        ASSERT_TRUE(driver.tap(button));
+        backend.waitForRequests(before + requests);
+        settle();
+    }
+};
+
+TEST_F(PopRoomFinalStepTest, ARefusedPostKeepsTheRunAndTheSecondSendPostsWithoutResendingPhotos) {
+    auto first = poptest::photo(3, "taiSanPOP1", 30);
+    auto second = poptest::photo(3, "taiSanPOP2", 20);
+    holder()->rst3Record()->urlImage() = {first, second};
+    holder()->rst8Record()->accu() = {"12.5", "12.6", "12.4"};
+    backend.on("POST", "/files/upload",
+               std::vector<FakeResponse>{hubtest::stored("k3a"), hubtest::stored("k3b"), hubtest::stored("k9")});
+    backend.on("POST", op("UpdateCheckListData"),
+               std::vector<FakeResponse>{FakeResponse::json(FakeBackend::envelope("5", "Checklist đang bị khoá")),
+                                         FakeResponse::json(FakeBackend::envelope("0", "Cập nhật thành công"))});
+    auto screen = open();
+    EXPECT_FALSE(screen->btnUploadLater()->isHidden());
+    auto last = poptest::photo(9, "", 10);
+    screen->grid()->fill(1, last);
+    driver.replaceText("txt_note", "Thay bóng đèn");
+
+    tapAndWait("btnUpload", 5);
+    ASSERT_EQ(backend.requestsTo("POST", "/files/api/partner/getToken").size(), 1u);
+    ASSERT_EQ(chunks().size(), 3u);
+    EXPECT_EQ(chunks()[0].header("file-name"), first->name());
+    EXPECT_EQ(chunks()[1].header("file-name"), second->name());
+    EXPECT_EQ(chunks()[2].header("file-name"), last->name());
+    EXPECT_EQ(chunks()[0].header("Authorization"), "Bearer tok-1");
+    ASSERT_EQ(posts().size(), 1u);
+    auto body = json::parse(posts()[0].body);
+    EXPECT_EQ(body.at("checkListId"), "CL1");
+    EXPECT_EQ(body.at("forceUpdate"), "0");
+    auto document = steps(posts()[0]);
+    EXPECT_EQ(document.at("step3").at("hinhAnh"),
+              json::parse(R"([{"link":"k3a","label":"taiSanPOP1"},{"link":"k3b","label":"taiSanPOP2"}])"));
+    EXPECT_EQ(document.at("step9").at("hinhAnh"), json::parse(R"([{"link":"k9","label":"other2"}])"));
+    EXPECT_EQ(document.at("step9").at("ghiChu"), "Thay bóng đèn");
+    EXPECT_EQ(holder()->rst3Record()->url().size(), 2u);
+    EXPECT_EQ(holder()->rst9Record()->url().size(), 1u);
+
+    auto refused = driver.topAlert();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->title, "Thông Báo");
+    EXPECT_EQ(refused->message, "Checklist đang bị khoá");
+    driver.pressAlertButton("OK");
+    settle();
+    EXPECT_EQ(navigation->topViewController(), screen) << "the run stays on its last step";
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+    EXPECT_FALSE(navigation->topViewController()->navigationItem()->leftBarButtonItem()->isEnabled());
+    EXPECT_EQ(holder()->rst8Record()->accu().size(), 3u);
+
+    tapAndWait("btnUpload", 2);
+    EXPECT_EQ(chunks().size(), 3u) << "stored photographs are not sent again";
+    ASSERT_EQ(posts().size(), 2u);
+    auto again = steps(posts()[1]);
+    EXPECT_EQ(again.at("step3").at("hinhAnh").size(), 2u);
+    EXPECT_EQ(again.at("step9").at("hinhAnh").size(), 1u) << "filed once";
+    auto accepted = driver.topAlert();
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(accepted->message, "Cập nhật thành công");
+    driver.pressAlertButton("OK");
+    settle();
+    EXPECT_EQ(navigation->topViewController(), root);
+    for (int step = 1; step <= 9; ++step) {
+        EXPECT_TRUE(holder()->record(step)->url().empty()) << step;
+        EXPECT_TRUE(holder()->record(step)->urlImage().empty()) << step;
+    }
+    EXPECT_TRUE(holder()->rst8Record()->accu().empty());
+}
+
+TEST_F(PopRoomFinalStepTest, ARunKeptForLaterIsAPopRowWithTheHoldersHeader) {
+    holder()->rst2Record()->setText("rst2_nd", "27");
+    auto screen = open();
+    screen->grid()->fill(0, poptest::photo(9, "", 12));
+    ASSERT_TRUE(driver.tap("btnUploadLater"));
+    testenv::pumpUntil([&] { return navigation->topViewController() == root; });
+    settle();
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, POPRoomStep9ViewController::kKeptMessage);
+    auto rows = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    const auto& row = rows->front();
+    EXPECT_EQ(row.checklistID(), "CL1");
+    EXPECT_EQ(row.typeChecklist(), "Pop");
+    EXPECT_EQ(row.typePop(), "1");
+    EXPECT_EQ(row.objectTitle(), "POP A");
+    EXPECT_EQ(row.objectName(), "POP-A");
+    EXPECT_EQ(row.maintainCode(), "BT-CL1");
+    EXPECT_EQ(row.cabtype(), "");
+    auto local = json::parse(row.dataJson());
+    EXPECT_EQ(local.at("step2").at("nhietDoPop"), "27");
+    ASSERT_EQ(local.at("step9").at("hinhAnh").size(), 1u);
+    EXPECT_EQ(local.at("step9").at("hinhAnh")[0].at("label"), "other1");
+    EXPECT_FALSE(local.contains("checkListId"));
+    EXPECT_TRUE(backend.requests().empty()) << "keeping sends nothing";
+}
+
+TEST_F(PopRoomFinalStepTest, AKeepTheStoreRefusesSaysSoAndTheRunStaysOnItsLastStep) {
+    // A folder where the store's file should be: the store cannot open it.
+    std::filesystem::create_directories(std::filesystem::path(DevicePaths::documentsDirectory()) /
+                                        CoreDataHandler::kStoreFileName / "taken");
+    CoreDataHandler::resetForTesting();
+    auto screen = open();
+    ASSERT_TRUE(driver.tap("btnUploadLater"));
+    testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+    settle();
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, POPRoomStep9ViewController::kNotKeptMessage);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_FALSE(screen->hud());
+}
+
+TEST_F(PopRoomFinalStepTest, ARunTheServiceAlreadyHoldsCannotBeKept) {
+    ShareData::instance()->setIsPopActive(true);
+    auto screen = open();
+    EXPECT_TRUE(screen->btnUploadLater()->isHidden());
+    EXPECT_EQ(screen->title(), "Bước bảo trì I9");
+}
+
+TEST_F(PopRoomFinalStepTest, TheDocumentOfAFilledRunHasNineTitledStepsAndTheReadings) {
+    auto run = holder();
+    run->rst1Record()->setText("rst1_cp", "1");
+    run->rst5Record()->setText("rst5_nguon_dadc", "53.5");
+    run->rst8Record()->accu() = {"12.5", "12.6", "12.4"};
+    run->rst4Record()->url().push_back(ImageResult::parseDataWithImgLink("k4", "quatFilter"));
+    run->rst7Record()->urlImage().push_back(poptest::photo(7, "cbAc", 16));
+    auto screen = open();
+    auto upload = json::parse(screen->createJSON());
+    ASSERT_TRUE(upload.at("checkListData").is_string());
+    auto document = json::parse(upload.at("checkListData").get<std::string>());
+    const char* titles[] = {"Kiểm tra bên ngoài",
+                            "Kiểm tra tổng quan bên trong",
+                            "Kiểm tra tài sản POP",
+                            "Kiểm tra vệ sinh máy lạnh, quạt, filter",
+                            "Kiểm tra, vệ sinh rack, nguồn, thiết bị",
+                            "Kiểm tra thang cáp, lỗ cáp nhập đài",
+                            "Kiểm tra hệ thống điện, tiếp đất",
+                            "Đo kiểm, vệ sinh accu",
+                            "Các công việc khác (nếu có)"};
+    ASSERT_EQ(document.size(), 9u);
+    for (int step = 1; step <= 9; ++step)
+        EXPECT_EQ(document.at("step" + std::to_string(step)).at("title"), titles[step - 1]);
+    EXPECT_EQ(document.at("step1").at("cuaPhong"), "1");
+    EXPECT_EQ(document.at("step1").at("khoaPhong"), "");
+    EXPECT_EQ(document.at("step5").at("nguonDienApDC"), "53.5");
+    EXPECT_EQ(document.at("step8").at("thongSoDoKiemAccu1"), "12.5");
+    EXPECT_EQ(document.at("step8").at("thongSoDoKiemAccu3"), "12.4");
+    EXPECT_FALSE(document.at("step8").contains("thongSoDoKiemAccu4"));
+    EXPECT_EQ(document.at("step4").at("hinhAnh"), json::parse(R"([{"link":"k4","label":"quatFilter"}])"));
+    EXPECT_EQ(document.at("step7").at("hinhAnh"), json::array()) << "new photographs are sent first";
+    std::string text = upload.at("checkListData").get<std::string>();
+    std::string step8 = text.substr(text.find("\"step8\""));
+    EXPECT_LT(step8.find("\"hinhAnh\""), step8.find("\"thongSoDoKiemAccu1\""));
+
+    auto local = json::parse(screen->createJSONSaveLocal());
+    EXPECT_FALSE(local.contains("checkListId"));
+    EXPECT_FALSE(local.contains("forceUpdate"));
+    ASSERT_EQ(local.at("step7").at("hinhAnh").size(), 1u);
+    EXPECT_TRUE(local.at("step7").at("hinhAnh")[0].contains("image"));
+    EXPECT_EQ(local.at("step4").at("hinhAnh"), json::parse(R"([{"link":"k4","label":"quatFilter"}])"))
+        << "a photograph a send had stored keeps its link";
+    EXPECT_EQ(local.at("step1").at("hinhAnh"), json::array());
+
+    screen->initArrUrl();
+    ASSERT_EQ(screen->uploadImageQueuePop()->uploadQueue().size(), 1u);
+    screen->uploadImageQueuePop()->cancelUpload();
+}
+
+}  // namespace
