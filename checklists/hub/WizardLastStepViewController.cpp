@@ -18,31 +18,31 @@ WizardLastStepViewController::WizardLastStepViewController(const std::string& ni
 
 void WizardLastStepViewController::loadView() {
     WizardStepViewController::loadView();
-    CGFloat width = UIScreen::mainScreen().bounds().size.width;
-    auto content = scrollView();
-    CGFloat y = content->contentSize().height - 10;
-    auto weak = std::weak_ptr<WizardLastStepViewController>(sharedAs<WizardLastStepViewController>());
-    btnUpload_ = UIButton::buttonWithType(UIButtonTypeCustom);
-    btnUpload_->setFrame(CGRectMake(15, y, width / 2 - 20, 44));
-    btnUpload_->setOutletName("btnUpload");
-    btnUpload_->setTitle("Upload");
-    btnUpload_->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->TouchUpInside();
-        },
-        UIControlEventTouchUpInside);
-    btnUploadLater_ = UIButton::buttonWithType(UIButtonTypeCustom);
-    btnUploadLater_->setFrame(CGRectMake(width / 2 + 5, y, csWidthBtnUploadLater_->constant(), 44));
-    btnUploadLater_->setOutletName("btnUploadLater");
-    btnUploadLater_->setTitle("Upload sau");
-    btnUploadLater_->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->btnUploadAfterClicked();
-        },
-        UIControlEventTouchUpInside);
-    content->addSubview(btnUpload_);
-    content->addSubview(btnUploadLater_);
-    content->setContentSize(CGSizeMake(width, y + 64));
+    auto content = contentView();
+    CGFloat width = content->frame().size.width;
+    CGFloat y = collectionView()->frame().origin.y + collectionView()->frame().size.height + 10;
+    auto makeButton = [&](const std::string& outlet, const std::string& title, std::function<void()> action) {
+        auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+        button->setFrame(CGRectMake(15, y, width - 30, 44));
+        button->setTitle(title);
+        button->setOutletName(outlet);
+        button->setAccessibilityLabel(title);
+        button->addTarget(std::move(action), UIControlEventTouchUpInside);
+        content->addSubview(button);
+        y += 54;
+        return button;
+    };
+    std::weak_ptr<WizardLastStepViewController> weak = sharedAs<WizardLastStepViewController>();
+    btnUpload_ = makeButton("btnUpload", "Upload", [weak] {
+        if (auto self = weak.lock()) self->TouchUpInside();
+    });
+    btnUploadLater_ = makeButton("btnUploadLater", "Upload sau", [weak] {
+        if (auto self = weak.lock()) self->btnUploadAfterClicked();
+    });
+    CGRect frame = content->frame();
+    frame.size.height = y + 20;
+    content->setFrame(frame);
+    scrollView()->setContentSize(frame.size);
 }
 
 void WizardLastStepViewController::viewDidLoad() {
@@ -73,30 +73,38 @@ void WizardLastStepViewController::TouchUpInside() {
         return;
     }
     if (auto back = navigationItem()->leftBarButtonItem()) back->setEnabled(false);
-    saveData();
-    showLoading();
-    if (auto overlay = hud()) {
-        overlay->setMode(ProgressHUDModeDeterminateHorizontalBar);
-        overlay->setProgress(0);
-        overlay->setLabelText(kWaitText);
-        overlay->setLabelFont(UIFont::boldSystemFontOfSize(12));
-    }
+    std::weak_ptr<WizardLastStepViewController> weak = sharedAs<WizardLastStepViewController>();
     ChecklistSubmitter::Parameters parameters;
     parameters.holder = holder();
     parameters.queue = uploadImageQueuePop_;
-    auto weak = std::weak_ptr<WizardLastStepViewController>(sharedAs<WizardLastStepViewController>());
     parameters.document = [weak] {
         auto self = weak.lock();
         return self ? self->createJSON() : std::string();
     };
-    parameters.progress = [weak](float fraction) {
+    // With the token there, the step's last state goes with the run.
+    parameters.sending = [weak] {
         auto self = weak.lock();
-        if (self && self->hud()) self->hud()->setProgress(fraction);
+        if (!self) return;
+        self->showProgress(0);
+        self->saveData();
+    };
+    parameters.progress = [weak](float fraction) {
+        if (auto self = weak.lock()) self->showProgress(fraction);
     };
     submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
     submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
         if (auto self = weak.lock()) self->submitted(outcome);
     });
+}
+
+void WizardLastStepViewController::showProgress(float fraction) {
+    if (!hud()) {
+        showLoading();
+        hud()->setMode(ProgressHUDModeDeterminateHorizontalBar);
+        hud()->setLabelText(kWaitText);
+        hud()->setLabelFont(UIFont::boldSystemFontOfSize(12));
+    }
+    hud()->setProgress(fraction);
 }
 
 void WizardLastStepViewController::submitted(const ChecklistSubmitter::Outcome& outcome) {
@@ -120,15 +128,13 @@ void WizardLastStepViewController::backToHub(const std::string& message) {
 }
 
 void WizardLastStepViewController::btnUploadAfterClicked() {
-    if (keeping_ || (submitter_ && submitter_->isRunning())) return;
-    keeping_ = true;
+    if (hud() || (submitter_ && submitter_->isRunning())) return;
     showLoading();
     saveData();
     auto weak = std::weak_ptr<WizardLastStepViewController>(sharedAs<WizardLastStepViewController>());
     ChecklistSubmitter::keepForLater(holder(), "Pop", [weak](bool kept) {
         auto self = weak.lock();
         if (!self) return;
-        self->keeping_ = false;
         self->stopLoading();
         if (!kept) {
             std::cerr << "Can't Save!\n";

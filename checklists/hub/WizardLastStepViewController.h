@@ -2,7 +2,7 @@
 // the end of the run.
 //
 //   send (TouchUpInside)  with a connection: the back button goes off for
-//       good, the step is saved, a file-storage token is asked for, the
+//       good, a file-storage token is asked for, the step is saved, the
 //       new photographs of every step go up through the process-wide queue
 //       (each stored one filed under its step) and the upload form is
 //       posted. Only "0" ends the run: photo lists emptied, back to the
@@ -27,7 +27,7 @@ class UploadImageQueuePop;
 class WizardLastStepViewController : public WizardStepViewController {
 public:
     static constexpr const char* kKeptMessage = "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca bảo trì.";
-    static constexpr const char* kNotKeptMessage = "Không lưu được checklist trên máy, vui lòng thử lại.";
+    static constexpr const char* kNotKeptMessage = "Không lưu được dữ liệu. Vui lòng thử lại!";
     static constexpr const char* kWaitText = "Please wait...";
 
     WizardLastStepViewController(const std::string& nibName, StepDefinition definition);
@@ -53,11 +53,11 @@ public:
 private:
     void submitted(const ChecklistSubmitter::Outcome& outcome);
     void backToHub(const std::string& message);
+    void showProgress(float fraction);
 
     std::shared_ptr<UIButton> btnUpload_;
     std::shared_ptr<UIButton> btnUploadLater_;
     std::shared_ptr<NSLayoutConstraint> csWidthBtnUploadLater_;
     std::shared_ptr<UploadImageQueuePop> uploadImageQueuePop_;
     std::shared_ptr<ChecklistSubmitter> submitter_;
-    bool keeping_ = false;
 };
