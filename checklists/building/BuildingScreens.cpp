@@ -28,7 +28,7 @@ StepDefinition crossConnectStep(int step, std::string nextNib) {
 }
 
 // A reading typed as a decimal number.
-StepTextField reading(const std::string& outlet, const std::string& field, const std::string& caption) {
+StepTextField readingField(const std::string& outlet, const std::string& field, const std::string& caption) {
     StepTextField typed;
     typed.outlet = outlet;
     typed.field = field;
@@ -50,7 +50,7 @@ StepDefinition BuildingSteps::step1() {
     d.switches = {{"chk_sdd", "bst1_sdd", "Sơ đồ điện"},
                   {"chk_sdl", "bst1_sdl", "Sơ đồ logic"},
                   {"chk_sdbttb", "bst1_sdbttb", "Sơ đồ bố trí thiết bị"}};
-    d.fields = {reading("txt_nd", "bst1_nd", "Nhiệt độ PoP")};
+    d.fields = {readingField("txt_nd", "bst1_nd", "Nhiệt độ PoP")};
     d.slots = {{"Nhiệt kế", "nhietKe", true},
                {"Tổng quan trong POP", "tongQuanTrongPop", true},
                {"Hiện trạng xung quanh", "hienTrangXungQuanh", true},
@@ -75,8 +75,8 @@ StepDefinition BuildingSteps::step2() {
 
 StepDefinition BuildingSteps::step3() {
     auto d = buildingStep(3, "BuildingStep4ViewController");
-    d.fields = {reading("txt_nguon_ttn", "bst3_nguon_ttn", "Tổng tải nguồn"),
-                reading("txt_nguon_dadc", "bst3_nguon_dadc", "Điện áp DC")};
+    d.fields = {readingField("txt_nguon_ttn", "bst3_nguon_ttn", "Tổng tải nguồn"),
+                readingField("txt_nguon_dadc", "bst3_nguon_dadc", "Điện áp DC")};
     d.switches = {{"chk_nguon_rect", "bst3_nguon_rect", "Rectifier"},
                   {"chk_nguon_ddcb", "bst3_nguon_ddcb", "Dây điện, CB"},
                   {"chk_nguon_alarm", "bst3_nguon_alarm", "Alarm nguồn"},

@@ -18,7 +18,7 @@ std::shared_ptr<UIButton> batteryButton(const std::string& outlet, const std::st
 }
 
 // Each reading field shows the battery it is for.
-void named(const AccuRecord& row) {
+void namedForBattery(const AccuRecord& row) {
     row.txt1->setPlaceholder(row.label1->text());
     row.txt2->setPlaceholder(row.label2->text());
 }
@@ -80,7 +80,7 @@ CGFloat BuildingStep5ViewController::layoutExtraControls(const std::shared_ptr<U
     for (const auto& view : std::vector<std::shared_ptr<UIView>>{fixed.label1, fixed.txt1, fixed.label2, fixed.txt2})
         accuView_->addSubview(view);
     arrViewAccu_ = {fixed};
-    named(fixed);
+    namedForBattery(fixed);
     auto weak = std::weak_ptr<BuildingStep5ViewController>(sharedAs<BuildingStep5ViewController>());
     btnAddAccu_ = batteryButton("btnAddAccu", "+", CGRectMake(15, y + 64, 44, 30));
     btnRemoveAccu_ = batteryButton("btnRemoveAccu", "-", CGRectMake(70, y + 64, 44, 30));
@@ -158,7 +158,7 @@ void BuildingStep5ViewController::addAccu(int row) {
         field->setTextAlignment(NSTextAlignmentCenter);
         adoptDecimalField(field);
     }
-    named(added);
+    namedForBattery(added);
     if (!lblFirst_) {
         lblFirst_ = added.label1;
         txtFirst_ = added.txt1;

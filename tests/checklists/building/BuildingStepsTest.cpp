@@ -17,19 +17,19 @@
 
 namespace {
 
-constexpr const char* kNote = StepCheck::kNoteMessage;
-constexpr const char* kPhotos = StepCheck::kPhotosMessage;
+constexpr const char* kBuildingNoteMessage = StepCheck::kNoteMessage;
+constexpr const char* kBuildingPhotosMessage = StepCheck::kPhotosMessage;
 
 // One action on the screen and the message "next" answers after it ("" when
 // it goes on).
-struct NextCase {
+struct BuildingNextCase {
     std::function<void()> act;
     std::string message;
 };
 
 class BuildingStepsTest : public BuildingTest {
 protected:
-    void expectNext(WizardStepViewController& step, const std::vector<NextCase>& cases) {
+    void expectNext(WizardStepViewController& step, const std::vector<BuildingNextCase>& cases) {
         for (size_t i = 0; i < cases.size(); ++i) {
             SCOPED_TRACE("case " + std::to_string(i) + ": " + cases[i].message);
             cases[i].act();
@@ -61,10 +61,10 @@ TEST_F(BuildingStepsTest, B1AsksForTheTemperatureFirstThenTheNoteThenThreePhotos
     EXPECT_FALSE(b1->switchNamed("chk_sdd")->isOn()) << "a new checklist opens with its switches off";
     expectNext(*b1, {
                         {[] {}, "Vui lòng nhập giá trị cho Nhiệt độ PoP!"},
-                        {[&] { driver.replaceText("txt_nd", "25,5"); }, kNote},
-                        {[&] { driver.replaceText("txt_note", "   "); }, kNote},
-                        {[&] { driver.replaceText("txt_note", "Thiếu sơ đồ"); }, kPhotos},
-                        {[&] { fill(*b1, {0, 1, 3}); }, kPhotos},
+                        {[&] { driver.replaceText("txt_nd", "25,5"); }, kBuildingNoteMessage},
+                        {[&] { driver.replaceText("txt_note", "   "); }, kBuildingNoteMessage},
+                        {[&] { driver.replaceText("txt_note", "Thiếu sơ đồ"); }, kBuildingPhotosMessage},
+                        {[&] { fill(*b1, {0, 1, 3}); }, kBuildingPhotosMessage},
                     });
     EXPECT_EQ(b1->fieldNamed("txt_nd")->text(), "25.5");
     fill(*b1, {2});
@@ -121,7 +121,7 @@ TEST_F(BuildingStepsTest, B2JudgesPairsThenQuantitiesInTableOrderThenPhotos) {
                              for (const auto* field : {"txt_dslam", "txt_carddslam", "txt_mx", "txt_mq"})
                                  driver.replaceText(field, "2");
                          },
-                         kPhotos},
+                         kBuildingPhotosMessage},
                         {[&] { fill(*b2, {0, 1, 2}); }, ""},
                     });
     EXPECT_EQ(topScreen(), "BuildingStep3ViewController");
@@ -141,18 +141,18 @@ TEST_F(BuildingStepsTest, B3AsksANoteForThirteenSwitchesButNotForTheLeakageCheck
     expectNext(*b3, {
                         {[] {}, "Vui lòng nhập giá trị cho Tổng tải nguồn!"},
                         {[&] { driver.replaceText("txt_nguon_ttn", "12,5"); }, "Vui lòng nhập giá trị cho Điện áp DC!"},
-                        {[&] { driver.replaceText("txt_nguon_dadc", " "); }, kNote},
+                        {[&] { driver.replaceText("txt_nguon_dadc", " "); }, kBuildingNoteMessage},
                     });
     switches(noted, true);
     for (const auto& outlet : noted) {
         SCOPED_TRACE(outlet);
         driver.setSwitch(outlet, false);
-        EXPECT_EQ(next(*b3), kNote);
+        EXPECT_EQ(next(*b3), kBuildingNoteMessage);
         driver.setSwitch(outlet, true);
     }
     EXPECT_FALSE(b3->switchNamed("chk_ktrrd")->isOn());
     fill(*b3, {0, 1, 2, 3, 4, 6, 7});
-    EXPECT_EQ(next(*b3), kPhotos) << "the leakage check's photograph is required";
+    EXPECT_EQ(next(*b3), kBuildingPhotosMessage) << "the leakage check's photograph is required";
     fill(*b3, {5});
     b3->grid()->deleteImage(7);
     EXPECT_EQ(next(*b3), "");
@@ -227,9 +227,9 @@ TEST_F(BuildingStepsTest, SwitchingB4SectionOnAgainStartsTheStepAfresh) {
     for (size_t slot = 0; slot < 5; ++slot) EXPECT_FALSE(b4->grid()->isFilled(slot)) << slot;
     ASSERT_EQ(record->url().size(), 1u) << "only the photograph without a slot stays";
     EXPECT_EQ(std::get<std::shared_ptr<ImageResult>>(record->url()[0])->imgLabel(), "khac");
-    EXPECT_EQ(next(*b4), kNote);
+    EXPECT_EQ(next(*b4), kBuildingNoteMessage);
     driver.replaceText("txt_note", "Thay thang cáp");
-    EXPECT_EQ(next(*b4), kPhotos);
+    EXPECT_EQ(next(*b4), kBuildingPhotosMessage);
 }
 
 class BatteryRowsTest : public BuildingStepsTest {
@@ -305,7 +305,7 @@ TEST_F(BatteryRowsTest, NextWritesTheReadingsOnceTheNotePassesAndNeedsBothOfEver
     auto record = building()->bst5Record();
     ASSERT_TRUE(driver.tap("btnAddAccu"));
     driver.replaceText("txt_ts_accu1", "12,5");
-    EXPECT_EQ(next(*b5), kNote);
+    EXPECT_EQ(next(*b5), kBuildingNoteMessage);
     EXPECT_TRUE(record->accu().empty()) << "stopped at the note, nothing is written";
     switches({"chk_kaccu", "chk_vb", "chk_cb", "chk_dnb", "chk_dnhan", "chk_vtsna", "chk_ups"}, true);
     EXPECT_EQ(next(*b5), "Vui lòng nhập giá trị cho Accu!");
@@ -314,7 +314,7 @@ TEST_F(BatteryRowsTest, NextWritesTheReadingsOnceTheNotePassesAndNeedsBothOfEver
     b5->arrViewAccu()[1].txt1->setText("12.7");
     EXPECT_EQ(next(*b5), "Vui lòng nhập giá trị cho Accu!") << "the added row needs both readings";
     b5->arrViewAccu()[1].txt2->setText("12.8");
-    EXPECT_EQ(next(*b5), kPhotos);
+    EXPECT_EQ(next(*b5), kBuildingPhotosMessage);
     fill(*b5, {0, 1});
     EXPECT_EQ(next(*b5), "");
     EXPECT_EQ(topScreen(), "BuildingStep6ViewController");
@@ -354,7 +354,7 @@ TEST_F(BuildingStepsTest, F1LeavesTheLeakageCheckOutOfTheNoteRuleAndNeedsItsPhot
     EXPECT_EQ(f1->title(), "Bước bảo trì F1");
     switches({"chk_vt", "chk_bt", "chk_kt", "chk_mt", "chk_tnd", "chk_cnd"}, true);
     fill(*f1, {0, 1, 2, 4, 5});
-    EXPECT_EQ(next(*f1), kPhotos) << "no note needed with only the leakage check off";
+    EXPECT_EQ(next(*f1), kBuildingPhotosMessage) << "no note needed with only the leakage check off";
     fill(*f1, {3});
     EXPECT_EQ(next(*f1), "");
     EXPECT_EQ(topScreen(), "TudaunhayStep2ViewController");
@@ -371,11 +371,11 @@ TEST_F(BuildingStepsTest, F2AsksANoteForEachOfItsFiveSwitches) {
     for (const auto& outlet : all) {
         SCOPED_TRACE(outlet);
         driver.setSwitch(outlet, false);
-        EXPECT_EQ(next(*f2), kNote);
+        EXPECT_EQ(next(*f2), kBuildingNoteMessage);
         driver.setSwitch(outlet, true);
     }
     fill(*f2, {0});
-    EXPECT_EQ(next(*f2), kPhotos);
+    EXPECT_EQ(next(*f2), kBuildingPhotosMessage);
     fill(*f2, {1});
     EXPECT_EQ(next(*f2), "");
     EXPECT_EQ(topScreen(), "TudaunhayStep3ViewController");

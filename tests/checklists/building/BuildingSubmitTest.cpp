@@ -20,10 +20,10 @@ using hubtest::op;
 
 namespace {
 
-const std::string kStep2Photo = "IOS_VIZuv_2_TN-07_CL7_20261216_1797379200000";
-const std::string kStep6Photo = "IOS_VIZuv_6_TN-07_CL7_20261216_1797379200100";
+const std::string kBuildingStep2Photo = "IOS_VIZuv_2_TN-07_CL7_20261216_1797379200000";
+const std::string kBuildingStep6Photo = "IOS_VIZuv_6_TN-07_CL7_20261216_1797379200100";
 
-json stepsOf(const std::string& uploadBody) {
+json buildingStepsOf(const std::string& uploadBody) {
     return json::parse(json::parse(uploadBody).at("checkListData").get<std::string>());
 }
 
@@ -32,9 +32,9 @@ protected:
     // B6 over a run with a new photograph in step 2 and one in step 6.
     std::shared_ptr<BuildingStep6ViewController> openB6WithPhotos() {
         building()->bst1Record()->setText("bst1_nd", "26");
-        building()->bst2Record()->urlImage().push_back(hubtest::photo(kStep2Photo, "taiSanPOP1", 30));
+        building()->bst2Record()->urlImage().push_back(hubtest::photo(kBuildingStep2Photo, "taiSanPOP1", 30));
         auto b6 = open<BuildingStep6ViewController>("BuildingStep6ViewController");
-        auto photo = hubtest::photo(kStep6Photo, "", 20);
+        auto photo = hubtest::photo(kBuildingStep6Photo, "", 20);
         b6->grid()->fill(1, photo);
         return b6;
     }
@@ -46,7 +46,7 @@ TEST_F(BuildingSubmitTest, AClearedBuildingRunSendsAnEmptyThermometerAndNoReadin
     auto upload = json::parse(b6->createJSON());
     EXPECT_EQ(upload.at("checkListId"), "CL7");
     EXPECT_EQ(upload.at("forceUpdate"), "0");
-    for (const auto& steps : {stepsOf(b6->createJSON()), json::parse(b6->createJSONSaveLocal())}) {
+    for (const auto& steps : {buildingStepsOf(b6->createJSON()), json::parse(b6->createJSONSaveLocal())}) {
         ASSERT_TRUE(steps.at("step1").contains("nhietKe"));
         EXPECT_EQ(steps["step1"]["nhietKe"], "");
         EXPECT_EQ(steps["step1"]["title"], "Kiểm tra tổng quan bên trong");
@@ -56,7 +56,7 @@ TEST_F(BuildingSubmitTest, AClearedBuildingRunSendsAnEmptyThermometerAndNoReadin
             EXPECT_EQ(key.rfind("thongSoDoKiemAccu", 0), std::string::npos) << key;
     }
     building()->bst5Record()->accu() = {"12.1", "12.2", "12.3"};
-    auto step5 = stepsOf(b6->createJSON())["step5"];
+    auto step5 = buildingStepsOf(b6->createJSON())["step5"];
     EXPECT_EQ(step5["thongSoDoKiemAccu1"], "12.1");
     EXPECT_EQ(step5["thongSoDoKiemAccu3"], "12.3");
     EXPECT_FALSE(step5.contains("thongSoDoKiemAccu4"));
@@ -71,12 +71,12 @@ TEST_F(BuildingSubmitTest, ACrossConnectNoteIsEscapedAndTheHubBuildsTheSameDocum
     EXPECT_NE(data.find(R"("ghiChu":"Tủ \"A\" \\ hỏng\nđã sửa")"), std::string::npos) << data;
     EXPECT_NE(upload.find("Tủ"), std::string::npos) << "Vietnamese letters are written as they are";
     EXPECT_EQ(upload.find("\\u"), std::string::npos);
-    EXPECT_EQ(stepsOf(upload)["step3"]["ghiChu"], "Tủ \"A\" \\ hỏng\nđã sửa");
-    EXPECT_EQ(stepsOf(upload)["step1"]["kiemTraRoRiDien"], "");
+    EXPECT_EQ(buildingStepsOf(upload)["step3"]["ghiChu"], "Tủ \"A\" \\ hỏng\nđã sửa");
+    EXPECT_EQ(buildingStepsOf(upload)["step1"]["kiemTraRoRiDien"], "");
     EXPECT_EQ(upload, MainPOPViewController().createJSONTudaunhay());
 }
 
-struct SendCase {
+struct BuildingSendCase {
     std::string name;
     FakeResponse upload;
     FakeResponse post;
@@ -86,7 +86,7 @@ struct SendCase {
     bool backAtHub;
 };
 
-class SendOutcomeTest : public BuildingSubmitTest, public ::testing::WithParamInterface<SendCase> {
+class SendOutcomeTest : public BuildingSubmitTest, public ::testing::WithParamInterface<BuildingSendCase> {
 protected:
     void TearDown() override {
         Reachability::setStatus(ReachableViaWiFi);
@@ -119,7 +119,7 @@ TEST_P(SendOutcomeTest, TheSendEndsOnlyOnZeroAndOtherwiseStaysWithTheRun) {
         EXPECT_EQ(alert->buttons, (std::vector<std::string>{"Huỷ", "Thử Lại"}));
     }
     EXPECT_EQ(posts().size(), c.name == "photo_failed" || c.offlineAtPost ? 0u : 1u);
-    EXPECT_EQ(topScreen(), c.backAtHub ? "HubStandIn" : "BuildingStep6ViewController");
+    EXPECT_EQ(topScreen(), c.backAtHub ? "BuildingHubStandIn" : "BuildingStep6ViewController");
     EXPECT_FALSE(b6->hud()) << "the overlay comes down";
     auto step2 = building()->bst2Record();
     if (c.backAtHub) {
@@ -144,20 +144,20 @@ TEST_P(SendOutcomeTest, TheSendEndsOnlyOnZeroAndOtherwiseStaysWithTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, SendOutcomeTest,
     ::testing::Values(
-        SendCase{"accepted", hubtest::stored("key-a"),
+        BuildingSendCase{"accepted", hubtest::stored("key-a"),
                  FakeResponse::json(FakeBackend::envelope("0", "Cập nhật thành công.")), false, "Thông Báo",
                  "Cập nhật thành công.", true},
-        SendCase{"session", hubtest::stored("key-a"), FakeResponse::json(FakeBackend::envelope("3", "Hết phiên")),
+        BuildingSendCase{"session", hubtest::stored("key-a"), FakeResponse::json(FakeBackend::envelope("3", "Hết phiên")),
                  false, "", "Hết phiên", false},
-        SendCase{"refused", hubtest::stored("key-a"),
+        BuildingSendCase{"refused", hubtest::stored("key-a"),
                  FakeResponse::json(FakeBackend::envelope("9", "Checklist đã đóng")), false, "Thông Báo",
                  "Checklist đã đóng", false},
-        SendCase{"offline", hubtest::stored("key-a").withDelay(0.4),
+        BuildingSendCase{"offline", hubtest::stored("key-a").withDelay(0.4),
                  FakeResponse::json(FakeBackend::envelope("0", "Cập nhật thành công.")), true, "Có lỗi xảy ra",
                  "Vui lòng kiểm tra kết nối mạng và thử lại", false},
-        SendCase{"photo_failed", FakeResponse::withStatus(500), FakeResponse::json(FakeBackend::envelope("0", "")),
+        BuildingSendCase{"photo_failed", FakeResponse::withStatus(500), FakeResponse::json(FakeBackend::envelope("0", "")),
                  false, "Lỗi", "", false}),
-    [](const ::testing::TestParamInfo<SendCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BuildingSendCase>& info) { return info.param.name; });
 
 TEST_F(BuildingSubmitTest, TheSentDocumentFilesEachStoredPhotographUnderItsStep) {
     backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("key-2"), hubtest::stored("key-6")});
@@ -168,7 +168,7 @@ TEST_F(BuildingSubmitTest, TheSentDocumentFilesEachStoredPhotographUnderItsStep)
     backend.waitForRequests(4);
     settle();
     ASSERT_EQ(posts().size(), 1u);
-    auto steps = stepsOf(posts()[0].body);
+    auto steps = buildingStepsOf(posts()[0].body);
     EXPECT_EQ(steps["step2"]["hinhAnh"], json::parse(R"([{"link":"key-2","label":"taiSanPOP1"}])"));
     EXPECT_EQ(steps["step6"]["hinhAnh"], json::parse(R"([{"link":"key-6","label":"other2"}])"));
     EXPECT_EQ(steps["step6"]["ghiChu"], "Sơn lại cửa");
@@ -192,7 +192,7 @@ TEST_F(BuildingSubmitTest, KeptRunsCarryTheirKindAndAStartedRunCannotBeKept) {
         auto alert = driver.topAlert();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->message, "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca bảo trì.");
-        EXPECT_EQ(topScreen(), "HubStandIn");
+        EXPECT_EQ(topScreen(), "BuildingHubStandIn");
         driver.pressAlertButton("OK");
         auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
         ASSERT_TRUE(kept);

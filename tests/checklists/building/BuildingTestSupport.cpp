@@ -9,12 +9,12 @@
 
 namespace {
 
-class HubStandIn : public UIViewController {
+class BuildingHubStandIn : public UIViewController {
 public:
-    std::string screenName() const override { return "HubStandIn"; }
+    std::string screenName() const override { return "BuildingHubStandIn"; }
 };
 
-std::vector<uint8_t> picture() {
+std::vector<uint8_t> buildingPicture() {
     std::vector<uint8_t> rgba(16 * 16 * 4, 120);
     return UIImageJPEGRepresentation(UIImage::imageWithRGBA(16, 16, rgba), 0.9);
 }
@@ -39,27 +39,20 @@ void BuildingTest::SetUp() {
     }
     building()->setTypePop("3");
     crossConnect()->setTypePop("4");
-    ShareValues::instance()->setTokenUploadImageVaultrix("tok-1");
-    MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
-    MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
+    grantStepAccess();
 }
 
 void BuildingTest::show(const std::shared_ptr<UIViewController>& screen) {
     ASSERT_NE(screen, nullptr);
-    root = std::make_shared<HubStandIn>();
-    navigation = UINavigationController::create(root);
-    window = std::make_shared<UIWindow>();
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    navigation->pushViewController(screen, false);
-    settle();
+    root = std::make_shared<BuildingHubStandIn>();
+    showAbove(root, screen);
 }
 
 void BuildingTest::fill(const WizardStepViewController& step, const std::vector<size_t>& slots) {
     for (size_t slot : slots) {
         auto photo = hubtest::photo("IOS_VIZuv_" + step.step() + "_TN-07_CL7_20261216_" + std::to_string(slot), "",
                                     24);
-        photo->setImage(UIImage::imageWithData(picture()));
+        photo->setImage(UIImage::imageWithData(buildingPicture()));
         step.grid()->fill(slot, photo);
     }
 }

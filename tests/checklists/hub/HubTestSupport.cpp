@@ -9,6 +9,7 @@
 #include "foundation/requests/ShareSession.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "platform/location/Location.h"
+#include "platform/media/MediaAccess.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -86,6 +87,21 @@ void HubTest::openHub() {
     window->makeKeyAndVisible();
     testenv::pumpUntil([&] { return requestsStartingWith(hubtest::op("GetCheckListByUser2/")).size() >= 1; });
     settle();
+}
+
+void HubTest::showAbove(const std::shared_ptr<UIViewController>& root, const std::shared_ptr<UIViewController>& screen) {
+    navigation = UINavigationController::create(root);
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    navigation->pushViewController(screen, false);
+    settle();
+}
+
+void HubTest::grantStepAccess() {
+    ShareValues::instance()->setTokenUploadImageVaultrix("tok-1");
+    MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
+    MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
 }
 
 void HubTest::waitForRequests(size_t count) {

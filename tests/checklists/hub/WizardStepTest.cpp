@@ -69,22 +69,14 @@ protected:
         holder->setCheckListName("POP-A");
         holder->setGlobalCheckListId("CL1");
         holder->clearAllData();
-        ShareValues::instance()->setTokenUploadImageVaultrix("tok-1");
-        MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
-        MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
+        grantStepAccess();
     }
 
     void open(int step = 2, const std::function<void(StepDefinition&)>& vary = nullptr) {
         auto definition = insideOverview(step);
         if (vary) vary(definition);
         screen = std::make_shared<WizardStepViewController>("TestStep", definition);
-        auto root = std::make_shared<NextScreen>();
-        navigation = UINavigationController::create(root);
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        navigation->pushViewController(screen, false);
-        settle();
+        showAbove(std::make_shared<NextScreen>(), screen);
     }
 
     std::shared_ptr<POPRoomProxy> holder() const { return ShareData::instance()->poproomProxy(); }

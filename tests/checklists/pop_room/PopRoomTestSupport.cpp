@@ -46,9 +46,7 @@ void PopRoomTest::SetUp() {
     run->setTimeLine("16/12/2026");
     run->setCheckListType("Bảo trì định kỳ");
     run->clearAllData();
-    ShareValues::instance()->setTokenUploadImageVaultrix("tok-1");
-    MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
-    MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
+    grantStepAccess();
 }
 
 std::shared_ptr<POPRoomProxy> PopRoomTest::holder() const { return ShareData::instance()->poproomProxy(); }
@@ -57,12 +55,7 @@ std::shared_ptr<WizardStepViewController> PopRoomTest::openStep(int step) {
     auto screen = ScreenFactory::loadNibAs<WizardStepViewController>(POPRoomSteps::nibName(step));
     EXPECT_TRUE(screen);
     root = std::make_shared<PopRoomRoot>();
-    navigation = UINavigationController::create(root);
-    window = std::make_shared<UIWindow>();
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    navigation->pushViewController(screen, false);
-    settle();
+    showAbove(root, screen);
     return screen;
 }
 
