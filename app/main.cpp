@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "checklists/building/BuildingScreens.h"
 #include "checklists/hub/HubScreens.h"
 #include "checklists/pop_room/PopRoomScreens.h"
 #include "checklists/outdoor/OutdoorSteps.h"
@@ -33,6 +34,7 @@ void launchApplication() {
     registerPopRoomScreens();
     registerOutsidePlantScreens();
     registerOutdoorScreens();
+    registerBuildingScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();

@@ -210,7 +210,6 @@ ChecklistKind makeBuilding() {
     k.prefix = "bst";
     k.stepTitlePrefix = "Bước bảo trì B";
     k.clearDataKeepsReadings = true;
-    k.membersLeftOutOnSend = {"nhietKe"};
     k.steps = {
         {"Kiểm tra tổng quan bên trong",
          {{"soDoDien", "bst1_sdd"},

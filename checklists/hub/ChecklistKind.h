@@ -38,8 +38,6 @@ struct ChecklistKind {
     int readingLimit = 500;
     // Whether clearData keeps the readings (the building's does).
     bool clearDataKeepsReadings = false;
-    // Members the wizard's own last step leaves out of its upload body.
-    std::vector<std::string> membersLeftOutOnSend;
 
     // The navigation title of step n: "Bước bảo trì I2" and so on.
     std::string stepTitle(int step) const { return stepTitlePrefix + std::to_string(step); }

@@ -151,8 +151,18 @@ void WizardStepViewController::loadView() {
         constraints_[name] = constraint;
     }
     CGFloat y = 70;
+    // A step with a section has its controls in the section's content.
+    std::shared_ptr<UIView> container = contentView_;
+    if (const auto& section = definition_.section) {
+        sectionSwitch_ = addStepSwitchRow(contentView_, section->outlet, section->caption, y, width);
+        sectionContent_ = std::make_shared<UIView>(CGRectMake(0, y + 40, width, bounds.size.height));
+        sectionContent_->setOutletName(section->contentView);
+        contentView_->addSubview(sectionContent_);
+        container = sectionContent_;
+        y = 0;
+    }
     for (const auto& item : definition_.switches) {
-        switches_.push_back(addStepSwitchRow(contentView_, item.outlet, item.caption, y, width));
+        switches_.push_back(addStepSwitchRow(container, item.outlet, item.caption, y, width));
         y += 40;
     }
     for (const auto& item : definition_.fields) {
@@ -162,21 +172,25 @@ void WizardStepViewController::loadView() {
         field->setOutletName(item.outlet);
         field->setPlaceholder(item.caption);
         if (item.decimal) field->setKeyboardType(UIKeyboardTypeDecimalPad);
-        contentView_->addSubview(caption);
-        contentView_->addSubview(field);
+        container->addSubview(caption);
+        container->addSubview(field);
         fields_.push_back(field);
         y += 66;
     }
-    y = layoutExtraControls(contentView_, y, width);
+    y = layoutExtraControls(container, y, width);
     txt_note_ = std::make_shared<UITextField>(CGRectMake(15, y, width - 30, 60));
     txt_note_->setOutletName("txt_note");
     txt_note_->setPlaceholder("Đề xuất - ghi chú");
-    contentView_->addSubview(txt_note_);
+    container->addSubview(txt_note_);
     y += 70;
     auto layout = std::make_shared<UICollectionViewFlowLayout>();
     collectionView_ = std::make_shared<UICollectionView>(CGRectMake(13, y, width - 26, 500), layout);
     collectionView_->setOutletName("collectionView");
-    contentView_->addSubview(collectionView_);
+    container->addSubview(collectionView_);
+    if (sectionContent_) {
+        sectionContent_->setFrame(CGRectMake(0, sectionContent_->frame().origin.y, width, y + 520));
+        y += sectionContent_->frame().origin.y;
+    }
     contentView_->setFrame(CGRectMake(0, 0, width, y + 520));
     scrollView_->setContentSize(CGSizeMake(width, y + 520));
     setView(root);
@@ -259,6 +273,13 @@ void WizardStepViewController::viewDidLoad() {
         }
     }
     txt_note_->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(weak.lock()));
+    if (sectionSwitch_) {
+        sectionSwitch_->addTarget(
+            [weak] {
+                if (auto self = weak.lock()) self->sectionValueChanged();
+            },
+            UIControlEventValueChanged);
+    }
     for (const auto& field : ownDecimalFields_) field->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(weak.lock()));
     if (definition_.screen.keyboard != StepScreenVariant::Keyboard::none) registerForKeyboardNotifications();
     if (definition_.screen.layoutAtLoad) {
@@ -407,6 +428,19 @@ void WizardStepViewController::deleteImage(size_t slot) { grid_->deleteImage(slo
 
 void WizardStepViewController::getDataCompletion(std::function<void(bool done)> completion) {
     auto stepRecord = record();
+    if (const auto& section = definition_.section) {
+        std::string applies = stepRecord->text(section->field);
+        if (applies == "0") {
+            sectionContent_->setHidden(true);
+            sectionSwitch_->setOn(false, true);
+            return;
+        }
+        if (applies != "1") {
+            for (const auto& control : switches_) control->setOn(false, true);
+            return;
+        }
+        sectionContent_->setHidden(false);
+    }
     for (size_t i = 0; i < switches_.size(); ++i)
         if (stepRecord->text(definition_.switches[i].field) != "1") switches_[i]->setOn(false, true);
     for (size_t i = 0; i < fields_.size(); ++i) {
@@ -424,6 +458,17 @@ void WizardStepViewController::getDataCompletion(std::function<void(bool done)> 
 
 void WizardStepViewController::saveData() {
     auto stepRecord = record();
+    if (const auto& section = definition_.section) {
+        stepRecord->setText(section->field, isSectionOn() ? "1" : "0");
+        if (!isSectionOn()) {
+            for (const auto& name : stepRecord->fieldNames())
+                if (name != section->field) stepRecord->setText(name, "");
+            stepRecord->urlImage().clear();
+            stepRecord->url().clear();
+            stepRecord->accu().clear();
+            return;
+        }
+    }
     for (size_t i = 0; i < switches_.size(); ++i)
         stepRecord->setText(definition_.switches[i].field, switches_[i]->isOn() ? "1" : "0");
     for (size_t i = 0; i < fields_.size(); ++i) {
@@ -444,7 +489,8 @@ void WizardStepViewController::saveData() {
 void WizardStepViewController::nextButtonPressed() {
     if (!canPressed() || !nextButton_ || !nextButton_->isEnabled()) return;
     nextButton_->setEnabled(false);
-    for (const auto& check : definition_.checks) {
+    // A section that does not apply has nothing to check.
+    for (const auto& check : isSectionOn() ? definition_.checks : std::vector<StepCheck>()) {
         if (auto message = check.failureOf(*this)) {
             showAlertBox(kAlertTitle, *message);
             nextButton_->setEnabled(true);
@@ -465,6 +511,18 @@ void WizardStepViewController::nextButtonPressed() {
         navigation->pushViewController(nextScreen_, true);
         saveData();
     }
+}
+
+void WizardStepViewController::sectionValueChanged() {
+    bool on = isSectionOn();
+    sectionContent_->setHidden(!on);
+    if (on) {
+        for (const auto& control : switches_) control->setOn(false, true);
+        txt_note_->setText("");
+        for (size_t slot = 0; slot < definition_.slots.size(); ++slot) grid_->deleteImage(slot);
+        collectionView_->reloadData();
+    }
+    sectionSwitched(on);
 }
 
 void WizardStepViewController::dismissKeyboard() { view()->endEditing(true); }

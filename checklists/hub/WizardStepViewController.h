@@ -135,6 +135,20 @@ struct StepScreenVariant {
     bool libraryPickerAlwaysCloses = false;
 };
 
+// A switch that says whether the step applies at all. While it is off the
+// step's content (the other switches, the fields, the note and the slots) is
+// hidden, "next" checks nothing and the step is saved as not applicable: the
+// section field "0", every other field "", no photographs and no readings.
+// Switching it on starts the content afresh: switches off, note and slots
+// empty (a restored photograph leaves the record as a delete takes it).
+// Only a section stored as "1" restores its values and photographs.
+struct StepSection {
+    std::string outlet;       // "chk_step4_ktra_thangcap_lcnd"
+    std::string field;        // "bst4_step4_ktra_thangcap_lcnd"
+    std::string caption;
+    std::string contentView;  // the content's outlet, "building_step4_contentView"
+};
+
 struct StepDefinition {
     // The holder of the wizard and the step (from 1) whose record it fills.
     std::function<std::shared_ptr<ChecklistHolder>()> holder;
@@ -148,6 +162,7 @@ struct StepDefinition {
     // Points added to the photo cells' height.
     float extraCellHeight = 0;
     StepScreenVariant screen;
+    std::optional<StepSection> section;
 };
 
 // One row of battery readings: two batteries captioned "Accu %d", each
@@ -191,6 +206,11 @@ public:
     std::shared_ptr<UIView> contentView() const { return contentView_; }
     // A layout constant of the variant's table ("heighView"), or none.
     std::shared_ptr<NSLayoutConstraint> constraintNamed(const std::string& outlet) const;
+    // The section switch and the content it hides (steps with a section).
+    std::shared_ptr<UISwitch> sectionSwitch() const { return sectionSwitch_; }
+    std::shared_ptr<UIView> sectionContentView() const { return sectionContent_; }
+    // False only for a step whose section switch is off.
+    bool isSectionOn() const { return !sectionSwitch_ || sectionSwitch_->isOn(); }
     std::shared_ptr<UITextField> txt_note() const { return txt_note_; }
     std::shared_ptr<UISwitch> switchNamed(const std::string& outlet) const;
     std::shared_ptr<UITextField> fieldNamed(const std::string& outlet) const;
@@ -227,6 +247,9 @@ public:
     std::shared_ptr<UIBarButtonItem> rightMenuBarButtonItem();
     void dismissKeyboard();
     void textFieldDidChange(const std::shared_ptr<UITextField>& field);
+    // The section switch changed: the content hidden while off; switched
+    // on, the content starts afresh.
+    void sectionValueChanged();
 
     // ---- Pickers (handed to the grid) ------------------------------------------
     void imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
@@ -244,6 +267,9 @@ protected:
     // photographs).
     virtual void restoreExtra() {}
     virtual void saveExtra() {}
+    // Steps with controls of their own follow the section switch (after
+    // the content changed).
+    virtual void sectionSwitched(bool) {}
     // The anchor kept for the keyboard when a field begins editing.
     virtual void keepKeyboardAnchor(const std::shared_ptr<UITextField>& field);
     void setKeyboardAnchor(CGPoint origin, CGFloat height) {
@@ -266,6 +292,8 @@ private:
 
     std::shared_ptr<UIScrollView> scrollView_;
     std::shared_ptr<UIView> contentView_;
+    std::shared_ptr<UISwitch> sectionSwitch_;
+    std::shared_ptr<UIView> sectionContent_;
     std::map<std::string, std::shared_ptr<NSLayoutConstraint>> constraints_;
     std::vector<std::shared_ptr<UITextField>> ownDecimalFields_;
     // The new photographs the last save handed to the record.

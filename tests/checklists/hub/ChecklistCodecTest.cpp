@@ -180,11 +180,8 @@ TEST(ChecklistCodecTest, HoldersClearByTheirKindsRules) {
     room.rst8Record()->accu() = {"13"};
     room.clearData();
     EXPECT_TRUE(room.rst8Record()->accu().empty());
-    // The building's own last step sends no "nhietKe"; the hub does.
+    // The hub and the building's own last step send one document, with "nhietKe".
     auto codec = ChecklistCodec::of(building);
-    EXPECT_FALSE(stepsOfBody(codec.uploadBody(building, "0", building.kind().membersLeftOutOnSend))
-                     .at("step1")
-                     .contains("nhietKe"));
     EXPECT_TRUE(stepsOfBody(codec.uploadBody(building, "0")).at("step1").contains("nhietKe"));
 }
 

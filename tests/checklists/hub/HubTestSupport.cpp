@@ -91,6 +91,21 @@ void HubTest::openHub() {
     settle();
 }
 
+void HubTest::showAbove(const std::shared_ptr<UIViewController>& root, const std::shared_ptr<UIViewController>& screen) {
+    navigation = UINavigationController::create(root);
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    navigation->pushViewController(screen, false);
+    settle();
+}
+
+void HubTest::grantStepAccess() {
+    ShareValues::instance()->setTokenUploadImageVaultrix("tok-1");
+    MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
+    MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
+}
+
 void HubTest::waitForRequests(size_t count) {
     backend.waitForRequests(count);
     settle();

@@ -44,6 +44,11 @@ protected:
 
     // The hub as the side menu shows it, after its first list answer.
     void openHub();
+    // The screen pushed over `root` in a new key window.
+    void showAbove(const std::shared_ptr<UIViewController>& root, const std::shared_ptr<UIViewController>& screen);
+    // What a wizard's step needs beside the back end: a file-storage
+    // token, the camera and the photo library.
+    static void grantStepAccess();
     // Lets the application run until the count of requests has arrived and
     // the main queue is idle again.
     void waitForRequests(size_t count);
