@@ -132,20 +132,9 @@ void HubTest::prepareWizardRun() {
     holder->setCheckListName("POP-A");
     holder->setGlobalCheckListId("CL1");
     holder->clearAllData();
-    ShareValues::instance()->setTokenUploadImageVaultrix("tok-1");
-    MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
-    MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
+    grantStepAccess();
 }
 
-void HubTest::showAbove(const std::shared_ptr<UIViewController>& root,
-                        const std::shared_ptr<UIViewController>& screen) {
-    navigation = UINavigationController::create(root);
-    window = std::make_shared<UIWindow>();
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    navigation->pushViewController(screen, false);
-    settle();
-}
 
 std::string HubTest::pressNext(WizardStepViewController& step) {
     step.nextButtonPressed();

@@ -61,9 +61,6 @@ protected:
     // a file-storage token, the camera and the library allowed, the photo
     // cell registered: what a wizard's step screen needs.
     void prepareWizardRun();
-    // Shows the screen pushed above the root screen of a new navigation in
-    // the key window.
-    void showAbove(const std::shared_ptr<UIViewController>& root, const std::shared_ptr<UIViewController>& screen);
     // Presses "next" of the step and returns the message of the alert it
     // showed ("" when none), closing the alert.
     std::string pressNext(WizardStepViewController& step);
