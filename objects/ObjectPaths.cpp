@@ -32,12 +32,12 @@ const std::map<std::string, SlashRule>& rules() {
         {"GetDeviceRouteCableInfo", SlashRule::at},
         {"GetCoreRouteCableInfo", SlashRule::at},
         {"GetCoreCableInfo", SlashRule::at},
-        // Ports, TD points and booking (the ADSL free-port lookup too: a TD
-        // name with "/" would otherwise split into two segments)
+        // Ports, TD points and booking; the ADSL free-port lookup takes the
+        // TD name as it is, its "/" escaped inside the one segment
         {"BTNV_GetInfoTapDiem", SlashRule::at},
         {"GetListPortTD", SlashRule::at},
         {"GetUpLinkTDInfo", SlashRule::at},
-        {"GetListPortFreeReal_ADSL", SlashRule::at},
+        {"GetListPortFreeReal_ADSL", SlashRule::encoded},
         {"GetListPortFreeReal_PON", SlashRule::at},
         {"GetSaleList", SlashRule::at},
         // Contracts, container stations, project points, KPI options
