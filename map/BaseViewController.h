@@ -85,8 +85,6 @@ public:
     std::shared_ptr<FloatingActionMenu> actionMenu() const { return actionMenu_; }
     std::shared_ptr<SearchOptionViewController> searchCableView() const { return searchCableView_; }
     std::shared_ptr<MapTypeViewController> mapTypeVC() const { return mapTypeVC_; }
-    // The map-type button the base placed (init_btn_changeMapType).
-    std::shared_ptr<UIButton> mapTypeButton() const { return mapTypeButton_; }
 
     // ---- Life cycle and hooks --------------------------------------------
     // The layout: the map's area with the tool button (`moreSettingMapBtn`)

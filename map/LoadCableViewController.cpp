@@ -76,10 +76,13 @@ void LoadCableViewController::viewWillAppear(bool animated) {
 
 void LoadCableViewController::init_btn_changeMapType() {
     BaseViewController::init_btn_changeMapType();
-    if (auto button = mapTypeButton()) {
-        CGRect frame = button->frame();
-        button->setFrame(CGRectMake(frame.origin.x, 120, frame.size.width, frame.size.height));
-    }
+    // Lower than the base puts it, clear of the chooser bar.
+    if (!mapView_()) return;
+    for (auto& view : mapView_()->subviews())
+        if (view->outletName() == "btn_changeMapType") {
+            CGRect frame = view->frame();
+            view->setFrame(CGRectMake(frame.origin.x, 120, frame.size.width, frame.size.height));
+        }
 }
 
 void LoadCableViewController::createInfoOption() {

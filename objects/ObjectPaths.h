@@ -11,8 +11,6 @@
 //   "-"  the object popup lookups (GetTDPONInfo, GetTCPONInfo, GetTDInfo,
 //        GetTCInfo, GetPopInfo, GetManchonInfo) and GetObjectByName, whose
 //        names the service keeps with "-".
-//   %2F  the ADSL free-port lookup (GetListPortFreeReal_ADSL), whose TD
-//        name travels unchanged, its "/" escaped inside the one segment.
 // Operations not in the table use "@".
 #pragma once
 

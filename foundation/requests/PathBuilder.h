@@ -21,7 +21,6 @@ enum class SlashRule {
     unchanged,  // "/" stays a path separator
     at,         // every "/" becomes "@"
     dash,       // every "/" becomes "-"
-    encoded,    // "/" stays part of the value, sent as %2F inside its segment
 };
 
 struct PathArgument {
