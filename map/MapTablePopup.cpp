@@ -55,3 +55,19 @@ std::shared_ptr<UILabel> MapTablePopup::lightLabel(const CGRect& frame, CGFloat 
     label->setNumberOfLines(lines);
     return label;
 }
+
+std::shared_ptr<UIView> MapTablePopup::coreButtonFooter(const CGRect& buttonFrame, std::function<void()> action) {
+    auto footer = std::make_shared<UIView>(CGRectMake(0, 0, 300, 44));
+    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+    button->setFrame(buttonFrame);
+    button->setTitle("Thông tin core");
+    button->setOutletName("getInfoCore");
+    button->setBackgroundColor(UIColor::colorWithRed(153 / 255.0, 198 / 255.0, 231 / 255.0, 1));
+    button->layer()->setCornerRadius(5);
+    button->layer()->setBorderWidth(1);
+    button->layer()->setBorderColor(UIColor::lightTextColor());
+    button->setShowsTouchWhenHighlighted(true);
+    button->addTarget(std::move(action), UIControlEventTouchUpInside);
+    footer->addSubview(button);
+    return footer;
+}

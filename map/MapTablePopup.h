@@ -6,6 +6,7 @@
 // Báo" says the error's description.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ public:
     // A label of the popups' cells: empty, "STHeitiSC-Light" at the size,
     // black, with the number of lines.
     static std::shared_ptr<UILabel> lightLabel(const CGRect& frame, CGFloat fontSize, NSInteger lines);
+    // A table footer 300 × 44 holding the light-blue button "Thông tin core"
+    // (outlet "getInfoCore") at the frame given, which runs the action.
+    static std::shared_ptr<UIView> coreButtonFooter(const CGRect& buttonFrame, std::function<void()> action);
 
     std::string screenName() const override { return nibName(); }
 

@@ -225,6 +225,11 @@ InfoBookPortPONViewController::InfoBookPortPONViewController()
 
 void InfoBookPortPONViewController::getBookPortPON() { book(); }
 
+void InfoBookPortPONViewController::hideKeyboard() {
+    AppLog::log("dismissKeyboard");
+    InfoBookPortFormViewController::hideKeyboard();
+}
+
 void InfoBookPortPONViewController::askOpener(const std::string& list) {
     if (exitHandler_) exitHandler_(list);
 }

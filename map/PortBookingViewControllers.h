@@ -56,7 +56,7 @@ public:
     void getBranchList();
     // Without a branch: "Vui lòng chọn chi nhánh!".
     void getSaleList();
-    void hideKeyboard();
+    virtual void hideKeyboard();
     void doneKeyboard() { hideKeyboard(); }
 
     bool textFieldShouldReturn(const std::shared_ptr<UITextField>& textField) override;
@@ -142,6 +142,7 @@ public:
 
     // The branch is required but not sent.
     void getBookPortPON();
+    void hideKeyboard() override;
 
 protected:
     void sendBooking() override;

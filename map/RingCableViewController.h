@@ -62,6 +62,7 @@ public:
     std::shared_ptr<UITableView> tableView() const { return tableView_; }
     const std::vector<std::shared_ptr<ListNameRingTrucRecord>>& entriesMenuList() const { return entriesMenuList_; }
     const std::optional<std::string>& objectID() const { return objectID_; }
+    std::shared_ptr<UIAlertView> alertViewwating() const { return alertViewwating_; }
 
     void loadView() override;
     void viewDidLoad() override;

@@ -1,5 +1,6 @@
 #include "map/RouteInfoPopups.h"
 
+#include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/SiUtils.h"
@@ -24,8 +25,12 @@ void RouteObjectPopup::viewDidLoad() {
 
 bool RouteObjectPopup::networkReady() {
     if (SiUtils::checkNetworkAvailable()) return true;
-    showMessage("Vui lòng kiểm tra kết nối mạng và thử lại");
+    showAlertBox("Thông Báo", "Vui lòng kiểm tra kết nối mạng và thử lại");
     return false;
+}
+
+void RouteObjectPopup::showAlertBox(const std::string& title, const std::string& Message) {
+    VeveHelper::showAlertVCtrlYesNo(nullptr, title, Message, "OK");
 }
 
 NSInteger RouteObjectPopup::numberOfRowsInSection(const std::shared_ptr<UITableView>&, NSInteger) {
@@ -83,24 +88,10 @@ RouteObjectPopup::Rows InfoRingTrucCableViewController::rows() const {
 void InfoRingTrucCableViewController::rowBuilt() {
     auto table = tableView();
     if (!table || table->tableFooterView()) return;
-    auto footer = std::make_shared<UIView>(CGRectMake(0, 0, 300, 44));
-    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-    button->setFrame(CGRectMake(30, 5, 200, 35));
-    button->setBackgroundColor(UIColor::colorWithRed(153 / 255.0, 198 / 255.0, 231 / 255.0, 1));
-    button->layer()->setCornerRadius(5);
-    button->layer()->setBorderWidth(1);
-    button->layer()->setBorderColor(UIColor::lightTextColor());
-    button->setShowsTouchWhenHighlighted(true);
-    button->setTitle("Thông tin core");
-    button->setOutletName("getInfoCore");
     std::weak_ptr<InfoRingTrucCableViewController> weak = sharedAs<InfoRingTrucCableViewController>();
-    button->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->getInfoCore();
-        },
-        UIControlEventTouchUpInside);
-    footer->addSubview(button);
-    table->setTableFooterView(footer);
+    table->setTableFooterView(coreButtonFooter(CGRectMake(30, 5, 200, 35), [weak] {
+        if (auto self = weak.lock()) self->getInfoCore();
+    }));
 }
 
 void InfoRingTrucCableViewController::getInfoCore() {

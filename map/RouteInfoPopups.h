@@ -27,6 +27,8 @@ public:
     void setType(const std::string& v) { type_ = v; }
 
     void viewDidLoad() override;
+    // An alert with one button "OK".
+    void showAlertBox(const std::string& title, const std::string& Message);
     // The rows of the loaded record; none before it came.
     virtual Rows rows() const = 0;
 
@@ -78,7 +80,6 @@ protected:
     void rowBuilt() override;
 
 private:
-    friend class RouteObjectPopup;
     std::shared_ptr<RouteCableInfoRecord> record_;
     std::shared_ptr<UIViewController> InfoCoreRouteCable_;
 };
