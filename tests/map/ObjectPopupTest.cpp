@@ -259,6 +259,9 @@ TEST_F(ObjectPopupTest, EachButtonHandsItsActionAndTheRoutingOpensThePortScreen)
         // An FTTH TD's update hands the PON code too.
         {"1", "Cập nhật thông tin", "UpdateInfoPONViewController", CGRectMake(20, 80, 375.0 * 0.9f, 687.0 * 0.6f), "2"},
     };
+    answer("GetListPortTD/", "0", "", "[]");
+    answer("BTNV_GetInfoTapDiem/", "0", "", "{}");
+    answer("GetUpLinkTDInfo/", "0", "", "[]");
     openers->setDevicePosition(10.75, 106.5);
     openers->setImgUrlPON_ADSL_FTTH("TD_PON.png");
     for (const auto& c : cases) {
@@ -292,9 +295,10 @@ TEST_F(ObjectPopupTest, EachButtonHandsItsActionAndTheRoutingOpensThePortScreen)
             EXPECT_EQ(uplink->inputName(), "TD/01");
             EXPECT_EQ(uplink->type(), "3");
         }
+        waitUntil([] { return ProgressHUD::visibleHUDs().empty(); });
+        closeAlerts();
         PopupPresenter::dismiss(port, PopupViewAnimationFade);
         UIDriver::settle();
-        closeAlerts();
     }
 
     // The ADSL booking is reached by its action (no button carries it).
@@ -313,7 +317,8 @@ TEST_F(ObjectPopupTest, EachButtonHandsItsActionAndTheRoutingOpensThePortScreen)
     // again.
     PopupPresenter::dismiss(booking, PopupViewAnimationFade);
     auto td = openObject("TD-1", "2", "3");
-    ASSERT_TRUE(driver.tap("Cập nhật thông tin"));
+    auto tapped = driver.tap("Cập nhật thông tin");
+    ASSERT_TRUE(tapped) << tapped.message;
     auto update = openers->updateInfoPonVC();
     ASSERT_TRUE(update);
     update->existUpdateInfoPonVC_handler()(UpdateInfoPONViewController::kExitAction);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "map/InfoCoreRouteCableViewController.h"
-#include "platform/core/Reachability.h"
 #include "tests/map/PopupTestSupport.h"
 
 namespace {
@@ -65,7 +64,8 @@ TEST_F(PortScreensTest, APortIsChosenFromItsListAndItsStatusSent) {
 
     answerPost("UpdateStatusPortTD", "0", "Cập nhật thành công.");
     ASSERT_TRUE(driver.selectRow("tbv_portList", 0, 5));
-    ASSERT_TRUE(driver.selectRow("tbv_portList", 0, 0)) << "the second tap waits for the answer";
+    EXPECT_FALSE(driver.selectRow("tbv_portList", 0, 0)) << "the overlay holds taps until the answer";
+    status->didSelectRowAtIndexPath(status->tableView(), {0, 0});
     expectAlert("Cập nhật thành công.");
     ASSERT_EQ(posts("UpdateStatusPortTD").size(), 1u);
     EXPECT_EQ(posts("UpdateStatusPortTD")[0].body, R"({"portID":"5102","Status":"10","CabType":"2"})");
@@ -238,6 +238,7 @@ TEST_F(PortScreensTest, TheTdUpdateFormFillsChecksAndSendsWhatIsShown) {
     auto update = openers->updateInfoPonVC();
     ASSERT_TRUE(waitUntil([&] { return update->currentBTNV_TDRecord() != nullptr; }));
     EXPECT_EQ(operationPaths().back(), "BTNV_GetInfoTapDiem/HNI@TD@1/2");
+    driver.tableRowTexts("tbViewUpdateInfo");
     auto cell = update->cell();
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->tdLbl()->text(), "HNI/TD/1");
@@ -280,7 +281,8 @@ TEST_F(PortScreensTest, TheTdUpdateFormFillsChecksAndSendsWhatIsShown) {
     // A refusal keeps the form; "0" ends it.
     answerPost("BTNV_UpdateInfoTapDiem", "1", "ID trụ không tồn tại.");
     ASSERT_TRUE(driver.tap("updateBtn"));
-    ASSERT_TRUE(driver.tap("updateBtn")) << "waits for the answer";
+    EXPECT_FALSE(driver.tap("updateBtn")) << "the overlay holds taps until the answer";
+    update->updateBtn_touchUpInside();
     expectAlert("ID trụ không tồn tại.");
     ASSERT_EQ(posts("BTNV_UpdateInfoTapDiem").size(), 1u);
     EXPECT_EQ(posts("BTNV_UpdateInfoTapDiem")[0].body,
@@ -346,6 +348,8 @@ TEST_F(PortScreensTest, TheUplinkListsFiveRowsALevelForTheChosenSplitter) {
 
     answer("GetUpLinkTDInfo/", "0", "", "null");
     ASSERT_TRUE(driver.selectSegment("segmentedControl", 1));
+    ASSERT_TRUE(waitUntil([&] { return !uplink->hud(); }));
+    closeAlerts();
     ASSERT_TRUE(driver.selectSegment("segmentedControl", 0));
     ASSERT_TRUE(waitUntil([&] { return driver.topAlert().has_value(); }));
     auto paths = operationPaths();
