@@ -112,15 +112,17 @@ void RingCableViewController::hiddenTableObjectName(bool hidden) {
 void RingCableViewController::textDidChange(const std::shared_ptr<UISearchBar>&, const std::string& searchText) {
     objectID_ = "";
     if (UTF16::length(searchText) <= 2) {
+        ++suggestionRound_;
         hiddenTableObjectName(true);
         return;
     }
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     std::weak_ptr<RingCableViewController> weak = sharedAs<RingCableViewController>();
+    uint64_t round = ++suggestionRound_;
     GetAutonameListNameRingTruc(searchText, kRouteLayer,
-                                [weak](const std::vector<std::shared_ptr<ListNameRingTrucRecord>>& list) {
+                                [weak, round](const std::vector<std::shared_ptr<ListNameRingTrucRecord>>& list) {
                                     auto self = weak.lock();
-                                    if (!self) return;
+                                    if (!self || round != self->suggestionRound_) return;
                                     self->entriesMenuList_ = list;
                                     if (list.empty()) {
                                         self->hiddenTableObjectName(true);

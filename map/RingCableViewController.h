@@ -8,6 +8,7 @@
 // touch.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,4 +116,7 @@ private:
     std::vector<std::shared_ptr<ListNameRingTrucRecord>> entriesMenuList_;
     std::optional<std::string> objectID_;
     std::shared_ptr<UIAlertView> alertViewwating_;
+    // The number of the latest text asked for: an answer to an older text
+    // (answers may overtake each other) changes nothing.
+    uint64_t suggestionRound_ = 0;
 };
