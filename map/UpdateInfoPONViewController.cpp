@@ -13,7 +13,7 @@
 #include "objects/ObjectProxy.h"
 
 namespace {
-constexpr CGFloat kFormRowHeight = 350;
+constexpr CGFloat kTdFormRowHeight = 350;
 
 std::string sixDecimals(double value) {
     char text[64];
@@ -143,7 +143,7 @@ NSInteger UpdateInfoPONViewController::numberOfRowsInSection(const std::shared_p
 }
 
 CGFloat UpdateInfoPONViewController::heightForRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath&) {
-    return kFormRowHeight;
+    return kTdFormRowHeight;
 }
 
 std::shared_ptr<UITableViewCell> UpdateInfoPONViewController::cellForRowAtIndexPath(const std::shared_ptr<UITableView>&,
