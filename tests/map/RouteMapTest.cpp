@@ -469,3 +469,16 @@ TEST_F(RouteMapTest, TheStarBandShowsTheRatingAndKeepsItWhenARefreshFails) {
     EXPECT_EQ(driver.topAlert()->title, "Thông Báo");
     EXPECT_EQ(star->routeCableStarNumLbl()->text(), "3.5/5");
 }
+
+TEST_F(RouteMapTest, AnAnswerToAnOlderTextChangesNoSuggestions) {
+    auto slow = FakeResponse::json(FakeBackend::envelope("0", "", R"([{"ID":"1","Name":"Trục cũ"}])"));
+    slow.delaySeconds = 0.5;
+    backend.on("GET", op("AutoNameListRingTruc/Trụ/truc"), slow);
+    backend.on("GET", op("AutoNameListRingTruc/Trục/truc"),
+               FakeResponse::json(FakeBackend::envelope("0", "", R"([{"ID":"2","Name":"Trục mới"}])")));
+    ASSERT_TRUE(driver.typeText("txtSearch", "Trục"));
+    ASSERT_TRUE(waitUntil([&] { return backend.requestCount() >= 2 && !chooser->tableView()->isHidden(); }));
+    testenv::pumpFor(0.8);
+    ASSERT_EQ(chooser->entriesMenuList().size(), 1u);
+    EXPECT_EQ(chooser->entriesMenuList().front()->l_Name(), "Trục mới");
+}
