@@ -224,7 +224,7 @@ TEST_F(RouteMapTest, APickClearsTheMapAsksTheStarsAndBothFirstPages) {
 
     // Edited text forgets the pick.
     ASSERT_TRUE(driver.typeText("txtSearch", "x"));
-    UIDriver::settle();
+    ASSERT_TRUE(waitUntil([&] { return !chooser->tableView()->isHidden(); })) << "its suggestions came";
     ASSERT_TRUE(driver.tap("btn_Search"));
     ASSERT_TRUE(driver.topAlert());
     EXPECT_EQ(driver.topAlert()->message, "Xin vui lòng chọn đoạn cáp trong khung autocomplete");
