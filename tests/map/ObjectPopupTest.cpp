@@ -321,6 +321,7 @@ TEST_F(ObjectPopupTest, EachButtonHandsItsActionAndTheRoutingOpensThePortScreen)
     ASSERT_TRUE(tapped) << tapped.message;
     auto update = openers->updateInfoPonVC();
     ASSERT_TRUE(update);
+    ASSERT_TRUE(waitUntil([&] { return update->currentBTNV_TDRecord() != nullptr; }));
     update->existUpdateInfoPonVC_handler()(UpdateInfoPONViewController::kExitAction);
     UIDriver::settle();
     EXPECT_FALSE(PopupPresenter::isShown(update));
