@@ -3,6 +3,7 @@
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "map/InfoObjectsTableViewCell.h"
+#include "map/MapTablePopup.h"
 #include "foundation/utilities/AppLog.h"
 #include "objects/ObjectProxy.h"
 #include "platform/core/Foundation.h"
@@ -170,24 +171,10 @@ void InfoCableViewController::setPonFooter() {
     auto table = tableView();
     if (!table || table->tableFooterView()) return;
     CGFloat width = view()->frame().size.width;
-    auto footer = std::make_shared<UIView>(CGRectMake(0, 0, 300, 44));
-    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-    button->setFrame(CGRectMake(0.2 * width, 5, 0.6 * width, 35));
-    button->setTitle("Thông tin core");
-    button->setOutletName("getInfoCore");
-    button->setBackgroundColor(UIColor::colorWithRed(153 / 255.0, 198 / 255.0, 231 / 255.0, 1));
-    button->layer()->setCornerRadius(5);
-    button->layer()->setBorderWidth(1);
-    button->layer()->setBorderColor(UIColor::lightTextColor());
-    button->setShowsTouchWhenHighlighted(true);
     std::weak_ptr<InfoCableViewController> weak = sharedAs<InfoCableViewController>();
-    button->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->getInfoCore();
-        },
-        UIControlEventTouchUpInside);
-    footer->addSubview(button);
-    table->setTableFooterView(footer);
+    table->setTableFooterView(MapTablePopup::coreButtonFooter(CGRectMake(0.2 * width, 5, 0.6 * width, 35), [weak] {
+        if (auto self = weak.lock()) self->getInfoCore();
+    }));
 }
 
 void InfoCableViewController::getInfoCore() {

@@ -6,15 +6,10 @@
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/SiUtils.h"
 #include "foundation/utilities/AppLog.h"
-#include "map/ObjectPortScreen.h"
+#include "map/MapPopupLoad.h"
 #include "objects/ObjectProxy.h"
 
 namespace {
-constexpr const char* kAdslBookingNib = "InfoBookPortADSLViewController";
-constexpr const char* kTdUpdateNib = "UpdateInfoPONViewController";
-constexpr const char* kPortListNib = "InfoPortPonViewController";
-constexpr const char* kUplinkNib = "InfoPonUplinkViewController";
-
 // Small screens (480 or 568 points tall), and the tall ones (812, 896).
 bool smallScreen() {
     CGFloat h = UIScreen::mainScreen().portraitSize().height;
@@ -36,12 +31,6 @@ std::string formatted(double value) {
     return text;
 }
 
-template <class T>
-std::shared_ptr<T> load(const char* nib) {
-    auto screen = ScreenFactory::loadNibAs<T>(nib);
-    if (!screen) AppLog::log(std::string("Map: the screen ") + nib + " is not available; nothing opens");
-    return screen;
-}
 }  // namespace
 
 MapPopupOpeners::MapPopupOpeners(const std::shared_ptr<UIViewController>& host) : host_(host) {}
@@ -72,7 +61,7 @@ void MapPopupOpeners::present(const std::shared_ptr<UIViewController>& popup, co
 std::shared_ptr<InfoObjectViewController> MapPopupOpeners::showInfoObject(
     const std::string& name, const std::string& cabtype, const std::string& type, double latitude, double longitude,
     const std::shared_ptr<InfoObjectDelegate>& delegate) {
-    auto popup = load<InfoObjectViewController>("InfoObjectViewController");
+    auto popup = MapPopupLoad::load<InfoObjectViewController>("InfoObjectViewController");
     if (!popup) return nullptr;
     infoPonCustom_ = popup;
     objectLatitude_ = latitude;
@@ -100,48 +89,13 @@ void MapPopupOpeners::routeObjectAction(const std::string& name, const std::stri
                                         const std::string& action) {
     closeInfoObject();
     if (action == InfoObjectViewController::kBookPort) {
-        if (cabType == "0") {
-            openPortScreen(kAdslBookingNib, name, cabType, nullptr);
-        } else {
-            CGRect frame = tdUpdateFrame();
-            openPortScreen(kTdUpdateNib, name, cabType, &frame);
-        }
+        if (cabType == "0") bookPortAdslVC(name, cabType, host());
+        else bookPortPonVC(name, cabType, objectLatitude_, objectLongitude_, deviceLatitude_, deviceLongitude_, host());
     } else if (action == InfoObjectViewController::kUpdatePort) {
-        CGRect frame = standardFrame();
-        openPortScreen(kPortListNib, name, cabType, &frame);
+        updateStatusPortVC(name, cabType, host());
     } else if (action == InfoObjectViewController::kUpLink) {
-        CGRect frame = standardFrame();
-        openPortScreen(kUplinkNib, name, cabType, &frame);
+        upLinkVC(name, cabType, host());
     }
-}
-
-void MapPopupOpeners::openPortScreen(const std::string& nib, const std::string& name, const std::string& cabType,
-                                     const CGRect* frame) {
-    auto screen = ScreenFactory::loadNib(nib);
-    auto port = std::dynamic_pointer_cast<ObjectPortScreen>(screen);
-    if (!port) {
-        AppLog::log("Map: the screen " + nib + " is not available; nothing opens");
-        return;
-    }
-    ObjectPortAction input;
-    input.name = name;
-    input.cabType = cabType;
-    input.objectLatitude = objectLatitude_;
-    input.objectLongitude = objectLongitude_;
-    input.deviceLatitude = deviceLatitude_;
-    input.deviceLongitude = deviceLongitude_;
-    std::weak_ptr<MapPopupOpeners> weak = weak_from_this();
-    std::weak_ptr<UIViewController> weakScreen = screen;
-    input.backToObject = [weak, weakScreen] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto shown = weakScreen.lock()) PopupPresenter::dismiss(shown, PopupViewAnimationFade);
-        if (self->infoPonCustom_ && self->host())
-            self->host()->presentPopupViewController(self->infoPonCustom_, PopupViewAnimationFade);
-    };
-    port->setObjectPortAction(input);
-    portScreen_ = screen;
-    present(screen, frame);
 }
 
 // ---------------------------------------------------------------------------
@@ -151,7 +105,7 @@ std::shared_ptr<InfoCableViewController> MapPopupOpeners::showInfoCableCustomWit
                                                                                   const std::string& inputId,
                                                                                   const std::string& cabtype,
                                                                                   const std::string& type) {
-    auto popup = load<InfoCableViewController>("InfoCableViewController");
+    auto popup = MapPopupLoad::load<InfoCableViewController>("InfoCableViewController");
     if (!popup) return nullptr;
     infoCableCustom_ = popup;
     popup->setInputName(name);
@@ -166,7 +120,7 @@ std::shared_ptr<InfoCableViewController> MapPopupOpeners::showInfoCableCustomWit
 std::shared_ptr<InfoContractViewController> MapPopupOpeners::showInfoContractCustomWith(
     const std::string& name, const std::string& cabtype, const std::string& oDCCable, const std::string& address,
     const std::string& customerName) {
-    auto popup = load<InfoContractViewController>("InfoContractViewController");
+    auto popup = MapPopupLoad::load<InfoContractViewController>("InfoContractViewController");
     if (!popup) return nullptr;
     infoContractCustom_ = popup;
     popup->setInputName(name);
@@ -196,7 +150,7 @@ void MapPopupOpeners::LoadContainerStationDetailByContainerId(const std::string&
             }
             if (!list || list->empty() || !list->front()) return;
             const auto& station = *list->front();
-            auto panel = load<ContainerStationInfomationViewController>("ContainerStationInfomationViewController");
+            auto panel = MapPopupLoad::load<ContainerStationInfomationViewController>("ContainerStationInfomationViewController");
             if (!panel) return;
             self->containerStationVC_ = panel;
             panel->setCont_starNumber(station.cont_starNumber());
@@ -219,7 +173,7 @@ void MapPopupOpeners::LoadContainerStationDetailByContainerId(const std::string&
 std::shared_ptr<SearchCableViewController> MapPopupOpeners::createSearchCableOption(
     const std::shared_ptr<SearchCableDelegate>& delegate) {
     if (!searchCableView_) {
-        searchCableView_ = load<SearchCableViewController>("SearchCableViewController");
+        searchCableView_ = MapPopupLoad::load<SearchCableViewController>("SearchCableViewController");
         if (!searchCableView_) return nullptr;
     }
     searchCableView_->setDelegate(delegate);

@@ -15,7 +15,11 @@
 #include "map/ContainerStationInfomationViewController.h"
 #include "map/InfoCableViewController.h"
 #include "map/InfoObjectViewController.h"
+#include "map/InfoPonUplinkViewController.h"
+#include "map/PortBookingViewControllers.h"
+#include "map/PortStatusViewControllers.h"
 #include "map/SearchCableViewController.h"
+#include "map/UpdateInfoPONViewController.h"
 #include "platform/ui/UIKit.h"
 
 class MapPopupOpeners : public std::enable_shared_from_this<MapPopupOpeners> {
@@ -35,6 +39,8 @@ public:
 
     // The device's last position, handed to the TD update.
     void setDevicePosition(double latitude, double longitude);
+    // The icon the map shows the object with, handed to the TD update.
+    void setImgUrlPON_ADSL_FTTH(const std::string& imageName) { imgUrlPON_ADSL_FTTH_ = imageName; }
 
     // ---- The object popup: name, cable type and object type of the marker,
     // its position; the routing of its actions; `delegate` hears directions.
@@ -43,10 +49,30 @@ public:
                                                              double longitude,
                                                              const std::shared_ptr<InfoObjectDelegate>& delegate);
     // The routing of the object popup's exit handler: the popup closes
-    // (sliding out through the bottom), then the action's port screen opens
-    // through the screen factory; a screen not built in opens nothing and is
-    // logged; other actions open nothing.
+    // (sliding out through the bottom), then "bookPortVC" opens the ADSL
+    // booking (cable type "0") or the TD update (others), "updatePortVC" the
+    // port list, "upLinkVC" the uplink; other actions open nothing.
     void routeObjectAction(const std::string& name, const std::string& cabType, const std::string& action);
+
+    // ---- The port screens (MapPortOpeners.cpp). Each is made from the
+    // screen factory, kept until the next opening of its kind and shown over
+    // `viewController` (the host when none); a screen not built in opens
+    // nothing and is logged.
+    // The ADSL booking form, with the round trip to its picker: the form
+    // fades out, the picker of the list it asked for slides in; the choice
+    // fades the form back in and is written into it.
+    void bookPortAdslVC(const std::string& name, const std::string& cabType,
+                        const std::shared_ptr<UIViewController>& viewController);
+    // The TD update at the TD's position (the device's is not passed on);
+    // its exit fades it out and the object popup back in.
+    void bookPortPonVC(const std::string& name, const std::string& cabType, double TapDiemLat, double TapDiemLong,
+                       double CurrentLat, double CurrentLong, const std::shared_ptr<UIViewController>& viewController);
+    // The port list; a tapped port closes it and opens the port's status
+    // popup, which its answer closes.
+    void updateStatusPortVC(const std::string& name, const std::string& cabType,
+                            const std::shared_ptr<UIViewController>& viewController);
+    void upLinkVC(const std::string& name, const std::string& cabType,
+                  const std::shared_ptr<UIViewController>& viewController);
     // Closes the object popup (directions).
     void closeInfoObject();
 
@@ -75,15 +101,24 @@ public:
     std::shared_ptr<InfoContractViewController> infoContractCustom() const { return infoContractCustom_; }
     std::shared_ptr<ContainerStationInfomationViewController> containerStationVC() const { return containerStationVC_; }
     std::shared_ptr<SearchCableViewController> searchCableView() const { return searchCableView_; }
-    // The port screen last opened by the routing.
-    std::shared_ptr<UIViewController> portScreen() const { return portScreen_; }
+    std::shared_ptr<InfoBookPortADSLViewController> infoBookPortAdslVC() const { return infoBookPortAdslVC_; }
+    std::shared_ptr<InfoPreBookPortViewController> infoPreBookPortVC() const { return infoPreBookPortVC_; }
+    std::shared_ptr<UpdateInfoPONViewController> updateInfoPonVC() const { return updateInfoPonVC_; }
+    std::shared_ptr<InfoPortPonViewController> infoPortPonVC() const { return infoPortPonVC_; }
+    std::shared_ptr<InfoPonUpdateStatusViewController> infoPortPonUpdateStatusVC() const {
+        return infoPortPonUpdateStatusVC_;
+    }
+    std::shared_ptr<InfoPonUplinkViewController> infoPonUplinkVC() const { return infoPonUplinkVC_; }
 
 private:
     std::shared_ptr<UIViewController> host() const { return host_.lock(); }
     // Shows the popup over the host, sliding in; sets the frame when given.
     void present(const std::shared_ptr<UIViewController>& popup, const CGRect* frame);
-    void openPortScreen(const std::string& nib, const std::string& name, const std::string& cabType,
-                        const CGRect* frame);
+    // Shows the popup over the screen given (the host when none).
+    void presentOver(const std::shared_ptr<UIViewController>& viewController,
+                     const std::shared_ptr<UIViewController>& popup, const CGRect* frame);
+    // The picker's choice written into the booking form.
+    void writeBookingChoice(const std::string& list, const std::string& id, const std::string& name);
 
     std::weak_ptr<UIViewController> host_;
     double deviceLatitude_ = 0;
@@ -95,5 +130,11 @@ private:
     std::shared_ptr<InfoContractViewController> infoContractCustom_;
     std::shared_ptr<ContainerStationInfomationViewController> containerStationVC_;
     std::shared_ptr<SearchCableViewController> searchCableView_;
-    std::shared_ptr<UIViewController> portScreen_;
+    std::string imgUrlPON_ADSL_FTTH_;
+    std::shared_ptr<InfoBookPortADSLViewController> infoBookPortAdslVC_;
+    std::shared_ptr<InfoPreBookPortViewController> infoPreBookPortVC_;
+    std::shared_ptr<UpdateInfoPONViewController> updateInfoPonVC_;
+    std::shared_ptr<InfoPortPonViewController> infoPortPonVC_;
+    std::shared_ptr<InfoPonUpdateStatusViewController> infoPortPonUpdateStatusVC_;
+    std::shared_ptr<InfoPonUplinkViewController> infoPonUplinkVC_;
 };

@@ -8,7 +8,20 @@
 #include "map/SearchCableViewController.h"
 #include "map/MapTypeViewController.h"
 #include "map/QRCodeReaderViewController.h"
+#include "map/InfoCoreRouteCableViewController.h"
+#include "map/InfoPonUplinkViewController.h"
+#include "map/LoadCableViewController.h"
+#include "map/PortBookingViewControllers.h"
+#include "map/PortStatusViewControllers.h"
+#include "map/UpdateInfoPONViewController.h"
 #include "platform/ui/ScreenFactory.h"
+
+namespace {
+template <class T>
+void registerScreen(const char* nib) {
+    ScreenFactory::registerNib(nib, [] { return std::make_shared<T>(); });
+}
+}  // namespace
 
 void registerMapScreens() {
     ScreenFactory::registerNib("AboutViewController", [] { return std::make_shared<AboutViewController>(); });
@@ -26,4 +39,18 @@ void registerMapScreens() {
     ScreenFactory::registerNib("SearchCableViewController", [] { return std::make_shared<SearchCableViewController>(); });
     ScreenFactory::registerNib("ContainerStationInfomationViewController",
                                [] { return std::make_shared<ContainerStationInfomationViewController>(); });
+    registerScreen<LoadCableViewController>("LoadCableViewController");
+    registerScreen<RingCableViewController>("RingCableViewController");
+    registerScreen<InfoRingTrucCableViewController>("InfoRingTrucCableViewController");
+    registerScreen<InfoPillarRouteCableViewController>("InfoPillarRouteCableViewController");
+    registerScreen<InfoDeviceRouteCableViewController>("InfoDeviceRouteCableViewController");
+    registerScreen<ShowStarRateViewController>("ShowStarRateViewController");
+    registerScreen<InfoCoreRouteCableViewController>("InfoCoreRouteCableViewController");
+    registerScreen<InfoPortPonViewController>("InfoPortPonViewController");
+    registerScreen<InfoPonUpdateStatusViewController>("InfoPonUpdateStatusViewController");
+    registerScreen<InfoBookPortADSLViewController>("InfoBookPortADSLViewController");
+    registerScreen<InfoBookPortPONViewController>("InfoBookPortPONViewController");
+    registerScreen<InfoPreBookPortViewController>("InfoPreBookPortViewController");
+    registerScreen<UpdateInfoPONViewController>("UpdateInfoPONViewController");
+    registerScreen<InfoPonUplinkViewController>("InfoPonUplinkViewController");
 }

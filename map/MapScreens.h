@@ -3,7 +3,10 @@
 // "QRCodeInfomationDetailViewController", "DirectionsInfoViewController",
 // the information popups "InfoObjectViewController", "InfoCableViewController",
 // "InfoContractViewController", "ContainerStationInfomationViewController" and
-// the cable search panel "SearchCableViewController".
+// the cable search panel "SearchCableViewController", the backbone route map
+// "LoadCableViewController" with its chooser, popups, core list and star
+// band, and the port screens (port list and status, booking forms and
+// picker, TD update, uplink).
 #pragma once
 
 void registerMapScreens();

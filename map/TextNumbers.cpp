@@ -1,5 +1,8 @@
 #include "map/TextNumbers.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 
 int64_t TextNumbers::integerValue(const std::string& text) {
@@ -15,4 +18,15 @@ int64_t TextNumbers::integerValue(const std::string& text) {
         value = value * 10 + digit;
     }
     return negative ? -value : value;
+}
+
+std::string TextNumbers::decimalText(double value) {
+    char text[64];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+double TextNumbers::doubleValue(const std::string& text) {
+    double value = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(value) ? value : 0;
 }

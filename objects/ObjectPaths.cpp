@@ -32,12 +32,11 @@ const std::map<std::string, SlashRule>& rules() {
         {"GetDeviceRouteCableInfo", SlashRule::at},
         {"GetCoreRouteCableInfo", SlashRule::at},
         {"GetCoreCableInfo", SlashRule::at},
-        // Ports, TD points and booking (the ADSL free-port lookup too: a TD
-        // name with "/" would otherwise split into two segments)
+        // Ports, TD points and booking (the ADSL free-port lookup builds its
+        // own path: it sends the TD name unchanged)
         {"BTNV_GetInfoTapDiem", SlashRule::at},
         {"GetListPortTD", SlashRule::at},
         {"GetUpLinkTDInfo", SlashRule::at},
-        {"GetListPortFreeReal_ADSL", SlashRule::at},
         {"GetListPortFreeReal_PON", SlashRule::at},
         {"GetSaleList", SlashRule::at},
         // Contracts, container stations, project points, KPI options

@@ -14,9 +14,14 @@ std::function<std::shared_ptr<BookPortRecord>(const json&)> bookPortReader(const
 
 void ObjectProxy::GetPortFreeRealList_ADSL(const std::string& tdName, const std::string& /*cabType*/,
                                            ListCompletion<BookPortRecord> completion, ErrorHandler errorHandler) {
-    httpGet("GetListPortFreeReal_ADSL", {tdName}, AnswerPattern::direct,
-            acceptList<BookPortRecord>(completion, bookPortReader("Port"), SuccessMessage::empty),
-            refuseList<BookPortRecord>(completion), std::move(errorHandler));
+    // The TD name goes unchanged: a "/" of it travels escaped inside the one
+    // segment, never as a separator nor as the "@" of the other lookups.
+    auto request = BaseOperation::initHttpGET("GetListPortFreeReal_ADSL/" + PathBuilder::encodeSegment(tdName));
+    readAnswerOf(request, AnswerPattern::direct,
+                 acceptList<BookPortRecord>(completion, bookPortReader("Port"), SuccessMessage::empty),
+                 refuseList<BookPortRecord>(completion), std::move(errorHandler), retainAs<ObjectProxy>());
+    setCallOp(request);
+    request->start();
 }
 
 void ObjectProxy::GetPortFreeRealList_PON(const std::string& tdName, const std::string& /*cabType*/,

@@ -396,8 +396,9 @@ TEST_F(DemoServiceTest, BundledDataAnswersTheNetworkOperations) {
     Answer names = send("GET", "/DoriDararid.svc/AutoNameList/HNIC/2/1", json(), cookie);
     ASSERT_EQ(names.result.size(), 1u);
     EXPECT_EQ(names.result[0]["ObjectName"], "HNIC0045");
-    // A route's second page is empty: paging stops.
-    EXPECT_TRUE(send("GET", "/DoriDararid.svc/GetRouteCableByID/701/2", json(), cookie).result.empty());
+    // The sample route has three pages of segments; the fourth is empty.
+    EXPECT_FALSE(send("GET", "/DoriDararid.svc/GetRouteCableByID/701/3", json(), cookie).result.empty());
+    EXPECT_TRUE(send("GET", "/DoriDararid.svc/GetRouteCableByID/701/4", json(), cookie).result.empty());
     // Without the session every operation of the main web service says so.
     EXPECT_EQ(send("GET", "/DoriDararid.svc/GetBranchList").code, "3");
 

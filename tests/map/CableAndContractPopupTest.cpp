@@ -95,6 +95,7 @@ TEST_F(CablePopupTest, APonCableOffersItsCoresOnlyWithARecord) {
     answer("GetCableHatangInfo/", "0", "", kHaTang);
     auto popup = openCable("P-1", "55", "2");
     ASSERT_TRUE(driver.exists("Thông tin core"));
+    ScreenFactory::registerNib("InfoCoreRouteCableViewController", nullptr);
     ASSERT_TRUE(driver.tap("Thông tin core"));
     EXPECT_EQ(logged,
               std::vector<std::string>{"Cable: the screen InfoCoreRouteCableViewController is not available; nothing opens"});

@@ -249,7 +249,7 @@ TEST_F(ObjectPopupTest, EachButtonHandsItsActionAndTheRoutingOpensThePortScreen)
     struct Case {
         const char* cabtype;
         const char* button;
-        const char* nib;  // "" when nothing opens
+        const char* screen;
         CGRect frame;
         const char* cabTypeHanded;
     } cases[] = {
@@ -259,10 +259,11 @@ TEST_F(ObjectPopupTest, EachButtonHandsItsActionAndTheRoutingOpensThePortScreen)
         // An FTTH TD's update hands the PON code too.
         {"1", "Cập nhật thông tin", "UpdateInfoPONViewController", CGRectMake(20, 80, 375.0 * 0.9f, 687.0 * 0.6f), "2"},
     };
-    for (const char* nib : {"InfoPortPonViewController", "UpdateInfoPONViewController", "InfoPonUplinkViewController",
-                            "InfoBookPortADSLViewController"})
-        registerFakeScreen(nib);
+    answer("GetListPortTD/", "0", "", "[]");
+    answer("BTNV_GetInfoTapDiem/", "0", "", "{}");
+    answer("GetUpLinkTDInfo/", "0", "", "[]");
     openers->setDevicePosition(10.75, 106.5);
+    openers->setImgUrlPON_ADSL_FTTH("TD_PON.png");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.cabtype) + " " + c.button);
         auto popup = openObject("TD/01", c.cabtype, "3");
@@ -277,15 +278,25 @@ TEST_F(ObjectPopupTest, EachButtonHandsItsActionAndTheRoutingOpensThePortScreen)
         EXPECT_EQ(handed[0], "TD/01");
         EXPECT_EQ(handed[1], c.cabTypeHanded);
         EXPECT_FALSE(PopupPresenter::isShown(popup)) << "the routing closes the popup";
-        auto port = std::dynamic_pointer_cast<FakePortScreen>(openers->portScreen());
+        auto port = PopupPresenter::topPopup();
         ASSERT_TRUE(port);
-        EXPECT_EQ(port->screenName(), c.nib);
-        EXPECT_TRUE(PopupPresenter::isShown(port));
+        EXPECT_EQ(port->screenName(), c.screen);
         EXPECT_EQ(port->view()->frame(), c.frame);
-        EXPECT_EQ(port->action.name, "TD/01");
-        EXPECT_EQ(port->action.cabType, c.cabTypeHanded);
-        EXPECT_EQ(port->action.objectLatitude, 10.5);
-        EXPECT_EQ(port->action.deviceLongitude, 106.5);
+        if (auto list = std::dynamic_pointer_cast<InfoPortPonViewController>(port)) {
+            EXPECT_EQ(list->inputId(), "TD/01");
+            EXPECT_EQ(list->type(), "3");
+        } else if (auto update = std::dynamic_pointer_cast<UpdateInfoPONViewController>(port)) {
+            EXPECT_EQ(update->inputName(), "TD/01");
+            EXPECT_EQ(update->cabType(), c.cabTypeHanded);
+            EXPECT_EQ(update->markerLat(), 10.5) << "the TD's position, not the device's";
+            EXPECT_EQ(update->markerLong(), 106.25);
+            EXPECT_EQ(update->imgTdName(), "TD_PON.png");
+        } else if (auto uplink = std::dynamic_pointer_cast<InfoPonUplinkViewController>(port)) {
+            EXPECT_EQ(uplink->inputName(), "TD/01");
+            EXPECT_EQ(uplink->type(), "3");
+        }
+        waitUntil([] { return ProgressHUD::visibleHUDs().empty(); });
+        closeAlerts();
         PopupPresenter::dismiss(port, PopupViewAnimationFade);
         UIDriver::settle();
     }
@@ -295,18 +306,23 @@ TEST_F(ObjectPopupTest, EachButtonHandsItsActionAndTheRoutingOpensThePortScreen)
     EXPECT_EQ(footerTitles(popup->tableView()), kNone);
     popup->getBookPortADSL();
     UIDriver::settle();
-    auto booking = std::dynamic_pointer_cast<FakePortScreen>(openers->portScreen());
+    auto booking = openers->infoBookPortAdslVC();
     ASSERT_TRUE(booking);
-    EXPECT_EQ(booking->screenName(), "InfoBookPortADSLViewController");
-    EXPECT_EQ(booking->action.cabType, "0");
+    EXPECT_TRUE(PopupPresenter::isShown(booking));
+    EXPECT_EQ(booking->inputName(), "TD-9");
+    EXPECT_EQ(booking->cabType(), "0");
+    EXPECT_EQ(booking->lbl_portID(), "");
 
-    // The TD update's exit shows the object popup again.
+    // The TD update's exit after an accepted update shows the object popup
+    // again.
     PopupPresenter::dismiss(booking, PopupViewAnimationFade);
     auto td = openObject("TD-1", "2", "3");
-    ASSERT_TRUE(driver.tap("Cập nhật thông tin"));
-    auto update = std::dynamic_pointer_cast<FakePortScreen>(openers->portScreen());
+    auto tapped = driver.tap("Cập nhật thông tin");
+    ASSERT_TRUE(tapped) << tapped.message;
+    auto update = openers->updateInfoPonVC();
     ASSERT_TRUE(update);
-    update->action.backToObject();
+    ASSERT_TRUE(waitUntil([&] { return update->currentBTNV_TDRecord() != nullptr; }));
+    update->existUpdateInfoPonVC_handler()(UpdateInfoPONViewController::kExitAction);
     UIDriver::settle();
     EXPECT_FALSE(PopupPresenter::isShown(update));
     EXPECT_TRUE(PopupPresenter::isShown(td));
@@ -314,10 +330,11 @@ TEST_F(ObjectPopupTest, EachButtonHandsItsActionAndTheRoutingOpensThePortScreen)
 
 TEST_F(ObjectPopupTest, APortScreenNotBuiltInOpensNothingAndIsLogged) {
     answerEveryLookup();
+    ScreenFactory::registerNib("InfoPonUplinkViewController", nullptr);
     auto popup = openObject("TD-1", "2", "3");
     ASSERT_TRUE(driver.tap("Thông số Uplink"));
     EXPECT_FALSE(PopupPresenter::isShown(popup));
-    EXPECT_FALSE(openers->portScreen());
+    EXPECT_FALSE(openers->infoPonUplinkVC());
     EXPECT_EQ(PopupPresenter::shownPopups().size(), 0u);
     EXPECT_EQ(logged, std::vector<std::string>{"Map: the screen InfoPonUplinkViewController is not available; nothing opens"});
 }

@@ -10,18 +10,14 @@
 #include "foundation/utilities/AppLog.h"
 #include "map/MapPopupOpeners.h"
 #include "map/NgoaiViSurveyHeader.h"
-#include "map/ObjectPortScreen.h"
 #include "platform/core/Foundation.h"
 #include "tests/map/MapTestSupport.h"
 
-// A port screen or checklist step of a later subsystem, as the screen
-// factory makes it.
-class FakePortScreen : public UIViewController, public ObjectPortScreen {
+// A checklist step of a later subsystem, as the screen factory makes it.
+class FakeLaterScreen : public UIViewController {
 public:
-    explicit FakePortScreen(std::string name) : name_(std::move(name)) {}
-    void setObjectPortAction(const ObjectPortAction& a) override { action = a; }
+    explicit FakeLaterScreen(std::string name) : name_(std::move(name)) {}
     std::string screenName() const override { return name_; }
-    ObjectPortAction action;
 
 private:
     std::string name_;
@@ -66,13 +62,11 @@ protected:
     }
 
     // Screens of later subsystems that no test may find left from another.
-    static constexpr const char* kLaterNibs[] = {
-        "InfoBookPortADSLViewController",  "UpdateInfoPONViewController",   "InfoPortPonViewController",
-        "InfoPonUplinkViewController",     "InfoCoreRouteCableViewController", "NgoaiViStep1ViewController",
-        "NgoaiViTuCapStep1ViewController", "NgoaiViManChonViewController",  "NgoaiViHamBeStep1ViewController"};
+    static constexpr const char* kLaterNibs[] = {"NgoaiViStep1ViewController", "NgoaiViTuCapStep1ViewController",
+                                                 "NgoaiViManChonViewController", "NgoaiViHamBeStep1ViewController"};
 
     static void registerFakeScreen(const std::string& nib) {
-        ScreenFactory::registerNib(nib, [nib] { return std::make_shared<FakePortScreen>(nib); });
+        ScreenFactory::registerNib(nib, [nib] { return std::make_shared<FakeLaterScreen>(nib); });
     }
 
     void answer(const std::string& operation, const std::string& code, const std::string& message,

@@ -60,10 +60,14 @@ TEST_F(ObjectPathsTest, EachRuleAndHostileText) {
          "HB/12", "Ngam_GetObjectInfo/HB@12/tbellows", {"Ngam_GetObjectInfo", "HB@12", "tbellows"}},
         {"port list", [](ObjectProxy& p, const std::string& t) { p.GetListPortPon(t, "2", nullptr, ignoreError); },
          "HCM/TD/01", "GetListPortTD/HCM@TD@01/2", {"GetListPortTD", "HCM@TD@01", "2"}},
-        // A TD name with "/" used to split into two segments here.
+        // The ADSL lookup sends the TD name unchanged: its "/" stays inside
+        // the one segment; the PON lookup writes it as "@".
         {"ADSL free ports",
          [](ObjectProxy& p, const std::string& t) { p.GetPortFreeRealList_ADSL(t, "0", nullptr, ignoreError); },
-         "TD/7", "GetListPortFreeReal_ADSL/TD@7", {"GetListPortFreeReal_ADSL", "TD@7"}},
+         "TD/7", "GetListPortFreeReal_ADSL/TD%2F7", {"GetListPortFreeReal_ADSL", "TD/7"}},
+        {"PON free ports",
+         [](ObjectProxy& p, const std::string& t) { p.GetPortFreeRealList_PON(t, "2", nullptr, ignoreError); },
+         "TD/7", "GetListPortFreeReal_PON/TD@7", {"GetListPortFreeReal_PON", "TD@7"}},
         {"contract number",
          [](ObjectProxy& p, const std::string& t) { p.GetContractInfo(t, "1", nullptr, ignoreError); }, "SG/1?all",
          "GetContractInfo/SG@1%3Fall/1", {"GetContractInfo", "SG@1?all", "1"}},

@@ -1,0 +1,139 @@
+// The port screens an object popup leads to: the ADSL booking with its
+// picker, the TD update, the port list with the port status, the uplink.
+#include "map/MapPopupLoad.h"
+#include "map/MapPopupOpeners.h"
+
+void MapPopupOpeners::presentOver(const std::shared_ptr<UIViewController>& viewController,
+                                  const std::shared_ptr<UIViewController>& popup, const CGRect* frame) {
+    auto over = viewController ? viewController : host();
+    if (!over || !popup) return;
+    over->presentPopupViewController(popup, PopupViewAnimationSlideBottomTop);
+    if (frame) popup->view()->setFrame(*frame);
+}
+
+void MapPopupOpeners::bookPortAdslVC(const std::string& name, const std::string& cabType,
+                                     const std::shared_ptr<UIViewController>& viewController) {
+    auto form = MapPopupLoad::load<InfoBookPortADSLViewController>("InfoBookPortADSLViewController");
+    if (!form) return;
+    infoBookPortAdslVC_ = form;
+    form->setInputName(name);
+    form->setCabType(cabType);
+    form->setLbl_portID("");
+    form->setLbl_branchID("");
+    std::weak_ptr<MapPopupOpeners> weak = weak_from_this();
+    std::weak_ptr<UIViewController> weakOver = viewController;
+    form->setExistInfoBookPortADSLVC_handler([weak, weakOver, name](const std::string& list) {
+        auto self = weak.lock();
+        if (!self || !self->infoBookPortAdslVC_) return;
+        auto over = weakOver.lock();
+        PopupPresenter::dismiss(self->infoBookPortAdslVC_, PopupViewAnimationFade);
+        auto picker = MapPopupLoad::load<InfoPreBookPortViewController>("InfoPreBookPortViewController");
+        if (!picker) return;
+        self->infoPreBookPortVC_ = picker;
+        picker->setInputAction(list);
+        picker->setInputObjName(name);
+        picker->setInputCabType("0");
+        picker->setInputObjID(self->infoBookPortAdslVC_->lbl_branchID());
+        picker->setExistInfoPreBookPortVC_handler(
+            [weak, weakOver, list](const std::string& id, const std::string& title, const std::string&) {
+                auto self = weak.lock();
+                if (!self) return;
+                auto over = weakOver.lock() ? weakOver.lock() : self->host();
+                if (self->infoPreBookPortVC_) PopupPresenter::dismiss(self->infoPreBookPortVC_, PopupViewAnimationFade);
+                if (over && self->infoBookPortAdslVC_)
+                    over->presentPopupViewController(self->infoBookPortAdslVC_, PopupViewAnimationFade);
+                self->writeBookingChoice(list, id, title);
+            });
+        self->presentOver(over, picker, nullptr);
+    });
+    presentOver(viewController, form, nullptr);
+}
+
+void MapPopupOpeners::writeBookingChoice(const std::string& list, const std::string& id, const std::string& name) {
+    auto form = infoBookPortAdslVC_;
+    if (!form) return;
+    if (list == InfoBookPortFormViewController::kPortList) {
+        // No free port comes back as no choice: the port stays unset.
+        form->setLbl_portID(id);
+        form->btnBookPortPON()->setHidden(false);
+        form->btnPortList()->setTitle(id.empty() ? InfoBookPortFormViewController::kNoPort : name);
+    } else if (list == InfoBookPortFormViewController::kBranchList) {
+        form->setLbl_branchID(id);
+        form->btnBranchList()->setTitle(name);
+    } else if (list == InfoBookPortFormViewController::kTypeServiceList) {
+        form->btnTypeService()->setTitle(name);
+    }
+}
+
+void MapPopupOpeners::bookPortPonVC(const std::string& name, const std::string& cabType, double TapDiemLat,
+                                    double TapDiemLong, double /*CurrentLat*/, double /*CurrentLong*/,
+                                    const std::shared_ptr<UIViewController>& viewController) {
+    auto screen = MapPopupLoad::load<UpdateInfoPONViewController>("UpdateInfoPONViewController");
+    if (!screen) return;
+    updateInfoPonVC_ = screen;
+    screen->setInputName(name);
+    screen->setCabType(cabType);
+    screen->setImgTdName(imgUrlPON_ADSL_FTTH_);
+    screen->setMarkerLat(TapDiemLat);
+    screen->setMarkerLong(TapDiemLong);
+    screen->setLbl_portID("");
+    screen->setLbl_branchID("");
+    std::weak_ptr<MapPopupOpeners> weak = weak_from_this();
+    std::weak_ptr<UIViewController> weakOver = viewController;
+    std::weak_ptr<UpdateInfoPONViewController> weakScreen = screen;
+    screen->setExistUpdateInfoPonVC_handler([weak, weakOver, weakScreen](const std::string&) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto shown = weakScreen.lock()) PopupPresenter::dismiss(shown, PopupViewAnimationFade);
+        auto over = weakOver.lock() ? weakOver.lock() : self->host();
+        if (over && self->infoPonCustom_) over->presentPopupViewController(self->infoPonCustom_, PopupViewAnimationFade);
+    });
+    screen->setExistUpdateInfoPonVC_Action_handler([weakScreen] {
+        if (auto shown = weakScreen.lock()) PopupPresenter::dismiss(shown, PopupViewAnimationSlideTopBottom);
+    });
+    CGRect frame = tdUpdateFrame();
+    presentOver(viewController, screen, &frame);
+}
+
+void MapPopupOpeners::updateStatusPortVC(const std::string& name, const std::string& /*cabType*/,
+                                         const std::shared_ptr<UIViewController>& viewController) {
+    auto list = MapPopupLoad::load<InfoPortPonViewController>("InfoPortPonViewController");
+    if (!list) return;
+    infoPortPonVC_ = list;
+    list->setInputId(name);
+    list->setType("3");
+    std::weak_ptr<MapPopupOpeners> weak = weak_from_this();
+    std::weak_ptr<UIViewController> weakOver = viewController;
+    list->setExitInfoPortListVC_handler([weak, weakOver](const std::string& portId) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->infoPortPonVC_) PopupPresenter::dismiss(self->infoPortPonVC_, PopupViewAnimationSlideTopBottom);
+        auto status = MapPopupLoad::load<InfoPonUpdateStatusViewController>("InfoPonUpdateStatusViewController");
+        if (!status) return;
+        self->infoPortPonUpdateStatusVC_ = status;
+        status->setInputId(portId);
+        status->setUpdateType(InfoPonUpdateStatusViewController::kUpdateStatusPort);
+        std::weak_ptr<InfoPonUpdateStatusViewController> weakStatus = status;
+        status->setExitInfoPortPonUpdateStatusVC_handler([weakStatus] {
+            if (auto shown = weakStatus.lock()) PopupPresenter::dismiss(shown, PopupViewAnimationSlideTopTop);
+        });
+        self->presentOver(weakOver.lock(), status, nullptr);
+    });
+    CGRect frame = standardFrame();
+    presentOver(viewController, list, &frame);
+}
+
+void MapPopupOpeners::upLinkVC(const std::string& name, const std::string& /*cabType*/,
+                               const std::shared_ptr<UIViewController>& viewController) {
+    auto uplink = MapPopupLoad::load<InfoPonUplinkViewController>("InfoPonUplinkViewController");
+    if (!uplink) return;
+    infoPonUplinkVC_ = uplink;
+    uplink->setInputName(name);
+    uplink->setType("3");
+    std::weak_ptr<InfoPonUplinkViewController> weakUplink = uplink;
+    uplink->setExistInfoPonUplinkVC_handler([weakUplink] {
+        if (auto shown = weakUplink.lock()) PopupPresenter::dismiss(shown, PopupViewAnimationSlideTopBottom);
+    });
+    CGRect frame = standardFrame();
+    presentOver(viewController, uplink, &frame);
+}
