@@ -6,11 +6,17 @@
 #include "map/InfoCableViewController.h"
 #include "map/InfoObjectViewController.h"
 #include "map/SearchCableViewController.h"
+#include "map/SearchObjectOptionViewController.h"
+#include "map/SearchViewController.h"
 #include "map/MapTypeViewController.h"
 #include "map/QRCodeReaderViewController.h"
 #include "platform/ui/ScreenFactory.h"
 
 void registerMapScreens() {
+    ScreenFactory::registerStoryboardScreen("MainStoryboard", "SearchViewController",
+                                            [] { return std::make_shared<SearchViewController>(); });
+    ScreenFactory::registerNib("SearchObjectOptionViewController",
+                               [] { return std::make_shared<SearchObjectOptionViewController>(); });
     ScreenFactory::registerNib("AboutViewController", [] { return std::make_shared<AboutViewController>(); });
     ScreenFactory::registerNib("MapTypeViewController", [] { return std::make_shared<MapTypeViewController>(); });
     ScreenFactory::registerNib("QRCodeReaderViewController",

@@ -3,7 +3,9 @@
 // "QRCodeInfomationDetailViewController", "DirectionsInfoViewController",
 // the information popups "InfoObjectViewController", "InfoCableViewController",
 // "InfoContractViewController", "ContainerStationInfomationViewController" and
-// the cable search panel "SearchCableViewController".
+// the cable search panel "SearchCableViewController", the object search
+// panel "SearchObjectOptionViewController" and the map search screen
+// ("MainStoryboard" / "SearchViewController").
 #pragma once
 
 void registerMapScreens();

@@ -106,4 +106,5 @@ private:
     std::optional<std::string> currentSearchType_;
     std::string mylocation_;
     std::weak_ptr<SearchCableDelegate> delegate_;
+    SearchPanelViews views_;
 };

@@ -488,7 +488,8 @@ TEST_F(ObjectOperationsTest, ContainerStations) {
     std::string code;
     int calls = 0;
     proxy()->GetContainerStationList(
-        [&](const std::optional<std::vector<std::shared_ptr<ContainerStationRecord>>>& list, const std::string& c) {
+        [&](const std::optional<std::vector<std::shared_ptr<ContainerStationRecord>>>& list, const std::string& c,
+            const std::string&) {
             calls++;
             stations = list;
             code = c;

@@ -1,0 +1,31 @@
+#include "map/MarkerSnippet.h"
+
+namespace MarkerSnippet {
+
+std::vector<std::string> fields(const std::string& snippet) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        size_t slash = snippet.find('/', start);
+        out.push_back(snippet.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) return out;
+        start = slash + 1;
+    }
+}
+
+std::optional<std::string> field(const std::string& snippet, size_t index) {
+    auto all = fields(snippet);
+    if (index >= all.size()) return std::nullopt;
+    return all[index];
+}
+
+std::string join(const std::vector<std::string>& parts) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += '/';
+        out += parts[i];
+    }
+    return out;
+}
+
+}  // namespace MarkerSnippet
