@@ -4,7 +4,8 @@
 // the information popups "InfoObjectViewController", "InfoCableViewController",
 // "InfoContractViewController", "ContainerStationInfomationViewController" and
 // the cable search panel "SearchCableViewController", the object search
-// panel "SearchObjectOptionViewController" and the map search screen
+// panel "SearchObjectOptionViewController", the place, contract and
+// bookport recovery panels and the map search screen
 // ("MainStoryboard" / "SearchViewController").
 #pragma once
 

@@ -2,16 +2,18 @@
 
 namespace MarkerSnippet {
 
-std::vector<std::string> fields(const std::string& snippet) {
+std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> out;
     size_t start = 0;
     while (true) {
-        size_t slash = snippet.find('/', start);
-        out.push_back(snippet.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        if (slash == std::string::npos) return out;
-        start = slash + 1;
+        size_t at = text.find(separator, start);
+        out.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return out;
+        start = at + 1;
     }
 }
+
+std::vector<std::string> fields(const std::string& snippet) { return split(snippet, '/'); }
 
 std::optional<std::string> field(const std::string& snippet, size_t index) {
     auto all = fields(snippet);

@@ -11,6 +11,8 @@
 namespace MarkerSnippet {
 
 std::vector<std::string> fields(const std::string& snippet);
+// A text split at every `separator`.
+std::vector<std::string> split(const std::string& text, char separator);
 // Field `index` (from 0), or nothing.
 std::optional<std::string> field(const std::string& snippet, size_t index);
 // The fields joined by "/".

@@ -3,6 +3,7 @@
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/NSString.h"
+#include "map/SearchTexts.h"
 #include "foundation/utilities/SiUtils.h"
 #include "map/ShareDataSearch.h"
 #include "map/TextNumbers.h"
@@ -202,7 +203,7 @@ void SearchCableViewController::showAlertBoxLostSession(const std::string& title
 
 void SearchCableViewController::onSubmit() {
     if (radiusMode()) {
-        GetCablineSurveybyRadius(txt_SearcCablehBar_->text(), NSString::removingCharacters(mylocation_, " "), currentCableType());
+        GetCablineSurveybyRadius(txt_SearcCablehBar_->text(), SearchTexts::removingCharacters(mylocation_, " "), currentCableType());
         return;
     }
     std::string name = txt_SearcCablehBar_->getTextField() ? txt_SearcCablehBar_->text() : cableName();
@@ -210,7 +211,7 @@ void SearchCableViewController::onSubmit() {
 }
 
 void SearchCableViewController::getCableResult(const std::string& input, const std::string& cabType) {
-    std::string name = NSString::replacingOccurrences(NSString::replacingOccurrences(input, "/", "@"), "=>", "@@");
+    std::string name = SearchTexts::replacingOccurrences(SearchTexts::replacingOccurrences(input, "/", "@"), "=>", "@@");
     if (name.empty()) return;
     for (const char* refused : kRefused)
         if (name.find(refused) != std::string::npos) return;

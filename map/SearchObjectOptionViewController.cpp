@@ -3,6 +3,7 @@
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/NSString.h"
+#include "map/SearchTexts.h"
 #include "foundation/utilities/SiUtils.h"
 #include "map/RefusedCharacters.h"
 #include "map/ShareDataSearch.h"
@@ -214,7 +215,7 @@ void SearchObjectOptionViewController::submit() {
 
 void SearchObjectOptionViewController::getObjectByName(const std::string& input, const std::string& cabType,
                                                        const std::string& objectType) {
-    std::string name = NSString::replacingOccurrences(input, "/", "-");
+    std::string name = SearchTexts::replacingOccurrences(input, "/", "-");
     if (name.empty() || RefusedCharacters::containsAny(name, RefusedCharacters::objectName())) return;
     showLoading();
     auto weak = weakSelf();
@@ -246,7 +247,7 @@ void SearchObjectOptionViewController::getObjectByName(const std::string& input,
 }
 
 void SearchObjectOptionViewController::survayObject() {
-    mylocation_ = NSString::removingCharacters(mylocation_, " ");
+    mylocation_ = SearchTexts::removingCharacters(mylocation_, " ");
     getObjectSurveyByRadius(txtSearchBar_->text(), mylocation_, currentCableType());
 }
 

@@ -108,6 +108,9 @@ void SearchViewController::resetView() {
     for (auto& [mode, panel] : panels_) {
         panel->removeFromParentViewController();
         if (auto object = std::dynamic_pointer_cast<SearchObjectOptionViewController>(panel)) object->dismiss();
+        else if (auto place = std::dynamic_pointer_cast<SearchAddressViewController>(panel)) place->dismiss();
+        else if (auto contract = std::dynamic_pointer_cast<SearchContractViewController>(panel)) contract->dismiss();
+        else if (auto bookport = std::dynamic_pointer_cast<SearchDestroyBookPortViewController>(panel)) bookport->dismiss();
         else if (panel->isViewLoaded()) takeOffScreen(panel->view());
     }
     if (auto cable = searchCableView()) {

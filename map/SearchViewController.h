@@ -32,7 +32,11 @@
 #include <vector>
 
 #include "map/BaseViewController.h"
+#include "map/DirectionsInfoViewController.h"
 #include "map/MapPopupOpeners.h"
+#include "map/SearchAddressViewController.h"
+#include "map/SearchContractViewController.h"
+#include "map/SearchDestroyBookPortViewController.h"
 #include "map/SearchObjectOptionViewController.h"
 #include "objects/CheckListRecord.h"
 #include "objects/MapRecord.h"
@@ -51,7 +55,12 @@
 class SearchViewController : public BaseViewController,
                              public SearchViewScreen,
                              public ChecklistMapScreen,
-                             public SearchObjectOptionDelegate {
+                             public SearchObjectOptionDelegate,
+                             public InfoObjectDelegate,
+                             public DirectionsInfoDelegate,
+                             public SearchAddressDelegate,
+                             public SearchContractDelegate,
+                             public SearchDestroyBookPortDelegate {
 public:
     // ---- The mode table -----------------------------------------------------
     enum class RightButton {
@@ -136,11 +145,17 @@ public:
 
     // ---- Panels and popups ----------------------------------------------
     std::shared_ptr<SearchObjectOptionViewController> searchObjectView() const;
-    std::shared_ptr<UIViewController> searchAddressView() const { return panelOf(2); }
+    std::shared_ptr<SearchAddressViewController> searchAddressView() const {
+        return std::dynamic_pointer_cast<SearchAddressViewController>(panelOf(2));
+    }
     std::shared_ptr<SearchCableViewController> searchCableView() const;
     std::shared_ptr<UIViewController> infoViewController() const { return panelOf(4); }
-    std::shared_ptr<UIViewController> searchDestroyBookPortView() const { return panelOf(5); }
-    std::shared_ptr<UIViewController> searchContractView() const { return panelOf(6); }
+    std::shared_ptr<SearchDestroyBookPortViewController> searchDestroyBookPortView() const {
+        return std::dynamic_pointer_cast<SearchDestroyBookPortViewController>(panelOf(5));
+    }
+    std::shared_ptr<SearchContractViewController> searchContractView() const {
+        return std::dynamic_pointer_cast<SearchContractViewController>(panelOf(6));
+    }
     std::shared_ptr<ContainerStationInfomationViewController> containerStationInfoVC() const;
     std::shared_ptr<InfoObjectViewController> infoPonCustom() const { return infoPonCustom_; }
     std::shared_ptr<MapPopupOpeners> openers() const { return openers_; }
@@ -232,6 +247,52 @@ public:
                                      const std::string& Title);
     void LoadContainerStationDetailByContainerId(const std::string& containerId);
 
+    // ---- Marker taps, popups, directions, scans (SearchViewTaps.cpp) ------
+    // What a tap on a marker of a kind does, given the marker and its
+    // snippet fields; the kinds are read from field 2. `fieldsNeeded`: the
+    // fields the action reads (a shorter snippet does nothing).
+    using MarkerAction = std::function<void(SearchViewController&, const std::shared_ptr<GMSMarker>&,
+                                            const std::vector<std::string>& fields)>;
+    static void registerMarkerKind(const std::string& kind, size_t fieldsNeeded, MarkerAction action);
+    // Runs after the kind's action in the pole modes (the pole choice).
+    static void registerPoleTapFollowUp(MarkerAction action);
+    bool didTapMarker(const std::shared_ptr<GMSMapView>& mapView, const std::shared_ptr<GMSMarker>& marker) override;
+    void didTapAtCoordinate(const std::shared_ptr<GMSMapView>& mapView, CLLocationCoordinate2D coordinate) override;
+    // The object popup of a marker (title, cable type, object type) at the
+    // position kept in desLatObj / desLongObj.
+    void showInfoObject(const std::string& name, const std::string& cabtype, const std::string& type);
+    void touchdirectionsBtnDelegate(const std::optional<std::string>& address) override;
+    void touchcloseDirectionsInfoDelegate() override;
+    void loadDirections(double latitude, double Long, const std::string& AddressDes);
+    std::shared_ptr<DirectionsInfoViewController> directionsInfoVC() const { return directionsInfoVC_; }
+    void CloseQRCodeReaderVC(const std::string& text) override;
+    // Whether a scanned text reads as "code@type@kind".
+    static bool isLabelText(const std::string& text);
+
+    // ---- Places and contracts (SearchViewPlaces.cpp) -----------------------
+    void searchAddressResult(const std::vector<std::string>& place) override;
+    // Reverse geocoding of "lat,lng" into cityAddress and districtAddress;
+    // `complete` runs once on every outcome (a failure leaves both "").
+    void getAddressFromLocation(const std::string& latlng, std::function<void()> complete);
+    void searchContractDelegateResult(const std::shared_ptr<ContractRecord>& record) override;
+    void parseResultWithSearchContractInstance(const std::shared_ptr<ContractRecord>& record);
+    void showInfoContractCustomWith(const std::string& name, const std::string& cabtype, const std::string& oDCCable,
+                                    const std::string& address, const std::string& customerName);
+    std::shared_ptr<InfoContractViewController> infoContractCustom() const {
+        return openers_ ? openers_->infoContractCustom() : nullptr;
+    }
+
+    // ---- Cables (SearchViewCables.cpp) -------------------------------------
+    void searchCableResult(const std::shared_ptr<CableLineRecord>& record) override;
+    void searchCabbleResultByRadius(const std::vector<std::shared_ptr<CableLineRecord>>& list,
+                                    const std::string& latlng, const std::string& radius) override;
+    void searchCableResultByRadius(const std::shared_ptr<CableLineRecord>& record);
+    void parseResultWithCableInstance(const std::shared_ptr<CableLineRecord>& record);
+    void showInfoCableCustomWith(const std::string& name, const std::string& inputId, const std::string& cabtype,
+                                 const std::string& type);
+    std::shared_ptr<InfoCableViewController> infoCableCustom() const { return openers_ ? openers_->infoCableCustom() : nullptr; }
+    std::shared_ptr<GMSPolyline> testpolyline() const { return testpolyline_; }
+
     std::string screenName() const override { return "SearchViewController"; }
 
 protected:
@@ -251,6 +312,11 @@ private:
     std::shared_ptr<UIViewController> panelOf(uint64_t searchType) const;
     // Shows a panel of modes 1–6 by its placement (made once).
     std::shared_ptr<UIViewController> showPanel(uint64_t searchType);
+    // The panel of the mode, made (with this screen as delegate) when there
+    // is none yet; `made` tells whether it was made now.
+    std::shared_ptr<UIViewController> makePanel(uint64_t searchType, bool* made);
+    // Makes this screen the delegate of a panel just made.
+    void attachPanel(const std::shared_ptr<UIViewController>& panel);
     void applyRightButton(RightButton button);
     void makeLocationMarker(CLLocationCoordinate2D position);
     void takeOffScreen(const std::shared_ptr<UIView>& view);
@@ -292,4 +358,6 @@ private:
     std::string latLngPoint_Acceptance_;
     std::vector<std::shared_ptr<ContainerStationRecord>> arrListContainerStation_;
     std::shared_ptr<GMSMarker> markerTapDiemDaCham_;
+    std::shared_ptr<DirectionsInfoViewController> directionsInfoVC_;
+    std::shared_ptr<GMSPolyline> testpolyline_;
 };

@@ -107,18 +107,8 @@ std::shared_ptr<UIViewController> SearchViewController::showPanel(uint64_t searc
         handPositionToPanels(MarkerLocaltion_ ? MarkerLocaltion_->position() : CLLocationCoordinate2D{0, 0});
         return panel;
     }
-    panel = panelOf(searchType);
-    if (!panel) {
-        panel = ScreenFactory::loadNib(placement->nib);
-        if (!panel) {
-            AppLog::log(std::string("Map: the screen ") + placement->nib + " is not available; nothing opens");
-            return nullptr;
-        }
-        made = true;
-        panels_[searchType] = panel;
-        if (auto object = std::dynamic_pointer_cast<SearchObjectOptionViewController>(panel))
-            object->setDelegate(std::static_pointer_cast<SearchObjectOptionDelegate>(sharedAs<SearchViewController>()));
-    }
+    panel = makePanel(searchType, &made);
+    if (!panel) return nullptr;
     auto navigation = navigationController();
     if (!navigation) return panel;
     auto panelView = panel->view();
@@ -144,6 +134,36 @@ std::shared_ptr<UIViewController> SearchViewController::showPanel(uint64_t searc
         if (auto v = weakView.lock()) v->setFrame(target);
     });
     return panel;
+}
+
+std::shared_ptr<UIViewController> SearchViewController::makePanel(uint64_t searchType, bool* made) {
+    if (made) *made = false;
+    if (auto existing = panelOf(searchType)) return existing;
+    const char* nib = nullptr;
+    for (const auto& p : panelPlacements())
+        if (p.searchType == searchType) nib = p.nib;
+    if (!nib) return nullptr;
+    auto panel = ScreenFactory::loadNib(nib);
+    if (!panel) {
+        AppLog::log(std::string("Map: the screen ") + nib + " is not available; nothing opens");
+        return nullptr;
+    }
+    if (made) *made = true;
+    panels_[searchType] = panel;
+    attachPanel(panel);
+    return panel;
+}
+
+void SearchViewController::attachPanel(const std::shared_ptr<UIViewController>& panel) {
+    auto self = sharedAs<SearchViewController>();
+    if (auto object = std::dynamic_pointer_cast<SearchObjectOptionViewController>(panel))
+        object->setDelegate(std::static_pointer_cast<SearchObjectOptionDelegate>(self));
+    else if (auto place = std::dynamic_pointer_cast<SearchAddressViewController>(panel))
+        place->setDelegate(std::static_pointer_cast<SearchAddressDelegate>(self));
+    else if (auto contract = std::dynamic_pointer_cast<SearchContractViewController>(panel))
+        contract->setDelegate(std::static_pointer_cast<SearchContractDelegate>(self));
+    else if (auto bookport = std::dynamic_pointer_cast<SearchDestroyBookPortViewController>(panel))
+        bookport->setDelegate(std::static_pointer_cast<SearchDestroyBookPortDelegate>(self));
 }
 
 void SearchViewController::createSearchOption() { showPanel(1); }

@@ -2,6 +2,7 @@
 // with its port-usage icon, the radius circle, the directions route and
 // the labelled marker image.
 #include "foundation/helper/VeveHelper.h"
+#include "foundation/utilities/MarkerLabelImage.h"
 #include "foundation/utilities/SiUtils.h"
 #include "map/MarkerSnippet.h"
 #include "map/ObjectMarkerIcons.h"
@@ -88,6 +89,14 @@ void SearchViewController::parseResultWithSearchDataInstance(const std::shared_p
     else
         addResultMarker(*position, name, snippet, imgUrlPON_ADSL_FTTH_, kObjectIconHeight, 999);
     mapView_()->animateToCameraPosition(GMSCameraPosition::cameraWithTarget(*position, kObjectZoom));
+    if (flagScannedQRCode_ == "true" && flagScannedObject_ == "true") {
+        // A scanned label led here: its object's popup opens by itself, once.
+        desLatObj_ = position->latitude;
+        desLongObj_ = position->longitude;
+        showInfoObject(name, cabType, type);
+        flagScannedQRCode_ = "false";
+        flagScannedObject_ = "false";
+    }
 }
 
 std::string SearchViewController::getIMGPON(const std::string& spliter, const std::string& portTotal,
@@ -125,7 +134,7 @@ std::string SearchViewController::replaceNull(const std::optional<std::string>& 
 std::shared_ptr<UIImage> SearchViewController::imageWithView(const std::shared_ptr<GMSMarker>& marker,
                                                              const std::shared_ptr<UIImage>& Image,
                                                              const UIColor& color, const UIColor& colorImage) const {
-    SiUtils::MarkerLabelStyle style;
+    MarkerLabelImage::Style style;
     style.borderWidth = 1.5;
     if (search_type_ == 10 || search_type_ == 11) {
         style.arrowImage = "ic_downPole";
@@ -136,5 +145,5 @@ std::shared_ptr<UIImage> SearchViewController::imageWithView(const std::shared_p
     } else {
         style.arrowImage = "";
     }
-    return SiUtils::imageWithView(marker ? marker->title() : "", Image, color, colorImage, style);
+    return MarkerLabelImage::image(marker ? marker->title() : "", Image, color, colorImage, style);
 }

@@ -42,10 +42,4 @@ std::string lowercaseString(const std::string& text);
 // (the predicate "contains[c]"); an empty part occurs in every text.
 bool containsIgnoringCase(const std::string& text, const std::string& part);
 
-// Every occurrence of `from` (not empty) replaced by `to`, left to right.
-std::string replacingOccurrences(const std::string& text, const std::string& from, const std::string& to);
-
-// The text without any of the (single-byte) characters of `characters`.
-std::string removingCharacters(const std::string& text, const std::string& characters);
-
 }  // namespace NSString

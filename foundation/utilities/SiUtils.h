@@ -86,16 +86,6 @@ public:
     // pointer's foot the image in 15 × 15.
     static std::shared_ptr<UIImage> imageWithView(const std::string& markerTitle, const std::shared_ptr<UIImage>& image,
                                                   const UIColor& backgroundColor, const UIColor& stateColor);
-    // The same icon with its own label border width and pointer: the
-    // pointer image scaled to `arrowHeight`, or none for an empty name.
-    struct MarkerLabelStyle {
-        CGFloat borderWidth = 3;
-        std::string arrowImage = "ic_downPole";
-        double arrowHeight = 50;
-    };
-    static std::shared_ptr<UIImage> imageWithView(const std::string& markerTitle, const std::shared_ptr<UIImage>& image,
-                                                  const UIColor& backgroundColor, const UIColor& stateColor,
-                                                  const MarkerLabelStyle& style);
     // A slider thumb: a 35-point white circle with a light grey 1-point
     // border showing the value as "%0.0f" (system font 13, grey shadow).
     static std::shared_ptr<UIImage> imageSliderWithValue(double value);

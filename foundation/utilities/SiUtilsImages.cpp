@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "foundation/utilities/MarkerLabelImage.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/UIApplication.h"
@@ -61,12 +62,12 @@ std::shared_ptr<UIImage> SiUtils::iconMarkerPinWithHeight(double height, bool vi
 
 std::shared_ptr<UIImage> SiUtils::imageWithView(const std::string& markerTitle, const std::shared_ptr<UIImage>& image,
                                                 const UIColor& backgroundColor, const UIColor& stateColor) {
-    return imageWithView(markerTitle, image, backgroundColor, stateColor, MarkerLabelStyle{});
+    return MarkerLabelImage::image(markerTitle, image, backgroundColor, stateColor, MarkerLabelImage::Style{});
 }
 
-std::shared_ptr<UIImage> SiUtils::imageWithView(const std::string& markerTitle, const std::shared_ptr<UIImage>& image,
-                                                const UIColor& backgroundColor, const UIColor& stateColor,
-                                                const MarkerLabelStyle& labelStyle) {
+std::shared_ptr<UIImage> MarkerLabelImage::image(const std::string& markerTitle, const std::shared_ptr<UIImage>& image,
+                                                 const UIColor& backgroundColor, const UIColor& stateColor,
+                                                 const Style& labelStyle) {
     const UIFont font = UIFont::systemFontOfSize(17);
     CGSize title = ImageRenderer::measureText(markerTitle, font);
     if (title.height <= 0) title.height = ImageRenderer::lineHeight(font);
