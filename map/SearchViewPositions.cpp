@@ -12,6 +12,7 @@
 #include "map/MarkerSnippet.h"
 #include "map/SearchViewController.h"
 #include "objects/ObjectProxy.h"
+#include "objects/ParseRecord.h"
 #include "platform/core/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 
@@ -201,17 +202,22 @@ void SearchViewController::getListContainerStationSetCamera() {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     showLoading();
     auto weak = weakSearch();
-    ShareData::instance()->objectProxy()->GetContainerStationList(
-        [weak](const std::optional<std::vector<std::shared_ptr<ContainerStationRecord>>>& list,
-               const std::string& code, const std::string& message) {
+    // "GetAllContainer", read here so that a refused list keeps the
+    // service's message.
+    ShareData::instance()->objectProxy()->httpGet(
+        "GetAllContainer", {}, AnswerPattern::direct,
+        [weak](const AnswerEnvelope& answer) {
             auto self = weak.lock();
             if (!self) return;
             self->stopLoading();
-            if (code != "0") {
-                self->showAlertBox(kPositionNotice, message);
-                return;
-            }
-            self->drawContainerStations(list.value_or(std::vector<std::shared_ptr<ContainerStationRecord>>{}));
+            self->drawContainerStations(
+                ParseRecord::parseList<ContainerStationRecord>(answer.result(), ParseRecord::parseContainerStationRecord));
+        },
+        [weak](const std::string&, const std::string& message) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->stopLoading();
+            self->showAlertBox(kPositionNotice, message);
         },
         [weak](const NSError& error) {
             auto self = weak.lock();

@@ -273,8 +273,12 @@ public:
 
     // ==== Container stations (ObjectProxyContainers.cpp) ==================
 
-    // "GetAllContainer": every station; completion (list, code, message).
-    void GetContainerStationList(ListCompletion<ContainerStationRecord> completion, ErrorHandler errorHandler);
+    // "GetAllContainer": every station; completion (list, code).
+    void GetContainerStationList(
+        std::function<void(const std::optional<std::vector<std::shared_ptr<ContainerStationRecord>>>& list,
+                           const std::string& code)>
+            completion,
+        ErrorHandler errorHandler);
     // "GetContainerInfo": a one-element list with the station.
     void getContainerStationDetailByContainerId(const std::string& containerId,
                                                 ListCompletion<ContainerStationRecord> completion,

@@ -5,16 +5,22 @@
 using namespace ObjectProxyReaders;
 using nlohmann::json;
 
-void ObjectProxy::GetContainerStationList(ListCompletion<ContainerStationRecord> completion,
-                                          ErrorHandler errorHandler) {
+void ObjectProxy::GetContainerStationList(
+    std::function<void(const std::optional<std::vector<std::shared_ptr<ContainerStationRecord>>>& list,
+                       const std::string& code)>
+        completion,
+    ErrorHandler errorHandler) {
     httpGet(
         "GetAllContainer", {}, AnswerPattern::direct,
         [completion](const AnswerEnvelope& answer) {
             auto list =
                 ParseRecord::parseList<ContainerStationRecord>(answer.result(), ParseRecord::parseContainerStationRecord);
-            if (completion) completion(std::move(list), "0", answer.message());
+            if (completion) completion(std::move(list), "0");
         },
-        refuseList<ContainerStationRecord>(completion), std::move(errorHandler));
+        [completion](const std::string& code, const std::string& /*message*/) {
+            if (completion) completion(std::nullopt, code);
+        },
+        std::move(errorHandler));
 }
 
 void ObjectProxy::getContainerStationDetailByContainerId(const std::string& containerId,

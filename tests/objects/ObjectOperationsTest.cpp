@@ -488,8 +488,7 @@ TEST_F(ObjectOperationsTest, ContainerStations) {
     std::string code;
     int calls = 0;
     proxy()->GetContainerStationList(
-        [&](const std::optional<std::vector<std::shared_ptr<ContainerStationRecord>>>& list, const std::string& c,
-            const std::string&) {
+        [&](const std::optional<std::vector<std::shared_ptr<ContainerStationRecord>>>& list, const std::string& c) {
             calls++;
             stations = list;
             code = c;
