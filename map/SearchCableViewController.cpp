@@ -28,7 +28,7 @@ std::weak_ptr<SearchCableViewController> SearchCableViewController::weakSelf() {
 }
 
 std::shared_ptr<RadioButton> SearchCableViewController::typeButtonOf(const std::string& code) const {
-    return cableTypeButton(views_, code);
+    return SearchPanelLayout::cableTypeButton(views_, code);
 }
 
 void SearchCableViewController::loadView() {
@@ -38,7 +38,7 @@ void SearchCableViewController::loadView() {
             if (auto self = weak.lock()) ((*self).*action)();
         };
     };
-    auto views = buildSearchPanel({"btn_searchCable", "btn_searchRadius",
+    auto views = SearchPanelLayout::build({"btn_searchCable", "btn_searchRadius",
                                    {"btn_ADSL", "btn_FTTH", "btn_PON", "btn_CAPNGAM"},
                                    "txt_SearcCablehBar", "btn_Search", "btn_Cancel"},
                                   on(&SearchCableViewController::onRadioBtn),
@@ -46,6 +46,7 @@ void SearchCableViewController::loadView() {
                                   on(&SearchCableViewController::onButtonSearch),
                                   on(&SearchCableViewController::onButtonCancel));
     views_ = views;
+    setView(views.root);
     btn_searchCable_ = views.byName;
     btn_searchRadius_ = views.byRadius;
     btn_ADSL_ = views.cableTypes[0];
@@ -63,7 +64,7 @@ void SearchCableViewController::viewDidLoad() {
     setCurrentObjectType("cable");
     layoutView();
     dismiss();
-    styleSearchPanel(views_);
+    SearchPanelLayout::style(views_);
     CGRect bar = txt_SearcCablehBar_->frame();
     createTableView(CGRectMake(bar.origin.x, bar.origin.y + bar.size.height, view()->frame().size.width, 250));
     tableView()->setHidden(true);
@@ -98,7 +99,7 @@ void SearchCableViewController::returnSearchType() {
 
 void SearchCableViewController::returnCurrentCableType() {
     setCurrentCableType("2");
-    auto code = selectedCableType(views_);
+    auto code = SearchPanelLayout::selectedCableType(views_);
     if (!code) return;
     setCurrentCableType(*code);
     ShareDataSearch::instance()->setSavecabletype(*code);
@@ -113,7 +114,7 @@ void SearchCableViewController::needEnableButtonsObject(bool enable) {
 
 bool SearchCableViewController::shouldChangeTextInRange(const std::shared_ptr<UISearchBar>& searchBar, NSRange,
                                                         const std::string& replacement) {
-    return !radiusMode() || radiusKeystrokeAllowed(searchBar->text(), replacement);
+    return !radiusMode() || SearchPanelLayout::radiusKeystrokeAllowed(searchBar->text(), replacement);
 }
 
 void SearchCableViewController::textDidChange(const std::shared_ptr<UISearchBar>&, const std::string& text) {
@@ -195,7 +196,7 @@ void SearchCableViewController::reportRefusal(const std::string& code, const std
 }
 
 void SearchCableViewController::showAlertBoxLostSession(const std::string& title, const std::string& message) {
-    showSignInPrompt(title, message);
+    SearchPanelLayout::showSignInPrompt(title, message);
 }
 
 // ---------------------------------------------------------------------------

@@ -26,7 +26,7 @@ std::weak_ptr<SearchObjectOptionViewController> SearchObjectOptionViewController
 }
 
 std::shared_ptr<RadioButton> SearchObjectOptionViewController::cableButtonOf(const std::string& code) const {
-    return cableTypeButton(views_, code);
+    return SearchPanelLayout::cableTypeButton(views_, code);
 }
 
 void SearchObjectOptionViewController::loadView() {
@@ -36,13 +36,14 @@ void SearchObjectOptionViewController::loadView() {
             if (auto self = weak.lock()) ((*self).*action)();
         };
     };
-    auto views = buildSearchPanel({"rb_SearchObject", "rb_SearchRadius", {"btn_ADSL", "btn_FTTH", "btn_PON", "btn_Ngam"},
+    auto views = SearchPanelLayout::build({"rb_SearchObject", "rb_SearchRadius", {"btn_ADSL", "btn_FTTH", "btn_PON", "btn_Ngam"},
                                    "txtSearchBar", "btn_search", "btn_cancel"},
                                   on(&SearchObjectOptionViewController::onRadioBtn),
                                   on(&SearchObjectOptionViewController::onRadioBtnCableType),
                                   on(&SearchObjectOptionViewController::onButtonSearch),
                                   on(&SearchObjectOptionViewController::onButtonCancel));
     views_ = views;
+    setView(views.root);
     rb_SearchObject_ = views.byName;
     rb_SearchRadius_ = views.byRadius;
     btn_ADSL_ = views.cableTypes[0];
@@ -64,7 +65,7 @@ void SearchObjectOptionViewController::viewDidLoad() {
     setupButton();
     dismiss();
     setCurrentObjectType("object");
-    styleSearchPanel(views_);
+    SearchPanelLayout::style(views_);
     txtSearchBar_->addIconSearchForSearchbarWtihimageView("ic_search");
     CGRect bar = txtSearchBar_->frame();
     createTableView(CGRectMake(bar.origin.x, bar.origin.y + bar.size.height,
@@ -110,7 +111,7 @@ void SearchObjectOptionViewController::changeTextColorSearchBar(const std::strin
 }
 
 void SearchObjectOptionViewController::returnCurrentCableType() {
-    auto code = selectedCableType(views_);
+    auto code = SearchPanelLayout::selectedCableType(views_);
     if (!code) return;
     setCurrentCableType(*code);
     ShareDataSearch::instance()->setSavecabletype(*code);
@@ -121,7 +122,7 @@ void SearchObjectOptionViewController::returnCurrentCableType() {
 
 bool SearchObjectOptionViewController::shouldChangeTextInRange(const std::shared_ptr<UISearchBar>& searchBar, NSRange,
                                                                const std::string& replacement) {
-    return currentSearchType_ != kByRadius || radiusKeystrokeAllowed(searchBar->text(), replacement);
+    return currentSearchType_ != kByRadius || SearchPanelLayout::radiusKeystrokeAllowed(searchBar->text(), replacement);
 }
 
 void SearchObjectOptionViewController::textDidChange(const std::shared_ptr<UISearchBar>&, const std::string& text) {
@@ -200,7 +201,7 @@ void SearchObjectOptionViewController::reportRefusal(const std::string& code, co
 }
 
 void SearchObjectOptionViewController::showAlertBoxLostSession(const std::string&) {
-    showSignInPrompt(kObjectPanelNotice, "Mất session, vui lòng đăng nhập lại!");
+    SearchPanelLayout::showSignInPrompt(kObjectPanelNotice, "Mất session, vui lòng đăng nhập lại!");
 }
 
 // ---------------------------------------------------------------------------

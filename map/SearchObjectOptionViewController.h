@@ -13,6 +13,7 @@
 
 #include "foundation/controls/CustomUISearchbar.h"
 #include "map/SearchOptionViewController.h"
+#include "map/SearchPanelLayout.h"
 #include "objects/NetworkRecords.h"
 
 class SearchObjectOptionDelegate {
@@ -111,5 +112,5 @@ private:
     std::weak_ptr<SearchObjectOptionDelegate> delegate_;
     std::string mylocation_;
     std::string currentSearchType_;
-    SearchPanelViews views_;
+    SearchPanelLayout::Views views_;
 };

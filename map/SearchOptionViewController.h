@@ -9,11 +9,9 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "foundation/controls/CustomUISearchbar.h"
 #include "platform/core/NSError.h"
 #include "platform/ui/UIKit.h"
 
@@ -86,15 +84,6 @@ public:
     std::shared_ptr<UIBarButtonItem> leftMenuBarButtonItemBase(const std::string& accessibilityLabel);
     virtual void leftButtonPressedBase();
 
-    // The radius fields' keystroke rule (metres, at most 500): a deletion
-    // always passes; with v the integer value of the current text, v < 0
-    // or v > 50 refuses, v < 50 allows, and at 50 only a replacement whose
-    // value is below 1 (a "0", making 500) passes.
-    static bool radiusKeystrokeAllowed(const std::string& current, const std::string& replacement);
-    // The lost-session prompt: "Đăng nhập" presents the sign-in screen
-    // ("MainStoryboard" / "LoginViewController"), "Cancel" does nothing.
-    static void showSignInPrompt(const std::string& title, const std::string& message);
-
     // A new overlay on the panel's view each time.
     void showLoading();
     // Every overlay of the panel's view goes.
@@ -104,38 +93,6 @@ public:
 
 protected:
     std::weak_ptr<SearchOptionViewController> weakPanel();
-
-    // The layout pieces of the search panels: the two kind buttons, the
-    // four cable-type buttons ("0", "1", "2", "4" in that order), the
-    // search field and the search and close buttons, with the panels' look.
-    struct SearchPanelOutlets {
-        const char* byName;
-        const char* byRadius;
-        const char* cableTypes[4];
-        const char* searchBar;
-        const char* searchButton;
-        const char* cancelButton;
-    };
-    struct SearchPanelViews {
-        std::shared_ptr<RadioButton> byName, byRadius;
-        std::shared_ptr<RadioButton> cableTypes[4];
-        std::shared_ptr<CustomUISearchbar> searchBar;
-        std::shared_ptr<UIButton> searchButton, cancelButton;
-    };
-    // Builds the panel's view (screen width, 130 high) with the pieces
-    // named as given; `kind`, `type`, `search` and `cancel` are the actions.
-    SearchPanelViews buildSearchPanel(const SearchPanelOutlets& outlets, std::function<void()> kind,
-                                      std::function<void()> type, std::function<void()> search,
-                                      std::function<void()> cancel);
-    // The panels' look: cable-type buttons rounded 15; the close button
-    // light grey at 0.7, the search button blue (23, 125, 255), both
-    // rounded 8 with a 1-point border in the light text colour.
-    static void styleSearchPanel(const SearchPanelViews& views);
-    // The cable-type code of a panel's selected type button ("0", "1",
-    // "2", "4"); nothing when none is selected.
-    static std::optional<std::string> selectedCableType(const SearchPanelViews& views);
-    // Its type button of a code; nothing for another code.
-    static std::shared_ptr<RadioButton> cableTypeButton(const SearchPanelViews& views, const std::string& code);
 
 private:
     std::shared_ptr<UITableView> tableView_;
