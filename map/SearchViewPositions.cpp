@@ -254,4 +254,3 @@ void SearchViewController::LoadContainerStationDetailByContainerId(const std::st
     openers_->LoadContainerStationDetailByContainerId(containerId);
 }
 
-void SearchViewController::buttondirectionsClicked() {}

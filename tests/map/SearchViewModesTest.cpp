@@ -108,7 +108,9 @@ TEST_F(SearchViewTest, ObjectsThenPlacesThenObjectsReuseOnePanelWithANewScannerB
 
     ASSERT_TRUE(driver.tap("ic_scan_qrcode"));
     UIDriver::settle();
-    EXPECT_EQ(screen->presentedViewController()->screenName(), "QRCodeReaderViewController");
+    auto top = UIApplication::sharedApplication().topMostViewController();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->screenName(), "QRCodeReaderViewController");
 }
 
 TEST_F(SearchViewTest, TheCableAndInformationModesShowTheirScreensOverTheMap) {

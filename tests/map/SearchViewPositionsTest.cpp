@@ -62,7 +62,7 @@ std::string picked(CLLocationCoordinate2D at) {
 
 TEST_F(PositionModesTest, AChecklistObjectIsDrawnASecondAfterTheHandOver) {
     for (auto [namePop, icon] : std::vector<std::pair<std::string, std::string>>{{"Trạm", "ic_container.png"},
-                                                                                 {"POP", "TD_ADSL_25.gif"}}) {
+                                                                                 {"POP", "TD_ADSL_75.gif"}}) {
         SCOPED_TRACE(namePop);
         auto screen = pushChecklistObject(record(namePop, "(10.7769, 106.7009)"));
         ASSERT_TRUE(screen);

@@ -81,6 +81,7 @@ TEST_F(MarkerTapTest, MarkersWithoutATapActionOpenNothing) {
         {"88/2/cableInfo/x", 999, 1}, {"a/b/contractInfo", 999, 1}, {"test/77/electricpole/test", 999, 10},
         {"10240/2/3", -1122, 1},
     };
+    const std::string shown = topScreenName();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.snippet + " z " + std::to_string(c.z));
         switchTo(screen, c.mode);
@@ -94,7 +95,7 @@ TEST_F(MarkerTapTest, MarkersWithoutATapActionOpenNothing) {
             Clock::advance(1);
             continue;
         }
-        EXPECT_EQ(topScreenName(), "SideMenuContainer") << "nothing opens";
+        EXPECT_EQ(topScreenName(), shown) << "nothing opens";
     }
 }
 
