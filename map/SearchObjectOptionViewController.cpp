@@ -16,6 +16,16 @@ constexpr const char* kObjectNotFound = "Không tìm thấy đối tượng!";
 constexpr const char* kObjectPositionFailed = "Có lỗi trong quá trình định vị. Vui lòng thử lại!";
 // A position text shorter than this holds no usable position.
 constexpr size_t kShortestObjectPosition = 10;
+// A search that failed in transport: the overlay goes, the panel stays and
+// says why.
+std::function<void(const NSError&)> transportFailure(const std::weak_ptr<SearchObjectOptionViewController>& weak) {
+    return [weak](const NSError& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->stopLoading();
+        self->handlerError(error);
+    };
+}
 }  // namespace
 
 SearchObjectOptionViewController::SearchObjectOptionViewController()
@@ -239,12 +249,7 @@ void SearchObjectOptionViewController::getObjectByName(const std::string& input,
                 self->showAlertBox(kObjectPanelNotice, kObjectPositionFailed);
             }
         },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->handlerError(error);
-        });
+        transportFailure(weak));
 }
 
 void SearchObjectOptionViewController::survayObject() {
@@ -272,10 +277,5 @@ void SearchObjectOptionViewController::getObjectSurveyByRadius(const std::string
             if (found.empty()) self->showAlertBox(kObjectPanelNotice, kObjectNotFound);
             if (auto owner = self->delegate()) owner->searchObjectResultByRadius(found, latLng, radius);
         },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->handlerError(error);
-        });
+        transportFailure(weak));
 }

@@ -3,6 +3,7 @@
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/utilities/SiUtils.h"
 #include "map/MarkerSnippet.h"
+#include "map/SearchCircle.h"
 #include "map/SearchViewController.h"
 #include "map/TextNumbers.h"
 
@@ -36,15 +37,10 @@ void SearchViewController::searchCableResult(const std::shared_ptr<CableLineReco
 void SearchViewController::searchCabbleResultByRadius(const std::vector<std::shared_ptr<CableLineRecord>>& list,
                                                       const std::string& latlng, const std::string& radius) {
     clearMap();
-    auto centre = VeveHelper::positionWith(latlng);
-    if (!centre) {
+    if (!SearchCircle::draw(mapView_(), latlng, radius)) {
         showAlertBox("Thông Báo", "Toạ độ gps sai định dạng!");
         return;
     }
-    auto circle = GMSCircle::circleWithPosition(*centre, static_cast<double>(TextNumbers::integerValue(radius)));
-    circle->setFillColor(UIColor::colorWithRed(0.25, 0.5, 1.0, 0.25));
-    circle->setStrokeColor(UIColor::colorWithRed(0.25, 0.5, 1.0, 1.0));
-    circle->setMap(mapView_());
     for (const auto& record : list) searchCableResultByRadius(record);
 }
 

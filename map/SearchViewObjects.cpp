@@ -6,6 +6,7 @@
 #include "foundation/utilities/SiUtils.h"
 #include "map/MarkerSnippet.h"
 #include "map/ObjectMarkerIcons.h"
+#include "map/SearchCircle.h"
 #include "map/SearchViewController.h"
 #include "map/TextNumbers.h"
 #include "platform/graphics/UIImage.h"
@@ -51,15 +52,10 @@ void SearchViewController::searchObjectResultByRadius(const std::vector<std::sha
                                                       const std::string& latlng, const std::string& radius) {
     if (auto panel = searchObjectView(); panel && panel->isViewLoaded()) panel->view()->removeFromSuperview();
     clearMap();
-    auto centre = VeveHelper::positionWith(latlng);
-    if (!centre) {
+    if (!SearchCircle::draw(mapView_(), latlng, radius)) {
         showAlertBox("Thông Báo", "Toạ độ gps sai định dạng!");
         return;
     }
-    auto circle = GMSCircle::circleWithPosition(*centre, static_cast<double>(TextNumbers::integerValue(radius)));
-    circle->setFillColor(UIColor::colorWithRed(0.25, 0.5, 1.0, 0.25));
-    circle->setStrokeColor(UIColor::colorWithRed(0.25, 0.5, 1.0, 1.0));
-    circle->setMap(mapView_());
     for (const auto& record : list) parseResultWithSearchDataInstance(record);
 }
 
