@@ -146,8 +146,8 @@ TEST_F(ObjectSearchTest, ALostSessionOffersTheSignIn) {
 
 TEST_F(ObjectSearchTest, AFoundObjectIsOneMarkerWithItsIconAndTheCameraOnIt) {
     answer("GetObjectByName", "0", "",
-           R"({"ID":"10240","Name":"HNIP/0130","Type":"3","CabType":"2","LatLng":"(21.0249, 105.8553)",
-               "PortTotal":"16","PortFree":"10","Spliter":"1:8"})");
+           R"J({"ID":"10240","Name":"HNIP/0130","Type":"3","CabType":"2","LatLng":"(21.0249, 105.8553)",
+               "PortTotal":"16","PortFree":"10","Spliter":"1:8"})J");
     searchByName("HNIP/0130");
     auto map = screen->mapView_();
     std::vector<std::string> objects;

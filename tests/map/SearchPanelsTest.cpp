@@ -79,8 +79,8 @@ TEST_F(SearchPanelsTest, ContractsAreSuggestedFromTheThirdCharacterAndSentAsType
     EXPECT_EQ(pathsOf("GetSearchAutoContract").front(), "GetSearchAutoContract/SGH/1");
 
     answer("GetContractInfo", "0", "",
-           R"({"contractID":"77","contractName":"SGH123","cabType":"2","oDCCable":"ODC/1",
-               "customerName":"Nguyễn Văn A","address":"12/3 Lê Lợi","latLng":"(10.1,106.5)"})");
+           R"J({"contractID":"77","contractName":"SGH123","cabType":"2","oDCCable":"ODC/1",
+               "customerName":"Nguyễn Văn A","address":"12/3 Lê Lợi","latLng":"(10.1,106.5)"})J");
     panel->txtSearchContractBar()->setText("  SGH123");
     ASSERT_TRUE(driver.tap("btnSearchContract"));
     ASSERT_TRUE(waitUntil([&] { return !screen->mapView_()->markers().empty(); }));

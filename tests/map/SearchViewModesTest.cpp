@@ -3,6 +3,7 @@
 // entries and the position marker while the camera moves.
 #include <gtest/gtest.h>
 
+#include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/graphics/UIImage.h"
 #include "shell/LeftMenuViewController.h"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/registries/ShareData.h"
+#include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/AppLog.h"
 #include "map/SearchViewController.h"
 #include "platform/core/Foundation.h"
