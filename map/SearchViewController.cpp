@@ -69,6 +69,11 @@ void SearchViewController::viewDidLoad() {
     polylinePath_ = GMSMutablePath::path();
 }
 
+void SearchViewController::setCompletePushViewHandler(std::function<void()> handler) {
+    completePushViewHandler_ = std::move(handler);
+    if (search_type_ == 8 && isViewLoaded() && completePushViewHandler_) completePushViewHandler_();
+}
+
 void SearchViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     if (!NSUserDefaults::standardUserDefaults().boolForKey("reset_CTD")) return;

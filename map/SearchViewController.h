@@ -119,9 +119,9 @@ public:
     void setDelegateSearchView(std::shared_ptr<SearchViewDelegate> delegate) override {
         delegateSearchView_ = std::move(delegate);
     }
-    void setCompletePushViewHandler(std::function<void()> handler) override {
-        completePushViewHandler_ = std::move(handler);
-    }
+    // Run by the view load; a list that pushes the screen (which loads its
+    // view) before handing the callback over gets it run at once.
+    void setCompletePushViewHandler(std::function<void()> handler) override;
     std::function<void()> completePushViewHandler() const { return completePushViewHandler_; }
     std::function<void(const std::shared_ptr<CheckListRecord>&)> completedHandler() const override {
         return completedHandler_;

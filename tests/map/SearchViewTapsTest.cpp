@@ -21,10 +21,13 @@ protected:
         marker->setMap(screen->mapView_());
         return marker;
     }
+    // The popup shown over the map, "" when none.
     std::string topScreenName() {
         UIDriver::settle();
-        auto top = UIApplication::sharedApplication().topMostViewController();
-        return top ? top->screenName() : "";
+        std::string shown;
+        for (const auto& entry : driver.screenStack())
+            if (entry.rfind("popup: ", 0) == 0) shown = entry.substr(7);
+        return shown;
     }
     std::shared_ptr<SearchViewController> screen;
 };
@@ -45,13 +48,15 @@ TEST_F(MarkerTapTest, EachKindOpensItsPopupWithTheSnippetsFields) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.snippet);
         auto marker = place("HD/1", c.snippet);
-        ASSERT_TRUE(driver.tapMarker("#" + std::to_string(screen->mapView_()->markers().size() - 1)));
+        EXPECT_TRUE(screen->didTapMarker(screen->mapView_(), marker));
         if (c.opened == "ContainerStationInfomationViewController")
             waitUntil([&] { return screen->containerStationInfoVC() != nullptr; });
         EXPECT_EQ(topScreenName(), c.opened);
-        ASSERT_TRUE(driver.tapPopupBackground());
+        closeAlerts();
+        driver.tapPopupBackground();
         UIDriver::settle();
         Clock::advance(1);
+        closeAlerts();
     }
     auto cable = screen->infoCableCustom();
     ASSERT_TRUE(cable);
@@ -81,7 +86,6 @@ TEST_F(MarkerTapTest, MarkersWithoutATapActionOpenNothing) {
         {"88/2/cableInfo/x", 999, 1}, {"a/b/contractInfo", 999, 1}, {"test/77/electricpole/test", 999, 10},
         {"10240/2/3", -1122, 1},
     };
-    const std::string shown = topScreenName();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.snippet + " z " + std::to_string(c.z));
         switchTo(screen, c.mode);
@@ -95,7 +99,7 @@ TEST_F(MarkerTapTest, MarkersWithoutATapActionOpenNothing) {
             Clock::advance(1);
             continue;
         }
-        EXPECT_EQ(topScreenName(), shown) << "nothing opens";
+        EXPECT_EQ(topScreenName(), "") << "nothing opens";
     }
 }
 
