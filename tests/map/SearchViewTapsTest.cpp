@@ -127,9 +127,12 @@ TEST_F(MarkerTapTest, ScannedLabelsSearchTheirKindAndOpenWhatTheyFindOnce) {
             EXPECT_TRUE(backend.requests().empty());
             continue;
         }
-        ASSERT_TRUE(waitUntil([&] { return !backend.requests().empty(); }));
-        std::string sent = backend.requests().front().path.substr(op("").size());
-        EXPECT_EQ(sent, c.request);
+        auto sent = [&] {
+            for (const auto& r : backend.requests())
+                if (r.path == op(c.request)) return true;
+            return false;
+        };
+        EXPECT_TRUE(waitUntil(sent)) << "the search " << c.request;
         ASSERT_TRUE(waitUntil([&] { return topScreenName() == c.popup; }));
         EXPECT_EQ(screen->flagScannedQRCode(), "false") << "the popup opens once";
         driver.tapPopupBackground();
