@@ -120,7 +120,7 @@ TEST_F(FieldAppTest, FirstSessionWithTheSampleBackEnd) {
     std::string first = t.after("tap btn_login", 1);
     EXPECT_EQ(Transcript::requests(first),
               (std::vector<std::string>{"POST Login", "POST RegisterIMEI", "POST Login", "GET GetMenuByUserRight"}));
-    EXPECT_TRUE(contains(first, "== Screen: InfoViewController \"Thông tin ứng dụng\"")) << first;
+    EXPECT_TRUE(contains(first, "== Screen: SearchViewController")) << "the map search screen comes first";
     EXPECT_FALSE(contains(first, "== Alert")) << first;
 
     std::string limitedMenu = t.after("menu", 1);
@@ -158,7 +158,7 @@ TEST_F(FieldAppTest, FirstSessionWithTheSampleBackEnd) {
     // The new password signs in after logout; then logout again.
     std::string third = t.after("tap btn_login", 3);
     EXPECT_EQ(Transcript::requests(third), (std::vector<std::string>{"POST Login", "GET GetMenuByUserRight"}));
-    EXPECT_TRUE(contains(third, "== Screen: InfoViewController")) << third;
+    EXPECT_TRUE(contains(third, "== Screen: SearchViewController")) << third;
     EXPECT_TRUE(contains(t.after("menu", 3), "label 'userLbl': \"demo\""));
     std::string last = t.after("tap logoutBtn", 3);
     EXPECT_TRUE(contains(last, "== Screen: LoginViewController")) << last;
