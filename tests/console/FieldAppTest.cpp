@@ -120,7 +120,7 @@ TEST_F(FieldAppTest, FirstSessionWithTheSampleBackEnd) {
     std::string first = t.after("tap btn_login", 1);
     EXPECT_EQ(Transcript::requests(first),
               (std::vector<std::string>{"POST Login", "POST RegisterIMEI", "POST Login", "GET GetMenuByUserRight"}));
-    EXPECT_TRUE(contains(first, "== Screen: SearchViewController")) << "the map search screen comes first";
+    EXPECT_TRUE(contains(first, "== Screen: InfoViewController \"Thông tin ứng dụng\"")) << first;
     EXPECT_FALSE(contains(first, "== Alert")) << first;
 
     std::string limitedMenu = t.after("menu", 1);
@@ -158,7 +158,7 @@ TEST_F(FieldAppTest, FirstSessionWithTheSampleBackEnd) {
     // The new password signs in after logout; then logout again.
     std::string third = t.after("tap btn_login", 3);
     EXPECT_EQ(Transcript::requests(third), (std::vector<std::string>{"POST Login", "GET GetMenuByUserRight"}));
-    EXPECT_TRUE(contains(third, "== Screen: SearchViewController")) << third;
+    EXPECT_TRUE(contains(third, "== Screen: InfoViewController")) << third;
     EXPECT_TRUE(contains(t.after("menu", 3), "label 'userLbl': \"demo\""));
     std::string last = t.after("tap logoutBtn", 3);
     EXPECT_TRUE(contains(last, "== Screen: LoginViewController")) << last;
@@ -203,29 +203,29 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{"BackOnTheFirstScreenPressesNothing",
                     std::string(kSignIn) + "back\n",
                     "back",
-                    {"! back: there is no back button on screen", "== Screen: SearchViewController"},
+                    {"! back: there is no back button on screen", "== Screen: InfoViewController"},
                     {"-- left menu --"},
                     true},
         SessionCase{"AMenuEntryThatOpensNothingSaysSo",
-                    std::string(kSignIn) + "wait\nmenu\nselect Nghiệm thu mối hàn\n",
-                    "select Nghiệm thu mối hàn",
-                    {"Side menu: the screen WeldingsAcceptanceGeneralViewController is not available; nothing opens",
-                     "== Screen: SearchViewController"},
+                    std::string(kSignIn) + "wait\nmenu\nselect Tìm kiếm đối tượng\n",
+                    "select Tìm kiếm đối tượng",
+                    {"Side menu: the map search screen is not available; nothing opens",
+                     "== Screen: InfoViewController"},
                     {"-- left menu --"}},
         SessionCase{"ATapOnTheCentreBesideTheOpenMenuClosesIt",
-                    std::string(kSignIn) + "menu\nselect Thông tin ứng dụng\nmenu\ntap btnChangePass\n",
+                    std::string(kSignIn) + "menu\ntap btnChangePass\n",
                     "tap btnChangePass",
                     {"tap: the side menu closed; a tap beside an open menu only closes it",
                      "== Screen: InfoViewController"},
                     {"-- left menu --", "ChangePasswordViewController"}},
         SessionCase{"WhatTheMenuPushedOffScreenCannotBeTapped",
-                    std::string(kSignIn) + "menu\nselect Thông tin ứng dụng\nmenu\ntap btnCopyImei\n",
+                    std::string(kSignIn) + "menu\ntap btnCopyImei\n",
                     "tap btnCopyImei",
                     {"! tap: UIButton 'btnCopyImei' is pushed off screen by the open side menu", "-- left menu --"},
                     {},
                     true},
         SessionCase{"CopiedTextIsListed",
-                    std::string(kSignIn) + "menu\nselect Thông tin ứng dụng\ntap btnCopyImei\n",
+                    std::string(kSignIn) + "tap btnCopyImei\n",
                     "tap btnCopyImei",
                     {"copied: \"", "== Screen: InfoViewController"},
                     {"overlay:"}}),
