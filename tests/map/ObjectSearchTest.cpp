@@ -85,7 +85,8 @@ TEST_F(ObjectSearchTest, TheRadiusFieldTakesAtMost500ByKeystrokes) {
 
 TEST_F(ObjectSearchTest, TypingAsksForSuggestionsAndAPickedNameIsSearchedByTheButton) {
     answer("AutoNameList", "0", "", R"([{"ObjectName":"HNIP0123"},{"ObjectName":"HNIP0124"}])");
-    ASSERT_TRUE(driver.typeText("txtSearchBar", "HN"));
+    // One change of the text, so that one answer comes back.
+    ASSERT_TRUE(driver.replaceText("txtSearchBar", "HN"));
     ASSERT_TRUE(waitUntil([&] { return !panel->tableView()->isHidden(); }));
     EXPECT_EQ(pathsOf("AutoNameList").back(), "AutoNameList/HN/2/object");
     ASSERT_TRUE(driver.selectRowWithText("HNIP0124"));
