@@ -170,13 +170,19 @@ void MapPopupOpeners::LoadContainerStationDetailByContainerId(const std::string&
 // ---------------------------------------------------------------------------
 // Cable search panel
 
-std::shared_ptr<SearchCableViewController> MapPopupOpeners::createSearchCableOption(
+std::shared_ptr<SearchCableViewController> MapPopupOpeners::searchCablePanel(
     const std::shared_ptr<SearchCableDelegate>& delegate) {
     if (!searchCableView_) {
         searchCableView_ = MapPopupLoad::load<SearchCableViewController>("SearchCableViewController");
         if (!searchCableView_) return nullptr;
     }
     searchCableView_->setDelegate(delegate);
+    return searchCableView_;
+}
+
+std::shared_ptr<SearchCableViewController> MapPopupOpeners::createSearchCableOption(
+    const std::shared_ptr<SearchCableDelegate>& delegate) {
+    if (!searchCablePanel(delegate)) return nullptr;
     auto screen = host();
     auto navigation = screen ? screen->navigationController() : nullptr;
     auto panelView = searchCableView_->view();

@@ -94,6 +94,9 @@ public:
     // each call puts it over the host's navigation, sliding under the bar.
     std::shared_ptr<SearchCableViewController> createSearchCableOption(
         const std::shared_ptr<SearchCableDelegate>& delegate);
+    // The same panel, made once with `delegate` as its owner, without
+    // putting it on the screen (a scanned label searches through it).
+    std::shared_ptr<SearchCableViewController> searchCablePanel(const std::shared_ptr<SearchCableDelegate>& delegate);
 
     // What the openers keep.
     std::shared_ptr<InfoObjectViewController> infoPonCustom() const { return infoPonCustom_; }

@@ -6,6 +6,11 @@
 #include "map/InfoCableViewController.h"
 #include "map/InfoObjectViewController.h"
 #include "map/SearchCableViewController.h"
+#include "map/SearchAddressViewController.h"
+#include "map/SearchContractViewController.h"
+#include "map/SearchDestroyBookPortViewController.h"
+#include "map/SearchObjectOptionViewController.h"
+#include "map/SearchViewController.h"
 #include "map/MapTypeViewController.h"
 #include "map/QRCodeReaderViewController.h"
 #include "map/InfoCoreRouteCableViewController.h"
@@ -24,6 +29,16 @@ void registerScreen(const char* nib) {
 }  // namespace
 
 void registerMapScreens() {
+    ScreenFactory::registerStoryboardScreen("MainStoryboard", "SearchViewController",
+                                            [] { return std::make_shared<SearchViewController>(); });
+    ScreenFactory::registerNib("SearchObjectOptionViewController",
+                               [] { return std::make_shared<SearchObjectOptionViewController>(); });
+    ScreenFactory::registerNib("SearchAddressViewController",
+                               [] { return std::make_shared<SearchAddressViewController>(); });
+    ScreenFactory::registerNib("SearchContractViewController",
+                               [] { return std::make_shared<SearchContractViewController>(); });
+    ScreenFactory::registerNib("SearchDestroyBookPortViewController",
+                               [] { return std::make_shared<SearchDestroyBookPortViewController>(); });
     ScreenFactory::registerNib("AboutViewController", [] { return std::make_shared<AboutViewController>(); });
     ScreenFactory::registerNib("MapTypeViewController", [] { return std::make_shared<MapTypeViewController>(); });
     ScreenFactory::registerNib("QRCodeReaderViewController",

@@ -2,6 +2,8 @@
 
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/utilities/NSString.h"
+#include "map/SearchTexts.h"
 #include "foundation/utilities/SiUtils.h"
 #include "map/ShareDataSearch.h"
 #include "map/TextNumbers.h"
@@ -12,35 +14,11 @@ namespace {
 constexpr const char* kNotice = "Thông Báo";
 constexpr const char* kLostSession = "Mất session, vui lòng đăng nhập lại!";
 
-struct TypeButton {
-    const char* outlet;
-    const char* title;
-    const char* code;
-};
-constexpr TypeButton kTypeButtons[] = {
-    {"btn_ADSL", "ADSL", "0"},
-    {"btn_FTTH", "FTTH", "1"},
-    {"btn_PON", "PON", "2"},
-    {"btn_CAPNGAM", "Cáp ngầm", "4"},
-};
-
 // Characters that stop a name search: the service cannot take them in a
 // path segment.
 const char* const kRefused[] = {"?", "=", "˜", "`", "!", "#", "ˆ", "*", "(", ")", "+",
                                 "{", "}", "[", "]", "|", "&", "$"};
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-std::string withoutBlanks(const std::string& text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ') out += c;
-    return out;
-}
 }  // namespace
 
 SearchCableViewController::SearchCableViewController() : SearchOptionViewController("SearchCableViewController") {}
@@ -50,61 +28,34 @@ std::weak_ptr<SearchCableViewController> SearchCableViewController::weakSelf() {
 }
 
 std::shared_ptr<RadioButton> SearchCableViewController::typeButtonOf(const std::string& code) const {
-    const std::shared_ptr<RadioButton>* buttons[] = {&btn_ADSL_, &btn_FTTH_, &btn_PON_, &btn_CAPNGAM_};
-    for (size_t i = 0; i < std::size(kTypeButtons); ++i)
-        if (code == kTypeButtons[i].code) return *buttons[i];
-    return nullptr;
+    return SearchPanelLayout::cableTypeButton(views_, code);
 }
 
 void SearchCableViewController::loadView() {
-    CGFloat width = UIScreen::mainScreen().bounds().size.width;
-    auto root = std::make_shared<UIView>(CGRectMake(0, 0, width, kCollapsedHeight));
-    root->setBackgroundColor(UIColor::whiteColor());
     auto weak = weakSelf();
     auto on = [weak](void (SearchCableViewController::*action)()) {
         return [weak, action] {
             if (auto self = weak.lock()) ((*self).*action)();
         };
     };
-    auto radio = [&](const char* outlet, const char* title, const CGRect& frame, void (SearchCableViewController::*action)()) {
-        auto button = RadioButton::radioButton();
-        button->setFrame(frame);
-        button->setTitle(title);
-        button->setOutletName(outlet);
-        button->addTarget(on(action), UIControlEventTouchUpInside);
-        root->addSubview(button);
-        return button;
-    };
-    btn_searchCable_ = radio("btn_searchCable", "Tìm theo tên", CGRectMake(10, 4, 150, 28), &SearchCableViewController::onRadioBtn);
-    btn_searchRadius_ =
-        radio("btn_searchRadius", "Tìm theo bán kính", CGRectMake(170, 4, 180, 28), &SearchCableViewController::onRadioBtn);
-    RadioButton::group({btn_searchCable_, btn_searchRadius_});
-
-    std::shared_ptr<RadioButton>* types[] = {&btn_ADSL_, &btn_FTTH_, &btn_PON_, &btn_CAPNGAM_};
-    CGFloat typeWidth = (width - 20) / 4;
-    for (size_t i = 0; i < std::size(kTypeButtons); ++i) {
-        *types[i] = radio(kTypeButtons[i].outlet, kTypeButtons[i].title,
-                          CGRectMake(10 + typeWidth * static_cast<CGFloat>(i), 38, typeWidth - 6, 30),
-                          &SearchCableViewController::onRadioBtnCableType);
-    }
-    RadioButton::group({btn_ADSL_, btn_FTTH_, btn_PON_, btn_CAPNGAM_});
-
-    txt_SearcCablehBar_ = std::make_shared<CustomUISearchbar>(CGRectMake(0, 74, width - 150, 50));
-    txt_SearcCablehBar_->setOutletName("txt_SearcCablehBar");
-    root->addSubview(txt_SearcCablehBar_);
-    btn_Search_ = UIButton::buttonWithType(UIButtonTypeCustom);
-    btn_Search_->setFrame(CGRectMake(width - 145, 82, 65, 34));
-    btn_Search_->setTitle("Tìm kiếm");
-    btn_Search_->setOutletName("btn_Search");
-    btn_Search_->addTarget(on(&SearchCableViewController::onButtonSearch), UIControlEventTouchUpInside);
-    root->addSubview(btn_Search_);
-    btn_Cancel_ = UIButton::buttonWithType(UIButtonTypeCustom);
-    btn_Cancel_->setFrame(CGRectMake(width - 75, 82, 65, 34));
-    btn_Cancel_->setTitle("Huỷ");
-    btn_Cancel_->setOutletName("btn_Cancel");
-    btn_Cancel_->addTarget(on(&SearchCableViewController::onButtonCancel), UIControlEventTouchUpInside);
-    root->addSubview(btn_Cancel_);
-    setView(root);
+    auto views = SearchPanelLayout::build({"btn_searchCable", "btn_searchRadius",
+                                   {"btn_ADSL", "btn_FTTH", "btn_PON", "btn_CAPNGAM"},
+                                   "txt_SearcCablehBar", "btn_Search", "btn_Cancel"},
+                                  on(&SearchCableViewController::onRadioBtn),
+                                  on(&SearchCableViewController::onRadioBtnCableType),
+                                  on(&SearchCableViewController::onButtonSearch),
+                                  on(&SearchCableViewController::onButtonCancel));
+    views_ = views;
+    setView(views.root);
+    btn_searchCable_ = views.byName;
+    btn_searchRadius_ = views.byRadius;
+    btn_ADSL_ = views.cableTypes[0];
+    btn_FTTH_ = views.cableTypes[1];
+    btn_PON_ = views.cableTypes[2];
+    btn_CAPNGAM_ = views.cableTypes[3];
+    txt_SearcCablehBar_ = views.searchBar;
+    btn_Search_ = views.searchButton;
+    btn_Cancel_ = views.cancelButton;
 }
 
 void SearchCableViewController::viewDidLoad() {
@@ -112,15 +63,8 @@ void SearchCableViewController::viewDidLoad() {
     txt_SearcCablehBar_->setDelegate(std::static_pointer_cast<UISearchBarDelegate>(sharedAs<SearchCableViewController>()));
     setCurrentObjectType("cable");
     layoutView();
-    for (auto& button : {btn_ADSL_, btn_FTTH_, btn_PON_, btn_CAPNGAM_}) button->layer()->setCornerRadius(15);
     dismiss();
-    btn_Cancel_->setBackgroundColor(UIColor::colorWithWhite(2.0 / 3, 0.7));
-    btn_Search_->setBackgroundColor(UIColor::colorWithRed(23 / 255.0, 125 / 255.0, 1, 1));
-    for (auto& button : {btn_Cancel_, btn_Search_}) {
-        button->layer()->setCornerRadius(8);
-        button->layer()->setBorderWidth(1);
-        button->layer()->setBorderColor(UIColor::lightTextColor());
-    }
+    SearchPanelLayout::style(views_);
     CGRect bar = txt_SearcCablehBar_->frame();
     createTableView(CGRectMake(bar.origin.x, bar.origin.y + bar.size.height, view()->frame().size.width, 250));
     tableView()->setHidden(true);
@@ -155,14 +99,10 @@ void SearchCableViewController::returnSearchType() {
 
 void SearchCableViewController::returnCurrentCableType() {
     setCurrentCableType("2");
-    auto selected = btn_ADSL_->selectedButton();
-    if (!selected) return;
-    const std::shared_ptr<RadioButton>* buttons[] = {&btn_ADSL_, &btn_FTTH_, &btn_PON_, &btn_CAPNGAM_};
-    for (size_t i = 0; i < std::size(kTypeButtons); ++i) {
-        if (*buttons[i] != selected) continue;
-        setCurrentCableType(kTypeButtons[i].code);
-        ShareDataSearch::instance()->setSavecabletype(kTypeButtons[i].code);
-    }
+    auto code = SearchPanelLayout::selectedCableType(views_);
+    if (!code) return;
+    setCurrentCableType(*code);
+    ShareDataSearch::instance()->setSavecabletype(*code);
 }
 
 void SearchCableViewController::needEnableButtonsObject(bool enable) {
@@ -174,12 +114,7 @@ void SearchCableViewController::needEnableButtonsObject(bool enable) {
 
 bool SearchCableViewController::shouldChangeTextInRange(const std::shared_ptr<UISearchBar>& searchBar, NSRange,
                                                         const std::string& replacement) {
-    if (!radiusMode() || replacement.empty()) return true;
-    int64_t value = TextNumbers::integerValue(searchBar->text());
-    if (value < 0 || value > kMaxRadius / 10) return false;
-    if (value < kMaxRadius / 10) return true;
-    // At 50 only a 0 may follow, which makes 500.
-    return TextNumbers::integerValue(replacement) <= 0;
+    return !radiusMode() || SearchPanelLayout::radiusKeystrokeAllowed(searchBar->text(), replacement);
 }
 
 void SearchCableViewController::textDidChange(const std::shared_ptr<UISearchBar>&, const std::string& text) {
@@ -261,14 +196,7 @@ void SearchCableViewController::reportRefusal(const std::string& code, const std
 }
 
 void SearchCableViewController::showAlertBoxLostSession(const std::string& title, const std::string& message) {
-    VeveHelper::showAlertVCtrlYesNo(
-        nullptr, title, message, "Đăng nhập",
-        [] {
-            auto signIn = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LoginViewController");
-            auto top = UIApplication::sharedApplication().topMostViewController();
-            if (signIn && top) top->presentViewController(signIn, true);
-        },
-        std::string("Cancel"));
+    SearchPanelLayout::showSignInPrompt(title, message);
 }
 
 // ---------------------------------------------------------------------------
@@ -276,7 +204,7 @@ void SearchCableViewController::showAlertBoxLostSession(const std::string& title
 
 void SearchCableViewController::onSubmit() {
     if (radiusMode()) {
-        GetCablineSurveybyRadius(txt_SearcCablehBar_->text(), withoutBlanks(mylocation_), currentCableType());
+        GetCablineSurveybyRadius(txt_SearcCablehBar_->text(), SearchTexts::removingCharacters(mylocation_, " "), currentCableType());
         return;
     }
     std::string name = txt_SearcCablehBar_->getTextField() ? txt_SearcCablehBar_->text() : cableName();
@@ -284,7 +212,7 @@ void SearchCableViewController::onSubmit() {
 }
 
 void SearchCableViewController::getCableResult(const std::string& input, const std::string& cabType) {
-    std::string name = replaceAll(replaceAll(input, "/", "@"), "=>", "@@");
+    std::string name = SearchTexts::replacingOccurrences(SearchTexts::replacingOccurrences(input, "/", "@"), "=>", "@@");
     if (name.empty()) return;
     for (const char* refused : kRefused)
         if (name.find(refused) != std::string::npos) return;

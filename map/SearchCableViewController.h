@@ -15,6 +15,7 @@
 #include "foundation/controls/CustomUISearchbar.h"
 #include "map/SearchCableDelegate.h"
 #include "map/SearchOptionViewController.h"
+#include "map/SearchPanelLayout.h"
 #include "objects/NetworkRecords.h"
 
 class SearchCableViewController : public SearchOptionViewController,
@@ -106,4 +107,5 @@ private:
     std::optional<std::string> currentSearchType_;
     std::string mylocation_;
     std::weak_ptr<SearchCableDelegate> delegate_;
+    SearchPanelLayout::Views views_;
 };

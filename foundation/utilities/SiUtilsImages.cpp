@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "foundation/utilities/MarkerLabelImage.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/UIApplication.h"
@@ -61,6 +62,12 @@ std::shared_ptr<UIImage> SiUtils::iconMarkerPinWithHeight(double height, bool vi
 
 std::shared_ptr<UIImage> SiUtils::imageWithView(const std::string& markerTitle, const std::shared_ptr<UIImage>& image,
                                                 const UIColor& backgroundColor, const UIColor& stateColor) {
+    return MarkerLabelImage::image(markerTitle, image, backgroundColor, stateColor, MarkerLabelImage::Style{});
+}
+
+std::shared_ptr<UIImage> MarkerLabelImage::image(const std::string& markerTitle, const std::shared_ptr<UIImage>& image,
+                                                 const UIColor& backgroundColor, const UIColor& stateColor,
+                                                 const Style& labelStyle) {
     const UIFont font = UIFont::systemFontOfSize(17);
     CGSize title = ImageRenderer::measureText(markerTitle, font);
     if (title.height <= 0) title.height = ImageRenderer::lineHeight(font);
@@ -75,7 +82,8 @@ std::shared_ptr<UIImage> SiUtils::imageWithView(const std::string& markerTitle, 
     renderer.clipToRoundedRect(label, 6);
     renderer.fillRoundedRect(label, 6, backgroundColor);
     // The border lies inside the clipped corners, as a layer border does.
-    renderer.strokeRoundedRect(CGRectInset(label, 1.5, 1.5), 6, stateColor, 3);
+    const CGFloat border = labelStyle.borderWidth;
+    renderer.strokeRoundedRect(CGRectInset(label, border / 2, border / 2), 6, stateColor, border);
     TextStyle style;
     style.font = font;
     style.color = UIColor::blackColor();
@@ -83,8 +91,8 @@ std::shared_ptr<UIImage> SiUtils::imageWithView(const std::string& markerTitle, 
     renderer.restoreState();
 
     // The pointer, then the image over its foot.
-    if (auto arrow = UIImage::imageNamed("ic_downPole")) {
-        if (auto scaled = arrow->scaledToHeight(50, 2.0))
+    if (auto arrow = labelStyle.arrowImage.empty() ? nullptr : UIImage::imageNamed(labelStyle.arrowImage)) {
+        if (auto scaled = arrow->scaledToHeight(labelStyle.arrowHeight, 2.0))
             renderer.drawImageAsTemplate(*scaled, CGRectMake(width / 2 - 7.5, height - 15 - 7.5 - 22.5, 15, 45),
                                          stateColor);
     }

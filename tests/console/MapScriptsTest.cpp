@@ -108,7 +108,7 @@ TEST_F(FieldAppTest, TheQRReaderScriptShowsLabelsAndConfirmsWebAddresses) {
     EXPECT_TRUE(contains(label, "== Screen: QRCodeInfomationDetailViewController")) << label;
     EXPECT_TRUE(contains(label, "label 'textResult': \"HNIP0123-TD05\"")) << label;
     EXPECT_TRUE(contains(t.after("tap btnBack"), "== Screen: QRCodeReaderViewController"));
-    EXPECT_TRUE(contains(t.after("tap backBtn", 1), "== Screen: InfoViewController"));
+    EXPECT_TRUE(contains(t.after("tap backBtn", 1), "== Screen: SearchViewController"));
 
     std::string asked = t.after("qr https://operator.invalid/label/42", 1);
     EXPECT_TRUE(contains(asked, "== Alert: \"Thông Báo\" \"https://operator.invalid/label/42\" [OK] [Huỷ]")) << asked;
@@ -122,7 +122,7 @@ TEST_F(FieldAppTest, TheQRReaderScriptShowsLabelsAndConfirmsWebAddresses) {
 
     EXPECT_TRUE(contains(t.after("open QRCodeReaderViewController present", 3), "== Screen: QRCodeReaderViewController"));
     EXPECT_TRUE(contains(log, "Cannot use Back Camera")) << log;
-    EXPECT_TRUE(contains(t.after("tap backBtn", 3), "== Screen: InfoViewController"));
+    EXPECT_TRUE(contains(t.after("tap backBtn", 3), "== Screen: SearchViewController"));
 }
 
 // ---------------------------------------------------------------------------

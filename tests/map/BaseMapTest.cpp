@@ -147,20 +147,22 @@ TEST_F(MapTest, TheLeftBarButtonIsTheMenuAtTheRootAndBackWhenPushed) {
 TEST_F(MapTest, OpeningTheSideMenuOverAMapReloadsItsEntriesClosingDoesNot) {
     launchSignedIn();
     ASSERT_EQ(requestCountTo("GET", op("GetMenuByUserRight")), 1u);
-    // The information screen is no map: its menu opens without a reload.
-    ASSERT_TRUE(driver.openLeftMenu());
-    ASSERT_TRUE(driver.closeMenu());
-    testenv::pumpFor(0.1);
-    EXPECT_EQ(requestCountTo("GET", op("GetMenuByUserRight")), 1u);
-
-    ASSERT_TRUE(MenuDispatch::openPlain(container(), "AboutViewController"));
-    UIDriver::settle();
+    // The first screen is the map search screen: opening its menu reloads
+    // the entries, closing it does not.
     ASSERT_TRUE(driver.openLeftMenu());
     EXPECT_TRUE(waitForRequestsTo("GET", op("GetMenuByUserRight"), 2));
     ASSERT_TRUE(driver.closeMenu());
     testenv::pumpFor(0.1);
-    UIDriver::settle();
     EXPECT_EQ(requestCountTo("GET", op("GetMenuByUserRight")), 2u);
+
+    ASSERT_TRUE(MenuDispatch::openPlain(container(), "AboutViewController"));
+    UIDriver::settle();
+    ASSERT_TRUE(driver.openLeftMenu());
+    EXPECT_TRUE(waitForRequestsTo("GET", op("GetMenuByUserRight"), 3));
+    ASSERT_TRUE(driver.closeMenu());
+    testenv::pumpFor(0.1);
+    UIDriver::settle();
+    EXPECT_EQ(requestCountTo("GET", op("GetMenuByUserRight")), 3u);
 }
 
 TEST_F(MapTest, TheTableMenuIsNotReloadedByTheMapHook) {
