@@ -17,6 +17,7 @@
 #include "plotting/PlottingScreens.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellScreens.h"
+#include "star_rating/StarRatingScreens.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ void launchApplication() {
     registerMapScreens();
     registerPlottingScreens();
     registerChecklistHubScreens();
+    registerStarRatingScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();
