@@ -312,6 +312,7 @@ void POPStarRateStep5ViewController::showResultRating() {
     int stars = starsForTotal(total);
     for (int i = 0; i < stars; ++i) {
         auto star = std::make_shared<UIImageView>(CGRectMake(22.0 * i, 0, 24, 24));
+        star->setOutletName("ic_star");
         star->setBackgroundColor(UIColor::whiteColor());
         star->setImage(SiUtils::imageWithImageHeight(UIImage::imageNamed("ic_star"), 24));
         starRateView_->addSubview(star);
