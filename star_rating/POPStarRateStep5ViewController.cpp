@@ -314,7 +314,9 @@ void POPStarRateStep5ViewController::showResultRating() {
         auto star = std::make_shared<UIImageView>(CGRectMake(22.0 * i, 0, 24, 24));
         star->setOutletName("ic_star");
         star->setBackgroundColor(UIColor::whiteColor());
-        star->setImage(SiUtils::imageWithImageHeight(UIImage::imageNamed("ic_star"), 24));
+        // The 24-point frame draws the picture 24 points high.
+        star->setImage(UIImage::imageNamed("ic_star"));
+        star->setContentMode(UIViewContentModeScaleAspectFit);
         starRateView_->addSubview(star);
     }
 }
