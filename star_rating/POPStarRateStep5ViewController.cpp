@@ -140,9 +140,7 @@ NSInteger POPStarRateStep5ViewController::numberOfSectionsInTableView(const std:
 
 std::optional<std::string> POPStarRateStep5ViewController::titleForHeaderInSection(
     const std::shared_ptr<UITableView>&, NSInteger section) {
-    auto& groups = step5Groups();
-    if (section < 0 || section >= static_cast<NSInteger>(groups.size())) return std::nullopt;
-    return groups[static_cast<size_t>(section)]->title();
+    return StarGroupTable::title(step5Groups(), section);
 }
 
 void POPStarRateStep5ViewController::willDisplayHeaderView(const std::shared_ptr<UITableView>& tableView,
@@ -152,17 +150,11 @@ void POPStarRateStep5ViewController::willDisplayHeaderView(const std::shared_ptr
 
 NSInteger POPStarRateStep5ViewController::numberOfRowsInSection(const std::shared_ptr<UITableView>&,
                                                                 NSInteger section) {
-    auto& groups = step5Groups();
-    if (section < 0 || section >= static_cast<NSInteger>(groups.size())) return 0;
-    return static_cast<NSInteger>(groups[static_cast<size_t>(section)]->children().size());
+    return StarGroupTable::rows(step5Groups(), section);
 }
 
 std::shared_ptr<ChildrenAttributeRateModel> POPStarRateStep5ViewController::criterionAt(const NSIndexPath& indexPath) {
-    auto& groups = step5Groups();
-    if (indexPath.section < 0 || indexPath.section >= static_cast<NSInteger>(groups.size())) return nullptr;
-    const auto& children = groups[static_cast<size_t>(indexPath.section)]->children();
-    if (indexPath.row < 0 || indexPath.row >= static_cast<NSInteger>(children.size())) return nullptr;
-    return children[static_cast<size_t>(indexPath.row)];
+    return StarGroupTable::criterion(step5Groups(), indexPath.section, indexPath.row);
 }
 
 CGFloat POPStarRateStep5ViewController::rowHeight(const ParentAttributeRateModel& group, size_t groupIndex,
@@ -181,10 +173,8 @@ CGFloat POPStarRateStep5ViewController::rowHeight(const ParentAttributeRateModel
 
 CGFloat POPStarRateStep5ViewController::heightForRowAtIndexPath(const std::shared_ptr<UITableView>&,
                                                                 const NSIndexPath& indexPath) {
-    auto& groups = step5Groups();
-    if (indexPath.section < 0 || indexPath.section >= static_cast<NSInteger>(groups.size())) return 44;
-    return rowHeight(*groups[static_cast<size_t>(indexPath.section)], static_cast<size_t>(indexPath.section),
-                     static_cast<size_t>(indexPath.row));
+    auto group = StarGroupTable::group(step5Groups(), indexPath.section);
+    return group ? rowHeight(*group, static_cast<size_t>(indexPath.section), static_cast<size_t>(indexPath.row)) : 44;
 }
 
 std::shared_ptr<UITableViewCell> POPStarRateStep5ViewController::cellForRowAtIndexPath(

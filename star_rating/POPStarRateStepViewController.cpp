@@ -144,9 +144,7 @@ NSInteger POPStarRateStepViewController::numberOfSectionsInTableView(const std::
 std::optional<std::string> POPStarRateStepViewController::titleForHeaderInSection(const std::shared_ptr<UITableView>&,
                                                                                  NSInteger section) {
     if (traits_.step == 4) return std::nullopt;
-    auto& list = groups();
-    if (section < 0 || section >= static_cast<NSInteger>(list.size())) return std::nullopt;
-    return list[static_cast<size_t>(section)]->title();
+    return StarGroupTable::title(groups(), section);
 }
 
 void POPStarRateStepViewController::willDisplayHeaderView(const std::shared_ptr<UITableView>& tableView,
@@ -156,17 +154,11 @@ void POPStarRateStepViewController::willDisplayHeaderView(const std::shared_ptr<
 
 NSInteger POPStarRateStepViewController::numberOfRowsInSection(const std::shared_ptr<UITableView>&,
                                                                NSInteger section) {
-    auto& list = groups();
-    if (section < 0 || section >= static_cast<NSInteger>(list.size())) return 0;
-    return static_cast<NSInteger>(list[static_cast<size_t>(section)]->children().size());
+    return StarGroupTable::rows(groups(), section);
 }
 
 std::shared_ptr<ChildrenAttributeRateModel> POPStarRateStepViewController::criterionAt(const NSIndexPath& indexPath) {
-    auto& list = groups();
-    if (indexPath.section < 0 || indexPath.section >= static_cast<NSInteger>(list.size())) return nullptr;
-    const auto& children = list[static_cast<size_t>(indexPath.section)]->children();
-    if (indexPath.row < 0 || indexPath.row >= static_cast<NSInteger>(children.size())) return nullptr;
-    return children[static_cast<size_t>(indexPath.row)];
+    return StarGroupTable::criterion(groups(), indexPath.section, indexPath.row);
 }
 
 bool POPStarRateStepViewController::isLongTitle(const std::string& title) const {
@@ -186,9 +178,8 @@ CGFloat POPStarRateStepViewController::rowHeight(const ParentAttributeRateModel&
 
 CGFloat POPStarRateStepViewController::heightForRowAtIndexPath(const std::shared_ptr<UITableView>&,
                                                                const NSIndexPath& indexPath) {
-    auto& list = groups();
-    if (indexPath.section < 0 || indexPath.section >= static_cast<NSInteger>(list.size())) return 44;
-    return rowHeight(*list[static_cast<size_t>(indexPath.section)], static_cast<size_t>(indexPath.row));
+    auto group = StarGroupTable::group(groups(), indexPath.section);
+    return group ? rowHeight(*group, static_cast<size_t>(indexPath.row)) : 44;
 }
 
 std::shared_ptr<UITableViewCell> POPStarRateStepViewController::cellForRowAtIndexPath(

@@ -120,3 +120,26 @@ std::shared_ptr<LinkImageModel> StarRateParsers::parseImage(const nlohmann::json
     image->setTitle(starText(object, "label"));
     return image;
 }
+
+std::shared_ptr<ParentAttributeRateModel> StarGroupTable::group(const StarGroupList& groups, long section) {
+    if (section < 0 || section >= static_cast<long>(groups.size())) return nullptr;
+    return groups[static_cast<size_t>(section)];
+}
+
+std::optional<std::string> StarGroupTable::title(const StarGroupList& groups, long section) {
+    auto shown = group(groups, section);
+    if (!shown) return std::nullopt;
+    return shown->title();
+}
+
+long StarGroupTable::rows(const StarGroupList& groups, long section) {
+    auto shown = group(groups, section);
+    return shown ? static_cast<long>(shown->children().size()) : 0;
+}
+
+std::shared_ptr<ChildrenAttributeRateModel> StarGroupTable::criterion(const StarGroupList& groups, long section,
+                                                                      long row) {
+    auto shown = group(groups, section);
+    if (!shown || row < 0 || row >= static_cast<long>(shown->children().size())) return nullptr;
+    return shown->children()[static_cast<size_t>(row)];
+}

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,16 @@ public:
 };
 
 using StarGroupList = std::vector<std::shared_ptr<ParentAttributeRateModel>>;
+
+// The groups of a step as the step screens' tables show them: a section a
+// group, a row a criterion; places outside the lists hold nothing.
+namespace StarGroupTable {
+// The group of a section, or nothing.
+std::shared_ptr<ParentAttributeRateModel> group(const StarGroupList& groups, long section);
+std::optional<std::string> title(const StarGroupList& groups, long section);
+long rows(const StarGroupList& groups, long section);
+std::shared_ptr<ChildrenAttributeRateModel> criterion(const StarGroupList& groups, long section, long row);
+}  // namespace StarGroupTable
 
 // The mapping from the rating document's objects to the records.
 namespace StarRateParsers {

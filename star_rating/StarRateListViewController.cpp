@@ -22,7 +22,6 @@ namespace {
 constexpr const char* kStarSearchCell = "SimpleTableItem";
 constexpr CGFloat kStarTabHeight = 43;
 constexpr CGFloat kStarTabTop = 64;
-constexpr int kStarMapMode = 8;
 
 UIColor starRgb(int red, int green, int blue) {
     return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1);
@@ -456,22 +455,8 @@ void StarRateListViewController::checkLocation(const std::shared_ptr<CustomButto
     auto& rows = tabList();
     auto index = button->index().row;
     if (index < 0 || index >= static_cast<NSInteger>(rows.size())) return;
-    auto record = mapRow(*rows[static_cast<size_t>(index)]);
-    auto screen = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "SearchViewController");
-    auto map = std::dynamic_pointer_cast<ChecklistMapScreen>(screen);
-    auto navigation = navigationController();
-    if (!map || !navigation) {
+    if (!ChecklistMapScreen::pushShowing(navigationController(), mapRow(*rows[static_cast<size_t>(index)])))
         std::cerr << "StarRateListViewController: the map search screen is not available; nothing opens\n";
-        return;
-    }
-    map->setSearch_type(kStarMapMode);
-    std::weak_ptr<UIViewController> weakMap = screen;
-    map->setCompletePushViewHandler([weakMap, record] {
-        auto shown = std::dynamic_pointer_cast<ChecklistMapScreen>(weakMap.lock());
-        if (!shown) return;
-        if (auto handler = shown->completedHandler()) handler(record);
-    });
-    navigation->pushViewController(screen, true);
 }
 
 // ==== Search =============================================================================
