@@ -9,6 +9,7 @@
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
 #include "platform/core/Dispatch.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "star_rating/POPStarRateStep5ViewController.h"
 #include "star_rating/StarRatingDocument.h"
@@ -84,14 +85,24 @@ TEST(StarStep5Stars, TotalsGiveOneToFiveStars) {
 
 TEST_F(StarStep5Test, FourPhotographsAreUploadedAndFiledBeforeTheDocumentIsPosted) {
     backend.on("POST", "/files/upload",
-               std::vector<FakeResponse>{startest::stored("k0"), startest::stored("k1"), startest::stored("k2"),
-                                         startest::stored("k3")});
-    backend.on("POST", "/apis/starpop/starPopDetail", startest::answer("0", "Cập nhật thành công"));
+               std::vector<FakeResponse>{startest::stored("k0").withDelay(0.2), startest::stored("k1").withDelay(0.2),
+                                         startest::stored("k2").withDelay(0.2), startest::stored("k3").withDelay(0.2)});
+    backend.on("POST", "/apis/starpop/starPopDetail", startest::answer("0", "Cập nhật thành công").withDelay(0.3));
     auto step = openStep5(failing(4));
     for (size_t row = 0; row < 4; ++row) take(row);
-    pressUpdate();
-    ASSERT_TRUE(testenv::pumpUntil([&] { return !postedDocument().is_null(); }));
+    ASSERT_TRUE(driver.tap("bt_Update"));
+    Clock::advance(0.4);
+    // The bar as it stands while the photographs go.
+    std::vector<float> bar;
+    ASSERT_TRUE(testenv::pumpUntil(
+        [&] {
+            if (auto overlay = step->hud(); overlay && (bar.empty() || bar.back() != overlay->progress()))
+                bar.push_back(overlay->progress());
+            return driver.topAlert().has_value();
+        },
+        10));
     settle();
+    EXPECT_EQ(bar, (std::vector<float>{0, 0.25, 0.5, 0.75, 1}));
     auto requests = backend.requests();
     ASSERT_GE(requests.size(), 5u);
     EXPECT_EQ(requests.back().path, "/apis/starpop/starPopDetail") << "the document goes last";
