@@ -329,10 +329,10 @@ void POPStarRateStepViewController::showCamera(const NSIndexPath& indexPath) {
         return;
     }
     if (slot.isStored() && !slot.link->link_download().empty()) {
-        auto viewer = std::make_shared<UIImageView>(CGRectMake(0, 0, 467, 467));
-        ImageDownloader::setImageWithURL(viewer, "http://" + slot.link->link_download(),
-                                         traits_.step == 1 ? UIImage::imageNamed("error") : nullptr);
-        showFullScreen(viewer->image());
+        // The row's photo view has loaded the download (or shows the
+        // placeholder while it loads).
+        auto cell = std::dynamic_pointer_cast<AttributeRateCell>(tb_outsidePOP_->cellForRowAtIndexPath(indexPath));
+        showFullScreen(cell ? cell->imageRate()->image() : nullptr);
         return;
     }
     if (rating) {
