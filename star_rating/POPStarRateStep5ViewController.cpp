@@ -422,6 +422,11 @@ void POPStarRateStep5ViewController::replaceLinkUploadedImage(StarGroupList& gro
 
 std::string POPStarRateStep5ViewController::createJSON() { return StarRatingDocument::createJSON(*step5State()); }
 
+nlohmann::ordered_json POPStarRateStep5ViewController::createStepDict(const StarGroupList& groups,
+                                                                     const std::string& title) {
+    return StarRatingDocument::createStepDict(groups, title);
+}
+
 void POPStarRateStep5ViewController::uploadAllInfo() {
     auto weak = weakStep5();
     auto finish = [weak] {

@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/controls/CustomControls.h"
 #include "platform/location/Location.h"
 #include "platform/ui/UIKit.h"
@@ -91,6 +93,7 @@ public:
     static void replaceLinkUploadedImage(StarGroupList& groups, int32_t section, int32_t row,
                                          const std::shared_ptr<LinkImageModel>& link);
     std::string createJSON();
+    static nlohmann::ordered_json createStepDict(const StarGroupList& groups, const std::string& title);
     void uploadAllInfo();
 
 private:

@@ -432,6 +432,10 @@ void POPStarRateStepViewController::didFinishSavingWithError(const std::optional
 }
 
 void POPStarRateStepViewController::displayImages(const std::string& localIdentifier) {
+    getAssetsFromLibrary(localIdentifier);
+}
+
+void POPStarRateStepViewController::getAssetsFromLibrary(const std::string& localIdentifier) {
     char data[96];
     std::snprintf(data, sizeof data, "%d_%ld_%ld", traits_.step, static_cast<long>(currentImageIndex_.section),
                   static_cast<long>(currentImageIndex_.row));

@@ -112,6 +112,9 @@ public:
     // The stamped photograph has been written to the album (or failed to be).
     void didFinishSavingWithError(const std::optional<NSError>& error, const std::string& localIdentifier);
     void displayImages(const std::string& localIdentifier);
+    // The photograph just written to the album, read back by its identifier
+    // and attached to the row of the last photo tap.
+    void getAssetsFromLibrary(const std::string& localIdentifier);
     // The last position as "(%f, %f)".
     std::string deviceLocation() const;
 
