@@ -7,7 +7,7 @@ namespace {
 
 std::string starText(const nlohmann::json& object, const char* key) { return RecordReaders::valueText(object, key); }
 
-void readScores(ChildrenAttributeRateModel& criterion, const nlohmann::json& object) {
+void readStarScores(ChildrenAttributeRateModel& criterion, const nlohmann::json& object) {
     criterion.setComment(starText(object, "comment"));
     criterion.setScore_low(starText(object, "score_low"));
     criterion.setScore_high(starText(object, "score_high"));
@@ -16,7 +16,7 @@ void readScores(ChildrenAttributeRateModel& criterion, const nlohmann::json& obj
     criterion.setStatus(starText(object, "status"));
 }
 
-void readImages(ChildrenAttributeRateModel& criterion, const nlohmann::json& object) {
+void readStarImages(ChildrenAttributeRateModel& criterion, const nlohmann::json& object) {
     std::vector<StarPhotoSlot> slots;
     auto it = object.find("images");
     if (it != object.end() && it->is_array())
@@ -24,7 +24,7 @@ void readImages(ChildrenAttributeRateModel& criterion, const nlohmann::json& obj
     criterion.setImages(std::move(slots));
 }
 
-void setFlag(std::vector<bool>& flags, size_t r, bool on) {
+void setStarFlag(std::vector<bool>& flags, size_t r, bool on) {
     if (r >= flags.size()) flags.resize(r + 1, false);
     flags[r] = on;
 }
@@ -72,20 +72,20 @@ ChildrenAttributeRateModel& ChildrenAttributeRateModel::parseAttributeRateWith(c
     if (!object.is_object()) return *this;
     set_id(starText(object, "id"));
     setTitle(starText(object, "title"));
-    readImages(*this, object);
-    readScores(*this, object);
+    readStarImages(*this, object);
+    readStarScores(*this, object);
     return *this;
 }
 
 void ParentAttributeRateModel::setRowFlag(size_t r, bool on) {
     auto flags = arrayForBoolStatus();
-    setFlag(flags, r, on);
+    setStarFlag(flags, r, on);
     setArrayForBoolStatus(std::move(flags));
 }
 
 void ParentAttributeRateModel::setFullTitleFlag(size_t r, bool on) {
     auto flags = arrayForBoolFullTitle();
-    setFlag(flags, r, on);
+    setStarFlag(flags, r, on);
     setArrayForBoolFullTitle(std::move(flags));
 }
 
@@ -100,7 +100,7 @@ std::shared_ptr<ChildrenAttributeRateModel> StarRateParsers::parseAttributeRateN
     if (!object.is_object()) return criterion;
     criterion->set_id(starText(object, "id"));
     criterion->setTitle(starText(object, "title"));
-    readScores(*criterion, object);
+    readStarScores(*criterion, object);
     return criterion;
 }
 

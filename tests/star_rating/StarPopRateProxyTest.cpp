@@ -18,30 +18,30 @@ using nlohmann::json;
 namespace {
 
 // One callback of a request, as text.
-struct Outcome {
+struct StarOutcome {
     std::vector<std::string> calls;
 };
 
-StarPopRateProxy::ListCompletion listInto(Outcome& out) {
+StarPopRateProxy::ListCompletion listInto(StarOutcome& out) {
     return [&out](const auto& rows, const std::string& code, const std::string& message) {
         out.calls.push_back("completion " + std::string(rows ? std::to_string(rows->size()) + " rows" : "none") + " " +
                             code + " " + message);
     };
 }
 
-StarPopRateProxy::SendCompletion sendInto(Outcome& out) {
+StarPopRateProxy::SendCompletion sendInto(StarOutcome& out) {
     return [&out](const auto& result, const std::string& code, const std::string& message) {
         out.calls.push_back("completion " + std::string(result ? "result" : "none") + " " + code + " " + message);
     };
 }
 
-StarPopRateProxy::DetailCompletion detailInto(Outcome& out) {
+StarPopRateProxy::DetailCompletion detailInto(StarOutcome& out) {
     return [&out](const auto& document, const std::string& code, const std::string& message) {
         out.calls.push_back("completion " + std::string(document ? "document" : "none") + " " + code + " " + message);
     };
 }
 
-BaseProxy::ErrorHandler errorInto(Outcome& out) {
+BaseProxy::ErrorHandler errorInto(StarOutcome& out) {
     return [&out](const NSError& error) { out.calls.push_back("error " + error.domain + " " + std::to_string(error.code)); };
 }
 
@@ -49,8 +49,8 @@ class StarPopRateProxyTest : public StarTest {
 protected:
     // Runs the request and waits for its callback, then a little longer so
     // that a second callback would show.
-    Outcome run(const std::function<void(StarPopRateProxy&, Outcome&)>& request) {
-        Outcome out;
+    StarOutcome run(const std::function<void(StarPopRateProxy&, StarOutcome&)>& request) {
+        StarOutcome out;
         request(*state(), out);
         testenv::pumpUntil([&] { return !out.calls.empty(); });
         testenv::pumpFor(0.2);
@@ -63,7 +63,7 @@ protected:
 TEST_F(StarPopRateProxyTest, EachOperationSendsItsMethodAddressAndHeaders) {
     struct Case {
         std::string name;
-        std::function<void(StarPopRateProxy&, Outcome&)> request;
+        std::function<void(StarPopRateProxy&, StarOutcome&)> request;
         std::string method;
         std::string target;
         std::string body;

@@ -17,8 +17,8 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kUserList = "/DoriDararid.svc/StarPOP_GetListByUser/";
-const std::string kObserverList = "/DoriDararid.svc/StarPOP_GetListByQSV/";
+const std::string kStarUserList = "/DoriDararid.svc/StarPOP_GetListByUser/";
+const std::string kStarObserverList = "/DoriDararid.svc/StarPOP_GetListByQSV/";
 
 class StarRateListTest : public StarTest {
 protected:
@@ -39,8 +39,8 @@ protected:
 }  // namespace
 
 TEST_F(StarRateListTest, EachTriggerAsksForItsFilterAndPage) {
-    backend.onGetPrefix(kUserList, startest::rows({startest::row("SP-1", "0"), startest::row("SP-9", "1")}));
-    auto list = open("ListPopEvaluateViewController", kUserList);
+    backend.onGetPrefix(kStarUserList, startest::rows({startest::row("SP-1", "0"), startest::row("SP-9", "1")}));
+    auto list = open("ListPopEvaluateViewController", kStarUserList);
     EXPECT_EQ(list->arrDeActive().size(), 1u);
     EXPECT_EQ(list->arrActive().size(), 1u);
     const std::vector<std::function<DriverResult()>> triggers = {
@@ -49,21 +49,21 @@ TEST_F(StarRateListTest, EachTriggerAsksForItsFilterAndPage) {
         [&] { return driver.scrollToEnd("tableView"); }, [&] { return driver.tap("btDeActive"); },
     };
     for (const auto& trigger : triggers) {
-        size_t before = requestsStartingWith(kUserList).size();
+        size_t before = requestsStartingWith(kStarUserList).size();
         ASSERT_TRUE(trigger());
-        ASSERT_TRUE(testenv::pumpUntil([&] { return requestsStartingWith(kUserList).size() > before; }));
+        ASSERT_TRUE(testenv::pumpUntil([&] { return requestsStartingWith(kStarUserList).size() > before; }));
         settle();
     }
-    EXPECT_EQ(listTargets(kUserList), (std::vector<std::string>{"2/1/10", "0/2/10", "0/3/10", "1/1/10", "1/1/10",
+    EXPECT_EQ(listTargets(kStarUserList), (std::vector<std::string>{"2/1/10", "0/2/10", "0/3/10", "1/1/10", "1/1/10",
                                                                 "1/2/10", "0/1/10"}));
 }
 
 TEST_F(StarRateListTest, ALateAnswerForTheOtherTabChangesNothing) {
-    backend.on("GET", kUserList + "2/1/10", startest::rows({startest::row("SP-1", "0")}));
-    auto list = open("ListPopEvaluateViewController", kUserList);
-    backend.on("GET", kUserList + "0/1/10",
+    backend.on("GET", kStarUserList + "2/1/10", startest::rows({startest::row("SP-1", "0")}));
+    auto list = open("ListPopEvaluateViewController", kStarUserList);
+    backend.on("GET", kStarUserList + "0/1/10",
                startest::rows({startest::row("SP-LATE", "0"), startest::row("SP-LATE2", "1")}).withDelay(0.6));
-    backend.on("GET", kUserList + "1/1/10", startest::rows({startest::row("SP-9", "1")}));
+    backend.on("GET", kStarUserList + "1/1/10", startest::rows({startest::row("SP-9", "1")}));
     ASSERT_TRUE(driver.tap("btDeActive"));
     ASSERT_TRUE(driver.tap("btActive"));
     settle(1.2);
@@ -83,12 +83,12 @@ TEST_F(StarRateListTest, ARowOpensInTheModeOfItsListTabAndState) {
         bool waiting;
     };
     const std::vector<Case> cases = {
-        {"ListPopEvaluateViewController", kUserList, "btDeActive", "0", false, false},
-        {"ListPopEvaluateViewController", kUserList, "btDeActive", "2", true, false},
-        {"ListPopEvaluateViewController", kUserList, "btActive", "1", true, false},
-        {"ListPopConfirmFromObserverViewController", kObserverList, "btDeActive", "0", false, true},
-        {"ListPopConfirmFromObserverViewController", kObserverList, "btDeActive", "2", true, false},
-        {"ListPopConfirmFromObserverViewController", kObserverList, "btActive", "1", true, false},
+        {"ListPopEvaluateViewController", kStarUserList, "btDeActive", "0", false, false},
+        {"ListPopEvaluateViewController", kStarUserList, "btDeActive", "2", true, false},
+        {"ListPopEvaluateViewController", kStarUserList, "btActive", "1", true, false},
+        {"ListPopConfirmFromObserverViewController", kStarObserverList, "btDeActive", "0", false, true},
+        {"ListPopConfirmFromObserverViewController", kStarObserverList, "btDeActive", "2", true, false},
+        {"ListPopConfirmFromObserverViewController", kStarObserverList, "btActive", "1", true, false},
     };
     backend.on("GET", "/apis/starpop/starPopDetail", startest::detail(startest::rating("SP-1", {})));
     for (const auto& c : cases) {
@@ -121,11 +121,11 @@ TEST_F(StarRateListTest, OnlyADocumentOpensARating) {
         {startest::answer("3", "x"), "Thông Báo / Mất session, vui lòng đăng nhập lại!"},
         {FakeResponse::withStatus(500), ""},
     };
-    backend.onGetPrefix(kUserList, startest::rows({startest::row("SP-1", "0")}));
+    backend.onGetPrefix(kStarUserList, startest::rows({startest::row("SP-1", "0")}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.alert);
         backend.on("GET", "/apis/starpop/starPopDetail", c.answer);
-        auto list = open("ListPopEvaluateViewController", kUserList);
+        auto list = open("ListPopEvaluateViewController", kStarUserList);
         ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
         ASSERT_TRUE(testenv::pumpUntil([&] { return !requestsStartingWith("/apis/starpop/").empty(); }));
         settle(0.4);
@@ -138,9 +138,9 @@ TEST_F(StarRateListTest, OnlyADocumentOpensARating) {
 }
 
 TEST_F(StarRateListTest, ASearchShowsTheHitsOfTheTabAndAChosenHitBecomesTheOnlyRow) {
-    backend.onGetPrefix(kObserverList, startest::rows({startest::row("SQ-1", "0"), startest::row("SQ-2", "0")}));
-    backend.on("GET", kObserverList + "2/P", startest::rows({startest::row("SP-1", "1")}));
-    auto list = open("ListPopConfirmFromObserverViewController", kObserverList);
+    backend.onGetPrefix(kStarObserverList, startest::rows({startest::row("SQ-1", "0"), startest::row("SQ-2", "0")}));
+    backend.on("GET", kStarObserverList + "2/P", startest::rows({startest::row("SP-1", "1")}));
+    auto list = open("ListPopConfirmFromObserverViewController", kStarObserverList);
     ASSERT_TRUE(driver.tap("btActive"));
     settle();
     backend.clearRequests();

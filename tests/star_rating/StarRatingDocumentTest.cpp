@@ -15,12 +15,12 @@ namespace {
 
 class StarRatingDocumentTest : public StarTest {};
 
-json storedImage(const std::string& key) { return json::array({{{"link", key}, {"label", "danhgia"}}}); }
+json storedStarImage(const std::string& key) { return json::array({{{"link", key}, {"label", "danhgia"}}}); }
 
 }  // namespace
 
 TEST_F(StarRatingDocumentTest, ADocumentReadAndWrittenBackKeepsItsValuesAndForms) {
-    json numeric = startest::criterion("C2", "0", "0", storedImage("key-2"));
+    json numeric = startest::criterion("C2", "0", "0", storedStarImage("key-2"));
     numeric["score"] = 5;
     numeric["score_high"] = 10;
     numeric["comment"] = nullptr;
@@ -28,7 +28,7 @@ TEST_F(StarRatingDocumentTest, ADocumentReadAndWrittenBackKeepsItsValuesAndForms
     noImages.erase("images");
     json document = startest::rating("SP-1", {startest::criterion("C1", "50", "1"), numeric, noImages},
                                      {startest::criterion("C4", "100", "1"), startest::criterion("C5", "0", "0",
-                                                                                                  storedImage("key-5"))});
+                                                                                                  storedStarImage("key-5"))});
     auto proxy = state();
     StarRatingDocument::read(*proxy, document);
     proxy->setScoreStep(1, 400);
@@ -51,7 +51,7 @@ TEST_F(StarRatingDocumentTest, ADocumentReadAndWrittenBackKeepsItsValuesAndForms
     EXPECT_EQ(criteria[1]["score"], "5") << "a criterion number is written as its text";
     EXPECT_EQ(criteria[1]["score_high"], "10");
     EXPECT_EQ(criteria[1]["comment"], "");
-    EXPECT_EQ(criteria[1]["images"], storedImage("key-2"));
+    EXPECT_EQ(criteria[1]["images"], storedStarImage("key-2"));
     EXPECT_EQ(criteria[2]["images"], json::array()) << "a missing list of photographs is an empty one";
 
     const json& step4 = rating["data"]["step4"];
@@ -106,8 +106,8 @@ TEST_F(StarRatingDocumentTest, ThePhotoSlotsAreWrittenAsLinkAndLabel) {
     children[1]->setPhotoSlot(StarPhotoSlot::stored(placeholder));
     children[2]->setPhotoSlot(StarPhotoSlot::null());
     json criteria = json::parse(StarRatingDocument::createJSON(*proxy))["data"]["data"]["step1"]["data"][0]["data1"];
-    EXPECT_EQ(criteria[0]["images"], storedImage("key-1"));
-    EXPECT_EQ(criteria[1]["images"], storedImage(""));
+    EXPECT_EQ(criteria[0]["images"], storedStarImage("key-1"));
+    EXPECT_EQ(criteria[1]["images"], storedStarImage(""));
     EXPECT_EQ(criteria[2]["images"], json::array());
 }
 

@@ -54,7 +54,7 @@ protected:
     std::shared_ptr<UIViewController> root;
 };
 
-std::vector<json> failing(size_t count) {
+std::vector<json> failingCriteria(size_t count) {
     std::vector<json> criteria;
     for (size_t i = 0; i < count; ++i) criteria.push_back(startest::criterion("C" + std::to_string(i), "0", "0"));
     return criteria;
@@ -88,7 +88,7 @@ TEST_F(StarStep5Test, FourPhotographsAreUploadedAndFiledBeforeTheDocumentIsPoste
                std::vector<FakeResponse>{startest::stored("k0").withDelay(0.2), startest::stored("k1").withDelay(0.2),
                                          startest::stored("k2").withDelay(0.2), startest::stored("k3").withDelay(0.2)});
     backend.on("POST", "/apis/starpop/starPopDetail", startest::answer("0", "Cập nhật thành công").withDelay(0.3));
-    auto step = openStep5(failing(4));
+    auto step = openStep5(failingCriteria(4));
     for (size_t row = 0; row < 4; ++row) take(row);
     ASSERT_TRUE(driver.tap("bt_Update"));
     Clock::advance(0.4);
@@ -148,7 +148,7 @@ TEST_F(StarStep5Test, ARefusedPhotographStopsTheRunAndARetrySendsOnlyWhatIsLeft)
                                          FakeResponse::json(FakeBackend::envelopeResults("1", "Từ chối", "null")),
                                          startest::stored("k1")});
     backend.on("POST", "/apis/starpop/starPopDetail", startest::answer("0", "Đã lưu"));
-    auto step = openStep5(failing(2));
+    auto step = openStep5(failingCriteria(2));
     take(0);
     auto second = take(1);
     pressUpdate();
