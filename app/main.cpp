@@ -21,6 +21,7 @@
 #include "plotting/PlottingScreens.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellScreens.h"
+#include "star_rating/StarRatingScreens.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void launchApplication() {
     registerOutsidePlantScreens();
     registerOutdoorScreens();
     registerBuildingScreens();
+    registerStarRatingScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();

@@ -3,8 +3,13 @@
 #   cmake -DFIELDAPP=<program> -DSCRIPT=<script> -DEXPECTED=<lines> -DDATA=<folder> -P RunConsoleScript.cmake
 # Fails when a command of the script failed (the program's exit status) or
 # when the transcript lacks, in their order, the lines of the EXPECTED file.
+# The program runs in the source tree (tests/console/<script> lies two
+# folders below it), as the README runs the scripts, so that files a script
+# names (a picture for the camera) are found by their paths there.
 file(REMOVE_RECURSE "${DATA}")
+get_filename_component(source_root "${SCRIPT}/../../.." ABSOLUTE)
 execute_process(COMMAND "${FIELDAPP}" --demo --data "${DATA}" --script "${SCRIPT}"
+                WORKING_DIRECTORY "${source_root}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "fieldapp ended with ${status}\n${out}\n${err}")

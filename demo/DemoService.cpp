@@ -385,7 +385,7 @@ struct DemoService::Impl {
         std::string path;
         for (const auto& s : target.segments) path += (path.empty() ? "" : "/") + s;
         json body;
-        if (request.method == "POST") {
+        if (request.method == "POST" || request.method == "PUT") {
             body = json::parse(request.body, nullptr, false);
             if (body.is_discarded()) body = json();
         }
@@ -449,9 +449,11 @@ struct DemoService::Impl {
         std::string message = answer.value("message", "");
         if (!answer.contains("result")) return jsonAnswer(envelope(code, message), status);
         json result = answer["result"];
-        if (filter.is_object() && result.is_array()) {
-            size_t index = filter.value("arg", 0);
-            std::string field = filter.value("field", "");
+        // An answer's own filter takes the place of its route's.
+        const json& applied = answer.contains("filter") ? answer["filter"] : filter;
+        if (applied.is_object() && result.is_array()) {
+            size_t index = applied.value("arg", 0);
+            std::string field = applied.value("field", "");
             std::string wanted = index < args.size() ? lower(args[index]) : "";
             json kept = json::array();
             for (const auto& entry : result)

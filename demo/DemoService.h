@@ -34,7 +34,8 @@
 // answers of the other services) and "status" another HTTP status. A route
 // path ending in "/*" of the other services takes the rest of the path as
 // its arguments. "filter" keeps the entries of a list result whose field
-// contains the argument. Requests of the main web service need the session
+// contains the argument; an answer may carry its own "filter", which then
+// takes the place of the route's. Requests of the main web service need the session
 // cookie set by "Login" unless the route says "session": false.
 //
 // Sessions live in memory, as do device registrations, changed passwords and

@@ -601,22 +601,8 @@ void MainPOPViewController::checkLocation(const std::shared_ptr<CustomButton>& b
     auto& rows = tabList();
     auto row = button->index().row;
     if (row < 0 || row >= static_cast<NSInteger>(rows.size())) return;
-    auto record = rows[static_cast<size_t>(row)];
-    auto screen = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "SearchViewController");
-    auto map = std::dynamic_pointer_cast<ChecklistMapScreen>(screen);
-    auto navigation = navigationController();
-    if (!map || !navigation) {
+    if (!ChecklistMapScreen::pushShowing(navigationController(), rows[static_cast<size_t>(row)]))
         logLine("MainPOPViewController: the map search screen is not available; nothing opens");
-        return;
-    }
-    map->setSearch_type(8);
-    std::weak_ptr<UIViewController> weakMap = screen;
-    map->setCompletePushViewHandler([weakMap, record] {
-        auto shown = std::dynamic_pointer_cast<ChecklistMapScreen>(weakMap.lock());
-        if (!shown) return;
-        if (auto handler = shown->completedHandler()) handler(record);
-    });
-    navigation->pushViewController(screen, true);
 }
 
 // ==== Opening a checklist ========================================================

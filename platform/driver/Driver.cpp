@@ -1,7 +1,9 @@
 #include "platform/driver/Driver.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/Dispatch.h"
@@ -95,6 +97,8 @@ std::string cellText(const std::shared_ptr<UIView>& cell) {
         else if (auto b = std::dynamic_pointer_cast<UIButton>(v)) t = b->currentTitle();
         else if (auto f = std::dynamic_pointer_cast<UITextField>(v)) t = f->text().empty() ? f->placeholder() : f->text();
         else if (auto tv = std::dynamic_pointer_cast<UITextView>(v)) t = tv->text();
+        else if (auto sw = std::dynamic_pointer_cast<UISwitch>(v))
+            t = std::string(sw->isOn() ? "on" : "off") + (sw->isEnabled() ? "" : " (disabled)");
         if (!t.empty()) parts.push_back(t);
     }
     std::string out;
@@ -224,10 +228,50 @@ std::vector<std::shared_ptr<UIView>> UIDriver::findAll(const std::string& name) 
     return findAllIn(searchRoots(), name);
 }
 
+namespace {
+// "NAME@S.R": a control named NAME inside the cell of row R of section S of
+// a table on screen (the numbers the rendering shows). Nothing when the
+// name has no such ending.
+struct RowControlName {
+    std::string name;
+    NSIndexPath row;
+};
+
+std::optional<RowControlName> rowControlName(const std::string& name) {
+    size_t at = name.rfind('@');
+    if (at == std::string::npos || at == 0) return std::nullopt;
+    std::string place = name.substr(at + 1);
+    size_t dot = place.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == place.size()) return std::nullopt;
+    for (size_t i = 0; i < place.size(); ++i)
+        if (i != dot && !std::isdigit(static_cast<unsigned char>(place[i]))) return std::nullopt;
+    try {
+        return RowControlName{name.substr(0, at),
+                              {static_cast<NSInteger>(std::stol(place.substr(0, dot))),
+                               static_cast<NSInteger>(std::stol(place.substr(dot + 1)))}};
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+}  // namespace
+
 std::vector<std::shared_ptr<UIView>> UIDriver::findAllIn(const std::vector<std::shared_ptr<UIView>>& roots,
                                                          const std::string& name) {
     std::vector<std::shared_ptr<UIView>> views;
     for (auto& root : roots) collect(root, views);
+    if (auto inRow = rowControlName(name)) {
+        std::vector<std::shared_ptr<UIView>> found;
+        for (auto& v : views) {
+            auto table = std::dynamic_pointer_cast<UITableView>(v);
+            if (!table || inRow->row.section >= table->numberOfSections() ||
+                inRow->row.row >= table->numberOfRowsInSection(inRow->row.section))
+                continue;
+            auto cell = table->cellForRowAtIndexPath(inRow->row);
+            if (!cell) continue;
+            for (auto& inCell : findAllIn({cell}, inRow->name)) found.push_back(inCell);
+        }
+        if (!found.empty()) return found;
+    }
     std::vector<std::pair<Level, std::shared_ptr<UIView>>> matches;
     for (auto& v : views)
         if (auto level = matchLevel(v, name); level != NoMatch) matches.emplace_back(level, v);

@@ -241,6 +241,45 @@ TEST(UIDriverActions, SelectsTableRowsByPositionAndText) {
     EXPECT_FALSE(screen->table->indexPathForSelectedRow());
 }
 
+namespace {
+// Rows that each hold a switch of the same outlet name.
+class SwitchRowsScreen : public UIViewController, public UITableViewDataSource {
+public:
+    std::shared_ptr<UITableView> table = std::make_shared<UITableView>(CGRectMake(0, 0, 375, 400));
+    void viewDidLoad() override {
+        table->setOutletName("rows");
+        table->registerCellClass<UITableViewCell>("Cell");
+        table->setDataSource(sharedAs<SwitchRowsScreen>());
+        view()->addSubview(table);
+        table->reloadData();
+    }
+    NSInteger numberOfSectionsInTableView(const std::shared_ptr<UITableView>&) override { return 2; }
+    NSInteger numberOfRowsInSection(const std::shared_ptr<UITableView>&, NSInteger) override { return 2; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
+                                                           const NSIndexPath& ip) override {
+        auto cell = tableView->dequeueReusableCellWithIdentifier("Cell", ip);
+        cell->textLabel()->setText("Row " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+        if (cell->contentView()->subviews().size() < 2) {
+            auto status = std::make_shared<UISwitch>(CGRectMake(300, 5, 51, 31));
+            status->setOutletName("sw");
+            cell->contentView()->addSubview(status);
+        }
+        return cell;
+    }
+};
+}  // namespace
+
+TEST(UIDriverActions, AControlOfATableRowIsNamedWithTheRowsNumbers) {
+    auto screen = std::make_shared<SwitchRowsScreen>();
+    showInWindow(UINavigationController::create(screen));
+    UIDriver driver;
+    ASSERT_TRUE(driver.tap("sw@1.0"));
+    EXPECT_EQ(driver.tableRowTexts("rows"),
+              (std::vector<std::string>{"Row 0.0 | off", "Row 0.1 | off", "Row 1.0 | on", "Row 1.1 | off"}));
+    EXPECT_FALSE(driver.tap("sw@2.0")) << "no such row";
+    EXPECT_FALSE(driver.tap("nothing@0.0"));
+}
+
 TEST(UIDriverActions, BarButtonsBackButtonAndScreenStack) {
     auto first = std::make_shared<ListScreen>();
     auto second = std::make_shared<UIViewController>();

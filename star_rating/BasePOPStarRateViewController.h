@@ -1,0 +1,105 @@
+// The base of every screen of the POP star rating (the two lists, the six
+// steps and the observer's confirmation), and of the acceptance popups that
+// share its alerts and overlay.
+//
+//   alerts      showAlertBox (title, message, "OK"); showError ("Có lỗi xảy
+//               ra"); showErrorNotNetWork; showDialogUploadSusses ("Thông
+//               Báo", the message, "OK" back to the navigation's root)
+//   overlay     showLoading / hideLoading (the blocking progress overlay)
+//   storage     getTokenUploadImage (the file-storage token into
+//               ShareValues) and getFileByKey (a stored photograph's download
+//               address: the third "|" part of the service's link)
+//   titles      getNumChar ((screen width − 67) / 8 characters a line) and
+//               getNumRowOfTitle (lines a title needs, UTF-16 units)
+//   read-only   a rating is read-only while ShareData says it is finished
+//               or waits for the observer: switches and text views are
+//               disabled, photo delete buttons hidden
+//   location    the photographs need the location: checkPermitionLocation
+//               and IsPermitionLocation treat location as off only when the
+//               device's location services are off and this application is
+//               denied
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/ui/UIKit.h"
+
+class ChildrenAttributeRateModel;
+class LinkImageModel;
+class ProgressHUD;
+class UIButton;
+class UISwitch;
+class UITextView;
+
+class BasePOPStarRateViewController : public UIViewController, public UIGestureRecognizerDelegate {
+public:
+    static constexpr const char* kAlertTitle = "Thông Báo";
+    static constexpr const char* kErrorTitle = "Có lỗi xảy ra";
+    static constexpr const char* kNoNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại!";
+    static constexpr const char* kLocationOffTitle = "Dịch vụ định vị đã tắt!";
+    static constexpr const char* kLocationOffMessage = "Vui lòng bật dịch vụ định vị trong cài đặt!";
+
+    explicit BasePOPStarRateViewController(std::string nibName);
+    std::string screenName() const override { return nibName_; }
+
+    std::shared_ptr<ProgressHUD> hud() const { return hud_; }
+
+    // Read-only: the rating is finished or waits for the observer.
+    static bool isPopRated();
+
+    // ---- Alerts -----------------------------------------------------------------
+    virtual void showAlertBox(const std::string& title, const std::string& message);
+    virtual void showDialogUploadSusses(const std::string& message);
+    virtual void showError(const std::string& message);
+    virtual void showErrorNotNetWork();
+
+    // ---- Overlay ----------------------------------------------------------------
+    virtual void showLoading();
+    virtual void hideLoading();
+
+    // ---- File storage -------------------------------------------------------------
+    virtual void getTokenUploadImage();
+    // Fills the photo's link_download; completion(whether it did). A link of
+    // fewer than three "|" parts resolves nothing.
+    void getFileByKey(const std::shared_ptr<LinkImageModel>& photo, std::function<void(bool)> completion);
+
+    // ---- Titles -------------------------------------------------------------------
+    static int getNumChar();
+    static int getNumRowOfTitle(const std::string& title);
+    // The title's length in UTF-16 units.
+    static size_t titleLength(const std::string& title);
+
+    // ---- Parsers of the rating document ----------------------------------------------
+    static std::shared_ptr<ChildrenAttributeRateModel> parseAttributeRate(const nlohmann::json& object);
+    static std::shared_ptr<ChildrenAttributeRateModel> parseAttributeRateNoImage(const nlohmann::json& object);
+    static std::shared_ptr<ChildrenAttributeRateModel> parseAttributeRateOther(const nlohmann::json& object);
+    static std::shared_ptr<LinkImageModel> parseImage(const nlohmann::json& object);
+
+    // ---- Keyboard -------------------------------------------------------------------
+    virtual void initDimmissKeyboard();
+    virtual void dismissKeyboard();
+
+    // ---- Read-only look ---------------------------------------------------------------
+    static void disableSwitchWhenPopRated(const std::shared_ptr<UISwitch>& status);
+    static void hiddenButtonDeleteImageWhenPopRated(const std::shared_ptr<UIButton>& button);
+    static void disableTextViewWhenPopRated(const std::shared_ptr<UITextView>& textView);
+
+    // ---- Location -----------------------------------------------------------------------
+    void checkPermitionLocation();
+    static bool IsPermitionLocation();
+
+protected:
+    std::weak_ptr<BasePOPStarRateViewController> weakStarBase() { return sharedAs<BasePOPStarRateViewController>(); }
+    // A bar button showing the image, named by it, running the action.
+    std::shared_ptr<UIBarButtonItem> starBarButton(const std::string& imageName, const std::string& label,
+                                                   std::function<void()> action);
+
+private:
+    std::string nibName_;
+    std::shared_ptr<ProgressHUD> hud_;
+    std::shared_ptr<UITapGestureRecognizer> keyboardTap_;
+};

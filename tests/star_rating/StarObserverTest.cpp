@@ -1,0 +1,110 @@
+// Step 6 read-only and the observer's confirmation.
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "foundation/registries/ShareData.h"
+#include "foundation/utilities/ShareFunctions.h"
+#include "platform/core/Dispatch.h"
+#include "platform/ui/ScreenFactory.h"
+#include "star_rating/POPStarRateStep6ViewController.h"
+#include "tests/star_rating/StarTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+using nlohmann::json;
+
+namespace {
+
+class StarObserverTest : public StarTest {
+protected:
+    std::shared_ptr<UIViewController> root;
+
+    template <class Screen>
+    std::shared_ptr<Screen> openOverRoot(const std::string& nib) {
+        root = std::make_shared<UIViewController>();
+        show(root);
+        auto screen = ScreenFactory::loadNibAs<Screen>(nib);
+        navigation->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
+};
+
+}  // namespace
+
+TEST_F(StarObserverTest, TheObserversAnswerNeedsACommentAndSendsTheLastVerdictChosen) {
+    backend.on("PUT", "/apis/starpop/starPopStep", startest::answer("0", "Đã gửi ý kiến"));
+    state()->setHeaderValue("code", "SQ-1");
+    openOverRoot<POPStarRateStep6ConfirmViewController>("POPStarRateStep6ConfirmViewController");
+    ASSERT_TRUE(driver.tap("bt_Agree"));
+    EXPECT_EQ(alertText(), "Thông Báo / Vui lòng nhập ghi chú");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_TRUE(driver.typeText("tv_comment", "Chưa đúng"));
+    ASSERT_TRUE(driver.tap("bt_Agree"));
+    EXPECT_EQ(alertText(), "Thông Báo / Xác nhận đồng ý với ý kiến đánh giá");
+    ASSERT_TRUE(driver.pressAlertButton("Cancel"));
+    settle(0.5);
+    EXPECT_TRUE(backend.requests().empty()) << "Cancel sends nothing";
+    ASSERT_TRUE(driver.tap("bt_DisAgree"));
+    EXPECT_EQ(alertText(), "Thông Báo / Xác nhận không đồng ý với ý kiến đánh giá");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    Clock::advance(0.4);  // the answer goes 0.3 s later
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !backend.requestsTo("PUT", "/apis/starpop/starPopStep").empty(); }));
+    settle();
+    json body = json::parse(backend.lastRequest().body);
+    EXPECT_EQ(body["code"], "SQ-1");
+    EXPECT_EQ(body["step6"]["confirmed"], "2");
+    EXPECT_EQ(body["step6"]["comment"], "Chưa đúng");
+    EXPECT_EQ(body["step6"]["title"], "V. Ý kiến của nhân viên quan sát");
+    std::string date = body["step6"]["createDate"];
+    EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d{4}/\d{2}/\d{2})"))) << date;
+    EXPECT_EQ(date, POPStarRateStep6ConfirmViewController::today());
+    EXPECT_EQ(alertText(), "Thông Báo / Đã gửi ý kiến");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_EQ(navigation->topViewController(), root);
+}
+
+TEST_F(StarObserverTest, ARefusedAnswerShowsTheMessageAndKeepsTheComment) {
+    backend.on("PUT", "/apis/starpop/starPopStep", startest::answer("4", "Đánh giá đã đóng"));
+    auto screen = openOverRoot<POPStarRateStep6ConfirmViewController>("POPStarRateStep6ConfirmViewController");
+    ASSERT_TRUE(driver.typeText("tv_comment", " "));
+    ASSERT_TRUE(driver.tap("bt_Agree"));
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    Clock::advance(0.4);
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    EXPECT_EQ(alertText(), "Thông Báo / Đánh giá đã đóng");
+    EXPECT_EQ(json::parse(backend.lastRequest().body)["step6"]["comment"], " ");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(screen->tv_comment()->text(), " ");
+    EXPECT_EQ(screen->confirmed(), "1");
+}
+
+TEST_F(StarObserverTest, TheReadOnlyStepShowsTheVerdictOfTheRating) {
+    struct Case {
+        json step6;
+        std::string comment;
+        std::string verdict;
+    };
+    const std::vector<Case> cases = {
+        {{{"comment", "Tốt"}, {"confirmed", "2"}}, "Tốt", "Không đồng ý"},
+        {{{"comment", "A"}, {"confirmed", "1"}}, "A", "Đồng ý"},
+        {{{"comment", ""}, {"confirmed", "0"}}, "", "Chưa ý kiến"},
+        {{{"comment", "B"}, {"confirmed", 7}}, "B", ""},
+        {nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step6.dump());
+        state()->setDictStep6(c.step6.is_null() ? std::nullopt : std::optional<json>(c.step6));
+        auto screen = openOverRoot<POPStarRateStep6ViewController>("POPStarRateStep6ViewController");
+        EXPECT_EQ(screen->tv_comment()->text(), c.comment);
+        EXPECT_EQ(screen->lb_confirmFromObserver()->text(), c.verdict);
+        EXPECT_FALSE(screen->tv_comment()->isEditable());
+        window->setRootViewController(nullptr);
+    }
+}

@@ -1,0 +1,171 @@
+// Step 5: its score, the total and stars, and the submission with the
+// upload of the new photographs.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "foundation/photos/PhotoRecords.h"
+#include "foundation/registries/ShareData.h"
+#include "platform/core/Dispatch.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScreenFactory.h"
+#include "star_rating/POPStarRateStep5ViewController.h"
+#include "star_rating/StarRatingDocument.h"
+#include "tests/star_rating/StarTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+using nlohmann::json;
+
+namespace {
+
+class StarStep5Test : public StarTest {
+protected:
+    // The rating read into the state, a root screen and step 5 pushed on it.
+    std::shared_ptr<POPStarRateStep5ViewController> openStep5(const std::vector<json>& step1) {
+        StarRatingDocument::read(*state(), startest::rating("SP-1", step1));
+        ShareData::instance()->setIsStarPopComplete(false);
+        ShareData::instance()->setIsStarPopWaitingObserverConfirm(false);
+        root = std::make_shared<UIViewController>();
+        show(root);
+        auto step = ScreenFactory::loadNibAs<POPStarRateStep5ViewController>("POPStarRateStep5ViewController");
+        navigation->pushViewController(step, false);
+        settle();
+        return step;
+    }
+    // A new photograph in criterion `row` of step 1.
+    std::shared_ptr<PhotoUpload> take(size_t row) {
+        auto photo = startest::photo("IOS_StarPop_1_0_" + std::to_string(row) + "_20261216_" + std::to_string(row), 8);
+        state()->resultArrDataStep1()[0]->children()[row]->setPhotoSlot(StarPhotoSlot::taken(photo));
+        state()->arrayImageUploadStep1().push_back(photo);
+        return photo;
+    }
+    void pressUpdate() {
+        ASSERT_TRUE(driver.tap("bt_Update"));
+        Clock::advance(0.4);  // the update waits 0.3 s
+        settle();
+    }
+    json postedDocument() const {
+        auto posts = backend.requestsTo("POST", "/apis/starpop/starPopDetail");
+        return posts.empty() ? json() : json::parse(posts.back().body);
+    }
+
+    std::shared_ptr<UIViewController> root;
+};
+
+std::vector<json> failingCriteria(size_t count) {
+    std::vector<json> criteria;
+    for (size_t i = 0; i < count; ++i) criteria.push_back(startest::criterion("C" + std::to_string(i), "0", "0"));
+    return criteria;
+}
+
+}  // namespace
+
+TEST_F(StarStep5Test, TheStepScoreIsTheTruncatedSumAndTheTotalShowsItsStars) {
+    auto step = openStep5({});
+    auto& groups = state()->resultArrDataStep5();
+    groups[0]->children()[0]->setScore("10");
+    groups[1]->children()[0]->setScore("-2.5");
+    state()->setScoreStep(1, 470);
+    for (int s = 2; s <= 4; ++s) state()->setScoreStep(s, 0);
+    step->showResultRating();
+    EXPECT_EQ(state()->scoreStep5(), 7);
+    EXPECT_EQ(state()->sumScrore(), 477);
+    EXPECT_EQ(step->lb_totalScrore()->text(), " 477 điểm");
+    EXPECT_EQ(step->starRateView()->subviews().size(), 3u);
+    EXPECT_EQ(step->starRateView()->subviews()[2]->frame().origin.x, 44);
+}
+
+TEST(StarStep5Stars, TotalsGiveOneToFiveStars) {
+    const std::vector<std::pair<double, int>> cases = {{500, 5}, {480, 4}, {450, 3}, {400, 2}, {399, 1}, {0, 1}, {-20, 1}};
+    for (const auto& [total, stars] : cases) EXPECT_EQ(POPStarRateStep5ViewController::starsForTotal(total), stars) << total;
+    EXPECT_EQ(POPStarRateStep5ViewController::totalText(479.0), " 479 điểm");
+}
+
+TEST_F(StarStep5Test, FourPhotographsAreUploadedAndFiledBeforeTheDocumentIsPosted) {
+    backend.on("POST", "/files/upload",
+               std::vector<FakeResponse>{startest::stored("k0").withDelay(0.2), startest::stored("k1").withDelay(0.2),
+                                         startest::stored("k2").withDelay(0.2), startest::stored("k3").withDelay(0.2)});
+    backend.on("POST", "/apis/starpop/starPopDetail", startest::answer("0", "Cập nhật thành công").withDelay(0.3));
+    auto step = openStep5(failingCriteria(4));
+    for (size_t row = 0; row < 4; ++row) take(row);
+    ASSERT_TRUE(driver.tap("bt_Update"));
+    Clock::advance(0.4);
+    // The bar as it stands while the photographs go.
+    std::vector<float> bar;
+    ASSERT_TRUE(testenv::pumpUntil(
+        [&] {
+            if (auto overlay = step->hud(); overlay && (bar.empty() || bar.back() != overlay->progress()))
+                bar.push_back(overlay->progress());
+            return driver.topAlert().has_value();
+        },
+        10));
+    settle();
+    EXPECT_EQ(bar, (std::vector<float>{0, 0.25, 0.5, 0.75, 1}));
+    auto requests = backend.requests();
+    ASSERT_GE(requests.size(), 5u);
+    EXPECT_EQ(requests.back().path, "/apis/starpop/starPopDetail") << "the document goes last";
+    EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 4u);
+    json criteria = postedDocument()["data"]["data"]["step1"]["data"][0]["data1"];
+    for (size_t row = 0; row < 4; ++row)
+        EXPECT_EQ(criteria[row]["images"], json::array({{{"link", "k" + std::to_string(row)}, {"label", "danhgia"}}}));
+    EXPECT_EQ(alertText(), "Thông Báo / Cập nhật thành công");
+}
+
+TEST_F(StarStep5Test, OnlyCodeZeroClearsTheRatingAndReturnsToTheList) {
+    struct Case {
+        std::string code;
+        std::string alert;
+        bool cleared;
+    };
+    const std::vector<Case> cases = {
+        {"0", "Thông Báo / Đã lưu", true},
+        {"5", "Thông Báo / Không lưu được", false},
+        {"3", "Thông Báo / Mất session, vui lòng đăng nhập lại!", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("code " + c.code);
+        backend.on("POST", "/apis/starpop/starPopDetail",
+                   startest::answer(c.code, c.code == "0" ? "Đã lưu" : "Không lưu được"));
+        auto step = openStep5({startest::criterion("C1", "50", "1")});
+        pressUpdate();
+        ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+        EXPECT_EQ(alertText(), c.alert);
+        EXPECT_EQ(state()->resultArrDataStep1().empty(), c.cleared);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        EXPECT_EQ(navigation->topViewController() == root, c.cleared);
+        EXPECT_TRUE(step->bt_Update()->isEnabled());
+        window->setRootViewController(nullptr);
+        backend.clearRequests();
+    }
+}
+
+TEST_F(StarStep5Test, ARefusedPhotographStopsTheRunAndARetrySendsOnlyWhatIsLeft) {
+    backend.on("POST", "/files/upload",
+               std::vector<FakeResponse>{startest::stored("k0"),
+                                         FakeResponse::json(FakeBackend::envelopeResults("1", "Từ chối", "null")),
+                                         startest::stored("k1")});
+    backend.on("POST", "/apis/starpop/starPopDetail", startest::answer("0", "Đã lưu"));
+    auto step = openStep5(failingCriteria(2));
+    take(0);
+    auto second = take(1);
+    pressUpdate();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    settle();
+    EXPECT_EQ(alertText(), "Có lỗi xảy ra / Upload hình thất bại!");
+    EXPECT_TRUE(backend.requestsTo("POST", "/apis/starpop/starPopDetail").empty()) << "nothing is posted";
+    EXPECT_EQ(state()->arrayImageUploadStep1(), std::vector<std::shared_ptr<PhotoUpload>>{second});
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+
+    backend.clearRequests();
+    pressUpdate();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !postedDocument().is_null(); }));
+    auto uploads = backend.requestsTo("POST", "/files/upload");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].header("file-name"), second->name());
+    json criteria = postedDocument()["data"]["data"]["step1"]["data"][0]["data1"];
+    EXPECT_EQ(criteria[0]["images"][0]["link"], "k0");
+    EXPECT_EQ(criteria[1]["images"][0]["link"], "k1");
+}
