@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "checklists/container/ContainerScreens.h"
 #include "checklists/hub/HubScreens.h"
 #include "console/FieldApp.h"
 #include <nlohmann/json.hpp>
@@ -27,6 +28,7 @@ void launchApplication() {
     registerMapScreens();
     registerPlottingScreens();
     registerChecklistHubScreens();
+    registerContainerScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();
