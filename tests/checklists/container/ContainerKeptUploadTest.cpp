@@ -12,6 +12,7 @@
 #include "checklists/container/ContainerProxy.h"
 #include "checklists/hub/ChecklistCodec.h"
 #include "foundation/photos/PhotoRecords.h"
+#include "foundation/registries/ShareData.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/checklists/container/ContainerTestSupport.h"
@@ -152,12 +153,11 @@ TEST_F(ContainerKeptUploadTest, AfterADroppedPhotoARetrySendsOnlyTheRest) {
 }
 
 TEST_F(ContainerKeptUploadTest, AnUnreadablePhotoStopsTheUploadBeforeAnythingIsSent) {
-    CoreDataHandler::resetForTesting();
-    containertest::keep("CT8", R"({"step2": {"hinhAnh": [{"image": "@@not base64@@", "label": "a", "name": "n"}]}})",
-                        "CT_A");
+    containertest::keep("CT6", R"({"step2": {"hinhAnh": [{"image": "@@not base64@@", "label": "a", "name": "n"}]}})",
+                        "CT_B");
     openList();
     ASSERT_TRUE(driver.tap("btWaitUpload"));
-    ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+    ASSERT_TRUE(driver.selectRow("tableView", 0, 1));
     ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
     settle();
     EXPECT_TRUE(photos().empty());

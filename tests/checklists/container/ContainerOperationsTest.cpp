@@ -99,7 +99,9 @@ TEST_F(ContainerOperationsTest, EveryAnswerEndsInOneCallback) {
             EXPECT_EQ(backend.requests()[0].rawPath, op(call.path));
             if (!answer.completes) {
                 EXPECT_EQ(calls->errors, 1);
-                if (answer.errorCode) EXPECT_EQ(calls->error.code, answer.errorCode);
+                if (answer.errorCode) {
+                    EXPECT_EQ(calls->error.code, answer.errorCode);
+                }
                 continue;
             }
             EXPECT_EQ(calls->code, answer.code);
@@ -181,7 +183,9 @@ TEST_F(ContainerOperationsTest, TheReleasePostsTheIdAndTheDetailNeedsAReadableDo
         waitFor(calls);
         EXPECT_EQ(calls->total(), 1);
         EXPECT_EQ(calls->completions, c.document ? 1 : 0);
-        if (c.document) EXPECT_EQ(calls->message, "");
+        if (c.document) {
+            EXPECT_EQ(calls->message, "");
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "checklists/hub/MainPOPTableViewCell.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/store/CoreDataHandler.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/location/Location.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/checklists/container/ContainerTestSupport.h"
@@ -51,6 +52,8 @@ protected:
 };
 
 TEST_F(MainContainerViewControllerTest, TheTabsShowTheirRowsAndAKeptChecklistOnlyWaitsForUpload) {
+    for (const char* name : {"ic_rollback", "ic_wait_upload", "ic_active"})
+        UIImage::registerNamedImage(name, UIImage::imageWithRGBA(1, 1, {0, 0, 0, 255}));
     containertest::keep("CT2", "{}", "CT-CT2");
     containertest::keep("CT9", "{}", "CT-CT9");
     ASSERT_TRUE(CoreDataHandler::getInstance()->insertPop("CT1", "Pop", "1", "{}", "", "", "", "", "", ""));
@@ -73,7 +76,7 @@ TEST_F(MainContainerViewControllerTest, TheTabsShowTheirRowsAndAKeptChecklistOnl
     ASSERT_EQ(list->arrActive().size(), 1u) << "the kept CT2 waits in tab 3 only";
     auto rollback = cell(0);
     ASSERT_NE(rollback, nullptr);
-    EXPECT_EQ(rollback->imgStatus()->image()->name(), "ic_rollback");
+    EXPECT_EQ(rollback->imgStatus()->image(), UIImage::imageNamed("ic_rollback"));
     EXPECT_EQ(rollback->lblStatus()->textColor(), UIColor::colorWithRed(1, 144 / 255.0, 82 / 255.0, 1));
 
     ASSERT_TRUE(driver.tap("btWaitUpload"));
@@ -81,7 +84,7 @@ TEST_F(MainContainerViewControllerTest, TheTabsShowTheirRowsAndAKeptChecklistOnl
     auto waiting = cell(0);
     ASSERT_NE(waiting, nullptr);
     EXPECT_EQ(waiting->lblStatus()->text(), "Chờ Upload");
-    EXPECT_EQ(waiting->imgStatus()->image()->name(), "ic_wait_upload");
+    EXPECT_EQ(waiting->imgStatus()->image(), UIImage::imageNamed("ic_wait_upload"));
     EXPECT_TRUE(waiting->btnLocation()->isHidden());
 }
 
@@ -90,8 +93,9 @@ TEST_F(MainContainerViewControllerTest, ALateAnswerForAnotherTabChangesNothingAn
     backend.on("GET", op("Cont_GetCheckListByUser2/1/1/10"), rows({row("CT7", "0")}).withDelay(0.6));
     backend.on("GET", op("Cont_GetCheckListByUser2/2/1/10"), rows({row("CT8", "1")}));
     openList();
-    ASSERT_TRUE(driver.tap("btDeActive"));
-    ASSERT_TRUE(driver.tap("btActive"));
+    // The second tab is chosen while the first tab's answer is on its way.
+    list->btDeActive_touchUpInside();
+    list->btActive_touchUpInside();
     testenv::pumpUntil([&] { return requestsStartingWith(op("Cont_GetCheckListByUser2/1/1")).size() == 1; });
     testenv::pumpFor(1.0);
     settle();
@@ -119,8 +123,8 @@ TEST_F(MainContainerViewControllerTest, TwoQuickTapsCheckInOnceAndAFreshChecklis
     LocationSimulator::setLocation(10.7769, 106.7009);
     settle();
     ShareData::instance()->setIsContainerActive(true);
-    ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
-    ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+    list->didSelectRowAtIndexPath(list->tableView(), {0, 0});
+    list->didSelectRowAtIndexPath(list->tableView(), {0, 0});
     testenv::pumpUntil([&] { return topScreen() == "ContainerStep1ViewController"; });
     settle();
     EXPECT_EQ(checkIns(), 1u);

@@ -73,7 +73,8 @@ TEST_F(UploadQueueContainerTest, EachPhotographGoesWholeInOneMultipartRequestWit
     ASSERT_TRUE(errors.empty());
     ASSERT_EQ(uploads().size(), 2u);
     EXPECT_EQ(backend.requestsTo("GET", "/gateway/token/GenerateToken").size(), 2u) << "one token per photograph";
-    const auto& first = uploads()[0];
+    const auto sent = uploads();
+    const auto& first = sent[0];
     EXPECT_EQ(first.header("Authorization"), "Bearer abc");
     EXPECT_EQ(first.header("Content-Type"), "multipart/form-data; boundary=unique-consistent-string");
     std::string expected = "--unique-consistent-string\r\n"
