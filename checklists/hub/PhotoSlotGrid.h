@@ -56,6 +56,11 @@ public:
         std::function<std::vector<std::pair<std::string, std::string>>()> downloadHeaders;
         // Points added to the cells' height.
         float extraCellHeight = 0;
+        // When set, the name every photograph placed in a slot takes.
+        std::function<std::string()> photoName;
+        // Every stored photograph, links and bare names alike, is resolved
+        // through `lookup` (no entry is taken as an address itself).
+        bool resolvesEveryEntry = false;
     };
 
     // The record's uploaded-photo list the grid edits.
