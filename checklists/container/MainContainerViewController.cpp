@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kContainerSearchCell = "SimpleTableItem";
 constexpr CGFloat kContainerTabHeight = 43;
 constexpr CGFloat kContainerTabTop = 64;
 constexpr const char* kRollbackStatus = "Yêu cầu BT lại";
@@ -112,11 +111,8 @@ void MainContainerViewController::viewDidLoad() {
     tableView_->registerNib(MainPOPTableViewCell::kNibName, MainPOPTableViewCell::kNibName);
     setAutomaticallyAdjustsScrollViewInsets(false);
     setupPullToRefresh();
-    listLocationManager_ = std::make_shared<CLLocationManager>();
-    listLocationManager_->setDelegate(std::static_pointer_cast<CLLocationManagerDelegate>(weakSelf().lock()));
-    listLocationManager_->setDistanceFilter(kCLDistanceFilterNone);
-    listLocationManager_->setDesiredAccuracy(kCLLocationAccuracyHundredMeters);
-    listLocationManager_->startUpdatingLocation();
+    listLocationManager_ =
+        ChecklistListParts::startListLocation(std::static_pointer_cast<CLLocationManagerDelegate>(weakSelf().lock()));
     auto weak = weakSelf();
     auto tap = std::make_shared<UITapGestureRecognizer>([weak] {
         if (auto self = weak.lock()) self->dismissKeyboard();
@@ -326,42 +322,18 @@ CGFloat MainContainerViewController::heightForRowAtIndexPath(const std::shared_p
 
 std::shared_ptr<UITableViewCell> MainContainerViewController::cellForRowAtIndexPath(
     const std::shared_ptr<UITableView>& list, const NSIndexPath& indexPath) {
-    if (list == tb_search_) {
-        auto cell = list->dequeueReusableCellWithIdentifier(kContainerSearchCell);
-        if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyleDefault, kContainerSearchCell);
-        if (indexPath.row < static_cast<NSInteger>(arrSearch_.size()))
-            cell->textLabel()->setText(arrSearch_[static_cast<size_t>(indexPath.row)]->ch_maintainCode());
-        return cell;
-    }
-    auto cell = std::dynamic_pointer_cast<MainPOPTableViewCell>(
-        list->dequeueReusableCellWithIdentifier(MainPOPTableViewCell::kNibName, indexPath));
+    if (list == tb_search_) return ChecklistListParts::searchResultCell(list, arrSearch_, indexPath);
+    auto cell = list->dequeueReusableCellWithIdentifier(MainPOPTableViewCell::kNibName, indexPath);
     auto& rows = tabList();
     if (!cell || indexPath.row >= static_cast<NSInteger>(rows.size())) return cell;
     const auto& row = rows[static_cast<size_t>(indexPath.row)];
     if (flagTab_ == 3) row->setCh_status(kWaitUploadStatus);
-    cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
-    cell->imgChecklist()->setImage(UIImage::imageNamed("ic_baotri_container"));
-    cell->lblPOP()->setText(row->ch_namePop() + " " + row->ch_popName());
-    cell->lblCode()->setText("Mã bảo trì: " + row->ch_maintainCode());
-    cell->lblTime()->setText("Thời gian: " + row->ch_timeLine());
-    cell->lblType()->setText("Loại bảo trì: " + row->ch_checkListType());
-    cell->lblStatus()->setText(row->ch_status());
-    auto [colour, image] = containerStatusLook(flagTab_, row->ch_status());
-    cell->lblStatus()->setTextColor(colour);
-    cell->imgStatus()->setImage(UIImage::imageNamed(image));
-    auto button = cell->btnLocation();
-    button->setHidden(flagTab_ == 3);
-    button->setIndex(indexPath);
-    button->removeAllTargets();
     auto weak = weakSelf();
-    std::weak_ptr<CustomButton> weakButton = button;
-    button->addTarget(
-        [weak, weakButton] {
-            auto self = weak.lock();
-            auto pressed = weakButton.lock();
-            if (self && pressed) self->checkLocation(pressed);
-        },
-        UIControlEventTouchUpInside);
+    ChecklistListParts::fillRowCell(cell, row, flagTab_, indexPath,
+                                    {"ic_baotri_container", " ", containerStatusLook},
+                                    [weak](const std::shared_ptr<CustomButton>& pressed) {
+                                        if (auto self = weak.lock()) self->checkLocation(pressed);
+                                    });
     return cell;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "checklists/hub/ChecklistMapScreen.h"
+#include "checklists/hub/MainPOPTableViewCell.h"
+#include "platform/graphics/UIImage.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/ShareFunctions.h"
@@ -100,6 +102,53 @@ void showRefreshing(const std::shared_ptr<UITableView>& table) {
         refresh->setAttributedTitle(NSAttributedString("Refreshing data...", std::nullopt, UIColor::blueColor()));
         refresh->endRefreshing();
     }
+}
+
+std::shared_ptr<CLLocationManager> startListLocation(const std::shared_ptr<CLLocationManagerDelegate>& delegate) {
+    auto manager = std::make_shared<CLLocationManager>();
+    manager->setDelegate(delegate);
+    manager->setDistanceFilter(kCLDistanceFilterNone);
+    manager->setDesiredAccuracy(kCLLocationAccuracyHundredMeters);
+    manager->startUpdatingLocation();
+    return manager;
+}
+
+void fillRowCell(const std::shared_ptr<UITableViewCell>& shown, const std::shared_ptr<CheckListRecord>& row,
+                 int32_t tab, const NSIndexPath& indexPath, const RowLook& look,
+                 std::function<void(const std::shared_ptr<CustomButton>& button)> mapPressed) {
+    auto cell = std::dynamic_pointer_cast<MainPOPTableViewCell>(shown);
+    if (!cell || !row) return;
+    cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
+    cell->imgChecklist()->setImage(UIImage::imageNamed(look.icon));
+    cell->lblPOP()->setText(row->ch_namePop() + look.nameSeparator + row->ch_popName());
+    cell->lblCode()->setText("Mã bảo trì: " + row->ch_maintainCode());
+    cell->lblTime()->setText("Thời gian: " + row->ch_timeLine());
+    cell->lblType()->setText("Loại bảo trì: " + row->ch_checkListType());
+    cell->lblStatus()->setText(row->ch_status());
+    auto [colour, image] = look.status(tab, row->ch_status());
+    cell->lblStatus()->setTextColor(colour);
+    cell->imgStatus()->setImage(UIImage::imageNamed(image));
+    auto button = cell->btnLocation();
+    button->setHidden(tab == 3);
+    button->setIndex(indexPath);
+    button->removeAllTargets();
+    std::weak_ptr<CustomButton> weakButton = button;
+    button->addTarget(
+        [mapPressed, weakButton] {
+            if (auto pressed = weakButton.lock(); pressed && mapPressed) mapPressed(pressed);
+        },
+        UIControlEventTouchUpInside);
+}
+
+std::shared_ptr<UITableViewCell> searchResultCell(const std::shared_ptr<UITableView>& table,
+                                                  const std::vector<std::shared_ptr<CheckListRecord>>& results,
+                                                  const NSIndexPath& indexPath) {
+    const char* identifier = "SimpleTableItem";
+    auto cell = table->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyleDefault, identifier);
+    if (indexPath.row >= 0 && indexPath.row < static_cast<NSInteger>(results.size()))
+        cell->textLabel()->setText(results[static_cast<size_t>(indexPath.row)]->ch_maintainCode());
+    return cell;
 }
 
 void logFix(const CLLocation& fix, const std::optional<CLLocation>& old) {

@@ -8,7 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "foundation/controls/CustomControls.h"
 #include "foundation/controls/CustomUISearchbar.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "platform/location/Location.h"
@@ -37,6 +40,25 @@ void installPullToRefresh(const std::shared_ptr<UITableView>& table, std::functi
 // A pull being handled: the title "Refreshing data..." in blue, refreshing
 // ended at once.
 void showRefreshing(const std::shared_ptr<UITableView>& table);
+// The list's own location manager, started: the delegate, no distance
+// filter, accuracy one hundred metres.
+std::shared_ptr<CLLocationManager> startListLocation(const std::shared_ptr<CLLocationManagerDelegate>& delegate);
+// How a list shows a row: its icon, the text between the title and the
+// name, and the status colour and image of a status in a tab.
+struct RowLook {
+    std::string icon;
+    std::string nameSeparator;
+    std::function<std::pair<UIColor, std::string>(int32_t tab, const std::string& status)> status;
+};
+// Fills the row cell ("MainPOPTableViewCell") of a row of the tab; the map
+// button, hidden in tab 3, carries the position and calls `mapPressed`.
+void fillRowCell(const std::shared_ptr<UITableViewCell>& cell, const std::shared_ptr<CheckListRecord>& row,
+                 int32_t tab, const NSIndexPath& indexPath, const RowLook& look,
+                 std::function<void(const std::shared_ptr<CustomButton>& button)> mapPressed);
+// The plain cell ("SimpleTableItem") of a search result: its maintenance code.
+std::shared_ptr<UITableViewCell> searchResultCell(const std::shared_ptr<UITableView>& table,
+                                                  const std::vector<std::shared_ptr<CheckListRecord>>& results,
+                                                  const NSIndexPath& indexPath);
 // Logs a position update ("OldLocation %f %f", "NewLocation %f %f").
 void logFix(const CLLocation& fix, const std::optional<CLLocation>& old);
 

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr const char* kSearchCell = "SimpleTableItem";
 constexpr CGFloat kTabHeight = 43;
 constexpr CGFloat kTabTop = 64;
 
@@ -89,11 +88,8 @@ void MainPOPViewController::viewDidLoad() {
     setAutomaticallyAdjustsScrollViewInsets(false);
     searchBar_checkListPop_->changeTextCancel("Huỷ");
     setupPullToRefresh();
-    hubLocationManager_ = std::make_shared<CLLocationManager>();
-    hubLocationManager_->setDelegate(std::static_pointer_cast<CLLocationManagerDelegate>(weakSelf().lock()));
-    hubLocationManager_->setDistanceFilter(kCLDistanceFilterNone);
-    hubLocationManager_->setDesiredAccuracy(kCLLocationAccuracyHundredMeters);
-    hubLocationManager_->startUpdatingLocation();
+    hubLocationManager_ =
+        ChecklistListParts::startListLocation(std::static_pointer_cast<CLLocationManagerDelegate>(weakSelf().lock()));
     mainPOPActivityIndicatorView_->setHidden(true);
     getTokenUploadImage();
     initDimmissKeyboard();
@@ -302,53 +298,32 @@ CGFloat MainPOPViewController::heightForRowAtIndexPath(const std::shared_ptr<UIT
 
 std::shared_ptr<UITableViewCell> MainPOPViewController::cellForRowAtIndexPath(const std::shared_ptr<UITableView>& list,
                                                                              const NSIndexPath& indexPath) {
-    if (list == tb_search_) {
-        auto cell = list->dequeueReusableCellWithIdentifier(kSearchCell);
-        if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyleDefault, kSearchCell);
-        if (indexPath.row < static_cast<NSInteger>(arrSearch_.size()))
-            cell->textLabel()->setText(arrSearch_[static_cast<size_t>(indexPath.row)]->ch_maintainCode());
-        return cell;
-    }
-    auto cell = std::dynamic_pointer_cast<MainPOPTableViewCell>(
-        list->dequeueReusableCellWithIdentifier(MainPOPTableViewCell::kNibName, indexPath));
+    if (list == tb_search_) return ChecklistListParts::searchResultCell(list, arrSearch_, indexPath);
+    auto cell = list->dequeueReusableCellWithIdentifier(MainPOPTableViewCell::kNibName, indexPath);
     auto& rows = tabList();
     if (!cell || indexPath.row >= static_cast<NSInteger>(rows.size())) return cell;
     const auto& row = rows[static_cast<size_t>(indexPath.row)];
-    cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
-    cell->imgChecklist()->setImage(UIImage::imageNamed("ic_baotri_pop"));
-    cell->btnLocation()->setHidden(flagTab_ == 3);
     if (flagTab_ == 3) row->setCh_status(kWaitUploadStatus);
-    cell->lblPOP()->setText(row->ch_namePop() + row->ch_popName());
-    cell->lblCode()->setText("Mã bảo trì: " + row->ch_maintainCode());
-    cell->lblTime()->setText("Thời gian: " + row->ch_timeLine());
-    cell->lblType()->setText("Loại bảo trì: " + row->ch_checkListType());
-    cell->lblStatus()->setText(row->ch_status());
-    UIColor colour = rgb(249, 95, 98);
-    std::string image = "ic_wait_upload";
-    if (flagTab_ == 1) {
-        bool notStarted = row->ch_status() == "Chưa thực hiện";
-        colour = notStarted ? rgb(255, 200, 44) : rgb(119, 211, 83);
-        image = notStarted ? "ic_deactive" : "ic_inprogress";
-    } else if (flagTab_ == 2) {
-        bool waitsRating =
-            row->ch_status() == "Đã hoàn thành" || row->ch_status() == "Đã hoàn thành (Chờ đánh giá)";
-        colour = waitsRating ? rgb(255, 144, 82) : rgb(6, 177, 84);
-        image = waitsRating ? "ic_active_wait_rating" : "ic_active";
-    }
-    cell->lblStatus()->setTextColor(colour);
-    cell->imgStatus()->setImage(UIImage::imageNamed(image));
-    auto button = cell->btnLocation();
-    button->setIndex(indexPath);
-    button->removeAllTargets();
+    ChecklistListParts::RowLook look{"ic_baotri_pop", "", [](int32_t tab, const std::string& status) {
+                                         if (tab == 1) {
+                                             bool notStarted = status == "Chưa thực hiện";
+                                             return std::make_pair(notStarted ? rgb(255, 200, 44) : rgb(119, 211, 83),
+                                                                   std::string(notStarted ? "ic_deactive" : "ic_inprogress"));
+                                         }
+                                         if (tab == 2) {
+                                             bool waitsRating = status == "Đã hoàn thành" ||
+                                                                status == "Đã hoàn thành (Chờ đánh giá)";
+                                             return std::make_pair(waitsRating ? rgb(255, 144, 82) : rgb(6, 177, 84),
+                                                                   std::string(waitsRating ? "ic_active_wait_rating"
+                                                                                           : "ic_active"));
+                                         }
+                                         return std::make_pair(rgb(249, 95, 98), std::string("ic_wait_upload"));
+                                     }};
     auto weak = weakSelf();
-    std::weak_ptr<CustomButton> weakButton = button;
-    button->addTarget(
-        [weak, weakButton] {
-            auto self = weak.lock();
-            auto pressed = weakButton.lock();
-            if (self && pressed) self->checkLocation(pressed);
-        },
-        UIControlEventTouchUpInside);
+    ChecklistListParts::fillRowCell(cell, row, flagTab_, indexPath, look,
+                                    [weak](const std::shared_ptr<CustomButton>& pressed) {
+                                        if (auto self = weak.lock()) self->checkLocation(pressed);
+                                    });
     return cell;
 }
 
