@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "checklists/building/BuildingScreens.h"
+#include "checklists/container/ContainerScreens.h"
 #include "checklists/hub/HubScreens.h"
 #include "checklists/pop_room/PopRoomScreens.h"
 #include "checklists/outdoor/OutdoorSteps.h"
@@ -37,6 +38,7 @@ void launchApplication() {
     registerOutdoorScreens();
     registerBuildingScreens();
     registerStarRatingScreens();
+    registerContainerScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();

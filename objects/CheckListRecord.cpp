@@ -69,3 +69,20 @@ std::shared_ptr<CheckListRecord> CheckListRecord::parseModelWithPOP(const json& 
 std::shared_ptr<CheckListRecord> CheckListRecord::parseModelContainer(const json& dictionary) {
     return readTitled(dictionary, "maintainCode", "containerName");
 }
+
+std::shared_ptr<CheckListRecord> CheckListRecord::parseModelContainerRow(const json& dictionary) {
+    auto record = std::make_shared<CheckListRecord>();
+    readCommon(*record, dictionary);
+    readObject(*record, dictionary);
+    // The container lists fill neither the TD name nor the task type.
+    record->setCh_tdName("");
+    record->setCh_type("");
+    record->setCh_popName(ParseRecord::text(dictionary, "containerName"));
+    return record;
+}
+
+std::shared_ptr<CheckListRecord> CheckListRecord::parseModelContainerSearchRow(const json& dictionary) {
+    auto record = parseModelContainerRow(dictionary);
+    if (record->ch_popName().empty()) record->setCh_popName(ParseRecord::text(dictionary, "popName"));
+    return record;
+}

@@ -78,6 +78,12 @@ public:
     static std::shared_ptr<CheckListRecord> parseModel(const nlohmann::json& dictionary);
     // The checklist of a POP notification.
     static std::shared_ptr<CheckListRecord> parseModelWithPOP(const nlohmann::json& dictionary);
+    // A row of the container checklist list ("Cont_GetCheckListByUser2"):
+    // the POP row's keys, the name from "containerName".
+    static std::shared_ptr<CheckListRecord> parseModelContainerRow(const nlohmann::json& dictionary);
+    // A row of the container search by maintenance code: the name from
+    // "containerName", else from "popName".
+    static std::shared_ptr<CheckListRecord> parseModelContainerSearchRow(const nlohmann::json& dictionary);
     // The checklist of a container notification.
     static std::shared_ptr<CheckListRecord> parseModelContainer(const nlohmann::json& dictionary);
 };

@@ -49,6 +49,12 @@ const std::map<std::string, SlashRule>& rules() {
         {"GetObjectListByProjectID", SlashRule::at},
         {"Project_GetObjectDetail", SlashRule::at},
         {"KPI_OptionRes", SlashRule::at},
+        // Container checklists: each argument one encoded segment as typed
+        {"Cont_GetCheckListByUser2", SlashRule::escaped},
+        {"Cont_GetCheckIn", SlashRule::escaped},
+        {"Cont_GetCheckListDetail", SlashRule::escaped},
+        {"Cont_GetCheckListCatalog", SlashRule::escaped},
+        {"Cont_GetCheckListAccu", SlashRule::escaped},
     };
     return table;
 }

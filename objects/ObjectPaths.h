@@ -11,6 +11,8 @@
 //   "-"  the object popup lookups (GetTDPONInfo, GetTCPONInfo, GetTDInfo,
 //        GetTCInfo, GetPopInfo, GetManchonInfo) and GetObjectByName, whose
 //        names the service keeps with "-".
+//   none the container checklist operations, whose arguments travel as
+//        typed, a "/" escaped inside its segment.
 // Operations not in the table use "@".
 #pragma once
 

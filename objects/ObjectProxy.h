@@ -42,6 +42,9 @@
 inline constexpr const char* ObjectProxyErrorDomain = "OBJECTPROXYDOMAIN";
 inline constexpr long ObjectProxyInvalidArgument = -2;
 
+// Types of the feature groups' members.
+class KeyValueModel;
+
 class ObjectProxy : public BaseProxy {
 public:
     using ErrorHandler = BaseProxy::ErrorHandler;

@@ -16,19 +16,6 @@ ObjectProxy::AnswerReader acceptPopRows(const ObjectProxy::ListCompletion<CheckL
     return acceptList<CheckListRecord>(completion, CheckListRecord::parseModelPOPRow, SuccessMessage::empty);
 }
 
-// The stored document under "Result" → "data": JSON text of an object (an
-// object as it is is taken too). Anything else is no document.
-std::optional<json> storedDocument(const json& result) {
-    if (!result.is_object()) return std::nullopt;
-    auto data = result.find("data");
-    if (data == result.end()) return std::nullopt;
-    if (data->is_object()) return *data;
-    if (!data->is_string()) return std::nullopt;
-    std::optional<json> document = JSONReader().objectWithString(data->get<std::string>());
-    if (!document || !document->is_object()) return std::nullopt;
-    return document;
-}
-
 }  // namespace
 
 void ObjectProxy::GetCheckListByUser(const std::string& listCode, const std::string& page, const std::string& rows,
@@ -53,18 +40,9 @@ void ObjectProxy::GetCheckInPOP(const std::string& name, const std::string& lat,
 
 void ObjectProxy::GetCheckListDetail(const std::string& checkListId, DictionaryCompletion completion,
                                      ErrorHandler errorHandler) {
-    httpGet(
-        "GetCheckListDetail", {checkListId}, AnswerPattern::direct,
-        [completion, errorHandler](const AnswerEnvelope& answer) {
-            std::optional<json> document = storedDocument(answer.result());
-            if (!document) {
-                logDiagnostic("GetCheckListDetail", __LINE__, "the stored checklist is no readable document");
-                if (errorHandler) errorHandler(noAnswerError());
-                return;
-            }
-            if (completion) completion(*document, "0", "");
-        },
-        refuseDictionary(completion), errorHandler);
+    httpGet("GetCheckListDetail", {checkListId}, AnswerPattern::direct,
+            acceptStoredDocument("GetCheckListDetail", completion, errorHandler), refuseDictionary(completion),
+            errorHandler);
 }
 
 void ObjectProxy::UpdateCheckListData(const std::string& document, MessageCompletion completion,

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/utilities/AppLog.h"
 #include "objects/ObjectProxy.h"
 #include "objects/ParseRecord.h"
 
@@ -105,6 +106,31 @@ inline ObjectProxy::AnswerReader acceptRawObject(ObjectProxy::DictionaryCompleti
 inline ObjectProxy::AnswerReader acceptStatus(ObjectProxy::MessageCompletion completion) {
     return [completion](const AnswerEnvelope& answer) {
         if (completion) completion(std::nullopt, "0", answer.message());
+    };
+}
+
+// The stored document of a checklist: the JSON text under "Result" →
+// "data" (an object there is taken too), given with "0" and "". Anything
+// else is no document: the error callback gets noAnswerError(), so that an
+// empty wizard is never opened over the work saved on the server.
+inline ObjectProxy::AnswerReader acceptStoredDocument(const char* operation, ObjectProxy::DictionaryCompletion completion,
+                                                      ObjectProxy::ErrorHandler errorHandler) {
+    return [operation, completion, errorHandler](const AnswerEnvelope& answer) {
+        const nlohmann::json& result = answer.result();
+        std::optional<nlohmann::json> document;
+        auto data = result.is_object() ? result.find("data") : result.end();
+        if (result.is_object() && data != result.end()) {
+            if (data->is_object())
+                document = *data;
+            else if (data->is_string())
+                document = JSONReader().objectWithString(data->get<std::string>());
+        }
+        if (!document || !document->is_object()) {
+            AppLog::log(std::string(operation) + ": the stored checklist is no readable document");
+            if (errorHandler) errorHandler(BaseProxy::noAnswerError());
+            return;
+        }
+        if (completion) completion(*document, "0", "");
     };
 }
 

@@ -72,15 +72,19 @@ std::shared_ptr<UIBarButtonItem> BasePOPViewController::leftMenuBarButtonItem() 
     return item;
 }
 
-void BasePOPViewController::backButtonPressed() {
-    if (!canPressed_) return;
-    canPressed_ = false;
-    std::string shown = title();
+bool BasePOPViewController::isFirstStepTitle(const std::string& shown) const {
     bool firstStep = false;
     for (const ChecklistKind* kind : {&ChecklistKinds::popRoom(), &ChecklistKinds::outdoor(),
                                       &ChecklistKinds::building(), &ChecklistKinds::tudaunhay()})
         firstStep = firstStep || kind->stepTitle(1) == shown;
-    if (!firstStep) {
+    return firstStep;
+}
+
+void BasePOPViewController::backButtonPressed() {
+    if (!canPressed_) return;
+    canPressed_ = false;
+    std::string shown = title();
+    if (!isFirstStepTitle(shown)) {
         if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
         return;
     }
@@ -96,8 +100,12 @@ void BasePOPViewController::backButtonPressed() {
         });
 }
 
-void BasePOPViewController::leaveFirstStep(const std::string& title) {
-    canPressed_ = true;
+void BasePOPViewController::showReleaseFailure(const std::shared_ptr<UIViewController>& screen, const NSError& error) {
+    // The screen may be gone by now: the alert then goes on the top screen.
+    VeveHelper::showAlertVCtrlYesNo(screen, kAlertTitle, error.localizedDescription(), "OK");
+}
+
+void BasePOPViewController::releaseCheckIn(const std::string& title) {
     for (const ChecklistKind* kind : {&ChecklistKinds::popRoom(), &ChecklistKinds::outdoor(),
                                       &ChecklistKinds::building(), &ChecklistKinds::tudaunhay()}) {
         if (kind->stepTitle(1) != title) continue;
@@ -109,17 +117,19 @@ void BasePOPViewController::leaveFirstStep(const std::string& title) {
                 [](const std::optional<std::string>&, const std::string&, const std::string& message) {
                     std::cerr << "UpdateStatusCheckList:" << message << "\n";
                 },
-                [weak](const NSError& error) {
-                    auto self = weak.lock();
-                    VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, error.localizedDescription(), "OK");
-                });
+                [weak](const NSError& error) { showReleaseFailure(weak.lock(), error); });
         }
     }
-    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
     for (const auto& typePop : {"1", "2", "3"}) {
         auto holder = PopHolders::holderOfType(typePop);
         for (size_t step = 1; step <= holder->stepCount(); ++step) holder->record(static_cast<int>(step))->accu().clear();
     }
+}
+
+void BasePOPViewController::leaveFirstStep(const std::string& title) {
+    canPressed_ = true;
+    releaseCheckIn(title);
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
 
 // ==== Alerts and overlay ======================================================

@@ -15,6 +15,7 @@
 #include "platform/ui/UIKit.h"
 
 class ImageResult;
+struct NSError;
 class ProgressHUD;
 class UISwitch;
 class UITextField;
@@ -91,6 +92,16 @@ public:
     static std::string formatTextInputToDecimal(const std::string& text);
 
 protected:
+    // Whether the navigation title is that of a wizard's first step, whose
+    // back button asks before leaving.
+    virtual bool isFirstStepTitle(const std::string& title) const;
+    // On leaving a first step after "Đồng ý": releases the check-in of a
+    // checklist not started (without waiting for the answer).
+    virtual void releaseCheckIn(const std::string& title);
+    // The alert of a release that failed in transport or HTTP, on the
+    // screen or, when it is gone, on the top screen.
+    static void showReleaseFailure(const std::shared_ptr<UIViewController>& screen, const NSError& error);
+
     std::weak_ptr<BasePOPViewController> weakBase() { return sharedAs<BasePOPViewController>(); }
     // A bar button with the image, named by it, running the action.
     std::shared_ptr<UIBarButtonItem> barButton(const std::string& imageName, std::function<void()> action);

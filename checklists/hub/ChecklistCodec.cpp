@@ -36,6 +36,42 @@ const json& member(const json& object, const std::string& key) {
 
 std::string stepKey(size_t index) { return "step" + std::to_string(index + 1); }
 
+// A member's value as the documents write it: a text ("" when unset), a
+// loaded null as null, a list field as its entries' objects ([] when unset).
+json memberValue(const StepRecord& record, const ChecklistMember& m) {
+    if (m.form == MemberForm::text) return record.isNull(m.field) ? json() : json(record.text(m.field));
+    if (record.isListNull(m.field)) return json();
+    json entries = json::array();
+    for (const auto& entry : record.list(m.field))
+        entries.push_back(ListEntries::documentObject(entry, m.form == MemberForm::readings));
+    return entries;
+}
+
+// Reads a member of a kind that keeps nulls: absent stays unset, null
+// stays null, a text is taken as it is and another value as its JSON text.
+void readKeptMember(StepRecord& record, const json& step, const ChecklistMember& m) {
+    const json& value = member(step, m.member);
+    bool present = step.is_object() && step.contains(m.member);
+    if (m.form == MemberForm::text) {
+        if (!present)
+            record.unset(m.field);
+        else if (value.is_null())
+            record.setNull(m.field);
+        else
+            record.setText(m.field, value.is_string() ? value.get<std::string>() : value.dump());
+        return;
+    }
+    if (!present || !(value.is_null() || value.is_array())) {
+        record.unsetList(m.field);
+    } else if (value.is_null()) {
+        record.setListNull(m.field);
+    } else {
+        EntryList entries;
+        for (const auto& entry : value) entries.emplace_back(entry);
+        record.setList(m.field, std::move(entries));
+    }
+}
+
 }  // namespace
 
 std::string ChecklistCodec::base64Jpeg(const PhotoUpload& photo) {
@@ -58,9 +94,9 @@ json ChecklistCodec::stepsObject(const ChecklistHolder& holder, bool local,
         step["title"] = table.title;
         for (const auto& m : table.members) {
             if (std::find(leaveOut.begin(), leaveOut.end(), m.member) != leaveOut.end()) continue;
-            step[m.member] = record->text(m.field);
+            step[m.member] = memberValue(*record, m);
         }
-        step["ghiChu"] = record->text(table.noteField);
+        step["ghiChu"] = memberValue(*record, {"ghiChu", table.noteField});
         json photos = json::array();
         for (const auto& stored : record->url()) photos.push_back(storedPhotoObject(stored));
         if (local) {
@@ -83,9 +119,8 @@ json ChecklistCodec::uploadSteps(const ChecklistHolder& holder, const std::vecto
 
 std::string ChecklistCodec::uploadBody(const ChecklistHolder& holder, const std::string& forceUpdate,
                                        const std::vector<std::string>& leaveOut) const {
-    json body = {{"checkListId", holder.checkListId()},
-                 {"checkListData", uploadSteps(holder, leaveOut).dump()},
-                 {"forceUpdate", forceUpdate}};
+    json body = {{"checkListId", holder.checkListId()}, {"checkListData", uploadSteps(holder, leaveOut).dump()}};
+    if (kind_.sendsForceUpdate) body["forceUpdate"] = forceUpdate;
     return body.dump();
 }
 
@@ -98,6 +133,11 @@ void ChecklistCodec::readFields(ChecklistHolder& holder, const json& document) c
         const ChecklistStep& table = kind_.steps[i];
         auto record = holder.record(static_cast<int>(i + 1));
         const json& step = member(document, stepKey(i));
+        if (kind_.keepsNulls) {
+            for (const auto& m : table.members) readKeptMember(*record, step, m);
+            readKeptMember(*record, step, {"ghiChu", table.noteField});
+            continue;
+        }
         for (const auto& m : table.members) record->setText(m.field, RecordReaders::valueText(step, m.member));
         record->setText(table.noteField, RecordReaders::valueText(step, "ghiChu"));
         if (!record->hasReadings()) continue;
@@ -179,6 +219,14 @@ bool ChecklistCodec::fileStoredPhoto(ChecklistHolder& holder, const std::string&
     char* end = nullptr;
     long number = std::strtol(step.c_str(), &end, 10);
     auto record = step.empty() ? nullptr : holder.record(static_cast<int>(number));
+    if (kind_.filesByOwningStep && photo) {
+        record = nullptr;
+        for (size_t i = 1; i <= holder.stepCount() && !record; ++i) {
+            auto candidate = holder.record(static_cast<int>(i));
+            const auto& unsent = candidate->urlImage();
+            if (std::find(unsent.begin(), unsent.end(), photo) != unsent.end()) record = candidate;
+        }
+    }
     if (!record) return false;
     record->url().push_back(ImageResult::parseDataWithImgLink(fileKey, label));
     auto& unsent = record->urlImage();

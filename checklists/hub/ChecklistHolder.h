@@ -10,7 +10,11 @@
 //   - the uploaded-photo list (`…_url`): stored photographs, each an
 //     ImageResult (file key or link, and the slot's label) or a bare link
 //     text taken over from an older document;
-//   - for a step with battery readings, the readings in order (`…_accu`).
+//   - for a step with battery readings, the readings in order (`…_accu`);
+//   - its list fields (options, readings, devices of the kinds that have
+//     them): unset until cleared, saved or read; then a list, or null when
+//     a loaded document held null there.
+// A kind that keeps nulls also keeps a text field's null apart from "".
 // Records are made once with their holder and never replaced: screens keep
 // them and the hub writes through the same objects.
 #pragma once
@@ -22,6 +26,7 @@
 #include <variant>
 #include <vector>
 
+#include "checklists/hub/KeyValueModel.h"
 #include "foundation/photos/PhotoRecords.h"
 
 struct ChecklistKind;
@@ -46,6 +51,23 @@ public:
     // Sets a field of the record; a name that is not one of its fields is
     // ignored (the tables name every field a screen or reader writes).
     void setText(const std::string& field, const std::string& value);
+    // A text field holding a loaded JSON null; unset again.
+    void setNull(const std::string& field);
+    bool isNull(const std::string& field) const;
+    void unset(const std::string& field);
+
+    // ---- List fields ---------------------------------------------------------
+    bool hasList(const std::string& field) const { return lists_.count(field) != 0; }
+    // The field's entries; empty when unset, null or not a list field.
+    const EntryList& list(const std::string& field) const;
+    // The field's list, made an (empty) list first when unset or null.
+    EntryList& mutableList(const std::string& field);
+    void setList(const std::string& field, EntryList entries);
+    // Whether the list field holds a list (not unset, not null).
+    bool hasListValue(const std::string& field) const;
+    bool isListNull(const std::string& field) const;
+    void setListNull(const std::string& field);
+    void unsetList(const std::string& field);
 
     // The names of the record's lists, as the documents and logs call them.
     const std::string& urlImageName() const { return urlImageName_; }
@@ -69,6 +91,12 @@ private:
     int step_;
     std::vector<std::string> names_;
     std::map<std::string, std::optional<std::string>> texts_;
+    std::map<std::string, bool> nulls_;
+    struct ListField {
+        enum class State { unset, null, list } state = State::unset;
+        EntryList entries;
+    };
+    std::map<std::string, ListField> lists_;
     std::string urlImageName_;
     std::string urlName_;
     std::string accuName_;

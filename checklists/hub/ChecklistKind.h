@@ -8,9 +8,18 @@
 #include <string>
 #include <vector>
 
+// How a member's value is held and written.
+enum class MemberForm {
+    text,      // a text field (switch "1"/"0", typed value, date)
+    options,   // a list of catalogue options, written as {"id", "name"}
+    readings,  // a list of battery readings, written as {"name", "value"}
+    devices,   // a list of further devices, written as {"name", "value"}
+};
+
 struct ChecklistMember {
     std::string member;  // the document's key, e.g. "cuaPhong"
     std::string field;   // the record's field, e.g. "rst1_cp"
+    MemberForm form = MemberForm::text;
 };
 
 struct ChecklistStep {
@@ -38,6 +47,16 @@ struct ChecklistKind {
     int readingLimit = 500;
     // Whether clearData keeps the readings (the building's does).
     bool clearDataKeepsReadings = false;
+    // Members the wizard's own last step leaves out of its upload body.
+    std::vector<std::string> membersLeftOutOnSend;
+    // Whether the upload body carries "forceUpdate".
+    bool sendsForceUpdate = true;
+    // Whether the readers keep a member that is absent as unset and a JSON
+    // null as null (written back as null); otherwise both read as "".
+    bool keepsNulls = false;
+    // Whether a stored photograph is filed under the step whose new-photo
+    // list held it (rather than the step its report names).
+    bool filesByOwningStep = false;
 
     // The navigation title of step n: "Bước bảo trì I2" and so on.
     std::string stepTitle(int step) const { return stepTitlePrefix + std::to_string(step); }

@@ -41,19 +41,30 @@ ChecklistSubmitter::ChecklistSubmitter(Parameters parameters) : parameters_(std:
     }
 }
 
+ChecklistSubmitter::Parameters ChecklistSubmitter::senderParameters(std::shared_ptr<ChecklistHolder> holder,
+                                                                   PhotoSender sender, PostFunction post) {
+    Parameters parameters;
+    parameters.holder = std::move(holder);
+    parameters.tokenPolicy = TokenPolicy::none;
+    parameters.photoSender = std::move(sender);
+    parameters.post = std::move(post);
+    parameters.typeChecklist = parameters.holder ? parameters.holder->kind().typePop : "";
+    return parameters;
+}
+
 int ChecklistSubmitter::lastStep() const {
     return parameters_.lastStep > 0 ? parameters_.lastStep : static_cast<int>(parameters_.holder->stepCount());
 }
 
 bool ChecklistSubmitter::send(Completion completion) {
-    if (running_ || !parameters_.holder || !parameters_.queue) return false;
+    if (running_ || !parameters_.holder || (!parameters_.queue && !parameters_.photoSender)) return false;
     running_ = true;
     completion_ = std::move(completion);
     if (!SiUtils::checkNetworkAvailable()) {
         finish({false, Stage::network, "", "", std::nullopt});
         return true;
     }
-    if (parameters_.tokenPolicy == TokenPolicy::request)
+    if (parameters_.tokenPolicy == TokenPolicy::request && !parameters_.photoSender)
         requestToken();
     else
         sendPhotos();
@@ -86,29 +97,33 @@ void ChecklistSubmitter::sendPhotos() {
         postDocument();
         return;
     }
-    auto queue = parameters_.queue;
-    const size_t total = photos.size();
-    queue->setUploadQueue(std::move(photos));
-    queue->setAccessToken(ShareValues::instance()->tokenUploadImageVaultrix());
     // The process-wide queue keeps its handlers until the next run: they
     // hold the submitter weakly, its owner keeps it for the run.
     std::weak_ptr<ChecklistSubmitter> weak = shared_from_this();
+    const size_t total = photos.size();
     if (parameters_.progress) parameters_.progress(0);
-    queue->startUploadReporting(
-        [](float) {},
-        [weak, total](const UploadImageReport& report) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (self->parameters_.progress && total > 0)
-                self->parameters_.progress(static_cast<float>(total - std::min(total, report.remaining)) /
-                                           static_cast<float>(total));
-            auto& filed = *self->parameters_.holder;
-            ChecklistCodec::of(filed).fileStoredPhoto(filed, report.step, report.fileKey, report.label, report.photo);
-            if (report.remaining == 0) self->postDocument();
-        },
-        [weak](const NSError& error) {
-            if (auto self = weak.lock()) self->finish({false, Stage::photos, "", "", error});
-        });
+    ReportHandler report = [weak, total](const UploadImageReport& stored) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->parameters_.progress && total > 0)
+            self->parameters_.progress(static_cast<float>(total - std::min(total, stored.remaining)) /
+                                       static_cast<float>(total));
+        auto& filed = *self->parameters_.holder;
+        ChecklistCodec::of(filed).fileStoredPhoto(filed, stored.step, stored.fileKey, stored.label, stored.photo);
+        if (self->parameters_.photoFiled) self->parameters_.photoFiled();
+        if (stored.remaining == 0) self->postDocument();
+    };
+    BaseProxy::ErrorHandler error = [weak](const NSError& failure) {
+        if (auto self = weak.lock()) self->finish({false, Stage::photos, "", "", failure});
+    };
+    if (parameters_.photoSender) {
+        parameters_.photoSender(std::move(photos), std::move(report), std::move(error));
+        return;
+    }
+    auto queue = parameters_.queue;
+    queue->setUploadQueue(std::move(photos));
+    queue->setAccessToken(ShareValues::instance()->tokenUploadImageVaultrix());
+    queue->startUploadReporting([](float) {}, std::move(report), std::move(error));
 }
 
 void ChecklistSubmitter::postDocument() {

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "checklists/hub/ChecklistCodec.h"
+#include "foundation/photos/UploadImageQueue.h"
 #include "foundation/requests/BaseProxy.h"
 #include "platform/core/NSError.h"
 
@@ -42,7 +43,13 @@ public:
     enum class TokenPolicy {
         request,  // a new token before every send
         stored,   // the token already stored (ShareValues)
+        none,     // no file-storage token (the photo sender fetches its own)
     };
+    using PhotoList = std::vector<std::shared_ptr<PhotoUpload>>;
+    using ReportHandler = std::function<void(const UploadImageReport& report)>;
+    // Sends a run's photographs through another queue: the list replaces
+    // the queue's, each stored photograph is reported, a failure ends it.
+    using PhotoSender = std::function<void(PhotoList photos, ReportHandler report, BaseProxy::ErrorHandler error)>;
 
     struct Parameters {
         std::shared_ptr<ChecklistHolder> holder;
@@ -64,6 +71,10 @@ public:
         // The share of the run's photographs stored so far: 0 when the
         // photographs start, then after each one.
         std::function<void(float fraction)> progress;
+        // When set, the photographs go through it instead of `queue`.
+        PhotoSender photoSender;
+        // Called after each stored photograph has been filed.
+        std::function<void()> photoFiled;
     };
 
     enum class Stage { network, token, photos, document };
@@ -80,6 +91,10 @@ public:
 
     // Starts a send; false (and nothing happens) while one is running.
     bool send(Completion completion);
+    // A submitter whose photographs go through the sender (no file-storage
+    // token), posting with `post` and the holder's upload body.
+    static Parameters senderParameters(std::shared_ptr<ChecklistHolder> holder, PhotoSender sender,
+                                       PostFunction post);
     bool isRunning() const { return running_; }
     const Parameters& parameters() const { return parameters_; }
 

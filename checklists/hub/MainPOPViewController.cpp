@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "checklists/hub/ChecklistCodec.h"
-#include "checklists/hub/ChecklistMapScreen.h"
+#include "checklists/hub/ChecklistListParts.h"
 #include "checklists/hub/ChecklistSubmitter.h"
 #include "checklists/hub/MainPOPTableViewCell.h"
 #include "checklists/hub/PopHolders.h"
@@ -23,14 +23,11 @@
 
 namespace {
 
-constexpr const char* kSearchCell = "SimpleTableItem";
 constexpr CGFloat kTabHeight = 43;
 constexpr CGFloat kTabTop = 64;
 
 UIColor rgb(int red, int green, int blue) { return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1); }
 
-const UIColor kSelectedTab = rgb(255, 186, 92);
-const UIColor kOtherTab = rgb(70, 159, 198);
 
 std::string firstStepNib(const ChecklistKind& kind) {
     if (kind.typePop == "1") return "POPRoomStep1ViewController";
@@ -54,68 +51,29 @@ MainPOPViewController::MainPOPViewController() : BasePOPViewController(kNibName)
 
 // ==== Layout ==================================================================
 
-std::shared_ptr<UIButton> MainPOPViewController::makeTabButton(const std::string& outlet, const std::string& title,
-                                                               CGFloat x, CGFloat width,
-                                                               void (MainPOPViewController::*action)()) {
-    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-    button->setFrame(CGRectMake(x, kTabTop, width, kTabHeight));
-    button->setOutletName(outlet);
-    button->setTitle(title);
-    button->setTitleColor(UIColor::whiteColor());
-    auto weak = weakSelf();
-    button->addTarget(
-        [weak, action] {
-            if (auto self = weak.lock()) ((*self).*action)();
-        },
-        UIControlEventTouchUpInside);
-    return button;
-}
-
 void MainPOPViewController::loadView() {
-    CGRect bounds = UIScreen::mainScreen().bounds();
-    CGFloat width = bounds.size.width;
-    CGFloat height = bounds.size.height;
-    auto root = std::make_shared<UIView>(bounds);
-    root->setBackgroundColor(UIColor::whiteColor());
-    viewOrange_ = std::make_shared<UIView>(CGRectMake(0, kTabTop, width / 3, kTabHeight));
-    viewOrange_->setOutletName("viewOrange");
-    root->addSubview(viewOrange_);
-    btDeActive_ = makeTabButton("btDeActive", "Chưa thực hiện", 0, width / 3 - 2,
-                                &MainPOPViewController::btDeActive_touchUpInside);
-    btActive_ = makeTabButton("btActive", "Đã thực hiện", width / 3, width / 3 - 2,
-                              &MainPOPViewController::btActive_touchUpInside);
-    btWaitUpload_ = makeTabButton("btWaitUpload", kWaitUploadStatus, 2 * width / 3, width / 3 - 2,
-                                  &MainPOPViewController::btWaitUpload_touchUpInside);
-    for (const auto& button : {btDeActive_, btActive_, btWaitUpload_}) root->addSubview(button);
-    line1_ = std::make_shared<UIView>(CGRectMake(width / 3 - 1, kTabTop, 1, kTabHeight));
-    line1_->setOutletName("line1");
-    line2_ = std::make_shared<UIView>(CGRectMake(2 * width / 3 - 1, kTabTop, 1, kTabHeight));
-    line2_->setOutletName("line2");
-    root->addSubview(line1_);
-    root->addSubview(line2_);
-    width_bt_Active_ = std::make_shared<NSLayoutConstraint>(width / 3 - 2);
-    width_bt_Active_->setOutletName("width_bt_Active");
-    root->addConstraint(width_bt_Active_);
-    searchBar_checkListPop_ = std::make_shared<CustomUISearchbar>(CGRectMake(0, kTabTop + kTabHeight, width, 44));
-    searchBar_checkListPop_->setOutletName("searchBar_checkListPop");
-    searchBar_checkListPop_->setPlaceholder("Mã bảo trì");
-    root->addSubview(searchBar_checkListPop_);
-    CGFloat listTop = kTabTop + kTabHeight + 44;
-    tableView_ = std::make_shared<UITableView>(CGRectMake(0, listTop, width, height - listTop));
-    tableView_->setOutletName("tableView");
-    root->addSubview(tableView_);
-    tb_search_ = std::make_shared<UITableView>(CGRectMake(0, listTop, width, 0));
-    tb_search_->setOutletName("tb_search");
-    tb_search_->setHidden(true);
-    root->addSubview(tb_search_);
-    height_tb_search_ = std::make_shared<NSLayoutConstraint>(0);
-    height_tb_search_->setOutletName("height_tb_search");
-    root->addConstraint(height_tb_search_);
-    mainPOPActivityIndicatorView_ = std::make_shared<UIActivityIndicatorView>(CGRectMake(width / 2 - 10, listTop, 20, 20));
+    auto weak = weakSelf();
+    auto outlets = ChecklistListParts::buildListLayout("searchBar_checkListPop", [weak](int32_t tab) {
+        if (auto self = weak.lock()) self->selectTab(tab);
+    });
+    viewOrange_ = outlets.viewOrange;
+    btDeActive_ = outlets.btDeActive;
+    btActive_ = outlets.btActive;
+    btWaitUpload_ = outlets.btWaitUpload;
+    line1_ = outlets.line1;
+    line2_ = outlets.line2;
+    width_bt_Active_ = outlets.width_bt_Active;
+    searchBar_checkListPop_ = outlets.searchBar;
+    tableView_ = outlets.tableView;
+    tb_search_ = outlets.tb_search;
+    height_tb_search_ = outlets.height_tb_search;
+    CGFloat listTop = tableView_->frame().origin.y;
+    mainPOPActivityIndicatorView_ = std::make_shared<UIActivityIndicatorView>(
+        CGRectMake(UIScreen::mainScreen().bounds().size.width / 2 - 10, listTop, 20, 20));
     mainPOPActivityIndicatorView_->setOutletName("mainPOPActivityIndicatorView");
-    root->addSubview(mainPOPActivityIndicatorView_);
-    setView(root);
-    auto self = weakSelf().lock();
+    outlets.root->addSubview(mainPOPActivityIndicatorView_);
+    setView(outlets.root);
+    auto self = weak.lock();
     for (const auto& list : {tableView_, tb_search_}) {
         list->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
         list->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
@@ -130,11 +88,8 @@ void MainPOPViewController::viewDidLoad() {
     setAutomaticallyAdjustsScrollViewInsets(false);
     searchBar_checkListPop_->changeTextCancel("Huỷ");
     setupPullToRefresh();
-    hubLocationManager_ = std::make_shared<CLLocationManager>();
-    hubLocationManager_->setDelegate(std::static_pointer_cast<CLLocationManagerDelegate>(weakSelf().lock()));
-    hubLocationManager_->setDistanceFilter(kCLDistanceFilterNone);
-    hubLocationManager_->setDesiredAccuracy(kCLLocationAccuracyHundredMeters);
-    hubLocationManager_->startUpdatingLocation();
+    hubLocationManager_ =
+        ChecklistListParts::startListLocation(std::static_pointer_cast<CLLocationManagerDelegate>(weakSelf().lock()));
     mainPOPActivityIndicatorView_->setHidden(true);
     getTokenUploadImage();
     initDimmissKeyboard();
@@ -142,8 +97,7 @@ void MainPOPViewController::viewDidLoad() {
     CGFloat width = SiUtils::getScreenFrameSize().width;
     width_bt_Active_->setConstant(width / 3 - 2);
     viewOrange_->setFrame(CGRectMake(0, kTabTop, width / 3, kTabHeight));
-    const std::shared_ptr<UIButton> buttons[] = {btDeActive_, btActive_, btWaitUpload_};
-    for (int i = 0; i < 3; ++i) buttons[i]->setBackgroundColor(i == 0 ? kSelectedTab : kOtherTab);
+    ChecklistListParts::paintTabs(outlets(), 1);
 }
 
 void MainPOPViewController::viewDidLayoutSubviews() {
@@ -191,26 +145,16 @@ void MainPOPViewController::leftSideMenuButtonPressed() {
 }
 
 void MainPOPViewController::setupPullToRefresh() {
-    auto refresh = std::make_shared<UIRefreshControl>();
-    refresh->setOutletName("refreshControl");
-    refresh->setAttributedTitle(NSAttributedString("Pulling to refresh events...", std::nullopt, UIColor::whiteColor()));
     auto weak = weakSelf();
-    refresh->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->pullToRefresh();
-        },
-        UIControlEventValueChanged);
-    tableView_->setAlwaysBounceVertical(true);
-    tableView_->setRefreshControl(refresh);
+    ChecklistListParts::installPullToRefresh(tableView_, [weak] {
+        if (auto self = weak.lock()) self->pullToRefresh();
+    });
 }
 
 void MainPOPViewController::pullToRefresh() {
     searchBar_checkListPop_->setText("");
     shownSearchText_.clear();
-    if (auto refresh = tableView_->refreshControl()) {
-        refresh->setAttributedTitle(NSAttributedString("Refreshing data...", std::nullopt, UIColor::blueColor()));
-        refresh->endRefreshing();
-    }
+    ChecklistListParts::showRefreshing(tableView_);
     currentPageActive_Pop_ = 1;
     currentPageDeActive_Pop_ = 1;
     reloadSelectedTab();
@@ -226,6 +170,14 @@ void MainPOPViewController::reloadSelectedTab() {
 }
 
 // ==== Tabs ====================================================================
+
+ChecklistListParts::ListOutlets MainPOPViewController::outlets() const {
+    ChecklistListParts::ListOutlets o;
+    o.btDeActive = btDeActive_;
+    o.btActive = btActive_;
+    o.btWaitUpload = btWaitUpload_;
+    return o;
+}
 
 void MainPOPViewController::selectTab(int32_t tab) {
     CGFloat width = SiUtils::getScreenFrameSize().width;
@@ -245,8 +197,7 @@ void MainPOPViewController::selectTab(int32_t tab) {
     searchBar_checkListPop_->setText("");
     shownSearchText_.clear();
     dismissKeyboard();
-    const std::shared_ptr<UIButton> buttons[] = {btDeActive_, btActive_, btWaitUpload_};
-    for (int i = 0; i < 3; ++i) buttons[i]->setBackgroundColor(i + 1 == tab ? kSelectedTab : kOtherTab);
+    ChecklistListParts::paintTabs(outlets(), tab);
     // The waiting tab shows the kept rows of the last list request.
     if (tab != 3) getData(tab == 2 ? "2" : "1", "1", kRows);
     tableView_->setContentOffset(CGPointZero);
@@ -267,15 +218,7 @@ std::vector<std::shared_ptr<CheckListRecord>>& MainPOPViewController::tabList() 
 // ==== The list request ===========================================================
 
 std::shared_ptr<CheckListRecord> MainPOPViewController::keptRow(const DataBuilding& kept) const {
-    auto row = std::make_shared<CheckListRecord>();
-    row->setCh_checkListID(kept.checklistID());
-    row->setCh_typePop(kept.typePop());
-    row->setCh_namePop(kept.objectTitle());
-    row->setCh_popName(kept.objectName());
-    row->setCh_maintainCode(kept.maintainCode());
-    row->setCh_timeLine(kept.timeLine());
-    row->setCh_checkListType(kept.checkListType());
-    return row;
+    return ChecklistListParts::keptRow(kept);
 }
 
 void MainPOPViewController::getData(const std::string& listCode, const std::string& page, const std::string& rows) {
@@ -339,15 +282,7 @@ void MainPOPViewController::getData(const std::string& listCode, const std::stri
 }
 
 void MainPOPViewController::showAlertBoxLostSession(const std::string& title, const std::string& message) {
-    auto weak = weakSelf();
-    VeveHelper::showAlertVCtrlYesNo(
-        sharedAs<UIViewController>(), title, message, "Đăng nhập",
-        [weak] {
-            auto self = weak.lock();
-            auto login = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LoginViewController");
-            if (self && login) self->presentViewController(login, true);
-        },
-        std::string("Cancel"));
+    ChecklistListParts::showAlertBoxLostSession(sharedAs<UIViewController>(), title, message);
 }
 
 // ==== Rows and cells ============================================================
@@ -363,53 +298,32 @@ CGFloat MainPOPViewController::heightForRowAtIndexPath(const std::shared_ptr<UIT
 
 std::shared_ptr<UITableViewCell> MainPOPViewController::cellForRowAtIndexPath(const std::shared_ptr<UITableView>& list,
                                                                              const NSIndexPath& indexPath) {
-    if (list == tb_search_) {
-        auto cell = list->dequeueReusableCellWithIdentifier(kSearchCell);
-        if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyleDefault, kSearchCell);
-        if (indexPath.row < static_cast<NSInteger>(arrSearch_.size()))
-            cell->textLabel()->setText(arrSearch_[static_cast<size_t>(indexPath.row)]->ch_maintainCode());
-        return cell;
-    }
-    auto cell = std::dynamic_pointer_cast<MainPOPTableViewCell>(
-        list->dequeueReusableCellWithIdentifier(MainPOPTableViewCell::kNibName, indexPath));
+    if (list == tb_search_) return ChecklistListParts::searchResultCell(list, arrSearch_, indexPath);
+    auto cell = list->dequeueReusableCellWithIdentifier(MainPOPTableViewCell::kNibName, indexPath);
     auto& rows = tabList();
     if (!cell || indexPath.row >= static_cast<NSInteger>(rows.size())) return cell;
     const auto& row = rows[static_cast<size_t>(indexPath.row)];
-    cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
-    cell->imgChecklist()->setImage(UIImage::imageNamed("ic_baotri_pop"));
-    cell->btnLocation()->setHidden(flagTab_ == 3);
     if (flagTab_ == 3) row->setCh_status(kWaitUploadStatus);
-    cell->lblPOP()->setText(row->ch_namePop() + row->ch_popName());
-    cell->lblCode()->setText("Mã bảo trì: " + row->ch_maintainCode());
-    cell->lblTime()->setText("Thời gian: " + row->ch_timeLine());
-    cell->lblType()->setText("Loại bảo trì: " + row->ch_checkListType());
-    cell->lblStatus()->setText(row->ch_status());
-    UIColor colour = rgb(249, 95, 98);
-    std::string image = "ic_wait_upload";
-    if (flagTab_ == 1) {
-        bool notStarted = row->ch_status() == "Chưa thực hiện";
-        colour = notStarted ? rgb(255, 200, 44) : rgb(119, 211, 83);
-        image = notStarted ? "ic_deactive" : "ic_inprogress";
-    } else if (flagTab_ == 2) {
-        bool waitsRating =
-            row->ch_status() == "Đã hoàn thành" || row->ch_status() == "Đã hoàn thành (Chờ đánh giá)";
-        colour = waitsRating ? rgb(255, 144, 82) : rgb(6, 177, 84);
-        image = waitsRating ? "ic_active_wait_rating" : "ic_active";
-    }
-    cell->lblStatus()->setTextColor(colour);
-    cell->imgStatus()->setImage(UIImage::imageNamed(image));
-    auto button = cell->btnLocation();
-    button->setIndex(indexPath);
-    button->removeAllTargets();
+    ChecklistListParts::RowLook look{"ic_baotri_pop", "", [](int32_t tab, const std::string& status) {
+                                         if (tab == 1) {
+                                             bool notStarted = status == "Chưa thực hiện";
+                                             return std::make_pair(notStarted ? rgb(255, 200, 44) : rgb(119, 211, 83),
+                                                                   std::string(notStarted ? "ic_deactive" : "ic_inprogress"));
+                                         }
+                                         if (tab == 2) {
+                                             bool waitsRating = status == "Đã hoàn thành" ||
+                                                                status == "Đã hoàn thành (Chờ đánh giá)";
+                                             return std::make_pair(waitsRating ? rgb(255, 144, 82) : rgb(6, 177, 84),
+                                                                   std::string(waitsRating ? "ic_active_wait_rating"
+                                                                                           : "ic_active"));
+                                         }
+                                         return std::make_pair(rgb(249, 95, 98), std::string("ic_wait_upload"));
+                                     }};
     auto weak = weakSelf();
-    std::weak_ptr<CustomButton> weakButton = button;
-    button->addTarget(
-        [weak, weakButton] {
-            auto self = weak.lock();
-            auto pressed = weakButton.lock();
-            if (self && pressed) self->checkLocation(pressed);
-        },
-        UIControlEventTouchUpInside);
+    ChecklistListParts::fillRowCell(cell, row, flagTab_, indexPath, look,
+                                    [weak](const std::shared_ptr<CustomButton>& pressed) {
+                                        if (auto self = weak.lock()) self->checkLocation(pressed);
+                                    });
     return cell;
 }
 
@@ -547,17 +461,7 @@ void MainPOPViewController::searchCheckListPopByMaintainCode(int32_t tab, const 
 }
 
 void MainPOPViewController::setSizeTableSearch() {
-    CGSize screen = SiUtils::getScreenFrameSize();
-    double rows = static_cast<double>(arrSearch_.size()) * ShareFunctions::resizeByScreen(44);
-    double bottom = (screen.height == 812 || screen.height == 896) ? 220 : 160;
-    double navigation = 44, status = 20;
-    double available = static_cast<double>(
-        static_cast<long>(screen.height - tb_search_->frame().origin.y - navigation - status - bottom));
-    double height = std::min(rows, available);
-    height_tb_search_->setConstant(height);
-    auto frame = tb_search_->frame();
-    frame.size.height = height;
-    tb_search_->setFrame(frame);
+    ChecklistListParts::sizeSearchTable(tb_search_, height_tb_search_, arrSearch_.size());
 }
 
 void MainPOPViewController::searchBarSearchButtonClicked(const std::shared_ptr<UISearchBar>&) { dismissKeyboard(); }
@@ -585,12 +489,7 @@ bool MainPOPViewController::shouldReceiveTouch(const std::shared_ptr<UIGestureRe
 
 void MainPOPViewController::locationManager(CLLocationManager& manager, const CLLocation& fix,
                                             const std::optional<CLLocation>& old) {
-    char line[96];
-    std::snprintf(line, sizeof line, "OldLocation %f %f", old ? old->coordinate().latitude : 0.0,
-                  old ? old->coordinate().longitude : 0.0);
-    logLine(line);
-    std::snprintf(line, sizeof line, "NewLocation %f %f", fix.coordinate().latitude, fix.coordinate().longitude);
-    logLine(line);
+    ChecklistListParts::logFix(fix, old);
     lat_ = static_cast<float>(fix.coordinate().latitude);
     lng_ = static_cast<float>(fix.coordinate().longitude);
     hasFix_ = true;
@@ -601,8 +500,7 @@ void MainPOPViewController::checkLocation(const std::shared_ptr<CustomButton>& b
     auto& rows = tabList();
     auto row = button->index().row;
     if (row < 0 || row >= static_cast<NSInteger>(rows.size())) return;
-    if (!ChecklistMapScreen::pushShowing(navigationController(), rows[static_cast<size_t>(row)]))
-        logLine("MainPOPViewController: the map search screen is not available; nothing opens");
+    ChecklistListParts::showRowOnMap(navigationController(), rows[static_cast<size_t>(row)], "MainPOPViewController");
 }
 
 // ==== Opening a checklist ========================================================

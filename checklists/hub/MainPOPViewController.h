@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "checklists/hub/BasePOPViewController.h"
+#include "checklists/hub/ChecklistListParts.h"
 #include "foundation/controls/CustomControls.h"
 #include "foundation/controls/CustomUISearchbar.h"
 #include "foundation/store/CoreDataHandler.h"
@@ -144,8 +145,7 @@ public:
 
 private:
     std::weak_ptr<MainPOPViewController> weakSelf() { return sharedAs<MainPOPViewController>(); }
-    std::shared_ptr<UIButton> makeTabButton(const std::string& outlet, const std::string& title, CGFloat x,
-                                            CGFloat width, void (MainPOPViewController::*action)());
+    ChecklistListParts::ListOutlets outlets() const;
     void selectTab(int32_t tab);
     void reloadSelectedTab();
     void leaveSearch();

@@ -112,6 +112,7 @@ void PhotoSlotGrid::reloadSlot(size_t slot) {
 void PhotoSlotGrid::fill(size_t slot, const std::shared_ptr<PhotoUpload>& photo) {
     if (slot >= slots_.size() || !photo) return;
     photo->setLabel(slots_[slot].label);
+    if (strategies_.photoName) photo->setName(strategies_.photoName());
     dropStored(slot);
     arrImages_[slot] = photo->image() ? photo->image() : UIImage::imageWithData(photo->dataImage());
     arrUpload_[slot] = photo;
@@ -145,12 +146,14 @@ void PhotoSlotGrid::restore(std::function<void(bool done)> completion) {
     std::weak_ptr<PhotoSlotGrid> weak = shared_from_this();
     for (size_t i = 0; i < total; ++i) {
         const auto& entry = stored[i];
-        if (const auto* text = std::get_if<std::string>(&entry)) {
+        const auto* text = std::get_if<std::string>(&entry);
+        if (text && !strategies_.resolvesEveryEntry) {
             showDownloaded(i, *text, finished, total, completion);
             continue;
         }
-        auto result = std::get<std::shared_ptr<ImageResult>>(entry);
-        if (result && result->imgLink().find('/') != std::string::npos) {
+        auto result = text ? ImageResult::parseDataWithImgLink(*text, "")
+                           : std::get<std::shared_ptr<ImageResult>>(entry);
+        if (result && !strategies_.resolvesEveryEntry && result->imgLink().find('/') != std::string::npos) {
             showDownloaded(i, result->imgLink(), finished, total, completion);
             continue;
         }

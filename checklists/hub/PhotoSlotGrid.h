@@ -58,6 +58,11 @@ public:
         float extraCellHeight = 0;
         // The captions' font size ("Arial").
         CGFloat captionFontSize = 16;
+        // When set, the name every photograph placed in a slot takes.
+        std::function<std::string()> photoName;
+        // Every stored photograph, links and bare names alike, is resolved
+        // through `lookup` (no entry is taken as an address itself).
+        bool resolvesEveryEntry = false;
     };
 
     // The record's uploaded-photo list the grid edits.

@@ -46,7 +46,7 @@ bool keepInFragment(unsigned char c) {
 namespace PathBuilder {
 
 std::string applySlashRule(const std::string& text, SlashRule rule) {
-    if (rule == SlashRule::unchanged) return text;
+    if (rule == SlashRule::unchanged || rule == SlashRule::escaped) return text;
     std::string out = text;
     char replacement = rule == SlashRule::at ? '@' : '-';
     for (char& c : out) {

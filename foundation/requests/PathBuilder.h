@@ -21,6 +21,7 @@ enum class SlashRule {
     unchanged,  // "/" stays a path separator
     at,         // every "/" becomes "@"
     dash,       // every "/" becomes "-"
+    escaped,    // a "/" is percent-encoded and stays inside its segment
 };
 
 struct PathArgument {

@@ -182,6 +182,10 @@ std::shared_ptr<ShareSession> ShareSession::instanceBackgroundSessionStarPOP() {
     return namedSession("StarPOP.backgroundsession");
 }
 
+std::shared_ptr<ShareSession> ShareSession::instanceBackgroundSessionContainer() {
+    return namedSession("Container.backgroundsession");
+}
+
 std::shared_ptr<ShareSession> ShareSession::instanceBackgroundSessionImg(const std::string& identifier) {
     auto& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);

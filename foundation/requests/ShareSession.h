@@ -103,6 +103,7 @@ public:
     static std::shared_ptr<ShareSession> instanceBackgroundSessionBTNV();     // "BTNV.backgroundsession"
     static std::shared_ptr<ShareSession> instanceBackgroundSessionKSNV();     // "KSNV.backgroundsession"
     static std::shared_ptr<ShareSession> instanceBackgroundSessionStarPOP();  // "StarPOP.backgroundsession"
+    static std::shared_ptr<ShareSession> instanceBackgroundSessionContainer();  // "Container.backgroundsession"
     // The one image session of the process: the identifier of the first call
     // names it; later identifiers are ignored.
     static std::shared_ptr<ShareSession> instanceBackgroundSessionImg(const std::string& identifier);

@@ -478,6 +478,20 @@ bool CoreDataHandler::deletePop(const DataBuilding& row) {
     return onStore(*queue_, *impl_, false, [&] { return impl_->remove(kDataBuilding, row.rowId()); });
 }
 
+bool CoreDataHandler::updatePopDataJson(const DataBuilding& row, const std::string& dataJson) {
+    return onStore(*queue_, *impl_, false, [&] {
+        std::string sql = "UPDATE " + sqlName(kDataBuilding.name) + " SET \"dataJson\" = ? WHERE " +
+                          sqlName(kRowIdColumn) + " = ?";
+        int changes = 0;
+        int code = impl_->run(sql, {dataJson, std::to_string(row.rowId())}, &changes);
+        if (code != SQLITE_OK) {
+            impl_->logFailure("Can't Save!", code);
+            return false;
+        }
+        return changes == 1;
+    });
+}
+
 // ---- NgoaiVi --------------------------------------------------------------
 
 bool CoreDataHandler::insertNgoaiViWithCheckListID(const std::string& checkListID, const std::string& type,

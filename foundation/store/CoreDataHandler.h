@@ -149,6 +149,9 @@ public:
     std::optional<std::vector<DataBuilding>> getListPopWaitUpload();
     // Deletes the row of that id; false when it fails or no such row exists.
     bool deletePop(const DataBuilding& row);
+    // Replaces the row's "dataJson" and saves; NO when the row is gone or
+    // the save fails.
+    bool updatePopDataJson(const DataBuilding& row, const std::string& dataJson);
 
     // ---- NgoaiVi ---------------------------------------------------------
     // One row with typeNgoaiVi = type.

@@ -1,0 +1,4 @@
+// Registers the container checklist screens by nib name.
+#pragma once
+
+void registerContainerScreens();

@@ -1,0 +1,169 @@
+// The upload of a container checklist kept for later from the list's third
+// tab: its photographs to the gateway, each link filed under its step and
+// written into the kept row, then one document; what a refusal and a failed
+// photograph leave behind.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "checklists/container/ContainerProxy.h"
+#include "checklists/hub/ChecklistCodec.h"
+#include "foundation/photos/PhotoRecords.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "platform/ui/ProgressHUD.h"
+#include "tests/checklists/container/ContainerTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+using nlohmann::json;
+using containertest::op;
+
+namespace {
+
+const char* const kUpload = "/gateway/int-upload/api/Map/File/Post";
+
+std::shared_ptr<PhotoUpload> keptPhoto(const std::string& name, const std::string& label, uint8_t fill) {
+    auto photo = std::make_shared<PhotoUpload>();
+    photo->setName(name);
+    photo->setLabel(label);
+    photo->setDataImage(std::vector<uint8_t>(8, fill));
+    photo->setSize(8);
+    return photo;
+}
+
+FakeResponse link(const std::string& text) {
+    return FakeResponse::json(json{{"ErrorCode", "0"}, {"Result", text}}.dump());
+}
+
+class ContainerKeptUploadTest : public ContainerListTest {
+protected:
+    void SetUp() override {
+        ContainerListTest::SetUp();
+        ContainerProxy kept;
+        kept.clearAllData();
+        kept.cst2Record()->setCst2_ndcontainer("27");
+        // A "_" in the checklist's name must not misfile a photograph.
+        kept.cst2Record()->cst2_urlImage() = {keptPhoto("TavelinBTContainerIOSCT_A_CT8_2_IMG1.JPG", "imgDayNhay", 1),
+                                              keptPhoto("TavelinBTContainerIOSCT_A_CT8_2_IMG2.JPG", "imgSanCont", 2)};
+        kept.cst5Record()->cst5_urlImage() = {keptPhoto("TavelinBTContainerIOSCT_A_CT8_5_IMG3.JPG", "imgGianLanh", 3)};
+        containertest::keep("CT8", ChecklistCodec::of(kept).localForm(kept), "CT_A");
+        backend.onGetPrefix(op("Cont_GetCheckListByUser2/"), containertest::rows({}));
+    }
+
+    void upload(size_t requests) {
+        size_t before = backend.requestCount();
+        ASSERT_TRUE(driver.tap("btWaitUpload"));
+        ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+        auto confirm = driver.topAlert();
+        ASSERT_TRUE(confirm);
+        EXPECT_EQ(confirm->message, "Bạn chắc chắn muốn upload mã  CT_A ?");
+        ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+        backend.waitForRequests(before + requests);
+        settle();
+    }
+    std::vector<RecordedRequest> photos() const { return backend.requestsTo("POST", kUpload); }
+    std::vector<RecordedRequest> posts() const { return backend.requestsTo("POST", op("Cont_UpdateCheckListData")); }
+    size_t keptRows() const { return CoreDataHandler::getInstance()->getListPopWaitUpload()->size(); }
+    static std::string nameIn(const RecordedRequest& request) {
+        auto at = request.body.find("filename=");
+        auto end = request.body.find("\r\n", at);
+        return request.body.substr(at + 9, end - at - 9);
+    }
+};
+
+TEST_F(ContainerKeptUploadTest, PhotosAreFiledUnderTheirStepsAndOneDocumentFollows) {
+    backend.on("POST", kUpload, std::vector<FakeResponse>{link("g/p/1"), link("g/p/2"), link("g/p/3")});
+    backend.on("POST", op("Cont_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
+    openList();
+    upload(3 * 2 + 1);
+    ASSERT_EQ(photos().size(), 3u);
+    EXPECT_EQ(nameIn(photos()[0]), "TavelinBTContainerIOSCT_A_CT8_2_IMG1.JPG");
+    EXPECT_EQ(nameIn(photos()[2]), "TavelinBTContainerIOSCT_A_CT8_5_IMG3.JPG");
+    ASSERT_EQ(posts().size(), 1u);
+    json body = json::parse(posts()[0].body);
+    EXPECT_EQ(body.at("checkListId"), "CT8");
+    EXPECT_FALSE(body.contains("forceUpdate"));
+    json steps = json::parse(body.at("checkListData").get<std::string>());
+    EXPECT_EQ(steps.at("step2").at("hinhAnh"), (json::array({{{"link", "g/p/1"}, {"label", "imgDayNhay"}},
+                                                             {{"link", "g/p/2"}, {"label", "imgSanCont"}}})));
+    EXPECT_EQ(steps.at("step5").at("hinhAnh"), (json::array({{{"link", "g/p/3"}, {"label", "imgGianLanh"}}})));
+    EXPECT_EQ(steps.at("step2").at("nhietDoCont"), "27");
+
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Đã cập nhật");
+    EXPECT_EQ(keptRows(), 0u);
+    EXPECT_TRUE(list->arrUploadLater().empty());
+    EXPECT_EQ(requestsStartingWith(op("Cont_GetCheckListByUser2/0/1/10")).size(), 2u) << "page 1 asked again";
+    EXPECT_TRUE(ShareData::instance()->containerProxy()->cst2Record()->cst2_url().empty());
+    EXPECT_FALSE(MainContainerViewController::isSelectingRow());
+    EXPECT_TRUE(list->navigationItem()->leftBarButtonItem()->isEnabled());
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+}
+
+TEST_F(ContainerKeptUploadTest, ARefusedDocumentKeepsTheRow) {
+    backend.on("POST", kUpload, std::vector<FakeResponse>{link("g/p/1"), link("g/p/2"), link("g/p/3")});
+    backend.on("POST", op("Cont_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("3", "Hết phiên")));
+    openList();
+    upload(7);
+    ASSERT_EQ(posts().size(), 1u);
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->message, "Hết phiên");
+    EXPECT_EQ(keptRows(), 1u);
+    EXPECT_EQ(list->arrUploadLater().size(), 1u);
+    EXPECT_FALSE(MainContainerViewController::isSelectingRow());
+}
+
+TEST_F(ContainerKeptUploadTest, AfterADroppedPhotoARetrySendsOnlyTheRest) {
+    backend.on("POST", kUpload, std::vector<FakeResponse>{link("g/p/1"), FakeResponse::dropped()});
+    openList();
+    upload(4);
+    settle();
+    EXPECT_EQ(photos().size(), 2u);
+    EXPECT_TRUE(posts().empty());
+    EXPECT_FALSE(driver.topAlert()) << "a failed photograph shows no message";
+    EXPECT_FALSE(MainContainerViewController::isSelectingRow());
+    EXPECT_TRUE(list->navigationItem()->leftBarButtonItem()->isEnabled());
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+    // The kept row now holds the first photograph as stored.
+    auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    ASSERT_EQ(kept->size(), 1u);
+    json stored = json::parse((*kept)[0].dataJson());
+    EXPECT_EQ(stored.at("step2").at("hinhAnh").size(), 2u);
+    EXPECT_EQ(stored.at("step2").at("hinhAnh")[0], (json{{"link", "g/p/1"}, {"label", "imgDayNhay"}}));
+
+    // A new list, as after a restart, reads the row again.
+    window->setRootViewController(nullptr);
+    backend.clearRequests();
+    backend.on("POST", kUpload, std::vector<FakeResponse>{link("g/p/2"), link("g/p/3")});
+    backend.on("POST", op("Cont_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Xong")));
+    openList();
+    upload(2 * 2 + 1);
+    ASSERT_EQ(photos().size(), 2u);
+    EXPECT_EQ(nameIn(photos()[0]), "TavelinBTContainerIOSCT_A_CT8_2_IMG2.JPG");
+    EXPECT_EQ(nameIn(photos()[1]), "TavelinBTContainerIOSCT_A_CT8_5_IMG3.JPG");
+    ASSERT_EQ(posts().size(), 1u);
+    json steps = json::parse(json::parse(posts()[0].body).at("checkListData").get<std::string>());
+    EXPECT_EQ(steps.at("step2").at("hinhAnh").size(), 2u);
+}
+
+TEST_F(ContainerKeptUploadTest, AnUnreadablePhotoStopsTheUploadBeforeAnythingIsSent) {
+    containertest::keep("CT6", R"({"step2": {"hinhAnh": [{"image": "@@not base64@@", "label": "a", "name": "n"}]}})",
+                        "CT_B");
+    openList();
+    ASSERT_TRUE(driver.tap("btWaitUpload"));
+    ASSERT_TRUE(driver.selectRow("tableView", 0, 1));
+    ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+    settle();
+    EXPECT_TRUE(photos().empty());
+    EXPECT_TRUE(posts().empty());
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_FALSE(MainContainerViewController::isSelectingRow());
+}
+
+}  // namespace
