@@ -7,6 +7,8 @@
 #include "checklists/hub/UploadImageQueuePop.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/utilities/AlertTexts.h"
+#include "foundation/utilities/SiUtils.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIButton.h"
 
@@ -19,8 +21,10 @@ StepDefinition withoutNext(StepDefinition definition) {
 
 }  // namespace
 
-FinalStepViewController::FinalStepViewController(const std::string& nibName, StepDefinition definition)
+FinalStepViewController::FinalStepViewController(const std::string& nibName, StepDefinition definition,
+                                                 FinalStepStyle style)
     : WizardStepViewController(nibName, withoutNext(std::move(definition))),
+      style_(style),
       uploadImageQueuePop_(BasePOPViewController::createUploadQueue()) {}
 
 void FinalStepViewController::loadView() {
@@ -82,7 +86,14 @@ void FinalStepViewController::setBackEnabled(bool enabled) {
 
 void FinalStepViewController::TouchUpInside() {
     if (isSending()) return;
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    if (style_.titledNetworkAlert) {
+        if (!SiUtils::checkNetworkAvailable()) {
+            showAlertBox(kNoNetworkTitle, AlertTexts::kNoNetworkMessage);
+            return;
+        }
+    } else if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
+        return;
+    }
     setBackEnabled(false);
     upload();
 }
@@ -131,12 +142,26 @@ void FinalStepViewController::submitted(const ChecklistSubmitter::Outcome& outco
         return;
     }
     holder()->clearData();
-    auto weak = weakFinal();
-    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, outcome.message, "OK", [weak] {
-        auto self = weak.lock();
-        if (auto navigation = self ? self->navigationController() : nullptr)
-            navigation->popToRootViewControllerAnimated(true);
-    });
+    backToHub(outcome.message);
+}
+
+void FinalStepViewController::backToHub(const std::string& message) {
+    auto navigation = navigationController();
+    if (!style_.returnBeforeMessage) {
+        auto weak = weakFinal();
+        VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, message, "OK", [weak] {
+            auto self = weak.lock();
+            if (auto shown = self ? self->navigationController() : nullptr)
+                shown->popToRootViewControllerAnimated(true);
+        });
+        return;
+    }
+    std::shared_ptr<UIViewController> shown = sharedAs<UIViewController>();
+    if (navigation) {
+        navigation->popToRootViewControllerAnimated(true);
+        if (auto root = navigation->topViewController()) shown = root;
+    }
+    VeveHelper::showAlertVCtrlYesNo(shown, kAlertTitle, message, "OK");
 }
 
 void FinalStepViewController::btnUploadAfterClicked() {
@@ -152,6 +177,7 @@ void FinalStepViewController::btnUploadAfterClicked() {
             self->showAlertBox(kAlertTitle, kNotKeptMessage);
             return;
         }
+        // A kept run always goes back to the hub first.
         auto navigation = self->navigationController();
         if (navigation) navigation->popToRootViewControllerAnimated(true);
         auto shown = navigation ? navigation->topViewController() : self;

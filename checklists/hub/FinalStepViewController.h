@@ -27,13 +27,23 @@
 class UIButton;
 class UploadImageQueuePop;
 
+// What differs between the wizards' last steps.
+struct FinalStepStyle {
+    // Accepted or kept: back to the hub first, the message shown there
+    // (otherwise the message first, "OK" returns to the hub).
+    bool returnBeforeMessage = false;
+    // Without network: "Có lỗi xảy ra" / the network text with one "OK"
+    // (otherwise the shared network alert).
+    bool titledNetworkAlert = false;
+};
+
 class FinalStepViewController : public WizardStepViewController {
 public:
     static constexpr const char* kKeptMessage = "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca bảo trì.";
     static constexpr const char* kNotKeptMessage = "Không lưu được dữ liệu. Vui lòng thử lại!";
     static constexpr const char* kProgressText = "Please wait...";
 
-    FinalStepViewController(const std::string& nibName, StepDefinition definition);
+    FinalStepViewController(const std::string& nibName, StepDefinition definition, FinalStepStyle style = {});
 
     std::shared_ptr<UIButton> btnUpload() const { return btnUpload_; }
     std::shared_ptr<UIButton> btnUploadLater() const { return btnUploadLater_; }
@@ -61,7 +71,10 @@ private:
     void submitted(const ChecklistSubmitter::Outcome& outcome);
     void showProgress(float fraction);
     void setBackEnabled(bool enabled);
+    // Back to the hub with the message shown the way the style says.
+    void backToHub(const std::string& message);
 
+    FinalStepStyle style_;
     std::shared_ptr<UIButton> btnUpload_;
     std::shared_ptr<UIButton> btnUploadLater_;
     std::shared_ptr<UploadImageQueuePop> uploadImageQueuePop_;

@@ -128,7 +128,8 @@ TEST_P(SendOutcomeTest, TheSendEndsOnlyOnZeroAndOtherwiseStaysWithTheRun) {
         EXPECT_EQ(building()->bst1Record()->text("bst1_nd"), "26") << "only the photo lists are emptied";
     } else if (c.name == "photo_failed") {
         EXPECT_EQ(step2->urlImage().size(), 1u) << "the photograph waits for the next press";
-        EXPECT_FALSE(b6->navigationItem()->leftBarButtonItem()->isEnabled());
+        // The run stays to be sent again or kept: the way back is open again.
+        EXPECT_TRUE(b6->navigationItem()->leftBarButtonItem()->isEnabled());
     } else {
         ASSERT_EQ(step2->url().size(), 1u) << "the stored photograph stays filed under its step";
         EXPECT_EQ(std::get<std::shared_ptr<ImageResult>>(step2->url()[0])->imgLink(), "key-a");
