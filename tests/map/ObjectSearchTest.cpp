@@ -139,10 +139,15 @@ TEST_F(ObjectSearchTest, ALostSessionOffersTheSignIn) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->buttons, (std::vector<std::string>{"Đăng nhập", "Cancel"}));
     ASSERT_TRUE(driver.pressAlertButton("Đăng nhập"));
-    UIDriver::settle();
-    auto top = UIApplication::sharedApplication().topMostViewController();
-    ASSERT_TRUE(top);
-    EXPECT_EQ(top->screenName(), "LoginViewController");
+    // The sign-in screen comes once the alert has gone, which may take a
+    // turn of the run loop more on a busy machine.
+    auto shownName = [] {
+        UIDriver::settle();
+        auto top = UIApplication::sharedApplication().topMostViewController();
+        return top ? top->screenName() : std::string();
+    };
+    testenv::pumpUntil([&] { return shownName() == "LoginViewController"; });
+    EXPECT_EQ(shownName(), "LoginViewController");
 }
 
 TEST_F(ObjectSearchTest, AFoundObjectIsOneMarkerWithItsIconAndTheCameraOnIt) {

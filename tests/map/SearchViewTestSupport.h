@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/registries/ShareData.h"
+#include "foundation/requests/HttpTransport.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/AppLog.h"
 #include "map/SearchViewController.h"
@@ -21,6 +22,10 @@ protected:
         AppLog::setLogHook([this](const std::string& line) { logged.push_back(line); });
     }
     void TearDown() override {
+        // Suggestions typed last are still on their way: they end (as every
+        // request does) before the screen goes, so nothing they hold is left.
+        testenv::pumpUntil([] { return HttpTransport::shared().activeCount() == 0; });
+        UIDriver::settle();
         AppLog::setLogHook(nullptr);
         SearchViewController::registerModeSetUp(7, nullptr);
         MapTest::TearDown();

@@ -19,7 +19,6 @@
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
-using containertest::op;
 
 namespace {
 
@@ -50,7 +49,7 @@ protected:
                                               keptPhoto("TavelinBTContainerIOSCT_A_CT8_2_IMG2.JPG", "imgSanCont", 2)};
         kept.cst5Record()->cst5_urlImage() = {keptPhoto("TavelinBTContainerIOSCT_A_CT8_5_IMG3.JPG", "imgGianLanh", 3)};
         containertest::keep("CT8", ChecklistCodec::of(kept).localForm(kept), "CT_A");
-        backend.onGetPrefix(op("Cont_GetCheckListByUser2/"), containertest::rows({}));
+        backend.onGetPrefix(containertest::op("Cont_GetCheckListByUser2/"), containertest::rows({}));
     }
 
     void upload(size_t requests) {
@@ -65,7 +64,7 @@ protected:
         settle();
     }
     std::vector<RecordedRequest> photos() const { return backend.requestsTo("POST", kUpload); }
-    std::vector<RecordedRequest> posts() const { return backend.requestsTo("POST", op("Cont_UpdateCheckListData")); }
+    std::vector<RecordedRequest> posts() const { return backend.requestsTo("POST", containertest::op("Cont_UpdateCheckListData")); }
     size_t keptRows() const { return CoreDataHandler::getInstance()->getListPopWaitUpload()->size(); }
     static std::string nameIn(const RecordedRequest& request) {
         auto at = request.body.find("filename=");
@@ -76,7 +75,7 @@ protected:
 
 TEST_F(ContainerKeptUploadTest, PhotosAreFiledUnderTheirStepsAndOneDocumentFollows) {
     backend.on("POST", kUpload, std::vector<FakeResponse>{link("g/p/1"), link("g/p/2"), link("g/p/3")});
-    backend.on("POST", op("Cont_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
+    backend.on("POST", containertest::op("Cont_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
     openList();
     upload(3 * 2 + 1);
     ASSERT_EQ(photos().size(), 3u);
@@ -97,7 +96,7 @@ TEST_F(ContainerKeptUploadTest, PhotosAreFiledUnderTheirStepsAndOneDocumentFollo
     EXPECT_EQ(alert->message, "Đã cập nhật");
     EXPECT_EQ(keptRows(), 0u);
     EXPECT_TRUE(list->arrUploadLater().empty());
-    EXPECT_EQ(requestsStartingWith(op("Cont_GetCheckListByUser2/0/1/10")).size(), 2u) << "page 1 asked again";
+    EXPECT_EQ(requestsStartingWith(containertest::op("Cont_GetCheckListByUser2/0/1/10")).size(), 2u) << "page 1 asked again";
     EXPECT_TRUE(ShareData::instance()->containerProxy()->cst2Record()->cst2_url().empty());
     EXPECT_FALSE(MainContainerViewController::isSelectingRow());
     EXPECT_TRUE(list->navigationItem()->leftBarButtonItem()->isEnabled());
@@ -106,7 +105,7 @@ TEST_F(ContainerKeptUploadTest, PhotosAreFiledUnderTheirStepsAndOneDocumentFollo
 
 TEST_F(ContainerKeptUploadTest, ARefusedDocumentKeepsTheRow) {
     backend.on("POST", kUpload, std::vector<FakeResponse>{link("g/p/1"), link("g/p/2"), link("g/p/3")});
-    backend.on("POST", op("Cont_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("3", "Hết phiên")));
+    backend.on("POST", containertest::op("Cont_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("3", "Hết phiên")));
     openList();
     upload(7);
     ASSERT_EQ(posts().size(), 1u);
@@ -141,7 +140,7 @@ TEST_F(ContainerKeptUploadTest, AfterADroppedPhotoARetrySendsOnlyTheRest) {
     window->setRootViewController(nullptr);
     backend.clearRequests();
     backend.on("POST", kUpload, std::vector<FakeResponse>{link("g/p/2"), link("g/p/3")});
-    backend.on("POST", op("Cont_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Xong")));
+    backend.on("POST", containertest::op("Cont_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Xong")));
     openList();
     upload(2 * 2 + 1);
     ASSERT_EQ(photos().size(), 2u);

@@ -16,8 +16,8 @@
 
 namespace {
 
-const std::string kNote = StepCheck::kNoteMessage;
-const std::string kPhotos = StepCheck::kPhotosMessage;
+const std::string kOutdoorNoteMessage = StepCheck::kNoteMessage;
+const std::string kOutdoorPhotosMessage = StepCheck::kPhotosMessage;
 
 class OutdoorStepsTest : public OutdoorTest {
 public:
@@ -93,44 +93,44 @@ INSTANTIATE_TEST_SUITE_P(
         // O1: the note (empty, then blanks only), then slots 1–4; the "Other"
         // slots may stay empty.
         StepWalk{1,
-                 {{nothing, kNote},
-                  {type("txt_note", "   "), kNote},
-                  {type("txt_note", "Khoá gỉ"), kPhotos},
-                  {fill({0, 1, 3}), kPhotos},
+                 {{nothing, kOutdoorNoteMessage},
+                  {type("txt_note", "   "), kOutdoorNoteMessage},
+                  {type("txt_note", "Khoá gỉ"), kOutdoorPhotosMessage},
+                  {fill({0, 1, 3}), kOutdoorPhotosMessage},
                   {fill({2}), ""}}},
         // O1 with every item in order needs no note.
-        StepWalk{1, {{allOn(), kPhotos}, {fill({0, 1, 2, 3}), ""}}},
+        StepWalk{1, {{allOn(), kOutdoorPhotosMessage}, {fill({0, 1, 2, 3}), ""}}},
         // O2: the temperature first; the lamp count is never asked for.
         StepWalk{2,
                  {{nothing, "Vui lòng nhập giá trị cho Nhiệt độ PoP"},
-                  {type("txt_nd", "31"), kNote},
-                  {allOn(), kPhotos},
-                  {fill({0}), kPhotos},
+                  {type("txt_nd", "31"), kOutdoorNoteMessage},
+                  {allOn(), kOutdoorPhotosMessage},
+                  {fill({0}), kOutdoorPhotosMessage},
                   {fill({1}), ""}}},
         // O4: a dirty filter alone needs no note; all four slots are required.
         StepWalk{4,
-                 {{nothing, kNote},
-                  {turn({"chk_ml", "chk_quat"}, true), kPhotos},
-                  {fill({0, 1, 3}), kPhotos},
+                 {{nothing, kOutdoorNoteMessage},
+                  {turn({"chk_ml", "chk_quat"}, true), kOutdoorPhotosMessage},
+                  {fill({0, 1, 3}), kOutdoorPhotosMessage},
                   {fill({2}), ""}}},
         // O5: total load, DC voltage, the note, then the first three slots.
         StepWalk{5,
                  {{nothing, "Vui lòng nhập giá trị cho Tổng tải nguồn!"},
                   {type("txt_nguon_ttn", "12,5"), "Vui lòng nhập giá trị cho Điện áp DC!"},
-                  {type("txt_nguon_dadc", "53.5"), kNote},
-                  {allOn(), kPhotos},
-                  {turn({"chk_quattb"}, false), kNote},
-                  {type("txt_note", "Quạt kêu"), kPhotos},
+                  {type("txt_nguon_dadc", "53.5"), kOutdoorNoteMessage},
+                  {allOn(), kOutdoorPhotosMessage},
+                  {turn({"chk_quattb"}, false), kOutdoorNoteMessage},
+                  {type("txt_note", "Quạt kêu"), kOutdoorPhotosMessage},
                   {fill({0, 1, 2}), ""}}},
         // O7: the leakage test, KH24 strips and MDF jumpers need no note; five
         // slots are required.
         StepWalk{7,
-                 {{nothing, kNote},
-                  {allOn(), kPhotos},
-                  {turn({"chk_ktrrd", "chk_pKH24", "chk_ddnMDF"}, false), kPhotos},
-                  {turn({"chk_bkincouplercsd"}, false), kNote},
-                  {turn({"chk_bkincouplercsd"}, true), kPhotos},
-                  {fill({0, 1, 2, 3, 5, 6}), kPhotos},
+                 {{nothing, kOutdoorNoteMessage},
+                  {allOn(), kOutdoorPhotosMessage},
+                  {turn({"chk_ktrrd", "chk_pKH24", "chk_ddnMDF"}, false), kOutdoorPhotosMessage},
+                  {turn({"chk_bkincouplercsd"}, false), kOutdoorNoteMessage},
+                  {turn({"chk_bkincouplercsd"}, true), kOutdoorPhotosMessage},
+                  {fill({0, 1, 2, 3, 5, 6}), kOutdoorPhotosMessage},
                   {fill({4}), ""}}}));
 
 TEST_F(OutdoorStepsTest, OutsideOverviewSavesTheLockCountAsTypedOrZeroAndShowsAStoredZeroEmpty) {
@@ -271,7 +271,7 @@ TEST_F(BatteryReadingsTest, TheReadingCheckComesBeforeTheNoteAndThePhotos) {
     ASSERT_TRUE(driver.setSwitch("chk_vb", false));
     EXPECT_EQ(pressNext(), OutdoorStep6ViewController::kReadingsMessage);
     for (int i = 1; i <= 4; ++i) ASSERT_TRUE(driver.replaceText("txt_ts_accu" + std::to_string(i), " "));
-    EXPECT_EQ(pressNext(), kNote) << "a reading of a blank passes";
+    EXPECT_EQ(pressNext(), kOutdoorNoteMessage) << "a reading of a blank passes";
 }
 
 TEST_F(BatteryReadingsTest, RestoreShowsTheGroupsOfTheStoredReadings) {
@@ -344,10 +344,10 @@ TEST_F(AssetsTest, TheBatteryCountIsAPositiveMultipleOfFourByItsLeadingNumber) {
         {"", emptyMessage("Accu")},
         {"0", zeroMessage("Accu")},
         {"6", "Vui lòng nhập giá trị cho Accu chia hết cho 4!"},
-        {"-4", kPhotos},
-        {"8", kPhotos},
-        {"8.5", kPhotos},
-        {"00", kPhotos},
+        {"-4", kOutdoorPhotosMessage},
+        {"8", kOutdoorPhotosMessage},
+        {"8.5", kOutdoorPhotosMessage},
+        {"00", kOutdoorPhotosMessage},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
@@ -369,7 +369,7 @@ TEST_F(AssetsTest, AnAssetSwitchedOffAndOnShowsZeroAndIsRefusedUntilRetyped) {
     EXPECT_EQ(pressNext(), zeroMessage("OLT"));
     ASSERT_TRUE(driver.replaceText("txt_olt", "2,5"));
     EXPECT_EQ(screen->fieldNamed("txt_olt")->text(), "2.5");
-    EXPECT_EQ(pressNext(), kPhotos);
+    EXPECT_EQ(pressNext(), kOutdoorPhotosMessage);
     fillSlots({0, 1, 2});
     ASSERT_EQ(pressNext(), "");
     auto record = holder()->ost3Record();
