@@ -300,3 +300,9 @@ void RingCableViewController::showAlertWaiting() {
 void RingCableViewController::hideAlertWaiting() {
     if (alertViewwating_) alertViewwating_->dismissWithClickedButtonIndex(-1, true);
 }
+
+void RingCableViewController::touchesEnded(const std::vector<UITouch>& touches) {
+    UIViewController::touchesEnded(touches);
+    txtSearch_->resignFirstResponder();
+    txtSearch_->endEditing(true);
+}

@@ -75,6 +75,8 @@ public:
     void onButtonCancel();
     void onSubmit();
     void cancelKeyboard();
+    // A touch on the chooser's background ends the typing.
+    void touchesEnded(const std::vector<UITouch>& touches) override;
     void dismiss();
     void GetAutonameListNameRingTruc(
         const std::string& text, const std::string& CabLayer,

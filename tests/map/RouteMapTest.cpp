@@ -105,6 +105,11 @@ TEST_F(RouteMapTest, TheScreenIsTheRouteMapUnderItsChooser) {
     ASSERT_TRUE(mapType);
     EXPECT_EQ(mapType->frame().origin.y, 120);
     EXPECT_EQ(chooser->txtSearch()->placeholder(), "Nhập tên Tuyến trục");
+    // A touch on the chooser's background ends the typing.
+    ASSERT_TRUE(driver.typeText("txtSearch", "T"));
+    ASSERT_TRUE(chooser->txtSearch()->isFirstResponder());
+    chooser->touchesEnded({});
+    EXPECT_FALSE(chooser->txtSearch()->isFirstResponder());
 }
 
 TEST_F(RouteMapTest, EachSegmentIsDrawnFromTheUsablePointsOfItsGeometry) {
