@@ -10,6 +10,7 @@
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/ShareFunctions.h"
 #include "foundation/utilities/SiUtils.h"
+#include "platform/core/Foundation.h"
 #include "platform/core/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/ProgressHUD.h"
@@ -95,6 +96,54 @@ void POPStarRateStep5ViewController::viewDidLoad() {
     locationManager_->setDistanceFilter(kCLDistanceFilterNone);
     locationManager_->setDesiredAccuracy(kCLLocationAccuracyHundredMeters);
     locationManager_->startUpdatingLocation();
+    auto weak = weakStep5();
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.addObserverForName(
+        UIKeyboardWillShowNotification,
+        [weak](const NSNotification& notification) {
+            if (auto self = weak.lock()) self->keyboardWillShow(notification);
+        },
+        this);
+    center.addObserverForName(
+        UIKeyboardWillHideNotification,
+        [weak](const NSNotification& notification) {
+            if (auto self = weak.lock()) self->keyboardWillHide(notification);
+        },
+        this);
+}
+
+POPStarRateStep5ViewController::~POPStarRateStep5ViewController() {
+    NSNotificationCenter::defaultCenter().removeObserverOwner(this);
+}
+
+void POPStarRateStep5ViewController::keyboardWillShow(const NSNotification& notification) {
+    CGFloat keyboard = keyboardSize(notification).height;
+    if (auto cell = lastOtherCell_.lock()) {
+        UIView::animateWithDuration(0.01, [cell, keyboard] { cell->margin_bottom_tv_comment()->setConstant(keyboard); });
+    }
+    auto weak = weakStep5();
+    UIView::animateWithDuration(0.3, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto table = self->tb_outsidePOP_;
+        CGSize screen = SiUtils::getScreenFrameSize();
+        table->setContentOffset(
+            CGPointMake(0, screen.height - table->frame().size.height + table->contentInset().bottom), false);
+        table->setContentSize(screen);
+        self->view()->layoutIfNeeded();
+    });
+}
+
+void POPStarRateStep5ViewController::keyboardWillHide(const NSNotification&) {
+    auto cell = lastOtherCell_.lock();
+    auto weak = weakStep5();
+    UIView::animateWithDuration(0.3, [weak, cell] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (cell) cell->margin_bottom_tv_comment()->setConstant(0);
+        self->tb_outsidePOP_->setContentSize(
+            CGSizeMake(SiUtils::getScreenFrameSize().width, self->view()->frame().size.height));
+    });
 }
 
 void POPStarRateStep5ViewController::viewDidAppear(bool) {
@@ -194,6 +243,7 @@ std::shared_ptr<UITableViewCell> POPStarRateStep5ViewController::cellForRowAtInd
         auto cell = std::dynamic_pointer_cast<AttributeRateOtherCell>(
             tableView->dequeueReusableCellWithIdentifier(AttributeRateOtherCell::kNibName, indexPath));
         if (!cell) return std::make_shared<UITableViewCell>(UITableViewCellStyleDefault, "");
+        lastOtherCell_ = cell;
         cell->lb_title()->setText(title);
         cell->height_lb_title()->setConstant(expanded ? 21.0 * lines : 21.0);
         cell->lb_title()->setNumberOfLines(expanded ? lines : 1);

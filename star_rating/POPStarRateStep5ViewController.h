@@ -34,6 +34,8 @@
 
 class UploadImageQueueStarPop;
 
+class AttributeRateOtherCell;
+
 class POPStarRateStep5ViewController : public BasePOPStarRateViewController,
                                        public UITableViewDataSource,
                                        public UITableViewDelegate,
@@ -43,6 +45,7 @@ public:
     static constexpr const char* kUploadFailed = "Upload hình thất bại!";
 
     POPStarRateStep5ViewController();
+    ~POPStarRateStep5ViewController() override;
 
     std::shared_ptr<UITableView> tb_outsidePOP() const { return tb_outsidePOP_; }
     std::shared_ptr<UIButton> bt_Update() const { return bt_Update_; }
@@ -64,6 +67,10 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    // The free-text view keeps above the keyboard: its bottom margin takes
+    // the keyboard's height and the table scrolls; both come back after.
+    void keyboardWillShow(const NSNotification& notification);
+    void keyboardWillHide(const NSNotification& notification);
     void setupMenuBarButtonItems();
     void rightSideMenuButtonPressed();
 
@@ -104,6 +111,8 @@ private:
                      int32_t row);
 
     std::shared_ptr<UITableView> tb_outsidePOP_;
+    // The free-text cell prepared last.
+    std::weak_ptr<AttributeRateOtherCell> lastOtherCell_;
     std::shared_ptr<UIButton> bt_Update_;
     std::shared_ptr<UIView> starRateView_;
     std::shared_ptr<UILabel> lb_totalScrore_;

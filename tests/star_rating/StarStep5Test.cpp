@@ -11,7 +11,9 @@
 #include "platform/core/Dispatch.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
+#include "foundation/utilities/SiUtils.h"
 #include "star_rating/POPStarRateStep5ViewController.h"
+#include "star_rating/StarRateCells.h"
 #include "star_rating/StarRatingDocument.h"
 #include "tests/star_rating/StarTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -168,4 +170,23 @@ TEST_F(StarStep5Test, ARefusedPhotographStopsTheRunAndARetrySendsOnlyWhatIsLeft)
     json criteria = postedDocument()["data"]["data"]["step1"]["data"][0]["data1"];
     EXPECT_EQ(criteria[0]["images"][0]["link"], "k0");
     EXPECT_EQ(criteria[1]["images"][0]["link"], "k1");
+}
+
+TEST_F(StarStep5Test, TheFreeTextKeepsAboveTheKeyboardAndComesBackAfter) {
+    auto step = openStep5({});
+    ASSERT_GT(state()->resultArrDataStep5().size(), 2u);
+    auto cell = std::dynamic_pointer_cast<AttributeRateOtherCell>(
+        step->tb_outsidePOP()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 2)));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver.typeText("tv_comment@2.0", "Cửa hỏng"));
+    testenv::pumpFor(0.4);
+    UIDriver::settle();
+    CGFloat keyboard = UIKeyboardFrameOnScreen().size.height;
+    EXPECT_EQ(cell->margin_bottom_tv_comment()->constant(), keyboard);
+    EXPECT_EQ(step->tb_outsidePOP()->contentSize().height, SiUtils::getScreenFrameSize().height);
+    ASSERT_TRUE(driver.endEditing());
+    testenv::pumpFor(0.4);
+    UIDriver::settle();
+    EXPECT_EQ(cell->margin_bottom_tv_comment()->constant(), 0);
+    EXPECT_EQ(step->tb_outsidePOP()->contentSize().height, step->view()->frame().size.height);
 }
