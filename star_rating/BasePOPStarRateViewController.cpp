@@ -59,17 +59,9 @@ void BasePOPStarRateViewController::getTokenUploadImage() {
         return;
     }
     auto weak = weakStarBase();
-    ShareValues::instance()->uploadImageVaultrixProxy()->requestTokenUploadImage(
-        [weak](const std::optional<std::string>& token, const std::string& code, const std::string& message) {
-            if (code == "0" && token) {
-                ShareValues::instance()->setTokenUploadImageVaultrix(*token);
-                return;
-            }
-            if (auto self = weak.lock()) self->showAlertBox(kAlertTitle, message);
-        },
-        [weak](const NSError& error) {
-            if (auto self = weak.lock()) self->showAlertBox(kAlertTitle, error.localizedDescription());
-        });
+    UploadImageVaultrixProxy::requestAndKeepToken([weak](const std::string& message) {
+        if (auto self = weak.lock()) self->showAlertBox(kAlertTitle, message);
+    });
 }
 
 void BasePOPStarRateViewController::getFileByKey(const std::shared_ptr<LinkImageModel>& photo,

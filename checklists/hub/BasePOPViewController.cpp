@@ -163,17 +163,9 @@ void BasePOPViewController::getTokenUploadImage() {
         return;
     }
     auto weak = weakBase();
-    ShareValues::instance()->uploadImageVaultrixProxy()->requestTokenUploadImage(
-        [weak](const std::optional<std::string>& token, const std::string& code, const std::string& message) {
-            if (code == "0" && token) {
-                ShareValues::instance()->setTokenUploadImageVaultrix(*token);
-                return;
-            }
-            if (auto self = weak.lock()) self->showAlertBox(kAlertTitle, message);
-        },
-        [weak](const NSError& error) {
-            if (auto self = weak.lock()) self->showAlertBox(kAlertTitle, error.localizedDescription());
-        });
+    UploadImageVaultrixProxy::requestAndKeepToken([weak](const std::string& message) {
+        if (auto self = weak.lock()) self->showAlertBox(kAlertTitle, message);
+    });
 }
 
 void BasePOPViewController::getFileByKey(const std::shared_ptr<ImageResult>& photo,

@@ -1,5 +1,7 @@
 #include "foundation/photos/UploadImageVaultrixProxy.h"
 
+#include "foundation/registries/ShareValues.h"
+
 #include <nlohmann/json.hpp>
 
 #include "foundation/requests/PathBuilder.h"
@@ -120,4 +122,19 @@ void UploadImageVaultrixProxy::getFileByKey(const std::string& token, const std:
     });
     passTransportError(operation, errorHandler);
     operation->start();
+}
+
+void UploadImageVaultrixProxy::requestAndKeepToken(std::function<void(const std::string& message)> failed) {
+    auto report = std::make_shared<std::function<void(const std::string&)>>(std::move(failed));
+    ShareValues::instance()->uploadImageVaultrixProxy()->requestTokenUploadImage(
+        [report](const std::optional<std::string>& token, const std::string& code, const std::string& message) {
+            if (code == "0" && token) {
+                ShareValues::instance()->setTokenUploadImageVaultrix(*token);
+                return;
+            }
+            if (*report) (*report)(message);
+        },
+        [report](const NSError& error) {
+            if (*report) (*report)(error.localizedDescription());
+        });
 }
