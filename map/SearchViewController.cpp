@@ -304,3 +304,26 @@ void SearchViewController::idleAtCameraPosition(const std::shared_ptr<GMSMapView
     if (pinMode()) setPinIcon(18);
     else if (MarkerLocaltion_) MarkerLocaltion_->setMap(nullptr);
 }
+
+// ---- Port screens -----------------------------------------------------------
+
+void SearchViewController::bookPortAdslVC(const std::string& name, const std::string& cabType,
+                                          const std::shared_ptr<UIViewController>& viewController) {
+    if (openers_) openers_->bookPortAdslVC(name, cabType, viewController);
+}
+
+void SearchViewController::bookPortPonVC(const std::string& name, const std::string& cabType, double TapDiemLat,
+                                         double TapDiemLong, double CurrentLat, double CurrentLong,
+                                         const std::shared_ptr<UIViewController>& viewController) {
+    if (openers_) openers_->bookPortPonVC(name, cabType, TapDiemLat, TapDiemLong, CurrentLat, CurrentLong, viewController);
+}
+
+void SearchViewController::updateStatusPortVC(const std::string& name, const std::string& cabType,
+                                              const std::shared_ptr<UIViewController>& viewController) {
+    if (openers_) openers_->updateStatusPortVC(name, cabType, viewController);
+}
+
+void SearchViewController::upLinkVC(const std::string& name, const std::string& cabType,
+                                    const std::shared_ptr<UIViewController>& viewController) {
+    if (openers_) openers_->upLinkVC(name, cabType, viewController);
+}

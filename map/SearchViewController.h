@@ -282,6 +282,29 @@ public:
         return openers_ ? openers_->infoContractCustom() : nullptr;
     }
 
+    // ---- Port screens, opened from the object popup's actions: each is kept
+    // by the screen's openers and shown over `viewController`.
+    void bookPortAdslVC(const std::string& name, const std::string& cabType,
+                        const std::shared_ptr<UIViewController>& viewController);
+    void bookPortPonVC(const std::string& name, const std::string& cabType, double TapDiemLat, double TapDiemLong,
+                       double CurrentLat, double CurrentLong, const std::shared_ptr<UIViewController>& viewController);
+    void updateStatusPortVC(const std::string& name, const std::string& cabType,
+                            const std::shared_ptr<UIViewController>& viewController);
+    void upLinkVC(const std::string& name, const std::string& cabType,
+                  const std::shared_ptr<UIViewController>& viewController);
+    std::shared_ptr<InfoBookPortADSLViewController> infoBookPortAdslVC() const {
+        return openers_ ? openers_->infoBookPortAdslVC() : nullptr;
+    }
+    std::shared_ptr<UpdateInfoPONViewController> updateInfoPonVC() const {
+        return openers_ ? openers_->updateInfoPonVC() : nullptr;
+    }
+    std::shared_ptr<InfoPortPonViewController> infoPortPonVC() const {
+        return openers_ ? openers_->infoPortPonVC() : nullptr;
+    }
+    std::shared_ptr<InfoPonUplinkViewController> infoPonUplinkVC() const {
+        return openers_ ? openers_->infoPonUplinkVC() : nullptr;
+    }
+
     // ---- Cables (SearchViewCables.cpp) -------------------------------------
     void searchCableResult(const std::shared_ptr<CableLineRecord>& record) override;
     void searchCabbleResultByRadius(const std::vector<std::shared_ptr<CableLineRecord>>& list,
