@@ -304,3 +304,46 @@ void SearchViewController::idleAtCameraPosition(const std::shared_ptr<GMSMapView
     if (pinMode()) setPinIcon(18);
     else if (MarkerLocaltion_) MarkerLocaltion_->setMap(nullptr);
 }
+
+// ---------------------------------------------------------------------------
+// Touches and marker drags handed to plotting
+
+namespace {
+SearchViewController::PlottingHooks& plottingHooks() {
+    static SearchViewController::PlottingHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void SearchViewController::registerPlottingHooks(PlottingHooks hooks) { plottingHooks() = std::move(hooks); }
+
+void SearchViewController::touchesBegan(const std::vector<UITouch>& touches) {
+    BaseViewController::touchesBegan(touches);
+    if (plottingHooks().touchesBegan) plottingHooks().touchesBegan(*this, touches);
+}
+
+void SearchViewController::touchesMoved(const std::vector<UITouch>& touches) {
+    if (plottingHooks().touchesMoved) plottingHooks().touchesMoved(*this, touches);
+}
+
+void SearchViewController::touchesEnded(const std::vector<UITouch>& touches) {
+    BaseViewController::touchesEnded(touches);
+    if (plottingHooks().touchesEnded) plottingHooks().touchesEnded(*this, touches);
+}
+
+// A touch taken away ends the drag of the sheet as a lifted finger would.
+void SearchViewController::touchesCancelled(const std::vector<UITouch>& touches) {
+    if (plottingHooks().touchesEnded) plottingHooks().touchesEnded(*this, touches);
+}
+
+void SearchViewController::didBeginDraggingMarker(const std::shared_ptr<GMSMapView>& mapView,
+                                                  const std::shared_ptr<GMSMarker>& marker) {
+    BaseViewController::didBeginDraggingMarker(mapView, marker);
+    if (plottingHooks().dragBegan && marker) plottingHooks().dragBegan(*this, marker);
+}
+
+void SearchViewController::didEndDraggingMarker(const std::shared_ptr<GMSMapView>& mapView,
+                                                const std::shared_ptr<GMSMarker>& marker) {
+    BaseViewController::didEndDraggingMarker(mapView, marker);
+    if (plottingHooks().dragEnded && marker) plottingHooks().dragEnded(*this, marker);
+}
