@@ -330,6 +330,8 @@ public:
     void removePoleOverStreet(NSInteger index);
     void updateUIPoleOverStreet(bool isShow);
     void showListBranch();
+    // The button "Danh sách chi nhánh" that opens the branch list.
+    void layoutBranchListButton();
     void getElectricPoleListSetCamera(const std::string& branchId);
     void AddMarkerElectricPoleSetCamera(const std::string& latlng, const std::string& BranchId,
                                         const std::string& ObjectId, const std::string& PoleType,

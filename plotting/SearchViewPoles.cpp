@@ -107,6 +107,8 @@ void SearchViewController::openHistoryElectricPoleView() {
         if (!self || self->search_type() != 11) return;
         auto& p = self->plotting();
         p.electricPoleInformationVC = nullptr;
+        // One confirm button, whoever asked for the set-up.
+        self->HidenAllButtonPoleElectric();
         self->layoutepConfirmBtn(false);
         self->initTimeLine(false, nullptr);
         self->resetParaandKeyPoleElection();
@@ -119,9 +121,7 @@ void SearchViewController::openHistoryElectricPoleView() {
         }
         p.isMoveTab = false;
         // The branch list is offered from the start.
-        self->takeOffScreen(self->showListBranchBtn_);
-        self->showListBranchBtn_ = nullptr;
-        self->showListBranch();
+        self->layoutBranchListButton();
     });
 }
 
@@ -331,40 +331,36 @@ void SearchViewController::updateSuccess() {
 // ---------------------------------------------------------------------------
 // Branch list (mode 11)
 
+namespace {
+// Under the bars: navigation bar + 40 on the tall screens, else bars' height.
+CGFloat branchListTop(SearchViewController& screen) {
+    auto nav = screen.navigationController();
+    CGFloat navigationBar = nav ? nav->navigationBar()->frame().size.height : 0;
+    CGFloat statusBar = UIApplication::sharedApplication().statusBarFrame().size.height;
+    CGFloat tall = UIScreen::mainScreen().portraitSize().height;
+    return tall == 812 || tall == 896 ? navigationBar + 40 : navigationBar + statusBar;
+}
+}  // namespace
+
 void SearchViewController::showListBranch() {
     takeOffScreen(showListBranchBtn_);
     auto list = std::dynamic_pointer_cast<InfoProjectObjectViewController>(
         ScreenFactory::loadNib("InfoProjectObjectViewController"));
     if (!list) return;
     CGSize screenSize = SiUtils::getScreenFrameSize();
-    auto nav = navigationController();
-    CGFloat navigationBar = nav ? nav->navigationBar()->frame().size.height : 0;
-    CGFloat statusBar = UIApplication::sharedApplication().statusBarFrame().size.height;
-    CGFloat tall = UIScreen::mainScreen().portraitSize().height;
-    CGFloat top = tall == 812 || tall == 896 ? navigationBar + 40 : navigationBar + statusBar;
+    CGFloat top = branchListTop(*this);
     list->setActionType("branchList");
     auto weak = weakSearch();
     std::weak_ptr<InfoProjectObjectViewController> weakList = list;
-    list->setExitInfoProjectObjectVC_handler([weak, weakList, top](const std::string& actionType,
+    list->setExitInfoProjectObjectVC_handler([weak, weakList](const std::string& actionType,
                                                                    const std::string& id, const std::string&) {
         auto self = weak.lock();
         if (!self) return;
-        if (auto shown = weakList.lock(); shown && shown->isViewLoaded()) shown->view()->removeFromSuperview();
-        CGSize size = UIScreen::mainScreen().bounds().size;
-        auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-        button->setTitle("Danh sách chi nhánh");
-        button->setBackgroundColor(UIColor::colorWithRed(32 / 255.0, 162 / 255.0, 1, 1));
-        button->layer()->setCornerRadius(3);
-        button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-        button->setFrame(CGRectMake((size.width - 160) / 2, top, 160, 30));
-        std::weak_ptr<SearchViewController> again = self;
-        button->addTarget(
-            [again] {
-                if (auto screen = again.lock()) screen->showListBranch();
-            },
-            UIControlEventTouchUpInside);
-        self->showListBranchBtn_ = button;
-        self->view()->addSubview(button);
+        if (auto shown = weakList.lock(); shown && shown->isViewLoaded()) {
+            shown->view()->removeFromSuperview();
+            shown->removeFromParentViewController();
+        }
+        self->layoutBranchListButton();
         self->clearMap();
         if (actionType != "branchList") return;
         auto& p = self->plotting();
@@ -380,6 +376,27 @@ void SearchViewController::showListBranch() {
     plotting().infoProjectObjectVC = list;
     addChildViewController(list);
     view()->addSubview(list->view());
+}
+
+
+void SearchViewController::layoutBranchListButton() {
+    takeOffScreen(showListBranchBtn_);
+    CGSize size = UIScreen::mainScreen().bounds().size;
+    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+    button->setTitle("Danh sách chi nhánh");
+    button->setOutletName("showListBranchBtn");
+    button->setBackgroundColor(UIColor::colorWithRed(32 / 255.0, 162 / 255.0, 1, 1));
+    button->layer()->setCornerRadius(3);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    button->setFrame(CGRectMake((size.width - 160) / 2, branchListTop(*this), 160, 30));
+    auto weak = weakSearch();
+    button->addTarget(
+        [weak] {
+            if (auto self = weak.lock()) self->showListBranch();
+        },
+        UIControlEventTouchUpInside);
+    showListBranchBtn_ = button;
+    view()->addSubview(button);
 }
 
 void SearchViewController::getElectricPoleListSetCamera(const std::string& branchId) {
