@@ -99,6 +99,13 @@ void SearchViewController::loadMaps() {
 // ---------------------------------------------------------------------------
 // Taking a mode down and setting one up
 
+namespace {
+SearchViewController::PlottingHooks& plottingHooks() {
+    static SearchViewController::PlottingHooks hooks;
+    return hooks;
+}
+}  // namespace
+
 void SearchViewController::takeOffScreen(const std::shared_ptr<UIView>& view) {
     if (view) view->removeFromSuperview();
 }
@@ -109,6 +116,7 @@ void SearchViewController::resetView() {
          {confirmBtn_, confirmLocationButton_, epConfirmBtn_, directionsBtn_, showListBranchBtn_, showListProjectBtn_})
         takeOffScreen(button);
     clearMap();
+    if (plottingHooks().reset) plottingHooks().reset(*this);
     setTypeHelpMenu("");
     for (auto& [mode, panel] : panels_) {
         panel->removeFromParentViewController();
@@ -307,13 +315,6 @@ void SearchViewController::idleAtCameraPosition(const std::shared_ptr<GMSMapView
 
 // ---------------------------------------------------------------------------
 // Touches and marker drags handed to plotting
-
-namespace {
-SearchViewController::PlottingHooks& plottingHooks() {
-    static SearchViewController::PlottingHooks hooks;
-    return hooks;
-}
-}  // namespace
 
 void SearchViewController::registerPlottingHooks(PlottingHooks hooks) { plottingHooks() = std::move(hooks); }
 

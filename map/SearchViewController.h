@@ -389,6 +389,8 @@ public:
         std::function<void(SearchViewController&, const std::vector<UITouch>&)> touchesBegan, touchesMoved,
             touchesEnded;
         std::function<void(SearchViewController&, const std::shared_ptr<GMSMarker>&)> dragBegan, dragEnded;
+        // A mode is taken down: what plotting put over the map goes.
+        std::function<void(SearchViewController&)> reset;
     };
     static void registerPlottingHooks(PlottingHooks hooks);
     void touchesBegan(const std::vector<UITouch>& touches) override;

@@ -48,6 +48,7 @@ void SearchViewController::initTimeLine(bool show, const std::shared_ptr<GMSMark
         p.timelineLable = nullptr;
         p.arrowImageTimeLine = nullptr;
         p.uploadButton = p.deleteButton = nullptr;
+        if (p.electricPoleInformationVC) p.electricPoleInformationVC->removeFromParentViewController();
         if (auto map = mapView_()) map->setPadding(UIEdgeInsetsMake(0, 0, 10, 0));
         return;
     }

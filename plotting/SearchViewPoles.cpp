@@ -891,5 +891,18 @@ void registerPoleHandlers() {
     hooks.touchesEnded = [](SearchViewController& screen, const std::vector<UITouch>& touches) {
         screen.timeLineTouchesEnded(touches);
     };
+    hooks.reset = [](SearchViewController& screen) {
+        auto& p = screen.plotting();
+        screen.initTimeLine(false, nullptr);
+        screen.initButtonMenuChamtapdiem(false);
+        if (p.menuOptionViewController && p.menuOptionViewController->isViewLoaded())
+            p.menuOptionViewController->view()->setHidden(true);
+        if (p.infoProjectObjectVC && p.infoProjectObjectVC->isViewLoaded() && !p.infoProjectObjectVC->presentingViewController())
+            p.infoProjectObjectVC->view()->removeFromSuperview();
+        if (auto nav = screen.navigationController()) {
+            nav->navigationBar()->setAlpha(1);
+            nav->setNavigationBarHidden(false, false);
+        }
+    };
     SearchViewController::registerPlottingHooks(std::move(hooks));
 }

@@ -15,14 +15,14 @@
 namespace {
 
 constexpr const char* kNearPoles =
-    R"([{"id": "501", "name": "T01", "code": "C01", "latLng": "(21.0156, 105.7982)", "type": "cotdon"},
-        {"id": "502", "name": "T02", "code": "C02", "latLng": "21.0159,105.7987", "type": "cotdoi"}])";
+    R"J([{"id": "501", "name": "T01", "code": "C01", "latLng": "(21.0156, 105.7982)", "type": "cotdon"},
+        {"id": "502", "name": "T02", "code": "C02", "latLng": "21.0159,105.7987", "type": "cotdoi"}])J";
 
 constexpr const char* kPoleDetail =
-    R"([{"id": "501", "branchID": "4", "branchName": "CN Cầu Giấy", "code": "C01", "name": "T01",
+    R"J([{"id": "501", "branchID": "4", "branchName": "CN Cầu Giấy", "code": "C01", "name": "T01",
          "functionID": "1", "functionName": "Trụ đỡ", "typeID": "cotdon", "typeName": "Cột đơn",
          "latLng": "(21.0156,105.7982)", "aheadCode": "T02", "truBangDuongList": "",
-         "images": "[{\"title\": \"image1\", \"link\": \"key-1\"}, {\"title\": \"image3\", \"link\": \"key-3\"}]"}])";
+         "images": "[{\"title\": \"image1\", \"link\": \"key-1\"}, {\"title\": \"image3\", \"link\": \"key-3\"}]"}])J";
 
 class PlottingMapTest : public SearchViewTest {
 protected:
@@ -32,11 +32,11 @@ protected:
         LocationSimulator::setReverseGeocodeAnswer({placemark(true)});
         NSUserDefaults::standardUserDefaults().removeObjectForKey("radius_value");
         // The lists the pole form and the project filter load when shown.
-        answer("PowerPole_GetTypeList", "0", "", R"([{"id": "1", "name": "Một"}])");
-        answer("GetBranchList", "0", "", R"([{"ID": "4", "BranchName": "CN Cầu Giấy"}])");
-        answer("MapGetRegionByUser", "0", "", R"([{"ID": "1", "Name": "Miền Bắc"}])");
-        answer("Project_GetDistrict", "0", "", R"([{"id": "12", "name": "Quận Cầu Giấy"}])");
-        answer("Project_GetList", "0", "", R"([{"id": "41", "name": "Dự án A"}])");
+        answer("PowerPole_GetTypeList", "0", "", R"J([{"id": "1", "name": "Một"}])J");
+        answer("GetBranchList", "0", "", R"J([{"ID": "4", "BranchName": "CN Cầu Giấy"}])J");
+        answer("MapGetRegionByUser", "0", "", R"J([{"ID": "1", "Name": "Miền Bắc"}])J");
+        answer("Project_GetDistrict", "0", "", R"J([{"id": "12", "name": "Quận Cầu Giấy"}])J");
+        answer("Project_GetList", "0", "", R"J([{"id": "41", "name": "Dự án A"}])J");
     }
     static nlohmann::json placemark(bool withWard) {
         nlohmann::json address = {{"SubAdministrativeArea", "Quận Cầu Giấy"}, {"State", "Thành phố Hà Nội"}};
@@ -374,8 +374,8 @@ TEST_F(PlottingMapTest, TheSearchAroundThePlaceSendsTheChoicesAndTheRadiusAndDra
     store("TDDistrict", "12");
     store("projectList", "41");
     answerPost("Project_GetNearBy", "0", "",
-               R"({"sltapdiem": 2, "slport": 14, "tempId": 98765,
-                   "listObj": [{"objectId": "7001", "name": "P1", "type": "1", "latlng": "(21.0112,105.8003)"}]})");
+               R"J({"sltapdiem": 2, "slport": 14, "tempId": 98765,
+                   "listObj": [{"objectId": "7001", "name": "P1", "type": "1", "latlng": "(21.0112,105.8003)"}]})J");
     LocationSimulator::setLocation(21.0157, 105.7984);
     auto screen = open(7);
     UIDriver::settle();
@@ -418,12 +418,12 @@ TEST_F(PlottingMapTest, TheSearchAroundThePlaceSendsTheChoicesAndTheRadiusAndDra
 
 TEST_F(PlottingMapTest, AProjectsPointsAreDrawnAndATappedPointOpensInTheForm) {
     answer("GetObjectListByProjectID", "0", "",
-           R"([{"objectId": "7001", "name": "P1", "latlng": "(21.0112,105.8003)", "type": "7"},
-               {"objectId": "7002", "name": "P2", "latlng": "21.0125,105.8021", "type": "1"}])");
+           R"J([{"objectId": "7001", "name": "P1", "latlng": "(21.0112,105.8003)", "type": "7"},
+               {"objectId": "7002", "name": "P2", "latlng": "21.0125,105.8021", "type": "1"}])J");
     answer("Project_GetObjectDetail", "0", "",
-           R"({"projectId": "41", "projectName": "Dự án A", "objectId": "", "cabType": "2", "name": "P1",
+           R"J({"projectId": "41", "projectName": "Dự án A", "objectId": "", "cabType": "2", "name": "P1",
                "latlng": "21.0112,105.8003", "images": "k1,k2", "branchId": "4", "districtId": "12",
-               "competitorsVNPT": 3})");
+               "competitorsVNPT": 3})J");
     auto screen = open(9);
     UIDriver::settle();
     ASSERT_TRUE(screen->view()->viewWithTag(1111));
