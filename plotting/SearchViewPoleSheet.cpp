@@ -295,44 +295,40 @@ void SearchViewController::timeLineTouchesEnded(const std::vector<UITouch>& touc
 // ---------------------------------------------------------------------------
 // Bottom buttons
 
-void SearchViewController::layoutepConfirmBtn(bool hidden) {
-    auto& p = plotting();
-    auto button = bottomBarButton("Xác nhận vị trí", kConfirmPoleTag);
-    button->setOutletName("epConfirmBtn");
-    if (search_type_ == 11 && !p.isCheckUpdate && p.isCheckPoleDetail) {
+namespace {
+// A bottom button of the pole modes; in the history, above the closed sheet
+// while a pole's details are open.
+std::shared_ptr<UIButton> poleModeButton(SearchViewController& screen, const std::string& title, long tag,
+                                         const std::string& outlet, void (SearchViewController::*action)(),
+                                         bool hidden) {
+    auto& p = screen.plotting();
+    auto button = bottomBarButton(title, tag);
+    button->setOutletName(outlet);
+    if (screen.search_type() == 11 && !p.isCheckUpdate && p.isCheckPoleDetail) {
         CGRect frame = button->frame();
         frame.origin.y = UIScreen::mainScreen().bounds().size.height - 105;
         button->setFrame(frame);
     }
-    auto weak = weakSearch();
+    std::weak_ptr<SearchViewController> weak = screen.sharedAs<SearchViewController>();
     button->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->getPoleWithLocation();
+        [weak, action] {
+            if (auto self = weak.lock()) ((*self).*action)();
         },
         UIControlEventTouchUpInside);
-    view()->addSubview(button);
+    screen.view()->addSubview(button);
     button->setHidden(hidden);
-    epConfirmBtn_ = button;
+    return button;
+}
+}  // namespace
+
+void SearchViewController::layoutepConfirmBtn(bool hidden) {
+    epConfirmBtn_ = poleModeButton(*this, "Xác nhận vị trí", kConfirmPoleTag, "epConfirmBtn",
+                                   &SearchViewController::getPoleWithLocation, hidden);
 }
 
 void SearchViewController::layoutComfirmLocationButton(bool hidden) {
-    auto& p = plotting();
-    auto button = bottomBarButton("Cập nhật vị trí", kUpdatePositionTag);
-    button->setOutletName("confirmLocationButton");
-    if (search_type_ == 11 && !p.isCheckUpdate && p.isCheckPoleDetail) {
-        CGRect frame = button->frame();
-        frame.origin.y = UIScreen::mainScreen().bounds().size.height - 105;
-        button->setFrame(frame);
-    }
-    auto weak = weakSearch();
-    button->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->HandlerButton();
-        },
-        UIControlEventTouchUpInside);
-    view()->addSubview(button);
-    button->setHidden(hidden);
-    confirmLocationButton_ = button;
+    confirmLocationButton_ = poleModeButton(*this, "Cập nhật vị trí", kUpdatePositionTag, "confirmLocationButton",
+                                            &SearchViewController::HandlerButton, hidden);
 }
 
 void SearchViewController::HidenAllButtonPoleElectric() {

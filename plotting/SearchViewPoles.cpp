@@ -496,36 +496,36 @@ void SearchViewController::loadDataElectricPole(const std::shared_ptr<ElectricPo
     holder->setPoleName(pole->poleName());
     holder->setPoleCode(pole->poleCode());
     holder->setAheadPoleCode(pole->aheadPoleCode());
-    auto option = [](const std::string& id, const std::string& name) {
+    // The eight attributes: id, name and the chosen option of each.
+    using Text = const std::string& (ElectricPoleInfoRecord::*)() const;
+    using SetText = void (ElectricPoleInfoRecord::*)(std::string);
+    using SetOption = void (ElectricPoleInfoRecord::*)(std::shared_ptr<ProjectObjRecord>);
+    struct Attribute {
+        Text id, name;
+        SetText setId, setName;
+        SetOption setSelected;
+    };
+    using R = ElectricPoleInfoRecord;
+    static const Attribute attributes[] = {
+        {&R::poleFunctionId, &R::poleFunction, &R::setPoleFunctionId, &R::setPoleFunction, &R::setSelectedPoleFunction},
+        {&R::poleManageId, &R::poleManage, &R::setPoleManageId, &R::setPoleManage, &R::setSelectedPoleManage},
+        {&R::poleStatusId, &R::poleStatus, &R::setPoleStatusId, &R::setPoleStatus, &R::setSelectedPoleStatus},
+        {&R::voltageId, &R::voltage, &R::setVoltageId, &R::setVoltage, &R::setSelectedVoltage},
+        {&R::poleTypeId, &R::poleType, &R::setPoleTypeId, &R::setPoleType, &R::setSelectedPoleType},
+        {&R::materialPoleId, &R::materialPole, &R::setMaterialPoleId, &R::setMaterialPole, &R::setSelectedMaterialPole},
+        {&R::poleShapeId, &R::poleShape, &R::setPoleShapeId, &R::setPoleShape, &R::setSelectedPoleShape},
+        {&R::poleHeightId, &R::poleHeight, &R::setPoleHeightId, &R::setPoleHeight, &R::setSelectedPoleHeight},
+    };
+    for (const auto& a : attributes) {
+        const std::string& id = ((*pole).*a.id)();
+        const std::string& name = ((*pole).*a.name)();
+        ((*holder).*a.setId)(id);
+        ((*holder).*a.setName)(name);
         auto item = std::make_shared<ProjectObjRecord>();
         item->setP_ID(id);
         item->setP_Name(name);
-        return item;
-    };
-    holder->setPoleFunctionId(pole->poleFunctionId());
-    holder->setPoleFunction(pole->poleFunction());
-    holder->setSelectedPoleFunction(option(pole->poleFunctionId(), pole->poleFunction()));
-    holder->setPoleManageId(pole->poleManageId());
-    holder->setPoleManage(pole->poleManage());
-    holder->setSelectedPoleManage(option(pole->poleManageId(), pole->poleManage()));
-    holder->setPoleStatusId(pole->poleStatusId());
-    holder->setPoleStatus(pole->poleStatus());
-    holder->setSelectedPoleStatus(option(pole->poleStatusId(), pole->poleStatus()));
-    holder->setVoltageId(pole->voltageId());
-    holder->setVoltage(pole->voltage());
-    holder->setSelectedVoltage(option(pole->voltageId(), pole->voltage()));
-    holder->setPoleTypeId(pole->poleTypeId());
-    holder->setPoleType(pole->poleType());
-    holder->setSelectedPoleType(option(pole->poleTypeId(), pole->poleType()));
-    holder->setMaterialPoleId(pole->materialPoleId());
-    holder->setMaterialPole(pole->materialPole());
-    holder->setSelectedMaterialPole(option(pole->materialPoleId(), pole->materialPole()));
-    holder->setPoleShapeId(pole->poleShapeId());
-    holder->setPoleShape(pole->poleShape());
-    holder->setSelectedPoleShape(option(pole->poleShapeId(), pole->poleShape()));
-    holder->setPoleHeightId(pole->poleHeightId());
-    holder->setPoleHeight(pole->poleHeight());
-    holder->setSelectedPoleHeight(option(pole->poleHeightId(), pole->poleHeight()));
+        ((*holder).*a.setSelected)(item);
+    }
     holder->setPoleAddress(pole->poleAddress());
     holder->setPoleImages(pole->poleImages());
     holder->setDistrict(pole->district());

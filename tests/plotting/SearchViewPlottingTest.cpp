@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/photos/PhotoRecords.h"
 #include "plotting/ElectricPoleInfoProxy.h"
 #include "plotting/PlottingScreens.h"
 #include "plotting/SearchPlotting.h"
@@ -114,7 +115,7 @@ TEST_F(PlottingMapTest, ConfirmingThePlaceLoadsTheNearPolesAndOpensTheSheetWithA
     EXPECT_EQ(form->latLong_marked(), "(21.01570000000000,105.79840000000000)");
     auto markers = poleMarkers(screen);
     ASSERT_EQ(markers.size(), 2u);
-    for (const auto& m : markers) EXPECT_FALSE(m->draggable());
+    for (const auto& m : markers) EXPECT_FALSE(m->isDraggable());
     EXPECT_FALSE(screen->plotting().deleteButton) << "a new pole has nothing to delete";
 }
 
@@ -284,7 +285,7 @@ TEST_F(PlottingMapTest, InTheHistoryATappedPoleOpensItsDetailsForAChange) {
     answer("PowerPole_Detail_V2", "0", "", kPoleDetail);
     auto screen = poleMode(11);
     confirmPlace(screen);
-    for (const auto& m : poleMarkers(screen)) EXPECT_TRUE(m->draggable());
+    for (const auto& m : poleMarkers(screen)) EXPECT_TRUE(m->isDraggable());
     ASSERT_TRUE(driver.tapMarker("T01"));
     waitUntil([&] { return screen->plotting().electricPoleInformationVC != nullptr; });
     UIDriver::settle();
