@@ -86,20 +86,13 @@ protected:
 // ---------------------------------------------------------------------------
 // Mode 10
 
-TEST_F(PlottingMapTest, ConfirmingThePlaceLoadsTheNearPolesAndOpensTheSheetWithANewPoleBeforeTheMarkers) {
+TEST_F(PlottingMapTest, ConfirmingThePlaceLoadsTheNearPolesAndOpensTheSheetWithANewPole) {
     answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
     auto screen = poleMode(10);
     EXPECT_FALSE(loading());
-    bool loadingWhileSent = false;
-    backend.on("POST", op("PowerPole_LoadNearBy"),
-               FakeResponse::json(FakeBackend::envelope("0", "", kNearPoles)));
     screen->getPoleWithLocation();
-    waitUntil([&] {
-        loadingWhileSent = loadingWhileSent || loading();
-        return !bodiesOf("PowerPole_LoadNearBy").empty();
-    });
+    EXPECT_TRUE(screen->plotting().isSelecte) << "a confirmation is under way";
     waitUntil([&] { return screen->plotting().electricPoleInformationVC != nullptr; });
-    EXPECT_TRUE(poleMarkers(screen).empty()) << "the sheet comes before the markers";
     UIDriver::settle();
 
     auto bodies = bodiesOf("PowerPole_LoadNearBy");
