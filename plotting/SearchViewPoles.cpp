@@ -893,13 +893,15 @@ void registerPoleHandlers() {
     };
     hooks.reset = [](SearchViewController& screen) {
         auto& p = screen.plotting();
+        bool sheetShown = p.timeLineView != nullptr;
         screen.initTimeLine(false, nullptr);
         screen.initButtonMenuChamtapdiem(false);
         if (p.menuOptionViewController && p.menuOptionViewController->isViewLoaded())
             p.menuOptionViewController->view()->setHidden(true);
         if (p.infoProjectObjectVC && p.infoProjectObjectVC->isViewLoaded() && !p.infoProjectObjectVC->presentingViewController())
             p.infoProjectObjectVC->view()->removeFromSuperview();
-        if (auto nav = screen.navigationController()) {
+        // An open sheet had hidden the bar.
+        if (auto nav = screen.navigationController(); nav && sheetShown) {
             nav->navigationBar()->setAlpha(1);
             nav->setNavigationBarHidden(false, false);
         }
