@@ -33,6 +33,33 @@ std::string pinText(CLLocationCoordinate2D at) {
 
 std::string poleSnippet(const std::string& poleId) { return "test/" + poleId + "/electricpole/test"; }
 
+bool isPoleType(const std::string& type) { return type == "cotdon" || type == "cotdoi" || type == "cotbon"; }
+
+// One pole on the map: the image and z-order of its type (another type: the
+// single-pole image, no z-order), the labelled icon in the colours (or the
+// plain pole image when there are none), dragging as asked.
+std::shared_ptr<GMSMarker> drawPoleMarker(SearchViewController& screen, CLLocationCoordinate2D at,
+                                          const std::string& title, const std::string& poleId,
+                                          const std::string& type,
+                                          const std::optional<std::pair<UIColor, UIColor>>& colours, bool draggable) {
+    auto marker = GMSMarker::markerWithPosition(at);
+    marker->setSnippet(poleSnippet(poleId));
+    marker->setTitle(title);
+    auto [image, height] = poleImageOfType(type);
+    if (type == "cotdon") marker->setZIndex(1);
+    else if (type == "cotdoi") marker->setZIndex(2);
+    else if (type == "cotbon") marker->setZIndex(4);
+    if (colours) {
+        paintLabelledMarker(screen, marker, image, height, colours->first, colours->second);
+    } else if (isPoleType(type)) {
+        marker->setIcon(SiUtils::imageWithImageHeight(UIImage::imageNamed(image), height));
+        marker->setIconName(image);
+    }
+    marker->setDraggable(draggable);
+    marker->setMap(screen.mapView_());
+    return marker;
+}
+
 void hideNavigationRightButton(SearchViewController& screen) {
     if (auto item = screen.navigationItem()->rightBarButtonItem()) {
         item->setEnabled(false);
@@ -221,27 +248,17 @@ void SearchViewController::AddMarkerElectricPoleLoadNearBy(const std::shared_ptr
     if (!pole) return;
     auto position = positionOf(pole->poleLatLong());
     if (!position) return;
-    auto marker = GMSMarker::markerWithPosition(*position);
-    marker->setSnippet(poleSnippet(pole->poleId()));
-    marker->setTitle(pole->poleName());
-    const std::string& type = pole->poleType();
-    bool known = type == "cotdon" || type == "cotdoi" || type == "cotbon";
-    auto [image, height] = poleImageOfType(type);
-    if (type == "cotdon") marker->setZIndex(1);
-    else if (type == "cotdoi") marker->setZIndex(2);
-    else if (type == "cotbon") marker->setZIndex(4);
     const std::string& name = pole->poleName();
     UIColor label = UIColor::whiteColor(), accent = UIColor::blueColor();
-    if (known) {
+    if (isPoleType(pole->poleType())) {
         bool ahead = name == namePoleAhead, across = name == poleOverStreet;
         if (ahead && across) label = UIColor::greenColor(), accent = UIColor::orangeColor();
         else if (ahead) label = accent = UIColor::orangeColor();
         else if (across) label = accent = UIColor::greenColor();
         else if (name == nameSelected) label = accent = kDetailBlue;
     }
-    paintLabelledMarker(*this, marker, image, height, label, accent);
-    marker->setDraggable(search_type_ == 11);
-    marker->setMap(mapView_());
+    drawPoleMarker(*this, *position, name, pole->poleId(), pole->poleType(), std::make_pair(label, accent),
+                   search_type_ == 11);
 }
 
 void SearchViewController::configUIElectionPole() {
@@ -429,22 +446,9 @@ void SearchViewController::AddMarkerElectricPoleSetCamera(const std::string& lat
     // Branch poles are placed with the same reader as the near-by poles.
     auto position = positionOf(latlng);
     if (!position) return;
-    auto marker = GMSMarker::markerWithPosition(*position);
-    marker->setSnippet(poleSnippet(ObjectId));
-    marker->setTitle(Title);
-    bool known = PoleType == "cotdon" || PoleType == "cotdoi" || PoleType == "cotbon";
-    auto [image, height] = poleImageOfType(PoleType);
-    if (PoleType == "cotdon") marker->setZIndex(1);
-    else if (PoleType == "cotdoi") marker->setZIndex(2);
-    else if (PoleType == "cotbon") marker->setZIndex(4);
-    if (search_type_ == 10) {
-        paintLabelledMarker(*this, marker, image, height, UIColor::whiteColor(), UIColor::blueColor());
-    } else if (known) {
-        marker->setIcon(SiUtils::imageWithImageHeight(UIImage::imageNamed(image), height));
-        marker->setIconName(image);
-    }
-    marker->setDraggable(true);
-    marker->setMap(mapView_());
+    std::optional<std::pair<UIColor, UIColor>> colours;
+    if (search_type_ == 10) colours = std::make_pair(UIColor::whiteColor(), UIColor::blueColor());
+    drawPoleMarker(*this, *position, Title, ObjectId, PoleType, colours, true);
 }
 
 // ---------------------------------------------------------------------------
