@@ -149,6 +149,10 @@ void paintLabelledMarker(SearchViewController& screen, const std::shared_ptr<GMS
                          const std::string& image, double imageHeight, const UIColor& label, const UIColor& accent);
 
 void setFlag(const char* key, bool value);
+
+// The pole form leaves the screen and is forgotten (a new sheet makes a new
+// one).
+void dropPoleForm(SearchPlotting& p);
 }  // namespace SearchPlottingParts
 
 // Gives the map search screen modes 7, 9, 10 and 11, the "electricpole" and

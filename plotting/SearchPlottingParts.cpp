@@ -93,6 +93,14 @@ void setFlag(const char* key, bool value) {
     defaults.synchronize();
 }
 
+void dropPoleForm(SearchPlotting& p) {
+    if (auto form = p.electricPoleInformationVC) {
+        form->removeFromParentViewController();
+        if (form->isViewLoaded()) form->view()->removeFromSuperview();
+    }
+    p.electricPoleInformationVC = nullptr;
+}
+
 bool beginNearByLoad(SearchViewController& screen) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return false;
     screen.showLoading();

@@ -80,7 +80,7 @@ void showNavigationBar(SearchViewController& screen) {
 
 void SearchViewController::resetParaandKeyPoleElection() {
     auto& p = plotting();
-    p.electricPoleInformationVC = nullptr;
+    dropPoleForm(p);
     p.isCheckChangedIconLocation = p.isCheckPoleAhead = p.isSelectedPoleAhead = p.isCheckPoleDetail = false;
     p.isCheckPoleOverStreet = p.isSelectedPoleOverStreet = p.ischeck = p.isChecKtam = p.isChangedPole = false;
     p.namePoleAhead.clear();
@@ -96,7 +96,7 @@ void SearchViewController::createMarkingLocationElectricPole() {
     clearMap();
     HidenAllButtonPoleElectric();
     if (MarkerLocaltion_) stringAddresLocation_ = pinText(MarkerLocaltion_->position());
-    plotting().electricPoleInformationVC = nullptr;
+    dropPoleForm(plotting());
     layoutepConfirmBtn(false);
     initTimeLine(false, nullptr);
     resetParaandKeyPoleElection();
@@ -110,7 +110,7 @@ void SearchViewController::createMarkingLocationElectricPole_Susscess() {
     clearMap();
     HidenAllButtonPoleElectric();
     if (MarkerLocaltion_) stringAddresLocation_ = pinText(MarkerLocaltion_->position());
-    plotting().electricPoleInformationVC = nullptr;
+    dropPoleForm(plotting());
     layoutepConfirmBtn(false);
     initTimeLine(false, nullptr);
     resetParaandKeyPoleElection();
@@ -133,7 +133,7 @@ void SearchViewController::openHistoryElectricPoleView() {
         auto self = weak.lock();
         if (!self || self->search_type() != 11) return;
         auto& p = self->plotting();
-        p.electricPoleInformationVC = nullptr;
+        dropPoleForm(p);
         // One confirm button, whoever asked for the set-up.
         self->HidenAllButtonPoleElectric();
         self->layoutepConfirmBtn(false);
@@ -573,7 +573,7 @@ void openPoleDetails(SearchViewController& screen, const std::shared_ptr<GMSMark
     if (caller == DetailCaller::dragWithoutQuestion) {
         screen.initTimeLine(false, nullptr);
         p.isCheckPoleDetail = true;
-        p.electricPoleInformationVC = nullptr;
+        dropPoleForm(p);
     }
     screen.stopLoading();
     auto [image, height] = poleImageOfZIndex(marker->zIndex());
@@ -649,7 +649,7 @@ void poleOpening(SearchViewController& screen, const std::shared_ptr<GMSMarker>&
     if (screen.epConfirmBtn()) screen.epConfirmBtn()->setHidden(true);
     if (!p.isCheckPoleDetail || p.isCheckPoleAhead || p.isCheckPoleOverStreet) {
         screen.showLoading();
-        p.electricPoleInformationVC = nullptr;
+        dropPoleForm(p);
         p.isCheckPoleDetail = true;
         fetchAndOpen(screen, marker, DetailCaller::tap);
         return;
@@ -674,7 +674,7 @@ void poleOpening(SearchViewController& screen, const std::shared_ptr<GMSMarker>&
                 p.latlogBegin1.reset();
                 p.isMoveTab = false;
             }
-            p.electricPoleInformationVC = nullptr;
+            dropPoleForm(p);
             p.isCheckPoleDetail = true;
             p.isChangedPole = false;
             fetchAndOpen(*self, marker, DetailCaller::tap);
@@ -848,7 +848,7 @@ void dragEnded(SearchViewController& screen, const std::shared_ptr<GMSMarker>& m
             p.latlogBegin2 = p.latlogBegin1;
             p.latlogBegin1.reset();
             self->initTimeLine(false, nullptr);
-            p.electricPoleInformationVC = nullptr;
+            dropPoleForm(p);
             p.isCheckPoleDetail = true;
             if (self->confirmLocationButton()) self->confirmLocationButton()->setHidden(true);
             self->showLoading();
