@@ -620,8 +620,10 @@ void restoreAheadField(SearchViewController& screen) {
 }
 
 // "Bạn chưa lưu thông tin trụ … bạn có muốn xem thông tin trụ … không ?"
-void askUnsavedPole(SearchViewController& screen, std::function<void()> agreed, std::function<void()> refused) {
+void askUnsavedPole(SearchViewController& screen, const std::string& chosen, std::function<void()> agreed,
+                    std::function<void()> refused) {
     auto& p = screen.plotting();
+    p.nameSelected = chosen;
     std::string message = "Bạn chưa lưu thông tin trụ " + p.namePoleDetail + " bạn có muốn xem thông tin trụ " +
                           p.nameSelected + " không ?";
     VeveHelper::showAlertVCtrlYesNoWithAttribute(nullptr, "Thông Báo", message, p.namePoleDetail,
@@ -658,10 +660,9 @@ void poleOpening(SearchViewController& screen, const std::shared_ptr<GMSMarker>&
         screen.handleSingleTapTimeLine();
         return;
     }
-    p.nameSelected = marker->title();
     std::weak_ptr<SearchViewController> weak = screen.sharedAs<SearchViewController>();
     askUnsavedPole(
-        screen,
+        screen, marker->title(),
         [weak, marker] {
             auto self = weak.lock();
             if (!self) return;
@@ -828,10 +829,9 @@ void dragEnded(SearchViewController& screen, const std::shared_ptr<GMSMarker>& m
         fetchAndOpen(screen, marker, DetailCaller::dragWithoutQuestion);
         return;
     }
-    p.nameSelected = marker->title();
     std::weak_ptr<SearchViewController> weak = screen.sharedAs<SearchViewController>();
     askUnsavedPole(
-        screen,
+        screen, marker->title(),
         [weak, marker] {
             auto self = weak.lock();
             if (!self) return;
