@@ -99,6 +99,13 @@ void SearchViewController::loadMaps() {
 // ---------------------------------------------------------------------------
 // Taking a mode down and setting one up
 
+namespace {
+SearchViewController::PlottingHooks& plottingHooks() {
+    static SearchViewController::PlottingHooks hooks;
+    return hooks;
+}
+}  // namespace
+
 void SearchViewController::takeOffScreen(const std::shared_ptr<UIView>& view) {
     if (view) view->removeFromSuperview();
 }
@@ -109,6 +116,7 @@ void SearchViewController::resetView() {
          {confirmBtn_, confirmLocationButton_, epConfirmBtn_, directionsBtn_, showListBranchBtn_, showListProjectBtn_})
         takeOffScreen(button);
     clearMap();
+    if (plottingHooks().reset) plottingHooks().reset(*this);
     setTypeHelpMenu("");
     for (auto& [mode, panel] : panels_) {
         panel->removeFromParentViewController();
@@ -326,4 +334,40 @@ void SearchViewController::updateStatusPortVC(const std::string& name, const std
 void SearchViewController::upLinkVC(const std::string& name, const std::string& cabType,
                                     const std::shared_ptr<UIViewController>& viewController) {
     if (openers_) openers_->upLinkVC(name, cabType, viewController);
+}
+
+// ---------------------------------------------------------------------------
+// Touches and marker drags handed to plotting
+
+void SearchViewController::registerPlottingHooks(PlottingHooks hooks) { plottingHooks() = std::move(hooks); }
+
+void SearchViewController::touchesBegan(const std::vector<UITouch>& touches) {
+    BaseViewController::touchesBegan(touches);
+    if (plottingHooks().touchesBegan) plottingHooks().touchesBegan(*this, touches);
+}
+
+void SearchViewController::touchesMoved(const std::vector<UITouch>& touches) {
+    if (plottingHooks().touchesMoved) plottingHooks().touchesMoved(*this, touches);
+}
+
+void SearchViewController::touchesEnded(const std::vector<UITouch>& touches) {
+    BaseViewController::touchesEnded(touches);
+    if (plottingHooks().touchesEnded) plottingHooks().touchesEnded(*this, touches);
+}
+
+// A touch taken away ends the drag of the sheet as a lifted finger would.
+void SearchViewController::touchesCancelled(const std::vector<UITouch>& touches) {
+    if (plottingHooks().touchesEnded) plottingHooks().touchesEnded(*this, touches);
+}
+
+void SearchViewController::didBeginDraggingMarker(const std::shared_ptr<GMSMapView>& mapView,
+                                                  const std::shared_ptr<GMSMarker>& marker) {
+    BaseViewController::didBeginDraggingMarker(mapView, marker);
+    if (plottingHooks().dragBegan && marker) plottingHooks().dragBegan(*this, marker);
+}
+
+void SearchViewController::didEndDraggingMarker(const std::shared_ptr<GMSMapView>& mapView,
+                                                const std::shared_ptr<GMSMarker>& marker) {
+    BaseViewController::didEndDraggingMarker(mapView, marker);
+    if (plottingHooks().dragEnded && marker) plottingHooks().dragEnded(*this, marker);
 }
