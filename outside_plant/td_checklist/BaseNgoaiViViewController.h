@@ -30,6 +30,7 @@
 #include "platform/core/Foundation.h"
 
 class ImageInfoModel;
+class PeripheralMaintenanceModel;
 class NSLayoutConstraint;
 class ProgressHUD;
 class UIProgressView;
@@ -176,6 +177,37 @@ public:
     // running btnUpload_TouchUp.
     void initbuttonUpdate();
     virtual void btnUpload_TouchUp() {}
+
+    // ---- Server-defined checklist table (BaseNgoaiViViewControllerTable.cpp)
+    // A step screen's table forwards to these with its criteria list. Rows:
+    // AttributeNgoaiViImagesCell for types "1" and "2", AttributeNgoaiViCell
+    // for the others; each cell gets deviceLocation and fullTypeName first.
+    NSInteger baseNumberOfSectionsInTableView(const std::shared_ptr<UITableView>& table);
+    std::string baseTableViewTitleForHeaderInSection(const std::shared_ptr<UITableView>& table, NSInteger section);
+    CGFloat baseTableViewHeightForHeaderInSection(const std::shared_ptr<UITableView>& table, NSInteger section);
+    NSInteger baseTableViewNumberOfRowsInSection(const std::shared_ptr<UITableView>& table, NSInteger section,
+                                                 const std::vector<std::shared_ptr<PeripheralMaintenanceModel>>& listData);
+    std::shared_ptr<UITableViewCell> baseTableViewCellForRowAtIndexPath(
+        const std::shared_ptr<UITableView>& table, const NSIndexPath& indexPath,
+        const std::vector<std::shared_ptr<PeripheralMaintenanceModel>>& listData);
+    // With a = the title's rows and n = getNumChar: type "1" folded (imgShow)
+    // 31a with its full title, else 44; unfolded, its full title longer than
+    // n 21a + 140, else 167; "2" 207; "3" 75; others heightCell (0).
+    CGFloat baseTableViewHeightForRowAtIndexPath(const std::shared_ptr<UITableView>& table,
+                                                 const NSIndexPath& indexPath,
+                                                 const std::vector<std::shared_ptr<PeripheralMaintenanceModel>>& listData);
+    // Registers the cell nib of that name under the same identifier.
+    static std::shared_ptr<UITableView> registerCell(const std::shared_ptr<UITableView>& table, const std::string& name);
+    // The step gate: a failed criterion ("0") with an empty photo slot stops
+    // with "Tiêu chí lỗi thiếu ảnh chụp.Vui lòng kiểm tra lại"; else the
+    // completion runs.
+    static constexpr const char* kMissingCriterionPhoto = "Tiêu chí lỗi thiếu ảnh chụp.Vui lòng kiểm tra lại";
+    void checkImg(const std::vector<std::shared_ptr<PeripheralMaintenanceModel>>& list, std::function<void()> completion);
+    // Failed criteria holding any photo entry, each once.
+    static int64_t checkImgByStep(const std::vector<std::shared_ptr<PeripheralMaintenanceModel>>& list);
+    // Empty photo slots over every criterion.
+    static int64_t checkImgByEndStep(const std::vector<std::shared_ptr<PeripheralMaintenanceModel>>& list);
+    virtual bool validationTotalImg() { return false; }
 
     // ---- Loading a checklist (BaseNgoaiViViewControllerLoading.cpp) ---------
     // Loads the task's checklist (the caller shows the overlay first; this
