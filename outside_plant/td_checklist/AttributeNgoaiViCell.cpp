@@ -148,8 +148,11 @@ void AttributeNgoaiViCell::addGusTitle(const std::shared_ptr<UILabel>& label,
 std::shared_ptr<UITableView> AttributeNgoaiViCell::owningTable() const { return relatedTable(); }
 
 void AttributeNgoaiViCell::expandFullTitle(const std::shared_ptr<CusGesture>& gesture) {
-    auto criterion = std::any_cast<std::shared_ptr<PeripheralMaintenanceModel>>(gesture->model());
-    auto indexPath = std::any_cast<NSIndexPath>(gesture->sender());
+    auto held = std::any_cast<std::shared_ptr<PeripheralMaintenanceModel>>(&gesture->model());
+    auto at = std::any_cast<NSIndexPath>(&gesture->sender());
+    if (!held || !at) return;
+    auto criterion = *held;
+    NSIndexPath indexPath = *at;
     if (!criterion || utf16Length(criterion->title()) <= static_cast<size_t>(VeveHelper::getNumChar())) return;
     criterion->setFullTitle(!criterion->fullTitle());
     if (auto table = owningTable()) table->reloadRowsAtIndexPaths({indexPath}, UITableViewRowAnimationFade);
@@ -249,8 +252,9 @@ void AttributeNgoaiViImagesCell::replaceInParent(const std::shared_ptr<Periphera
 }
 
 void AttributeNgoaiViImagesCell::switch_status_valueChanged(const std::shared_ptr<CusSwitch>& sender) {
-    auto criterion = std::any_cast<std::shared_ptr<PeripheralMaintenanceModel>>(sender->model());
-    if (!criterion) return;
+    auto held = std::any_cast<std::shared_ptr<PeripheralMaintenanceModel>>(&sender->model());
+    if (!held || !*held) return;
+    auto criterion = *held;
     bool on = sender->isOn();
     criterion->setStatus(on ? "1" : "0");
     criterion->setImgShow(on);
@@ -264,7 +268,8 @@ void AttributeNgoaiViImagesCell::switch_status_valueChanged(const std::shared_pt
 }
 
 void AttributeNgoaiViImagesCell::expandFullTitle(const std::shared_ptr<CusGesture>& gesture) {
-    auto tapped = std::any_cast<std::shared_ptr<PeripheralMaintenanceModel>>(gesture->model());
+    auto held = std::any_cast<std::shared_ptr<PeripheralMaintenanceModel>>(&gesture->model());
+    auto tapped = held ? *held : nullptr;
     if (!tapped || utf16Length(tapped->title()) <= static_cast<size_t>(VeveHelper::getNumChar())) return;
     auto criterion = row_ >= 0 && static_cast<size_t>(row_) < lstParent_.size() ? lstParent_[static_cast<size_t>(row_)]
                                                                                  : tapped;
@@ -329,11 +334,14 @@ CollectionImgCell::CollectionImgCell()
 
 void CollectionImgCell::awakeFromNib() { isEdit_ = attributeCellsEditable(); }
 
-std::string CollectionImgCell::objectName() {
+std::string CollectionImgCell::stampText() {
     auto holder = ShareData::instance()->ngoaiViProxy();
-    std::string name = NgoaiViSettings::mode() == NgoaiViSettings::kAdHocSurvey ? holder->checkListName()
-                       : trimmedBlanks(holder->tdName()).empty()                 ? holder->maintainCode()
-                                                                                 : holder->tdName();
+    if (NgoaiViSettings::mode() == NgoaiViSettings::kAdHocSurvey) return holder->checkListName();
+    return trimmedBlanks(holder->tdName()).empty() ? holder->maintainCode() : holder->tdName();
+}
+
+std::string CollectionImgCell::objectName() {
+    std::string name = stampText();
     std::replace(name.begin(), name.end(), '/', '@');
     return name;
 }
@@ -449,11 +457,7 @@ void CollectionImgCell::showCamera() {
 void CollectionImgCell::imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
                                               const UIImagePickerMediaInfo& info) {
     if (!picker || picker->sourceType() != UIImagePickerControllerSourceTypeCamera) return;
-    auto holder = ShareData::instance()->ngoaiViProxy();
-    std::string stamp = NgoaiViSettings::mode() == NgoaiViSettings::kAdHocSurvey ? holder->checkListName()
-                        : trimmedBlanks(holder->tdName()).empty()                 ? holder->maintainCode()
-                                                                                  : holder->tdName();
-    auto stamped = VeveHelper::resizedImageWithText(stamp, deviceLocation_, info);
+    auto stamped = VeveHelper::resizedImageWithText(stampText(), deviceLocation_, info);
     std::weak_ptr<CollectionImgCell> weak = weakSlot();
     PHPhotoLibrary::sharedPhotoLibrary().performChanges(
         [] {}, [weak, picker, stamped](bool success, const std::optional<NSError>& error) {

@@ -73,6 +73,7 @@ public:
     static CGFloat heightCell(const CriterionList& list, const NSIndexPath& indexPath);
 
     bool textFieldShouldReturn(const std::shared_ptr<UITextField>& field) override;
+    using UITextFieldDelegate::textFieldDidEndEditing;
     void textFieldDidEndEditing(const std::shared_ptr<UITextField>& field) override;
 
 protected:
@@ -169,6 +170,9 @@ public:
     // code when that is blank, or in an ad-hoc survey the checklist name;
     // "/" as "@".
     static std::string objectName();
+    // The stamp of a camera photograph: the same name before "/" is
+    // replaced.
+    static std::string stampText();
 
 private:
     std::weak_ptr<CollectionImgCell> weakSlot() { return std::static_pointer_cast<CollectionImgCell>(shared_from_this()); }

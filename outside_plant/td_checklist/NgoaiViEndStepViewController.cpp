@@ -13,8 +13,6 @@
 #include "outside_plant/td_checklist/UploadImageQueueNgoaiVi.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
-#include "platform/ui/SideMenuContainer.h"
-#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 
 namespace {
@@ -137,22 +135,15 @@ bool NgoaiViEndStepViewController::shouldReceiveTouch(const std::shared_ptr<UIGe
 }
 
 void NgoaiViEndStepViewController::initArr() {
-    auto weak = weakEnd();
     PhotoSlotGrid::Strategies strategies;
     strategies.stampText = [] { return ShareData::instance()->ngoaiViProxy()->checkListName(); };
+    auto weak = weakEnd();
     strategies.stampLocation = [weak] {
         auto self = weak.lock();
         return self ? self->deviceLocation() : std::string();
     };
-    strategies.lookup = [weak](const std::shared_ptr<ImageResult>& photo,
-                               std::function<void(std::optional<std::string>)> completion) {
-        auto self = weak.lock();
-        if (!self) return completion(std::nullopt);
-        // A key that cannot be resolved counts as handled: the overlay goes.
-        self->getFileByKey(photo, [photo, completion](bool found) {
-            completion(found ? std::optional<std::string>("http://" + photo->imgLinkDownload()) : std::nullopt);
-        });
-    };
+    // A key that cannot be resolved counts as handled: the overlay goes.
+    PhotoSlotGrid::lookupThrough(strategies, weakBase());
     strategies.photoName = [] { return photoName(); };
     grid_ = std::make_shared<PhotoSlotGrid>(
         slots(), []() -> std::vector<UploadedPhoto>& { return ShareData::instance()->ngoaiViProxy()->nvst12Record()->url(); },
@@ -311,20 +302,7 @@ void NgoaiViEndStepViewController::submitted(const ChecklistSubmitter::Outcome& 
 
 void NgoaiViEndStepViewController::leave() {
     if (!style_.maintenance && NgoaiViSettings::mode() == NgoaiViSettings::kAdHocSurvey) {
-        // The survey was presented over the map: it goes, and a new
-        // inspection list takes the side menu's centre.
-        auto window = view() ? view()->window() : nullptr;
-        if (!window) window = UIApplication::sharedApplication().keyWindow();
-        if (auto navigation = navigationController(); navigation && navigation->presentingViewController())
-            navigation->dismissViewControllerAnimated(false);
-        auto container = window ? std::dynamic_pointer_cast<SideMenuContainer>(window->rootViewController()) : nullptr;
-        auto list = container ? ScreenFactory::loadNib(kInspectionListNib) : nullptr;
-        if (!list) {
-            AppLog::log(std::string("Survey: the screen ") + kInspectionListNib + " is not available; nothing opens");
-            return;
-        }
-        container->setCenterViewController(UINavigationController::create(list));
-        window->setRootViewController(container);
+        showNewInspectionList();
         return;
     }
     if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(true);

@@ -47,7 +47,6 @@ public:
     static constexpr const char* kNoNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại";
     static constexpr const char* kNotKeptMessage = "Không lưu được dữ liệu. Vui lòng thử lại!";
     static constexpr const char* kProgressText = "Please wait...";
-    static constexpr const char* kInspectionListNib = "MainKiemSoatNgoaiViViewController";
 
     NgoaiViEndStepViewController(const std::string& nibName, NgoaiViEndStepStyle style);
     std::string screenName() const override { return nibName_; }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/FoundationScreens.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/store/CoreDataHandler.h"
@@ -49,6 +50,7 @@ class NgoaiViEndStepTest : public HubTest {
 protected:
     void SetUp() override {
         HubTest::SetUp();
+        registerFoundationScreens();
         registerNgoaiViEndStepScreens();
         grantStepAccess();
         auto& defaults = NSUserDefaults::standardUserDefaults();
@@ -151,8 +153,9 @@ TEST_F(NgoaiViEndStepTest, ReplacingOneRestoredPhotoPostsItsNewKeyWithTheTwoUnto
     EXPECT_EQ(replacement->name().rfind("IOS_PeripheralObject_12_AB@12_77_", 0), 0u);
     EXPECT_EQ(holder()->nvst12Record()->url().size(), 2u) << "the slot's earlier link goes at once";
 
-    tapAndSettle("uploadLuonBtn", 4);
-    EXPECT_EQ(backend.requestsTo("POST", "/files/api/partner/getToken").size(), 1u);
+    tapAndSettle("uploadLuonBtn", 3);
+    EXPECT_EQ(backend.requestsTo("POST", "/files/api/partner/getToken").size(), 2u)
+        << "one token on opening, a new one before the photographs go";
     ASSERT_FALSE(chunks().empty());
     EXPECT_EQ(chunks()[0].header("file-name"), replacement->name());
     auto posts = backend.requestsTo("POST", op("BTNV_UpdateCheckListData"));
@@ -270,6 +273,7 @@ TEST_F(NgoaiViEndStepTest, KeptRowsCarryEachModesIdTimeLineAndCabinetType) {
         std::string checklistID, cabtype, message;
         bool clockTime;
     };
+    size_t kept = 0;
     for (const Case& c :
          {Case{"TaoCaKhaoSat", KSNVStep12ViewController::kNibName, "0", "1",
                "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca khảo sát.", true},
@@ -278,7 +282,6 @@ TEST_F(NgoaiViEndStepTest, KeptRowsCarryEachModesIdTimeLineAndCabinetType) {
           Case{"BTNV", NgoaiViStep12ViewController::kNibName, "77", "",
                "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca bảo trì.", false}}) {
         SCOPED_TRACE(c.mode);
-        CoreDataHandler::resetForTesting();
         setMode(c.mode);
         auto screen = open(c.nib);
         fillAll(screen);
@@ -290,8 +293,8 @@ TEST_F(NgoaiViEndStepTest, KeptRowsCarryEachModesIdTimeLineAndCabinetType) {
         EXPECT_EQ(alert->message, c.message);
         auto rows = CoreDataHandler::getInstance()->getListPopWaitUpload();
         ASSERT_TRUE(rows);
-        ASSERT_EQ(rows->size(), 1u);
-        const auto& row = rows->front();
+        ASSERT_EQ(rows->size(), ++kept);
+        const auto& row = rows->back();
         EXPECT_EQ(row.checklistID(), c.checklistID);
         EXPECT_EQ(row.typeChecklist(), "NgoaiVi");
         EXPECT_EQ(row.cabtype(), c.cabtype);
