@@ -63,7 +63,7 @@ public:
     Criteria criteria;
 };
 
-std::shared_ptr<PeripheralMaintenanceModel> criterion(const std::string& type, const std::string& status,
+std::shared_ptr<PeripheralMaintenanceModel> criteriaItem(const std::string& type, const std::string& status,
                                                       const std::string& title, std::vector<CriterionPhoto> images = {}) {
     auto item = std::make_shared<PeripheralMaintenanceModel>();
     item->setType(type);
@@ -74,22 +74,22 @@ std::shared_ptr<PeripheralMaintenanceModel> criterion(const std::string& type, c
     return item;
 }
 
-std::shared_ptr<ImageInfoModel> slot(const std::string& label, const std::string& link = "") {
+std::shared_ptr<ImageInfoModel> criteriaSlot(const std::string& label, const std::string& link = "") {
     auto entry = std::make_shared<ImageInfoModel>();
     entry->setLabel(label);
     entry->setLink(link);
     return entry;
 }
 
-std::vector<uint8_t> smallJpeg() {
+std::vector<uint8_t> criteriaJpeg() {
     std::vector<uint8_t> rgba(16 * 16 * 4, 90);
     return UIImageJPEGRepresentation(UIImage::imageWithRGBA(16, 16, rgba), 0.9);
 }
 
-std::shared_ptr<PhotoUpload> newPhoto(const std::string& label) {
+std::shared_ptr<PhotoUpload> criteriaNewPhoto(const std::string& label) {
     auto photo = std::make_shared<PhotoUpload>();
     photo->setLabel(label);
-    photo->setDataImage(smallJpeg());
+    photo->setDataImage(criteriaJpeg());
     photo->setImage(UIImage::imageWithData(photo->dataImage()));
     return photo;
 }
@@ -147,7 +147,7 @@ TEST_F(CriteriaTableTest, RowHeightsFollowTypeFoldAndTitleLength) {
     };
     Criteria criteria;
     for (const auto& c : cases) {
-        auto item = criterion(c.type, c.status, c.title);
+        auto item = criteriaItem(c.type, c.status, c.title);
         item->setFullTitle(c.fullTitle);
         criteria.push_back(item);
     }
@@ -167,9 +167,9 @@ TEST_F(CriteriaTableTest, RowHeightsFollowTypeFoldAndTitleLength) {
 }
 
 TEST_F(CriteriaTableTest, TheGateStopsAFailedCriterionWithAnEmptySlotAndPassesOneWithOnlyANewPhoto) {
-    auto stopped = criterion("1", "0", "Cửa tủ", {slot("a", "key-a"), slot("b")});
-    auto newOnly = criterion("1", "0", "Khoá", {newPhoto("c")});
-    auto passedEmpty = criterion("1", "1", "Nền", {slot("d"), slot("e")});
+    auto stopped = criteriaItem("1", "0", "Cửa tủ", {criteriaSlot("a", "key-a"), criteriaSlot("b")});
+    auto newOnly = criteriaItem("1", "0", "Khoá", {criteriaNewPhoto("c")});
+    auto passedEmpty = criteriaItem("1", "1", "Nền", {criteriaSlot("d"), criteriaSlot("e")});
     show({newOnly, passedEmpty});
 
     bool passed = false;
@@ -188,7 +188,7 @@ TEST_F(CriteriaTableTest, TheGateStopsAFailedCriterionWithAnEmptySlotAndPassesOn
     EXPECT_EQ(alert->buttons, (std::vector<std::string>{"Đồng ý"}));
     driver.pressAlertButton("Đồng ý");
 
-    auto noPhotos = criterion("3", "0", "Ghi chú");
+    auto noPhotos = criteriaItem("3", "0", "Ghi chú");
     EXPECT_EQ(BaseNgoaiViViewController::checkImgByStep({stopped, newOnly, passedEmpty, noPhotos}), 2);
     EXPECT_EQ(BaseNgoaiViViewController::checkImgByEndStep({stopped, newOnly, passedEmpty, noPhotos}), 3);
     passed = false;
@@ -197,7 +197,7 @@ TEST_F(CriteriaTableTest, TheGateStopsAFailedCriterionWithAnEmptySlotAndPassesOn
 }
 
 TEST_F(CriteriaTableTest, TheTextRowStoresATrimmedNoteOfAtMost255Characters) {
-    auto text = criterion("3", "1", "Số lượng cáp");
+    auto text = criteriaItem("3", "1", "Số lượng cáp");
     text->setNote("cũ");
     show({text});
     auto cell = cellAt<AttributeNgoaiViCell>(0);
@@ -230,9 +230,9 @@ TEST_F(CriteriaTableTest, TheTextRowStoresATrimmedNoteOfAtMost255Characters) {
 }
 
 TEST_F(CriteriaTableTest, ANullNoteShowsThePlaceholderAndDisabledOrReadOnlyRowsRefuseEdits) {
-    auto nullNote = criterion("3", "1", "Chiều dài");
+    auto nullNote = criteriaItem("3", "1", "Chiều dài");
     nullNote->setNote("<null>");
-    auto locked = criterion("3", "1", "Mã tủ");
+    auto locked = criteriaItem("3", "1", "Mã tủ");
     locked->setDisable("1");
     show({nullNote, locked});
     auto first = cellAt<AttributeNgoaiViCell>(0);
@@ -258,7 +258,7 @@ TEST_F(CriteriaTableTest, ANullNoteShowsThePlaceholderAndDisabledOrReadOnlyRowsR
 }
 
 TEST_F(CriteriaTableTest, SwitchingToInOrderEmptiesEverySlotKeepingItsLabel) {
-    auto failed = criterion("1", "0", "Cửa tủ", {newPhoto("truoc"), slot("sau", "key-sau"), newPhoto("ben")});
+    auto failed = criteriaItem("1", "0", "Cửa tủ", {criteriaNewPhoto("truoc"), criteriaSlot("sau", "key-sau"), criteriaNewPhoto("ben")});
     show({failed});
     auto cell = cellAt<AttributeNgoaiViImagesCell>(0);
     ASSERT_TRUE(cell);
@@ -289,11 +289,11 @@ TEST_F(CriteriaTableTest, SlotsShareTheStripByThreeAndStoredKeysAreFetchedThroug
                    "0", "", json{{"link_download", "k|image|127.0.0.1:" + std::to_string(backend.port()) +
                                                         "/files/download/crit"}}
                                 .dump())));
-    auto picture = smallJpeg();
+    auto picture = criteriaJpeg();
     backend.on("GET", "/files/download/crit",
                FakeResponse::text(std::string(picture.begin(), picture.end()), 200, "image/jpeg"));
-    auto five = criterion("2", "1", "Ảnh tổng thể", {slot("1", "key-ok"), slot("2"), slot("3"), slot("4"), slot("5")});
-    auto one = criterion("1", "0", "Một ảnh", {slot("x")});
+    auto five = criteriaItem("2", "1", "Ảnh tổng thể", {criteriaSlot("1", "key-ok"), criteriaSlot("2"), criteriaSlot("3"), criteriaSlot("4"), criteriaSlot("5")});
+    auto one = criteriaItem("1", "0", "Một ảnh", {criteriaSlot("x")});
     show({five, one});
     auto strip = cellAt<AttributeNgoaiViImagesCell>(0);
     ASSERT_TRUE(strip);
@@ -323,7 +323,7 @@ TEST_F(CriteriaTableTest, SlotsShareTheStripByThreeAndStoredKeysAreFetchedThroug
     // its link.
     backend.on("GET", "/files/api/partner/getFileByKey",
                FakeResponse::json(FakeBackend::envelope("1", "Không tìm thấy")));
-    auto missing = criterion("2", "1", "Ảnh thiếu", {slot("m", "key-missing")});
+    auto missing = criteriaItem("2", "1", "Ảnh thiếu", {criteriaSlot("m", "key-missing")});
     show({missing});
     auto other = cellAt<AttributeNgoaiViImagesCell>(0);
     ASSERT_TRUE(other);
@@ -341,7 +341,7 @@ TEST_F(CriteriaTableTest, SlotsShareTheStripByThreeAndStoredKeysAreFetchedThroug
 TEST_F(CriteriaTableTest, ACabinetCameraPhotoIsNamedWithTheToolChecklistAndObject) {
     auto holder = ShareData::instance()->ngoaiViProxy();
     holder->setTdName("TC 01/A");
-    auto failed = criterion("1", "0", "Cửa tủ", {slot("cua")});
+    auto failed = criteriaItem("1", "0", "Cửa tủ", {criteriaSlot("cua")});
     show({failed});
     auto strip = cellAt<AttributeNgoaiViImagesCell>(0);
     ASSERT_TRUE(strip);
@@ -349,7 +349,7 @@ TEST_F(CriteriaTableTest, ACabinetCameraPhotoIsNamedWithTheToolChecklistAndObjec
     ASSERT_TRUE(slotCell);
     slotCell->showCamera();
     settle();
-    ASSERT_TRUE(ImagePickerSimulator::setNextImageData(smallJpeg()));
+    ASSERT_TRUE(ImagePickerSimulator::setNextImageData(criteriaJpeg()));
     ASSERT_TRUE(ImagePickerSimulator::pickSuppliedImage());
     testenv::pumpUntil([&] { return std::holds_alternative<std::shared_ptr<PhotoUpload>>(failed->images()[0]); });
     settle();
