@@ -2,6 +2,7 @@
 // photograph names, the upload (token, photographs, one post with every
 // slot's key), the outcomes that keep the screen, keeping for later with
 // each mode's row, and the buttons by the list's tab and the active flag.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "outside_plant/td_checklist/NgoaiViDocument.h"
 #include "outside_plant/td_checklist/NgoaiViEndStepViewController.h"
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
+#include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIButton.h"
@@ -313,4 +315,26 @@ TEST_F(NgoaiViEndStepTest, KeptRowsCarryEachModesIdTimeLineAndCabinetType) {
         settle();
     }
     EXPECT_TRUE(chunks().empty()) << "keeping sends nothing";
+}
+
+TEST_F(NgoaiViEndStepTest, AKeepTheStoreRefusesSaysSoAndTheScreenStaysWithItsPhotographs) {
+    // A folder where the store's file should be: the store cannot open it.
+    std::filesystem::create_directories(std::filesystem::path(DevicePaths::documentsDirectory()) /
+                                        CoreDataHandler::kStoreFileName / "taken");
+    CoreDataHandler::resetForTesting();
+    setMode("KSNV");
+    auto screen = open(KSNVStep12ViewController::kNibName);
+    fillAll(screen);
+    ASSERT_TRUE(driver.tap("uploadSauBtn"));
+    testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+    settle();
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, NgoaiViEndStepViewController::kNotKeptMessage);
+    driver.pressAlertButton("OK");
+    settle();
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_FALSE(screen->hud());
+    EXPECT_TRUE(screen->uploadSauBtn()->isEnabled());
+    EXPECT_EQ(holder()->nvst12Record()->urlImage().size(), 3u);
 }
