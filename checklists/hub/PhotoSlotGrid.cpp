@@ -1,5 +1,7 @@
 #include "checklists/hub/PhotoSlotGrid.h"
 
+#include "checklists/hub/BasePOPViewController.h"
+
 #include <algorithm>
 
 #include <iostream>
@@ -77,6 +79,17 @@ void PhotoSlotGrid::extendArrIndex() {
         const auto* result = std::get_if<std::shared_ptr<ImageResult>>(&stored[i]);
         arrIndex_.push_back(result && *result ? slotOfLabel((*result)->imgLabel()) : std::string());
     }
+}
+
+void PhotoSlotGrid::lookupThrough(Strategies& strategies, const std::weak_ptr<BasePOPViewController>& screen) {
+    strategies.lookup = [screen](const std::shared_ptr<ImageResult>& photo,
+                                 std::function<void(std::optional<std::string>)> completion) {
+        auto self = screen.lock();
+        if (!self) return completion(std::nullopt);
+        self->getFileByKey(photo, [photo, completion](bool found) {
+            completion(found ? std::optional<std::string>("http://" + photo->imgLinkDownload()) : std::nullopt);
+        });
+    };
 }
 
 void PhotoSlotGrid::settleStored(const std::vector<std::shared_ptr<PhotoUpload>>& handedOver,

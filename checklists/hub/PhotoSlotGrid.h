@@ -25,6 +25,7 @@
 #include "platform/media/ImagePicker.h"
 #include "platform/ui/UIKit.h"
 
+class BasePOPViewController;
 class UIImage;
 
 struct PhotoSlot {
@@ -69,6 +70,10 @@ public:
     using StoredList = std::function<std::vector<UploadedPhoto>&()>;
 
     PhotoSlotGrid(std::vector<PhotoSlot> slots, StoredList stored, Strategies strategies);
+    // The stored-photo lookup of a screen on the hub's base: its
+    // file-storage link of a key with "http://" in front (none when it
+    // cannot be had).
+    static void lookupThrough(Strategies& strategies, const std::weak_ptr<BasePOPViewController>& screen);
 
     // Shows the grid in the collection view; `host` presents the source
     // sheet, the pickers and the viewer.

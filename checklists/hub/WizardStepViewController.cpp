@@ -222,14 +222,7 @@ void WizardStepViewController::viewDidLoad() {
         auto self = weak.lock();
         return self ? self->deviceLocation() : std::string();
     };
-    strategies.lookup = [weak](const std::shared_ptr<ImageResult>& photo,
-                               std::function<void(std::optional<std::string>)> completion) {
-        auto self = weak.lock();
-        if (!self) return completion(std::nullopt);
-        self->getFileByKey(photo, [photo, completion](bool found) {
-            completion(found ? std::optional<std::string>("http://" + photo->imgLinkDownload()) : std::nullopt);
-        });
-    };
+    PhotoSlotGrid::lookupThrough(strategies, weakBase());
     strategies.extraCellHeight = definition_.extraCellHeight;
     strategies.captionFontSize = definition_.screen.captionFontSize;
     grid_ = std::make_shared<PhotoSlotGrid>(
