@@ -677,6 +677,7 @@ const std::vector<DemoServiceMount>& DemoService::services() {
         {"notificationBaseUrl", "/notify", "notify", false},
         {"starRatingBaseUrl", "/starrating", "starrating", false},
         {"mapWebBaseUrl", "/mapweb", "mapweb", false},
+        {"agencyBranchListBaseUrl", "/branches", "branches", false},
     };
     return mounts;
 }
