@@ -1,7 +1,5 @@
 #include "agencies/AgencyDetailViewController.h"
 
-#include <mutex>
-
 #include "agencies/UploadImageAgnecy.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/PhotoRecords.h"
@@ -24,10 +22,8 @@ AgencyDetailViewController::AgencyDetailViewController() : BaseAgencyViewControl
 }
 
 std::shared_ptr<UploadImageAgnecy> AgencyDetailViewController::createUploadQueueAgency() {
-    static std::once_flag once;
-    static std::shared_ptr<UploadImageAgnecy> queue;
-    std::call_once(once, [] { queue = UploadImageAgnecy::initWithSessionName(UploadImageAgnecy::kSessionIdentifier); });
-    return queue;
+    // The registry makes it once, under its lock.
+    return ShareData::instance()->shared<UploadImageAgnecy>();
 }
 
 void AgencyDetailViewController::loadView() {

@@ -138,6 +138,7 @@ void AgencyMapViewController::setUpScreen() {
     locationManager_->requestAlwaysAuthorization();
     locationManager_->startUpdatingLocation();
     auto fix = deviceFix();
+    startedAtFix_ = fix.has_value();
     if (fix) {
         currentLat_ = fix->latitude;
         currentLong_ = fix->longitude;
@@ -421,6 +422,17 @@ bool AgencyMapViewController::didTapMarker(const std::shared_ptr<GMSMapView>&,
         self->initViewDetailWithType(self->actionType_);
     });
     return true;
+}
+
+void AgencyMapViewController::locationManager(CLLocationManager&, const std::vector<CLLocation>& locations) {
+    if (startedAtFix_ || locations.empty()) return;
+    startedAtFix_ = true;
+    if (!updatePin_ || !MarkerLocaltion_ || MarkerLocaltion_->zIndex() != kPinOrder) return;
+    auto position = locations.back().coordinate();
+    currentLat_ = position.latitude;
+    currentLong_ = position.longitude;
+    MarkerLocaltion_->setPosition(position);
+    moveCamera(position, static_cast<float>(zoom_));
 }
 
 // ==== Placing ==============================================================================

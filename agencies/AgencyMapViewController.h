@@ -108,6 +108,7 @@ public:
     void didChangeCameraPosition(const std::shared_ptr<GMSMapView>& mapView, const GMSCameraPosition& position) override;
     void idleAtCameraPosition(const std::shared_ptr<GMSMapView>& mapView, const GMSCameraPosition& position) override;
     bool didTapMarker(const std::shared_ptr<GMSMapView>& mapView, const std::shared_ptr<GMSMarker>& marker) override;
+    void locationManager(CLLocationManager& manager, const std::vector<CLLocation>& didUpdateLocations) override;
 
 private:
     std::optional<CLLocationCoordinate2D> deviceFix() const;
@@ -156,4 +157,7 @@ private:
     std::shared_ptr<UIButton> btnBack_;
     std::shared_ptr<UIImageView> arrowImageTimeLine_;
     double headerHeight_ = 44;
+    // Whether the pin started at a device fix; a first fix after set-up
+    // moves a pin that started without one.
+    bool startedAtFix_ = false;
 };

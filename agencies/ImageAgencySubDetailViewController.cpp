@@ -250,8 +250,7 @@ void ImageAgencySubDetailViewController::imagePickerController(const std::shared
             [weak, slot](const std::shared_ptr<PhotoUpload>& photo) {
                 auto self = weak.lock();
                 if (!self || !photo) return;
-                self->selectedIndex_ = slot;
-                self->displayImages(photo);
+                self->placePhoto(slot, photo);
             },
             localIdentifier);
     });
@@ -272,6 +271,11 @@ void ImageAgencySubDetailViewController::displayImages(const std::shared_ptr<Pho
     ShareData::instance()->detailAgencyModel()->setIsCheckImage(true);
     reloadSlot(slot);
     tellChange();
+}
+
+void ImageAgencySubDetailViewController::placePhoto(size_t slot, const std::shared_ptr<PhotoUpload>& photo) {
+    selectedIndex_ = slot;
+    displayImages(photo);
 }
 
 void ImageAgencySubDetailViewController::deleteImage(size_t slot) {

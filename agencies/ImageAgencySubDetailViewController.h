@@ -61,6 +61,8 @@ public:
     void getImageWithId(const std::string& fileId, std::function<void(const std::shared_ptr<UIImage>&)> completion);
     // A photo placed in the selected slot.
     void displayImages(const std::shared_ptr<PhotoUpload>& photo);
+    // The same for a given slot.
+    void placePhoto(size_t slot, const std::shared_ptr<PhotoUpload>& photo);
     void deleteImage(size_t slot);
     // The photo was stored by a save: it leaves arrUpload.
     void photoStored(const std::string& label);

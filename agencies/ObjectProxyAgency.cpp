@@ -8,6 +8,7 @@
 #include "agencies/AgencyRecords.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/Settings.h"
+#include "foundation/utilities/AppLog.h"
 #include "foundation/requests/BaseOperation.h"
 #include "foundation/requests/PathBuilder.h"
 #include "objects/ObjectProxy.h"
@@ -51,8 +52,7 @@ void startAgencyRequest(const std::shared_ptr<ObjectProxy>& keeper, const std::s
                                                                           const NSHTTPURLResponse& response) {
         AnswerOutcome outcome = AnswerPatterns::read(AnswerPattern::sharedCheck, response.statusCode(), data);
         if (outcome.kind == AnswerOutcome::Kind::refused && !outcome.answer) {
-            BaseProxy::logDiagnostic("agency answer", __LINE__,
-                                     "no ResponseResult (" + std::to_string(data.size()) + " bytes)");
+            AppLog::log("agency answer: no ResponseResult (" + std::to_string(data.size()) + " bytes)");
             outcome.kind = AnswerOutcome::Kind::failed;
             outcome.error = BaseProxy::noAnswerError();
             outcome.opensSessionPrompt = false;

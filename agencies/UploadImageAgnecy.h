@@ -40,6 +40,9 @@ public:
     using UploadDone = std::function<void(int32_t remaining, const std::string& step, const std::string& fileKey,
                                           const std::string& label)>;
 
+    // On the session named "Agency.backgroundsession" (or whatever name the
+    // shared image session already has).
+    UploadImageAgnecy() : UploadImageAgnecy(kSessionIdentifier) {}
     explicit UploadImageAgnecy(const std::string& sessionIdentifier);
     static std::shared_ptr<UploadImageAgnecy> initWithSessionName(const std::string& identifier);
 
