@@ -10,9 +10,7 @@
 #include "platform/ui/ProgressHUD.h"
 
 namespace {
-constexpr const char* kMoveTooFar =
-    "Khoảng cách giữa Vị trí mới và vị trí hiện tại không thỏa bk <= 300m. Vui lòng điều chỉnh lại vị trí của đại lý";
-constexpr double kMoveLimit = 300;
+constexpr double kDetailMoveLimit = 300;
 
 int64_t codeContractNumber(const std::string& code) { return std::strtoll(code.c_str(), nullptr, 10); }
 }  // namespace
@@ -218,8 +216,8 @@ void AgencyDetailViewController::btnUploadTouchUp() {
     }
     std::string moved = infoAgencySubDetailVC_ ? infoAgencySubDetailVC_->locationLabel()->text() : "";
     std::string position = moved.empty() ? agency->latlng1() : moved;
-    if (!withinDistance(itemLocationWith(agency->latlng1()), itemLocationWith(position), kMoveLimit)) {
-        showMessage(kMoveTooFar);
+    if (!withinDistance(itemLocationWith(agency->latlng1()), itemLocationWith(position), kDetailMoveLimit)) {
+        showMessage(AgencyTexts::kMoveTooFar);
         return;
     }
     upload();

@@ -22,8 +22,6 @@ constexpr const char* kMoved = "update_location_agnecy";
 constexpr const char* kEmptyProvince = "Không tìm thấy đại lý nào. Vui lòng chọn tỉnh thành khác";
 constexpr const char* kNoPhoto = "Phải có ít nhất 1 ảnh của đại lý. Vui lòng chụp ảnh của đại lý!";
 constexpr const char* kLeave = "Chưa lưu dữ liệu. Bạn có chắc chắn muốn thoát ?";
-constexpr const char* kMoveTooFar =
-    "Khoảng cách giữa Vị trí mới và vị trí hiện tại không thỏa bk <= 300m. Vui lòng điều chỉnh lại vị trí của đại lý";
 
 const UIColor& agencyBorder() {
     static const UIColor color(68 / 255.0, 138 / 255.0, 1, 1);
@@ -425,12 +423,13 @@ bool AgencyMapViewController::didTapMarker(const std::shared_ptr<GMSMapView>&,
 }
 
 void AgencyMapViewController::locationManager(CLLocationManager&, const std::vector<CLLocation>& locations) {
+    // Without a fix at set-up the pin and the camera start at the first one.
     if (startedAtFix_ || locations.empty()) return;
     startedAtFix_ = true;
-    if (!updatePin_ || !MarkerLocaltion_ || MarkerLocaltion_->zIndex() != kPinOrder) return;
     auto position = locations.back().coordinate();
     currentLat_ = position.latitude;
     currentLong_ = position.longitude;
+    if (!updatePin_ || !MarkerLocaltion_ || MarkerLocaltion_->zIndex() != kPinOrder) return;
     MarkerLocaltion_->setPosition(position);
     moveCamera(position, static_cast<float>(zoom_));
 }
@@ -514,7 +513,7 @@ void AgencyMapViewController::hideDetail() {
 
 void AgencyMapViewController::initViewDetailWithType(const std::string& type) {
     CGRect screen = UIScreen::mainScreen().bounds();
-    CGFloat panelHeight = screen.size.height - UIApplication::sharedApplication()->statusBarFrame().size.height;
+    CGFloat panelHeight = screen.size.height - UIApplication::sharedApplication().statusBarFrame().size.height;
     if (!agencyDetail_) {
         agencyDetail_ = std::make_shared<AgencyDetailViewController>();
         agencyDetail_->setActionType(type);
@@ -639,7 +638,7 @@ void AgencyMapViewController::changedLocation() {
     auto agency = ShareData::instance()->detailAgencyModel();
     auto stored = itemLocationWith(agency ? agency->latlng1() : "");
     if (!withinDistance(itemLocationWith(locationString_), stored, kMoveLimit)) {
-        showMessage(kMoveTooFar);
+        showMessage(AgencyTexts::kMoveTooFar);
         return;
     }
     actionType_ = kMoved;

@@ -25,6 +25,8 @@ inline constexpr const char* kOK = "OK";
 inline constexpr const char* kAgree = "Đồng ý";
 inline constexpr const char* kCancel = "Huỷ";
 inline constexpr const char* kNoFix = "Có lỗi trong quá trình định vị. Vui lòng thử lại!";
+inline constexpr const char* kMoveTooFar =
+    "Khoảng cách giữa Vị trí mới và vị trí hiện tại không thỏa bk <= 300m. Vui lòng điều chỉnh lại vị trí của đại lý";
 }  // namespace AgencyTexts
 
 class BaseAgencyViewController : public UIViewController {

@@ -18,6 +18,15 @@
 
 namespace {
 constexpr const char* kAgencyToolName = "Agency";
+
+// The picture of a stored photo that could not be had: the application's
+// "error" image, or a grey square where the asset is missing.
+std::shared_ptr<UIImage> failedPhotoImage() {
+    if (auto image = UIImage::imageNamed("error")) return image;
+    ImageRenderer renderer(CGSizeMake(16, 16), true);
+    renderer.fillRect(CGRectMake(0, 0, 16, 16), UIColor::grayColor());
+    return renderer.image();
+}
 }  // namespace
 
 ImageAgencySubDetailViewController::ImageAgencySubDetailViewController() : BaseAgencyViewController() {}
@@ -144,8 +153,8 @@ void ImageAgencySubDetailViewController::getData() {
         getImageWithId(stored->imgLink(), [weak, stored, i, countOne](const std::shared_ptr<UIImage>& image) {
             auto self = weak.lock();
             if (!self) return;
-            stored->setImage(image ? image : UIImage::imageNamed("error"));
-            if (i < kSlotCount) self->arrImages_[i] = stored->image() ? stored->image() : UIImage::imageNamed("add");
+            stored->setImage(image ? image : failedPhotoImage());
+            if (i < kSlotCount) self->arrImages_[i] = stored->image();
             countOne();
         });
     }
@@ -265,7 +274,7 @@ void ImageAgencySubDetailViewController::displayImages(const std::shared_ptr<Pho
     size_t slot = selectedIndex_;
     if (slot >= kSlotCount || !photo) return;
     photo->setLabel(labelImageWithSelectedIndex(slot));
-    arrImages_[slot] = photo->image() ? photo->image() : UIImage::imageNamed("add");
+    arrImages_[slot] = photo->image() ? photo->image() : failedPhotoImage();
     if (arrUpload_.size() < kSlotCount) arrUpload_.assign(kSlotCount, nullptr);
     arrUpload_[slot] = photo;
     ShareData::instance()->detailAgencyModel()->setIsCheckImage(true);

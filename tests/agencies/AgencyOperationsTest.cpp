@@ -73,7 +73,9 @@ TEST_F(AgencyOperationsTest, ProvinceIsSentOnlyWhenOneIsStored) {
         for (const char* operation : {"GetAgencyDetail", "MapInfoInsert", "MapInfoDelete"}) {
             json body = lastBody(operation);
             EXPECT_EQ(body.contains("provinceId"), stored) << operation;
-            if (stored) EXPECT_EQ(body["provinceId"], "79") << operation;
+            if (stored) {
+                EXPECT_EQ(body["provinceId"], "79") << operation;
+            }
         }
         EXPECT_EQ(lastBody("GetAgencyDetail")["contractId"], 7) << "leading zeros dropped";
     }
@@ -112,8 +114,8 @@ TEST_F(AgencyOperationsTest, WritesSendTheirBodies) {
 TEST_F(AgencyOperationsTest, ListsAndRightsAreRead) {
     backend.on("POST", op("getListAgency"),
                FakeResponse::json(FakeBackend::envelope(
-                   "0", "", R"([{"contractId": 990011, "latlng1": "(21.0,105.8)", "codeContract": "DL-1",
-                                 "contractName": "Đại lý 1"}])")));
+                   "0", "", R"J([{"contractId": 990011, "latlng1": "(21.0,105.8)", "codeContract": "DL-1",
+                                 "contractName": "Đại lý 1"}])J")));
     backend.onGetPrefix("/DoriDararid.svc/getUserRoleByProvince",
                         FakeResponse::json(FakeBackend::envelope("0", "", R"({"userId": "7", "isUpdate": "1"})")));
     std::vector<std::shared_ptr<ListAgencyMode>> rows;
@@ -216,7 +218,7 @@ TEST_F(AgencyOperationsTest, LinkUpdateReadsTheGatewayStatus) {
             EXPECT_EQ(calls->code, c.code);
             EXPECT_EQ(calls->message, c.message);
         } else {
-            EXPECT_EQ(calls->error.code(), c.errorCode);
+            EXPECT_EQ(calls->error.code, c.errorCode);
         }
         auto sent = backend.lastRequest();
         EXPECT_EQ(sent.header("Authorization"), "Bearer tok");

@@ -21,7 +21,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kUploadPath = "/gateway/systemresource/api/FileManagement/Upload";
+constexpr const char* kAgencyUploadPath = "/gateway/systemresource/api/FileManagement/Upload";
 
 std::shared_ptr<PhotoUpload> agencyPhoto(const std::string& name, const std::string& label,
                                          std::vector<uint8_t> bytes) {
@@ -33,12 +33,12 @@ std::shared_ptr<PhotoUpload> agencyPhoto(const std::string& name, const std::str
     return photo;
 }
 
-FakeResponse stored(int64_t id, int status = 200) {
+FakeResponse agencyStored(int64_t id, int status = 200) {
     return FakeResponse::json(json{{"Status", "Success"}, {"Description", "ok"}, {"Data", {{{"Id", id}}}}}.dump(),
                               status);
 }
 
-struct Report {
+struct AgencyUploadReport {
     int32_t remaining;
     std::string step;
     std::string fileKey;
@@ -69,12 +69,12 @@ protected:
 
     std::shared_ptr<UploadImageAgnecy> queue;
     std::vector<float> progress;
-    std::vector<Report> reports;
+    std::vector<AgencyUploadReport> reports;
     std::vector<NSError> errors;
 };
 
 TEST_F(UploadImageAgnecyTest, ThreePhotographsReportTwoOneZero) {
-    backend.on("POST", kUploadPath, std::vector<FakeResponse>{stored(41), stored(42, 201), stored(43)});
+    backend.on("POST", kAgencyUploadPath, std::vector<FakeResponse>{agencyStored(41), agencyStored(42, 201), agencyStored(43)});
     queue->uploadQueue() = {agencyPhoto("IOS_Agency_79_20261216_1.jpg", "image1", {1}),
                             agencyPhoto("IOS_Agency_79_20261216_2.jpg", "image2", {2}),
                             agencyPhoto("IOS_Agency_79_20261216_3.jpg", "image3", {3})};
@@ -90,12 +90,12 @@ TEST_F(UploadImageAgnecyTest, ThreePhotographsReportTwoOneZero) {
     EXPECT_EQ(reports[1].label, "image2");
     EXPECT_EQ(progress, std::vector<float>{0.0f});
     EXPECT_TRUE(queue->uploadQueue().empty());
-    EXPECT_EQ(backend.requestsTo("POST", kUploadPath).size(), 3u);
+    EXPECT_EQ(backend.requestsTo("POST", kAgencyUploadPath).size(), 3u);
 }
 
 TEST_F(UploadImageAgnecyTest, TheMultipartBodyHoldsSixParts) {
     VeveHelper::saveUserDefaultInfo("demo", "Demo@123");
-    backend.on("POST", kUploadPath, stored(42));
+    backend.on("POST", kAgencyUploadPath, agencyStored(42));
     std::vector<uint8_t> bytes = {0xFF, 0xD8, 0x0D, 0x0A, 0xFF, 0xD9};
     queue->uploadQueue() = {agencyPhoto("IOS_Agency_1_20261216_5.jpg", "image1", bytes)};
     run(1);
@@ -118,7 +118,7 @@ TEST_F(UploadImageAgnecyTest, TheMultipartBodyHoldsSixParts) {
 }
 
 TEST_F(UploadImageAgnecyTest, WithoutAStoredLoginSaleNameIsLeftOut) {
-    backend.on("POST", kUploadPath, stored(1));
+    backend.on("POST", kAgencyUploadPath, agencyStored(1));
     queue->uploadQueue() = {agencyPhoto("IOS_Agency_1_2_3.jpg", "image1", {7})};
     run(1);
     auto body = backend.lastRequest().body;
@@ -141,20 +141,20 @@ TEST_F(UploadImageAgnecyTest, ARefusedPhotographStopsTheRunAndARetrySendsTheRest
         backend.clearRequests();
         reports.clear();
         errors.clear();
-        backend.on("POST", kUploadPath, std::vector<FakeResponse>{stored(41), c.second, stored(42), stored(43)});
+        backend.on("POST", kAgencyUploadPath, std::vector<FakeResponse>{agencyStored(41), c.second, agencyStored(42), agencyStored(43)});
         auto second = agencyPhoto("IOS_Agency_1_2_b.jpg", "image2", {2});
         auto third = agencyPhoto("IOS_Agency_1_2_c.jpg", "image3", {3});
         queue->uploadQueue() = {agencyPhoto("IOS_Agency_1_2_a.jpg", "image1", {1}), second, third};
         run(2);
         EXPECT_EQ(reports.size(), 1u);
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(backend.requestsTo("POST", kUploadPath).size(), 2u) << "the third is not sent";
+        EXPECT_EQ(backend.requestsTo("POST", kAgencyUploadPath).size(), 2u) << "the third is not sent";
         EXPECT_EQ(queue->uploadQueue(), (UploadImageAgnecy::PhotoList{second, third}));
         run(3);
         ASSERT_EQ(reports.size(), 3u);
         EXPECT_EQ(reports[1].label, "image2");
         EXPECT_EQ(reports[2].remaining, 0);
-        EXPECT_EQ(backend.requestsTo("POST", kUploadPath).size(), 4u);
+        EXPECT_EQ(backend.requestsTo("POST", kAgencyUploadPath).size(), 4u);
     }
 }
 
