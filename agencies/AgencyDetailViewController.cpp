@@ -102,7 +102,8 @@ std::shared_ptr<UIViewController> AgencyDetailViewController::viewControllerAtin
         imageAgencySubDetailVC_->setImageAgencySubDetailDelegate(self);
     }
     setFrameLineViewWith(imageTabButton_->frame().origin);
-    if (imageAgencySubDetailVC_->isViewLoaded()) imageAgencySubDetailVC_->loadData();
+    imageAgencySubDetailVC_->loadViewIfNeeded();
+    imageAgencySubDetailVC_->loadData();
     return imageAgencySubDetailVC_;
 }
 

@@ -158,7 +158,10 @@ void AgencyMapViewController::setUpScreen() {
     pointDetaiDefault_ = vDetail_->frame().origin;
     makerList_.clear();
     btnFillterInfo_->setHidden(false);
-    btnFillterInfoTouchUp();
+    // The popup slides up once the screen is on the window.
+    VeveHelper::dispatchMain([weak = weakAs<AgencyMapViewController>()] {
+        if (auto self = weak.lock()) self->btnFillterInfoTouchUp();
+    });
 
     if (actionType_ == kInsert) {
         setTitle("Thêm mới đại lý");
@@ -319,7 +322,6 @@ std::shared_ptr<GMSMarker> AgencyMapViewController::agencyMarker(const std::shar
     marker->setSnippet(snippet);
     styleAgencyMarker(marker, false);
     marker->setAppearAnimation(kGMSMarkerAnimationPop);
-    marker->setInfoWindowAnchor(CGPointMake(0.5, 0.5));
     marker->setMap(mapView_);
     return marker;
 }

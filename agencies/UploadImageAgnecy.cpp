@@ -10,6 +10,7 @@
 #include "foundation/requests/ShareSession.h"
 #include "foundation/utilities/AppLog.h"
 #include "objects/ObjectProxy.h"
+#include "platform/core/Dispatch.h"
 
 UploadImageAgnecy::UploadImageAgnecy(const std::string& sessionIdentifier)
     : session_(ShareSession::instanceBackgroundSessionImg(sessionIdentifier)) {

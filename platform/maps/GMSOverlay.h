@@ -76,9 +76,6 @@ public:
     void setAppearAnimation(GMSMarkerAnimation a) { appearAnimation_ = a; }
     CGPoint groundAnchor() const { return groundAnchor_; }
     void setGroundAnchor(CGPoint a) { groundAnchor_ = a; }
-    // Where the info window points, in the icon's unit square.
-    CGPoint infoWindowAnchor() const { return infoWindowAnchor_; }
-    void setInfoWindowAnchor(CGPoint a) { infoWindowAnchor_ = a; }
     float opacity() const { return opacity_; }
     void setOpacity(float o) { opacity_ = o; }
     // Anything the screen keeps with the marker.
@@ -94,7 +91,6 @@ private:
     bool draggable_ = false;
     GMSMarkerAnimation appearAnimation_ = kGMSMarkerAnimationNone;
     CGPoint groundAnchor_{0.5, 1.0};
-    CGPoint infoWindowAnchor_{0.5, 0.0};
     float opacity_ = 1;
     std::any userData_;
 };

@@ -243,7 +243,12 @@ TEST_F(AgencyScreensTest, AMoveIsAcceptedAtThreeHundredMetresAndRefusedOneCentim
     struct Case {
         double metres;
         bool passes;
-    } cases[] = {{300.0, true}, {300.01, false}};
+    } cases[] = {
+        // The position goes through its text "(%.14f,%.14f)": a micrometre
+        // below the limit stands for the limit itself.
+        {300.0 - 1e-6, true},
+        {300.01, false},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.metres);
         auto detail = openAgency();
@@ -389,6 +394,8 @@ TEST_F(AgencyScreensTest, StoredPhotosAreRestoredOncePerMarkerTapAFailedOneShows
     detail->imageTabButton_TouchInside();
     settle();
     auto downloads = [&] { return backend.requestsTo("POST", "/gateway/systemresource/api/FileManagement/Download"); };
+    testenv::pumpUntil([&] { return downloads().size() == 2 && ProgressHUD::visibleHUDs().empty(); });
+    settle();
     EXPECT_EQ(downloads().size(), 2u);
     auto page = detail->imageAgencySubDetailVC();
     ASSERT_TRUE(page);
