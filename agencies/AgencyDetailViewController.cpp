@@ -257,8 +257,7 @@ void AgencyDetailViewController::upload() {
 
 void AgencyDetailViewController::uploadImageWithToken(const std::string& token) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
-    if (auto parent = parentViewController())
-        if (auto left = parent->navigationItem()->leftBarButtonItem()) left->setEnabled(false);
+    enableMenuButton(false);
     auto queue = uploadImageQueueAgency_;
     auto agency = ShareData::instance()->detailAgencyModel();
     // Only this save's new photos: anything a failed run left is dropped.
@@ -305,9 +304,13 @@ void AgencyDetailViewController::uploadImageWith(int count) {
         });
 }
 
-void AgencyDetailViewController::failUpload(const std::string& message) {
+void AgencyDetailViewController::enableMenuButton(bool enabled) {
     if (auto parent = parentViewController())
-        if (auto left = parent->navigationItem()->leftBarButtonItem()) left->setEnabled(true);
+        if (auto left = parent->navigationItem()->leftBarButtonItem()) left->setEnabled(enabled);
+}
+
+void AgencyDetailViewController::failUpload(const std::string& message) {
+    enableMenuButton(true);
     stopLoading();
     showMessage(message, AgencyTexts::kAgree);
 }
@@ -329,6 +332,7 @@ void AgencyDetailViewController::writeAgency() {
 void AgencyDetailViewController::insertAgnecyWithAgnecyId(int64_t agencyId, const std::string& latlng1,
                                                           const std::string& latlng3, const std::string& images) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
+        enableMenuButton(true);
         stopLoading();
         return;
     }
@@ -340,7 +344,10 @@ void AgencyDetailViewController::insertAgnecyWithAgnecyId(int64_t agencyId, cons
             if (auto self = weak.lock()) self->endWrite(result, code, message, images, agencyId);
         },
         [weak](const NSError&) {
-            if (auto self = weak.lock()) self->stopLoading();
+            if (auto self = weak.lock()) {
+                self->enableMenuButton(true);
+                self->stopLoading();
+            }
         });
 }
 
@@ -361,12 +368,17 @@ void AgencyDetailViewController::updateAgnecyWithModel(const std::shared_ptr<Det
             if (auto self = weak.lock()) self->endWrite(result, code, message, images, agencyId);
         },
         [weak](const NSError&) {
-            if (auto self = weak.lock()) self->stopLoading();
+            if (auto self = weak.lock()) {
+                self->enableMenuButton(true);
+                self->stopLoading();
+            }
         });
 }
 
 void AgencyDetailViewController::endWrite(const std::optional<std::string>&, const std::string& code,
                                           const std::string& message, const std::string& images, int64_t agencyId) {
+    // The save is over (its photos are stored): the side menu is usable again.
+    enableMenuButton(true);
     if (code != "0") {
         stopLoading();
         showMessage(message, AgencyTexts::kAgree);

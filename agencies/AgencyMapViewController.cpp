@@ -190,8 +190,7 @@ void AgencyMapViewController::placePin() {
     if (!MarkerLocaltion_)
         if (auto fix = deviceFix()) position = *fix;
     auto pin = GMSMarker::markerWithPosition(position);
-    pin->setIcon(SiUtils::iconMarkerPinWithHeight(18, true));
-    pin->setIconName("ic_Agency_pin");
+    setPinIcon(pin, 18);
     pin->setZIndex(kPinOrder);
     pin->setMap(mapView_);
     MarkerLocaltion_ = pin;
@@ -202,6 +201,11 @@ void AgencyMapViewController::placePin() {
 
 void AgencyMapViewController::moveCamera(CLLocationCoordinate2D target, float zoom) {
     mapView_->animateToCameraPosition(GMSCameraPosition::cameraWithTarget(target, zoom));
+}
+
+void AgencyMapViewController::setPinIcon(const std::shared_ptr<GMSMarker>& pin, double stem) {
+    pin->setIcon(SiUtils::iconMarkerPinWithHeight(stem, true));
+    pin->setIconName("ic_Agency_pin");
 }
 
 std::shared_ptr<UIBarButtonItem> AgencyMapViewController::rightMenuBarButtonItem() {
@@ -381,7 +385,7 @@ void AgencyMapViewController::drawAgencies(const std::vector<std::shared_ptr<Lis
 // ==== Map events ==========================================================================
 
 void AgencyMapViewController::willMove(const std::shared_ptr<GMSMapView>&, bool) {
-    if (updatePin_ && MarkerLocaltion_) MarkerLocaltion_->setIcon(SiUtils::iconMarkerPinWithHeight(8, true));
+    if (updatePin_ && MarkerLocaltion_) setPinIcon(MarkerLocaltion_, 8);
 }
 
 void AgencyMapViewController::didChangeCameraPosition(const std::shared_ptr<GMSMapView>&,
@@ -393,7 +397,7 @@ void AgencyMapViewController::didChangeCameraPosition(const std::shared_ptr<GMSM
 }
 
 void AgencyMapViewController::idleAtCameraPosition(const std::shared_ptr<GMSMapView>&, const GMSCameraPosition&) {
-    if (updatePin_ && MarkerLocaltion_) MarkerLocaltion_->setIcon(SiUtils::iconMarkerPinWithHeight(18, true));
+    if (updatePin_ && MarkerLocaltion_) setPinIcon(MarkerLocaltion_, 18);
 }
 
 bool AgencyMapViewController::didTapMarker(const std::shared_ptr<GMSMapView>&,
@@ -473,8 +477,7 @@ void AgencyMapViewController::nextButtonPressed() {
     mapView_->clear();
     MarkerLocaltion_.reset();
     auto pin = GMSMarker::markerWithPosition(CLLocationCoordinate2DMake(currentLat_, currentLong_));
-    pin->setIcon(SiUtils::iconMarkerPinWithHeight(18, true));
-    pin->setIconName("ic_Agency_pin");
+    setPinIcon(pin, 18);
     pin->setZIndex(kPinOrder);
     pin->setMap(mapView_);
     MarkerLocaltion_ = pin;

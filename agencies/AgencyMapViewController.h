@@ -116,6 +116,8 @@ private:
                                             CLLocationCoordinate2D position);
     void styleAgencyMarker(const std::shared_ptr<GMSMarker>& marker, bool highlighted);
     void moveCamera(CLLocationCoordinate2D target, float zoom);
+    // The position pin's picture with a stem of that many points.
+    static void setPinIcon(const std::shared_ptr<GMSMarker>& pin, double stem);
     void collapseDetail();
     void hideDetail();
     void dropDetail();

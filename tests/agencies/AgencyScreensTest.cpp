@@ -366,6 +366,7 @@ TEST_F(AgencyScreensTest, TwoNewPhotosAreUploadedAndListedAfterTheStoredOnes) {
               "41;42");
     EXPECT_TRUE(std::all_of(page->arrUpload().begin(), page->arrUpload().end(), [](const auto& p) { return !p; }))
         << "stored photos leave the upload list";
+    EXPECT_TRUE(map->navigationItem()->leftBarButtonItem()->isEnabled()) << "the side menu is usable again";
 }
 
 TEST_F(AgencyScreensTest, ARecallTellsTheMapOnlyAfterAgree) {
