@@ -91,9 +91,12 @@ protected:
         record->setP_Name(name);
         ProjectObjRecord::saveCustomObject(record, AgencyKeys::kRegions);
     }
+    // Lets the answers behind a progress overlay arrive, then the screens
+    // settle.
     static void settle() {
         for (int i = 0; i < 3; ++i) {
             testenv::pumpFor(0.2);
+            testenv::pumpUntil([] { return ProgressHUD::visibleHUDs().empty(); }, 10);
             UIDriver::settle();
         }
     }
@@ -117,6 +120,7 @@ protected:
     std::shared_ptr<AgencyDetailViewController> openAgency() {
         openMap("Search");
         confirmChoice();
+        testenv::pumpUntil([&] { return map->mapView()->markers().size() == 2; }, 10);
         EXPECT_TRUE(driver.tapMarker("20250101"));
         settle();
         return map->agencyDetail();
