@@ -329,50 +329,45 @@ void AgencyDetailViewController::writeAgency() {
         updateAgnecyWithModel(agency, images, latlng1, latlng3);
 }
 
+bool AgencyDetailViewController::canWrite() {
+    if (VeveHelper::checkNetworkAvailableRootVCtrl()) return true;
+    enableMenuButton(true);
+    stopLoading();
+    return false;
+}
+
+std::function<void(const std::optional<std::string>&, const std::string&, const std::string&)>
+AgencyDetailViewController::writeAnswer(const std::string& images, int64_t agencyId) {
+    return [weak = weakAs<AgencyDetailViewController>(), images, agencyId](
+               const std::optional<std::string>& result, const std::string& code, const std::string& message) {
+        if (auto self = weak.lock()) self->endWrite(result, code, message, images, agencyId);
+    };
+}
+
+std::function<void(const NSError&)> AgencyDetailViewController::writeFailure() {
+    // A write failing in transport ends the save without a message.
+    return [weak = weakAs<AgencyDetailViewController>()](const NSError&) {
+        if (auto self = weak.lock()) {
+            self->enableMenuButton(true);
+            self->stopLoading();
+        }
+    };
+}
+
 void AgencyDetailViewController::insertAgnecyWithAgnecyId(int64_t agencyId, const std::string& latlng1,
                                                           const std::string& latlng3, const std::string& images) {
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
-        enableMenuButton(true);
-        stopLoading();
-        return;
-    }
-    auto weak = weakAs<AgencyDetailViewController>();
-    ShareData::instance()->objectProxy()->insertAgnecyWithAgnecyId(
-        agencyId, latlng1, latlng3, images,
-        [weak, images, agencyId](const std::optional<std::string>& result, const std::string& code,
-                                 const std::string& message) {
-            if (auto self = weak.lock()) self->endWrite(result, code, message, images, agencyId);
-        },
-        [weak](const NSError&) {
-            if (auto self = weak.lock()) {
-                self->enableMenuButton(true);
-                self->stopLoading();
-            }
-        });
+    if (!canWrite()) return;
+    ShareData::instance()->objectProxy()->insertAgnecyWithAgnecyId(agencyId, latlng1, latlng3, images,
+                                                                   writeAnswer(images, agencyId), writeFailure());
 }
 
 void AgencyDetailViewController::updateAgnecyWithModel(const std::shared_ptr<DetailAgencyModel>& model,
                                                        const std::string& images, const std::string& latlng1,
                                                        const std::string& latlng3) {
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
-        stopLoading();
-        return;
-    }
+    if (!canWrite()) return;
     showLoading();
-    auto weak = weakAs<AgencyDetailViewController>();
-    int64_t agencyId = model->Id();
-    ShareData::instance()->objectProxy()->updateAgnecyWithAgnecyId(
-        model, latlng1, latlng3, images,
-        [weak, images, agencyId](const std::optional<std::string>& result, const std::string& code,
-                                 const std::string& message) {
-            if (auto self = weak.lock()) self->endWrite(result, code, message, images, agencyId);
-        },
-        [weak](const NSError&) {
-            if (auto self = weak.lock()) {
-                self->enableMenuButton(true);
-                self->stopLoading();
-            }
-        });
+    ShareData::instance()->objectProxy()->updateAgnecyWithAgnecyId(model, latlng1, latlng3, images,
+                                                                   writeAnswer(images, model->Id()), writeFailure());
 }
 
 void AgencyDetailViewController::endWrite(const std::optional<std::string>&, const std::string& code,

@@ -101,6 +101,11 @@ private:
         std::string message;
     };
     void linkPhotos(const std::string& images, int64_t agencyId, const std::string& message);
+    // The network check of a write (without network the save ends there).
+    bool canWrite();
+    std::function<void(const std::optional<std::string>&, const std::string&, const std::string&)> writeAnswer(
+        const std::string& images, int64_t agencyId);
+    std::function<void(const NSError&)> writeFailure();
     void endWrite(const std::optional<std::string>& result, const std::string& code, const std::string& message,
                   const std::string& images, int64_t agencyId);
     void showPage(uint64_t index);
