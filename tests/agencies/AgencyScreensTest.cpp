@@ -311,6 +311,23 @@ TEST_F(AgencyScreensTest, RightsAlertsByMode) {
     EXPECT_EQ(backend.requestCount(), before) << "nothing sent";
 }
 
+TEST_F(AgencyScreensTest, ANewAgencyWithoutTheAddRightIsRefusedNamingTheProvince) {
+    openMap("insert");
+    confirmChoice();
+    map->nextButtonPressed();
+    settle();
+    auto detail = map->agencyDetail();
+    ASSERT_TRUE(detail);
+    auto rights = std::make_shared<AgencyPermissionModel>();
+    rights->setIsAdd("0");
+    rights->saveAgencyPermission(rights, AgencyKeys::kPermission);
+    size_t before = backend.requestCount();
+    detail->btnUploadTouchUp();
+    settle();
+    EXPECT_EQ(alertMessage(), "Bạn không có quyền thêm đại lý cho tỉnh thành \n Hà Nội \n Vui lòng chọn tỉnh thành khác!");
+    EXPECT_EQ(backend.requestCount(), before) << "nothing sent";
+}
+
 TEST_F(AgencyScreensTest, ASaveWithoutNewPhotosWritesAtOnceAndALinkFailureIsRetriedAlone) {
     backend.on("POST", "/gateway/systemresource/api/FileManagement/UpdateLinkID",
                std::vector<FakeResponse>{FakeResponse::json(R"({"Status": "Fail", "Description": "Chưa liên kết"})"),

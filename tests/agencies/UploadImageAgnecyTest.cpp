@@ -150,7 +150,9 @@ TEST_F(UploadImageAgnecyTest, ARefusedPhotographStopsTheRunAndARetrySendsTheRest
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(backend.requestsTo("POST", kAgencyUploadPath).size(), 2u) << "the third is not sent";
         EXPECT_EQ(queue->uploadQueue(), (UploadImageAgnecy::PhotoList{second, third}));
+        errors.clear();
         run(3);
+        EXPECT_TRUE(errors.empty());
         ASSERT_EQ(reports.size(), 3u);
         EXPECT_EQ(reports[1].label, "image2");
         EXPECT_EQ(reports[2].remaining, 0);
