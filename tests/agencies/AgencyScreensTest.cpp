@@ -360,8 +360,8 @@ TEST_F(AgencyScreensTest, ASaveWithoutNewPhotosWritesAtOnceAndALinkFailureIsRetr
 TEST_F(AgencyScreensTest, TwoNewPhotosAreUploadedAndListedAfterTheStoredOnes) {
     backend.on("POST", "/gateway/systemresource/api/FileManagement/Upload",
                std::vector<FakeResponse>{
-                   FakeResponse::json(R"({"Status": "Success", "Data": [{"Id": 41}]})"),
-                   FakeResponse::json(R"({"Status": "Success", "Data": [{"Id": 42}]})")});
+                   FakeResponse::json(R"({"Status": "Success", "Data": [{"Id": 41}]})").withDelay(0.5),
+                   FakeResponse::json(R"({"Status": "Success", "Data": [{"Id": 42}]})").withDelay(0.5)});
     backend.on("POST", op("GetAgencyDetail"), agencyOk(agencyDetailJson("880101", "8101", "(21.0000,105.8000)")));
     auto detail = openAgency();
     ASSERT_TRUE(detail);
@@ -378,8 +378,17 @@ TEST_F(AgencyScreensTest, TwoNewPhotosAreUploadedAndListedAfterTheStoredOnes) {
     map->btnUploadTouchUp();
     settle();
     ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    auto uploads = [&] { return backend.requestsTo("POST", "/gateway/systemresource/api/FileManagement/Upload"); };
+    testenv::pumpUntil([&] { return uploads().size() == 1; });
+    auto bar = detail->hud();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->mode(), ProgressHUDModeDeterminateHorizontalBar);
+    EXPECT_FLOAT_EQ(bar->progress(), 0.0f);
+    testenv::pumpUntil([&] { return uploads().size() == 2; });
+    EXPECT_FLOAT_EQ(bar->progress(), 0.5f);
     settle();
-    EXPECT_EQ(backend.requestsTo("POST", "/gateway/systemresource/api/FileManagement/Upload").size(), 2u);
+    EXPECT_FLOAT_EQ(bar->progress(), 1.0f);
+    EXPECT_EQ(uploads().size(), 2u);
     EXPECT_EQ(lastBody("MapInfoInsert")["images"], "41;42") << "the removed stored photo is left out";
     EXPECT_EQ(json::parse(backend.requestsTo("POST", "/gateway/systemresource/api/FileManagement/UpdateLinkID")
                               .back()
