@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "agencies/AgencyScreens.h"
 #include "checklists/building/BuildingScreens.h"
 #include "checklists/container/ContainerScreens.h"
 #include "checklists/hub/HubScreens.h"
@@ -39,6 +40,7 @@ void launchApplication() {
     registerBuildingScreens();
     registerStarRatingScreens();
     registerContainerScreens();
+    registerAgencyScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();

@@ -44,6 +44,10 @@ inline constexpr long ObjectProxyInvalidArgument = -2;
 
 // Types of the feature groups' members.
 class KeyValueModel;
+class DetailAgencyModel;
+class ListAgencyMode;
+class AgencyPermissionModel;
+class UpLoadImageModel;
 
 class ObjectProxy : public BaseProxy {
 public:
