@@ -390,6 +390,8 @@ struct DemoService::Impl {
             if (body.is_discarded()) body = json();
         }
         if (folder == "gateway" && request.method == "GET" && path == "token/GenerateToken") return gatewayToken(request);
+        if (folder == "gateway" && request.method == "GET" && path == "int-download/api/Map/File/GetIMG")
+            return gatewayThumbnail(target.query);
         if (folder == "files") {
             if (request.method == "POST" && path == "api/partner/getToken") return fileStorageToken(body);
             if (request.method == "POST" && path == "upload") return uploadChunk(request);
@@ -600,6 +602,16 @@ struct DemoService::Impl {
         std::string host = request.header("Host");
         std::string link = key + "|image|" + host + "/files/download/" + key;
         return jsonAnswer(storageEnvelope("0", "", json{{"link_download", link}}));
+    }
+
+    // A stored container photograph by its link ("filename"): the seed
+    // photograph named like the link's last part without its extension.
+    DemoResponse gatewayThumbnail(const std::vector<std::pair<std::string, std::string>>& query) {
+        std::string name;
+        for (const auto& [key, value] : query)
+            if (key == "filename") name = value;
+        name = fs::path(name).stem().string();
+        return download(name);
     }
 
     DemoResponse download(const std::string& key) {
