@@ -422,7 +422,7 @@ TEST_F(ContainerStepsTest, TheOutdoorRowGrowsAfterASaveButNotOnRestore) {
 
 // ==== Saving and restoring, one table per step ======================================
 
-struct RoundTrip {
+struct StepRoundTrip {
     std::string nib;
     std::vector<std::pair<std::string, std::string>> fields;  // outlet, typed
     std::vector<std::string> options;                         // record fields
@@ -430,7 +430,7 @@ struct RoundTrip {
 };
 
 TEST_F(ContainerStepsTest, EachControlIsSavedIntoItsRecordFieldAndShownAgainFromIt) {
-    const std::vector<RoundTrip> steps = {
+    const std::vector<StepRoundTrip> steps = {
         {"ContainerStep1ViewController", {{"ghiChuTxt", "Ghi chú 1"}},
          {"cst1_vocontainer", "cst1_bdcontainer", "cst1_tnt"}, "ContainerStep2ViewController"},
         {"ContainerStep2ViewController", {{"nhietDoContainerTxt", "27.5"}, {"ghiChuTxt", "Ghi chú 2"}},

@@ -29,7 +29,7 @@ OptionList catalogue() {
             std::make_shared<KeyValueModel>("3", "Hư nặng")};
 }
 
-std::vector<std::string> keysOf(const std::optional<OptionList>& list) {
+std::vector<std::string> pickedKeys(const std::optional<OptionList>& list) {
     std::vector<std::string> keys;
     if (list)
         for (const auto& option : *list) keys.push_back(option->Key());
@@ -98,7 +98,7 @@ TEST_F(OptionPickerTest, SaveHandsBackTheTickedOptionsInCatalogueOrderOrNothing)
         ASSERT_EQ(answers->saved.size(), 1u);
         EXPECT_EQ(answers->saved[0].has_value(), c.expected.has_value()) << "nothing, not an empty list";
         if (c.expected) {
-            EXPECT_EQ(keysOf(answers->saved[0]), *c.expected);
+            EXPECT_EQ(pickedKeys(answers->saved[0]), *c.expected);
         }
         EXPECT_EQ(answers->closed, 0);
     }

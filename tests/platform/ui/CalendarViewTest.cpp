@@ -9,9 +9,9 @@
 
 namespace {
 
-CalendarDate day(int year, int month, int dayOfMonth) { return CalendarManager::dateFromParts(year, month, dayOfMonth); }
+CalendarDate calendarDay(int year, int month, int dayOfMonth) { return CalendarManager::dateFromParts(year, month, dayOfMonth); }
 
-std::string text(CalendarDate date) { return CalendarManager::format(date, "%d/%m/%Y"); }
+std::string calendarText(CalendarDate date) { return CalendarManager::format(date, "%d/%m/%Y"); }
 
 // A delegate that records touches, circles the chosen day red and refuses
 // pages outside a range.
@@ -19,7 +19,7 @@ class RecordingCalendarDelegate : public CalendarDelegate {
 public:
     std::vector<std::string> touched;
     std::optional<CalendarDate> chosen;
-    CalendarDate earliest = day(2000, 1, 1), latest = day(2100, 1, 1);
+    CalendarDate earliest = calendarDay(2000, 1, 1), latest = calendarDay(2100, 1, 1);
     void calendarPrepareDayView(CalendarManager&, const std::shared_ptr<CalendarDayView>& view) override {
         if (chosen && CalendarManager::isTheSameDay(*chosen, view->date())) {
             view->circleView()->setHidden(false);
@@ -27,7 +27,7 @@ public:
         }
     }
     void calendarDidTouchDayView(CalendarManager& manager, const std::shared_ptr<CalendarDayView>& view) override {
-        touched.push_back(text(view->date()));
+        touched.push_back(calendarText(view->date()));
         chosen = view->date();
         manager.reload();
     }
@@ -50,7 +50,7 @@ public:
         manager->setMenuView(menu);
         manager->setContentView(content);
         manager->setDelegate(delegate);
-        manager->setDate(day(2021, 3, 15));
+        manager->setDate(calendarDay(2021, 3, 15));
     }
     std::string screenName() const override { return "CalendarScreen"; }
 };
@@ -58,24 +58,24 @@ public:
 
 
 TEST(CalendarView, DateTestsAndMonthArithmeticKeepToTheCalendar) {
-    EXPECT_EQ(text(day(2021, 3, 5)), "05/03/2021");
-    EXPECT_TRUE(CalendarManager::isTheSameDay(day(2021, 3, 5) + std::chrono::hours(23), day(2021, 3, 5)));
-    EXPECT_FALSE(CalendarManager::isTheSameDay(day(2021, 3, 5), day(2021, 3, 6)));
-    EXPECT_TRUE(CalendarManager::isTheSameMonth(day(2021, 3, 1), day(2021, 3, 31)));
-    EXPECT_FALSE(CalendarManager::isTheSameMonth(day(2021, 3, 1), day(2020, 3, 1)));
-    EXPECT_TRUE(CalendarManager::isDateInRange(day(2021, 3, 1), day(2021, 3, 1), day(2021, 3, 1)));
-    EXPECT_FALSE(CalendarManager::isDateInRange(day(2021, 3, 2), day(2021, 3, 1), day(2021, 3, 1)));
+    EXPECT_EQ(calendarText(calendarDay(2021, 3, 5)), "05/03/2021");
+    EXPECT_TRUE(CalendarManager::isTheSameDay(calendarDay(2021, 3, 5) + std::chrono::hours(23), calendarDay(2021, 3, 5)));
+    EXPECT_FALSE(CalendarManager::isTheSameDay(calendarDay(2021, 3, 5), calendarDay(2021, 3, 6)));
+    EXPECT_TRUE(CalendarManager::isTheSameMonth(calendarDay(2021, 3, 1), calendarDay(2021, 3, 31)));
+    EXPECT_FALSE(CalendarManager::isTheSameMonth(calendarDay(2021, 3, 1), calendarDay(2020, 3, 1)));
+    EXPECT_TRUE(CalendarManager::isDateInRange(calendarDay(2021, 3, 1), calendarDay(2021, 3, 1), calendarDay(2021, 3, 1)));
+    EXPECT_FALSE(CalendarManager::isDateInRange(calendarDay(2021, 3, 2), calendarDay(2021, 3, 1), calendarDay(2021, 3, 1)));
     struct Case {
         CalendarDate from;
         int months;
         std::string expected;
     };
-    const Case cases[] = {{day(2021, 1, 31), 1, "28/02/2021"}, {day(2020, 1, 31), 1, "29/02/2020"},
-                          {day(2021, 3, 15), -12, "15/03/2020"}, {day(2021, 1, 10), -1, "10/12/2020"},
-                          {day(2021, 11, 30), 14, "30/01/2023"}};
+    const Case cases[] = {{calendarDay(2021, 1, 31), 1, "28/02/2021"}, {calendarDay(2020, 1, 31), 1, "29/02/2020"},
+                          {calendarDay(2021, 3, 15), -12, "15/03/2020"}, {calendarDay(2021, 1, 10), -1, "10/12/2020"},
+                          {calendarDay(2021, 11, 30), 14, "30/01/2023"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(text(CalendarManager::addMonths(c.from, c.months)), c.expected);
+        EXPECT_EQ(calendarText(CalendarManager::addMonths(c.from, c.months)), c.expected);
     }
 }
 
@@ -103,15 +103,15 @@ TEST(CalendarView, APageShowsSixWeeksFromTheFirstWeekdayWithTheNeighbouringMonth
 TEST(CalendarView, PagesTurnOnlyWhereTheDelegateLetsThem) {
     auto screen = std::make_shared<CalendarScreen>();
     showInWindow(screen);
-    screen->delegate->earliest = day(2021, 2, 15);
-    screen->delegate->latest = day(2021, 4, 15);
+    screen->delegate->earliest = calendarDay(2021, 2, 15);
+    screen->delegate->latest = calendarDay(2021, 4, 15);
     EXPECT_TRUE(screen->manager->loadNextPageWithAnimation());
-    EXPECT_EQ(text(screen->manager->date()), "15/04/2021");
+    EXPECT_EQ(calendarText(screen->manager->date()), "15/04/2021");
     EXPECT_FALSE(screen->manager->loadNextPageWithAnimation());
-    EXPECT_EQ(text(screen->manager->date()), "15/04/2021");
+    EXPECT_EQ(calendarText(screen->manager->date()), "15/04/2021");
     EXPECT_TRUE(screen->manager->loadPreviousPageWithAnimation());
     EXPECT_TRUE(screen->manager->loadPreviousPageWithAnimation());
-    EXPECT_EQ(text(screen->content->pageDate()), "01/02/2021");
+    EXPECT_EQ(calendarText(screen->content->pageDate()), "01/02/2021");
     EXPECT_FALSE(screen->manager->loadPreviousPageWithAnimation());
 }
 
