@@ -23,6 +23,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/ShellScreens.h"
 #include "star_rating/StarRatingScreens.h"
+#include "acceptance/AcceptanceScreens.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void launchApplication() {
     registerOutdoorScreens();
     registerBuildingScreens();
     registerStarRatingScreens();
+    registerAcceptanceScreens();
     registerContainerScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
