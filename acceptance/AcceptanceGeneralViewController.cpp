@@ -60,6 +60,7 @@ void AcceptanceGeneralViewController::viewDidLoad() {
     createChildren();
     acceptanceStepOneVC_->setIsNotification(isNotification_);
     acceptanceStepOneVC_->setPlanCode(planCode_);
+    showPage(0, acceptanceSegment_->frame().size.height + 1);
 }
 
 void AcceptanceGeneralViewController::viewWillAppear(bool animated) {
