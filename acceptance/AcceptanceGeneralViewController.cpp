@@ -69,6 +69,7 @@ void AcceptanceGeneralViewController::viewWillAppear(bool animated) {
     acceptanceStepOneVC_->setIsNotification(isNotification_);
     acceptanceStepOneVC_->setPlanCode(planCode_);
     acceptanceStepOneVC_->viewWillAppear(animated);
+    viewDidLayoutSubviews();
 }
 
 void AcceptanceGeneralViewController::viewWillDisappear(bool animated) {

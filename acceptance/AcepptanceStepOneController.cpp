@@ -100,8 +100,10 @@ void AcepptanceStepOneController::loadView() {
         [weak](const TypeAheadGuard::Arguments& arguments, std::function<void()> done, std::function<void()> failed) {
             ShareValues::instance()->dataManger()->getListPlan(
                 arguments.at(0),
-                [weak, done](const auto& list, const std::string&, const std::string&) {
-                    if (auto self = weak.lock()) {
+                [weak, done, typed = arguments.at(0)](const auto& list, const std::string&, const std::string&) {
+                    // The answer of a text no longer in the field (a plan was
+                    // picked or typed on meanwhile) shows nothing.
+                    if (auto self = weak.lock(); self && self->tf_ke_hoach_->text() == typed) {
                         self->arrPlanSearh_ = list.value_or(std::vector<std::shared_ptr<PlanModel>>{});
                         self->tb_plan_->setHidden(false);
                         self->tf_ke_hoach_->setRightViewMode(UITextFieldViewModeNever);

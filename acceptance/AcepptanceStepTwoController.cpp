@@ -149,10 +149,12 @@ void AcepptanceStepTwoController::viewDidLoad() {
         if (auto self = weak.lock()) self->backButtonPressed();
     });
     leftButton_->setOutletName("ic_prev");
+    leftButton_->setAccessibilityLabel("Quay lại");
     rightButton_ = UIBarButtonItem::itemWithImage(UIImage::imageNamed("ic_upload"), UIBarButtonItemStylePlain, [weak] {
         if (auto self = weak.lock()) self->uploadPressed();
     });
     rightButton_->setOutletName("ic_upload");
+    rightButton_->setAccessibilityLabel("Upload");
     navigationItem()->setLeftBarButtonItem(leftButton_);
     navigationItem()->setRightBarButtonItem(rightButton_);
 
@@ -361,12 +363,13 @@ void AcepptanceStepTwoController::finishAnswered(const std::string& code, const 
         // Only an accepted acceptance ends the form; another code leaves it
         // as it is, to send again.
         if (code != "0") return;
-        auto self = weak.lock();
-        if (self) {
-            if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
-            self->hideLoading();
-        }
+        // The form is reset before the root reappears, so step 1 shows no
+        // point chosen.
         ShareValues::initInput();
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideLoading();
+        if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
     });
 }
 
@@ -381,8 +384,9 @@ void AcepptanceStepTwoController::uploadSau() {
     ShareValues::initInput();
     auto navigation = navigationController();
     hideLoading();
-    if (navigation) navigation->popToRootViewControllerAnimated(true);
+    // Set before the root reappears: the home then shows its kept page.
     stepTwoForm()->setSaveLocal_finish("true");
+    if (navigation) navigation->popToRootViewControllerAnimated(true);
     VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", "Hoàn thành quá trình lưu trữ, bạn có thể upload sau tập điểm.",
                                     "OK");
 }

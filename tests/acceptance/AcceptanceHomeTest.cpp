@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "acceptance/AcceptanceGeneralViewController.h"
+#include "acceptance/AcceptanceUploadLaterViewController.h"
 #include "acceptance/AcepptanceStepOneController.h"
 #include "acceptance/AcepptanceStepTwoController.h"
 #include "foundation/records/AcceptanceRecords.h"
