@@ -116,7 +116,8 @@ void AcceptanceUploadLaterViewController::startUploadLaterAcceptance(size_t row)
     screen.overlay = [weak](bool shown) {
         if (auto self = weak.lock()) shown ? self->showLoading() : self->hideLoading();
     };
-    screen.finished = [weak](const std::string&) {
+    screen.finished = [weak, setLeft](const std::string&) {
+        setLeft(true);
         ShareFunctions::setIsRefeshAll(true);
         ShareValues::initInput();
         if (auto self = weak.lock()) {

@@ -88,7 +88,7 @@ TEST_F(AcceptanceStepTwoScreenTest, TheGridShowsTheFormsSlotsWithTheirCaptions) 
     EXPECT_EQ(step->tf_capacity()->text(), "-12.5");
     EXPECT_EQ(step->grid()->arrTitle(), (std::vector<std::string>{"Bên ngoài", "Bên trong", "Coupler", "Đo công suất"}));
     EXPECT_FALSE(step->grid()->isFilled(0));
-    EXPECT_TRUE(step->grid()->isFilled(1));
+    EXPECT_EQ(step->grid()->arrUpload()[1], std::get<std::shared_ptr<PhotoUpload>>(form->mArrayImage()[1]));
     EXPECT_EQ(step->tv_placeholder()->text(), "Ghi chú");
     // Deleting a slot empties the form's slot.
     step->grid()->deleteImage(1);

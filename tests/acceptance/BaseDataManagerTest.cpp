@@ -39,7 +39,7 @@ protected:
     }
 };
 
-std::string link(const AcceptancePhotoSlot& slot) {
+std::string slotLink(const AcceptancePhotoSlot& slot) {
     const auto* stored = std::get_if<std::shared_ptr<LinkImageModel>>(&slot);
     return stored && *stored ? (*stored)->link() : "(empty)";
 }
@@ -190,7 +190,9 @@ TEST_F(BaseDataManagerTest, CodesReachTheCompletion) {
             onError());
         waitForOneCallback();
         EXPECT_EQ(list.has_value(), c.hasList);
-        if (list) EXPECT_TRUE(list->empty());
+        if (list) {
+            EXPECT_TRUE(list->empty());
+        }
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(message, c.message);
     }
@@ -223,11 +225,11 @@ TEST_F(BaseDataManagerTest, EnteredAcceptancePhotosFillTheirSlotsByTitle) {
     EXPECT_EQ(model->note(), "");
     EXPECT_NE(model->images().find('\''), std::string::npos);
     ASSERT_EQ(model->mArrayImage().size(), 4u);
-    EXPECT_EQ(link(model->mArrayImage()[0]), "k1");
-    EXPECT_EQ(link(model->mArrayImage()[1]), "(empty)");
-    EXPECT_EQ(link(model->mArrayImage()[2]), "(empty)");
-    EXPECT_EQ(link(model->mArrayImage()[3]), "k5");
+    EXPECT_EQ(slotLink(model->mArrayImage()[0]), "k1");
+    EXPECT_EQ(slotLink(model->mArrayImage()[1]), "(empty)");
+    EXPECT_EQ(slotLink(model->mArrayImage()[2]), "(empty)");
+    EXPECT_EQ(slotLink(model->mArrayImage()[3]), "k5");
     auto none = BaseDataManager::parseAcceptanceModel(json{{"images", nullptr}});
-    EXPECT_EQ(link(none->mArrayImage()[0]), "(empty)");
+    EXPECT_EQ(slotLink(none->mArrayImage()[0]), "(empty)");
     EXPECT_EQ(BaseDataManager::parseImageSlots("not json").size(), 4u);
 }
