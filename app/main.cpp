@@ -24,6 +24,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/ShellScreens.h"
 #include "star_rating/StarRatingScreens.h"
+#include "acceptance/AcceptanceScreens.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void launchApplication() {
     registerOutdoorScreens();
     registerBuildingScreens();
     registerStarRatingScreens();
+    registerAcceptanceScreens();
     registerContainerScreens();
     registerAgencyScreens();
     registerNotificationServices();

@@ -135,6 +135,20 @@ Outcome item(Console& console, const ConsoleArgs& args) {
     return console.report(args, console.driver().touchItem(grid, *position, pressDelete));
 }
 
+// "segment NAME INDEX|TITLE": a number chooses by position, anything else
+// by the segment's title.
+Outcome segment(Console& console, const ConsoleArgs& args) {
+    const auto& words = args.words;
+    if (words.size() < 2) return console.fail("segment: say which control and segment, e.g. segment sgm 1");
+    std::string which = words[1];
+    for (size_t i = 2; i < words.size(); ++i) which += " " + words[i];
+    if (words.size() == 2) {
+        if (auto index = cmdline::integer(words[1]); index && *index >= 0)
+            return console.report(args, console.driver().selectSegment(words[0], static_cast<NSUInteger>(*index)));
+    }
+    return console.report(args, console.driver().selectSegment(words[0], which));
+}
+
 }  // namespace
 
 void addScreenCommands(Console& console) {
@@ -184,5 +198,8 @@ void addScreenCommands(Console& console) {
                         onScreen([](Console& c, const ConsoleArgs& args) {
                             return c.report(args, c.driver().scrollToEnd(args.text()));
                         })});
+    console.addCommand({"segment", "segment NAME INDEX|TITLE",
+                        "choose a segment of a segmented control, by position (from 0) or title",
+                        onScreen(segment)});
     console.addCommand({"menu", "menu\nmenu close", "open the side menu\nclose the side menu", onScreen(menu)});
 }
