@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/controls/FoundationScreens.h"
+#include "kpi/KpiScreens.h"
 #include "map/MapScreens.h"
 #include "notifications/NotificationServices.h"
 #include "platform/maps/GMSMapView.h"
@@ -39,6 +40,7 @@ void launchApplication() {
     registerBuildingScreens();
     registerStarRatingScreens();
     registerContainerScreens();
+    registerKpiScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();

@@ -44,6 +44,10 @@ inline constexpr long ObjectProxyInvalidArgument = -2;
 
 // Types of the feature groups' members.
 class KeyValueModel;
+class MainKPIUserModel;
+class ListTickitModel;
+class DetailTickitModel;
+class DetailRatingTickit;
 
 class ObjectProxy : public BaseProxy {
 public:
