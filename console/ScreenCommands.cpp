@@ -149,10 +149,13 @@ void addScreenCommands(Console& console) {
                             if (name.empty()) return c.fail("tap: say what to tap, e.g. tap btn_login");
                             return c.report(args, c.driver().tap(name));
                         })});
+    auto tapBackdrop = onScreen([](Console& c, const ConsoleArgs& args) {
+        return c.report(args, c.driver().tapPopupBackground());
+    });
     console.addCommand({"beside", "beside", "tap the dimmed background beside the popup on top (it closes)",
-                        onScreen([](Console& c, const ConsoleArgs& args) {
-                            return c.report(args, c.driver().tapPopupBackground());
-                        })});
+                        tapBackdrop});
+    console.addCommand({"backdrop", "backdrop", "tap the dimmed backdrop of the popup on top, as beside does",
+                        tapBackdrop});
     console.addCommand({"type", "type NAME TEXT",
                         "replace a text field's text with TEXT, key by key (field by outlet name, accessibility "
                         "label or placeholder); a secure field's text is echoed as *",
