@@ -3,10 +3,7 @@
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/SiUtils.h"
-#if __has_include("platform/ui/CalendarView.h")
 #include "kpi/CalendarViewController.h"
-#define KPI_HAS_CALENDAR 1
-#endif
 #include "kpi/KpiLayout.h"
 #include "kpi/KpiRecords.h"
 #include "objects/ObjectProxy.h"
@@ -100,7 +97,6 @@ void BaseKPIUserController::initFooterView(const std::shared_ptr<UITableView>& t
 void BaseKPIUserController::openDateView_KPIUserWithType(const std::string& actionType,
                                                          const std::string& DateStringFromDate,
                                                          const std::string& dateSelected) {
-#ifdef KPI_HAS_CALENDAR
     auto calendar = std::make_shared<CalendarViewController>();
     calendar->setDelegate(std::static_pointer_cast<Kpi::CalendarDelegate>(sharedAs<BaseKPIUserController>()));
     calendar->setActionType(actionType);
@@ -112,9 +108,6 @@ void BaseKPIUserController::openDateView_KPIUserWithType(const std::string& acti
     CGSize screen = UIScreen::mainScreen().bounds().size;
     InfoViewViewController::showInActionSheet(sharedAs<UIViewController>(), calendar,
                                               CGSizeMake(screen.width, screen.height / 1.7));
-#else
-    (void)actionType, (void)DateStringFromDate, (void)dateSelected;
-#endif
 }
 
 void BaseKPIUserController::showOptionPicker(const std::string& kind,

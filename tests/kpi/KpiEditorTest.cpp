@@ -14,7 +14,7 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kOptions = std::string(kpitest::kBase) + "KPI_OptionRes/";
+const std::string kKpiOptions = std::string(kpitest::kBase) + "KPI_OptionRes/";
 
 std::shared_ptr<DetailTickitModel> editedTicket() { return ShareData::instance()->detailTickitModel(); }
 
@@ -23,11 +23,11 @@ protected:
     void SetUp() override {
         KpiTest::SetUp();
         storeUser("2");
-        backend.onGetPrefix(kOptions + "groupName", kpitest::answer(kpitest::options({{"1", "Nhóm 1"}, {"2", "Nhóm 2"}})));
-        backend.onGetPrefix(kOptions + "jobGroup", kpitest::answer(kpitest::options({{"11", "Bảo trì"}, {"12", "Sự cố"}})));
-        backend.onGetPrefix(kOptions + "jobTilte/11", kpitest::answer(kpitest::options({{"111", "Tập điểm"}, {"112", "Tủ"}})));
-        backend.onGetPrefix(kOptions + "jobTilte/12", kpitest::answer(json::array()));
-        backend.onGetPrefix(kOptions + "methodReceive",
+        backend.onGetPrefix(kKpiOptions + "groupName", kpitest::answer(kpitest::options({{"1", "Nhóm 1"}, {"2", "Nhóm 2"}})));
+        backend.onGetPrefix(kKpiOptions + "jobGroup", kpitest::answer(kpitest::options({{"11", "Bảo trì"}, {"12", "Sự cố"}})));
+        backend.onGetPrefix(kKpiOptions + "jobTilte/11", kpitest::answer(kpitest::options({{"111", "Tập điểm"}, {"112", "Tủ"}})));
+        backend.onGetPrefix(kKpiOptions + "jobTilte/12", kpitest::answer(json::array()));
+        backend.onGetPrefix(kKpiOptions + "methodReceive",
                             kpitest::answer(kpitest::options({{"1", "A"}, {"2", "B"}, {"9", "C"}})));
     }
 
@@ -258,7 +258,9 @@ TEST_F(KpiEditorTest, SaveLeavesOnlyAfterSuccess) {
         ASSERT_TRUE(driver.pressAlertButton("OK"));
         settle(0.8);
         EXPECT_EQ(navigation->viewControllers().size(), c.stackAfter) << c.mode << " " << c.code;
-        if (c.stackAfter == 3) EXPECT_EQ(last->execTimeTextField()->text(), "30");
+        if (c.stackAfter == 3) {
+            EXPECT_EQ(last->execTimeTextField()->text(), "30");
+        }
     }
     auto body = json::parse(requestsTo("KPI_UpdateTicket").back().body);
     EXPECT_EQ(body["id"], json(31));

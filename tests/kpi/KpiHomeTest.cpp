@@ -7,12 +7,12 @@ using nlohmann::json;
 
 namespace {
 
-json card(const std::string& role) {
+json kpiCard(const std::string& role) {
     return {{"name", "Nguyễn Văn A"}, {"role", role},      {"email", "a@operator.invalid"}, {"managerBy", "boss@operator.invalid"},
             {"managerId", "7"},       {"ticketOk", 5},     {"ticketNotOk", "1"},            {"ticketWorking", 3}};
 }
 
-const std::string kCardPath = std::string(kpitest::kBase) + "KPI_ReportTicketStatus";
+const std::string kKpiCardPath = std::string(kpitest::kBase) + "KPI_ReportTicketStatus";
 
 }  // namespace
 
@@ -23,7 +23,7 @@ TEST_F(KpiTest, HomeLaysOutTheActionsByRole) {
         CGFloat height;
     };
     for (const auto& c : std::vector<Case>{{"1", false, 120}, {"2", true, 180}, {"", true, 180}}) {
-        backend.on("GET", kCardPath, kpitest::answer(card(c.role)));
+        backend.on("GET", kKpiCardPath, kpitest::answer(kpiCard(c.role)));
         auto home = std::make_shared<KPIUserMainViewController>();
         show(home);
         waitForRequests(backend.requestCount() + 1);
@@ -40,7 +40,7 @@ TEST_F(KpiTest, HomeLaysOutTheActionsByRole) {
 }
 
 TEST_F(KpiTest, HomeWithoutCardDisablesTheActionsUntilAGoodCard) {
-    backend.on("GET", kCardPath, std::vector<FakeResponse>{kpitest::answer(nullptr), kpitest::answer(card("2"))});
+    backend.on("GET", kKpiCardPath, std::vector<FakeResponse>{kpitest::answer(nullptr), kpitest::answer(kpiCard("2"))});
     auto home = std::make_shared<KPIUserMainViewController>();
     show(home);
     waitForRequests(1);
@@ -56,7 +56,7 @@ TEST_F(KpiTest, HomeWithoutCardDisablesTheActionsUntilAGoodCard) {
 }
 
 TEST_F(KpiTest, HomeForgetsTheKeptFilterBeforeOpeningAList) {
-    backend.on("GET", kCardPath, kpitest::answer(card("2")));
+    backend.on("GET", kKpiCardPath, kpitest::answer(kpiCard("2")));
     backend.on("POST", std::string(kpitest::kBase) + "GetListTicketRating", kpitest::answer(json::array()));
     auto kept = std::make_shared<FilterTickitModel>();
     kept->setStatusId(3);

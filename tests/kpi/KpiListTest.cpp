@@ -10,10 +10,10 @@
 using nlohmann::json;
 
 namespace {
-const std::string kTicketList = std::string(kpitest::kBase) + "KPI_GetListTicket";
-const std::string kRatingList = std::string(kpitest::kBase) + "GetListTicketRating";
+const std::string kKpiTicketList = std::string(kpitest::kBase) + "KPI_GetListTicket";
+const std::string kKpiRatingList = std::string(kpitest::kBase) + "GetListTicketRating";
 
-std::shared_ptr<ListTickitKPIController> listScreen(bool isRating) {
+std::shared_ptr<ListTickitKPIController> kpiListScreen(bool isRating) {
     auto list = std::make_shared<ListTickitKPIController>();
     list->setIsRating(isRating);
     return list;
@@ -49,10 +49,10 @@ TEST_F(KpiTest, RowShowsItsStatusColourAndDeleteOnlyOnOwnUnratedTickets) {
 
 TEST_F(KpiTest, EndOfContentAsksForTheNextPageOnceUntilTheLastPage) {
     storeUser("2");
-    backend.on("POST", kTicketList,
+    backend.on("POST", kKpiTicketList,
                std::vector<FakeResponse>{kpitest::answer(kpitest::rows(1, 10, "1")),
                                          kpitest::answer(kpitest::rows(11, 10, "0")).withDelay(0.3)});
-    auto list = listScreen(false);
+    auto list = kpiListScreen(false);
     show(list);
     waitForRequests(1);
     ASSERT_EQ(list->listTickitArray().size(), 10u);
@@ -72,12 +72,13 @@ TEST_F(KpiTest, EndOfContentAsksForTheNextPageOnceUntilTheLastPage) {
 
 TEST_F(KpiTest, LatePageOneAnswerAfterAPullIsDropped) {
     storeUser("2");
-    backend.on("POST", kTicketList,
+    backend.on("POST", kKpiTicketList,
                std::vector<FakeResponse>{kpitest::answer(kpitest::rows(1, 3, "0")).withDelay(0.6),
                                          kpitest::answer(kpitest::rows(50, 2, "0"))});
-    auto list = listScreen(false);
+    auto list = kpiListScreen(false);
     show(list);
-    ASSERT_TRUE(driver.pullToRefresh("listTickitTableView"));
+    // The user pulls while the first load is still under way.
+    list->pullToRefresh();
     waitForRequests(2);
     settle(1.0);
     ASSERT_EQ(list->listTickitArray().size(), 2u);
@@ -88,9 +89,9 @@ TEST_F(KpiTest, LatePageOneAnswerAfterAPullIsDropped) {
 
 TEST_F(KpiTest, EmptyListShowsItsMessageAndARefusalKeepsTheRows) {
     storeUser("2");
-    backend.on("POST", kTicketList,
+    backend.on("POST", kKpiTicketList,
                std::vector<FakeResponse>{kpitest::answer(json::array()), kpitest::answer(nullptr, "7", "Lỗi máy chủ")});
-    auto list = listScreen(false);
+    auto list = kpiListScreen(false);
     show(list);
     waitForRequests(1);
     auto background = std::dynamic_pointer_cast<UILabel>(list->listTickitTableView()->backgroundView());
@@ -103,9 +104,9 @@ TEST_F(KpiTest, EmptyListShowsItsMessageAndARefusalKeepsTheRows) {
 
 TEST_F(KpiTest, DeleteAsksThenRemovesTheRowAfterOkOfASuccess) {
     storeUser("2");
-    backend.on("POST", kTicketList, kpitest::answer(std::vector<json>{kpitest::row("57", "1"), kpitest::row("58", "3")}));
+    backend.on("POST", kKpiTicketList, kpitest::answer(std::vector<json>{kpitest::row("57", "1"), kpitest::row("58", "3")}));
     backend.on("POST", std::string(kpitest::kBase) + "KPI_DeleteTicket", kpitest::answer(nullptr, "0", "Đã xoá phiếu"));
-    auto list = listScreen(false);
+    auto list = kpiListScreen(false);
     show(list);
     waitForRequests(1);
     list->deleteData(0);
@@ -125,12 +126,12 @@ TEST_F(KpiTest, DeleteAsksThenRemovesTheRowAfterOkOfASuccess) {
 
 TEST_F(KpiTest, TicketRowsOpenTheEditorInTheModeOfTheirStatus) {
     storeUser("2");
-    backend.on("POST", kTicketList, kpitest::answer(std::vector<json>{kpitest::row("5", "5"), kpitest::row("3", "3")}));
+    backend.on("POST", kKpiTicketList, kpitest::answer(std::vector<json>{kpitest::row("5", "5"), kpitest::row("3", "3")}));
     backend.onGetPrefix(std::string(kpitest::kBase) + "KPI_GetTicketDetail/5", kpitest::answer(kpitest::ticket("5", "5")));
     backend.onGetPrefix(std::string(kpitest::kBase) + "KPI_GetTicketDetail/3", kpitest::answer(kpitest::ticket("3", "3")));
     backend.onGetPrefix(std::string(kpitest::kBase) + "KPI_OptionRes", kpitest::answer(json::array()));
     for (const auto& [text, mode] : std::vector<std::pair<std::string, std::string>>{{"KPI-5", "View"}, {"KPI-3", "update"}}) {
-        auto list = listScreen(false);
+        auto list = kpiListScreen(false);
         show(list);
         settle(0.5);
         ASSERT_TRUE(driver.selectRowWithText(text));
@@ -144,11 +145,11 @@ TEST_F(KpiTest, TicketRowsOpenTheEditorInTheModeOfTheirStatus) {
 
 TEST_F(KpiTest, RatedRowsOpenTheRatingScreenAfterTheirStoredRating) {
     storeUser("2");
-    backend.on("POST", kRatingList,
+    backend.on("POST", kKpiRatingList,
                kpitest::answer(std::vector<json>{kpitest::row("4", "4"), kpitest::row("5", "5"), kpitest::row("3", "3")}));
     backend.onGetPrefix(std::string(kpitest::kBase) + "KPI_GetTicketRatingDetail",
                         kpitest::answer(json{{"id", 4}, {"ratingReason", "Thiếu biên bản"}, {"ratingStatus", 4}}));
-    auto list = listScreen(true);
+    auto list = kpiListScreen(true);
     show(list);
     waitForRequests(1);
     ASSERT_TRUE(driver.selectRowWithText("KPI-3"));
@@ -174,10 +175,10 @@ TEST_F(KpiTest, RatedRowsOpenTheRatingScreenAfterTheirStoredRating) {
 
 TEST_F(KpiTest, FilterOfTheTicketListShowsTheDefaultsAndSendsACopyAtConfirm) {
     storeUser("2");
-    backend.on("POST", kTicketList, kpitest::answer(json::array()));
+    backend.on("POST", kKpiTicketList, kpitest::answer(json::array()));
     backend.onGetPrefix(std::string(kpitest::kBase) + "KPI_OptionRes/status",
                         kpitest::answer(kpitest::options({{"3", "Chờ đánh giá"}, {"5", "Đạt"}})));
-    auto list = listScreen(false);
+    auto list = kpiListScreen(false);
     show(list);
     waitForRequests(1);
     list->rightSideMenuButtonPressed();

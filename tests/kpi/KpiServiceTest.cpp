@@ -13,14 +13,14 @@ namespace {
 
 std::shared_ptr<ObjectProxy> kpiProxy() { return ShareData::instance()->objectProxy(); }
 
-struct Heard {
+struct KpiHeard {
     bool completion = false;
     bool error = false;
     std::string code;
     std::string message;
 };
 
-ObjectProxy::ErrorHandler errorInto(Heard& heard) {
+ObjectProxy::ErrorHandler kpiErrorInto(KpiHeard& heard) {
     return [&heard](const NSError&) { heard.error = true; };
 }
 
@@ -69,7 +69,7 @@ TEST_F(KpiTest, DeleteAndRatingSendTheIdAsTextAndTheirMessageComesBack) {
 
 TEST_F(KpiTest, CardWithNullResultGivesNoRecordWithCodeZero) {
     backend.on("GET", std::string(kpitest::kBase) + "KPI_ReportTicketStatus", kpitest::answer(nullptr));
-    Heard heard;
+    KpiHeard heard;
     std::shared_ptr<MainKPIUserModel> card = std::make_shared<MainKPIUserModel>();
     kpiProxy()->KPI_ReportTicketStatusCompletion(
         [&](const std::shared_ptr<MainKPIUserModel>& record, const std::string& code, const std::string&) {
@@ -77,7 +77,7 @@ TEST_F(KpiTest, CardWithNullResultGivesNoRecordWithCodeZero) {
             heard.code = code;
             card = record;
         },
-        errorInto(heard));
+        kpiErrorInto(heard));
     waitForRequests(1);
     EXPECT_TRUE(heard.completion);
     EXPECT_EQ(heard.code, "0");
@@ -86,9 +86,9 @@ TEST_F(KpiTest, CardWithNullResultGivesNoRecordWithCodeZero) {
 
 TEST_F(KpiTest, AnswerWithoutEnvelopeEndsInTheErrorCallback) {
     backend.onGetPrefix(std::string(kpitest::kBase) + "KPI_GetTicketDetail", FakeResponse::json(R"({"other":1})"));
-    Heard heard;
+    KpiHeard heard;
     kpiProxy()->getDetailTickitWithID(
-        "9", [&](const auto&, const std::string&, const std::string&) { heard.completion = true; }, errorInto(heard));
+        "9", [&](const auto&, const std::string&, const std::string&) { heard.completion = true; }, kpiErrorInto(heard));
     waitForRequests(1);
     EXPECT_FALSE(heard.completion);
     EXPECT_TRUE(heard.error);
