@@ -1,5 +1,6 @@
 #include "kpi/KpiScreens.h"
 
+#include "kpi/CalendarViewController.h"
 #include "kpi/FilterListTickitViewController.h"
 #include "kpi/KPIUserMainViewController.h"
 #include "kpi/ListTickitKPIController.h"
@@ -22,6 +23,8 @@ void registerKpiScreens() {
                                [] { return std::make_shared<RatingJobKPIController>(); });
     ScreenFactory::registerNib(FilterListTickitViewController::kNibName,
                                [] { return std::make_shared<FilterListTickitViewController>(); });
+    ScreenFactory::registerNib(CalendarViewController::kNibName,
+                               [] { return std::make_shared<CalendarViewController>(); });
     ScreenFactory::registerViewNib(ListTickitTableViewCell::kNibName,
                                    [] { return std::make_shared<ListTickitTableViewCell>(); });
 }

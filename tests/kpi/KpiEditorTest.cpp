@@ -16,7 +16,7 @@ namespace {
 
 const std::string kKpiOptions = std::string(kpitest::kBase) + "KPI_OptionRes/";
 
-std::shared_ptr<DetailTickitModel> editedTicket() { return ShareData::instance()->detailTickitModel(); }
+std::shared_ptr<DetailTickitModel> kpiEditedTicket() { return ShareData::instance()->detailTickitModel(); }
 
 class KpiEditorTest : public KpiTest {
 protected:
@@ -55,7 +55,7 @@ TEST_F(KpiEditorTest, CreateFillsTheFirstChoicesAndTheInitiativeMethod) {
     for (const char* mode : {"insert", "Insert_from_listtickit"}) {
         ShareData::instance()->setDetailTickitModel(std::make_shared<DetailTickitModel>());
         auto editor = openFirstStep(mode);
-        auto ticket = editedTicket();
+        auto ticket = kpiEditedTicket();
         EXPECT_EQ(editor->title(), "Tạo mới công việc");
         EXPECT_EQ(ticket->idGroup(), std::optional<std::string>("1"));
         EXPECT_EQ(ticket->idJobGroup(), std::optional<std::string>("11"));
@@ -87,7 +87,7 @@ TEST_F(KpiEditorTest, CreateFillsTheFirstChoicesAndTheInitiativeMethod) {
 TEST_F(KpiEditorTest, AnotherJobGroupReplacesTheJobOrClearsIt) {
     ShareData::instance()->setDetailTickitModel(std::make_shared<DetailTickitModel>());
     auto editor = openFirstStep("insert");
-    auto ticket = editedTicket();
+    auto ticket = kpiEditedTicket();
     auto option = [](const std::string& id, const std::string& name) {
         auto record = std::make_shared<ProjectObjRecord>();
         record->setP_ID(id);
@@ -200,7 +200,7 @@ TEST_F(KpiEditorTest, TapOnTheSliderTrackSetsTheValueWithoutStoringIt) {
         settle();
         EXPECT_EQ(slider->value(), value) << x;
     }
-    EXPECT_EQ(editedTicket()->workProgress(), 40);
+    EXPECT_EQ(kpiEditedTicket()->workProgress(), 40);
 }
 
 TEST_F(KpiEditorTest, FieldsTakeSevenCharactersAndTheNote254) {

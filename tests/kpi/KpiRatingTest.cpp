@@ -8,7 +8,7 @@ using nlohmann::json;
 
 namespace {
 
-std::shared_ptr<RatingJobKPIController> ratingOf(const std::string& id, const std::string& status,
+std::shared_ptr<RatingJobKPIController> kpiRatingOf(const std::string& id, const std::string& status,
                                                  std::shared_ptr<DetailRatingTickit> stored = nullptr) {
     auto screen = std::make_shared<RatingJobKPIController>();
     screen->setObjectHeader(ListTickitModel::pasreDataWithdict(kpitest::row(id, status, "other@operator.invalid")));
@@ -29,7 +29,7 @@ TEST_F(KpiTest, RatingBoxesFollowTheRowsStatus) {
     };
     for (const auto& c : std::vector<Case>{{"5", stored, true, "Đúng hạn"}, {"4", stored, false, "Đúng hạn"},
                                            {"3", nullptr, false, ""}}) {
-        auto screen = ratingOf("8", c.status, c.rating);
+        auto screen = kpiRatingOf("8", c.status, c.rating);
         show({std::make_shared<UIViewController>(), screen});
         EXPECT_EQ(screen->title(), "Đánh giá công việc");
         EXPECT_EQ(screen->chkOK()->isChecked(), c.ok) << c.status;
@@ -42,7 +42,7 @@ TEST_F(KpiTest, NotOkNeedsAReasonAndTheReasonIsSentTrimmed) {
     const std::string confirm = std::string(kpitest::kBase) + "KPI_ConfirmComplete";
     backend.on("POST", confirm, std::vector<FakeResponse>{kpitest::answer(nullptr, "2", "Đã đánh giá"),
                                                           kpitest::answer(nullptr, "0", "Đánh giá xong")});
-    auto screen = ratingOf("81", "3");
+    auto screen = kpiRatingOf("81", "3");
     show({std::make_shared<UIViewController>(), screen});
     screen->txtReason()->setText("   ");
     ASSERT_TRUE(driver.tap("btnRatting"));
@@ -83,7 +83,7 @@ TEST_F(KpiTest, ViewDetailMarksTheRatingScreenAsTheEditorsWayBack) {
     backend.onGetPrefix(std::string(kpitest::kBase) + "KPI_GetTicketDetail", kpitest::answer(kpitest::ticket("82", "5")));
     backend.onGetPrefix(std::string(kpitest::kBase) + "KPI_OptionRes", kpitest::answer(json::array()));
     KpiDefaults::setFlag(KpiDefaults::kViewRating, false);
-    auto screen = ratingOf("82", "5");
+    auto screen = kpiRatingOf("82", "5");
     show({std::make_shared<UIViewController>(), std::make_shared<UIViewController>(), screen});
     ASSERT_TRUE(driver.tap("btnViewDetail"));
     settle(0.8);
