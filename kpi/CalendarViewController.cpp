@@ -109,7 +109,11 @@ void CalendarViewController::calendarDidTouchDayView(CalendarManager& calendar,
     CalendarDate day = dayView->date();
     dateSelected_ = day;
     calendar.reload();
-    if (weekMode_) return;
+    if (weekMode_) {
+        // The week view only highlights the day.
+        applyWeekView();
+        return;
+    }
     if (auto content = calendarContentView_; content && !CalendarManager::isTheSameMonth(content->pageDate(), day)) {
         if (content->pageDate() < day)
             calendar.loadNextPageWithAnimation();
@@ -169,5 +173,19 @@ void CalendarViewController::didGoTodayTouch() {
 void CalendarViewController::didChangeModeTouch() {
     weekMode_ = !weekMode_;
     if (calendar_) calendar_->reload();
+    applyWeekView();
     calendarContentViewHeight_->setConstant(weekMode_ ? kWeekHeight : kMonthHeight);
+    CGRect frame = calendarContentView_->frame();
+    frame.size.height = calendarContentViewHeight_->constant();
+    calendarContentView_->setFrame(frame);
+}
+
+void CalendarViewController::applyWeekView() {
+    const auto& days = calendarContentView_->dayViews();
+    // The week of the chosen day, else of today, else the first week.
+    CalendarDate anchor = dateSelected_.value_or(todayDate_);
+    size_t week = 0;
+    for (size_t i = 0; i < days.size(); ++i)
+        if (CalendarManager::isTheSameDay(days[i]->date(), anchor)) week = i / 7;
+    for (size_t i = 0; i < days.size(); ++i) days[i]->setHidden(weekMode_ && i / 7 != week);
 }

@@ -79,6 +79,8 @@ private:
     // The day's checks for the action type; a refusal shows its message.
     bool acceptsDay(const std::string& dayText);
     void refuse(const std::string& message);
+    // In week view only the week of the chosen day (else today) shows.
+    void applyWeekView();
 
     std::weak_ptr<Kpi::CalendarDelegate> delegate_;
     std::string actionType_;

@@ -126,6 +126,16 @@ TEST_F(KpiCalendarTest, ModeSwitchSetsTheGridHeight) {
     auto calendar = open("KPI_FROM_DATE_FILTER", "");
     calendar->didChangeModeTouch();
     EXPECT_EQ(calendar->calendarContentViewHeight()->constant(), 85);
+    size_t shown = 0;
+    for (const auto& day : calendar->calendarContentView()->dayViews()) shown += day->isHidden() ? 0 : 1;
+    EXPECT_EQ(shown, 7u);
+    // A touch in week view only highlights the day.
+    for (const auto& day : calendar->calendarContentView()->dayViews()) {
+        if (day->isHidden()) continue;
+        calendar->calendar()->touchDayView(day);
+        break;
+    }
+    EXPECT_TRUE(report->reported.empty());
     calendar->didChangeModeTouch();
     EXPECT_EQ(calendar->calendarContentViewHeight()->constant(), 300);
 }
