@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/controls/FoundationScreens.h"
+#include "kpi/KpiScreens.h"
 #include "map/MapScreens.h"
 #include "notifications/NotificationServices.h"
 #include "platform/maps/GMSMapView.h"
@@ -43,6 +44,7 @@ void launchApplication() {
     registerAcceptanceScreens();
     registerContainerScreens();
     registerAgencyScreens();
+    registerKpiScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();

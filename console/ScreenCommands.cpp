@@ -201,5 +201,11 @@ void addScreenCommands(Console& console) {
     console.addCommand({"segment", "segment NAME INDEX|TITLE",
                         "choose a segment of a segmented control, by position (from 0) or title",
                         onScreen(segment)});
+    console.addCommand({"slide", "slide NAME VALUE", "drag a slider's thumb to VALUE (its value-changed action runs)",
+                        onScreen([](Console& c, const ConsoleArgs& args) {
+                            auto value = args.words.size() == 2 ? cmdline::number(args.words[1]) : std::nullopt;
+                            if (!value) return c.fail("slide: say which slider and the value, e.g. slide progress 57.8");
+                            return c.report(args, c.driver().slide(args.words[0], static_cast<float>(*value)));
+                        })});
     console.addCommand({"menu", "menu\nmenu close", "open the side menu\nclose the side menu", onScreen(menu)});
 }
