@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/controls/FoundationScreens.h"
+#include "kpi/KpiScreens.h"
 #include "map/MapScreens.h"
 #include "notifications/NotificationServices.h"
 #include "platform/maps/GMSMapView.h"
@@ -24,6 +25,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/ShellScreens.h"
 #include "star_rating/StarRatingScreens.h"
+#include "acceptance/AcceptanceScreens.h"
 
 namespace {
 
@@ -39,8 +41,10 @@ void launchApplication() {
     registerOutdoorScreens();
     registerBuildingScreens();
     registerStarRatingScreens();
+    registerAcceptanceScreens();
     registerContainerScreens();
     registerAgencyScreens();
+    registerKpiScreens();
     registerNotificationServices();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();

@@ -135,6 +135,20 @@ Outcome item(Console& console, const ConsoleArgs& args) {
     return console.report(args, console.driver().touchItem(grid, *position, pressDelete));
 }
 
+// "segment NAME INDEX|TITLE": a number chooses by position, anything else
+// by the segment's title.
+Outcome segment(Console& console, const ConsoleArgs& args) {
+    const auto& words = args.words;
+    if (words.size() < 2) return console.fail("segment: say which control and segment, e.g. segment sgm 1");
+    std::string which = words[1];
+    for (size_t i = 2; i < words.size(); ++i) which += " " + words[i];
+    if (words.size() == 2) {
+        if (auto index = cmdline::integer(words[1]); index && *index >= 0)
+            return console.report(args, console.driver().selectSegment(words[0], static_cast<NSUInteger>(*index)));
+    }
+    return console.report(args, console.driver().selectSegment(words[0], which));
+}
+
 }  // namespace
 
 void addScreenCommands(Console& console) {
@@ -149,10 +163,13 @@ void addScreenCommands(Console& console) {
                             if (name.empty()) return c.fail("tap: say what to tap, e.g. tap btn_login");
                             return c.report(args, c.driver().tap(name));
                         })});
+    auto tapBackdrop = onScreen([](Console& c, const ConsoleArgs& args) {
+        return c.report(args, c.driver().tapPopupBackground());
+    });
     console.addCommand({"beside", "beside", "tap the dimmed background beside the popup on top (it closes)",
-                        onScreen([](Console& c, const ConsoleArgs& args) {
-                            return c.report(args, c.driver().tapPopupBackground());
-                        })});
+                        tapBackdrop});
+    console.addCommand({"backdrop", "backdrop", "tap the dimmed backdrop of the popup on top, as beside does",
+                        tapBackdrop});
     console.addCommand({"type", "type NAME TEXT",
                         "replace a text field's text with TEXT, key by key (field by outlet name, accessibility "
                         "label or placeholder); a secure field's text is echoed as *",
@@ -180,6 +197,15 @@ void addScreenCommands(Console& console) {
     console.addCommand({"scrollend", "scrollend [LIST]", "scroll the list to its end (the scroll comes to rest)",
                         onScreen([](Console& c, const ConsoleArgs& args) {
                             return c.report(args, c.driver().scrollToEnd(args.text()));
+                        })});
+    console.addCommand({"segment", "segment NAME INDEX|TITLE",
+                        "choose a segment of a segmented control, by position (from 0) or title",
+                        onScreen(segment)});
+    console.addCommand({"slide", "slide NAME VALUE", "drag a slider's thumb to VALUE (its value-changed action runs)",
+                        onScreen([](Console& c, const ConsoleArgs& args) {
+                            auto value = args.words.size() == 2 ? cmdline::number(args.words[1]) : std::nullopt;
+                            if (!value) return c.fail("slide: say which slider and the value, e.g. slide progress 57.8");
+                            return c.report(args, c.driver().slide(args.words[0], static_cast<float>(*value)));
                         })});
     console.addCommand({"menu", "menu\nmenu close", "open the side menu\nclose the side menu", onScreen(menu)});
 }

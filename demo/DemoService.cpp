@@ -395,6 +395,8 @@ struct DemoService::Impl {
             return agencyPhotoUpload(request);
         if (folder == "gateway" && request.method == "POST" && path == "systemresource/api/FileManagement/Download")
             return agencyPhotoDownload(body);
+        if (folder == "gateway" && request.method == "GET" && path == "int-download/api/Map/File/GetIMG")
+            return gatewayThumbnail(target.query);
         if (folder == "files") {
             if (request.method == "POST" && path == "api/partner/getToken") return fileStorageToken(body);
             if (request.method == "POST" && path == "upload") return uploadChunk(request);
@@ -605,6 +607,16 @@ struct DemoService::Impl {
         std::string host = request.header("Host");
         std::string link = key + "|image|" + host + "/files/download/" + key;
         return jsonAnswer(storageEnvelope("0", "", json{{"link_download", link}}));
+    }
+
+    // A stored container photograph by its link ("filename"): the seed
+    // photograph named like the link's last part without its extension.
+    DemoResponse gatewayThumbnail(const std::vector<std::pair<std::string, std::string>>& query) {
+        std::string name;
+        for (const auto& [key, value] : query)
+            if (key == "filename") name = value;
+        name = fs::path(name).stem().string();
+        return download(name);
     }
 
     DemoResponse download(const std::string& key) {

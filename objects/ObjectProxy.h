@@ -48,6 +48,10 @@ class DetailAgencyModel;
 class ListAgencyMode;
 class AgencyPermissionModel;
 class UpLoadImageModel;
+class MainKPIUserModel;
+class ListTickitModel;
+class DetailTickitModel;
+class DetailRatingTickit;
 
 class ObjectProxy : public BaseProxy {
 public:

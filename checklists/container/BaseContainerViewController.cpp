@@ -18,10 +18,11 @@ std::shared_ptr<UploadQueueContainer> BaseContainerViewController::createUploadQ
 
 bool BaseContainerViewController::isFirstStepTitle(const std::string& title) const { return title == kFirstStepTitle; }
 
-void BaseContainerViewController::releaseCheckIn(const std::string&) {
+void BaseContainerViewController::releaseCheckIn(const std::string&) { releaseContainerCheckIn(weakBase()); }
+
+void BaseContainerViewController::releaseContainerCheckIn(const std::weak_ptr<BasePOPViewController>& weak) {
     auto holder = ShareData::instance()->containerProxy();
     if (holder->isActive() != "0") return;
-    auto weak = weakBase();
     ShareData::instance()->objectProxy()->UpdateStatusCheckListContainer(
         holder->globalCheckListId(),
         [](const std::optional<std::string>&, const std::string&, const std::string& message) {

@@ -26,6 +26,10 @@ public:
 
     explicit BaseContainerViewController(const std::string& nibName);
 
+    // Releases the check-in of a checklist not started (the state's
+    // globalCheckListId); a failure is shown on the screen.
+    static void releaseContainerCheckIn(const std::weak_ptr<BasePOPViewController>& screen);
+
     // The process-wide container photo queue, made once.
     static std::shared_ptr<UploadQueueContainer> createUploadQueue();
 

@@ -130,6 +130,14 @@ void PhotoSlotGrid::fill(size_t slot, const std::shared_ptr<PhotoUpload>& photo)
     arrImages_[slot] = photo->image() ? photo->image() : UIImage::imageWithData(photo->dataImage());
     arrUpload_[slot] = photo;
     reloadSlot(slot);
+    if (strategies_.changed) strategies_.changed(slot);
+}
+
+void PhotoSlotGrid::place(size_t slot, const std::shared_ptr<PhotoUpload>& photo) {
+    if (slot >= slots_.size() || !photo) return;
+    arrImages_[slot] = photo->image() ? photo->image() : UIImage::imageWithData(photo->dataImage());
+    arrUpload_[slot] = photo;
+    reloadSlot(slot);
 }
 
 void PhotoSlotGrid::deleteImage(size_t slot) {
@@ -144,6 +152,7 @@ void PhotoSlotGrid::deleteImage(size_t slot) {
     else
         update();
     reloadSlot(slot);
+    if (strategies_.changed) strategies_.changed(slot);
 }
 
 // ==== Restoring stored photographs ====================================================
@@ -304,7 +313,11 @@ void PhotoSlotGrid::didSelectItemAtIndexPath(const std::shared_ptr<UICollectionV
     if (!host) return;
     size_t slot = static_cast<size_t>(indexPath.row);
     if (!isFilled(slot)) {
-        VeveHelper::showAlertActionCamera(host);
+        if (strategies_.cameraOnly)
+            VeveHelper::showImagePickerCamera(host, std::dynamic_pointer_cast<UIImagePickerControllerDelegate>(host),
+                                              true);
+        else
+            VeveHelper::showAlertActionCamera(host);
         return;
     }
     auto viewer = ShowImageViewController::initWithNibName("ShowImageViewController", nullptr, arrImages_[slot]);

@@ -137,6 +137,7 @@ const std::vector<std::string>& Settings::knownKeys() {
         socketTrackingKey,      socketTrackingHeader,     answerSizeLimitBytes,     requestDeadlineSeconds,
         // The agency screens' branch-list service and gateway credential.
         "agencyBranchListBaseUrl", "agencyGatewayCredential",
+        acceptanceGatewayCredential,
     };
     return keys;
 }
