@@ -32,6 +32,10 @@ protected:
         registerPlottingScreens();
         LocationSimulator::setReverseGeocodeAnswer({placemark(true)});
         NSUserDefaults::standardUserDefaults().removeObjectForKey("radius_value");
+        // The pole form asks the file storage for its token when it opens.
+        Settings::set(SettingKey::fileStorageBaseUrl, backend.baseUrl() + "/files");
+        backend.on("POST", "/files/api/partner/getToken",
+                   FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"Token": "tok-1"})")));
         // The lists the pole form and the project filter load when shown.
         answer("PowerPole_GetTypeList", "0", "", R"J([{"id": "1", "name": "Một"}])J");
         answer("GetBranchList", "0", "", R"J([{"ID": "4", "BranchName": "CN Cầu Giấy"}])J");
@@ -66,6 +70,10 @@ protected:
         ASSERT_TRUE(screen->epConfirmBtn());
         screen->getPoleWithLocation();
         waitUntil([&] { return !screen->plotting().arrListElectricPoleLoadNear.empty() || driver.topAlert(); });
+        // The markers, and for a new pole the sheet with its form's lists,
+        // follow the answer.
+        waitUntil([&] { return !poleMarkers(screen).empty() || driver.topAlert(); });
+        waitUntil([] { return ProgressHUD::visibleHUDs().empty(); });
         UIDriver::settle();
     }
     static std::vector<std::shared_ptr<GMSMarker>> poleMarkers(const std::shared_ptr<SearchViewController>& screen) {
@@ -129,6 +137,7 @@ TEST_F(PlottingMapTest, ARefusedPoleLoadShowsItsMessageAndEndsTheLoading) {
     answerPost("PowerPole_LoadNearBy", "2", "Không lấy được danh sách trụ.", "null");
     auto screen = poleMode(10);
     confirmPlace(screen);
+    waitUntil([&] { return driver.topAlert().has_value(); });
     auto alert = alertAfterSettling();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message, "Không lấy được danh sách trụ.");
@@ -185,7 +194,9 @@ TEST_F(PlottingMapTest, InANewPoleATappedPoleBecomesThePoleAheadAndATapAgainClea
     confirmPlace(screen);
     auto form = screen->plotting().electricPoleInformationVC;
     ASSERT_TRUE(form);
-    ASSERT_TRUE(driver.tapMarker("T02"));
+    auto tapped = driver.tapMarker("T02");
+    ASSERT_TRUE(tapped) << tapped.message;
+    waitUntil([&] { return driver.topAlert().has_value(); });
     auto alert = alertAfterSettling();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message, "Bạn có muốn chọn trụ T02 làm trụ phía trước không?");
@@ -233,6 +244,7 @@ TEST_F(PlottingMapTest, TheSheetTogglesOnATapAndADragEndingBelowHalfClosesIt) {
     EXPECT_TRUE(screen->navigationController()->isNavigationBarHidden());
 
     ASSERT_TRUE(driver.tap("timeLineView"));
+    waitUntil([&] { return p.timeLineView->frame().origin.y > V / 2; });
     EXPECT_GT(p.timeLineView->frame().origin.y, V / 2);
     EXPECT_TRUE(p.uploadButton->isHidden());
     EXPECT_FALSE(screen->navigationController()->isNavigationBarHidden());
@@ -304,6 +316,7 @@ TEST_F(PlottingMapTest, ADetailAnsweredWithAnotherCodeShowsItsMessageAndOpensNot
     confirmPlace(screen);
     ASSERT_TRUE(driver.tapMarker("T01"));
     waitUntil([&] { return driver.topAlert().has_value(); });
+    waitUntil([&] { return driver.topAlert().has_value(); });
     auto alert = alertAfterSettling();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message, "Trụ không tồn tại.");
@@ -324,6 +337,7 @@ TEST_F(PlottingMapTest, ASecondPoleDraggedWhileOneIsOpenAsksAndHuyPutsItBack) {
     EXPECT_EQ(form->latLong_marked(), "(21.01600000000000, 105.79900000000001)") << "the new position, as %.14f writes it";
 
     ASSERT_TRUE(driver.dragMarker("T02", {21.0170, 105.8000}));
+    waitUntil([&] { return driver.topAlert().has_value(); });
     auto alert = alertAfterSettling();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message, "Bạn chưa lưu thông tin trụ T01 bạn có muốn xem thông tin trụ T02 không ?");
@@ -347,6 +361,7 @@ TEST_F(PlottingMapTest, ConfirmingWithoutChoicesAsksForThemAndOpensTheFilter) {
     UIDriver::settle();
     ASSERT_TRUE(screen->confirmBtn());
     screen->confirmMethod();
+    waitUntil([&] { return driver.topAlert().has_value(); });
     auto alert = alertAfterSettling();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message, "Bạn vui lòng Chọn đủ thông tin !");
@@ -452,6 +467,7 @@ TEST_F(PlottingMapTest, AProjectWithoutPointsSaysSo) {
     auto screen = open(9);
     UIDriver::settle();
     screen->getProjectObjectListSetCamera("41", "Dự án A");
+    waitUntil([&] { return driver.topAlert().has_value(); });
     waitUntil([&] { return driver.topAlert().has_value(); });
     auto alert = alertAfterSettling();
     ASSERT_TRUE(alert);
