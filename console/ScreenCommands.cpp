@@ -182,4 +182,10 @@ void addScreenCommands(Console& console) {
                             return c.report(args, c.driver().scrollToEnd(args.text()));
                         })});
     console.addCommand({"menu", "menu\nmenu close", "open the side menu\nclose the side menu", onScreen(menu)});
+    console.addCommand({"swipe", "swipe TEXT", "swipe the first table row that shows TEXT and confirm its delete",
+                        onScreen([](Console& c, const ConsoleArgs& args) {
+                            std::string text = args.text();
+                            if (text.empty()) return c.fail("swipe: say which row, e.g. swipe Router");
+                            return c.report(args, c.driver().deleteRowWithText(text));
+                        })});
 }

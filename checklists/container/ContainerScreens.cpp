@@ -1,9 +1,24 @@
 #include "checklists/container/ContainerScreens.h"
 
+#include "checklists/container/AddThietBiViewController.h"
+#include "checklists/container/ContainerStep11ViewController.h"
+#include "checklists/container/ContainerStep9ViewController.h"
+#include "checklists/container/ContainerSteps.h"
 #include "checklists/container/MainContainerViewController.h"
 #include "platform/ui/ScreenFactory.h"
 
 void registerContainerScreens() {
     ScreenFactory::registerNib(MainContainerViewController::kNibName,
                                [] { return std::make_shared<MainContainerViewController>(); });
+    ScreenFactory::registerNib(ContainerStep7ViewController::kNibName,
+                               [] { return std::make_shared<ContainerStep7ViewController>(); });
+    ScreenFactory::registerNib(ContainerStep9ViewController::kNibName,
+                               [] { return std::make_shared<ContainerStep9ViewController>(); });
+    ScreenFactory::registerNib(ContainerStep10ViewController::kNibName,
+                               [] { return std::make_shared<ContainerStep10ViewController>(); });
+    ScreenFactory::registerNib(ContainerStep11ViewController::kNibName,
+                               [] { return std::make_shared<ContainerStep11ViewController>(); });
+    ScreenFactory::registerNib(AddThietBiViewController::kNibName,
+                               [] { return std::make_shared<AddThietBiViewController>(); });
+    ScreenFactory::registerViewNib(ThietBiCell::kNibName, [] { return std::make_shared<ThietBiCell>(); });
 }

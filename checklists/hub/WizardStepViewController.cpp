@@ -179,8 +179,8 @@ void WizardStepViewController::loadView() {
     }
     y = layoutExtraControls(container, y, width);
     txt_note_ = std::make_shared<UITextField>(CGRectMake(15, y, width - 30, 60));
-    txt_note_->setOutletName("txt_note");
-    txt_note_->setPlaceholder("Đề xuất - ghi chú");
+    txt_note_->setOutletName(definition_.screen.noteOutlet);
+    txt_note_->setPlaceholder(definition_.screen.notePlaceholder);
     container->addSubview(txt_note_);
     y += 70;
     auto layout = std::make_shared<UICollectionViewFlowLayout>();
@@ -209,27 +209,8 @@ void WizardStepViewController::viewDidLoad() {
     tap->setDelegate(std::static_pointer_cast<UIGestureRecognizerDelegate>(weak.lock()));
     view()->addGestureRecognizer(tap);
 
-    PhotoSlotGrid::Strategies strategies;
-    strategies.nameData = [weak] {
-        auto self = weak.lock();
-        return self ? self->imgName() : std::string();
-    };
-    strategies.stampText = [weak] {
-        auto self = weak.lock();
-        return self ? self->holder()->checkListName() : std::string();
-    };
-    strategies.stampLocation = [weak] {
-        auto self = weak.lock();
-        return self ? self->deviceLocation() : std::string();
-    };
-    strategies.lookup = [weak](const std::shared_ptr<ImageResult>& photo,
-                               std::function<void(std::optional<std::string>)> completion) {
-        auto self = weak.lock();
-        if (!self) return completion(std::nullopt);
-        self->getFileByKey(photo, [photo, completion](bool found) {
-            completion(found ? std::optional<std::string>("http://" + photo->imgLinkDownload()) : std::nullopt);
-        });
-    };
+    PhotoSlotGrid::Strategies strategies = definition_.gridStrategies ? definition_.gridStrategies(*this)
+                                                                      : defaultGridStrategies();
     strategies.extraCellHeight = definition_.extraCellHeight;
     strategies.captionFontSize = definition_.screen.captionFontSize;
     grid_ = std::make_shared<PhotoSlotGrid>(
@@ -286,6 +267,32 @@ void WizardStepViewController::viewDidLoad() {
         view()->setNeedsLayout();
         view()->layoutIfNeeded();
     }
+}
+
+PhotoSlotGrid::Strategies WizardStepViewController::defaultGridStrategies() {
+    auto weak = weakStep();
+    PhotoSlotGrid::Strategies strategies;
+    strategies.nameData = [weak] {
+        auto self = weak.lock();
+        return self ? self->imgName() : std::string();
+    };
+    strategies.stampText = [weak] {
+        auto self = weak.lock();
+        return self ? self->holder()->checkListName() : std::string();
+    };
+    strategies.stampLocation = [weak] {
+        auto self = weak.lock();
+        return self ? self->deviceLocation() : std::string();
+    };
+    strategies.lookup = [weak](const std::shared_ptr<ImageResult>& photo,
+                               std::function<void(std::optional<std::string>)> completion) {
+        auto self = weak.lock();
+        if (!self) return completion(std::nullopt);
+        self->getFileByKey(photo, [photo, completion](bool found) {
+            completion(found ? std::optional<std::string>("http://" + photo->imgLinkDownload()) : std::nullopt);
+        });
+    };
+    return strategies;
 }
 
 WizardStepViewController::~WizardStepViewController() { deregisterFromKeyboardNotifications(); }

@@ -131,6 +131,9 @@ struct StepScreenVariant {
     CGFloat captionFontSize = 16;
     // The last steps have no "next".
     bool hasNext = true;
+    // The note field's outlet name and placeholder.
+    std::string noteOutlet = "txt_note";
+    std::string notePlaceholder = "Đề xuất - ghi chú";
     // The library picker closes also when it finishes without a photo.
     bool libraryPickerAlwaysCloses = false;
 };
@@ -163,6 +166,9 @@ struct StepDefinition {
     float extraCellHeight = 0;
     StepScreenVariant screen;
     std::optional<StepSection> section;
+    // How the step's grid names, stamps and shows its photographs; by
+    // default the file-storage names and links of the POP-type wizards.
+    std::function<PhotoSlotGrid::Strategies(WizardStepViewController& step)> gridStrategies;
 };
 
 // One row of battery readings: two batteries captioned "Accu %d", each
@@ -284,6 +290,8 @@ private:
     std::weak_ptr<WizardStepViewController> weakStep() { return sharedAs<WizardStepViewController>(); }
     // The record's note field (the table's "ghiChu").
     std::string noteField() const;
+    // The POP-type wizards' naming, stamping and stored-photo lookup.
+    PhotoSlotGrid::Strategies defaultGridStrategies();
 
     std::string nibName_;
     StepDefinition definition_;

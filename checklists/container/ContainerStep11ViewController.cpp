@@ -1,0 +1,50 @@
+#include "checklists/container/ContainerStep11ViewController.h"
+
+#include "checklists/container/BaseContainerViewController.h"
+#include "checklists/container/ContainerSteps.h"
+#include "checklists/container/UploadQueueContainer.h"
+#include "checklists/hub/ChecklistCodec.h"
+#include "checklists/hub/ChecklistHolder.h"
+#include "foundation/registries/ShareData.h"
+
+namespace {
+
+FinalStepStyle containerFinalStyle() {
+    FinalStepStyle style;
+    style.typeChecklist = "Container";
+    style.sendOutlet = "uploadLuonBtn";
+    style.sendTitle = "Upload luôn";
+    style.keepOutlet = "uploadSauBtn";
+    style.keepTitle = "Upload sau";
+    return style;
+}
+
+}  // namespace
+
+ContainerStep11ViewController::ContainerStep11ViewController()
+    : FinalStepViewController(kNibName, ContainerSteps::definition(11), containerFinalStyle()),
+      uploadQueue_(BaseContainerViewController::createUploadQueue()) {}
+
+bool ContainerStep11ViewController::isResumed() const { return ShareData::instance()->isContainerActive(); }
+
+void ContainerStep11ViewController::initArrUrl() {
+    auto run = holder();
+    ChecklistCodec::of(*run).queuePhotos(*run, uploadQueue_->arrayUploadQueue());
+}
+
+ChecklistSubmitter::Parameters ContainerStep11ViewController::sendParameters() {
+    auto parameters = BaseContainerViewController::containerSendParameters(holder());
+    std::weak_ptr<ContainerStep11ViewController> weak = sharedAs<ContainerStep11ViewController>();
+    parameters.document = [weak] {
+        auto self = weak.lock();
+        return self ? self->createJSON() : std::string();
+    };
+    parameters.sending = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->showLoading();
+        // The step's last state goes with the run.
+        self->saveData();
+    };
+    return parameters;
+}

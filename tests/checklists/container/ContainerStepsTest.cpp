@@ -1,0 +1,354 @@
+// The container steps 7, 9 and 10 and the device entry of step 9: the checks
+// of "next" in screen order with their messages, the number fields'
+// normalising, the records written and read back, the device list (popup,
+// delete by button and by swipe, table height, restore).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "checklists/container/AddThietBiViewController.h"
+#include "checklists/container/ContainerProxy.h"
+#include "checklists/container/ContainerStep9ViewController.h"
+#include "checklists/container/ContainerSteps.h"
+#include "checklists/hub/ChecklistCodec.h"
+#include "foundation/controls/FoundationScreens.h"
+#include "foundation/photos/PhotoRecords.h"
+#include "foundation/registries/ShareData.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/media/MediaAccess.h"
+#include "platform/ui/ScreenFactory.h"
+#include "tests/checklists/container/ContainerTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+using nlohmann::json;
+
+namespace {
+
+// Where step 7's "next" goes until step 8 is part of the test.
+class StepsNextStandIn : public UIViewController {
+public:
+    std::string screenName() const override { return "ContainerStep8ViewController"; }
+};
+
+std::shared_ptr<PhotoUpload> stepsPhoto(const std::string& name) {
+    auto photo = std::make_shared<PhotoUpload>();
+    photo->setName(name);
+    std::vector<uint8_t> rgba(8 * 8 * 4, 120);
+    photo->setImage(UIImage::imageWithRGBA(8, 8, rgba));
+    photo->setDataImage(std::vector<uint8_t>(6, 7));
+    photo->setSize(6);
+    return photo;
+}
+
+class ContainerStepsTest : public ContainerListTest {
+protected:
+    void SetUp() override {
+        ContainerListTest::SetUp();
+        registerFoundationScreens();
+        ScreenFactory::registerNib("ContainerStep8ViewController", [] { return std::make_shared<StepsNextStandIn>(); });
+        state()->setCheckListId("CT8");
+        state()->setCheckListName("CT_A");
+        state()->clearAllData();
+        MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
+        MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
+    }
+
+    static std::shared_ptr<ContainerProxy> state() { return ShareData::instance()->containerProxy(); }
+
+    template <class Screen>
+    std::shared_ptr<Screen> open() {
+        openList();
+        auto screen = std::make_shared<Screen>();
+        navigation->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
+
+    // Fills the first `count` photo slots.
+    static void fillSlots(WizardStepViewController& step, size_t count) {
+        for (size_t slot = 0; slot < count; ++slot)
+            step.grid()->fill(slot, stepsPhoto("p" + std::to_string(slot)));
+    }
+    static void fillSlots(WizardStepViewController& step, const std::vector<size_t>& slots) {
+        for (size_t slot : slots) step.grid()->fill(slot, stepsPhoto("p" + std::to_string(slot)));
+    }
+
+    // Presses "next"; the alert's message ("" when none), closed.
+    std::string pressNext(WizardStepViewController& step) {
+        step.nextButtonPressed();
+        settle();
+        auto alert = driver.topAlert();
+        if (!alert) return "";
+        EXPECT_EQ(alert->title, "Thông Báo");
+        driver.pressAlertButton("OK");
+        settle();
+        return alert->message;
+    }
+
+    static void setTexts(WizardStepViewController& step, const std::vector<std::pair<std::string, std::string>>& texts) {
+        for (const auto& [outlet, text] : texts) step.fieldNamed(outlet)->setText(text);
+    }
+};
+
+// ==== Step 7 ==========================================================================
+
+TEST_F(ContainerStepsTest, StepSevenChecksTheTemperatureBeforeThePhotosAndLeavesTheLastSlotOptional) {
+    const std::string empty = "Vui lòng nhập giá trị cho Nhiệt độ trên LCD!";
+    const std::string invalid = "Vui lòng nhập giá trị hợp lệ cho Nhiệt độ trên LCD!";
+    const std::string photos = "Vui lòng cập nhật các ảnh cần thiết";
+    struct Case {
+        std::string temperature;
+        std::vector<size_t> slots;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"", {}, empty},          {"25.", {0, 1, 2}, invalid}, {"abc", {0, 1, 2}, invalid},
+        {"   ", {0, 1, 2}, invalid}, {"25", {0, 1}, photos},  {"25", {0, 1, 3}, photos},
+        {"-3", {0, 1, 2}, ""},    {"25.5", {0, 1, 2}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("temperature \"" + c.temperature + "\"");
+        auto step = std::make_shared<ContainerStep7ViewController>();
+        if (!navigation) openList();
+        navigation->popToRootViewControllerAnimated(false);
+        navigation->pushViewController(step, false);
+        settle();
+        step->fieldNamed("nhietDoTrenLCDTxt")->setText(c.temperature);
+        fillSlots(*step, c.slots);
+        EXPECT_EQ(pressNext(*step), c.message);
+        EXPECT_EQ(topScreen(), c.message.empty() ? "ContainerStep8ViewController" : "ContainerStep7ViewController");
+        EXPECT_EQ(step->nextButton()->isEnabled(), !c.message.empty());
+    }
+}
+
+TEST_F(ContainerStepsTest, NumberFieldsTurnACommaIntoAPointWhileTyping) {
+    auto step = open<ContainerStep7ViewController>();
+    EXPECT_EQ(step->title(), "Bước bảo trì 7");
+    ASSERT_TRUE(driver.typeText("nhietDoTrenLCDTxt", "25,5"));
+    EXPECT_EQ(step->fieldNamed("nhietDoTrenLCDTxt")->text(), "25.5");
+    ASSERT_TRUE(driver.replaceText("nhietDoTrenLCDTxt", ""));
+    ASSERT_TRUE(driver.typeText("nhietDoTrenLCDTxt", ".5"));
+    EXPECT_EQ(step->fieldNamed("nhietDoTrenLCDTxt")->text(), "0.5");
+}
+
+TEST_F(ContainerStepsTest, StepSevenSavesItsFormAfterThePushAndShowsTheRecordWhenOpened) {
+    auto record = state()->cst7Record();
+    record->setCst7_ttccb("1");
+    record->setCst7_thdl("1");
+    record->setCst7_ndtLCD("24");
+    record->setCst7_gc("Cảm biến cửa lỏng");
+    auto step = open<ContainerStep7ViewController>();
+    EXPECT_TRUE(step->switchNamed("tinhTrangCacCamBienChk")->isOn());
+    EXPECT_TRUE(step->switchNamed("tinHieuDienLuoiChk")->isOn());
+    EXPECT_FALSE(step->switchNamed("portGiamSatChk")->isOn()) << "an empty record value shows off";
+    EXPECT_EQ(step->fieldNamed("nhietDoTrenLCDTxt")->text(), "24");
+    EXPECT_EQ(step->txt_note()->text(), "Cảm biến cửa lỏng");
+    EXPECT_EQ(step->txt_note()->outletName(), "ghiChuTxt");
+
+    step->switchNamed("tinhTrangCacCamBienChk")->setOn(false, false);
+    step->switchNamed("portGiamSatChk")->setOn(true, false);
+    fillSlots(*step, 3);
+    ASSERT_EQ(pressNext(*step), "");
+    EXPECT_EQ(record->cst7_ttccb(), "0");
+    EXPECT_EQ(record->cst7_portgs(), "1");
+    EXPECT_EQ(record->cst7_dkqDC(), "0");
+    EXPECT_EQ(record->cst7_ndtLCD(), "24");
+    ASSERT_EQ(record->cst7_urlImage().size(), 3u);
+    EXPECT_EQ(record->cst7_urlImage()[2]->label(), "imgCamBienCua");
+    auto next = step->containerStep8ViewController();
+    ASSERT_TRUE(next);
+
+    // Back and next again: the same next screen.
+    ASSERT_TRUE(driver.tapBackButton());
+    settle();
+    ASSERT_EQ(pressNext(*step), "");
+    EXPECT_EQ(step->containerStep8ViewController(), next);
+}
+
+// ==== Step 9 and the device entry ============================================================
+
+TEST_F(ContainerStepsTest, StepNineChecksItsFieldsInScreenOrder) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> texts;
+        size_t slots;
+        std::string message;
+    };
+    const std::vector<std::pair<std::string, std::string>> valid = {{"soLuongThietBiTruyenDanTxt", "2.5"},
+                                                                    {"tenThietBiTruyenDanTxt", "ATN 910"},
+                                                                    {"nhietDoTrenLCDTxt", "30"},
+                                                                    {"tenSwitchGiamSatTxt", "x"}};
+    auto with = [&](const std::string& outlet, const std::string& text) {
+        auto texts = valid;
+        for (auto& entry : texts)
+            if (entry.first == outlet) entry.second = text;
+        return texts;
+    };
+    const std::vector<Case> cases = {
+        {{{"tenThietBiTruyenDanTxt", "A"}, {"nhietDoTrenLCDTxt", "1"}, {"tenSwitchGiamSatTxt", "S"}},
+         3,
+         "Vui lòng nhập giá trị cho Số lượng thiết bị truyền dẫn!"},
+        {with("soLuongThietBiTruyenDanTxt", "2."), 3, "Vui lòng nhập giá trị hợp lệ cho Số lượng thiết bị truyền dẫn!"},
+        {with("tenThietBiTruyenDanTxt", ""), 3, "Vui lòng nhập giá trị cho Tên thiết bị truyền dẫn!"},
+        {with("tenThietBiTruyenDanTxt", "   "), 3, "Vui lòng nhập giá trị hợp lệ cho Tên thiết bị truyền dẫn!"},
+        {with("nhietDoTrenLCDTxt", "3a"), 3, "Vui lòng nhập giá trị hợp lệ cho Nhiệt độ trên LCD!"},
+        {with("tenSwitchGiamSatTxt", " "), 0, "Vui lòng nhập giá trị hợp lệ cho Tên switch giám sát!"},
+        {valid, 2, "Vui lòng cập nhật các ảnh cần thiết"},
+        {valid, 3, ""},
+    };
+    openList();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        navigation->popToRootViewControllerAnimated(false);
+        auto step = std::make_shared<ContainerStep9ViewController>();
+        navigation->pushViewController(step, false);
+        settle();
+        setTexts(*step, c.texts);
+        fillSlots(*step, c.slots);
+        EXPECT_EQ(pressNext(*step), c.message);
+    }
+    EXPECT_EQ(topScreen(), "ContainerStep10ViewController");
+}
+
+TEST_F(ContainerStepsTest, TheDeviceEntryRefusesAMissingTextAndHandsOverWhatWasTyped) {
+    auto step = open<ContainerStep9ViewController>();
+    EXPECT_EQ(step->heightThietBiTbl()->constant(), 0);
+    struct Case {
+        std::string name, quantity, message;
+    };
+    const std::vector<Case> refused = {{"", "", "Vui lòng nhập Tên thiết bị và Số lượng!"},
+                                       {"", "2", "Vui lòng nhập Tên thiết bị!"},
+                                       {"Router", "", "Vui lòng nhập Số lượng!"}};
+    ASSERT_TRUE(driver.tap("addThietBiBtn"));
+    settle();
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.message);
+        ASSERT_TRUE(driver.replaceText("tenTbTxt", c.name));
+        ASSERT_TRUE(driver.replaceText("soLuongTxt", c.quantity));
+        ASSERT_TRUE(driver.tap("saveThietBiBtn"));
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title, "Thông Báo");
+        EXPECT_EQ(alert->message, c.message);
+        driver.pressAlertButton("OK");
+        settle();
+        EXPECT_FALSE(step->arrThietbi().has_value());
+    }
+    // A blank name and a quantity with decimals are taken as typed.
+    ASSERT_TRUE(driver.replaceText("tenTbTxt", " "));
+    ASSERT_TRUE(driver.replaceText("soLuongTxt", "2.5"));
+    ASSERT_TRUE(driver.tap("saveThietBiBtn"));
+    settle();
+    ASSERT_TRUE(step->arrThietbi().has_value());
+    ASSERT_EQ(step->arrThietbi()->size(), 1u);
+    EXPECT_EQ(step->arrThietbi()->at(0)->tentb(), " ");
+    EXPECT_EQ(step->arrThietbi()->at(0)->soluong(), "2.5");
+    EXPECT_EQ(step->heightThietBiTbl()->constant(), 60);
+    EXPECT_EQ(step->thietBiTbl()->numberOfRowsInSection(0), 1);
+
+    // Closing with both texts typed adds nothing.
+    ASSERT_TRUE(driver.tap("addThietBiBtn"));
+    settle();
+    ASSERT_TRUE(driver.replaceText("tenTbTxt", "Switch"));
+    ASSERT_TRUE(driver.replaceText("soLuongTxt", "1"));
+    ASSERT_TRUE(driver.tap("closeAddThietBiBtn"));
+    settle();
+    EXPECT_EQ(step->arrThietbi()->size(), 1u);
+}
+
+TEST_F(ContainerStepsTest, DevicesAreDeletedByButtonAndBySwipeAndTheTableKeepsItsHeight) {
+    auto step = open<ContainerStep9ViewController>();
+    for (const char* name : {"Router", "Switch", "ODF"}) {
+        auto device = std::make_shared<ThietBiRecord>();
+        device->setTentb(name);
+        device->setSoluong("1");
+        step->ClosePopupAddThietBi(device);
+    }
+    settle();
+    EXPECT_EQ(step->heightThietBiTbl()->constant(), 60);
+    auto table = step->thietBiTbl();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 3);
+    auto cell = std::dynamic_pointer_cast<ThietBiCell>(table->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->tenTbLbl()->text(), "Switch");
+    cell->deleteBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_EQ(step->arrThietbi()->size(), 2u);
+    EXPECT_EQ(step->arrThietbi()->at(1)->tentb(), "ODF");
+    ASSERT_TRUE(table->simulateCommitDelete({0, 0}));
+    ASSERT_EQ(step->arrThietbi()->size(), 1u);
+    EXPECT_EQ(step->arrThietbi()->at(0)->tentb(), "ODF");
+    ASSERT_TRUE(table->simulateCommitDelete({0, 0}));
+    EXPECT_EQ(table->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(step->heightThietBiTbl()->constant(), 60) << "a delete does not size the table";
+}
+
+TEST_F(ContainerStepsTest, StoredDevicesComeBackInOrderAndAreSavedAsDevices) {
+    ChecklistCodec::of(*state()).readDetail(
+        *state(), json{{"step9", {{"thietBiKhac", json::array({{{"name", "Router"}, {"value", "2"}},
+                                                                {{"name", "Switch"}, {"value", 3}}})}}}});
+    auto step = open<ContainerStep9ViewController>();
+    ASSERT_TRUE(step->arrThietbi().has_value());
+    ASSERT_EQ(step->arrThietbi()->size(), 2u);
+    EXPECT_EQ(step->arrThietbi()->at(0)->tentb(), "Router");
+    EXPECT_EQ(step->arrThietbi()->at(1)->soluong(), "3");
+    EXPECT_EQ(step->heightThietBiTbl()->constant(), 60);
+
+    setTexts(*step, {{"soLuongThietBiTruyenDanTxt", "1"},
+                     {"tenThietBiTruyenDanTxt", "ATN"},
+                     {"nhietDoTrenLCDTxt", "30"},
+                     {"tenSwitchGiamSatTxt", "SW"}});
+    fillSlots(*step, 3);
+    ASSERT_EQ(pressNext(*step), "");
+    json steps = json::parse(json::parse(ChecklistCodec::of(*state()).uploadBody(*state(), ""))
+                                 .at("checkListData")
+                                 .get<std::string>());
+    EXPECT_EQ(steps.at("step9").at("thietBiKhac"),
+              json::array({{{"name", "Router"}, {"value", "2"}}, {{"name", "Switch"}, {"value", "3"}}}));
+    EXPECT_EQ(steps.at("step9").at("tenSwithGS"), "SW");
+}
+
+// ==== Step 10 ===========================================================================================
+
+TEST_F(ContainerStepsTest, StepTenReportsTheFirstFailingFieldFirst) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> texts;
+        size_t slots;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{{"soLuongTuRackTxt", "2"}, {"RLanTruyenTxt", ""}, {"RCongTacTxt", "1"}, {"soLuongODFTxt", "1."}},
+         0,
+         "Vui lòng nhập giá trị cho R lan truyền!"},
+        {{{"soLuongTuRackTxt", "12."}, {"RLanTruyenTxt", ""}}, 0, "Vui lòng nhập giá trị hợp lệ cho Số lượng tủ rack!"},
+        {{{"soLuongTuRackTxt", "2.5"}, {"RLanTruyenTxt", "0.5"}, {"RCongTacTxt", "1"}, {"soLuongODFTxt", "abc"}},
+         4,
+         "Vui lòng nhập giá trị hợp lệ cho Số lượng ODF!"},
+        {{{"soLuongTuRackTxt", "2"}, {"RLanTruyenTxt", "0.5"}, {"RCongTacTxt", "1"}, {"soLuongODFTxt", "3"}},
+         3,
+         "Vui lòng cập nhật các ảnh cần thiết"},
+        {{{"soLuongTuRackTxt", "2"}, {"RLanTruyenTxt", "0.5"}, {"RCongTacTxt", "1"}, {"soLuongODFTxt", "3"}},
+         4,
+         ""},
+    };
+    openList();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        navigation->popToRootViewControllerAnimated(false);
+        auto step = std::make_shared<ContainerStep10ViewController>();
+        navigation->pushViewController(step, false);
+        settle();
+        setTexts(*step, c.texts);
+        fillSlots(*step, c.slots);
+        EXPECT_EQ(pressNext(*step), c.message);
+    }
+    EXPECT_EQ(topScreen(), "ContainerStep11ViewController");
+    auto record = state()->cst10Record();
+    EXPECT_EQ(record->cst10_Rlt(), "0.5");
+    EXPECT_EQ(record->cst10_slODF(), "3");
+    EXPECT_EQ(record->cst10_nODF(), "0") << "a fresh record shows every switch off";
+    EXPECT_EQ(record->cst10_urlImage().size(), 4u);
+}
+
+}  // namespace
