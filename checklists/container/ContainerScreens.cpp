@@ -2,6 +2,8 @@
 
 #include "checklists/container/AddThietBiViewController.h"
 #include "checklists/container/ContainerStep11ViewController.h"
+#include "checklists/container/ContainerStep6ViewController.h"
+#include "checklists/container/ContainerStep8ViewController.h"
 #include "checklists/container/ContainerStep9ViewController.h"
 #include "checklists/container/ContainerSteps.h"
 #include "checklists/container/MainContainerViewController.h"
@@ -10,6 +12,10 @@
 void registerContainerScreens() {
     ScreenFactory::registerNib(MainContainerViewController::kNibName,
                                [] { return std::make_shared<MainContainerViewController>(); });
+    ScreenFactory::registerNib(ContainerStep6ViewController::kNibName,
+                               [] { return std::make_shared<ContainerStep6ViewController>(); });
+    ScreenFactory::registerNib(ContainerStep8ViewController::kNibName,
+                               [] { return std::make_shared<ContainerStep8ViewController>(); });
     ScreenFactory::registerNib(ContainerStep7ViewController::kNibName,
                                [] { return std::make_shared<ContainerStep7ViewController>(); });
     ScreenFactory::registerNib(ContainerStep9ViewController::kNibName,

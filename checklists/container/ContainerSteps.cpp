@@ -4,6 +4,8 @@
 #include "checklists/container/ContainerPhotoSlots.h"
 #include "checklists/container/ContainerProxy.h"
 #include "foundation/registries/ShareData.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
 
 namespace {
@@ -40,6 +42,57 @@ StepDefinition containerBase(int step, std::string nextNib) {
                 return self ? self->deviceLocation() : std::string();
             });
     };
+    return d;
+}
+
+StepDefinition generator() {
+    StepDefinition d = containerBase(6, "ContainerStep7ViewController");
+    d.switches = {{"mucAxitTrongAccuDeMayChk", "cst6_mataccudm", "Mức axit trong accu đề máy"},
+                  {"mucNhotChk", "cst6_mn", "Mức nhớt"},
+                  {"jackCamBoDieuKhienChk", "cst6_jackcbdk", "Jack cắm bộ điều khiển"},
+                  {"diemDauNoiInputOutputChk", "cst6_ddninputoutput", "Điểm đấu nối input, output"},
+                  {"veSinhMayPhatChk", "cst6_vsmp", "Vệ sinh máy phát"},
+                  {"dayDongLucDieuKhienChk", "cst6_ddldk", "Dây động lực, điều khiển"},
+                  {"cuaPhongMPChk", "cst6_cpMP", "Cửa phòng MP"},
+                  {"thoatKhoiThoatNhietChk", "cst6_tktn", "Thoát khói, thoát nhiệt"},
+                  {"binhChuaChayChk", "cst6_bcc", "Bình chữa cháy"},
+                  {"bienBaoChk", "cst6_bb", "Biển báo"},
+                  {"veSinhPhongMP", "cst6_vspMP", "Vệ sinh phòng MP"}};
+    d.fields = {ContainerSteps::numberField("congSuatMayPhatTxt", "cst6_csmp", "Công suất máy phát"),
+                ContainerSteps::numberField("dienApAccuDeMayTxt", "cst6_daaccudm", "Điện áp Accu đề máy"),
+                ContainerSteps::numberField("phanTramNhienLieuTxt", "cst6_ptnl", "Phần trăm nhiên liệu"),
+                ContainerSteps::numberField("soGioMayDaChayTxt", "cst6_sgmdc", "Số giờ máy đã chạy"),
+                ContainerSteps::numberField("soGioCaiDatBTBDTiepTheoTxt", "cst6_sgcdBTBDtt", "Số giờ cài đặt BTBD tiếp theo"),
+                ContainerSteps::numberField("chayKhongTaiTxt", "cst6_ckt", "Chạy không tải"),
+                ContainerSteps::numberField("dienApPhatRaTxt", "cst6_dapr", "Điện áp phát ra"),
+                ContainerSteps::numberField("nhietDoMayHoatDongTxt", "cst6_ndmhd", "Nhiệt độ máy hoạt động")};
+    d.slots = ContainerSteps::slots({{"Tổng quát bên trong phòng MP", "imgTongQuatTrong"},
+                                     {"Tổng quát bên ngoài phòng MP", "imgTongQuatNgoai"},
+                                     {"Màn hình chính bộ điều khiển MP", "imgManHinhChinh"},
+                                     {"Bên trong máy phát", "imgBenTrong"},
+                                     {"Hình khác", "imgKhac"}});
+    // The screen puts its date check first and its two option checks
+    // before the photographs.
+    for (const auto& field : d.fields) d.checks.push_back(ContainerSteps::requiredDecimal(field.outlet, field.caption));
+    d.checks.push_back(StepCheck::requiredSlots());
+    d.screen.heights = {contentHeight(6, {}, 1020)};
+    return d;
+}
+
+StepDefinition batteries() {
+    StepDefinition d = containerBase(8, "ContainerStep9ViewController");
+    d.switches = {{"keAccuChk", "cst8_kaccu", "Kệ accu"},
+                  {"CBDongCatTungToAccuChk", "cst8_CBdcttaccu", "CB đóng cắt từng tổ accu"},
+                  {"quatDCHutVaoChk", "cst8_qDChv", "Quạt DC hút vào"},
+                  {"quatDCThoiRaChk", "cst8_qDCtr", "Quạt DC thổi ra"}};
+    d.slots = ContainerSteps::slots({{"Tổng thể kệ accu", "imgTongTheKe"},
+                                     {"CB đóng ngắt tổ accu", "imgCBDongNgatTo"},
+                                     {"Dây nối, cọc accu", "imgDayNoiCoc"},
+                                     {"Quạt DC", "imgQuatDC"},
+                                     {"Hình khác", "imgKhac"}});
+    // The screen puts its option and reading checks before the photographs.
+    d.checks.push_back(StepCheck::requiredSlots());
+    d.screen.heights = {contentHeight(8, {}, 550)};
     return d;
 }
 
@@ -158,6 +211,10 @@ std::vector<PhotoSlot> slots(const std::vector<std::pair<std::string, std::strin
 
 StepDefinition definition(int step) {
     switch (step) {
+    case 6:
+        return generator();
+    case 8:
+        return batteries();
     case 7:
         return monitoringUnit();
     case 9:
@@ -172,6 +229,63 @@ StepDefinition definition(int step) {
 }
 
 }  // namespace ContainerSteps
+
+// ==== Option rows ==========================================================================
+
+CGFloat ContainerOptionRow::layout(const std::shared_ptr<UIView>& content, CGFloat y, CGFloat width,
+                                   const std::string& labelOutlet, const std::string& buttonOutlet,
+                                   const std::string& heightOutlet, std::function<void()> open) {
+    auto caption = std::make_shared<UILabel>(CGRectMake(15, y, width - 30, 21));
+    caption->setText(this->caption);
+    content->addSubview(caption);
+    label = std::make_shared<UILabel>(CGRectMake(15, y + 24, width - 70, 40));
+    label->setOutletName(labelOutlet);
+    label->setText(BaseContainerViewController::kNotChosen);
+    label->setNumberOfLines(0);
+    label->setUserInteractionEnabled(true);
+    label->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(open));
+    content->addSubview(label);
+    button = UIButton::buttonWithType(UIButtonTypeSystem);
+    button->setFrame(CGRectMake(width - 50, y + 24, 35, 40));
+    button->setOutletName(buttonOutlet);
+    button->setAccessibilityLabel(this->caption);
+    button->addTarget(std::move(open), UIControlEventTouchUpInside);
+    content->addSubview(button);
+    height = std::make_shared<NSLayoutConstraint>(40);
+    height->setOutletName(heightOutlet);
+    label->addConstraint(height);
+    return y + 24 + 64;
+}
+
+std::string ContainerOptionRow::answerText(const std::vector<std::shared_ptr<KeyValueModel>>& chosen) {
+    std::string text;
+    for (const auto& option : chosen) text += ", " + (option ? option->Values() : std::string());
+    return text.empty() ? text : text.substr(1);
+}
+
+void ContainerOptionRow::sizeFor(const std::string& text) {
+    if (tallHeight <= 0 || !height) return;
+    height->setConstant(UTF16::length(text) > 40 ? tallHeight : 40);
+}
+
+void ContainerOptionRow::restore(const EntryList& stored) {
+    if (!stored.empty()) {
+        BaseContainerViewController::setTextLblOptSelected(stored, label);
+        sizeFor(label->text());
+    }
+    selected = BaseContainerViewController::parseSelectedOptionList(stored);
+}
+
+EntryList ContainerOptionRow::saved() const {
+    EntryList list;
+    if (selected)
+        for (const auto& option : *selected) list.push_back(option);
+    return list;
+}
+
+std::optional<std::string> ContainerOptionRow::failure() const {
+    return BaseContainerViewController::checkOptionChosen(label ? label->text() : "", caption);
+}
 
 ContainerStep7ViewController::ContainerStep7ViewController()
     : WizardStepViewController(kNibName, ContainerSteps::definition(7)) {}

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "checklists/hub/KeyValueModel.h"
 #include "checklists/hub/WizardStepViewController.h"
 
 namespace ContainerSteps {
@@ -39,6 +40,46 @@ StepTextField numberField(const std::string& outlet, const std::string& field, c
 std::vector<PhotoSlot> slots(const std::vector<std::pair<std::string, std::string>>& captionsAndLabels,
                              bool noneRequired = false);
 }  // namespace ContainerSteps
+
+// One catalogue option field of a step (6 and 8): the label showing the
+// choice ("Chọn trong danh sách" until one is made), the button beside it,
+// the row's height constraint, the catalogue of the last opening and the
+// current selection (none until chosen or restored).
+struct ContainerOptionRow {
+    ContainerOptionRow(std::string catalogueKey, std::string listField, std::string fieldCaption, CGFloat tall = 0)
+        : catalogue(std::move(catalogueKey)), field(std::move(listField)), caption(std::move(fieldCaption)),
+          tallHeight(tall) {}
+
+    std::string catalogue;  // "cheDoHoatDongMP"
+    std::string field;      // the record's list, "cst6_cdhdMP"
+    std::string caption;    // in the check's message
+    // The row's height above 40 when the label's text is longer than 40
+    // UTF-16 units; 0: the row keeps its height.
+    CGFloat tallHeight = 0;
+    std::shared_ptr<UILabel> label;
+    std::shared_ptr<UIButton> button;
+    std::shared_ptr<NSLayoutConstraint> height;
+    std::vector<std::shared_ptr<KeyValueModel>> options;
+    std::optional<std::vector<std::shared_ptr<KeyValueModel>>> selected;
+
+    // A label (tappable) and its button at y, the action on both; returns
+    // the next free y.
+    CGFloat layout(const std::shared_ptr<UIView>& content, CGFloat y, CGFloat width, const std::string& labelOutlet,
+                   const std::string& buttonOutlet, const std::string& heightOutlet, std::function<void()> open);
+    // The label a picker's answer shows: ", " and each name, the first
+    // character dropped (" A, B").
+    static std::string answerText(const std::vector<std::shared_ptr<KeyValueModel>>& chosen);
+    // 40, or tallHeight for a text longer than 40 UTF-16 units.
+    void sizeFor(const std::string& text);
+    // Restores the selection from the record's list; a list with entries
+    // shows its names (joined by ", ").
+    void restore(const EntryList& stored);
+    // The selection as the record keeps it (an empty list for none).
+    EntryList saved() const;
+    // "Vui lòng chọn giá trị cho <caption>!" while the label shows the
+    // placeholder.
+    std::optional<std::string> failure() const;
+};
 
 // Step 7: the central monitoring unit.
 class ContainerStep7ViewController : public WizardStepViewController {
