@@ -5,7 +5,7 @@
 #include "checklists/container/ContainerStep6ViewController.h"
 #include "checklists/container/ContainerStep8ViewController.h"
 #include "checklists/container/ContainerStep9ViewController.h"
-#include "checklists/container/ContainerSteps.h"
+#include "checklists/container/ContainerLaterSteps.h"
 #include "checklists/container/MainContainerViewController.h"
 #include "platform/ui/ScreenFactory.h"
 

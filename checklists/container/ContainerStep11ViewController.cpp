@@ -1,7 +1,7 @@
 #include "checklists/container/ContainerStep11ViewController.h"
 
 #include "checklists/container/BaseContainerViewController.h"
-#include "checklists/container/ContainerSteps.h"
+#include "checklists/container/ContainerLaterSteps.h"
 #include "checklists/container/UploadQueueContainer.h"
 #include "checklists/hub/ChecklistCodec.h"
 #include "checklists/hub/ChecklistHolder.h"
@@ -22,7 +22,7 @@ FinalStepStyle containerFinalStyle() {
 }  // namespace
 
 ContainerStep11ViewController::ContainerStep11ViewController()
-    : FinalStepViewController(kNibName, ContainerSteps::definition(11), containerFinalStyle()),
+    : FinalStepViewController(kNibName, ContainerLaterSteps::definition(11), containerFinalStyle()),
       uploadQueue_(BaseContainerViewController::createUploadQueue()) {}
 
 bool ContainerStep11ViewController::isResumed() const { return ShareData::instance()->isContainerActive(); }

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kDateField = "cst6_ndtBTBD_gn";
 
 StepDefinition generatorStep() {
-    StepDefinition d = ContainerSteps::definition(6);
+    StepDefinition d = ContainerLaterSteps::definition(6);
     auto screen = [](const WizardStepViewController& step) {
         return dynamic_cast<const ContainerStep6ViewController*>(&step);
     };

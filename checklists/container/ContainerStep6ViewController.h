@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "checklists/container/ContainerSteps.h"
+#include "checklists/container/ContainerLaterSteps.h"
 
 class ContainerStep6ViewController : public WizardStepViewController {
 public:

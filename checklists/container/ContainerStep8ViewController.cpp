@@ -18,7 +18,7 @@ constexpr const char* kCountField = "cst8_slaccu";
 constexpr const char* kReadingOutlet = "valueAccuTxt";
 
 StepDefinition batteryStep() {
-    StepDefinition d = ContainerSteps::definition(8);
+    StepDefinition d = ContainerLaterSteps::definition(8);
     auto screen = [](const WizardStepViewController& step) {
         return dynamic_cast<const ContainerStep8ViewController*>(&step);
     };

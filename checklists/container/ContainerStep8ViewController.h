@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "checklists/container/ContainerSteps.h"
+#include "checklists/container/ContainerLaterSteps.h"
 
 class ContainerStep8ViewController : public WizardStepViewController,
                                      public UICollectionViewDataSource,

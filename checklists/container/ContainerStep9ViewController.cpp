@@ -1,6 +1,6 @@
 #include "checklists/container/ContainerStep9ViewController.h"
 
-#include "checklists/container/ContainerSteps.h"
+#include "checklists/container/ContainerLaterSteps.h"
 #include "checklists/hub/ChecklistHolder.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/ui/ScreenFactory.h"
@@ -19,7 +19,7 @@ std::string storedText(const nlohmann::json& object, const char* member) {
 }  // namespace
 
 ContainerStep9ViewController::ContainerStep9ViewController()
-    : WizardStepViewController(kNibName, ContainerSteps::definition(9)) {}
+    : WizardStepViewController(kNibName, ContainerLaterSteps::definition(9)) {}
 
 CGFloat ContainerStep9ViewController::layoutExtraControls(const std::shared_ptr<UIView>& content, CGFloat y,
                                                           CGFloat width) {

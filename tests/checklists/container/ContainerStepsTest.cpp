@@ -12,7 +12,7 @@
 #include "checklists/container/AddThietBiViewController.h"
 #include "checklists/container/ContainerProxy.h"
 #include "checklists/container/ContainerStep9ViewController.h"
-#include "checklists/container/ContainerSteps.h"
+#include "checklists/container/ContainerLaterSteps.h"
 #include "checklists/hub/ChecklistCodec.h"
 #include "foundation/controls/FoundationScreens.h"
 #include "foundation/photos/PhotoRecords.h"

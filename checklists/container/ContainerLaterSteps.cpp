@@ -1,4 +1,4 @@
-#include "checklists/container/ContainerSteps.h"
+#include "checklists/container/ContainerLaterSteps.h"
 
 #include "checklists/container/BaseContainerViewController.h"
 #include "checklists/container/ContainerPhotoSlots.h"
@@ -58,22 +58,22 @@ StepDefinition generator() {
                   {"binhChuaChayChk", "cst6_bcc", "Bình chữa cháy"},
                   {"bienBaoChk", "cst6_bb", "Biển báo"},
                   {"veSinhPhongMP", "cst6_vspMP", "Vệ sinh phòng MP"}};
-    d.fields = {ContainerSteps::numberField("congSuatMayPhatTxt", "cst6_csmp", "Công suất máy phát"),
-                ContainerSteps::numberField("dienApAccuDeMayTxt", "cst6_daaccudm", "Điện áp Accu đề máy"),
-                ContainerSteps::numberField("phanTramNhienLieuTxt", "cst6_ptnl", "Phần trăm nhiên liệu"),
-                ContainerSteps::numberField("soGioMayDaChayTxt", "cst6_sgmdc", "Số giờ máy đã chạy"),
-                ContainerSteps::numberField("soGioCaiDatBTBDTiepTheoTxt", "cst6_sgcdBTBDtt", "Số giờ cài đặt BTBD tiếp theo"),
-                ContainerSteps::numberField("chayKhongTaiTxt", "cst6_ckt", "Chạy không tải"),
-                ContainerSteps::numberField("dienApPhatRaTxt", "cst6_dapr", "Điện áp phát ra"),
-                ContainerSteps::numberField("nhietDoMayHoatDongTxt", "cst6_ndmhd", "Nhiệt độ máy hoạt động")};
-    d.slots = ContainerSteps::slots({{"Tổng quát bên trong phòng MP", "imgTongQuatTrong"},
+    d.fields = {ContainerLaterSteps::numberField("congSuatMayPhatTxt", "cst6_csmp", "Công suất máy phát"),
+                ContainerLaterSteps::numberField("dienApAccuDeMayTxt", "cst6_daaccudm", "Điện áp Accu đề máy"),
+                ContainerLaterSteps::numberField("phanTramNhienLieuTxt", "cst6_ptnl", "Phần trăm nhiên liệu"),
+                ContainerLaterSteps::numberField("soGioMayDaChayTxt", "cst6_sgmdc", "Số giờ máy đã chạy"),
+                ContainerLaterSteps::numberField("soGioCaiDatBTBDTiepTheoTxt", "cst6_sgcdBTBDtt", "Số giờ cài đặt BTBD tiếp theo"),
+                ContainerLaterSteps::numberField("chayKhongTaiTxt", "cst6_ckt", "Chạy không tải"),
+                ContainerLaterSteps::numberField("dienApPhatRaTxt", "cst6_dapr", "Điện áp phát ra"),
+                ContainerLaterSteps::numberField("nhietDoMayHoatDongTxt", "cst6_ndmhd", "Nhiệt độ máy hoạt động")};
+    d.slots = ContainerLaterSteps::slots({{"Tổng quát bên trong phòng MP", "imgTongQuatTrong"},
                                      {"Tổng quát bên ngoài phòng MP", "imgTongQuatNgoai"},
                                      {"Màn hình chính bộ điều khiển MP", "imgManHinhChinh"},
                                      {"Bên trong máy phát", "imgBenTrong"},
                                      {"Hình khác", "imgKhac"}});
     // The screen puts its date check first and its two option checks
     // before the photographs.
-    for (const auto& field : d.fields) d.checks.push_back(ContainerSteps::requiredDecimal(field.outlet, field.caption));
+    for (const auto& field : d.fields) d.checks.push_back(ContainerLaterSteps::requiredDecimal(field.outlet, field.caption));
     d.checks.push_back(StepCheck::requiredSlots());
     d.screen.heights = {contentHeight(6, {}, 1020)};
     return d;
@@ -85,7 +85,7 @@ StepDefinition batteries() {
                   {"CBDongCatTungToAccuChk", "cst8_CBdcttaccu", "CB đóng cắt từng tổ accu"},
                   {"quatDCHutVaoChk", "cst8_qDChv", "Quạt DC hút vào"},
                   {"quatDCThoiRaChk", "cst8_qDCtr", "Quạt DC thổi ra"}};
-    d.slots = ContainerSteps::slots({{"Tổng thể kệ accu", "imgTongTheKe"},
+    d.slots = ContainerLaterSteps::slots({{"Tổng thể kệ accu", "imgTongTheKe"},
                                      {"CB đóng ngắt tổ accu", "imgCBDongNgatTo"},
                                      {"Dây nối, cọc accu", "imgDayNoiCoc"},
                                      {"Quạt DC", "imgQuatDC"},
@@ -106,12 +106,12 @@ StepDefinition monitoringUnit() {
                   {"tinHieuDienLuoiChk", "cst7_thdl", "Tín hiệu điện lưới"},
                   {"tinHieuDienMayPhatChk", "cst7_thdmp", "Tín hiệu điện máy phát"},
                   {"tinHieuGiamSatMayPhatChk", "cst7_thgsmp", "Tín hiệu giám sát máy phát"}};
-    d.fields = {ContainerSteps::numberField("nhietDoTrenLCDTxt", "cst7_ndtLCD", "Nhiệt độ trên LCD")};
-    d.slots = ContainerSteps::slots({{"Tổng thể BGS", "imgTongTheBGS"},
+    d.fields = {ContainerLaterSteps::numberField("nhietDoTrenLCDTxt", "cst7_ndtLCD", "Nhiệt độ trên LCD")};
+    d.slots = ContainerLaterSteps::slots({{"Tổng thể BGS", "imgTongTheBGS"},
                                      {"Màn hình chính BGS", "imgManHinhBGS"},
                                      {"Cảm biến cửa", "imgCamBienCua"},
                                      {"Hình khác", "imgKhac"}});
-    d.checks = {ContainerSteps::requiredDecimal("nhietDoTrenLCDTxt", "Nhiệt độ trên LCD"), StepCheck::requiredSlots()};
+    d.checks = {ContainerLaterSteps::requiredDecimal("nhietDoTrenLCDTxt", "Nhiệt độ trên LCD"), StepCheck::requiredSlots()};
     d.screen.heights = {contentHeight(7, {}, 250)};
     return d;
 }
@@ -123,18 +123,18 @@ StepDefinition transmission() {
                   {"nhanThietBiDayNhayChk", "cst9_ntbdn", "Nhãn thiết bị, dây nhảy"},
                   {"veSinhAirfilterChk", "cst9_vsairfilter", "Vệ sinh airfilter"},
                   {"portGiamSatChk", "cst9_portgs", "Port giám sát"}};
-    d.fields = {ContainerSteps::numberField("soLuongThietBiTruyenDanTxt", "cst9_sltbtd", "Số lượng thiết bị truyền dẫn"),
+    d.fields = {ContainerLaterSteps::numberField("soLuongThietBiTruyenDanTxt", "cst9_sltbtd", "Số lượng thiết bị truyền dẫn"),
                 {"tenThietBiTruyenDanTxt", "cst9_ttbtd", "Tên thiết bị truyền dẫn"},
-                ContainerSteps::numberField("nhietDoTrenLCDTxt", "cst9_ndtLCD", "Nhiệt độ trên LCD"),
+                ContainerLaterSteps::numberField("nhietDoTrenLCDTxt", "cst9_ndtLCD", "Nhiệt độ trên LCD"),
                 {"tenSwitchGiamSatTxt", "cst9_tswitchgs", "Tên switch giám sát"}};
-    d.slots = ContainerSteps::slots({{"Tổng thể rack thiết bị", "imgTongTheRack"},
+    d.slots = ContainerLaterSteps::slots({{"Tổng thể rack thiết bị", "imgTongTheRack"},
                                      {"Màn hình LCD hiển thị ngày", "imgManHinhLCD"},
                                      {"Dây nhảy, nhãn trên thiết bị", "imgDayNhayNhan"},
                                      {"Hình khác", "imgKhac"}});
-    d.checks = {ContainerSteps::requiredDecimal("soLuongThietBiTruyenDanTxt", "Số lượng thiết bị truyền dẫn"),
-                ContainerSteps::requiredText("tenThietBiTruyenDanTxt", "Tên thiết bị truyền dẫn"),
-                ContainerSteps::requiredDecimal("nhietDoTrenLCDTxt", "Nhiệt độ trên LCD"),
-                ContainerSteps::requiredText("tenSwitchGiamSatTxt", "Tên switch giám sát"),
+    d.checks = {ContainerLaterSteps::requiredDecimal("soLuongThietBiTruyenDanTxt", "Số lượng thiết bị truyền dẫn"),
+                ContainerLaterSteps::requiredText("tenThietBiTruyenDanTxt", "Tên thiết bị truyền dẫn"),
+                ContainerLaterSteps::requiredDecimal("nhietDoTrenLCDTxt", "Nhiệt độ trên LCD"),
+                ContainerLaterSteps::requiredText("tenSwitchGiamSatTxt", "Tên switch giám sát"),
                 StepCheck::requiredSlots()};
     d.screen.heights = {contentHeight(9, {480, 568}, 430), contentHeight(9, {}, 350)};
     return d;
@@ -154,16 +154,16 @@ StepDefinition rackAndOdf() {
                   {"nepLuuDayNhayQuangChk", "cst10_nldnq", "Nẹp lưu dây nhảy quang"},
                   {"ocCoDinhCouplerChk", "cst10_ocdcoupler", "Ốc cố định coupler"},
                   {"napDayCouplerCoreFreeChk", "cst10_ndcouplercorefree", "Nắp đậy coupler core free"}};
-    d.fields = {ContainerSteps::numberField("soLuongTuRackTxt", "cst10_sltrack", "Số lượng tủ rack"),
-                ContainerSteps::numberField("RLanTruyenTxt", "cst10_Rlt", "R lan truyền"),
-                ContainerSteps::numberField("RCongTacTxt", "cst10_Rct", "R công tác"),
-                ContainerSteps::numberField("soLuongODFTxt", "cst10_slODF", "Số lượng ODF")};
-    d.slots = ContainerSteps::slots({{"Tổng thể rack", "imgTongTheRack"},
+    d.fields = {ContainerLaterSteps::numberField("soLuongTuRackTxt", "cst10_sltrack", "Số lượng tủ rack"),
+                ContainerLaterSteps::numberField("RLanTruyenTxt", "cst10_Rlt", "R lan truyền"),
+                ContainerLaterSteps::numberField("RCongTacTxt", "cst10_Rct", "R công tác"),
+                ContainerLaterSteps::numberField("soLuongODFTxt", "cst10_slODF", "Số lượng ODF")};
+    d.slots = ContainerLaterSteps::slots({{"Tổng thể rack", "imgTongTheRack"},
                                      {"Tổng thể ODF", "imgTongTheODF"},
                                      {"Nẹp lưu dây nhảy", "imgNepLuuDayNhay"},
                                      {"Cáp trên thang", "imgCapTrenThang"},
                                      {"Hình khác", "imgKhac"}});
-    for (const auto& field : d.fields) d.checks.push_back(ContainerSteps::requiredDecimal(field.outlet, field.caption));
+    for (const auto& field : d.fields) d.checks.push_back(ContainerLaterSteps::requiredDecimal(field.outlet, field.caption));
     d.checks.push_back(StepCheck::requiredSlots());
     d.screen.heights = {contentHeight(10, {480, 568}, 560), contentHeight(10, {}, 500)};
     return d;
@@ -171,14 +171,14 @@ StepDefinition rackAndOdf() {
 
 StepDefinition otherPlans() {
     StepDefinition d = containerBase(11, "");
-    d.slots = ContainerSteps::slots({{"Hình khác", "imgKhac1"}, {"Hình khác", "imgKhac2"}}, true);
+    d.slots = ContainerLaterSteps::slots({{"Hình khác", "imgKhac1"}, {"Hình khác", "imgKhac2"}}, true);
     d.screen.hasNext = false;
     return d;
 }
 
 }  // namespace
 
-namespace ContainerSteps {
+namespace ContainerLaterSteps {
 
 StepCheck requiredDecimal(const std::string& outlet, const std::string& caption) {
     return StepCheck::failing([outlet, caption](const WizardStepViewController& step) {
@@ -228,7 +228,7 @@ StepDefinition definition(int step) {
     }
 }
 
-}  // namespace ContainerSteps
+}  // namespace ContainerLaterSteps
 
 // ==== Option rows ==========================================================================
 
@@ -288,7 +288,7 @@ std::optional<std::string> ContainerOptionRow::failure() const {
 }
 
 ContainerStep7ViewController::ContainerStep7ViewController()
-    : WizardStepViewController(kNibName, ContainerSteps::definition(7)) {}
+    : WizardStepViewController(kNibName, ContainerLaterSteps::definition(7)) {}
 
 ContainerStep10ViewController::ContainerStep10ViewController()
-    : WizardStepViewController(kNibName, ContainerSteps::definition(10)) {}
+    : WizardStepViewController(kNibName, ContainerLaterSteps::definition(10)) {}

@@ -24,7 +24,7 @@
 #include "checklists/hub/KeyValueModel.h"
 #include "checklists/hub/WizardStepViewController.h"
 
-namespace ContainerSteps {
+namespace ContainerLaterSteps {
 // The definition of container step `step` (6 … 11).
 StepDefinition definition(int step);
 
@@ -39,7 +39,7 @@ StepTextField numberField(const std::string& outlet, const std::string& field, c
 // required (none when `noneRequired`).
 std::vector<PhotoSlot> slots(const std::vector<std::pair<std::string, std::string>>& captionsAndLabels,
                              bool noneRequired = false);
-}  // namespace ContainerSteps
+}  // namespace ContainerLaterSteps
 
 // One catalogue option field of a step (6 and 8): the label showing the
 // choice ("Chọn trong danh sách" until one is made), the button beside it,
