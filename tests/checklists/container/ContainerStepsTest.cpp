@@ -11,6 +11,8 @@
 
 #include "checklists/container/AddThietBiViewController.h"
 #include "checklists/container/ContainerProxy.h"
+#include "checklists/container/ContainerStep6ViewController.h"
+#include "checklists/container/ContainerStep8ViewController.h"
 #include "checklists/container/ContainerStep9ViewController.h"
 #include "checklists/container/ContainerLaterSteps.h"
 #include "checklists/hub/ChecklistCodec.h"
@@ -33,6 +35,32 @@ public:
     std::string screenName() const override { return "ContainerStep8ViewController"; }
 };
 
+// A battery cell for the grid: the battery's name and its reading field.
+class StepsAccuCell : public UICollectionViewCell {
+public:
+    StepsAccuCell() : UICollectionViewCell(CGRectMake(0, 0, 160, 40)) {
+        auto name = std::make_shared<UILabel>(CGRectMake(0, 0, 80, 40));
+        name->setOutletName("seriAccuLbl");
+        auto reading = std::make_shared<UITextField>(CGRectMake(80, 0, 80, 40));
+        reading->setOutletName("valueAccuTxt");
+        contentView()->addSubview(name);
+        contentView()->addSubview(reading);
+    }
+};
+
+std::vector<std::shared_ptr<KeyValueModel>> stepsOptions(const std::vector<std::string>& names) {
+    std::vector<std::shared_ptr<KeyValueModel>> options;
+    for (size_t i = 0; i < names.size(); ++i)
+        options.push_back(std::make_shared<KeyValueModel>(std::to_string(i + 1), names[i]));
+    return options;
+}
+
+json stepsBatteries(const std::vector<std::string>& names) {
+    json list = json::array();
+    for (size_t i = 0; i < names.size(); ++i) list.push_back({{"id", std::to_string(i + 1)}, {"name", names[i]}});
+    return list;
+}
+
 std::shared_ptr<PhotoUpload> stepsPhoto(const std::string& name) {
     auto photo = std::make_shared<PhotoUpload>();
     photo->setName(name);
@@ -49,6 +77,9 @@ protected:
         ContainerListTest::SetUp();
         registerFoundationScreens();
         ScreenFactory::registerNib("ContainerStep8ViewController", [] { return std::make_shared<StepsNextStandIn>(); });
+        if (!ScreenFactory::hasViewNib(ContainerStep8ViewController::kAccuCellNib))
+            ScreenFactory::registerViewNib(ContainerStep8ViewController::kAccuCellNib,
+                                           [] { return std::make_shared<StepsAccuCell>(); });
         state()->setCheckListId("CT8");
         state()->setCheckListName("CT_A");
         state()->clearAllData();
@@ -349,6 +380,192 @@ TEST_F(ContainerStepsTest, StepTenReportsTheFirstFailingFieldFirst) {
     EXPECT_EQ(record->cst10_slODF(), "3");
     EXPECT_EQ(record->cst10_nODF(), "0") << "a fresh record shows every switch off";
     EXPECT_EQ(record->cst10_urlImage().size(), 4u);
+}
+
+// ==== Step 6 ===========================================================================================
+
+TEST_F(ContainerStepsTest, StepSixChecksTheDateFirstAndThePhotosLast) {
+    const std::vector<std::pair<std::string, std::string>> numbers = {
+        {"congSuatMayPhatTxt", "220"},   {"dienApAccuDeMayTxt", "12.5"}, {"phanTramNhienLieuTxt", "80"},
+        {"soGioMayDaChayTxt", "1200"},   {"soGioCaiDatBTBDTiepTheoTxt", "1500"},
+        {"chayKhongTaiTxt", "10"},       {"dienApPhatRaTxt", "0"},       {"nhietDoMayHoatDongTxt", ".5"}};
+    struct Case {
+        bool date;
+        std::pair<std::string, std::string> changed;
+        size_t options;
+        size_t slots;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {false, {}, 2, 4, "Vui lòng chọn ngày đối tác BTBD gần nhất!"},
+        {true, {"congSuatMayPhatTxt", ""}, 2, 4, "Vui lòng nhập giá trị cho Công suất máy phát!"},
+        {true, {"congSuatMayPhatTxt", "220."}, 2, 4, "Vui lòng nhập giá trị hợp lệ cho Công suất máy phát!"},
+        {true, {"soGioCaiDatBTBDTiepTheoTxt", "x"}, 2, 4,
+         "Vui lòng nhập giá trị hợp lệ cho Số giờ cài đặt BTBD tiếp theo!"},
+        {true, {"nhietDoMayHoatDongTxt", ""}, 0, 0, "Vui lòng nhập giá trị cho Nhiệt độ máy hoạt động!"},
+        {true, {}, 0, 0, "Vui lòng chọn giá trị cho Chế độ hoạt động của MP!"},
+        {true, {}, 1, 0, "Vui lòng chọn giá trị cho Trạng thái ATS!"},
+        {true, {}, 2, 3, "Vui lòng cập nhật các ảnh cần thiết"},
+        {true, {}, 2, 4, ""},
+    };
+    openList();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        navigation->popToRootViewControllerAnimated(false);
+        auto step = std::make_shared<ContainerStep6ViewController>();
+        navigation->pushViewController(step, false);
+        settle();
+        setTexts(*step, numbers);
+        if (!c.changed.first.empty()) setTexts(*step, {c.changed});
+        if (c.date) step->closePopupTimeCalendar("05/03/2021");
+        if (c.options > 0) step->ClosePopupOptionCheDoHoatDongCuaMP(stepsOptions({"Tự động"}));
+        if (c.options > 1) step->ClosePopupOptionTrangThaiATS(stepsOptions({"Bình thường"}));
+        fillSlots(*step, c.slots);
+        EXPECT_EQ(pressNext(*step), c.message);
+    }
+    auto record = state()->cst6Record();
+    EXPECT_EQ(record->cst6_ndtBTBD_gn(), "05/03/2021");
+    EXPECT_EQ(record->cst6_ptnl(), "80");
+    EXPECT_EQ(record->cst6_ndmhd(), ".5") << "saved as it stands";
+    EXPECT_EQ(record->cst6_mn(), "0");
+    ASSERT_EQ(record->cst6_ttATS().size(), 1u);
+    EXPECT_EQ(BaseContainerViewController::parseSelectedOptionList(record->cst6_ttATS())[0]->Values(), "Bình thường");
+}
+
+TEST_F(ContainerStepsTest, StepSixLabelsAnAnswerWithALeadingBlankAndSizesTheATSRowByItsText) {
+    auto step = open<ContainerStep6ViewController>();
+    EXPECT_EQ(step->chooseNgayDoiTacBTBDGanNhatLbl()->text(), "Chọn ngày");
+    EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), "Chọn trong danh sách");
+    // " " + 39 letters = 40 units; one more makes 41.
+    step->ClosePopupOptionTrangThaiATS(stepsOptions({std::string(39, 'a')}));
+    EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), " " + std::string(39, 'a'));
+    EXPECT_EQ(step->heightTrangThaiATSView()->constant(), 40);
+    step->ClosePopupOptionTrangThaiATS(stepsOptions({"Tự động", std::string(30, 'b')}));
+    EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), " Tự động, " + std::string(30, 'b'));
+    EXPECT_EQ(step->heightTrangThaiATSView()->constant(), 60);
+    step->ClosePopupOptionTrangThaiATS(std::nullopt);
+    EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), "Chọn trong danh sách");
+    EXPECT_FALSE(step->arraySelectedTrangThaiATSOptions().has_value());
+    EXPECT_EQ(step->heightTrangThaiATSView()->constant(), 40);
+    // A date popup closed without a day keeps the label.
+    step->closePopupTimeCalendar("05/03/2021");
+    step->closePopupTimeCalendar(std::nullopt);
+    EXPECT_EQ(step->chooseNgayDoiTacBTBDGanNhatLbl()->text(), "05/03/2021");
+}
+
+TEST_F(ContainerStepsTest, StepSixShowsAResumedChecklistsValues) {
+    ChecklistCodec::of(*state()).readDetail(
+        *state(), json{{"step6",
+                        {{"ngayDoiTacBTBD", "01/12/2026"},
+                         {"phanTramNhienLieu", "75"},
+                         {"dienApAccu", "12.8"},
+                         {"mucNhot", "1"},
+                         {"trangThaiATS", json::array({{{"id", "1"}, {"name", std::string(25, 'x')}},
+                                                       {{"id", "2"}, {"name", std::string(20, 'y')}}})}}}});
+    auto step = open<ContainerStep6ViewController>();
+    EXPECT_EQ(step->fieldNamed("phanTramNhienLieuTxt")->text(), "75");
+    EXPECT_EQ(step->fieldNamed("dienApAccuDeMayTxt")->text(), "12.8");
+    EXPECT_TRUE(step->switchNamed("mucNhotChk")->isOn());
+    EXPECT_EQ(step->chooseNgayDoiTacBTBDGanNhatLbl()->text(), "01/12/2026");
+    EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), std::string(25, 'x') + ", " + std::string(20, 'y'));
+    EXPECT_EQ(step->heightTrangThaiATSView()->constant(), 60);
+    ASSERT_TRUE(step->arraySelectedTrangThaiATSOptions().has_value());
+    EXPECT_EQ(step->arraySelectedTrangThaiATSOptions()->at(1)->Key(), "2");
+    EXPECT_EQ(step->chooseCheDoHoatDongCuaMPLbl()->text(), "Chọn trong danh sách");
+}
+
+// ==== Step 8 ===========================================================================================
+
+TEST_F(ContainerStepsTest, StepEightShowsTheBatteriesAndChecksEachReadingAfterTheOptions) {
+    backend.on("GET", containertest::op("Cont_GetCheckListAccu/CT_A"),
+               FakeResponse::json(FakeBackend::envelope("0", "", stepsBatteries({"A1", "A2", "A3"}).dump())));
+    auto step = open<ContainerStep8ViewController>();
+    testenv::pumpUntil([&] { return step->arrAccu().size() == 3; });
+    settle();
+    EXPECT_EQ(step->soLuongAccuTxt()->text(), "3");
+    EXPECT_EQ(step->heightAccuCollectionView()->constant(), 150);
+    EXPECT_EQ(pressNext(*step), "Vui lòng chọn giá trị cho Chủng loại Accu!");
+    step->ClosePopupOptionChungLoaiAccu(stepsOptions({"GS"}));
+    step->ClosePopupOptionTinhTrangAccu(stepsOptions({"Tốt"}));
+    step->ClosePopupOptionCocAccu(stepsOptions({"Sạch"}));
+    EXPECT_EQ(pressNext(*step), "Vui lòng chọn giá trị cho Dây nối accu!");
+    step->ClosePopupOptionDayNoiAccu(stepsOptions({"Chắc chắn"}));
+    EXPECT_EQ(pressNext(*step), "Vui lòng nhập giá trị cho Accu!");
+
+    auto grid = step->accuCollectionView();
+    auto field = [&](NSInteger item) {
+        auto cell = grid->cellForItemAtIndexPath({0, item});
+        for (const auto& child : cell->contentView()->subviews())
+            if (auto text = std::dynamic_pointer_cast<UITextField>(child)) return text;
+        return std::shared_ptr<UITextField>();
+    };
+    for (NSInteger item = 0; item < 2; ++item) {
+        ASSERT_TRUE(field(item)->becomeFirstResponder());
+        field(item)->setText(item == 0 ? "12.6" : "12.");
+        driver.endEditing();
+    }
+    EXPECT_EQ(pressNext(*step), "Vui lòng nhập giá trị hợp lệ cho Accu!");
+    field(1)->becomeFirstResponder();
+    field(1)->setText("12.5");
+    driver.endEditing();
+    // The third reading is still being typed when "next" is pressed.
+    ASSERT_TRUE(field(2)->becomeFirstResponder());
+    field(2)->setText("13");
+    fillSlots(*step, 4);
+    EXPECT_EQ(pressNext(*step), "");
+    auto record = state()->cst8Record();
+    EXPECT_EQ(record->cst8_slaccu(), "3");
+    json steps = json::parse(json::parse(ChecklistCodec::of(*state()).uploadBody(*state(), ""))
+                                 .at("checkListData")
+                                 .get<std::string>());
+    EXPECT_EQ(steps.at("step8").at("dienApTungAccu"), json::parse(R"([{"name":"A1","value":"12.6"},
+        {"name":"A2","value":"12.5"},{"name":"A3","value":"13"}])"));
+    EXPECT_EQ(steps.at("step8").at("soLuongAccu"), "3");
+}
+
+TEST_F(ContainerStepsTest, StepEightWithoutBatteriesHasNoGridAndStoresNoReadings) {
+    backend.on("GET", containertest::op("Cont_GetCheckListAccu/CT_A"),
+               FakeResponse::json(FakeBackend::envelope("0", "", "[]")));
+    auto step = open<ContainerStep8ViewController>();
+    testenv::pumpUntil([&] { return step->soLuongAccuTxt()->text() == "0"; });
+    EXPECT_EQ(step->heightAccuCollectionView()->constant(), 0);
+    for (auto answer : {&ContainerStep8ViewController::ClosePopupOptionChungLoaiAccu,
+                        &ContainerStep8ViewController::ClosePopupOptionTinhTrangAccu,
+                        &ContainerStep8ViewController::ClosePopupOptionCocAccu,
+                        &ContainerStep8ViewController::ClosePopupOptionDayNoiAccu})
+        ((*step).*answer)(stepsOptions({"x"}));
+    fillSlots(*step, 4);
+    EXPECT_EQ(pressNext(*step), "");
+    EXPECT_TRUE(state()->cst8Record()->cst8_accu().empty());
+    EXPECT_TRUE(state()->cst8Record()->hasListValue("cst8_accu"));
+}
+
+TEST_F(ContainerStepsTest, StepEightKeepsAChoiceOnAnEmptyAnswerAndSizesItsRows) {
+    auto step = open<ContainerStep8ViewController>();
+    const std::string longName(45, 'n');
+    step->ClosePopupOptionTinhTrangAccu(stepsOptions({longName}));
+    step->ClosePopupOptionCocAccu(stepsOptions({longName}));
+    step->ClosePopupOptionDayNoiAccu(stepsOptions({longName}));
+    EXPECT_EQ(step->heightTinhTrangAccuView()->constant(), 50);
+    EXPECT_EQ(step->heightCocAccuView()->constant(), 50);
+    EXPECT_EQ(step->heightDayNoiAccuView()->constant(), 60);
+    step->ClosePopupOptionTinhTrangAccu(std::nullopt);
+    EXPECT_EQ(step->chooseTinhTrangAccuLbl()->text(), " " + longName) << "nothing ticked keeps the choice";
+    ASSERT_TRUE(step->arraySelectedTinhTrangAccuOptions().has_value());
+    EXPECT_EQ(step->heightTinhTrangAccuView()->constant(), 40);
+}
+
+TEST_F(ContainerStepsTest, RestoredReadingsFollowTheirBatteryInAReorderedList) {
+    ChecklistCodec::of(*state()).readDetail(
+        *state(), json{{"step8", {{"dienApTungAccu", json::parse(R"([{"name":"A1","value":"12.1"},
+                                                                     {"name":"A2","value":"12.2"}])")},
+                                  {"tinhTrangAccu", json::array({{{"id", "1"}, {"name", std::string(41, 't')}}})}}}});
+    backend.on("GET", containertest::op("Cont_GetCheckListAccu/CT_A"),
+               FakeResponse::json(FakeBackend::envelope("0", "", stepsBatteries({"A3", "A2", "A1"}).dump())));
+    auto step = open<ContainerStep8ViewController>();
+    EXPECT_EQ(step->heightTinhTrangAccuView()->constant(), 50) << "restore sizes the row by its rule";
+    testenv::pumpUntil([&] { return step->arrAccu().size() == 3; });
+    EXPECT_EQ(step->arrAccuValues(), (std::vector<std::string>{"", "12.2", "12.1"}));
 }
 
 }  // namespace
