@@ -268,6 +268,18 @@ void ContainerOptionRow::sizeFor(const std::string& text) {
     height->setConstant(UTF16::length(text) > 40 ? tallHeight : 40);
 }
 
+void ContainerOptionRow::answer(const std::optional<std::vector<std::shared_ptr<KeyValueModel>>>& chosen,
+                                bool keepOnNothing) {
+    if (chosen) {
+        selected = chosen;
+        label->setText(answerText(*chosen));
+    } else if (!keepOnNothing) {
+        label->setText(BaseContainerViewController::kNotChosen);
+        selected.reset();
+    }
+    sizeFor(chosen ? label->text() : "");
+}
+
 void ContainerOptionRow::restore(const EntryList& stored) {
     if (!stored.empty()) {
         BaseContainerViewController::setTextLblOptSelected(stored, label);

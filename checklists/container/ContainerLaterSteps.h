@@ -71,6 +71,11 @@ struct ContainerOptionRow {
     static std::string answerText(const std::vector<std::shared_ptr<KeyValueModel>>& chosen);
     // 40, or tallHeight for a text longer than 40 UTF-16 units.
     void sizeFor(const std::string& text);
+    // A picker's answer: the options become the selection and the label
+    // answerText; nothing puts the placeholder back and clears the
+    // selection, or (keepOnNothing) leaves both. The row is sized by the
+    // label's new text (by "" after nothing).
+    void answer(const std::optional<std::vector<std::shared_ptr<KeyValueModel>>>& chosen, bool keepOnNothing);
     // Restores the selection from the record's list; a list with entries
     // shows its names (joined by ", ").
     void restore(const EntryList& stored);

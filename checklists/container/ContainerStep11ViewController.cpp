@@ -33,12 +33,17 @@ void ContainerStep11ViewController::initArrUrl() {
 }
 
 ChecklistSubmitter::Parameters ContainerStep11ViewController::sendParameters() {
-    auto parameters = BaseContainerViewController::containerSendParameters(holder());
+    // The wizards' send (the document of createJSON) over the container's
+    // queue and operation, under the plain overlay.
+    auto parameters = FinalStepViewController::sendParameters();
+    auto container = BaseContainerViewController::containerSendParameters(holder());
+    parameters.queue = nullptr;
+    parameters.tokenPolicy = container.tokenPolicy;
+    parameters.photoSender = std::move(container.photoSender);
+    parameters.post = std::move(container.post);
+    parameters.typeChecklist = container.typeChecklist;
+    parameters.progress = nullptr;
     std::weak_ptr<ContainerStep11ViewController> weak = sharedAs<ContainerStep11ViewController>();
-    parameters.document = [weak] {
-        auto self = weak.lock();
-        return self ? self->createJSON() : std::string();
-    };
     parameters.sending = [weak] {
         auto self = weak.lock();
         if (!self) return;

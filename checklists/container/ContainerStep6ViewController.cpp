@@ -89,16 +89,9 @@ std::optional<std::string> ContainerStep6ViewController::optionFailure() const {
 }
 
 void ContainerStep6ViewController::answer(ContainerOptionRow& row,
-                                          const std::optional<std::vector<std::shared_ptr<KeyValueModel>>>& chosen) {
+                     const std::optional<std::vector<std::shared_ptr<KeyValueModel>>>& chosen) {
     dismissPopupViewControllerWithanimationType(PopupViewAnimationSlideTopBottom);
-    if (chosen) {
-        row.selected = chosen;
-        row.label->setText(ContainerOptionRow::answerText(*chosen));
-    } else {
-        row.label->setText(BaseContainerViewController::kNotChosen);
-        row.selected.reset();
-    }
-    row.sizeFor(chosen ? row.label->text() : "");
+    row.answer(chosen, false);
 }
 
 void ContainerStep6ViewController::ClosePopupOptionCheDoHoatDongCuaMP(

@@ -213,14 +213,9 @@ void ContainerStep8ViewController::textFieldDidEndEditing(const std::shared_ptr<
 }
 
 void ContainerStep8ViewController::answer(ContainerOptionRow& row,
-                                          const std::optional<std::vector<std::shared_ptr<KeyValueModel>>>& chosen) {
+                     const std::optional<std::vector<std::shared_ptr<KeyValueModel>>>& chosen) {
     dismissPopupViewControllerWithanimationType(PopupViewAnimationSlideTopBottom);
-    // An answer of nothing leaves the choice and its label.
-    if (chosen) {
-        row.selected = chosen;
-        row.label->setText(ContainerOptionRow::answerText(*chosen));
-    }
-    row.sizeFor(chosen ? row.label->text() : "");
+    row.answer(chosen, true);
 }
 
 void ContainerStep8ViewController::ClosePopupOptionChungLoaiAccu(
