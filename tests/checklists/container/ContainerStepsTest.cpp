@@ -307,7 +307,8 @@ TEST_F(ContainerStepsTest, DevicesAreDeletedByButtonAndBySwipeAndTheTableKeepsIt
     cell->deleteBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     ASSERT_EQ(step->arrThietbi()->size(), 2u);
     EXPECT_EQ(step->arrThietbi()->at(1)->tentb(), "ODF");
-    ASSERT_TRUE(table->simulateCommitDelete({0, 0}));
+    // The user's swipe on the row showing "Router".
+    ASSERT_TRUE(driver.deleteRowWithText("Router"));
     ASSERT_EQ(step->arrThietbi()->size(), 1u);
     EXPECT_EQ(step->arrThietbi()->at(0)->tentb(), "ODF");
     ASSERT_TRUE(table->simulateCommitDelete({0, 0}));
