@@ -654,9 +654,7 @@ DriverResult UIDriver::selectRow(const std::string& tableName, NSInteger section
     return finish(DriverResult::success());
 }
 
-DriverResult UIDriver::actOnRowWithText(
-    const std::string& text, const std::string& tableName,
-    const std::function<bool(const std::shared_ptr<UITableView>&, const NSIndexPath&, std::string*)>& act) {
+DriverResult UIDriver::selectRowWithText(const std::string& text, const std::string& tableName) {
     std::vector<std::shared_ptr<UITableView>> tables;
     if (tableName.empty()) tables = tablesIn(searchRoots());
     else if (auto t = findAs<UITableView>(tableName)) tables.push_back(t);
@@ -667,25 +665,11 @@ DriverResult UIDriver::actOnRowWithText(
             if (cell && cellShows(cell, text)) {
     if (auto hud = overlayOver(table)) return coveredByOverlay(table, hud);
                 std::string why;
-                if (!act(table, ip, &why)) return DriverResult::failure(why);
+                if (!table->simulateSelectRow(ip, &why)) return DriverResult::failure(why);
                 return finish(DriverResult::success());
             }
         }
     return DriverResult::failure("no table row shows " + quotedText(text));
-}
-
-DriverResult UIDriver::selectRowWithText(const std::string& text, const std::string& tableName) {
-    return actOnRowWithText(text, tableName,
-                            [](const std::shared_ptr<UITableView>& table, const NSIndexPath& ip, std::string* why) {
-                                return table->simulateSelectRow(ip, why);
-                            });
-}
-
-DriverResult UIDriver::deleteRowWithText(const std::string& text, const std::string& tableName) {
-    return actOnRowWithText(text, tableName,
-                            [](const std::shared_ptr<UITableView>& table, const NSIndexPath& ip, std::string* why) {
-                                return table->simulateCommitDelete(ip, why);
-                            });
 }
 
 DriverResult UIDriver::selectItem(const std::string& collectionName, NSInteger section, NSInteger item) {

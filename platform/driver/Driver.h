@@ -17,7 +17,6 @@
 // not timed work: Clock::advance runs that.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,8 +114,6 @@ public:
     // "any table on the screen".
     DriverResult selectRow(const std::string& tableName, NSInteger section, NSInteger row);
     DriverResult selectRowWithText(const std::string& text, const std::string& tableName = "");
-    // A user's swipe-to-delete, confirmed, on the first row that shows TEXT.
-    DriverResult deleteRowWithText(const std::string& text, const std::string& tableName = "");
     DriverResult selectItem(const std::string& collectionName, NSInteger section, NSInteger item);
     // Item N of section 0 of a collection (empty name: the first collection
     // on the screen): touched, or, with `pressDelete`, its cell's delete
@@ -171,10 +168,6 @@ public:
     static void settle();
 
 private:
-    // Runs the action on the first visible row that shows the text.
-    DriverResult actOnRowWithText(
-        const std::string& text, const std::string& tableName,
-        const std::function<bool(const std::shared_ptr<UITableView>&, const NSIndexPath&, std::string*)>& act);
     std::vector<std::shared_ptr<UIView>> searchRoots() const;
     static std::vector<std::shared_ptr<UIView>> allRoots();
     static std::vector<std::string> namesIn(const std::vector<std::shared_ptr<UIView>>& roots);

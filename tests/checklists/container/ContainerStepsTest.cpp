@@ -308,7 +308,11 @@ TEST_F(ContainerStepsTest, DevicesAreDeletedByButtonAndBySwipeAndTheTableKeepsIt
     ASSERT_EQ(step->arrThietbi()->size(), 2u);
     EXPECT_EQ(step->arrThietbi()->at(1)->tentb(), "ODF");
     // The user's swipe on the row showing "Router".
-    ASSERT_TRUE(driver.deleteRowWithText("Router"));
+    std::shared_ptr<UITableViewCell> swiped;
+    for (auto v = driver.find("Router"); v && !swiped; v = v->superview())
+        swiped = std::dynamic_pointer_cast<UITableViewCell>(v);
+    ASSERT_TRUE(swiped);
+    ASSERT_TRUE(table->simulateCommitDelete(*table->indexPathForCell(swiped)));
     ASSERT_EQ(step->arrThietbi()->size(), 1u);
     EXPECT_EQ(step->arrThietbi()->at(0)->tentb(), "ODF");
     ASSERT_TRUE(table->simulateCommitDelete({0, 0}));
