@@ -45,7 +45,7 @@ StepDefinition containerBase(int step, std::string nextNib) {
     return d;
 }
 
-StepDefinition generator() {
+StepDefinition generatorTable() {
     StepDefinition d = containerBase(6, "ContainerStep7ViewController");
     d.switches = {{"mucAxitTrongAccuDeMayChk", "cst6_mataccudm", "Mức axit trong accu đề máy"},
                   {"mucNhotChk", "cst6_mn", "Mức nhớt"},
@@ -79,7 +79,7 @@ StepDefinition generator() {
     return d;
 }
 
-StepDefinition batteries() {
+StepDefinition batteryTable() {
     StepDefinition d = containerBase(8, "ContainerStep9ViewController");
     d.switches = {{"keAccuChk", "cst8_kaccu", "Kệ accu"},
                   {"CBDongCatTungToAccuChk", "cst8_CBdcttaccu", "CB đóng cắt từng tổ accu"},
@@ -212,9 +212,9 @@ std::vector<PhotoSlot> slots(const std::vector<std::pair<std::string, std::strin
 StepDefinition definition(int step) {
     switch (step) {
     case 6:
-        return generator();
+        return generatorTable();
     case 8:
-        return batteries();
+        return batteryTable();
     case 7:
         return monitoringUnit();
     case 9:
