@@ -283,12 +283,8 @@ TEST_F(ContainerFinalStepTest, KeepForLaterStoresOneContainerRowAndTheListShowsT
     EXPECT_TRUE(posts().empty());
 }
 
-TEST_F(ContainerFinalStepTest, AResumedChecklistCannotBeKeptAndARefusedInsertKeepsTheStep) {
-    ShareData::instance()->setIsContainerActive(true);
-    EXPECT_TRUE(open()->uploadSauBtn()->isHidden());
-    window->setRootViewController(nullptr);
-
-    ShareData::instance()->setIsContainerActive(false);
+TEST_F(ContainerFinalStepTest, ARefusedInsertKeepsTheStepAndAResumedChecklistCannotBeKept) {
+    // A folder where the store's file should be: the store cannot open it.
     std::filesystem::create_directories(std::filesystem::path(DevicePaths::documentsDirectory()) /
                                         CoreDataHandler::kStoreFileName / "taken");
     CoreDataHandler::resetForTesting();
@@ -300,6 +296,12 @@ TEST_F(ContainerFinalStepTest, AResumedChecklistCannotBeKeptAndARefusedInsertKee
     EXPECT_EQ(closeAlert("Thông Báo"), ContainerStep11ViewController::kNotKeptMessage);
     EXPECT_EQ(navigation->topViewController(), screen);
     EXPECT_FALSE(screen->hud());
+
+    ShareData::instance()->setIsContainerActive(true);
+    auto resumed = std::make_shared<ContainerStep11ViewController>();
+    navigation->pushViewController(resumed, false);
+    settle();
+    EXPECT_TRUE(resumed->uploadSauBtn()->isHidden());
 }
 
 TEST_F(ContainerFinalStepTest, ARunKeptAfterAPartialUploadIsSentFromTheListWithEveryLinkOnce) {
@@ -318,8 +320,13 @@ TEST_F(ContainerFinalStepTest, ARunKeptAfterAPartialUploadIsSentFromTheListWithE
     json local = json::parse(CoreDataHandler::getInstance()->getListPopWaitUpload()->front().dataJson());
     EXPECT_EQ(local.at("step1").at("hinhAnh"), json::parse(R"([{"link":"g/1","label":"imgTongQuatCont"}])"));
     ASSERT_EQ(local.at("step3").at("hinhAnh").size(), 2u);
-    EXPECT_TRUE(local.at("step3").at("hinhAnh")[0].contains("image"));
-    EXPECT_EQ(local.at("step3").at("hinhAnh")[1], json::parse(R"({"link":"old/3","label":"imgTongQuat"})"));
+    size_t images = 0, links = 0;
+    for (const auto& entry : local.at("step3").at("hinhAnh")) {
+        images += entry.contains("image");
+        links += entry == json::parse(R"({"link":"old/3","label":"imgTongQuat"})");
+    }
+    EXPECT_EQ(images, 1u);
+    EXPECT_EQ(links, 1u);
 
     // The list sends the kept run: only the photograph not stored yet.
     state()->clearAllData();

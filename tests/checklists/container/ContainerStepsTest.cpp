@@ -80,6 +80,7 @@ protected:
         if (!ScreenFactory::hasViewNib(ContainerStep8ViewController::kAccuCellNib))
             ScreenFactory::registerViewNib(ContainerStep8ViewController::kAccuCellNib,
                                            [] { return std::make_shared<StepsAccuCell>(); });
+        backend.onGetPrefix(containertest::op("Cont_GetCheckListByUser2/"), containertest::rows({}));
         state()->setCheckListId("CT8");
         state()->setCheckListName("CT_A");
         state()->clearAllData();
@@ -445,8 +446,9 @@ TEST_F(ContainerStepsTest, StepSixLabelsAnAnswerWithALeadingBlankAndSizesTheATSR
     step->ClosePopupOptionTrangThaiATS(stepsOptions({std::string(39, 'a')}));
     EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), " " + std::string(39, 'a'));
     EXPECT_EQ(step->heightTrangThaiATSView()->constant(), 40);
-    step->ClosePopupOptionTrangThaiATS(stepsOptions({"Tự động", std::string(30, 'b')}));
-    EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), " Tự động, " + std::string(30, 'b'));
+    // " Tự động, " is 10 units: 31 more make 41.
+    step->ClosePopupOptionTrangThaiATS(stepsOptions({"Tự động", std::string(31, 'b')}));
+    EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), " Tự động, " + std::string(31, 'b'));
     EXPECT_EQ(step->heightTrangThaiATSView()->constant(), 60);
     step->ClosePopupOptionTrangThaiATS(std::nullopt);
     EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), "Chọn trong danh sách");
