@@ -24,6 +24,7 @@ ContainerStepDeclaration generatorStep() {
     checks.insert(checks.begin(), Step::dateChosen(ContainerStep6ViewController::kDateMessage));
     checks.insert(checks.end() - 1, {Step::optionChosen("chooseCheDoHoatDongCuaMPLbl", "Chế độ hoạt động của MP"),
                                      Step::optionChosen("chooseTrangThaiATSLbl", "Trạng thái ATS")});
+    for (auto& field : d.options) field.answerWithLeadingBlank = true;
     return d;
 }
 

@@ -51,6 +51,7 @@ ContainerStepDeclaration batteryStep() {
         return self->readingFailure();
     }));
     d.step.checks.insert(d.step.checks.end() - 1, own.begin(), own.end());
+    for (auto& field : d.options) field.answerWithLeadingBlank = true;
     return d;
 }
 

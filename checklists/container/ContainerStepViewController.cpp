@@ -230,6 +230,7 @@ void ContainerStepViewController::optionFieldSaved(size_t index, std::optional<O
     if (options) {
         EntryList entries(options->begin(), options->end());
         shown = BaseContainerViewController::chosenNamesText(entries);
+        if (declaration_.options[index].answerWithLeadingBlank && !entries.empty()) shown = " " + shown;
         optionLabels_[index]->setText(shown);
     } else {
         optionLabels_[index]->setText(BaseContainerViewController::kNotChosen);

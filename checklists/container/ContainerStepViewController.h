@@ -65,6 +65,9 @@ struct ContainerOptionField {
     // A save of nothing leaves the label and the selection as they were
     // (the row still takes the rule's height for no text).
     bool keepOnNothing = false;
+    // A saved answer shows a blank before the names (" A, B"); a restored
+    // choice shows them joined without it ("A, B").
+    bool answerWithLeadingBlank = false;
 };
 
 // One option field by its stem ("VoContainer": "chooseVoContainerLbl",

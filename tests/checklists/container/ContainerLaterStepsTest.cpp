@@ -442,13 +442,13 @@ TEST_F(ContainerLaterStepsTest, StepSixLabelsAnAnswerWithALeadingBlankAndSizesTh
     auto step = open<ContainerStep6ViewController>();
     EXPECT_EQ(step->chooseNgayDoiTacBTBDGanNhatLbl()->text(), "Chọn ngày");
     EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), "Chọn trong danh sách");
-    // 40 letters = 40 units; one more makes 41.
-    step->ClosePopupOptionTrangThaiATS(stepsOptions({std::string(40, 'a')}));
-    EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), std::string(40, 'a'));
+    // " " + 39 letters = 40 units; one more makes 41.
+    step->ClosePopupOptionTrangThaiATS(stepsOptions({std::string(39, 'a')}));
+    EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), " " + std::string(39, 'a'));
     EXPECT_EQ(step->heightTrangThaiATSView()->constant(), 40);
-    // "Tự động, " is 9 units: 32 more make 41.
-    step->ClosePopupOptionTrangThaiATS(stepsOptions({"Tự động", std::string(32, 'b')}));
-    EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), "Tự động, " + std::string(32, 'b'));
+    // " Tự động, " is 10 units: 31 more make 41.
+    step->ClosePopupOptionTrangThaiATS(stepsOptions({"Tự động", std::string(31, 'b')}));
+    EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), " Tự động, " + std::string(31, 'b'));
     EXPECT_EQ(step->heightTrangThaiATSView()->constant(), 60);
     step->ClosePopupOptionTrangThaiATS(std::nullopt);
     EXPECT_EQ(step->chooseTrangThaiATSLbl()->text(), "Chọn trong danh sách");
@@ -556,7 +556,7 @@ TEST_F(ContainerLaterStepsTest, StepEightKeepsAChoiceOnAnEmptyAnswerAndSizesItsR
     EXPECT_EQ(step->heightCocAccuView()->constant(), 50);
     EXPECT_EQ(step->heightDayNoiAccuView()->constant(), 60);
     step->ClosePopupOptionTinhTrangAccu(std::nullopt);
-    EXPECT_EQ(step->chooseTinhTrangAccuLbl()->text(), longName) << "nothing ticked keeps the choice";
+    EXPECT_EQ(step->chooseTinhTrangAccuLbl()->text(), " " + longName) << "nothing ticked keeps the choice";
     ASSERT_TRUE(step->arraySelectedTinhTrangAccuOptions().has_value());
     EXPECT_EQ(step->heightTinhTrangAccuView()->constant(), 40);
 }
