@@ -18,19 +18,8 @@ StepHeightConstant contentHeight(int step, std::vector<CGFloat> screenHeights, C
     return {"heightContainerStep" + std::to_string(step) + "ContentView", std::move(screenHeights), constant};
 }
 
-StepDefinition containerBase(int step, std::string nextNib) {
-    StepDefinition d;
-    d.holder = [] { return std::static_pointer_cast<ChecklistHolder>(ShareData::instance()->containerProxy()); };
-    d.step = step;
-    d.nextNib = std::move(nextNib);
-    d.screen.keyboard = StepScreenVariant::Keyboard::insets;
-    d.noteOutlet = "ghiChuTxt";
-    d.notePlaceholder = "Ghi chú";
-    return d;
-}
-
 StepDefinition generatorTable() {
-    StepDefinition d = containerBase(6, "ContainerStep7ViewController");
+    StepDefinition d = ContainerLaterSteps::base(6, "ContainerStep7ViewController");
     d.switches = {{"mucAxitTrongAccuDeMayChk", "cst6_mataccudm", "Mức axit trong accu đề máy"},
                   {"mucNhotChk", "cst6_mn", "Mức nhớt"},
                   {"jackCamBoDieuKhienChk", "cst6_jackcbdk", "Jack cắm bộ điều khiển"},
@@ -64,7 +53,7 @@ StepDefinition generatorTable() {
 }
 
 StepDefinition batteryTable() {
-    StepDefinition d = containerBase(8, "ContainerStep9ViewController");
+    StepDefinition d = ContainerLaterSteps::base(8, "ContainerStep9ViewController");
     d.switches = {{"keAccuChk", "cst8_kaccu", "Kệ accu"},
                   {"CBDongCatTungToAccuChk", "cst8_CBdcttaccu", "CB đóng cắt từng tổ accu"},
                   {"quatDCHutVaoChk", "cst8_qDChv", "Quạt DC hút vào"},
@@ -81,7 +70,7 @@ StepDefinition batteryTable() {
 }
 
 StepDefinition monitoringUnit() {
-    StepDefinition d = containerBase(7, "ContainerStep8ViewController");
+    StepDefinition d = ContainerLaterSteps::base(7, "ContainerStep8ViewController");
     d.switches = {{"tinhTrangCacCamBienChk", "cst7_ttccb", "Tình trạng các cảm biến"},
                   {"dieuKhienQuatDCChk", "cst7_dkqDC", "Điều khiển quạt DC"},
                   {"dieuKhienLuanPhienMayLanhChk", "cst7_dklpml", "Điều khiển luân phiên máy lạnh"},
@@ -101,7 +90,7 @@ StepDefinition monitoringUnit() {
 }
 
 StepDefinition transmission() {
-    StepDefinition d = containerBase(9, "ContainerStep10ViewController");
+    StepDefinition d = ContainerLaterSteps::base(9, "ContainerStep10ViewController");
     d.switches = {{"tinhTrangThietBiTruyenDanChk", "cst9_tttbtd", "Tình trạng thiết bị truyền dẫn"},
                   {"dayNhayChk", "cst9_dn", "Dây nhảy"},
                   {"nhanThietBiDayNhayChk", "cst9_ntbdn", "Nhãn thiết bị, dây nhảy"},
@@ -125,7 +114,7 @@ StepDefinition transmission() {
 }
 
 StepDefinition rackAndOdf() {
-    StepDefinition d = containerBase(10, "ContainerStep11ViewController");
+    StepDefinition d = ContainerLaterSteps::base(10, "ContainerStep11ViewController");
     d.switches = {{"tiepDatTuRackChk", "cst10_tdtrack", "Tiếp đất tủ rack"},
                   {"tiepDatChoThangCapChk", "cst10_tdctc", "Tiếp đất cho thang cáp"},
                   {"barDongTiepDatCongTacChk", "cst10_bardtdct", "Bar đồng tiếp đất công tác"},
@@ -154,7 +143,7 @@ StepDefinition rackAndOdf() {
 }
 
 StepDefinition otherPlans() {
-    StepDefinition d = containerBase(11, "");
+    StepDefinition d = ContainerLaterSteps::base(11, "");
     d.slots = ContainerLaterSteps::slots({{"Hình khác", "imgKhac1"}, {"Hình khác", "imgKhac2"}}, true);
     d.screen.hasNext = false;
     return d;
@@ -163,6 +152,17 @@ StepDefinition otherPlans() {
 }  // namespace
 
 namespace ContainerLaterSteps {
+
+StepDefinition base(int step, std::string nextNib) {
+    StepDefinition d;
+    d.holder = [] { return std::static_pointer_cast<ChecklistHolder>(ShareData::instance()->containerProxy()); };
+    d.step = step;
+    d.nextNib = std::move(nextNib);
+    d.screen.keyboard = StepScreenVariant::Keyboard::insets;
+    d.noteOutlet = "ghiChuTxt";
+    d.notePlaceholder = "Ghi chú";
+    return d;
+}
 
 StepCheck requiredDecimal(const std::string& outlet, const std::string& caption) {
     return StepCheck::failing([outlet, caption](const WizardStepViewController& step) {
@@ -208,7 +208,7 @@ StepDefinition definition(int step) {
     case 11:
         return otherPlans();
     default:
-        return containerBase(step, "ContainerStep" + std::to_string(step + 1) + "ViewController");
+        return ContainerLaterSteps::base(step, "ContainerStep" + std::to_string(step + 1) + "ViewController");
     }
 }
 

@@ -27,6 +27,10 @@ namespace ContainerLaterSteps {
 // The definition of container step `step` (6 … 11).
 StepDefinition definition(int step);
 
+// What every container step shares: the state's record of the step, the
+// note "ghiChuTxt", the keyboard insets and the next screen.
+StepDefinition base(int step, std::string nextNib);
+
 // ---- Pieces the step tables are made of ------------------------------------------
 // A required decimal field's two checks in one.
 StepCheck requiredDecimal(const std::string& outlet, const std::string& caption);

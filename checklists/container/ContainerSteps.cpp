@@ -1,6 +1,7 @@
 #include "checklists/container/ContainerSteps.h"
 
 #include "checklists/container/AccuCollectionViewCell.h"
+#include "checklists/container/ContainerLaterSteps.h"
 #include "checklists/container/ContainerProxy.h"
 #include "platform/ui/ScreenFactory.h"
 
@@ -13,14 +14,8 @@ constexpr const char* kOtherPhoto = "Hình khác";
 // "ghiChuTxt", four photo slots of which the first three are required,
 // the content height, the keyboard insets and the next screen.
 StepDefinition containerStep(int number, std::vector<PhotoSlot> slots, CGFloat contentHeight, std::string nextNib) {
-    StepDefinition d;
-    d.holder = [] { return std::static_pointer_cast<ChecklistHolder>(Step::state()); };
-    d.step = number;
+    StepDefinition d = ContainerLaterSteps::base(number, std::move(nextNib));
     d.slots = std::move(slots);
-    d.nextNib = std::move(nextNib);
-    d.noteOutlet = "ghiChuTxt";
-    d.notePlaceholder = "Ghi chú";
-    d.screen.keyboard = StepScreenVariant::Keyboard::insets;
     d.screen.heights = {{"heightContainerStep" + std::to_string(number) + "ContentView", {}, contentHeight}};
     return d;
 }
