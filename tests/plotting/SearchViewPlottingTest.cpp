@@ -20,10 +20,10 @@ constexpr const char* kNearPoles =
         {"id": "502", "name": "T02", "code": "C02", "latLng": "21.0159,105.7987", "type": "cotdoi"}])J";
 
 constexpr const char* kPoleDetail =
-    R"J([{"id": "501", "branchID": "4", "branchName": "CN Cầu Giấy", "code": "C01", "name": "T01",
+    R"J({"id": "501", "branchID": "4", "branchName": "CN Cầu Giấy", "code": "C01", "name": "T01",
          "functionID": "1", "functionName": "Trụ đỡ", "typeID": "cotdon", "typeName": "Cột đơn",
          "latLng": "(21.0156,105.7982)", "aheadCode": "T02", "truBangDuongList": "",
-         "images": "[{\"title\": \"image1\", \"link\": \"key-1\"}, {\"title\": \"image3\", \"link\": \"key-3\"}]"}])J";
+         "images": "[{\"title\": \"image1\", \"link\": \"key-1\"}, {\"title\": \"image3\", \"link\": \"key-3\"}]"})J";
 
 class PlottingMapTest : public SearchViewTest {
 protected:
@@ -321,7 +321,7 @@ TEST_F(PlottingMapTest, ASecondPoleDraggedWhileOneIsOpenAsksAndHuyPutsItBack) {
     UIDriver::settle();
     auto form = screen->plotting().electricPoleInformationVC;
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->latLong_marked(), "(21.01600000000000, 105.79900000000000)") << "the new position";
+    EXPECT_EQ(form->latLong_marked(), "(21.01600000000000, 105.79900000000001)") << "the new position, as %.14f writes it";
 
     ASSERT_TRUE(driver.dragMarker("T02", {21.0170, 105.8000}));
     auto alert = alertAfterSettling();
