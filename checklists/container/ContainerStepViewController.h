@@ -101,6 +101,9 @@ public:
 
     // The checklist state of the registry.
     static std::shared_ptr<ContainerProxy> state();
+    // The container's naming, stamping and stored-photo lookup through the
+    // API gateway, for any container step screen (the last step too).
+    static PhotoSlotGrid::Strategies containerPhotoStrategies(WizardStepViewController& step);
 
     const ContainerStepDeclaration& declaration() const { return declaration_; }
     // An option field's index by any of its names (label, list or selection
@@ -156,12 +159,6 @@ protected:
     void restoreExtra() override;
     void saveExtra() override;
     PhotoSlotGrid::Strategies photoSlotStrategies() override;
-public:
-    // The container's naming, stamping and stored-photo lookup through the
-    // API gateway, for any container step screen.
-    static PhotoSlotGrid::Strategies containerPhotoStrategies(WizardStepViewController& step);
-
-protected:
     bool isFirstStepTitle(const std::string& title) const override;
     void releaseCheckIn(const std::string& title) override;
 
