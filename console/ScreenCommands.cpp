@@ -149,6 +149,28 @@ Outcome segment(Console& console, const ConsoleArgs& args) {
     return console.report(args, console.driver().selectSegment(words[0], which));
 }
 
+// A user's swipe-to-delete, confirmed, on the row of the table cell that
+// holds the named view.
+Outcome swipeRow(Console& console, const ConsoleArgs& args) {
+    std::string name = args.text();
+    if (name.empty()) return console.fail("swipe: say which row, e.g. swipe Router");
+    auto view = console.driver().find(name);
+    if (!view) return console.report(args, DriverResult::failure("nothing on screen is called " + name));
+    for (auto v = view; v; v = v->superview()) {
+        auto cell = std::dynamic_pointer_cast<UITableViewCell>(v);
+        if (!cell) continue;
+        auto table = cell->tableView();
+        auto row = table ? table->indexPathForCell(cell) : std::nullopt;
+        std::string why = name + " is not in a table row";
+        if (row && table->simulateCommitDelete(*row, &why)) {
+            UIDriver::settle();
+            return console.report(args, DriverResult::success());
+        }
+        return console.report(args, DriverResult::failure(why));
+    }
+    return console.report(args, DriverResult::failure(name + " is not in a table row"));
+}
+
 }  // namespace
 
 void addScreenCommands(Console& console) {
@@ -208,4 +230,8 @@ void addScreenCommands(Console& console) {
                             return c.report(args, c.driver().slide(args.words[0], static_cast<float>(*value)));
                         })});
     console.addCommand({"menu", "menu\nmenu close", "open the side menu\nclose the side menu", onScreen(menu)});
+    console.addCommand({"swipe", "swipe NAME",
+                        "swipe the table row holding NAME (a view's name or text, NAME@S.R inside row R) and "
+                        "confirm its delete",
+                        onScreen(swipeRow)});
 }

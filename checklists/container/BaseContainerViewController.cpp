@@ -16,6 +16,23 @@ std::shared_ptr<UploadQueueContainer> BaseContainerViewController::createUploadQ
     return UploadQueueContainer::shared();
 }
 
+ChecklistSubmitter::Parameters BaseContainerViewController::containerSendParameters(
+    std::shared_ptr<ChecklistHolder> holder) {
+    auto queue = createUploadQueue();
+    return ChecklistSubmitter::senderParameters(
+        std::move(holder),
+        [queue](ChecklistSubmitter::PhotoList photos, ChecklistSubmitter::ReportHandler report,
+                BaseProxy::ErrorHandler error) {
+            queue->arrayUploadQueue() = std::move(photos);
+            queue->startUploadReporting([](float) {}, std::move(report), std::move(error));
+        },
+        [](const std::string& document, ChecklistSubmitter::StatusCompletion completion,
+           BaseProxy::ErrorHandler error) {
+            ShareData::instance()->objectProxy()->UpdateCheckListDataContainer(document, std::move(completion),
+                                                                              std::move(error));
+        });
+}
+
 bool BaseContainerViewController::isFirstStepTitle(const std::string& title) const { return title == kFirstStepTitle; }
 
 void BaseContainerViewController::releaseCheckIn(const std::string&) { releaseContainerCheckIn(weakBase()); }

@@ -24,6 +24,26 @@ const ContainerStepViewController& asContainerStep(const WizardStepViewControlle
 
 }  // namespace
 
+ContainerOptionField containerOptionField(const std::string& caption, const std::string& catalogue,
+                                          const std::string& stem, const std::string& listProperty,
+                                          const std::string& selectionProperty, const std::string& recordField,
+                                          CGFloat popupHeight, std::optional<LabelHeightRule> rule,
+                                          bool heightOnRestore) {
+    ContainerOptionField f;
+    f.caption = caption;
+    f.catalogue = catalogue;
+    f.label = "choose" + stem + "Lbl";
+    f.button = "choose" + stem + "Btn";
+    f.heightConstraint = rule ? "height" + stem + "View" : "";
+    f.listProperty = listProperty;
+    f.selectionProperty = selectionProperty;
+    f.recordField = recordField;
+    f.popupHeight = popupHeight;
+    f.heightRule = rule;
+    f.heightOnRestore = heightOnRestore;
+    return f;
+}
+
 // ==== Row heights ===============================================================
 
 long LabelHeightRule::wideLimit(CGFloat screenWidth) { return (static_cast<long>(screenWidth) - 85) / 4; }
@@ -146,8 +166,15 @@ void ContainerStepViewController::saveExtra() {
 }
 
 PhotoSlotGrid::Strategies ContainerStepViewController::photoSlotStrategies() {
-    auto weak = weakContainerStep();
-    auto strategies = ContainerPhotoSlots::strategies(
+    auto strategies = containerPhotoStrategies(*this);
+    strategies.extraCellHeight = declaration_.step.extraCellHeight;
+    strategies.captionFontSize = declaration_.step.screen.captionFontSize;
+    return strategies;
+}
+
+PhotoSlotGrid::Strategies ContainerStepViewController::containerPhotoStrategies(WizardStepViewController& step) {
+    std::weak_ptr<WizardStepViewController> weak = step.sharedAs<WizardStepViewController>();
+    return ContainerPhotoSlots::strategies(
         state(),
         [weak] {
             auto self = weak.lock();
@@ -157,9 +184,6 @@ PhotoSlotGrid::Strategies ContainerStepViewController::photoSlotStrategies() {
             auto self = weak.lock();
             return self ? self->deviceLocation() : std::string();
         });
-    strategies.extraCellHeight = declaration_.step.extraCellHeight;
-    strategies.captionFontSize = declaration_.step.screen.captionFontSize;
-    return strategies;
 }
 
 bool ContainerStepViewController::isFirstStepTitle(const std::string& title) const {
@@ -201,10 +225,12 @@ void ContainerStepViewController::openOptionField(size_t index) {
 
 void ContainerStepViewController::optionFieldSaved(size_t index, std::optional<OptionList> options) {
     PopupPresenter::dismissTop(sharedAs<UIViewController>(), PopupViewAnimationSlideTopBottom);
+    if (!options && declaration_.options[index].keepOnNothing) return applyHeightRule(index, "");
     std::string shown;
     if (options) {
         EntryList entries(options->begin(), options->end());
         shown = BaseContainerViewController::chosenNamesText(entries);
+        if (declaration_.options[index].answerWithLeadingBlank && !entries.empty()) shown = " " + shown;
         optionLabels_[index]->setText(shown);
     } else {
         optionLabels_[index]->setText(BaseContainerViewController::kNotChosen);

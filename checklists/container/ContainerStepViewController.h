@@ -27,6 +27,7 @@
 #include "checklists/container/TimeCalendarViewController.h"
 #include "checklists/hub/OptionPickerViewController.h"
 #include "checklists/hub/WizardStepViewController.h"
+#include "platform/ui/ScreenFactory.h"
 
 class ContainerProxy;
 class ContainerStepViewController;
@@ -61,7 +62,21 @@ struct ContainerOptionField {
     bool heightOnRestore = true;
     // Makes the field's picker with the step as its delegate.
     std::function<std::shared_ptr<OptionPickerViewController>(ContainerStepViewController& step)> picker;
+    // A save of nothing leaves the label and the selection as they were
+    // (the row still takes the rule's height for no text).
+    bool keepOnNothing = false;
+    // A saved answer shows a blank before the names (" A, B"); a restored
+    // choice shows them joined without it ("A, B").
+    bool answerWithLeadingBlank = false;
 };
+
+// One option field by its stem ("VoContainer": "chooseVoContainerLbl",
+// "chooseVoContainerBtn", "heightVoContainerView") and its step names.
+ContainerOptionField containerOptionField(const std::string& caption, const std::string& catalogue,
+                                          const std::string& stem, const std::string& listProperty,
+                                          const std::string& selectionProperty, const std::string& recordField,
+                                          CGFloat popupHeight, std::optional<LabelHeightRule> rule,
+                                          bool heightOnRestore);
 
 struct ContainerDateField {
     std::string label;        // "chooseNgayDoiTacBTBDGanNhatLbl"
@@ -86,6 +101,9 @@ public:
 
     // The checklist state of the registry.
     static std::shared_ptr<ContainerProxy> state();
+    // The container's naming, stamping and stored-photo lookup through the
+    // API gateway, for any container step screen (the last step too).
+    static PhotoSlotGrid::Strategies containerPhotoStrategies(WizardStepViewController& step);
 
     const ContainerStepDeclaration& declaration() const { return declaration_; }
     // An option field's index by any of its names (label, list or selection
@@ -159,6 +177,18 @@ private:
     std::shared_ptr<UILabel> dateLabel_;
     std::shared_ptr<UIButton> dateButton_;
 };
+
+// The field with its picker class, the step answering as `Protocol`.
+template <class Picker, class Protocol>
+ContainerOptionField withContainerPicker(ContainerOptionField field) {
+    field.picker = [](ContainerStepViewController& step) -> std::shared_ptr<OptionPickerViewController> {
+        auto picker = ScreenFactory::loadNibAs<Picker>(Picker::kNibName);
+        if (!picker) return nullptr;
+        picker->setDelegate(std::dynamic_pointer_cast<Protocol>(step.sharedAs<ContainerStepViewController>()));
+        return picker;
+    };
+    return field;
+}
 
 // The opener, button action and picker messages of one option field in a
 // step class: `Opener()`, `Action()`, `Message(list)` and `Message()`.

@@ -1,6 +1,7 @@
 #include "checklists/container/ContainerSteps.h"
 
 #include "checklists/container/AccuCollectionViewCell.h"
+#include "checklists/container/ContainerLaterSteps.h"
 #include "checklists/container/ContainerProxy.h"
 #include "platform/ui/ScreenFactory.h"
 
@@ -13,14 +14,8 @@ constexpr const char* kOtherPhoto = "Hình khác";
 // "ghiChuTxt", four photo slots of which the first three are required,
 // the content height, the keyboard insets and the next screen.
 StepDefinition containerStep(int number, std::vector<PhotoSlot> slots, CGFloat contentHeight, std::string nextNib) {
-    StepDefinition d;
-    d.holder = [] { return std::static_pointer_cast<ChecklistHolder>(Step::state()); };
-    d.step = number;
+    StepDefinition d = ContainerLaterSteps::base(number, std::move(nextNib));
     d.slots = std::move(slots);
-    d.nextNib = std::move(nextNib);
-    d.noteOutlet = "ghiChuTxt";
-    d.notePlaceholder = "Ghi chú";
-    d.screen.keyboard = StepScreenVariant::Keyboard::insets;
     d.screen.heights = {{"heightContainerStep" + std::to_string(number) + "ContentView", {}, contentHeight}};
     return d;
 }
@@ -29,27 +24,6 @@ std::vector<PhotoSlot> photoSlots(const char* first, const char* firstLabel, con
                                   const char* secondLabel, const char* third, const char* thirdLabel) {
     return {{first, firstLabel, true}, {second, secondLabel, true}, {third, thirdLabel, true},
             {kOtherPhoto, "imgKhac", false}};
-}
-
-// One option field by its stem ("VoContainer": "chooseVoContainerLbl",
-// "chooseVoContainerBtn", "heightVoContainerView") and its step names.
-ContainerOptionField optionField(const std::string& caption, const std::string& catalogue, const std::string& stem,
-                                 const std::string& listProperty, const std::string& selectionProperty,
-                                 const std::string& recordField, CGFloat popupHeight,
-                                 std::optional<LabelHeightRule> rule, bool heightOnRestore) {
-    ContainerOptionField f;
-    f.caption = caption;
-    f.catalogue = catalogue;
-    f.label = "choose" + stem + "Lbl";
-    f.button = "choose" + stem + "Btn";
-    f.heightConstraint = rule ? "height" + stem + "View" : "";
-    f.listProperty = listProperty;
-    f.selectionProperty = selectionProperty;
-    f.recordField = recordField;
-    f.popupHeight = popupHeight;
-    f.heightRule = rule;
-    f.heightOnRestore = heightOnRestore;
-    return f;
 }
 
 // Rows whose height grows by the chosen names' length.
@@ -62,17 +36,6 @@ const LabelHeightRule kShortUpTo35Wide60{30, 35, 40, 60};
 const LabelHeightRule kUpTo40Wide60{40, 40, 50, 60};
 const LabelHeightRule kOutdoorUnit{40, 40, 60, std::nullopt};
 const LabelHeightRule kIndoorUnit{40, 40, 50, 80};
-
-template <class Picker, class Protocol>
-ContainerOptionField withPicker(ContainerOptionField field) {
-    field.picker = [](ContainerStepViewController& step) -> std::shared_ptr<OptionPickerViewController> {
-        auto picker = ScreenFactory::loadNibAs<Picker>(Picker::kNibName);
-        if (!picker) return nullptr;
-        picker->setDelegate(std::dynamic_pointer_cast<Protocol>(step.sharedAs<ContainerStepViewController>()));
-        return picker;
-    };
-    return field;
-}
 
 ContainerStepDeclaration step1() {
     ContainerStepDeclaration d;
@@ -95,14 +58,14 @@ ContainerStepDeclaration step1() {
         {"tuCBDongHoDienChk", "cst1_tCBdhd", "Tủ CB đồng hồ điện"},
     };
     d.options = {
-        withPicker<OptionVoContainerViewController, OptionVoContainerDelegate>(
-            optionField("Vỏ container", "voCont", "VoContainer", "arrOptionVoContainer",
+        withContainerPicker<OptionVoContainerViewController, OptionVoContainerDelegate>(
+            containerOptionField("Vỏ container", "voCont", "VoContainer", "arrOptionVoContainer",
                         "arraySelectedVoContainerOptions", "cst1_vocontainer", 450, kUpTo40, true)),
-        withPicker<OptionBeDoContainerViewController, OptionBeDoContainerDelegate>(
-            optionField("Bệ đỡ container", "beDoCont", "BeDoContainer", "arrOptionBeDoContainer",
+        withContainerPicker<OptionBeDoContainerViewController, OptionBeDoContainerDelegate>(
+            containerOptionField("Bệ đỡ container", "beDoCont", "BeDoContainer", "arrOptionBeDoContainer",
                         "arraySelectedBeDoContainerOptions", "cst1_bdcontainer", 270, kUpTo35, true)),
-        withPicker<OptionTruNhapTramViewController, OptionTruNhapTramDelegate>(
-            optionField("Trụ nhập trạm", "truNhapTram", "TruNhapTram", "arrOptionTruNhapTram",
+        withContainerPicker<OptionTruNhapTramViewController, OptionTruNhapTramDelegate>(
+            containerOptionField("Trụ nhập trạm", "truNhapTram", "TruNhapTram", "arrOptionTruNhapTram",
                         "arraySelectedTruNhapTramOptions", "cst1_tnt", 290, kUpTo40Wide70, true)),
     };
     d.step.checks = {Step::optionChosen("chooseVoContainerLbl", "Vỏ container"),
@@ -127,14 +90,14 @@ ContainerStepDeclaration step2() {
     };
     d.step.fields = {{"nhietDoContainerTxt", "cst2_ndcontainer", "Nhiệt độ container", true}};
     d.options = {
-        withPicker<OptionTrangThaiCameraViewController, OptionTtcameraDelegate>(
-            optionField("Trạng thái camera", "trangthaiCamera", "TrangThaiCamera", "arrOptionTtcamera",
+        withContainerPicker<OptionTrangThaiCameraViewController, OptionTtcameraDelegate>(
+            containerOptionField("Trạng thái camera", "trangthaiCamera", "TrangThaiCamera", "arrOptionTtcamera",
                         "arraySelectedTtcameraOptions", "cst2_ttcamera", 270, kShortUpTo40, false)),
-        withPicker<OptionVachContainerViewController, OptionVachContainerDelegate>(
-            optionField("Vách container", "vachCont", "VachContainer", "arrOptionVachContainer",
+        withContainerPicker<OptionVachContainerViewController, OptionVachContainerDelegate>(
+            containerOptionField("Vách container", "vachCont", "VachContainer", "arrOptionVachContainer",
                         "arraySelectedVachContainerOptions", "cst2_vcontainer", 320, kShortUpTo35Wide60, true)),
-        withPicker<OptionSanContainerViewController, OptionSanContainerDelegate>(
-            optionField("Sàn container", "sanCont", "SanContainer", "arrOptionSanContainer",
+        withContainerPicker<OptionSanContainerViewController, OptionSanContainerDelegate>(
+            containerOptionField("Sàn container", "sanCont", "SanContainer", "arrOptionSanContainer",
                         "arraySelectedSanContainerOptions", "cst2_scontainer", 290, kShortUpTo35, false)),
     };
     d.step.checks = {Step::optionChosen("chooseTrangThaiCameraLbl", "Trạng thái camera"),
@@ -173,7 +136,7 @@ void addDcSource(ContainerStepDeclaration& d, const std::string& source) {
 }
 
 ContainerOptionField sourceKind(const std::string& source) {
-    ContainerOptionField f = optionField("Chủng loại nguồn (nguồn " + source + ")", "nguon" + source + "ChungLoai",
+    ContainerOptionField f = containerOptionField("Chủng loại nguồn (nguồn " + source + ")", "nguon" + source + "ChungLoai",
                                          "ChungLoaiNguon_Nguon" + source, "arrOptionChungLoaiNguon_Nguon" + source,
                                          "arraySelectedChungLoaiNguon_Nguon" + source + "Options",
                                          "cst3_cln_n" + source, 290, kShortUpTo35Wide60, true);
@@ -189,8 +152,8 @@ ContainerStepDeclaration step3() {
                            photoSlots("Tổng quát hai nguồn", "imgTongQuat", "Màn hình nguồn A", "imgManHinhA",
                                       "Màn hình nguồn B", "imgManHinhB"),
                            830, ContainerStep4ViewController::kNibName);
-    d.options = {withPicker<OptionChungLoaiNguonAViewController, OptionChungLoaiNguonADelegate>(sourceKind("A")),
-                 withPicker<OptionChungLoaiNguonBViewController, OptionChungLoaiNguonBDelegate>(sourceKind("B"))};
+    d.options = {withContainerPicker<OptionChungLoaiNguonAViewController, OptionChungLoaiNguonADelegate>(sourceKind("A")),
+                 withContainerPicker<OptionChungLoaiNguonBViewController, OptionChungLoaiNguonBDelegate>(sourceKind("B"))};
     addDcSource(d, "A");
     addDcSource(d, "B");
     d.step.checks.push_back(StepCheck::requiredSlots());
@@ -219,8 +182,8 @@ ContainerStepDeclaration step4() {
         d.step.fields.push_back({readings[i].first, fields[i], readings[i].second, true});
         d.step.checks.push_back(Step::requiredDecimal(readings[i].first, readings[i].second));
     }
-    d.options = {withPicker<OptionTinhTrangOnApViewController, OptionTinhTrangOnApDelegate>(
-        optionField("Tình trạng ổn áp", "tinhTrangOnAp", "TinhTrangOnAp", "arrOptionTinhTrangOnAp",
+    d.options = {withContainerPicker<OptionTinhTrangOnApViewController, OptionTinhTrangOnApDelegate>(
+        containerOptionField("Tình trạng ổn áp", "tinhTrangOnAp", "TinhTrangOnAp", "arrOptionTinhTrangOnAp",
                     "arraySelectedTinhTrangOnApOptions", "cst4_ttoa", 290, kUpTo40Wide60, true))};
     d.step.checks.push_back(Step::optionChosen("chooseTinhTrangOnApLbl", "Tình trạng ổn áp"));
     d.step.checks.push_back(StepCheck::requiredSlots());
@@ -239,15 +202,15 @@ ContainerStepDeclaration step5() {
     d.date = ContainerDateField{"chooseNgayDoiTacBTBDGanNhatLbl", "chooseNgayDoiTacBTBDGanNhatBtn", "cst5_ndtBTBD_gn",
                                 "Ngày đối tác BTBD gần nhất"};
     d.options = {
-        withPicker<OptionCongSuatMayLanhViewController, OptionCongSuatMayLanhDelegate>(
-            optionField("Công suất máy lạnh", "congSuatMayLanh", "CongSuatMayLanh", "arrOptionCongSuatMayLanh",
+        withContainerPicker<OptionCongSuatMayLanhViewController, OptionCongSuatMayLanhDelegate>(
+            containerOptionField("Công suất máy lạnh", "congSuatMayLanh", "CongSuatMayLanh", "arrOptionCongSuatMayLanh",
                         "arraySelectedCongSuatMayLanhOptions", "cst5_csml", 250, std::nullopt, false)),
-        withPicker<OptionTinhTrangGianLanhViewController, OptionTinhTrangGianLanhDelegate>(
-            optionField("Tình trạng giàn lạnh", "tinhTrangGianLanh", "TinhTrangGianLanh",
+        withContainerPicker<OptionTinhTrangGianLanhViewController, OptionTinhTrangGianLanhDelegate>(
+            containerOptionField("Tình trạng giàn lạnh", "tinhTrangGianLanh", "TinhTrangGianLanh",
                         "arrOptionTinhTrangGianLanh", "arraySelectedTinhTrangGianLanhOptions", "cst5_ttgl", 360,
                         kIndoorUnit, true)),
-        withPicker<OptionTinhTrangGianNongViewController, OptionTinhTrangGianNongDelegate>(
-            optionField("Tình trạng giàn nóng", "tinhTrangGianNong", "TinhTrangGianNong",
+        withContainerPicker<OptionTinhTrangGianNongViewController, OptionTinhTrangGianNongDelegate>(
+            containerOptionField("Tình trạng giàn nóng", "tinhTrangGianNong", "TinhTrangGianNong",
                         "arrOptionTinhTrangGianNong", "arraySelectedTinhTrangGianNongOptions", "cst5_ttgn", 270,
                         kOutdoorUnit, false)),
     };

@@ -263,11 +263,17 @@ std::vector<std::shared_ptr<UIView>> UIDriver::findAllIn(const std::vector<std::
     if (auto inRow = rowControlName(name)) {
         std::vector<std::shared_ptr<UIView>> found;
         for (auto& v : views) {
-            auto table = std::dynamic_pointer_cast<UITableView>(v);
-            if (!table || inRow->row.section >= table->numberOfSections() ||
-                inRow->row.row >= table->numberOfRowsInSection(inRow->row.section))
-                continue;
-            auto cell = table->cellForRowAtIndexPath(inRow->row);
+            std::shared_ptr<UIView> cell;
+            if (auto table = std::dynamic_pointer_cast<UITableView>(v)) {
+                if (inRow->row.section < table->numberOfSections() &&
+                    inRow->row.row < table->numberOfRowsInSection(inRow->row.section))
+                    cell = table->cellForRowAtIndexPath(inRow->row);
+            } else if (auto collection = std::dynamic_pointer_cast<UICollectionView>(v)) {
+                // An item of a collection, numbered as the rendering shows it.
+                if (inRow->row.section < collection->numberOfSections() &&
+                    inRow->row.row < collection->numberOfItemsInSection(inRow->row.section))
+                    cell = collection->cellForItemAtIndexPath(inRow->row);
+            }
             if (!cell) continue;
             for (auto& inCell : findAllIn({cell}, inRow->name)) found.push_back(inCell);
         }
