@@ -6,20 +6,13 @@
 #include "foundation/registries/ShareValues.h"
 #include "foundation/requests/ShareSession.h"
 #include "kpi/KpiScreens.h"
+#include "tests/support/SharedStateResets.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
 
 namespace {
-const bool kpiHooks = [] {
-    testenv::addSetUpHook([] {
-        ShareData::resetForTesting();
-        ShareValues::resetForTesting();
-        VeveHelper::resetSessionForTesting();
-        ShareSession::resetSharedSessions();
-    });
-    return true;
-}();
+const bool kpiHooks = testenv::resetSharedStateBeforeEachTest();
 }  // namespace
 
 FakeResponse kpitest::answer(const json& result, const std::string& code, const std::string& message) {
