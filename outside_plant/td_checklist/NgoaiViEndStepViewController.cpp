@@ -153,6 +153,16 @@ void NgoaiViEndStepViewController::initArr() {
 
 void NgoaiViEndStepViewController::initArrIndex() { grid_->initArrIndex(); }
 
+void NgoaiViEndStepViewController::imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
+                                                         const UIImagePickerMediaInfo& info) {
+    grid_->cameraFinished(picker, info);
+}
+
+void NgoaiViEndStepViewController::qb_imagePickerController(const std::shared_ptr<QBImagePickerController>& picker,
+                                                            const std::vector<PHAsset>& assets) {
+    grid_->libraryFinished(picker, assets);
+}
+
 void NgoaiViEndStepViewController::setUpCollectionView() { grid_->attach(collectionView_, sharedAs<UIViewController>()); }
 
 void NgoaiViEndStepViewController::getDataCompletion(std::function<void(bool)> completion) {

@@ -41,7 +41,9 @@ struct NgoaiViEndStepStyle {
     std::string keptMessage;
 };
 
-class NgoaiViEndStepViewController : public BaseNgoaiViViewController {
+class NgoaiViEndStepViewController : public BaseNgoaiViViewController,
+                                     public UIImagePickerControllerDelegate,
+                                     public QBImagePickerControllerDelegate {
 public:
     static constexpr const char* kMissingPhotos = "Vui lòng cập nhật các ảnh cần thiết";
     static constexpr const char* kNoNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại";
@@ -70,6 +72,12 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     bool shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>& recognizer, const UITouch& touch) override;
+    // The camera and the library answer the screen; the grid files the
+    // photograph in the slot that was tapped.
+    void imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
+                               const UIImagePickerMediaInfo& info) override;
+    void qb_imagePickerController(const std::shared_ptr<QBImagePickerController>& picker,
+                                  const std::vector<PHAsset>& assets) override;
 
     void initArr();
     void initArrIndex();
