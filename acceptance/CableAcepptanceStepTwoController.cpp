@@ -324,9 +324,10 @@ void CableAcepptanceStepTwoController::showDialogUploadSusses(const std::string&
     box->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, [weak](auto) {
         auto self = weak.lock();
         if (!self) return;
-        if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
-        self->hideLoading();
+        // The form is emptied first, so that the root shows no line chosen.
         ShareValues::initInputCableAcceptance();
+        self->hideLoading();
+        if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
     }));
     presentViewController(box, true);
 }
