@@ -126,7 +126,9 @@ void MaterialAcceptanceViewController::loadView() {
             std::string title = items.empty() ? "" : items.front()->Title().value_or("");
             self->height_lb_status_planCodeComplete_->setConstant(title.empty() ? 0 : 21);
             self->lb_status_planCodeComplete_->setText(title);
-            self->reloadTableMaterials(items);
+            // A filter typed while the page was on its way still applies.
+            const std::string& typed = self->tf_points_->text();
+            self->reloadTableMaterials(typed.empty() ? items : filter(items, typed));
         });
     planGuard_ = als::makePlanLookup([weak](const auto& plans, const std::string& code, const std::string& message) {
         auto self = weak.lock();
