@@ -102,6 +102,21 @@ void watchEdits(const std::shared_ptr<Screen>& screen, const std::vector<std::sh
     }
 }
 
+// Page 1 of the plan, when there is a plan and the network is up.
+template <class T>
+void loadFirstPage(const std::shared_ptr<AcceptancePagedList<T>>& pages, const std::string& plan) {
+    if (plan.empty() || !networkUp()) return;
+    pages->reload(plan);
+}
+// The screen is the data source and delegate of its tables.
+template <class Screen>
+void serveTables(const std::shared_ptr<Screen>& screen, const std::vector<std::shared_ptr<UITableView>>& tables) {
+    for (const auto& table : tables) {
+        table->setDataSource(std::static_pointer_cast<UITableViewDataSource>(screen));
+        table->setDelegate(std::static_pointer_cast<UITableViewDelegate>(screen));
+    }
+}
+
 // The list's pull-to-refresh ("Pulling to refresh events...").
 void installRefresh(const std::shared_ptr<UITableView>& table, std::function<void()> pulled);
 // The pull answered: "Refreshing data..." and the control stops at once.

@@ -114,11 +114,10 @@ void CableAcepptanceStepOneController::viewDidLoad() {
     isPlanSellect_ = 0;
     pointSellect_ = std::make_shared<PointsModel>();
     auto self = weak.lock();
+    als::serveTables(self, {tb_plan_, tb_points_});
     for (const auto& table : {tb_plan_, tb_points_}) {
         table->registerNib(CableAcceptanceStepOneCellController::kNibName,
                            table == tb_plan_ ? kCablePlanCell : kCableLineCell);
-        table->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
-        table->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
         table->layer()->setCornerRadius(7);
     }
     tb_plan_->setHidden(true);
@@ -230,8 +229,7 @@ void CableAcepptanceStepOneController::reloadDataTablePoints(const std::string& 
 
 void CableAcepptanceStepOneController::_getListCableLines(const std::string& planCode, const std::string& pageNum,
                                                           const std::string&) {
-    if (planCode.empty() || !als::networkUp()) return;
-    if (pageNum == "1") pages_->reload(planCode);
+    if (pageNum == "1") als::loadFirstPage(pages_, planCode);
 }
 
 void CableAcepptanceStepOneController::reloadTablePoints(const std::vector<std::shared_ptr<PointsModel>>& list) {

@@ -160,10 +160,7 @@ void MaterialAcceptanceViewController::viewDidLoad() {
                           }));
     isPlanSellect_ = 0;
     auto self = weak.lock();
-    for (const auto& table : {tb_plan_, tb_materials_}) {
-        table->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
-        table->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
-    }
+    als::serveTables(self, {tb_plan_, tb_materials_});
     tb_plan_->registerNib(CableAcceptanceStepOneCellController::kNibName, kMaterialPlanCell);
     tb_materials_->registerNib(MaterialAcceptanceTableViewCell::kNibName, MaterialAcceptanceTableViewCell::kNibName);
     tb_plan_->setHidden(true);
@@ -243,8 +240,7 @@ void MaterialAcceptanceViewController::textFieldDidEndEditing(const std::shared_
 void MaterialAcceptanceViewController::reloadDataTableMaterials(const std::string& planCode) {
     view_contain_->setHidden(false);
     isPlanSellect_ = -1;
-    if (planCode.empty() || !als::networkUp()) return;
-    pages_->reload(planCode);
+    als::loadFirstPage(pages_, planCode);
 }
 
 void MaterialAcceptanceViewController::reloadTableMaterials(const MaterialList& list) {
@@ -254,7 +250,7 @@ void MaterialAcceptanceViewController::reloadTableMaterials(const MaterialList& 
 
 void MaterialAcceptanceViewController::pullToRefresh() {
     als::endRefresh(tb_materials_);
-    if (!tf_ke_hoach_->text().empty() && als::networkUp()) pages_->reload(tf_ke_hoach_->text());
+    als::loadFirstPage(pages_, tf_ke_hoach_->text());
     tf_points_->setText("");
 }
 

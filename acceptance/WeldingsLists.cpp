@@ -156,10 +156,7 @@ void WeldingsListController::viewDidLoad() {
     isPlanSellect_ = 0;
     auto weak = weakList();
     auto self = weak.lock();
-    for (const auto& table : {tb_plan_, tb_weldingsName_, weldTable_}) {
-        table->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
-        table->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
-    }
+    als::serveTables(self, {tb_plan_, tb_weldingsName_, weldTable_});
     tb_plan_->registerNib(AcceptanceStepOneCellController::kNibName, kWeldPlanCell);
     tb_weldingsName_->registerNib(AcceptanceStepOneCellController::kNibName, kWeldPlanCell);
     weldTable_->registerNib(WeldingsAcceptanceTableViewCell::kNibName, kWeldRowCell);
@@ -281,8 +278,7 @@ void WeldingsListController::sizeSuggestions() {
 void WeldingsListController::reloadDataTableWeldingsInfo(const std::string& planCode) {
     view_contain_->setHidden(false);
     isPlanSellect_ = -1;
-    if (planCode.empty() || !als::networkUp()) return;
-    pages_->reload(planCode);
+    als::loadFirstPage(pages_, planCode);
 }
 
 void WeldingsListController::reloadTableWeldingsInfo(const WeldList& list) {
@@ -292,7 +288,7 @@ void WeldingsListController::reloadTableWeldingsInfo(const WeldList& list) {
 
 void WeldingsListController::pullToRefresh() {
     als::endRefresh(weldTable_);
-    if (!tf_ke_hoach_->text().empty() && als::networkUp()) pages_->reload(tf_ke_hoach_->text());
+    als::loadFirstPage(pages_, tf_ke_hoach_->text());
     nameField_->setText("");
     als::showHideIconSeacrh(nameField_);
 }
