@@ -67,11 +67,7 @@ void CableAcepptanceStepOneController::loadView() {
         self->tb_plan_->setHidden(false);
         self->tf_ke_hoach_->setRightViewMode(UITextFieldViewModeNever);
         self->formatPoints();
-        CGRect frame = self->tb_plan_->frame();
-        frame.size.height = als::suggestionHeight(self->tb_plan_, ShareFunctions::resizeByScreen(65),
-                                                  self->arrPlanSearh_.size(), 300, 64);
-        self->tb_plan_->setFrame(frame);
-        self->tb_plan_->reloadData();
+        self->reloadTablePlan();
         return true;
     });
     searchGuard_ = std::make_shared<TypeAheadGuard>(
@@ -122,7 +118,21 @@ void CableAcepptanceStepOneController::viewDidLoad() {
     }
     tb_plan_->setHidden(true);
     als::watchEdits(self, {tf_ke_hoach_, tf_points_});
-    als::fetchPlanToken(view());
+    _getTokenPlan();
+}
+
+void CableAcepptanceStepOneController::_getTokenPlan() { als::fetchPlanToken(view()); }
+
+void CableAcepptanceStepOneController::_getListPlanTask() {
+    if (!als::networkUp() || tf_ke_hoach_->text().empty()) return;
+    planGuard_->submit({tf_ke_hoach_->text()});
+}
+
+void CableAcepptanceStepOneController::reloadTablePlan() {
+    CGRect frame = tb_plan_->frame();
+    frame.size.height = als::suggestionHeight(tb_plan_, ShareFunctions::resizeByScreen(65), arrPlanSearh_.size(), 300, 64);
+    tb_plan_->setFrame(frame);
+    tb_plan_->reloadData();
 }
 
 void CableAcepptanceStepOneController::viewWillAppear(bool animated) {
@@ -195,8 +205,8 @@ void CableAcepptanceStepOneController::textFieldDidChange(const std::shared_ptr<
         als::showHideIconSeacrh(tf_ke_hoach_);
         if (tf_ke_hoach_->text().empty())
             formatPlan();
-        else if (als::networkUp())
-            planGuard_->submit({tf_ke_hoach_->text()});
+        else
+            _getListPlanTask();
     } else if (field == tf_points_) {
         als::showHideIconSeacrh(tf_points_);
         if (tf_points_->text().empty())

@@ -53,6 +53,11 @@ public:
     void backButtonPressed();
     void leftSideMenuButtonPressed();
     void hideShowNextButton(bool enable);
+    void _getTokenPlan();
+    void _getListPlanTask();
+    void reloadTablePlan();
+    void showLoading();
+    void hideLoading();
     void reloadDataTablePoints(const std::string& planCode);
     void _getListCableLines(const std::string& planCode, const std::string& pageNum, const std::string& rowNum);
     void _searchPointsTask();
@@ -77,8 +82,6 @@ private:
         return std::static_pointer_cast<CableAcepptanceStepOneController>(shared_from_this());
     }
     void openStepTwo();
-    void showLoading();
-    void hideLoading();
 
     bool isNotification_ = false;
     std::optional<std::string> planCode_;

@@ -130,11 +130,7 @@ void MaterialAcceptanceViewController::loadView() {
         self->tb_plan_->setHidden(false);
         self->tf_ke_hoach_->setRightViewMode(UITextFieldViewModeNever);
         self->formatMaterials();
-        CGRect frame = self->tb_plan_->frame();
-        frame.size.height = als::suggestionHeight(self->tb_plan_, ShareFunctions::resizeByScreen(44),
-                                                  self->arrPlanSearh_.size(), 300, 64);
-        self->tb_plan_->setFrame(frame);
-        self->tb_plan_->reloadData();
+        self->reloadTablePlan();
         return true;
     });
 }
@@ -166,10 +162,8 @@ void MaterialAcceptanceViewController::viewDidLoad() {
     tb_plan_->setHidden(true);
     tb_plan_->layer()->setCornerRadius(7);
     als::watchEdits(self, {tf_ke_hoach_, tf_points_});
-    als::fetchPlanToken(view());
-    als::fetchRole([weak](const std::string& role) {
-        if (auto screen = weak.lock()) screen->userRole_ = role;
-    });
+    _getTokenPlan();
+    getUserRole();
     arrayForFullMaterialName_.clear();
     als::installRefresh(tb_materials_, [weak] {
         if (auto screen = weak.lock()) screen->pullToRefresh();
@@ -196,8 +190,7 @@ void MaterialAcceptanceViewController::viewDidAppear(bool animated) {
 void MaterialAcceptanceViewController::viewWillDisappear(bool animated) {
     UIViewController::viewWillDisappear(animated);
     if (auto navigation = navigationController()) navigation->navigationBar()->setTranslucent(true);
-    tf_ke_hoach_->resignFirstResponder();
-    tf_points_->resignFirstResponder();
+    dismissKeyboard();
 }
 
 // ==== Fields ======================================================================
@@ -213,12 +206,10 @@ void MaterialAcceptanceViewController::textFieldDidChange(const std::shared_ptr<
     if (field == tf_ke_hoach_) {
         formatMaterials();
         als::showHideIconSeacrh(tf_ke_hoach_);
-        if (tf_ke_hoach_->text().empty()) {
-            tf_ke_hoach_->setText("");
-            tb_plan_->setHidden(true);
-        } else if (als::networkUp()) {
-            planGuard_->submit({tf_ke_hoach_->text()});
-        }
+        if (tf_ke_hoach_->text().empty())
+            formatPlan();
+        else
+            _getListPlanTask();
         lb_status_planCodeComplete_->setHidden(true);
         return;
     }
@@ -240,8 +231,46 @@ void MaterialAcceptanceViewController::textFieldDidEndEditing(const std::shared_
 void MaterialAcceptanceViewController::reloadDataTableMaterials(const std::string& planCode) {
     view_contain_->setHidden(false);
     isPlanSellect_ = -1;
-    als::loadFirstPage(pages_, planCode);
+    _getListMaterials(planCode, "1", als::kRows);
 }
+
+void MaterialAcceptanceViewController::_getListMaterials(const std::string& planCode, const std::string& pageNum,
+                                                         const std::string&) {
+    if (pageNum == "1") als::loadFirstPage(pages_, planCode);
+}
+
+void MaterialAcceptanceViewController::_getTokenPlan() { als::fetchPlanToken(view()); }
+
+void MaterialAcceptanceViewController::getUserRole() {
+    auto weak = weakMaterials();
+    als::fetchRole([weak](const std::string& role) {
+        if (auto screen = weak.lock()) screen->userRole_ = role;
+    });
+}
+
+void MaterialAcceptanceViewController::_getListPlanTask() {
+    if (!als::networkUp() || tf_ke_hoach_->text().empty()) return;
+    planGuard_->submit({tf_ke_hoach_->text()});
+}
+
+void MaterialAcceptanceViewController::formatPlan() {
+    tf_ke_hoach_->setText("");
+    tb_plan_->setHidden(true);
+}
+
+void MaterialAcceptanceViewController::reloadTablePlan() {
+    CGRect frame = tb_plan_->frame();
+    frame.size.height = als::suggestionHeight(tb_plan_, ShareFunctions::resizeByScreen(44), arrPlanSearh_.size(), 300, 64);
+    tb_plan_->setFrame(frame);
+    tb_plan_->reloadData();
+}
+
+void MaterialAcceptanceViewController::dismissKeyboard() {
+    tf_ke_hoach_->resignFirstResponder();
+    tf_points_->resignFirstResponder();
+}
+
+void MaterialAcceptanceViewController::showToast(const std::string& text) { als::showToast(view(), text); }
 
 void MaterialAcceptanceViewController::reloadTableMaterials(const MaterialList& list) {
     arrMaterialsShow_ = list;
@@ -407,7 +436,7 @@ void MaterialAcceptanceViewController::replaceCurrent() {
     auto index = static_cast<size_t>(currentIndexPath_.row);
     if (index < arrMaterialsShow_.size()) arrMaterialsShow_[index] = materialModelCurrent_;
     reloadTableMaterials(arrMaterialsShow_);
-    als::showToast(view(), als::kUpdated);
+    showToast(als::kUpdated);
 }
 
 void MaterialAcceptanceViewController::applyQuantity(const std::function<void(MaterialModel& material)>& copy) {

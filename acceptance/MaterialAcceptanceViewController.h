@@ -64,6 +64,15 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
+    void _getTokenPlan();
+    void getUserRole();
+    void _getListPlanTask();
+    void _getListMaterials(const std::string& planCode, const std::string& pageNum, const std::string& rowNum);
+    void formatPlan();
+    void formatMaterials();
+    void reloadTablePlan();
+    void dismissKeyboard();
+    void showToast(const std::string& text);
     void reloadDataTableMaterials(const std::string& planCode);
     void reloadTableMaterials(const std::vector<std::shared_ptr<MaterialModel>>& list);
     void pullToRefresh();
@@ -91,7 +100,6 @@ private:
     std::weak_ptr<MaterialAcceptanceViewController> weakMaterials() {
         return std::static_pointer_cast<MaterialAcceptanceViewController>(shared_from_this());
     }
-    void formatMaterials();
     void openQuantity(const NSIndexPath& row, bool checker);
     void placePopup(const std::shared_ptr<MaterialPopupController>& popup);
     void applyQuantity(const std::function<void(MaterialModel& material)>& copy);

@@ -116,7 +116,7 @@ void WeldingsListController::loadView() {
         self->tb_plan_->setHidden(false);
         self->tf_ke_hoach_->setRightViewMode(UITextFieldViewModeNever);
         self->formatPoints();
-        self->sizeSuggestions();
+        self->setSizeTablePlan();
         self->tb_plan_->reloadData();
         return true;
     });
@@ -137,7 +137,7 @@ void WeldingsListController::loadView() {
                         self->arrWeldingNameSearch_ = list.value_or(WeldList{});
                         self->showNameResults(true);
                         self->nameField_->setRightViewMode(UITextFieldViewModeNever);
-                        self->sizeSuggestions();
+                        self->setSizeTableWeldingsName();
                         self->tb_weldingsName_->reloadData();
                     }
                     done();
@@ -165,10 +165,8 @@ void WeldingsListController::viewDidLoad() {
     tb_plan_->layer()->setCornerRadius(7);
     tb_weldingsName_->layer()->setCornerRadius(7);
     als::watchEdits(self, {tf_ke_hoach_, nameField_});
-    als::fetchPlanToken(view());
-    als::fetchRole([weak](const std::string& role) {
-        if (auto list = weak.lock()) list->userRole_ = role;
-    });
+    _getTokenPlan();
+    getUserRole();
     als::installRefresh(weldTable_, [weak] {
         if (auto list = weak.lock()) list->pullToRefresh();
     });
@@ -221,12 +219,10 @@ void WeldingsListController::textFieldDidChange(const std::shared_ptr<UITextFiel
     if (field == tf_ke_hoach_) {
         formatPoints();
         als::showHideIconSeacrh(tf_ke_hoach_);
-        if (tf_ke_hoach_->text().empty()) {
-            tf_ke_hoach_->setText("");
-            tb_plan_->setHidden(true);
-        } else if (als::networkUp()) {
-            planGuard_->submit({tf_ke_hoach_->text()});
-        }
+        if (tf_ke_hoach_->text().empty())
+            formatPlan();
+        else
+            _getListPlanTask();
         lb_status_planCodeComplete_->setHidden(true);
     } else if (field == nameField_) {
         als::showHideIconSeacrh(nameField_);
@@ -237,15 +233,7 @@ void WeldingsListController::textFieldDidChange(const std::shared_ptr<UITextFiel
             reloadTableWeldingsInfo(arrPointShow_);
         } else {
             nameField_->setRightViewMode(UITextFieldViewModeNever);
-            isPlanSellect_ = -1;
-            std::string plan = als::withAt(tf_ke_hoach_->text());
-            std::string name = als::withAt(nameField_->text());
-            if (als::networkUp()) {
-                if (plan.empty() || name.empty())
-                    reloadTableWeldingsInfo({});
-                else
-                    nameGuard_->submit({name});
-            }
+            _searchWeldingsTask();
         }
     }
     tellDelegate(false);
@@ -263,15 +251,53 @@ void WeldingsListController::textFieldDidEndEditing(const std::shared_ptr<UIText
     reloadTableWeldingsInfo(arrPointShow_);
 }
 
-void WeldingsListController::sizeSuggestions() {
-    CGFloat row = ShareFunctions::resizeByScreen(45);
-    for (const auto& [table, rows] : {std::pair{tb_plan_, arrPlanSearh_.size()},
-                                      std::pair{tb_weldingsName_, arrWeldingNameSearch_.size()}}) {
-        CGRect frame = table->frame();
-        frame.size.height = als::suggestionHeight(table, row, rows, 300, 134);
-        table->setFrame(frame);
-    }
+void WeldingsListController::_getTokenPlan() { als::fetchPlanToken(view()); }
+
+void WeldingsListController::getUserRole() {
+    auto weak = weakList();
+    als::fetchRole([weak](const std::string& role) {
+        if (auto list = weak.lock()) list->userRole_ = role;
+    });
 }
+
+void WeldingsListController::_getListPlanTask() {
+    if (!als::networkUp() || tf_ke_hoach_->text().empty()) return;
+    planGuard_->submit({tf_ke_hoach_->text()});
+}
+
+void WeldingsListController::_searchWeldingsTask() {
+    isPlanSellect_ = -1;
+    std::string plan = als::withAt(tf_ke_hoach_->text());
+    std::string name = als::withAt(nameField_->text());
+    if (!als::networkUp()) return;
+    if (plan.empty() || name.empty()) return reloadTableWeldingsInfo({});
+    nameGuard_->submit({name});
+}
+
+void WeldingsListController::formatPlan() {
+    tf_ke_hoach_->setText("");
+    tb_plan_->setHidden(true);
+}
+
+void WeldingsListController::setSizeTablePlan() {
+    CGRect frame = tb_plan_->frame();
+    frame.size.height = als::suggestionHeight(tb_plan_, ShareFunctions::resizeByScreen(45), arrPlanSearh_.size(), 300, 134);
+    tb_plan_->setFrame(frame);
+}
+
+void WeldingsListController::setSizeTableWeldingsName() {
+    CGRect frame = tb_weldingsName_->frame();
+    frame.size.height = als::suggestionHeight(tb_weldingsName_, ShareFunctions::resizeByScreen(45),
+                                              arrWeldingNameSearch_.size(), 300, 134);
+    tb_weldingsName_->setFrame(frame);
+}
+
+void WeldingsListController::dismissKeyboard() {
+    tf_ke_hoach_->resignFirstResponder();
+    nameField_->resignFirstResponder();
+}
+
+void WeldingsListController::showToast(const std::string& text) { als::showToast(view(), text); }
 
 // ==== Welds =======================================================================
 
@@ -299,26 +325,25 @@ void WeldingsListController::scrollViewDidEndDecelerating(const std::shared_ptr<
     pages_->loadNext(arrPointShow_.back());
 }
 
-void WeldingsListController::lookUpWeld(const std::string& name) {
+void WeldingsListController::getWeldingsInfoByName(const std::string& name, const std::string& plan) {
     if (!als::networkUp()) return;
     auto weak = weakList();
-    std::string plan = tf_ke_hoach_->text();
     als::client().getWeldingsInfoByName(
         als::withAt(name), plan,
         [weak, plan](const std::shared_ptr<WeldingsModel>& record, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
             if (code != "0") return als::alert(als::kNoticeTitle, message);
-            if (!record || record->ID().value_or("").empty()) return als::showToast(self->view(), kNoData);
+            if (!record || record->ID().value_or("").empty()) return self->showToast(kNoData);
             record->setLocal(std::string("1"));
             if (record->PlanCode().value_or("") == plan) {
                 record->setPlanCode(plan);
                 self->reloadTableWeldingsInfo({record});
                 return;
             }
-            if (!self->traits_.insertOtherPlan) return als::showToast(self->view(), kNotFound);
+            if (!self->traits_.insertOtherPlan) return self->showToast(kNotFound);
             for (const auto& listed : self->arrPointShow_)
-                if (listed->Name() == record->Name()) return als::showToast(self->view(), kAlreadyListed);
+                if (listed->Name() == record->Name()) return self->showToast(kAlreadyListed);
             auto list = self->arrPointShow_;
             list.insert(list.begin(), record);
             self->reloadTableWeldingsInfo(list);
@@ -398,7 +423,7 @@ void WeldingsListController::didSelectRowAtIndexPath(const std::shared_ptr<UITab
         showNameResults(false);
         nameField_->resignFirstResponder();
         als::showHideIconSeacrh(nameField_);
-        lookUpWeld(nameField_->text());
+        getWeldingsInfoByName(nameField_->text(), tf_ke_hoach_->text());
     }
     // A tap on a weld row itself does nothing.
 }
@@ -450,7 +475,7 @@ void WeldingsListController::replaceCurrent() {
     auto index = static_cast<size_t>(currentIndexPath_.row);
     if (index < arrPointShow_.size()) arrPointShow_[index] = weldingModelCurrent_;
     reloadTableWeldingsInfo(arrPointShow_);
-    als::showToast(view(), als::kUpdated);
+    showToast(als::kUpdated);
 }
 
 void WeldingsListController::closePopupEditWeldingNumber(const std::string& code, const std::string& NumbWelding) {

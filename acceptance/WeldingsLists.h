@@ -81,6 +81,17 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
+    void _getTokenPlan();
+    void getUserRole();
+    void _getListPlanTask();
+    void _searchWeldingsTask();
+    void getWeldingsInfoByName(const std::string& name, const std::string& planCode);
+    void formatPlan();
+    void formatPoints();
+    void setSizeTablePlan();
+    void setSizeTableWeldingsName();
+    void dismissKeyboard();
+    void showToast(const std::string& text);
     void reloadDataTableWeldingsInfo(const std::string& planCode);
     void reloadTableWeldingsInfo(const std::vector<std::shared_ptr<WeldingsModel>>& list);
     void pullToRefresh();
@@ -114,14 +125,11 @@ private:
     std::weak_ptr<WeldingsListController> weakList() {
         return std::static_pointer_cast<WeldingsListController>(shared_from_this());
     }
-    void formatPoints();
     void tellDelegate(bool enable);
     void showNameResults(bool shown);
-    void lookUpWeld(const std::string& name);
     void openCountEditor(const NSIndexPath& row, bool checker);
     void framePopup(const std::shared_ptr<UIViewController>& popup);
     void replaceCurrent();
-    void sizeSuggestions();
 
     const WeldingsListTraits& traits_;
     std::weak_ptr<AcceptanceStepOneViewControllerDelegate> delegate_;
