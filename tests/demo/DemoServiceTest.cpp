@@ -148,7 +148,7 @@ TEST_F(DemoServiceTest, MenuNeedsTheSessionAndFollowsTheUsersRights) {
     Answer moi = login("demo.moi", "Demo@123");
     Answer limited = send("GET", "/DoriDararid.svc/GetMenuByUserRight", json(), moi.cookie);
     ASSERT_EQ(limited.code, "0");
-    EXPECT_EQ(subIds(limited.result), (std::set<std::string>{"32", "42", "52", "92", "152", "222", "62"}));
+    EXPECT_EQ(subIds(limited.result), (std::set<std::string>{"32", "42", "52", "92", "152", "222", "62", "302", "312"}));
     // Sections the rights leave empty are not sent.
     for (const auto& entry : limited.result) EXPECT_FALSE(entry["SubMenu"].empty());
 }
@@ -585,4 +585,17 @@ TEST_F(DemoServiceTest, TheStoredPhotographsOfTheSamplePolesAreSeededInTheFileSt
         EXPECT_EQ(static_cast<unsigned char>(picture.body[0]), 0xFF);
         EXPECT_EQ(static_cast<unsigned char>(picture.body[1]), 0xD8);
     }
+}
+
+TEST_F(DemoServiceTest, AnAnswerNamingAnAccountAppliesToThatAccountOnly) {
+    Answer checker = login("demo", "Demo@123");
+    send("POST", "/DoriDararid.svc/RegisterIMEI", {{"Username", "demo.moi"}, {"DeviceIMEI", "PHONE-V"}});
+    Answer builder = login("demo.moi", "Demo@123", "PHONE-V");
+    ASSERT_FALSE(checker.cookie.empty());
+    ASSERT_FALSE(builder.cookie.empty());
+    EXPECT_EQ(send("GET", "/DoriDararid.svc/NghiemThuHT_Cap_GetUserRole", json(), checker.cookie).result,
+              (json{{"userRole", "KEL"}}));
+    EXPECT_EQ(send("GET", "/DoriDararid.svc/NghiemThuHT_Cap_GetUserRole", json(), builder.cookie).result,
+              (json{{"userRole", "VOR"}}));
+    EXPECT_EQ(send("GET", "/DoriDararid.svc/NghiemThuHT_Cap_GetUserRole").code, "3");
 }
