@@ -13,9 +13,11 @@
 #include "foundation/utilities/ShareFunctions.h"
 #include "foundation/utilities/SiUtils.h"
 #include "map/SearchViewController.h"
+#include "platform/core/Foundation.h"
 #include "platform/location/Location.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/ScreenFactory.h"
 
 using nlohmann::json;
@@ -40,6 +42,15 @@ std::string keptText(const json& document, const char* key) {
 }  // namespace
 
 AcepptanceStepOneController::AcepptanceStepOneController() : UIViewController(kNibName) {}
+
+AcepptanceStepOneController::~AcepptanceStepOneController() {
+    NSNotificationCenter::defaultCenter().removeObserverOwner(this);
+}
+
+AcepptanceStepOneController::KeyboardState& AcepptanceStepOneController::keyboardState() {
+    static KeyboardState state;
+    return state;
+}
 
 std::pair<std::string, std::string> AcepptanceStepOneController::rowStatus(const PointsModel& point,
                                                                            const std::string& plan,
@@ -97,9 +108,7 @@ void AcepptanceStepOneController::loadView() {
                         self->tb_plan_->setHidden(false);
                         self->tf_ke_hoach_->setRightViewMode(UITextFieldViewModeNever);
                         self->formatPoints();
-                        CGRect frame = self->tb_plan_->frame();
-                        frame.size.height = 45 * static_cast<CGFloat>(std::min<size_t>(self->arrPlanSearh_.size(), 8));
-                        self->tb_plan_->setFrame(frame);
+                        self->setSizeTablePlan();
                         self->tb_plan_->reloadData();
                     }
                     done();
@@ -143,6 +152,20 @@ void AcepptanceStepOneController::viewDidLoad() {
     }
     tb_plan_->setHidden(true);
     AcceptanceListSupport::watchEdits(self, {tf_ke_hoach_, tf_points_});
+    auto weakKeyboard = weakStep();
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.addObserverForName(
+        UIKeyboardWillShowNotification,
+        [weakKeyboard](const NSNotification& notification) {
+            if (auto step = weakKeyboard.lock()) step->keyboardWillShow(notification);
+        },
+        this);
+    center.addObserverForName(
+        UIKeyboardWillHideNotification,
+        [weakKeyboard](const NSNotification& notification) {
+            if (auto step = weakKeyboard.lock()) step->keyboardWillHide(notification);
+        },
+        this);
     _getTokenPlan();
     getTokenUploadImage();
 }
@@ -165,8 +188,46 @@ void AcepptanceStepOneController::getTokenUploadImage() {
         [](const std::string& message) { VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", message, "OK"); });
 }
 
+void AcepptanceStepOneController::setSizeTablePlan() {
+    CGFloat bars = UIApplication::sharedApplication().statusBarFrame().size.height + 70;
+    if (auto navigation = navigationController()) bars += navigation->navigationBar()->frame().size.height;
+    CGRect frame = tb_plan_->frame();
+    frame.size.height = AcceptanceListSupport::suggestionHeight(tb_plan_, ShareFunctions::resizeByScreen(45),
+                                                                arrPlanSearh_.size(), keyboardState().height, bars);
+    tb_plan_->setFrame(frame);
+}
+
+void AcepptanceStepOneController::setPointsBottomDistance(CGFloat distance) {
+    CGRect frame = tb_points_->frame();
+    frame.size.height = std::max<CGFloat>(0, view()->bounds().size.height - frame.origin.y - distance);
+    tb_points_->setFrame(frame);
+}
+
+void AcepptanceStepOneController::keyboardWillShow(const NSNotification& notification) {
+    auto& keyboard = keyboardState();
+    keyboard.shown = true;
+    keyboard.height = static_cast<CGFloat>(static_cast<long>(keyboardSize(notification).height));
+    auto weak = weakStep();
+    UIView::animateWithDuration(0.3, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->setPointsBottomDistance(keyboardState().height + 10);
+        self->setSizeTablePlan();
+        self->view()->layoutIfNeeded();
+    });
+}
+
+void AcepptanceStepOneController::keyboardWillHide(const NSNotification&) {
+    keyboardState().shown = false;
+    auto weak = weakStep();
+    UIView::animateWithDuration(0.3, [weak] {
+        if (auto self = weak.lock()) self->setPointsBottomDistance(10);
+    });
+}
+
 void AcepptanceStepOneController::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
+    keyboardState().shown = false;
     getItemAcceptanceFromCoreData();
     auto form = ShareValues::instance()->acceptanceModel();
     form->setPlanCode(isNotification_ ? planCode_.value_or("") : ShareFunctions::getPlanData());

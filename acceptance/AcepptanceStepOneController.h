@@ -35,6 +35,7 @@ public:
     static constexpr const char* kStatusDone = "Đã cập nhật";
 
     AcepptanceStepOneController();
+    ~AcepptanceStepOneController() override;
 
     // ---- State ----------------------------------------------------------------
     std::shared_ptr<UITextField> tf_ke_hoach() const { return tf_ke_hoach_; }
@@ -76,6 +77,15 @@ public:
     void getTokenUploadImage();
     void checkPermitionLocation();
     void textFieldDidChange(const std::shared_ptr<UITextField>& field);
+    // The plan table as high as its rows, at most down to 10 points above
+    // the keyboard (the last one seen; 300 points before any).
+    void setSizeTablePlan();
+    // The point table ends 10 points above the keyboard, or above the
+    // bottom edge while it is hidden.
+    void keyboardWillShow(const NSNotification& notification);
+    void keyboardWillHide(const NSNotification& notification);
+    static bool isKeyboardShown() { return keyboardState().shown; }
+    static CGFloat lastKeyboardHeight() { return keyboardState().height; }
 
     // ---- Kept upload ------------------------------------------------------------
     static std::shared_ptr<UploadImageQueue> createUploadQueue();
@@ -91,6 +101,13 @@ public:
     void textFieldDidEndEditing(const std::shared_ptr<UITextField>& field) override;
 
 private:
+    struct KeyboardState {
+        bool shown = false;
+        CGFloat height = 300;
+    };
+    // One for the screen class, for the life of the process.
+    static KeyboardState& keyboardState();
+    void setPointsBottomDistance(CGFloat distance);
     std::weak_ptr<AcepptanceStepOneController> weakStep() {
         return std::static_pointer_cast<AcepptanceStepOneController>(shared_from_this());
     }

@@ -198,3 +198,35 @@ TEST_F(AcceptanceHomeTest, AKeptPointAsksBeforeUploading) {
     EXPECT_EQ(CoreDataHandler::getInstance()->getListAcceptanceSavedLocal()->size(), 1u);
     EXPECT_TRUE(home->navigationItem()->leftBarButtonItem()->isEnabled());
 }
+
+TEST_F(AcceptanceHomeTest, ThePointTableEndsAboveTheKeyboardAndThePlanTableFitsOverIt) {
+    backend.onGetPrefix(kPointsPath, acctest::answer("0", "", json::array()));
+    json plans = json::array();
+    for (int i = 0; i < 40; ++i) plans.push_back({{"ID", i}, {"PlanCode", "KH/" + std::to_string(i)}});
+    backend.on("GET", "/gw/getplancodeapi/api/GetPlanCode", acctest::answer("0", "", plans));
+    auto home = open();
+    auto step = home->acceptanceStepOneVC();
+    ASSERT_TRUE(step);
+    const CGFloat viewHeight = step->view()->bounds().size.height;
+    auto bottomDistance = [&] {
+        CGRect frame = step->tb_points()->frame();
+        return viewHeight - frame.origin.y - frame.size.height;
+    };
+
+    ASSERT_TRUE(driver.typeText("tf_ke_hoach", "K"));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !step->tb_plan()->isHidden(); }));
+    settle(0.4);
+    const CGFloat keyboard = static_cast<CGFloat>(static_cast<long>(UIKeyboardFrameOnScreen().size.height));
+    EXPECT_TRUE(AcepptanceStepOneController::isKeyboardShown());
+    EXPECT_EQ(AcepptanceStepOneController::lastKeyboardHeight(), keyboard);
+    EXPECT_NEAR(bottomDistance(), keyboard + 10, 0.5);
+    const CGFloat planBottom = step->tb_plan()->frame().origin.y + step->tb_plan()->frame().size.height;
+    EXPECT_LT(step->tb_plan()->frame().size.height, 40 * ShareFunctions::resizeByScreen(45)) << "forty rows do not fit";
+    EXPECT_LE(planBottom, UIScreen::mainScreen().bounds().size.height - keyboard - 10);
+
+    step->view()->endEditing(true);
+    settle(0.4);
+    EXPECT_FALSE(AcepptanceStepOneController::isKeyboardShown());
+    EXPECT_NEAR(bottomDistance(), 10, 0.5);
+    EXPECT_EQ(AcepptanceStepOneController::lastKeyboardHeight(), keyboard) << "the last height is kept";
+}
