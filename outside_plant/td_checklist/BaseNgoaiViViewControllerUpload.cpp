@@ -219,7 +219,12 @@ std::string BaseNgoaiViViewController::createJsonWith(NgoaiViRequest& request, c
 
 std::string BaseNgoaiViViewController::createJsonWithDetailCapAndHamBe(NgoaiViRequest& request) {
     auto point = ShareData::instance()->ngoaiViPointObject();
-    return json{{"checkInListId", point ? point->idObject() : ""}, {"checkInListData", checklistText(request)}}.dump();
+    return createJsonWithTypeCapAndHamBe(request, point ? point->idObject() : "");
+}
+
+std::string BaseNgoaiViViewController::createJsonWithTypeCapAndHamBe(NgoaiViRequest& request,
+                                                                    const std::string& checkInListID) {
+    return json{{"checkInListId", checkInListID}, {"checkInListData", checklistText(request)}}.dump();
 }
 
 std::string BaseNgoaiViViewController::createJsonWithinsertPointObject(NgoaiViRequest& request,
