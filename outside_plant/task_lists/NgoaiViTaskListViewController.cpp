@@ -421,6 +421,14 @@ void NgoaiViTaskListViewController::searchBarTextDidEndEditing(const std::shared
 }
 
 void NgoaiViTaskListViewController::showNotice(const std::string& text) {
+    // After the loading overlay has come down (stopLoading is queued).
+    auto weak = weakList();
+    DispatchQueue::main()->async([weak, text] {
+        if (auto self = weak.lock()) self->showNoticeNow(text);
+    });
+}
+
+void NgoaiViTaskListViewController::showNoticeNow(const std::string& text) {
     auto shown = view();
     if (!shown) return;
     auto notice = ProgressHUD::showHUDAddedTo(shown, true);

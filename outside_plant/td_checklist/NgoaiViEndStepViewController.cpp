@@ -134,6 +134,16 @@ bool NgoaiViEndStepViewController::shouldReceiveTouch(const std::shared_ptr<UIGe
     return !touch.view || !touch.view->isDescendantOfView(collectionView_);
 }
 
+void NgoaiViEndStepViewController::imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
+                                                         const UIImagePickerMediaInfo& info) {
+    grid_->cameraFinished(picker, info);
+}
+
+void NgoaiViEndStepViewController::qb_imagePickerController(const std::shared_ptr<QBImagePickerController>& picker,
+                                                            const std::vector<PHAsset>& assets) {
+    grid_->libraryFinished(picker, assets);
+}
+
 void NgoaiViEndStepViewController::initArr() {
     PhotoSlotGrid::Strategies strategies;
     strategies.stampText = [] { return ShareData::instance()->ngoaiViProxy()->checkListName(); };

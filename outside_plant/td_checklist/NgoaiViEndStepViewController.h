@@ -26,6 +26,7 @@
 
 #include "checklists/hub/ChecklistSubmitter.h"
 #include "checklists/hub/PhotoSlotGrid.h"
+#include "platform/media/ImagePicker.h"
 #include "outside_plant/td_checklist/BaseNgoaiViViewController.h"
 
 class NgoaiViProxy;
@@ -41,7 +42,9 @@ struct NgoaiViEndStepStyle {
     std::string keptMessage;
 };
 
-class NgoaiViEndStepViewController : public BaseNgoaiViViewController {
+class NgoaiViEndStepViewController : public BaseNgoaiViViewController,
+                                     public UIImagePickerControllerDelegate,
+                                     public QBImagePickerControllerDelegate {
 public:
     static constexpr const char* kMissingPhotos = "Vui lòng cập nhật các ảnh cần thiết";
     static constexpr const char* kNoNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại";
@@ -70,6 +73,11 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     bool shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>& recognizer, const UITouch& touch) override;
+    // The camera's and the library's pictures go to the slot touched.
+    void imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
+                               const UIImagePickerMediaInfo& info) override;
+    void qb_imagePickerController(const std::shared_ptr<QBImagePickerController>& picker,
+                                  const std::vector<PHAsset>& assets) override;
 
     void initArr();
     void initArrIndex();

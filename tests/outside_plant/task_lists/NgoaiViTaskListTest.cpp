@@ -1,6 +1,8 @@
 // The outside-plant task lists: first appearance, pages and the answers that
 // arrive late, kept rows and the search, the rows, the category popup, and
 // opening a task.
+#include <map>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -236,6 +238,12 @@ TEST_F(NgoaiViTaskListTest, ARowShowsItsTabAndStatusAndTheButtonsItsCategoryAllo
         {3, "Chờ Upload", "tucap", "ic_wait_upload", 249, 95, 98, false, true},
         {7, "Chờ Upload 3 điểm", "cap", "ic_wait_upload", 249, 95, 98, false, true},
     };
+    std::map<std::string, std::shared_ptr<UIImage>> icons;
+    for (const auto& c : cases) {
+        if (icons.count(c.icon)) continue;
+        icons[c.icon] = UIImage::imageWithRGBA(1, 1, {0, 0, 0, 255});
+        UIImage::registerNamedImage(c.icon, icons[c.icon]);
+    }
     for (const auto& c : cases) {
         auto cell = std::make_shared<MainNgoaiViCell>();
         auto record = std::make_shared<CheckListRecord>();
@@ -246,7 +254,7 @@ TEST_F(NgoaiViTaskListTest, ARowShowsItsTabAndStatusAndTheButtonsItsCategoryAllo
         cell->bindingData(record, c.tab, "KSNV");
         SCOPED_TRACE(c.status + " " + c.type);
         EXPECT_EQ(cell->lblStatus()->text(), c.status);
-        EXPECT_EQ(cell->imgStatus()->image() ? cell->imgStatus()->image()->name() : "", c.icon);
+        EXPECT_EQ(cell->imgStatus()->image(), icons[c.icon]);
         EXPECT_EQ(cell->lblStatus()->textColor(), UIColor::colorWithRed(c.red / 255.0, c.green / 255.0, c.blue / 255.0, 1));
         EXPECT_EQ(!cell->btnLocation()->isHidden(), c.location);
         EXPECT_EQ(!cell->btnDelete()->isHidden(), c.remove);
