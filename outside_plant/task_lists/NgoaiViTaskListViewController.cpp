@@ -421,15 +421,10 @@ void NgoaiViTaskListViewController::searchBarTextDidEndEditing(const std::shared
 }
 
 void NgoaiViTaskListViewController::showNotice(const std::string& text) {
-    // After the loading overlay has come down (stopLoading is queued).
-    auto weak = weakList();
-    DispatchQueue::main()->async([weak, text] {
-        if (auto self = weak.lock()) self->showNoticeNow(text);
-    });
-}
-
-void NgoaiViTaskListViewController::showNoticeNow(const std::string& text) {
-    auto shown = view();
+    // Over the navigation: the list's own loading overlay comes down later
+    // (stopLoading is queued) and must not take the notice with it.
+    auto navigation = navigationController();
+    auto shown = navigation && navigation->view() ? navigation->view() : view();
     if (!shown) return;
     auto notice = ProgressHUD::showHUDAddedTo(shown, true);
     notice->setMode(ProgressHUDModeText);

@@ -215,7 +215,6 @@ private:
     void requestTabPage(const std::string& page);
     void leaveSearch(bool cancelled);
     void showNotice(const std::string& text);
-    void showNoticeNow(const std::string& text);
     void setMenuButtonEnabled(bool enabled);
     void keptTaskSent();
     bool hidesKeptRows() const;

@@ -153,8 +153,8 @@ TEST_F(NgoaiViTaskListTest, AnAnswerForATabOrSearchNoLongerShownChangesNothing) 
 
     FakeResponse slow = page({task("S1", "tapdiem", "TD-ABC")});
     slow.delaySeconds = 0.6;
-    backend.onGetPrefix(op("BTNV_GetCheckListByMaintainCode/"),
-                     std::vector<FakeResponse>{slow, page({task("S2", "tapdiem", "TD-ABCD")})});
+    backend.on("GET", op("BTNV_GetCheckListByMaintainCode/tapdiem/2/abc"), slow);
+    backend.on("GET", op("BTNV_GetCheckListByMaintainCode/tapdiem/2/abcd"), page({task("S2", "tapdiem", "TD-ABCD")}));
     list->textDidChange(list->searchBar(), "abc");
     list->textDidChange(list->searchBar(), "abcd");
     testenv::pumpFor(1.2);
@@ -211,14 +211,18 @@ TEST_F(NgoaiViTaskListTest, TheSearchDropsKeptRowsSendsOnlyThreeCharactersAndSay
     EXPECT_EQ(list->arrSearch()[0]->ch_checkListID(), "F1");
 
     list->textDidChange(list->searchBar(), "zzz");
-    testenv::pumpUntil([&] { return requestsStartingWith(op("BTNV_GetCheckListByMaintainCode/")).size() == 2; });
+    auto notice = [&]() -> std::shared_ptr<ProgressHUD> {
+        for (const auto& overlay : ProgressHUD::visibleHUDs())
+            if (overlay->labelText() == "Không tìm thấy kết quả !") return overlay;
+        return nullptr;
+    };
+    testenv::pumpUntil([&] { return notice() != nullptr; });
     settle();
-    auto notice = list->view()->subviews().empty() ? nullptr : ProgressHUD::HUDForView(list->view());
-    ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->labelText(), "Không tìm thấy kết quả !");
+    ASSERT_TRUE(notice());
+    EXPECT_EQ(notice()->mode(), ProgressHUDModeText);
     Clock::advance(1.6);
     settle();
-    EXPECT_FALSE(ProgressHUD::HUDForView(list->view()));
+    EXPECT_FALSE(notice()) << "gone after 1.5 s";
 }
 
 TEST_F(NgoaiViTaskListTest, ARowShowsItsTabAndStatusAndTheButtonsItsCategoryAllows) {
@@ -254,7 +258,8 @@ TEST_F(NgoaiViTaskListTest, ARowShowsItsTabAndStatusAndTheButtonsItsCategoryAllo
         cell->bindingData(record, c.tab, "KSNV");
         SCOPED_TRACE(c.status + " " + c.type);
         EXPECT_EQ(cell->lblStatus()->text(), c.status);
-        EXPECT_EQ(cell->imgStatus()->image(), icons[c.icon]);
+        ASSERT_TRUE(cell->imgStatus()->image());
+        EXPECT_EQ(cell->imgStatus()->image()->name(), c.icon);
         EXPECT_EQ(cell->lblStatus()->textColor(), UIColor::colorWithRed(c.red / 255.0, c.green / 255.0, c.blue / 255.0, 1));
         EXPECT_EQ(!cell->btnLocation()->isHidden(), c.location);
         EXPECT_EQ(!cell->btnDelete()->isHidden(), c.remove);
