@@ -35,7 +35,7 @@ json pointChecklist(const std::string& note, const std::vector<json>& images = {
                                                            {"images", images}}})}}})}};
 }
 
-FakeResponse answer(const std::string& code, const std::string& message = "") {
+FakeResponse pointAnswer(const std::string& code, const std::string& message = "") {
     return FakeResponse::json(FakeBackend::envelope(code, message));
 }
 
@@ -102,7 +102,7 @@ TEST_F(KeptPointUploaderTest, ASecondPointRefusedKeepsTheRestAndTheRetrySendsOnl
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         keep(c.mode, {{"41", pointChecklist("một")}, {"42", pointChecklist("hai")}, {"43", pointChecklist("ba")}});
-        backend.on("POST", op(c.update), std::vector<FakeResponse>{answer("0"), answer("7", "Từ chối")});
+        backend.on("POST", op(c.update), std::vector<FakeResponse>{pointAnswer("0"), pointAnswer("7", "Từ chối")});
         auto finished = send(c.mode);
         EXPECT_EQ(*finished, 0);
         EXPECT_EQ(sentNotes(op(c.update)), (std::vector<std::string>{"một", "hai"}));
@@ -118,7 +118,7 @@ TEST_F(KeptPointUploaderTest, ASecondPointRefusedKeepsTheRestAndTheRetrySendsOnl
         EXPECT_EQ(KeptOutsidePlantWork::pointList(*task).size(), 2u);
         EXPECT_FALSE(screen->hud());
 
-        backend.on("POST", op(c.update), answer("0"));
+        backend.on("POST", op(c.update), pointAnswer("0"));
         finished = send(c.mode);
         EXPECT_EQ(*finished, 1);
         EXPECT_EQ(sentNotes(op(c.update)), (std::vector<std::string>{"một", "hai", "hai", "ba"}));
@@ -131,8 +131,8 @@ TEST_F(KeptPointUploaderTest, ASecondPointRefusedKeepsTheRestAndTheRetrySendsOnl
 
 TEST_F(KeptPointUploaderTest, APointMadeOnTheDeviceIsCreatedOnceAcrossRetries) {
     keep("KSNV", {{"0", pointChecklist("mới")}, {"52", pointChecklist("cũ")}});
-    backend.on("POST", op("KSNV_AddCheckInListData"), answer("0", "Đã tạo"));
-    backend.on("POST", op("KSNV_UpdateCheckInListData"), std::vector<FakeResponse>{answer("9"), answer("0")});
+    backend.on("POST", op("KSNV_AddCheckInListData"), pointAnswer("0", "Đã tạo"));
+    backend.on("POST", op("KSNV_UpdateCheckInListData"), std::vector<FakeResponse>{pointAnswer("9"), pointAnswer("0")});
     send("KSNV");
     driver.pressAlertButton("OK");
     send("KSNV");
@@ -167,7 +167,7 @@ TEST_F(KeptPointUploaderTest, AKeptPhotographGoesUpFromItsBytesAndTheRowKeepsIts
     json stored = {{"label", "anh0"}, {"link", "key-0"}};
     keep("KSNV", {{"71", pointChecklist("ảnh", {stored, unsent})}});
     backend.on("POST", "/files/upload", hubtest::stored("key-new"));
-    backend.on("POST", op("KSNV_UpdateCheckInListData"), answer("4", "Chưa nhận"));
+    backend.on("POST", op("KSNV_UpdateCheckInListData"), pointAnswer("4", "Chưa nhận"));
     send("KSNV");
     auto uploads = backend.requestsTo("POST", "/files/upload");
     ASSERT_EQ(uploads.size(), 1u);
@@ -183,7 +183,7 @@ TEST_F(KeptPointUploaderTest, AKeptPhotographGoesUpFromItsBytesAndTheRowKeepsIts
     EXPECT_NE(kept[1].value("description", ""), "PhotoUpload");
 
     driver.pressAlertButton("OK");
-    backend.on("POST", op("KSNV_UpdateCheckInListData"), answer("0"));
+    backend.on("POST", op("KSNV_UpdateCheckInListData"), pointAnswer("0"));
     send("KSNV");
     EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u) << "nothing left to store";
 }

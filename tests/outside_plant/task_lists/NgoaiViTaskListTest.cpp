@@ -27,14 +27,14 @@ using hubtest::op;
 
 namespace {
 
-json task(const std::string& id, const std::string& type, const std::string& name, const std::string& isActive = "0",
+json listTask(const std::string& id, const std::string& type, const std::string& name, const std::string& isActive = "0",
           const std::string& status = "Chưa thực hiện", const std::string& latlng = "(21.03, 105.85)") {
     return {{"checkListID", id},       {"type", type},         {"tdName", name},     {"title", "Đối tượng"},
             {"maintainCode", "M-" + id}, {"isActive", isActive}, {"isKSNV", "0"},     {"status", status},
             {"timeLine", "16/12/2026"}, {"checkListType", "Định kỳ"}, {"objLatLng", latlng}, {"cabType", "2"}};
 }
 
-FakeResponse page(const std::vector<json>& rows, const std::string& code = "0", const std::string& message = "") {
+FakeResponse listPage(const std::vector<json>& rows, const std::string& code = "0", const std::string& message = "") {
     return FakeResponse::json(FakeBackend::envelope(code, message, json(rows).dump()));
 }
 
@@ -74,7 +74,7 @@ protected:
 }  // namespace
 
 TEST_F(NgoaiViTaskListTest, FirstAppearanceAsksForTheOpenTdPointsOfItsModeAndAfterAnUploadForTheDoneOnesOnce) {
-    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), page({task("A1", "tapdiem", "TD-1")}));
+    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), listPage({listTask("A1", "tapdiem", "TD-1")}));
     open("MainNgoaiViViewController", "BTNV");
     EXPECT_EQ(pagePaths("BTNV"), (std::vector<std::string>{op("BTNV_GetCheckListByUser/tapdiem/1/1/10")}));
     EXPECT_EQ(list->title(), "Bảo trì Ngoại vi");
@@ -94,7 +94,7 @@ TEST_F(NgoaiViTaskListTest, FirstAppearanceAsksForTheOpenTdPointsOfItsModeAndAft
 }
 
 TEST_F(NgoaiViTaskListTest, TheInspectionListAsksItsOwnServiceAndHidesThePlusForCablesAndManholes) {
-    backend.onGetPrefix(op("KSNV_GetCheckListByUser/"), page({}));
+    backend.onGetPrefix(op("KSNV_GetCheckListByUser/"), listPage({}));
     open("MainKiemSoatNgoaiViViewController", "KSNV");
     EXPECT_EQ(pagePaths("KSNV"), (std::vector<std::string>{op("KSNV_GetCheckListByUser/tapdiem/1/1/10")}));
     EXPECT_EQ(list->title(), "Khảo sát Ngoại vi");
@@ -113,8 +113,8 @@ TEST_F(NgoaiViTaskListTest, TheInspectionListAsksItsOwnServiceAndHidesThePlusFor
 
 TEST_F(NgoaiViTaskListTest, PagesAppendAnEmptyPageKeepsTheRowsAndAnotherCodeEmptiesBothTabs) {
     std::vector<json> first;
-    for (int i = 0; i < 10; ++i) first.push_back(task("P" + std::to_string(i), "tapdiem", "TD-" + std::to_string(i)));
-    answerPages("BTNV", {page(first), page({task("P10", "tapdiem", "TD-10")}), page({}), page({}, "7", "Lỗi máy chủ")});
+    for (int i = 0; i < 10; ++i) first.push_back(listTask("P" + std::to_string(i), "tapdiem", "TD-" + std::to_string(i)));
+    answerPages("BTNV", {listPage(first), listPage({listTask("P10", "tapdiem", "TD-10")}), listPage({}), listPage({}, "7", "Lỗi máy chủ")});
     open("MainNgoaiViViewController", "BTNV");
     EXPECT_EQ(shown().size(), 10u);
     for (size_t expected : {11u, 11u}) {
@@ -139,9 +139,9 @@ TEST_F(NgoaiViTaskListTest, PagesAppendAnEmptyPageKeepsTheRowsAndAnotherCodeEmpt
 }
 
 TEST_F(NgoaiViTaskListTest, AnAnswerForATabOrSearchNoLongerShownChangesNothing) {
-    FakeResponse late = page({task("OLD", "tapdiem", "TD-OLD")});
+    FakeResponse late = listPage({listTask("OLD", "tapdiem", "TD-OLD")});
     late.delaySeconds = 0.6;
-    answerPages("BTNV", {page({}), late, page({task("D1", "tapdiem", "TD-DONE", "1", "Đã duyệt")})});
+    answerPages("BTNV", {listPage({}), late, listPage({listTask("D1", "tapdiem", "TD-DONE", "1", "Đã duyệt")})});
     open("MainNgoaiViViewController", "BTNV");
     list->btDeActive_touchUpInside();  // its answer comes late
     list->btActive_touchUpInside();
@@ -151,10 +151,10 @@ TEST_F(NgoaiViTaskListTest, AnAnswerForATabOrSearchNoLongerShownChangesNothing) 
     EXPECT_EQ(shown(), (std::vector<std::string>{"Đối tượng TD-DONE | Mã bảo trì: M-D1 | Thời gian: 16/12/2026 | Loại bảo trì: Định kỳ | Đã duyệt"}));
     EXPECT_TRUE(list->arrDeActive().empty());
 
-    FakeResponse slow = page({task("S1", "tapdiem", "TD-ABC")});
+    FakeResponse slow = listPage({listTask("S1", "tapdiem", "TD-ABC")});
     slow.delaySeconds = 0.6;
     backend.on("GET", op("BTNV_GetCheckListByMaintainCode/tapdiem/2/abc"), slow);
-    backend.on("GET", op("BTNV_GetCheckListByMaintainCode/tapdiem/2/abcd"), page({task("S2", "tapdiem", "TD-ABCD")}));
+    backend.on("GET", op("BTNV_GetCheckListByMaintainCode/tapdiem/2/abcd"), listPage({listTask("S2", "tapdiem", "TD-ABCD")}));
     list->textDidChange(list->searchBar(), "abc");
     list->textDidChange(list->searchBar(), "abcd");
     testenv::pumpFor(1.2);
@@ -174,11 +174,11 @@ TEST_F(NgoaiViTaskListTest, KeptTdClosureAndCabinetTasksShowOnlyInTabThreeACable
         size_t shownRows;
     } cases[] = {{0, "K1", "F0", 1}, {1, "K2", "F1", 1}, {2, "K3", "F2", 1}, {3, "K4", "F3", 2}};
     auto categories = VeveDataDefault::lstFilterNgoaiVi();
-    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), page({}));
+    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), listPage({}));
     open("MainNgoaiViViewController", "BTNV");
     for (const auto& c : cases) {
         std::string type = categories[c.category]->ID();
-        backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), page({task(c.kept, type, "A"), task(c.other, type, "B")}));
+        backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), listPage({listTask(c.kept, type, "A"), listTask(c.other, type, "B")}));
         list->OKCloseFilterViewModal(true, {categories[c.category]});
         backend.waitForRequests(backend.requestCount());
         testenv::pumpUntil([&] { return !list->arrDeActive().empty(); });
@@ -190,12 +190,12 @@ TEST_F(NgoaiViTaskListTest, KeptTdClosureAndCabinetTasksShowOnlyInTabThreeACable
 TEST_F(NgoaiViTaskListTest, TheSearchDropsKeptRowsSendsOnlyThreeCharactersAndSaysWhenNothingIsFound) {
     hubtest::keep("K1", "NgoaiVi", "", "{}");
     hubtest::keep("K2", "NgoaiVi", "", "{}");
-    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), page({}));
+    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), listPage({}));
     open("MainNgoaiViViewController", "BTNV");
     backend.onGetPrefix(op("BTNV_GetCheckListByMaintainCode/"),
-                     std::vector<FakeResponse>{page({task("K1", "tapdiem", "A"), task("K2", "tapdiem", "B"),
-                                                     task("F1", "tapdiem", "C")}),
-                                               page({})});
+                     std::vector<FakeResponse>{listPage({listTask("K1", "tapdiem", "A"), listTask("K2", "tapdiem", "B"),
+                                                     listTask("F1", "tapdiem", "C")}),
+                                               listPage({})});
     list->textDidChange(list->searchBar(), "  ab ");
     settle();
     EXPECT_TRUE(requestsStartingWith(op("BTNV_GetCheckListByMaintainCode/")).empty());
@@ -269,7 +269,7 @@ TEST_F(NgoaiViTaskListTest, ARowShowsItsTabAndStatusAndTheButtonsItsCategoryAllo
 }
 
 TEST_F(NgoaiViTaskListTest, TheCategoryPopupShowsFiveRowsUnderAThinTitleBarAndATapAnswersAndCloses) {
-    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), page({}));
+    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), listPage({}));
     open("MainNgoaiViViewController", "BTNV");
     ASSERT_TRUE(driver.tap("Lọc").ok);
     settle();
@@ -298,12 +298,12 @@ TEST_F(NgoaiViTaskListTest, TheCategoryPopupShowsFiveRowsUnderAThinTitleBarAndAT
 
 TEST_F(NgoaiViTaskListTest, ADoneCabinetFarAwayOpensReadOnlyAfterTheQuestionAndANearOneChecksInWithItsPosition) {
     // 0.0018 degrees of latitude are about 200.2 m; 0.00180 → 200 m, 0.00181 → 201 m.
-    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), page({}));
+    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), listPage({}));
     open("MainNgoaiViViewController", "BTNV");
     LocationSimulator::setLocation(21.0, 105.8);
     settle();
     auto categories = VeveDataDefault::lstFilterNgoaiVi();
-    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), page({task("C1", "tucap", "TC-1", "1", "Đã duyệt", "(21.0018088, 105.8)")}));
+    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), listPage({listTask("C1", "tucap", "TC-1", "1", "Đã duyệt", "(21.0018088, 105.8)")}));
     list->OKCloseFilterViewModal(true, {categories[2]});
     list->btActive_touchUpInside();
     testenv::pumpUntil([&] { return !list->arrActive().empty(); });
@@ -325,7 +325,7 @@ TEST_F(NgoaiViTaskListTest, ADoneCabinetFarAwayOpensReadOnlyAfterTheQuestionAndA
     EXPECT_EQ(holder->type(), "tucap");
 
     backend.onGetPrefix(op("BTNV_GetCheckiN/"), FakeResponse::json(FakeBackend::envelope("0", "Check-in thành công.")));
-    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), page({task("C2", "tucap", "TC/2", "0", "Chưa thực hiện", "(21.0017986, 105.8)")}));
+    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), listPage({listTask("C2", "tucap", "TC/2", "0", "Chưa thực hiện", "(21.0017986, 105.8)")}));
     list->btDeActive_touchUpInside();
     testenv::pumpUntil([&] { return !list->arrDeActive().empty(); });
     settle();
@@ -348,9 +348,9 @@ TEST_F(NgoaiViTaskListTest, ATdCheckInGoesToTheCheckInAddressInBothListsAndAFres
     backend.onGetPrefix(op("BTNV_GetCheckListDetail/"), FakeResponse::json(FakeBackend::envelope("1", "Không có")));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode + " " + c.isKSNV);
-        auto row = task("T1", "tapdiem", "HNIP/01");
+        auto row = listTask("T1", "tapdiem", "HNIP/01");
         row["isKSNV"] = c.isKSNV;
-        backend.onGetPrefix(op(c.mode + "_GetCheckListByUser/"), page({row}));
+        backend.onGetPrefix(op(c.mode + "_GetCheckListByUser/"), listPage({row}));
         size_t checkIns = requestsStartingWith("/checkin/BTNV_GetCheckiN/").size();
         size_t details = requestsStartingWith(op("BTNV_GetCheckListDetail/")).size();
         open(c.nib, c.mode);
