@@ -346,11 +346,7 @@ void NgoaiViTaskListViewController::uploadToServer(const std::shared_ptr<NgoaiVi
             self->showAlertBox(kAlertTitle, message);
         },
         [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->alertTransportFailure(error);
-            if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
-            self->stopLoading();
+            if (auto self = weak.lock()) self->checklistUpdateFailed(error);
         });
 }
 

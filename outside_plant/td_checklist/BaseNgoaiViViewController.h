@@ -262,6 +262,9 @@ public:
     // A failed request: "Có lỗi xảy ra" / "Vui lòng kiểm tra kết nối mạng và
     // thử lại" without a connection, else "Lỗi" with the description ("OK").
     void alertTransportFailure(const NSError& error);
+    // A failed checklist update: that alert, back to the root of the stack,
+    // the overlay down.
+    void checklistUpdateFailed(const NSError& error);
     // {"checkInListId": the id, "checkInListData": the checklist's text}
     // (unsent photographs embedded first).
     static std::string createJsonWithTypeCapAndHamBe(NgoaiViRequest& request, const std::string& checkInListID);

@@ -288,12 +288,14 @@ void BaseNgoaiViViewController::uploadDataCaKS_BT(const std::shared_ptr<NgoaiViR
             });
         },
         [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->alertTransportFailure(error);
-            if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
-            self->stopLoading();
+            if (auto self = weak.lock()) self->checklistUpdateFailed(error);
         });
+}
+
+void BaseNgoaiViViewController::checklistUpdateFailed(const NSError& error) {
+    alertTransportFailure(error);
+    if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(true);
+    stopLoading();
 }
 
 void BaseNgoaiViViewController::showNewInspectionList() {

@@ -15,6 +15,7 @@
 #include "outside_plant/task_lists/NgoaiViTaskListViewController.h"
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
 #include "tests/checklists/hub/HubTestSupport.h"
+#include "tests/outside_plant/task_lists/TaskListTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -42,24 +43,12 @@ FakeResponse keptListAnswer(const std::string& code, const std::string& message)
     return FakeResponse::json(FakeBackend::envelope(code, message));
 }
 
-class NgoaiViTaskListKeptTest : public HubTest {
+class NgoaiViTaskListKeptTest : public TaskListTest {
 protected:
     void SetUp() override {
-        HubTest::SetUp();
-        registerOutsidePlantScreens();
+        TaskListTest::SetUp();
         backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), FakeResponse::json(FakeBackend::envelope("0", "", "[]")));
         backend.onGetPrefix(op("KSNV_GetCheckListByUser/"), FakeResponse::json(FakeBackend::envelope("0", "", "[]")));
-        ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("false");
-    }
-    void open(const std::string& nib, const std::string& mode) {
-        NSUserDefaults::standardUserDefaults().setString("type_checkList_ngoaivi", mode);
-        list = ScreenFactory::loadNibAs<NgoaiViTaskListViewController>(nib);
-        navigation = UINavigationController::create(list);
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        testenv::pumpUntil([&] { return !requestsStartingWith(op(mode + "_GetCheckListByUser/")).empty(); });
-        settle();
     }
     // Chooses the first row of tab 3 and confirms; waits for the alert the
     // upload ends with.
@@ -74,7 +63,6 @@ protected:
         auto alert = driver.topAlert();
         return alert ? alert->message : "";
     }
-    std::shared_ptr<NgoaiViTaskListViewController> list;
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/location/Location.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/checklists/hub/HubTestSupport.h"
+#include "tests/outside_plant/task_lists/TaskListTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -38,25 +39,11 @@ FakeResponse listPage(const std::vector<json>& rows, const std::string& code = "
     return FakeResponse::json(FakeBackend::envelope(code, message, json(rows).dump()));
 }
 
-class NgoaiViTaskListTest : public HubTest {
+class NgoaiViTaskListTest : public TaskListTest {
 protected:
     void SetUp() override {
-        HubTest::SetUp();
+        TaskListTest::SetUp();
         Settings::set(SettingKey::ngoaiViCheckInBaseUrl, backend.baseUrl() + "/checkin");
-        registerOutsidePlantScreens();
-        ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("false");
-    }
-    // The list of that nib as the side menu opens it, after its first page.
-    void open(const std::string& nib, const std::string& mode) {
-        NSUserDefaults::standardUserDefaults().setString("type_checkList_ngoaivi", mode);
-        list = ScreenFactory::loadNibAs<NgoaiViTaskListViewController>(nib);
-        ASSERT_TRUE(list);
-        navigation = UINavigationController::create(list);
-        window = std::make_shared<UIWindow>();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        testenv::pumpUntil([&] { return !requestsStartingWith(op(mode + "_GetCheckListByUser/")).empty(); });
-        settle();
     }
     std::vector<std::string> pagePaths(const std::string& mode) {
         std::vector<std::string> paths;
@@ -67,8 +54,6 @@ protected:
     void answerPages(const std::string& mode, const std::vector<FakeResponse>& answers) {
         backend.onGetPrefix(op(mode + "_GetCheckListByUser/"), answers);
     }
-
-    std::shared_ptr<NgoaiViTaskListViewController> list;
 };
 
 }  // namespace
