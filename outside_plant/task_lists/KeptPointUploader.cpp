@@ -51,7 +51,7 @@ void KeptPointUploader::next() {
     }
     auto self = shared_from_this();
     Point point = pending_.front();
-    sendOne(point, [self, point](bool accepted) {
+    upLoadDataWithObjectCapAndHamBe(point, [self, point](bool accepted) {
         if (!accepted) {
             self->stopped();
             return;
@@ -73,11 +73,11 @@ void KeptPointUploader::stopped() {
     if (mode_ != NgoaiViSettings::kMaintenance) screen->showAlertBox(BasePOPViewController::kAlertTitle, kPointRefused);
 }
 
-void KeptPointUploader::sendOne(const Point& point, std::function<void(bool)> done) {
+void KeptPointUploader::upLoadDataWithObjectCapAndHamBe(const Point& point, std::function<void(bool)> done) {
     auto screen = screen_.lock();
     if (!screen) return;
     if (!point.request || BaseNgoaiViViewController::getImageTotoalUpload(*point.request) == 0) {
-        sendData(point, std::move(done));
+        uploadToServerWith(point, std::move(done));
         return;
     }
     auto self = shared_from_this();
@@ -98,7 +98,7 @@ void KeptPointUploader::sendOne(const Point& point, std::function<void(bool)> do
                                              KeptOutsidePlantWork::rewritePointData(
                                                  point.row,
                                                  KeptOutsidePlantWork::storedChecklist(*point.request->lstData()));
-                                         self->sendData(point, done);
+                                         self->uploadToServerWith(point, done);
                                      });
         },
         [self, done](const NSError& error) {
@@ -110,7 +110,7 @@ void KeptPointUploader::sendOne(const Point& point, std::function<void(bool)> do
         });
 }
 
-void KeptPointUploader::sendData(const Point& point, std::function<void(bool)> done) {
+void KeptPointUploader::uploadToServerWith(const Point& point, std::function<void(bool)> done) {
     auto screen = screen_.lock();
     if (!screen) return;
     screen->showLoading();

@@ -55,8 +55,8 @@ public:
 
 private:
     void next();
-    void sendOne(const Point& point, std::function<void(bool)> done);
-    void sendData(const Point& point, std::function<void(bool)> done);
+    void upLoadDataWithObjectCapAndHamBe(const Point& point, std::function<void(bool)> done);
+    void uploadToServerWith(const Point& point, std::function<void(bool)> done);
     void stopped();
 
     std::weak_ptr<BaseNgoaiViViewController> screen_;

@@ -17,6 +17,7 @@
 //                   the task goes with its last point.
 #include <algorithm>
 
+#include "checklists/hub/ChecklistListParts.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/UploadImageQueue.h"
 #include "foundation/photos/UploadImageVaultrixProxy.h"
@@ -38,17 +39,6 @@ namespace {
 
 std::string keptChecklistId() {
     return NSUserDefaults::standardUserDefaults().stringForKey(NgoaiViSettings::kChecklistIdKey).value_or("");
-}
-
-std::shared_ptr<CheckListRecord> recordOfKeptTd(const DataBuilding& row) {
-    auto record = std::make_shared<CheckListRecord>();
-    record->setCh_checkListID(row.checklistID());
-    record->setCh_namePop(row.objectTitle());
-    record->setCh_popName(row.objectName());
-    record->setCh_maintainCode(row.maintainCode());
-    record->setCh_timeLine(row.timeLine());
-    record->setCh_checkListType(row.checkListType());
-    return record;
 }
 
 std::shared_ptr<CheckListRecord> recordOfKeptObject(const NgoaiVi& row) {
@@ -78,7 +68,7 @@ void NgoaiViTaskListViewController::getLocalData() {
     std::vector<std::shared_ptr<CheckListRecord>> rows;
     std::string type = categoryID();
     if (type == "tapdiem") {
-        for (const auto& row : KeptOutsidePlantWork::tdTasks()) rows.push_back(recordOfKeptTd(row));
+        for (const auto& row : KeptOutsidePlantWork::tdTasks()) rows.push_back(ChecklistListParts::keptRow(row));
     } else if (!type.empty()) {
         for (const auto& row : KeptOutsidePlantWork::objectTasks(type, KeptOutsidePlantWork::modesOfList(listMode_.mode)))
             rows.push_back(recordOfKeptObject(row));

@@ -694,6 +694,14 @@ std::shared_ptr<UploadImageQueueBase> MainKiemSoatNgoaiViViewController::uploadI
     return createUploadQueueKSNV();
 }
 
+void MainKiemSoatNgoaiViViewController::mainKSNgoaiViSeg_valueChanged() {
+    resetPages();
+    tableView()->reloadData();
+    moveToTop(tableView());
+}
+
+void MainKiemSoatNgoaiViViewController::dismiss() { view()->endEditing(true); }
+
 void registerNgoaiViTaskListScreens() {
     ScreenFactory::registerNib(MainNgoaiViViewController::kNibName,
                                [] { return std::make_shared<MainNgoaiViViewController>(); });

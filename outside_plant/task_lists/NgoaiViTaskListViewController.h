@@ -207,6 +207,11 @@ public:
 
 protected:
     void detailRefused(const std::string& code, const std::string& message) override;
+    // Both tabs' page numbers back to 1.
+    void resetPages() {
+        currentPageActive_ = 1;
+        currentPageDeActive_ = 1;
+    }
 
 private:
     std::weak_ptr<NgoaiViTaskListViewController> weakList() { return sharedAs<NgoaiViTaskListViewController>(); }
@@ -269,6 +274,11 @@ public:
     static constexpr const char* kNibName = "MainKiemSoatNgoaiViViewController";
     MainKiemSoatNgoaiViViewController();
     std::shared_ptr<UploadImageQueueBase> uploadImageQueueKSNV() const;
+    // The layout's segmented control: both page numbers back to 1, the
+    // table reloaded and at its top; nothing is requested.
+    void mainKSNgoaiViSeg_valueChanged();
+    // Ends editing of the screen.
+    void dismiss();
 };
 
 // Registers both lists, their row and the filter popup by nib name.

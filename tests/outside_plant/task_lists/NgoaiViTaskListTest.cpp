@@ -359,3 +359,32 @@ TEST_F(NgoaiViTaskListTest, ATdCheckInGoesToTheCheckInAddressInBothListsAndAFres
         }
     }
 }
+
+TEST_F(NgoaiViTaskListTest, WithOnlyACancelTextThePopupMarksSeveralEntriesAndClosesWithoutAnswering) {
+    struct Listener : CustomFilterViewModalDelegate {
+        int answers = 0;
+        void OKCloseFilterViewModal(bool, const std::vector<std::shared_ptr<FilterModel>>&) override { ++answers; }
+    };
+    auto listener = std::make_shared<Listener>();
+    auto entries = VeveDataDefault::lstFilterNgoaiVi();
+    auto popup = CustomFilterViewModal::initWithTitle("Loại", entries, "Huỷ", "");
+    popup->setDelegate(listener);
+    showAbove(std::make_shared<UIViewController>(), std::make_shared<UIViewController>());
+    navigation->topViewController()->presentViewController(popup, false);
+    settle();
+    EXPECT_TRUE(popup->multipleSelected());
+    EXPECT_EQ(popup->csHHeader()->constant(), 40);
+    EXPECT_EQ(popup->csWbtnCancel()->constant(), popup->size().width);
+    EXPECT_EQ(popup->csWbtnOK()->constant(), 0);
+    for (NSInteger row : {1, 3, 1})
+        popup->didSelectRowAtIndexPath(popup->tblData(), NSIndexPath::indexPathForRow(row, 0));
+    EXPECT_TRUE(entries[0]->selected());
+    EXPECT_FALSE(entries[1]->selected()) << "tapped twice";
+    EXPECT_TRUE(entries[3]->selected());
+    EXPECT_EQ(popup->lstSelect().size(), 3u);
+    EXPECT_TRUE(popup->presentingViewController());
+    popup->btnCancel_TouchUp();
+    settle();
+    EXPECT_FALSE(popup->presentingViewController());
+    EXPECT_EQ(listener->answers, 0);
+}
