@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "acceptance/AcceptanceUpload.h"
+#include "foundation/controls/PhotoViewers.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/photos/UploadImageQueue.h"
@@ -16,6 +17,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/core/Dispatch.h"
 #include "platform/location/Location.h"
+#include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ScreenFactory.h"
 
 namespace {
@@ -198,6 +200,10 @@ void AcepptanceStepTwoController::viewDidLoad() {
         else
             entries[slot] = std::monostate{};
         current->setMArrayImage(std::move(entries));
+    };
+    strategies.showFilled = [weak](size_t slot) {
+        auto self = weak.lock();
+        return self && self->showSlotPhoto(slot);
     };
     grid_ = std::make_shared<PhotoSlotGrid>(
         slots,
@@ -389,6 +395,42 @@ void AcepptanceStepTwoController::uploadSau() {
     if (navigation) navigation->popToRootViewControllerAnimated(true);
     VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", "Hoàn thành quá trình lưu trữ, bạn có thể upload sau tập điểm.",
                                     "OK");
+}
+
+bool AcepptanceStepTwoController::showSlotPhoto(size_t slot) {
+    const auto& entries = stepTwoForm()->mArrayImage();
+    if (slot >= entries.size()) return false;
+    constexpr int kSlideUp = 1;
+    std::shared_ptr<UIViewController> viewer;
+    if (const auto* stored = std::get_if<std::shared_ptr<LinkImageModel>>(&entries[slot]); stored && *stored) {
+        const auto& link = (*stored)->link();
+        std::string download = (*stored)->link_download();
+        // The address the lookup resolved is kept with the grid's copy.
+        for (const auto& entry : stored_)
+            if (const auto* resolved = std::get_if<std::shared_ptr<ImageResult>>(&entry);
+                download.empty() && resolved && *resolved && (*resolved)->imgLink() == link)
+                download = (*resolved)->imgLinkDownload();
+        auto big = ShowBigImageViewController::initWithNibName(
+            "ShowBigImageViewController", nullptr, link.find('/') != std::string::npos ? link : "http://" + download);
+        std::weak_ptr<UIViewController> weakBig = big;
+        big->setDismissHandler([weakBig] {
+            if (auto shown = weakBig.lock()) PopupPresenter::dismiss(shown, kSlideUp);
+        });
+        viewer = big;
+    } else if (const auto* fresh = std::get_if<std::shared_ptr<PhotoUpload>>(&entries[slot]); fresh && *fresh) {
+        auto image = (*fresh)->image() ? (*fresh)->image() : UIImage::imageWithData((*fresh)->dataImage());
+        auto photo = ShowBigPhotoViewController::initWithNibName("ShowBigPhotoView", nullptr, image);
+        std::weak_ptr<UIViewController> weakPhoto = photo;
+        photo->setDismissHandlers([weakPhoto] {
+            if (auto shown = weakPhoto.lock()) PopupPresenter::dismiss(shown, kSlideUp);
+        });
+        viewer = photo;
+    } else {
+        return false;
+    }
+    viewer->view()->setFrame(view()->frame());
+    PopupPresenter::present(sharedAs<UIViewController>(), viewer, kSlideUp);
+    return true;
 }
 
 void AcepptanceStepTwoController::getFileByKey(const std::shared_ptr<ImageResult>& photo,

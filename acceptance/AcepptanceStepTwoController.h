@@ -90,6 +90,9 @@ public:
                                const UIImagePickerMediaInfo& info) override;
 
 private:
+    // A filled slot tapped: a stored photograph opens in the server photo
+    // viewer, a new one in the photo viewer, both sliding up over the screen.
+    bool showSlotPhoto(size_t slot);
     std::weak_ptr<AcepptanceStepTwoController> weakTwo() {
         return std::static_pointer_cast<AcepptanceStepTwoController>(shared_from_this());
     }

@@ -326,6 +326,7 @@ std::shared_ptr<GMSMarker> AgencyMapViewController::agencyMarker(const std::shar
     marker->setSnippet(snippet);
     styleAgencyMarker(marker, false);
     marker->setAppearAnimation(kGMSMarkerAnimationPop);
+    marker->setInfoWindowAnchor(CGPointMake(0.5, 0.5));
     marker->setMap(mapView_);
     return marker;
 }

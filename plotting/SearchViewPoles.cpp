@@ -14,6 +14,8 @@
 #include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/location/Location.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIViewController.h"
 #include "plotting/ElectricPoleInfoProxy.h"
 #include "plotting/ElectricPoleProxy.h"
 #include "plotting/SearchPlotting.h"
@@ -619,16 +621,37 @@ void restoreAheadField(SearchViewController& screen) {
     }
 }
 
-// "Bạn chưa lưu thông tin trụ … bạn có muốn xem thông tin trụ … không ?"
+// "Bạn chưa lưu thông tin trụ … bạn có muốn xem thông tin trụ … không ?",
+// both pole names in bold 18-point red so the user sees which pole would be
+// left unsaved and which one opens.
 void askUnsavedPole(SearchViewController& screen, const std::string& chosen, std::function<void()> agreed,
                     std::function<void()> refused) {
     auto& p = screen.plotting();
     p.nameSelected = chosen;
-    std::string message = "Bạn chưa lưu thông tin trụ " + p.namePoleDetail + " bạn có muốn xem thông tin trụ " +
-                          p.nameSelected + " không ?";
-    VeveHelper::showAlertVCtrlYesNoWithAttribute(nullptr, "Thông Báo", message, p.namePoleDetail,
-                                                 UIColor::redColor(), "Đồng ý", std::move(agreed), "Huỷ",
-                                                 std::move(refused));
+    static const std::string kLead = "Bạn chưa lưu thông tin trụ ";
+    static const std::string kMiddle = " bạn có muốn xem thông tin trụ ";
+    std::string message = kLead + p.namePoleDetail + kMiddle + p.nameSelected + " không ?";
+    NSAttributedString attributed(message);
+    const NSUInteger firstLength = UTF16::length(p.namePoleDetail);
+    const NSRange first{UTF16::length(kLead), firstLength};
+    const NSRange second{first.location + firstLength + UTF16::length(kMiddle), UTF16::length(p.nameSelected)};
+    for (const NSRange& name : {first, second}) {
+        attributed.addForegroundColor(UIColor::redColor(), name);
+        attributed.addFont(UIFont::boldSystemFontOfSize(18), name);
+    }
+    auto alert = UIAlertController::alertControllerWithTitle("Thông Báo", message, UIAlertControllerStyleAlert);
+    alert->setAttributedMessage(attributed);
+    alert->addAction(UIAlertAction::actionWithTitle(
+        "Đồng ý", UIAlertActionStyleDefault, [agreed = std::move(agreed)](const std::shared_ptr<UIAlertAction>&) {
+            if (agreed) agreed();
+        }));
+    alert->addAction(UIAlertAction::actionWithTitle(
+        "Huỷ", UIAlertActionStyleDestructive, [refused = std::move(refused)](const std::shared_ptr<UIAlertAction>&) {
+            if (refused) refused();
+        }));
+    // One question at a time, as every alert of the application.
+    auto host = UIApplication::sharedApplication().topMostViewController();
+    if (host && !std::dynamic_pointer_cast<UIAlertController>(host)) host->presentViewController(alert, true);
 }
 
 void fetchAndOpen(SearchViewController& screen, const std::shared_ptr<GMSMarker>& marker, DetailCaller caller) {

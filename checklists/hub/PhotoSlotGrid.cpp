@@ -320,6 +320,7 @@ void PhotoSlotGrid::didSelectItemAtIndexPath(const std::shared_ptr<UICollectionV
             VeveHelper::showAlertActionCamera(host);
         return;
     }
+    if (strategies_.showFilled && strategies_.showFilled(slot)) return;
     auto viewer = ShowImageViewController::initWithNibName("ShowImageViewController", nullptr, arrImages_[slot]);
     std::weak_ptr<UIViewController> weakViewer = viewer;
     viewer->setDismissHandler([weakViewer] {

@@ -69,6 +69,9 @@ public:
         bool cameraOnly = false;
         // Called after a slot got a new photograph or was emptied.
         std::function<void(size_t slot)> changed;
+        // A filled slot tapped: the owner's own viewer when it returns true,
+        // the grid's viewer otherwise.
+        std::function<bool(size_t slot)> showFilled;
     };
 
     // The record's uploaded-photo list the grid edits.

@@ -134,16 +134,6 @@ bool NgoaiViEndStepViewController::shouldReceiveTouch(const std::shared_ptr<UIGe
     return !touch.view || !touch.view->isDescendantOfView(collectionView_);
 }
 
-void NgoaiViEndStepViewController::imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
-                                                         const UIImagePickerMediaInfo& info) {
-    grid_->cameraFinished(picker, info);
-}
-
-void NgoaiViEndStepViewController::qb_imagePickerController(const std::shared_ptr<QBImagePickerController>& picker,
-                                                            const std::vector<PHAsset>& assets) {
-    grid_->libraryFinished(picker, assets);
-}
-
 void NgoaiViEndStepViewController::initArr() {
     PhotoSlotGrid::Strategies strategies;
     strategies.stampText = [] { return ShareData::instance()->ngoaiViProxy()->checkListName(); };
@@ -162,6 +152,16 @@ void NgoaiViEndStepViewController::initArr() {
 }
 
 void NgoaiViEndStepViewController::initArrIndex() { grid_->initArrIndex(); }
+
+void NgoaiViEndStepViewController::imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
+                                                         const UIImagePickerMediaInfo& info) {
+    grid_->cameraFinished(picker, info);
+}
+
+void NgoaiViEndStepViewController::qb_imagePickerController(const std::shared_ptr<QBImagePickerController>& picker,
+                                                            const std::vector<PHAsset>& assets) {
+    grid_->libraryFinished(picker, assets);
+}
 
 void NgoaiViEndStepViewController::setUpCollectionView() { grid_->attach(collectionView_, sharedAs<UIViewController>()); }
 

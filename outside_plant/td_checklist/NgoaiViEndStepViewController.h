@@ -26,7 +26,6 @@
 
 #include "checklists/hub/ChecklistSubmitter.h"
 #include "checklists/hub/PhotoSlotGrid.h"
-#include "platform/media/ImagePicker.h"
 #include "outside_plant/td_checklist/BaseNgoaiViViewController.h"
 
 class NgoaiViProxy;
@@ -73,7 +72,8 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     bool shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>& recognizer, const UITouch& touch) override;
-    // The camera's and the library's pictures go to the slot touched.
+    // The camera and the library answer the screen; the grid files the
+    // photograph in the slot that was tapped.
     void imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
                                const UIImagePickerMediaInfo& info) override;
     void qb_imagePickerController(const std::shared_ptr<QBImagePickerController>& picker,

@@ -76,6 +76,9 @@ public:
     void setAppearAnimation(GMSMarkerAnimation a) { appearAnimation_ = a; }
     CGPoint groundAnchor() const { return groundAnchor_; }
     void setGroundAnchor(CGPoint a) { groundAnchor_ = a; }
+    // Where the information window points, in the icon's unit square.
+    CGPoint infoWindowAnchor() const { return infoWindowAnchor_; }
+    void setInfoWindowAnchor(CGPoint a) { infoWindowAnchor_ = a; }
     float opacity() const { return opacity_; }
     void setOpacity(float o) { opacity_ = o; }
     // Anything the screen keeps with the marker.
@@ -91,6 +94,7 @@ private:
     bool draggable_ = false;
     GMSMarkerAnimation appearAnimation_ = kGMSMarkerAnimationNone;
     CGPoint groundAnchor_{0.5, 1.0};
+    CGPoint infoWindowAnchor_{0.5, 0.0};
     float opacity_ = 1;
     std::any userData_;
 };

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "acceptance/AcepptanceStepTwoController.h"
+#include "foundation/controls/PhotoViewers.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/records/AcceptanceRecords.h"
 #include "foundation/registries/ShareValues.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ScreenFactory.h"
 #include "tests/acceptance/AcceptanceTestSupport.h"
 
@@ -93,4 +96,41 @@ TEST_F(AcceptanceStepTwoScreenTest, TheGridShowsTheFormsSlotsWithTheirCaptions) 
     // Deleting a slot empties the form's slot.
     step->grid()->deleteImage(1);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(form->mArrayImage()[1]));
+}
+
+TEST_F(AcceptanceStepTwoScreenTest, AFilledSlotOpensItsPhotoSlidingUpAndItsCloseTakesItDown) {
+    auto form = std::make_shared<AcceptanceModel>();
+    auto stored = std::make_shared<LinkImageModel>();
+    stored->setTitle("tongquan");
+    stored->setLink("photos.example/td/1.jpg");
+    auto slots = form->mArrayImage();
+    slots[0] = stored;
+    auto shot = acctest::photo("IOS_x", "bentrong");
+    shot->setImage(UIImage::imageWithRGBA(2, 2, std::vector<uint8_t>(16, 200)));
+    slots[1] = shot;
+    form->setMArrayImage(slots);
+    ShareValues::instance()->setAcceptanceModel(form);
+    auto step = ScreenFactory::loadNibAs<AcepptanceStepTwoController>(AcepptanceStepTwoController::kNibName);
+    show(step);
+
+    // A new photograph: the photo viewer with the slot's picture.
+    step->grid()->didSelectItemAtIndexPath(step->collection_image(), NSIndexPath{0, 1});
+    auto photo = std::dynamic_pointer_cast<ShowBigPhotoViewController>(PopupPresenter::topPopup());
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->view()->frame(), step->view()->frame());
+    EXPECT_TRUE(photo->image());
+    ASSERT_TRUE(photo->dismissHandlers());
+    photo->dismissHandlers()();
+    EXPECT_FALSE(PopupPresenter::isShown(photo));
+
+    // A stored photograph whose link is an address: the server viewer on it.
+    step->grid()->place(0, shot);
+    slots[0] = stored;
+    form->setMArrayImage(slots);
+    step->grid()->didSelectItemAtIndexPath(step->collection_image(), NSIndexPath{0, 0});
+    auto big = std::dynamic_pointer_cast<ShowBigImageViewController>(PopupPresenter::topPopup());
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->url(), "photos.example/td/1.jpg");
+    big->dismissHandler()();
+    EXPECT_FALSE(PopupPresenter::isShown(big));
 }

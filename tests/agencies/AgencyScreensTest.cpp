@@ -158,6 +158,8 @@ TEST_F(AgencyScreensTest, FirstUseLoadsTheProvincesAndTheFirstOnesRightsAStoredO
     EXPECT_EQ(lastBody("getListAgency"), (json{{"provinceId", "1"}, {"type", 1}, {"typeFilter", 0}, {"dataFilter", ""}}));
     ASSERT_EQ(map->mapView()->markers().size(), 2u);
     EXPECT_EQ(map->mapView()->markers()[0]->iconName(), "label:20250101");
+    EXPECT_EQ(map->mapView()->markers()[0]->appearAnimation(), kGMSMarkerAnimationPop);
+    EXPECT_EQ(map->mapView()->markers()[0]->infoWindowAnchor(), CGPointMake(0.5, 0.5)) << "the window points at the label's centre";
     EXPECT_EQ(map->mapView()->markers()[1]->snippet(), "880102/agency");
 
     map->btnFillterInfoTouchUp();

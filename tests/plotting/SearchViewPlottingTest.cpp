@@ -11,6 +11,8 @@
 #include "plotting/PlottingScreens.h"
 #include "plotting/SearchPlotting.h"
 #include "plotting/SearchProjectObject.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIViewController.h"
 #include "tests/map/SearchViewTestSupport.h"
 
 namespace {
@@ -87,6 +89,13 @@ protected:
         for (const auto& m : screen->mapView_()->markers())
             if (m->title() == title) return m;
         return nullptr;
+    }
+    // A pole without stored photographs: opening it asks the file storage
+    // nothing, so no lookup can race the question a test waits for.
+    static std::string poleDetailWithoutPhotos() {
+        auto detail = nlohmann::json::parse(kPoleDetail);
+        detail["images"] = "";
+        return detail.dump();
     }
     static bool loading() { return NSUserDefaults::standardUserDefaults().boolForKey("Loading"); }
 };
@@ -212,6 +221,43 @@ TEST_F(PlottingMapTest, InANewPoleATappedPoleBecomesThePoleAheadAndATapAgainClea
     EXPECT_FALSE(driver.topAlert()) << "the chosen pole tapped again is no longer asked about";
     EXPECT_EQ(form->txtAheadPoleCode()->text(), "");
     EXPECT_EQ(screen->plotting().namePoleAhead, "");
+}
+
+TEST_F(PlottingMapTest, PolesAcrossTheStreetAreAddedByATapAndRemovedByATapOnAListedOne) {
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    auto screen = poleMode(10);
+    confirmPlace(screen);
+    auto form = screen->plotting().electricPoleInformationVC;
+    ASSERT_TRUE(form);
+    form->addPoleOverStreet();
+    UIDriver::settle();
+    ASSERT_TRUE(driver.tapMarker("T01"));
+    waitUntil([&] { return driver.topAlert().has_value(); });
+    auto alert = alertAfterSettling();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Bạn có muốn chọn trụ T01 làm trụ băng đường không?");
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    UIDriver::settle();
+    EXPECT_EQ(*form->arrayListPoleOverStrert(), std::vector<std::string>{"T01"});
+
+    // A second pole is asked about in turn; "Huỷ" leaves the list and the
+    // ahead field as they were.
+    form->addPoleOverStreet();
+    UIDriver::settle();
+    screen->plotting().isChecKtam = true;
+    ASSERT_TRUE(driver.tapMarker("T02"));
+    waitUntil([&] { return driver.topAlert().has_value(); });
+    ASSERT_TRUE(alertAfterSettling());
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    UIDriver::settle();
+    EXPECT_EQ(*form->arrayListPoleOverStrert(), std::vector<std::string>{"T01"});
+    EXPECT_EQ(form->txtAheadPoleCode()->text(), "");
+
+    // The listed pole tapped again leaves the list without a question.
+    ASSERT_TRUE(driver.tapMarker("T01"));
+    UIDriver::settle();
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_TRUE(form->arrayListPoleOverStrert()->empty());
 }
 
 TEST_F(PlottingMapTest, ASaveStartsTheNextPoleAtThePinWithoutMovingTheCamera) {
@@ -347,6 +393,75 @@ TEST_F(PlottingMapTest, ASecondPoleDraggedWhileOneIsOpenAsksAndHuyPutsItBack) {
     ASSERT_TRUE(back);
     EXPECT_NEAR(back->position().latitude, 21.0159, 1e-9);
     EXPECT_EQ(screen->plotting().electricPoleInformationVC, form) << "the open pole stays";
+}
+
+TEST_F(PlottingMapTest, AnotherPoleTappedWhileOneIsOpenAsksWithBothNamesInRed) {
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    answer("PowerPole_Detail_V2", "0", "", poleDetailWithoutPhotos());
+    auto screen = poleMode(11);
+    confirmPlace(screen);
+    ASSERT_TRUE(driver.tapMarker("T01"));
+    waitUntil([&] { return screen->plotting().electricPoleInformationVC != nullptr; });
+    UIDriver::settle();
+    auto first = screen->plotting().electricPoleInformationVC;
+
+    ASSERT_TRUE(driver.tapMarker("T02"));
+    waitUntil([&] { return driver.topAlert().has_value(); });
+    ASSERT_TRUE(alertAfterSettling());
+    auto shown = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->message(), "Bạn chưa lưu thông tin trụ T01 bạn có muốn xem thông tin trụ T02 không ?");
+    ASSERT_TRUE(shown->attributedMessage());
+    const auto& text = *shown->attributedMessage();
+    for (NSUInteger at : {27u, 29u, 61u, 63u}) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(text.foregroundColorAtIndex(at), UIColor::redColor());
+        ASSERT_TRUE(text.fontAtIndex(at));
+        EXPECT_EQ(text.fontAtIndex(at)->pointSize(), 18);
+    }
+    EXPECT_FALSE(text.foregroundColorAtIndex(30)) << "only the two names";
+
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    waitUntil([&] { return pathsOf("PowerPole_Detail_V2").size() == 2; });
+    waitUntil([&] {
+        auto open = screen->plotting().electricPoleInformationVC;
+        return open && open != first;
+    });
+    UIDriver::settle();
+    EXPECT_EQ(pathsOf("PowerPole_Detail_V2").back(), "PowerPole_Detail_V2/502");
+    EXPECT_EQ(screen->plotting().nameSelected, "T02");
+}
+
+TEST_F(PlottingMapTest, DongYOnASecondDraggedPolePutsTheFirstBackWhereItStoodBeforeBothItsDrags) {
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    answer("PowerPole_Detail_V2", "0", "", poleDetailWithoutPhotos());
+    auto screen = poleMode(11);
+    confirmPlace(screen);
+    for (auto to : {CLLocationCoordinate2D{21.0160, 105.7990}, CLLocationCoordinate2D{21.0165, 105.7995}}) {
+        auto earlier = screen->plotting().electricPoleInformationVC;
+        ASSERT_TRUE(driver.dragMarker("T01", to));
+        waitUntil([&] {
+            auto open = screen->plotting().electricPoleInformationVC;
+            return (open && open != earlier) || driver.topAlert();
+        });
+        UIDriver::settle();
+        EXPECT_FALSE(driver.topAlert()) << "the open pole dragged again is not asked about: "
+                                        << (driver.topAlert() ? driver.topAlert()->message : "");
+    }
+    ASSERT_TRUE(screen->plotting().electricPoleInformationVC);
+    EXPECT_EQ(screen->plotting().electricPoleInformationVC->latLong_marked(),
+              "(21.01650000000000, 105.79949999999999)");
+
+    ASSERT_TRUE(driver.dragMarker("T02", {21.0170, 105.8000}));
+    waitUntil([&] { return driver.topAlert().has_value(); });
+    ASSERT_TRUE(alertAfterSettling());
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    waitUntil([&] { return pathsOf("PowerPole_Detail_V2").back() == "PowerPole_Detail_V2/502"; });
+    UIDriver::settle();
+    auto back = markerTitled(screen, "T01");
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->position().latitude, 21.0156, 1e-9) << "the first origin, not the first drag's end";
+    EXPECT_NEAR(back->position().longitude, 105.7982, 1e-9);
 }
 
 // ---------------------------------------------------------------------------

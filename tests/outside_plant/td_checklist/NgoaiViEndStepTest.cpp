@@ -19,6 +19,7 @@
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
 #include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/media/MediaAccess.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIButton.h"
 #include "tests/checklists/hub/HubTestSupport.h"
@@ -228,6 +229,20 @@ TEST_F(NgoaiViEndStepTest, AnotherCodeOrADroppedConnectionKeepsTheScreenAndTheLi
     auto posts = backend.requestsTo("POST", op("BTNV_UpdateCheckListData"));
     EXPECT_EQ(images(posts[1]).size(), 3u) << "one link per slot";
     EXPECT_TRUE(screen->uploadLuonBtn()->isEnabled());
+}
+
+TEST_F(NgoaiViEndStepTest, AShotFromTheCameraFillsTheTappedSlot) {
+    auto screen = open(KSNVStep12ViewController::kNibName);
+    ASSERT_TRUE(driver.touchItem("collectionView", 1, false));
+    ASSERT_TRUE(driver.pressAlertButton("Take photo"));
+    settle();
+    ASSERT_TRUE(ImagePickerSimulator::setNextImageData(tdJpeg()));
+    ASSERT_TRUE(ImagePickerSimulator::pickSuppliedImage());
+    testenv::pumpUntil([&] { return screen->grid()->isFilled(1); });
+    settle();
+    EXPECT_TRUE(screen->grid()->isFilled(1));
+    EXPECT_FALSE(screen->grid()->isFilled(0));
+    EXPECT_FALSE(screen->grid()->isFilled(2));
 }
 
 TEST_F(NgoaiViEndStepTest, AnEmptySlotStopsBothButtonsWithTheMissingPhotoAlert) {
