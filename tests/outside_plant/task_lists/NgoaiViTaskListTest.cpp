@@ -388,3 +388,16 @@ TEST_F(NgoaiViTaskListTest, WithOnlyACancelTextThePopupMarksSeveralEntriesAndClo
     EXPECT_FALSE(popup->presentingViewController());
     EXPECT_EQ(listener->answers, 0);
 }
+
+TEST_F(NgoaiViTaskListTest, NoTdCheckInGoesOutBeforeTheFirstPositionFix) {
+    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), listPage({listTask("T1", "tapdiem", "HNIP01")}));
+    backend.onGetPrefix("/checkin/BTNV_GetCheckiN/", FakeResponse::json(FakeBackend::envelope("0", "OK")));
+    open("MainNgoaiViViewController", "BTNV");
+    ASSERT_TRUE(driver.selectRow("tableView", 0, 0).ok);
+    settle();
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, NgoaiViTaskListViewController::kNoFixMessage);
+    EXPECT_TRUE(requestsStartingWith("/checkin/").empty());
+    EXPECT_FALSE(list->hud()) << "no overlay is left";
+}
