@@ -146,6 +146,8 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
         demo.pointSettingsAtSelf();
         if (!DemoDevice::seedOfflineStore(DemoService::defaultDataDir(), &why))
             err << "fieldapp: the sample device's kept checklists are not there: " << why << "\n";
+        if (!DemoDevice::seedOutsidePlantWork(DemoService::defaultDataDir(), &why))
+            err << "fieldapp: the sample device's kept outside-plant work is not there: " << why << "\n";
         if (!DemoDevice::setGeocoderAddress(DemoService::defaultDataDir(), &why))
             err << "fieldapp: the sample device's address is not readable: " << why << "\n";
         out << "Sample back end on " << demo.baseUrl() << "\n";

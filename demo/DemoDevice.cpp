@@ -46,6 +46,55 @@ bool DemoDevice::seedOfflineStore(const std::string& dataDir, std::string* why) 
     return true;
 }
 
+bool DemoDevice::seedOutsidePlantWork(const std::string& dataDir, std::string* why) {
+    std::filesystem::path path = std::filesystem::path(dataDir) / "device" / "kept_outside_plant.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    std::ifstream in(path);
+    auto data = nlohmann::json::parse(in, nullptr, false);
+    if (!data.is_object() || !data.value("tasks", nlohmann::json()).is_array() ||
+        !data.value("points", nlohmann::json()).is_array()) {
+        if (why) *why = path.string() + ": no lists \"tasks\" and \"points\"";
+        return false;
+    }
+    auto store = CoreDataHandler::getInstance();
+    auto text = [](const nlohmann::json& row, const char* key) {
+        auto it = row.find(key);
+        if (it == row.end()) return std::string();
+        return it->is_string() ? it->get<std::string>() : it->dump();
+    };
+    for (const auto& row : data["tasks"]) {
+        if (!row.is_object()) continue;
+        auto kept = store->getListNgoaiViWaitUpload(text(row, "typeNgoaiVi"));
+        if (!kept) {
+            if (why) *why = "the offline store cannot be read";
+            return false;
+        }
+        bool present = false;
+        for (const auto& record : *kept)
+            present = present || (record.checkListID() == text(row, "checkListID") &&
+                                  record.typeChecklist() == text(row, "typeChecklist"));
+        if (present) continue;
+        bool stored = store->insertNgoaiViWithCheckListID(
+            text(row, "checkListID"), text(row, "typeNgoaiVi"), text(row, "dataJson"), text(row, "dataPointObject"),
+            text(row, "timeLine"), text(row, "maintainCode"), text(row, "objectName"), text(row, "objectTitle"),
+            text(row, "checkListType"), text(row, "typeChecklist"), text(row, "cabtype"));
+        for (const auto& point : data["points"]) {
+            if (!stored || text(point, "checkListID") != text(row, "checkListID") ||
+                text(point, "typeChecklist") != text(row, "typeChecklist"))
+                continue;
+            stored = store->insertDataNgoaiViWithIdObject(text(point, "idObject"), text(point, "dataJson"),
+                                                          text(point, "name"), text(point, "checkListID"),
+                                                          text(point, "typeChecklist"), text(point, "latlng"));
+        }
+        if (!stored) {
+            if (why) *why = "the offline store refused a kept outside-plant task";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool DemoDevice::setGeocoderAddress(const std::string& dataDir, std::string* why) {
     std::filesystem::path path = std::filesystem::path(dataDir) / "device" / "placemark.json";
     std::error_code ec;

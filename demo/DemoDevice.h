@@ -13,4 +13,9 @@ bool setGeocoderAddress(const std::string& dataDir, std::string* why);
 
 // False, with the reason, when the file cannot be read or the store refuses.
 bool seedOfflineStore(const std::string& dataDir, std::string* why);
+// The outside-plant tasks and points kept on the sample device
+// (data/device/kept_outside_plant.json: "tasks" as NgoaiVi rows, "points"
+// as DataObjectNgoaiVi rows of those tasks), written when a task of that id
+// and mode is not there yet.
+bool seedOutsidePlantWork(const std::string& dataDir, std::string* why);
 }  // namespace DemoDevice

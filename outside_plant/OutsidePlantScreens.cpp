@@ -1,6 +1,7 @@
 #include "outside_plant/OutsidePlantScreens.h"
 
 #include "foundation/registries/ShareData.h"
+#include "outside_plant/task_lists/NgoaiViTaskListViewController.h"
 #include "outside_plant/td_checklist/AttributeNgoaiViCell.h"
 #include "outside_plant/td_checklist/NgoaiViEndStepViewController.h"
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
@@ -12,4 +13,5 @@ void registerOutsidePlantScreens() {
     registerNgoaiViStepScreens();
     registerNgoaiViEndStepScreens();
     registerAttributeNgoaiViCells();
+    registerNgoaiViTaskListScreens();
 }

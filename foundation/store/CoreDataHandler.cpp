@@ -551,6 +551,14 @@ bool CoreDataHandler::deleteItemNgoaiVi(const NgoaiVi& row) {
     return onStore(*queue_, *impl_, false, [&] { return impl_->remove(kNgoaiVi, row.rowId()); });
 }
 
+bool CoreDataHandler::updateNgoaiViDataJson(const NgoaiVi& row, const std::string& dataJson) {
+    return updateTextColumn(kNgoaiVi.name, "dataJson", row.rowId(), dataJson);
+}
+
+bool CoreDataHandler::updateNgoaiViDataPointObject(const NgoaiVi& row, const std::string& dataPointObject) {
+    return updateTextColumn(kNgoaiVi.name, "dataPointObject", row.rowId(), dataPointObject);
+}
+
 // ---- DataObjectNgoaiVi ----------------------------------------------------
 
 bool CoreDataHandler::insertDataNgoaiViWithIdObject(const std::string& idObject, const std::string& dataJson,
@@ -570,6 +578,10 @@ std::optional<std::vector<DataObjectNgoaiVi>> CoreDataHandler::getListDataNgoaiV
 
 bool CoreDataHandler::deleteItemDataNgoaiVi(const DataObjectNgoaiVi& row) {
     return onStore(*queue_, *impl_, false, [&] { return impl_->remove(kDataObjectNgoaiVi, row.rowId()); });
+}
+
+bool CoreDataHandler::updateDataNgoaiViDataJson(const DataObjectNgoaiVi& row, const std::string& dataJson) {
+    return updateTextColumn(kDataObjectNgoaiVi.name, "dataJson", row.rowId(), dataJson);
 }
 
 // ---- Acceptance -----------------------------------------------------------

@@ -172,6 +172,10 @@ public:
     // defaults "checklistID" and "type_checkList_ngoaivi".
     bool updateNgoaiViCoreDataWithDataPoint(const std::string& dataPointObject, const std::string& category);
     bool deleteItemNgoaiVi(const NgoaiVi& row);
+    // Replace the row's "dataJson" / "dataPointObject" and save; NO when the
+    // row is gone or the save fails.
+    bool updateNgoaiViDataJson(const NgoaiVi& row, const std::string& dataJson);
+    bool updateNgoaiViDataPointObject(const NgoaiVi& row, const std::string& dataPointObject);
 
     // ---- DataObjectNgoaiVi -----------------------------------------------
     bool insertDataNgoaiViWithIdObject(const std::string& idObject, const std::string& dataJson,
@@ -181,6 +185,9 @@ public:
     std::optional<std::vector<DataObjectNgoaiVi>> getListDataNgoaiViWaitUploadWithTypechecklist(
         const std::string& typeChecklist);
     bool deleteItemDataNgoaiVi(const DataObjectNgoaiVi& row);
+    // Replaces the row's "dataJson" and saves; NO when the row is gone or the
+    // save fails.
+    bool updateDataNgoaiViDataJson(const DataObjectNgoaiVi& row, const std::string& dataJson);
 
     // ---- Acceptance ------------------------------------------------------
     bool insertAcceptance(const std::string& acc_dataJson);

@@ -259,6 +259,15 @@ public:
     void showNewInspectionList();
     // Failure dialogs shown so far in this process.
     static int64_t uploadRetryCount();
+    // A failed request: "Có lỗi xảy ra" / "Vui lòng kiểm tra kết nối mạng và
+    // thử lại" without a connection, else "Lỗi" with the description ("OK").
+    void alertTransportFailure(const NSError& error);
+    // A failed checklist update: that alert, back to the root of the stack,
+    // the overlay down.
+    void checklistUpdateFailed(const NSError& error);
+    // {"checkInListId": the id, "checkInListData": the checklist's text}
+    // (unsent photographs embedded first).
+    static std::string createJsonWithTypeCapAndHamBe(NgoaiViRequest& request, const std::string& checkInListID);
 
     // ---- Loading a checklist (BaseNgoaiViViewControllerLoading.cpp) ---------
     // Loads the task's checklist (the caller shows the overlay first; this
@@ -280,6 +289,9 @@ public:
     void getFileByKeyNew(const std::shared_ptr<ImageInfoModel>& entry, std::function<void(bool)> completion);
 
 protected:
+    // A checklist detail the service refused (any code but "0"); the base
+    // shows nothing.
+    virtual void detailRefused(const std::string& /*code*/, const std::string& /*message*/) {}
     std::weak_ptr<BaseNgoaiViViewController> weakNgoaiVi() { return sharedAs<BaseNgoaiViViewController>(); }
     void setBarButtonsEnabled(bool enabled);
     // Asks "Chưa lưu dữ liệu. Vẫn tiếp tục ?".
@@ -293,7 +305,6 @@ private:
     void showUploadFailureDialog(const std::shared_ptr<NgoaiViRequest>& request, RequestCompletion completion);
     // Back to the task map after an accepted point.
     void backToTaskMap();
-    void alertTransportFailure(const NSError& error);
     // The distance rule with its alert beyond 200 m: the limit message, or
     // the offer to open the object read-only.
     void checkDistanceOrAsk(const std::optional<CLLocation>& location, std::function<void(bool)> completion,

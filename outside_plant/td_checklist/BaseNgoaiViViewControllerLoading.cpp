@@ -20,9 +20,10 @@ void BaseNgoaiViViewController::loadDataNgoaiVi(const std::string& checkListId, 
     };
     ShareData::instance()->objectProxy()->getDetailObjectWithCheckListID(
         checkListId, type, NgoaiViSettings::mode(),
-        [weak, type, finish](const nlohmann::json& result, const std::string& code, const std::string&) {
+        [weak, type, finish](const nlohmann::json& result, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self || code != "0") {
+                if (self) self->detailRefused(code, message);
                 finish(false);
                 return;
             }

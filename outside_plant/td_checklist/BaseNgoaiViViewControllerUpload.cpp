@@ -219,7 +219,12 @@ std::string BaseNgoaiViViewController::createJsonWith(NgoaiViRequest& request, c
 
 std::string BaseNgoaiViViewController::createJsonWithDetailCapAndHamBe(NgoaiViRequest& request) {
     auto point = ShareData::instance()->ngoaiViPointObject();
-    return json{{"checkInListId", point ? point->idObject() : ""}, {"checkInListData", checklistText(request)}}.dump();
+    return createJsonWithTypeCapAndHamBe(request, point ? point->idObject() : "");
+}
+
+std::string BaseNgoaiViViewController::createJsonWithTypeCapAndHamBe(NgoaiViRequest& request,
+                                                                    const std::string& checkInListID) {
+    return json{{"checkInListId", checkInListID}, {"checkInListData", checklistText(request)}}.dump();
 }
 
 std::string BaseNgoaiViViewController::createJsonWithinsertPointObject(NgoaiViRequest& request,
@@ -283,12 +288,14 @@ void BaseNgoaiViViewController::uploadDataCaKS_BT(const std::shared_ptr<NgoaiViR
             });
         },
         [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->alertTransportFailure(error);
-            if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
-            self->stopLoading();
+            if (auto self = weak.lock()) self->checklistUpdateFailed(error);
         });
+}
+
+void BaseNgoaiViViewController::checklistUpdateFailed(const NSError& error) {
+    alertTransportFailure(error);
+    if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(true);
+    stopLoading();
 }
 
 void BaseNgoaiViViewController::showNewInspectionList() {

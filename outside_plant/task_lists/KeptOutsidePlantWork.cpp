@@ -1,0 +1,213 @@
+#include "outside_plant/task_lists/KeptOutsidePlantWork.h"
+
+#include <algorithm>
+
+#include "foundation/helper/VeveHelper.h"
+#include "foundation/utilities/AppLog.h"
+#include "foundation/utilities/Crypto.h"
+#include "outside_plant/td_checklist/NgoaiViRecords.h"
+#include "platform/graphics/UIImage.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::shared_ptr<CoreDataHandler> keptStore() { return CoreDataHandler::getInstance(); }
+
+template <class Row>
+std::vector<Row> rowsOrNone(std::optional<std::vector<Row>> rows) {
+    return rows ? std::move(*rows) : std::vector<Row>();
+}
+
+// Calls f(criterion) for every criterion of every step.
+template <class F>
+void forEachKeptCriterion(const PeripheralMaintenanceReponse& checklist, F f) {
+    if (!checklist.data()) return;
+    for (const auto& step : *checklist.data()) {
+        if (!step || !step->data1()) continue;
+        for (const auto& criterion : *step->data1())
+            if (criterion) f(*criterion);
+    }
+}
+
+// A photograph kept as a "PhotoUpload" entry, to be sent again.
+std::shared_ptr<PhotoUpload> photoFromKeptEntry(const ImageInfoModel& entry) {
+    auto photo = std::make_shared<PhotoUpload>();
+    photo->setLabel(entry.label());
+    photo->setName(entry.name());
+    photo->setPath(entry.name());
+    auto bytes = Crypto::base64Decode(entry.imgLinkDownload());
+    if (!bytes) AppLog::log("Kept photograph " + entry.name() + ": its bytes cannot be read");
+    std::vector<uint8_t> data = bytes ? std::move(*bytes) : std::vector<uint8_t>();
+    photo->setSize(data.size());
+    photo->setImage(UIImage::imageWithData(data));
+    photo->setDataImage(std::move(data));
+    return photo;
+}
+
+json keptEntryOfPhoto(const PhotoUpload& photo) {
+    ImageInfoModel entry;
+    entry.setName(photo.name());
+    entry.setLabel(photo.label());
+    entry.setImgLinkDownload(Crypto::base64Encode(photo.dataImage()));
+    entry.setDescription(ImageInfoModel::kNotUploadedDescription);
+    return VeveHelper::dictionaryWithPropertiesOfObject(entry);
+}
+
+bool samePoint(const json& entry, const DataObjectNgoaiVi& point) {
+    auto text = [&](const char* key) {
+        auto it = entry.find(key);
+        if (it == entry.end() || it->is_null()) return std::string();
+        return it->is_string() ? it->get<std::string>() : it->dump();
+    };
+    if (text("id") != point.idObject()) return false;
+    // Points made on the device all carry the id "0".
+    if (point.idObject() == "0") return text("latlng") == point.latlng() && text("name") == point.name();
+    return true;
+}
+
+}  // namespace
+
+namespace KeptOutsidePlantWork {
+
+ModeSet modesOfList(const std::string& mode) {
+    if (mode == "BTNV") return {"BTNV"};
+    return {"KSNV", "TaoCaKhaoSat"};
+}
+
+bool inModes(const ModeSet& modes, const std::string& typeChecklist) {
+    return std::find(modes.begin(), modes.end(), typeChecklist) != modes.end();
+}
+
+// ==== TD-point tasks ============================================================
+
+std::vector<DataBuilding> tdTasks() {
+    auto rows = rowsOrNone(keptStore()->getListPopWaitUpload());
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const DataBuilding& row) { return row.typeChecklist() != kTdTypeChecklist; }),
+               rows.end());
+    return rows;
+}
+
+std::optional<DataBuilding> findTdTask(const std::string& checklistID) {
+    for (auto& row : tdTasks())
+        if (row.checklistID() == checklistID) return row;
+    return std::nullopt;
+}
+
+bool deleteTdTask(const std::string& checklistID) {
+    auto row = findTdTask(checklistID);
+    return row && keptStore()->deletePop(*row);
+}
+
+// ==== Object tasks ================================================================
+
+std::vector<NgoaiVi> objectTasks(const std::string& category, const ModeSet& modes) {
+    auto rows = rowsOrNone(keptStore()->getListNgoaiViWaitUpload(category));
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const NgoaiVi& row) { return !inModes(modes, row.typeChecklist()); }),
+               rows.end());
+    return rows;
+}
+
+std::optional<NgoaiVi> findObjectTask(const std::string& checkListID, const std::string& category,
+                                      const ModeSet& modes) {
+    for (auto& row : objectTasks(category, modes))
+        if (row.checkListID() == checkListID) return row;
+    return std::nullopt;
+}
+
+json pointList(const NgoaiVi& task) {
+    auto list = VeveHelper::parseObjectWithString(task.dataPointObject());
+    return list && list->is_array() ? *list : json::array();
+}
+
+bool rewritePointList(const NgoaiVi& task, const json& list) {
+    return keptStore()->updateNgoaiViDataPointObject(task, list.dump());
+}
+
+int64_t keptPointCount(const std::string& category, const std::string& checkListID, const std::string& mode) {
+    return VeveHelper::getdataFromLocalWithdata(category, checkListID, mode).value_or(0);
+}
+
+// ==== Points ========================================================================
+
+std::vector<DataObjectNgoaiVi> points(const std::string& checkListID, const std::string& mode) {
+    auto rows = rowsOrNone(keptStore()->getListDataNgoaiViWaitUploadWithTypechecklist(mode));
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const DataObjectNgoaiVi& row) { return row.checkListID() != checkListID; }),
+               rows.end());
+    return rows;
+}
+
+bool deletePoint(const DataObjectNgoaiVi& point, const std::string& category) {
+    bool deleted = keptStore()->deleteItemDataNgoaiVi(point);
+    if (auto task = findObjectTask(point.checkListID(), category, {point.typeChecklist()})) {
+        auto list = pointList(*task);
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (!it->is_object() || !samePoint(*it, point)) continue;
+            list.erase(it);
+            rewritePointList(*task, list);
+            break;
+        }
+    }
+    return deleted;
+}
+
+bool rewritePointData(const DataObjectNgoaiVi& point, const std::string& dataJson) {
+    return keptStore()->updateDataNgoaiViDataJson(point, dataJson);
+}
+
+// ==== Whole tasks =====================================================================
+
+bool deleteTask(const std::string& checkListID, const std::string& category, const std::string& mode) {
+    if (category == "tapdiem") return deleteTdTask(checkListID);
+    for (const auto& point : points(checkListID, mode)) keptStore()->deleteItemDataNgoaiVi(point);
+    auto task = findObjectTask(checkListID, category, {mode});
+    return task && keptStore()->deleteItemNgoaiVi(*task);
+}
+
+// ==== Stored checklists ===================================================================
+
+std::shared_ptr<PeripheralMaintenanceReponse> readChecklist(const std::string& dataJson) {
+    auto document = VeveHelper::parseObjectWithString(dataJson);
+    if (!document || !document->is_object()) return nullptr;
+    auto checklist = PeripheralMaintenanceReponse::parseModel(*document);
+    if (!checklist) return nullptr;
+    forEachKeptCriterion(*checklist, [](PeripheralMaintenanceModel& criterion) {
+        auto images = criterion.images();
+        for (auto& entry : images) {
+            auto stored = std::get_if<std::shared_ptr<ImageInfoModel>>(&entry);
+            if (stored && *stored && (*stored)->description() == ImageInfoModel::kNotUploadedDescription)
+                entry = photoFromKeptEntry(**stored);
+        }
+        criterion.setImages(std::move(images));
+    });
+    return checklist;
+}
+
+std::string storedChecklist(const PeripheralMaintenanceReponse& checklist) {
+    json document = VeveHelper::dictionaryWithPropertiesOfObject(checklist);
+    if (!checklist.data() || !document.contains("data") || !document["data"].is_array()) return document.dump();
+    const auto& steps = *checklist.data();
+    auto& stepsOut = document["data"];
+    for (size_t s = 0; s < steps.size() && s < stepsOut.size(); ++s) {
+        if (!steps[s] || !steps[s]->data1() || !stepsOut[s].contains("data1")) continue;
+        const auto& criteria = *steps[s]->data1();
+        auto& criteriaOut = stepsOut[s]["data1"];
+        for (size_t c = 0; c < criteria.size() && c < criteriaOut.size(); ++c) {
+            if (!criteria[c]) continue;
+            json images = json::array();
+            for (const auto& photo : criteria[c]->images()) {
+                if (auto stored = std::get_if<std::shared_ptr<ImageInfoModel>>(&photo); stored && *stored)
+                    images.push_back(VeveHelper::dictionaryWithPropertiesOfObject(**stored));
+                else if (auto fresh = std::get_if<std::shared_ptr<PhotoUpload>>(&photo); fresh && *fresh)
+                    images.push_back(keptEntryOfPhoto(**fresh));
+            }
+            criteriaOut[c]["images"] = std::move(images);
+        }
+    }
+    return document.dump();
+}
+
+}  // namespace KeptOutsidePlantWork

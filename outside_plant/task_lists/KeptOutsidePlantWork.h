@@ -1,0 +1,85 @@
+// Outside-plant work kept on the device for a later upload, over the offline
+// store: the task lists, the object checklists' last steps and the task map
+// all read and change it through here.
+//
+//   TD-point tasks     DataBuilding rows with typeChecklist "NgoaiVi" (the
+//                      stored twelve-step document); both lists show every
+//                      one of them, whichever mode kept it.
+//   object tasks       NgoaiVi rows: typeNgoaiVi the category, typeChecklist
+//                      the mode that kept it ("BTNV", "KSNV",
+//                      "TaoCaKhaoSat"); a cable or manhole task lists its
+//                      kept points in dataPointObject, a JSON list of
+//                      {"id", "latlng", "name", "status": "-1", "type"}.
+//   points             DataObjectNgoaiVi rows of cable and manhole tasks:
+//                      idObject the point's check-in id ("0" for a point made
+//                      on the device), checkListID the task.
+//
+// "First" is the oldest row: the store lists rows in insertion order. A
+// mode set names the typeChecklist values a list counts as its own: the
+// maintenance list {"BTNV"}, the inspection list {"KSNV", "TaoCaKhaoSat"}.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/store/CoreDataHandler.h"
+
+class NgoaiViRequest;
+class PeripheralMaintenanceReponse;
+
+namespace KeptOutsidePlantWork {
+
+using ModeSet = std::vector<std::string>;
+// The typeChecklist values that belong to a list of that mode ("BTNV" the
+// maintenance one; any other the inspection one).
+ModeSet modesOfList(const std::string& mode);
+bool inModes(const ModeSet& modes, const std::string& typeChecklist);
+
+// ---- TD-point tasks ---------------------------------------------------------
+inline constexpr const char* kTdTypeChecklist = "NgoaiVi";
+std::vector<DataBuilding> tdTasks();
+std::optional<DataBuilding> findTdTask(const std::string& checklistID);
+bool deleteTdTask(const std::string& checklistID);
+
+// ---- Object tasks -------------------------------------------------------------
+std::vector<NgoaiVi> objectTasks(const std::string& category, const ModeSet& modes);
+std::optional<NgoaiVi> findObjectTask(const std::string& checkListID, const std::string& category,
+                                      const ModeSet& modes);
+// The task's point list (dataPointObject); an empty list for a text that is
+// no JSON list.
+nlohmann::json pointList(const NgoaiVi& task);
+// Writes the list as the task's dataPointObject.
+bool rewritePointList(const NgoaiVi& task, const nlohmann::json& list);
+// The number of points the tasks of that category, id and mode list.
+int64_t keptPointCount(const std::string& category, const std::string& checkListID, const std::string& mode);
+
+// ---- Points -------------------------------------------------------------------
+// The points of a task kept in that mode, oldest first.
+std::vector<DataObjectNgoaiVi> points(const std::string& checkListID, const std::string& mode);
+// Deletes the point's row and its entry in the task's point list (matched by
+// id, and for a point made on the device also by position).
+bool deletePoint(const DataObjectNgoaiVi& point, const std::string& category);
+bool rewritePointData(const DataObjectNgoaiVi& point, const std::string& dataJson);
+
+// ---- Whole tasks ----------------------------------------------------------------
+// A TD task: its first row. Any other category: every point of that mode
+// and id, then the first task row of the category, mode and id. Answers
+// whether a task row was deleted.
+bool deleteTask(const std::string& checkListID, const std::string& category, const std::string& mode);
+
+// ---- Stored checklists ----------------------------------------------------------
+// A stored server-defined checklist read back with its unsent photographs
+// ("PhotoUpload" entries) as photographs to send again (bytes decoded from
+// Base64, path = name, size = byte count); other entries as they are.
+// Nothing for a text that is no JSON object.
+std::shared_ptr<PeripheralMaintenanceReponse> readChecklist(const std::string& dataJson);
+// The checklist as stored: the photographs still to send embedded as
+// "PhotoUpload" entries, the stored ones with their keys. The checklist
+// itself is left as it is.
+std::string storedChecklist(const PeripheralMaintenanceReponse& checklist);
+
+}  // namespace KeptOutsidePlantWork

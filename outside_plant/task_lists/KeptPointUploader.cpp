@@ -1,0 +1,137 @@
+#include "outside_plant/task_lists/KeptPointUploader.h"
+
+#include "foundation/photos/UploadImageVaultrixProxy.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/registries/ShareValues.h"
+#include "foundation/utilities/AppLog.h"
+#include "objects/ObjectProxy.h"
+#include "outside_plant/task_lists/KeptOutsidePlantWork.h"
+#include "outside_plant/td_checklist/BaseNgoaiViViewController.h"
+#include "outside_plant/td_checklist/NgoaiViRecords.h"
+#include "platform/core/NSError.h"
+
+std::vector<KeptPointUploader::Point> KeptPointUploader::keptPoints(const std::string& checkListId,
+                                                                    const std::string& mode) {
+    std::vector<Point> list;
+    for (const auto& row : KeptOutsidePlantWork::points(checkListId, mode)) {
+        auto request = std::make_shared<NgoaiViRequest>();
+        request->setCheckListId(checkListId);
+        request->setCheckInListId(row.idObject());
+        request->setLatlng(row.latlng());
+        request->setLstData(KeptOutsidePlantWork::readChecklist(row.dataJson()));
+        list.push_back({row, request});
+    }
+    return list;
+}
+
+KeptPointUploader::KeptPointUploader(std::weak_ptr<BaseNgoaiViViewController> screen, std::string category,
+                                     std::string mode)
+    : screen_(std::move(screen)), category_(std::move(category)), mode_(std::move(mode)) {}
+
+void KeptPointUploader::send(std::vector<Point> points, std::function<void()> finished) {
+    if (running_) return;
+    running_ = true;
+    pending_ = std::move(points);
+    finished_ = std::move(finished);
+    next();
+}
+
+void KeptPointUploader::next() {
+    auto screen = screen_.lock();
+    if (!screen) {
+        running_ = false;
+        return;
+    }
+    if (pending_.empty()) {
+        running_ = false;
+        screen->stopLoading();
+        if (auto finished = std::move(finished_)) finished();
+        screen->showAlertBox(BasePOPViewController::kAlertTitle, kAllSent);
+        return;
+    }
+    auto self = shared_from_this();
+    Point point = pending_.front();
+    upLoadDataWithObjectCapAndHamBe(point, [self, point](bool accepted) {
+        if (!accepted) {
+            self->stopped();
+            return;
+        }
+        // Accepted: it leaves the store now, so no later attempt sends it again.
+        KeptOutsidePlantWork::deletePoint(point.row, self->category_);
+        if (!self->pending_.empty()) self->pending_.erase(self->pending_.begin());
+        self->next();
+    });
+}
+
+void KeptPointUploader::stopped() {
+    running_ = false;
+    pending_.clear();
+    finished_ = nullptr;
+    auto screen = screen_.lock();
+    if (!screen) return;
+    screen->stopLoading();
+    if (mode_ != NgoaiViSettings::kMaintenance) screen->showAlertBox(BasePOPViewController::kAlertTitle, kPointRefused);
+}
+
+void KeptPointUploader::upLoadDataWithObjectCapAndHamBe(const Point& point, std::function<void(bool)> done) {
+    auto screen = screen_.lock();
+    if (!screen) return;
+    if (!point.request || BaseNgoaiViViewController::getImageTotoalUpload(*point.request) == 0) {
+        uploadToServerWith(point, std::move(done));
+        return;
+    }
+    auto self = shared_from_this();
+    ShareValues::instance()->uploadImageVaultrixProxy()->requestTokenImage(
+        [self, point, done](const std::optional<std::string>& token, const std::string&, const std::string&) {
+            auto screen = self->screen_.lock();
+            if (!screen) return;
+            // A refused token leaves none usable: the photographs then fail
+            // with the retry alerts.
+            ShareValues::instance()->setTokenUploadImageVaultrix(token.value_or(""));
+            screen->uploadImgAndData(point.request, true,
+                                     [self, point, done](bool stored, const std::shared_ptr<NgoaiViRequest>&) {
+                                         if (!stored) {
+                                             done(false);
+                                             return;
+                                         }
+                                         if (point.request->lstData())
+                                             KeptOutsidePlantWork::rewritePointData(
+                                                 point.row,
+                                                 KeptOutsidePlantWork::storedChecklist(*point.request->lstData()));
+                                         self->uploadToServerWith(point, done);
+                                     });
+        },
+        [self, done](const NSError& error) {
+            if (auto screen = self->screen_.lock()) {
+                screen->stopLoading();
+                screen->showAlertBox(BasePOPViewController::kAlertTitle, error.localizedDescription());
+            }
+            done(false);
+        });
+}
+
+void KeptPointUploader::uploadToServerWith(const Point& point, std::function<void(bool)> done) {
+    auto screen = screen_.lock();
+    if (!screen) return;
+    screen->showLoading();
+    const auto& request = point.request;
+    if (request->checkInListId() == "0" && mode_ != NgoaiViSettings::kMaintenance) {
+        screen->insertNewPointWith(request, request->latlng(), true, std::move(done));
+        return;
+    }
+    auto self = shared_from_this();
+    ShareData::instance()->objectProxy()->UpdateDataCheckInListObject(
+        BaseNgoaiViViewController::createJsonWithTypeCapAndHamBe(*request, request->checkInListId()), mode_,
+        [self, done](const std::optional<std::string>&, const std::string& code, const std::string&) {
+            if (code == "0") {
+                done(true);
+                return;
+            }
+            AppLog::log("Kept point refused with the code " + code);
+            done(false);
+        },
+        [self, done](const NSError& error) {
+            if (auto screen = self->screen_.lock()) screen->alertTransportFailure(error);
+            done(false);
+        });
+}

@@ -1,0 +1,68 @@
+// Sends the points of a cable or manhole task kept on the device, one after
+// another: the task lists' tab 3 and the task map's point menu use it.
+//
+// For each point: when it holds photographs, a file-storage token (the
+// token received is stored; a refused one leaves the empty token, so the
+// photographs then fail with the screen's retry alerts) and the screen's
+// photo pass (BaseNgoaiViViewController::uploadImgAndData); the kept row is
+// then rewritten with the file keys in place of the photographs, so a later
+// attempt sends only what is not stored. Then the data: a point made on the
+// device (id "0") is created ("KSNV_AddCheckInListData"), any other updated
+// ("<mode>_UpdateCheckInListData"). Each accepted point leaves the store at
+// once (its row and its entry in the task's point list), so a retry sends
+// only the rest and never creates a point twice.
+//
+// A refused point ends the chain: the overlay goes; the maintenance mode
+// says nothing, the inspection modes "Thông Báo" / "Vui lòng kiểm tra kết
+// nối mạng và thử lại". A transport failure shows its own alert. After the
+// last point the overlay goes, the task row is deleted (`finished`) and
+// "Thông Báo" / "Cập nhật thông tin thành công!" is shown.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/store/CoreDataHandler.h"
+
+class BaseNgoaiViViewController;
+class NgoaiViRequest;
+
+class KeptPointUploader : public std::enable_shared_from_this<KeptPointUploader> {
+public:
+    static constexpr const char* kAllSent = "Cập nhật thông tin thành công!";
+    static constexpr const char* kPointRefused = "Vui lòng kiểm tra kết nối mạng và thử lại";
+
+    struct Point {
+        DataObjectNgoaiVi row;
+        std::shared_ptr<NgoaiViRequest> request;
+    };
+
+    // The kept points of a task in that mode, oldest first, as requests:
+    // checkListId, checkInListId = the point's id, latlng, and its stored
+    // checklist with the unsent photographs to send again.
+    static std::vector<Point> keptPoints(const std::string& checkListId, const std::string& mode);
+
+    // `category` is the task's ("cap" or "hambe"), `mode` the list's.
+    KeptPointUploader(std::weak_ptr<BaseNgoaiViViewController> screen, std::string category, std::string mode);
+
+    // Sends the points; `finished` runs once after the last one was
+    // accepted, before the success alert (it removes the task). A send while
+    // one runs is ignored.
+    void send(std::vector<Point> points, std::function<void()> finished);
+    bool isRunning() const { return running_; }
+
+private:
+    void next();
+    void upLoadDataWithObjectCapAndHamBe(const Point& point, std::function<void(bool)> done);
+    void uploadToServerWith(const Point& point, std::function<void(bool)> done);
+    void stopped();
+
+    std::weak_ptr<BaseNgoaiViViewController> screen_;
+    std::string category_;
+    std::string mode_;
+    std::vector<Point> pending_;
+    std::function<void()> finished_;
+    bool running_ = false;
+};

@@ -1,0 +1,355 @@
+// Tab 3 of the task lists: the work kept on the device, its upload and its
+// removal.
+//
+//   TD point        the stored document read back into the holder, then the
+//                   checklist submitter: a file-storage token, the new
+//                   step-12 photographs through the mode's queue, the
+//                   document ("BTNV_UpdateCheckListData"; an inspection
+//                   "KSNV_UpdateCheckListData", an ad-hoc survey
+//                   "KSNV_AddCheckListData"). Photographs stored by an
+//                   attempt that did not end in the document's acceptance
+//                   are written back into the kept row, so the next attempt
+//                   sends only the rest.
+//   cabinet,        the kept checklist with its unsent photographs, the
+//   closure         screen's photo pass and the checklist update (an ad-hoc
+//                   survey is created instead).
+//   cable, manhole  the kept points one after another (KeptPointUploader);
+//                   the task goes with its last point.
+#include <algorithm>
+
+#include "checklists/hub/ChecklistListParts.h"
+#include "foundation/helper/VeveHelper.h"
+#include "foundation/photos/UploadImageQueue.h"
+#include "foundation/photos/UploadImageVaultrixProxy.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/registries/ShareValues.h"
+#include "foundation/utilities/AppLog.h"
+#include "foundation/utilities/SiUtils.h"
+#include "objects/ObjectProxy.h"
+#include "outside_plant/task_lists/KeptOutsidePlantWork.h"
+#include "outside_plant/task_lists/KeptPointUploader.h"
+#include "outside_plant/task_lists/NgoaiViTaskListViewController.h"
+#include "outside_plant/td_checklist/NgoaiViDocument.h"
+#include "outside_plant/td_checklist/NgoaiViProxy.h"
+#include "outside_plant/td_checklist/NgoaiViRecords.h"
+#include "outside_plant/td_checklist/UploadImageQueueNgoaiVi.h"
+#include "platform/core/NSError.h"
+
+namespace {
+
+std::string keptChecklistId() {
+    return NSUserDefaults::standardUserDefaults().stringForKey(NgoaiViSettings::kChecklistIdKey).value_or("");
+}
+
+std::shared_ptr<CheckListRecord> recordOfKeptObject(const NgoaiVi& row) {
+    auto record = std::make_shared<CheckListRecord>();
+    record->setCh_checkListID(row.checkListID());
+    record->setCh_namePop(row.objectTitle());
+    record->setCh_popName(row.objectName());
+    record->setCh_maintainCode(row.maintainCode());
+    record->setCh_timeLine(row.timeLine());
+    record->setCh_checkListType(row.checkListType());
+    record->setCh_type(row.typeNgoaiVi());
+    return record;
+}
+
+// The stored form a TD row was kept in: an inspection row names its mode.
+NgoaiViDocument::StoredForm storedFormOf(const DataBuilding& row) {
+    bool inspection = row.checkListType() == NgoaiViSettings::kInspection ||
+                      row.checkListType() == NgoaiViSettings::kAdHocSurvey;
+    return inspection ? NgoaiViDocument::StoredForm::inspection : NgoaiViDocument::StoredForm::maintenance;
+}
+
+}  // namespace
+
+// ==== The tab ===================================================================
+
+void NgoaiViTaskListViewController::getLocalData() {
+    std::vector<std::shared_ptr<CheckListRecord>> rows;
+    std::string type = categoryID();
+    if (type == "tapdiem") {
+        for (const auto& row : KeptOutsidePlantWork::tdTasks()) rows.push_back(ChecklistListParts::keptRow(row));
+    } else if (!type.empty()) {
+        for (const auto& row : KeptOutsidePlantWork::objectTasks(type, KeptOutsidePlantWork::modesOfList(listMode_.mode)))
+            rows.push_back(recordOfKeptObject(row));
+    }
+    tempUploadLater_ = rows;
+    arrUploadLater_ = std::move(rows);
+}
+
+std::optional<DataBuilding> NgoaiViTaskListViewController::getLocalDataBy(const std::string& checkListId,
+                                                                        const std::string& categoryType) {
+    if (categoryType == "tapdiem") return KeptOutsidePlantWork::findTdTask(checkListId);
+    return std::nullopt;
+}
+
+void NgoaiViTaskListViewController::deleteLocalDataBy(const std::string& checkListId) {
+    arrUploadLater_.clear();
+    std::string type = categoryID();
+    if (type == "tapdiem") {
+        KeptOutsidePlantWork::deleteTdTask(checkListId);
+    } else {
+        // The task's own mode: an inspection list holds surveys too.
+        auto task = KeptOutsidePlantWork::findObjectTask(checkListId, type,
+                                                         KeptOutsidePlantWork::modesOfList(listMode_.mode));
+        KeptOutsidePlantWork::deleteTask(checkListId, type, task ? task->typeChecklist() : listMode_.mode);
+    }
+    getLocalData();
+    tableView()->reloadData();
+}
+
+void NgoaiViTaskListViewController::keptTaskSent() {
+    ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
+    if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(true);
+    if (item_) {
+        arrUploadLater_.erase(std::remove(arrUploadLater_.begin(), arrUploadLater_.end(), item_), arrUploadLater_.end());
+        tempUploadLater_ = arrUploadLater_;
+    }
+    currentPageActive_ = 1;
+    currentPageDeActive_ = 1;
+    tableView()->reloadData();
+}
+
+void NgoaiViTaskListViewController::setMenuButtonEnabled(bool enabled) {
+    if (menuButton_) menuButton_->setEnabled(enabled);
+}
+
+// ==== Choosing the path ==================================================================
+
+void NgoaiViTaskListViewController::startUploadLater(const std::string& categoryKey) {
+    std::string id = keptChecklistId();
+    auto modes = KeptOutsidePlantWork::modesOfList(listMode_.mode);
+    if (categoryKey == "tapdiem") {
+        auto row = getLocalDataBy(id, categoryKey);
+        if (!row) return;
+        auto holder = ShareData::instance()->ngoaiViProxy();
+        if (listMode_.inspection) {
+            holder->setCheckListName(row->objectName());
+            holder->setCabtype(row->cabtype());
+        }
+        auto document = VeveHelper::parseObjectWithString(row->dataJson());
+        auto& defaults = NSUserDefaults::standardUserDefaults();
+        defaults.setString(NgoaiViSettings::kChecklistIdKey, row->checklistID());
+        if (listMode_.inspection) defaults.setString(NgoaiViSettings::kModeKey, row->checkListType());
+        defaults.synchronize();
+        // A row tried before keeps what that attempt stored.
+        if (preparedKeptRow_ != row->rowId()) {
+            if (!document || !document->is_object()) {
+                AppLog::log(listMode_.nibName + ": the kept checklist " + row->checklistID() + " cannot be read");
+                return;
+            }
+            loadDataNgoaiViFromCoreData(*document, *row);
+            preparedKeptRow_ = row->rowId();
+        }
+        initArrUrlNgoaiVi();
+        uploadLater(*row);
+        return;
+    }
+    if (categoryKey != "tucap" && categoryKey != "manchon" && categoryKey != "cap" && categoryKey != "hambe") return;
+    auto task = KeptOutsidePlantWork::findObjectTask(id, categoryKey, modes);
+    bool points = (categoryKey == "cap" || categoryKey == "hambe") &&
+                  !(task && task->typeChecklist() == NgoaiViSettings::kAdHocSurvey);
+    if (points) {
+        uploadLaterWithCapAndHambe(id);
+        return;
+    }
+    if (!task) return;
+    auto request = std::make_shared<NgoaiViRequest>();
+    request->setCheckListId(task->checkListID());
+    request->setLstData(KeptOutsidePlantWork::readChecklist(task->dataJson()));
+    if (listMode_.inspection) {
+        request->setTypeChecklist(task->typeChecklist());
+        request->setObjectName(task->objectName());
+        request->setCabtype(task->cabtype());
+        auto holder = ShareData::instance()->ngoaiViProxy();
+        holder->setMaintainCode(task->maintainCode());
+        holder->setCheckListName(task->objectName());
+    }
+    uploadLaterDataWith(request, *task, [](bool) {});
+}
+
+// ==== TD point ============================================================================
+
+void NgoaiViTaskListViewController::loadDataNgoaiViFromCoreData(const nlohmann::json& document,
+                                                                const DataBuilding& row) {
+    NgoaiViDocument::readStored(*ShareData::instance()->ngoaiViProxy(), document, storedFormOf(row));
+}
+
+void NgoaiViTaskListViewController::initArrUrlNgoaiVi() {
+    std::shared_ptr<UploadImageQueueBase> queue = listMode_.inspection
+                                                      ? std::static_pointer_cast<UploadImageQueueBase>(createUploadQueueKSNV())
+                                                      : std::static_pointer_cast<UploadImageQueueBase>(createUploadQueueBTNV());
+    auto list = queue->uploadQueue();
+    for (const auto& photo : ShareData::instance()->ngoaiViProxy()->nvst12Record()->urlImage()) {
+        if (std::find(list.begin(), list.end(), photo) == list.end()) list.push_back(photo);
+    }
+    queue->setUploadQueue(std::move(list));
+}
+
+void NgoaiViTaskListViewController::uploadLater(const DataBuilding& row) {
+    if (listMode_.inspection) {
+        if (!SiUtils::checkNetworkAvailable()) {
+            showAlertBox(kNoNetworkTitle, kNetworkMessage);
+            return;
+        }
+    } else if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
+        return;
+    }
+    setMenuButtonEnabled(false);
+    showLoading();
+    upload(row);
+}
+
+std::string NgoaiViTaskListViewController::createJSONNgoaiVi() const {
+    return NgoaiViDocument::uploadForm(*ShareData::instance()->ngoaiViProxy(), NgoaiViDocument::Envelope::maintenanceList,
+                                       keptChecklistId());
+}
+
+std::string NgoaiViTaskListViewController::createJSONNgoaiViWithTypeNgoaiVi(const std::string& mode) const {
+    return NgoaiViDocument::uploadForm(*ShareData::instance()->ngoaiViProxy(),
+                                       NgoaiViDocument::inspectionListEnvelope(mode), keptChecklistId());
+}
+
+void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
+    if (submitter_ && submitter_->isRunning()) return;
+    bool inspection = listMode_.inspection;
+    std::string mode = NgoaiViSettings::mode();
+    ChecklistSubmitter::Parameters parameters;
+    parameters.holder = ShareData::instance()->ngoaiViProxy();
+    parameters.queue = inspection ? std::static_pointer_cast<UploadImageQueueBase>(createUploadQueueKSNV())
+                                  : std::static_pointer_cast<UploadImageQueueBase>(createUploadQueueBTNV());
+    parameters.firstStep = 12;
+    parameters.lastStep = 12;
+    parameters.typeChecklist = KeptOutsidePlantWork::kTdTypeChecklist;
+    auto weak = weakList();
+    parameters.document = [weak, inspection, mode] {
+        auto self = weak.lock();
+        if (!self) return std::string();
+        return inspection ? self->createJSONNgoaiViWithTypeNgoaiVi(mode) : self->createJSONNgoaiVi();
+    };
+    parameters.post = [inspection, mode](const std::string& document, ChecklistSubmitter::StatusCompletion completion,
+                                         BaseProxy::ErrorHandler error) {
+        auto proxy = ShareData::instance()->objectProxy();
+        if (!inspection)
+            proxy->UpdateCheckListDataNgoaiVi(document, NgoaiViSettings::kMaintenance, std::move(completion),
+                                              std::move(error));
+        else if (mode == NgoaiViSettings::kInspection)
+            proxy->UpdateCheckListDataKSNV(document, std::move(completion), std::move(error));
+        else
+            proxy->AddCheckListDataTCKS(document, std::move(completion), std::move(error));
+    };
+    submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
+    submitter_->send([weak, row](const ChecklistSubmitter::Outcome& outcome) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->stopLoading();
+        self->setMenuButtonEnabled(true);
+        auto holder = ShareData::instance()->ngoaiViProxy();
+        auto store = CoreDataHandler::getInstance();
+        if (!outcome.accepted) {
+            // What this attempt stored stays stored.
+            store->updatePopDataJson(row, NgoaiViDocument::storedForm(*holder, storedFormOf(row)));
+            ChecklistSubmitter::presentFailure(outcome, self, true);
+            if (outcome.stage == ChecklistSubmitter::Stage::document && outcome.error) {
+                if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
+            }
+            return;
+        }
+        self->preparedKeptRow_.reset();
+        holder->clearData();
+        store->deletePop(row);
+        if (self->item_) {
+            self->tempActive_.push_back(self->item_);
+            self->arrActive_.push_back(self->item_);
+        }
+        self->keptTaskSent();
+        self->showAlertBox(kAlertTitle, outcome.message);
+    });
+}
+
+// ==== Cabinet and closure ===================================================================
+
+void NgoaiViTaskListViewController::uploadLaterDataWith(const std::shared_ptr<NgoaiViRequest>& request,
+                                                        const NgoaiVi& popUploadLater,
+                                                        std::function<void(bool)> completion) {
+    auto weak = weakList();
+    auto row = popUploadLater;
+    auto sendData = [weak, row](const std::shared_ptr<NgoaiViRequest>& sent) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (sent->typeChecklist() == NgoaiViSettings::kAdHocSurvey) {
+            self->showLoading();
+            self->createDataTaoCaKS(sent, sent->objectName(), sent->cabtype(), row);
+        } else {
+            self->uploadToServer(sent, row);
+        }
+    };
+    if (getImageTotoalUpload(*request) == 0) {
+        showLoading();
+        sendData(request);
+        if (completion) completion(true);
+        return;
+    }
+    ShareValues::instance()->uploadImageVaultrixProxy()->requestTokenImage(
+        [weak, request, row, sendData, completion](const std::optional<std::string>& token, const std::string&,
+                                                   const std::string&) {
+            auto self = weak.lock();
+            if (!self) return;
+            // A refused token leaves none usable: the photographs then fail
+            // with the retry alerts.
+            ShareValues::instance()->setTokenUploadImageVaultrix(token.value_or(""));
+            self->uploadImgAndData(request, true,
+                                   [row, sendData, completion](bool stored, const std::shared_ptr<NgoaiViRequest>& sent) {
+                                       if (!stored) return;
+                                       if (sent->lstData())
+                                           CoreDataHandler::getInstance()->updateNgoaiViDataJson(
+                                               row, KeptOutsidePlantWork::storedChecklist(*sent->lstData()));
+                                       sendData(sent);
+                                       if (completion) completion(true);
+                                   });
+        },
+        [weak, completion](const NSError& error) {
+            if (auto self = weak.lock()) {
+                self->stopLoading();
+                self->showAlertBox(kAlertTitle, error.localizedDescription());
+            }
+            if (completion) completion(false);
+        });
+}
+
+void NgoaiViTaskListViewController::uploadToServer(const std::shared_ptr<NgoaiViRequest>& request,
+                                                   const NgoaiVi& popUploadLater) {
+    showLoading();
+    std::string mode = listMode_.mode;
+    auto weak = weakList();
+    auto row = popUploadLater;
+    ShareData::instance()->objectProxy()->UpdateCheckListDataNgoaiVi(
+        createJsonWith(*request, mode), mode,
+        [weak, row](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->stopLoading();
+            if (code == "0") {
+                CoreDataHandler::getInstance()->deleteItemNgoaiVi(row);
+                self->keptTaskSent();
+            }
+            self->showAlertBox(kAlertTitle, message);
+        },
+        [weak](const NSError& error) {
+            if (auto self = weak.lock()) self->checklistUpdateFailed(error);
+        });
+}
+
+// ==== Cable and manhole ========================================================================
+
+void NgoaiViTaskListViewController::uploadLaterWithCapAndHambe(const std::string& checkListId) {
+    if (pointUploader_ && pointUploader_->isRunning()) return;
+    std::string type = categoryID();
+    auto task = KeptOutsidePlantWork::findObjectTask(checkListId, type, KeptOutsidePlantWork::modesOfList(listMode_.mode));
+    std::string mode = task ? task->typeChecklist() : listMode_.mode;
+    pointUploader_ = std::make_shared<KeptPointUploader>(weakNgoaiVi(), type, mode);
+    auto weak = weakList();
+    pointUploader_->send(KeptPointUploader::keptPoints(checkListId, mode), [weak, checkListId] {
+        if (auto self = weak.lock()) self->deleteLocalDataBy(checkListId);
+    });
+}

@@ -1,0 +1,165 @@
+// The waiting tab of the task lists: a kept TD checklist sent again
+// (photographs, then one document), its refusal and its ad-hoc form; a
+// kept cabinet with a photograph kept as Base64.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/registries/ShareValues.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "foundation/utilities/Crypto.h"
+#include "objects/VeveDataDefault.h"
+#include "outside_plant/OutsidePlantScreens.h"
+#include "outside_plant/task_lists/KeptOutsidePlantWork.h"
+#include "outside_plant/task_lists/NgoaiViTaskListViewController.h"
+#include "outside_plant/td_checklist/NgoaiViProxy.h"
+#include "tests/checklists/hub/HubTestSupport.h"
+#include "tests/outside_plant/task_lists/TaskListTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+using nlohmann::json;
+using hubtest::op;
+
+namespace {
+
+std::string keptBytesText(size_t size, uint8_t seed) { return Crypto::base64Encode(std::vector<uint8_t>(size, seed)); }
+
+// A kept TD document: two new step-12 photographs.
+std::string keptTdDocument(const std::string& id) {
+    json images = json::array();
+    const char* labels[] = {"chupToanCanhTapDiem", "chupBenTrongTapDiem"};
+    for (int i = 0; i < 2; ++i)
+        images.push_back({{"link", ""},
+                          {"image", keptBytesText(40, static_cast<uint8_t>(i + 1))},
+                          {"label", labels[i]},
+                          {"name", "IOS_PeripheralObject_12_HNIP-9_" + id + "_20261216_" + std::to_string(i)}});
+    return json{{"step1", {{"title", "Tình trạng lắp đặt"}, {"tinhTrang", "1"}, {"ghiChu", "Ổn"}}},
+                {"step12", {{"title", "Hình ảnh"}, {"images", images}}}}
+        .dump();
+}
+
+FakeResponse keptListAnswer(const std::string& code, const std::string& message) {
+    return FakeResponse::json(FakeBackend::envelope(code, message));
+}
+
+class NgoaiViTaskListKeptTest : public TaskListTest {
+protected:
+    void SetUp() override {
+        TaskListTest::SetUp();
+        backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), FakeResponse::json(FakeBackend::envelope("0", "", "[]")));
+        backend.onGetPrefix(op("KSNV_GetCheckListByUser/"), FakeResponse::json(FakeBackend::envelope("0", "", "[]")));
+    }
+    // Chooses the first row of tab 3 and confirms; waits for the alert the
+    // upload ends with.
+    std::string uploadFirstKeptRow() {
+        list->btWaitUpload_touchUpInside();
+        settle();
+        EXPECT_TRUE(driver.selectRow("tableView", 0, 0).ok);
+        settle();
+        EXPECT_TRUE(driver.pressAlertButton("Đồng ý").ok);
+        testenv::pumpUntil([&] { return driver.topAlert().has_value(); }, 10);
+        settle();
+        auto alert = driver.topAlert();
+        return alert ? alert->message : "";
+    }
+};
+
+}  // namespace
+
+TEST_F(NgoaiViTaskListKeptTest, AKeptTdSendsBothPhotographsThenOneDocumentWithBothKeysAndMovesToTheDoneTab) {
+    hubtest::keep("TD9", "NgoaiVi", "", keptTdDocument("TD9"), "HNIP-9");
+    backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("k1"), hubtest::stored("k2")});
+    backend.on("POST", op("BTNV_UpdateCheckListData"), keptListAnswer("0", "Đã cập nhật"));
+    open("MainNgoaiViViewController", "BTNV");
+    EXPECT_EQ(uploadFirstKeptRow(), "Đã cập nhật");
+    auto posts = backend.requestsTo("POST", op("BTNV_UpdateCheckListData"));
+    ASSERT_EQ(posts.size(), 1u);
+    auto body = json::parse(posts[0].body);
+    EXPECT_EQ(body.at("checkListId"), "TD9");
+    EXPECT_FALSE(body.contains("maintenanceCode")) << "the maintenance list's document";
+    auto steps = json::parse(body.at("checkListData").get<std::string>());
+    std::vector<std::string> links;
+    for (const auto& image : steps.at("step12").at("images")) links.push_back(image.at("link"));
+    EXPECT_EQ(links, (std::vector<std::string>{"k1", "k2"}));
+    EXPECT_EQ(steps.at("step1").at("ghiChu"), "Ổn");
+    EXPECT_TRUE(KeptOutsidePlantWork::tdTasks().empty());
+    ASSERT_EQ(list->arrActive().size(), 1u);
+    EXPECT_EQ(list->arrActive()[0]->ch_checkListID(), "TD9");
+    EXPECT_TRUE(list->arrUploadLater().empty());
+    EXPECT_EQ(ShareData::instance()->ngoaiViProxy()->flagUploadChecklist_success(), "true");
+}
+
+TEST_F(NgoaiViTaskListKeptTest, ARefusedTdKeepsItsRowWithTheStoredKeysAndFreesTheMenuButton) {
+    hubtest::keep("TD8", "NgoaiVi", "", keptTdDocument("TD8"), "HNIP-8");
+    backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("k1"), hubtest::stored("k2")});
+    backend.on("POST", op("BTNV_UpdateCheckListData"), keptListAnswer("4", "Checklist đã đóng"));
+    open("MainNgoaiViViewController", "BTNV");
+    EXPECT_EQ(uploadFirstKeptRow(), "Checklist đã đóng");
+    driver.pressAlertButton("OK");
+    settle();
+    auto kept = KeptOutsidePlantWork::findTdTask("TD8");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(list->arrUploadLater().size(), 1u);
+    ASSERT_TRUE(list->navigationItem()->leftBarButtonItem());
+    EXPECT_TRUE(list->navigationItem()->leftBarButtonItem()->isEnabled());
+    // The next attempt sends only the document: both photographs are stored.
+    backend.on("POST", op("BTNV_UpdateCheckListData"), keptListAnswer("0", "Đã cập nhật"));
+    EXPECT_EQ(uploadFirstKeptRow(), "Đã cập nhật");
+    EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 2u);
+    auto last = json::parse(backend.requestsTo("POST", op("BTNV_UpdateCheckListData")).back().body);
+    auto steps = json::parse(last.at("checkListData").get<std::string>());
+    EXPECT_EQ(steps.at("step12").at("images").size(), 2u);
+}
+
+TEST_F(NgoaiViTaskListKeptTest, AnAdHocTdKeptByTheInspectionIsCreated) {
+    ASSERT_TRUE(CoreDataHandler::getInstance()->insertPop("0", "NgoaiVi", "", keptTdDocument("0"), "Tập điểm",
+                                                          "HNIP/0124", "", "2026-12-16 09:00:00", "TaoCaKhaoSat", "3"));
+    backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("k1"), hubtest::stored("k2")});
+    backend.on("POST", op("KSNV_AddCheckListData"), keptListAnswer("0", "Tạo ca khảo sát thành công."));
+    open("MainKiemSoatNgoaiViViewController", "KSNV");
+    EXPECT_EQ(uploadFirstKeptRow(), "Tạo ca khảo sát thành công.");
+    auto posts = backend.requestsTo("POST", op("KSNV_AddCheckListData"));
+    ASSERT_EQ(posts.size(), 1u);
+    auto body = json::parse(posts[0].body);
+    EXPECT_EQ(body.at("name"), "HNIP@0124");
+    EXPECT_EQ(body.at("cabtype"), "3");
+    EXPECT_TRUE(backend.requestsTo("POST", op("KSNV_UpdateCheckListData")).empty());
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey("type_checkList_ngoaivi").value_or(""),
+              "TaoCaKhaoSat");
+}
+
+TEST_F(NgoaiViTaskListKeptTest, AKeptCabinetSendsItsKeptPhotographFromItsBytesAndTheInspectionBodyNamesTheTask) {
+    std::vector<uint8_t> bytes(48, 0x42);
+    json checklist = {{"title", "Tủ cáp"},
+                      {"data", json::array({{{"SubTitle", "Vỏ tủ"},
+                                             {"data1", json::array({{{"id", "1"},
+                                                                     {"title", "Vỏ"},
+                                                                     {"status", "0"},
+                                                                     {"type", "1"},
+                                                                     {"images", json::array({{{"label", "a"}, {"link", "key-a"}},
+                                                                                             {{"label", "b"},
+                                                                                              {"name", "IOS_PeripheralControlCableCabinet_K1_x"},
+                                                                                              {"description", "PhotoUpload"},
+                                                                                              {"imgLinkDownload", Crypto::base64Encode(bytes)}}})}}})}}})}};
+    ASSERT_TRUE(CoreDataHandler::getInstance()->insertNgoaiViWithCheckListID(
+        "K1", "tucap", checklist.dump(), "", "16/12/2026", "KS-TC-1", "HNIC-TC-1", "Tủ cáp", "Định kỳ", "KSNV", "2"));
+    backend.on("POST", "/files/upload", hubtest::stored("key-b"));
+    backend.on("POST", op("KSNV_UpdateCheckListData"), keptListAnswer("0", "Đã cập nhật"));
+    open("MainKiemSoatNgoaiViViewController", "KSNV");
+    list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[2]});
+    settle();
+    EXPECT_EQ(uploadFirstKeptRow(), "Đã cập nhật");
+    auto uploads = backend.requestsTo("POST", "/files/upload");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NE(uploads[0].body.find(std::string(bytes.begin(), bytes.end())), std::string::npos);
+    auto body = json::parse(backend.requestsTo("POST", op("KSNV_UpdateCheckListData"))[0].body);
+    EXPECT_EQ(body.at("checkListId"), "K1");
+    EXPECT_EQ(body.at("maintenanceCode"), "KS-TC-1");
+    EXPECT_EQ(body.at("tdName"), "HNIC-TC-1");
+    auto sent = json::parse(body.at("checkListData").get<std::string>());
+    auto images = sent["data"][0]["data1"][0]["images"];
+    EXPECT_EQ(images[0]["link"], "key-a");
+    EXPECT_EQ(images[1]["link"], "key-b");
+    EXPECT_FALSE(KeptOutsidePlantWork::findObjectTask("K1", "tucap", {"KSNV"}));
+}
