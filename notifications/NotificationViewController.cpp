@@ -232,7 +232,7 @@ void NotificationViewController::initFooterView() {
 void NotificationViewController::scrollViewDidScroll(const std::shared_ptr<UIScrollView>& scrollView) {
     if (scrollView != notificationTableView_) return;
     CGFloat left = scrollView->contentSize().height - scrollView->contentOffset().y;
-    if (left >= scrollView->frame().size.height || isRefresh_ || isLoading_ || currentPage_ >= totalPage_) return;
+    if (left > scrollView->frame().size.height || isRefresh_ || isLoading_ || currentPage_ >= totalPage_) return;
     AppLog::log("Load more");
     isScrool_ = true;
     ++currentPage_;
