@@ -87,8 +87,10 @@ public:
     // The loaded notifications, one list for every notification screen of
     // the process.
     static std::vector<std::shared_ptr<NotificationModel>>& lstNotiAll();
-    // Whether an opening is under way (taps are ignored meanwhile).
+    // Whether an opening is under way (taps are ignored meanwhile), and its
+    // end, whichever way it went.
     static bool isOpening();
+    static void endOpening();
 
     // ---- Life cycle ---------------------------------------------------------------
     void loadView() override;
@@ -184,8 +186,6 @@ protected:
     std::shared_ptr<UINavigationController> openingNavigation();
     // Starts an opening; false (and nothing starts) while one runs.
     static bool beginOpening();
-    // The opening has ended, whichever way.
-    static void endOpening();
     // Pushes a screen of the nib and ends the opening.
     void pushAndEnd(const std::string& nib);
     // An alert "OK" and the end of the opening.
