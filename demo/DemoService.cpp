@@ -377,7 +377,7 @@ struct DemoService::Impl {
         for (const auto& route : routes[folder]) {
             if (route.method != request.method || route.path != operation) continue;
             if (route.session.value_or(true) && sessionUser(request).empty()) return jsonAnswer(envelope("3", kSessionLost));
-            return answerRoute(route, args, target.query, body, true);
+            return answerRoute(route, args, target.query, body, true, sessionUser(request));
         }
         return notFoundAnswer();
     }
@@ -419,13 +419,16 @@ struct DemoService::Impl {
             }
             if (route.session.value_or(false) && sessionUser(request).empty())
                 return jsonAnswer(json{{"ErrorCode", "3"}, {"Message", kSessionLost}}, 401);
-            return answerRoute(route, args, target.query, body, false);
+            return answerRoute(route, args, target.query, body, false, sessionUser(request));
         }
         return notFoundAnswer();
     }
 
     static bool answerMatches(const json& answer, const std::vector<std::string>& args,
-                              const std::vector<std::pair<std::string, std::string>>& query, const json& body) {
+                              const std::vector<std::pair<std::string, std::string>>& query, const json& body,
+                              const std::string& user) {
+        // An answer naming an account applies to that signed-in account only.
+        if (answer.contains("user") && !matches(textOf(answer["user"]), user)) return false;
         if (answer.contains("args")) {
             const json& patterns = answer["args"];
             if (!patterns.is_array() || patterns.size() != args.size()) return false;
@@ -473,9 +476,9 @@ struct DemoService::Impl {
 
     DemoResponse answerRoute(const Route& route, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& query, const json& body,
-                             bool mainService) {
+                             bool mainService, const std::string& user) {
         for (const auto& answer : route.answers)
-            if (answerMatches(answer, args, query, body)) return build(answer, args, route.filter, mainService);
+            if (answerMatches(answer, args, query, body, user)) return build(answer, args, route.filter, mainService);
         if (route.otherwise.is_object()) return build(route.otherwise, args, json(), mainService);
         if (mainService) return jsonAnswer(envelope("1", kNotFound));
         return notFoundAnswer();

@@ -25,7 +25,8 @@
 // A route's "path" is the operation name (the first path segment) for the
 // main web service, the whole path after the service prefix elsewhere. The
 // first answer whose "args" (the remaining path segments, decoded), "query"
-// (query parameters) and "request" (keys of a JSON request body) all match
+// (query parameters), "request" (keys of a JSON request body) and "user"
+// (the signed-in account, so that each account gets its own answer) all match
 // is sent; patterns compare without case and "*" stands for any run of
 // characters. An answer of the main web service is the envelope
 // {"ResponseResult": {"ErrorCode", "Message", "Result"}} built from

@@ -586,3 +586,16 @@ TEST_F(DemoServiceTest, TheStoredPhotographsOfTheSamplePolesAreSeededInTheFileSt
         EXPECT_EQ(static_cast<unsigned char>(picture.body[1]), 0xD8);
     }
 }
+
+TEST_F(DemoServiceTest, AnAnswerNamingAnAccountAppliesToThatAccountOnly) {
+    Answer checker = login("demo", "Demo@123");
+    send("POST", "/DoriDararid.svc/RegisterIMEI", {{"Username", "demo.moi"}, {"DeviceIMEI", "PHONE-V"}});
+    Answer builder = login("demo.moi", "Demo@123", "PHONE-V");
+    ASSERT_FALSE(checker.cookie.empty());
+    ASSERT_FALSE(builder.cookie.empty());
+    EXPECT_EQ(send("GET", "/DoriDararid.svc/NghiemThuHT_Cap_GetUserRole", json(), checker.cookie).result,
+              (json{{"userRole", "KEL"}}));
+    EXPECT_EQ(send("GET", "/DoriDararid.svc/NghiemThuHT_Cap_GetUserRole", json(), builder.cookie).result,
+              (json{{"userRole", "VOR"}}));
+    EXPECT_EQ(send("GET", "/DoriDararid.svc/NghiemThuHT_Cap_GetUserRole").code, "3");
+}

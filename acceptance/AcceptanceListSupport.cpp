@@ -1,0 +1,146 @@
+#include "acceptance/AcceptanceListSupport.h"
+
+#include <algorithm>
+
+#include "acceptance/BaseDataManager.h"
+#include "foundation/helper/VeveHelper.h"
+#include "foundation/registries/ShareValues.h"
+#include "foundation/utilities/ShareFunctions.h"
+#include "foundation/utilities/SiUtils.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScreenFactory.h"
+
+namespace AcceptanceListSupport {
+
+BaseDataManager& client() { return *ShareValues::instance()->dataManger(); }
+
+std::string withAt(std::string text) {
+    std::replace(text.begin(), text.end(), '/', '@');
+    return text;
+}
+
+std::pair<std::string, std::string> lineEnds(const std::string& name) {
+    size_t arrow = name.find("=>");
+    if (arrow == std::string::npos) return {name, ""};
+    std::string second = name.substr(arrow + 2);
+    size_t next = second.find("=>");
+    if (next != std::string::npos) second.resize(next);
+    return {name.substr(0, arrow), second};
+}
+
+void alert(const std::string& title, const std::string& message) {
+    VeveHelper::showAlertVCtrlYesNo(nullptr, title, message, "OK");
+}
+
+bool networkUp() {
+    if (SiUtils::checkNetworkAvailable()) return true;
+    alert(kErrorTitle, kNoNetwork);
+    return false;
+}
+
+void showAlertBoxLostSession(const std::shared_ptr<UIViewController>& screen, const std::string& title,
+                             const std::string& message) {
+    std::weak_ptr<UIViewController> weak = screen;
+    auto box = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
+    box->addAction(UIAlertAction::actionWithTitle("Cancel", UIAlertActionStyleDefault, nullptr));
+    box->addAction(UIAlertAction::actionWithTitle("Đăng nhập", UIAlertActionStyleDefault, [weak](auto) {
+        auto login = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LoginViewController");
+        auto host = weak.lock();
+        if (!host || !host->view()->window()) host = UIApplication::sharedApplication().topMostViewController();
+        if (host && login) host->presentViewController(login, true);
+    }));
+    auto host = screen && screen->view()->window() ? screen : UIApplication::sharedApplication().topMostViewController();
+    if (host) host->presentViewController(box, true);
+}
+
+void showToast(const std::shared_ptr<UIView>& view, const std::string& text) {
+    if (!view) return;
+    auto hud = ProgressHUD::showHUDAddedTo(view, true);
+    hud->setMode(ProgressHUDModeText);
+    hud->setLabelText(text);
+    hud->setMargin(10);
+    hud->setYOffset(230);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->hide(true, 1.5);
+}
+
+void showRefusal(const std::shared_ptr<UIViewController>& screen, const std::string& code, const std::string& message,
+                 bool fixedLostSessionText) {
+    if (code == "3")
+        showAlertBoxLostSession(screen, kNoticeTitle, fixedLostSessionText ? std::string(kLostSession) : message);
+    else
+        alert(kNoticeTitle, message);
+}
+
+void fetchPlanToken(const std::shared_ptr<UIView>& overlayOn) {
+    if (!networkUp()) return;
+    std::weak_ptr<UIView> weak = overlayOn;
+    if (overlayOn) ProgressHUD::showHUDAddedTo(overlayOn, true);
+    auto hide = [weak] {
+        if (auto view = weak.lock()) ProgressHUD::hideAllHUDsForView(view, true);
+    };
+    client().getTokenPlan(
+        [hide](const std::optional<std::string>& token, const std::string&, const std::string&) {
+            if (token) ShareFunctions::setTokenPlan(*token);
+            hide();
+        },
+        [hide](const NSError&) {
+            hide();
+            alert(kErrorTitle, "Lấy token thất bại.");
+        });
+}
+
+void fetchRole(std::function<void(const std::string& role)> stored) {
+    if (!networkUp()) return;
+    client().getUserRole(
+        [stored](const std::optional<std::string>& role, const std::string& code, const std::string& message) {
+            if (code == "0") {
+                stored(role.value_or(""));
+                return;
+            }
+            alert(kNoticeTitle, message);
+        },
+        [](const NSError& error) { alert(kErrorTitle, error.localizedDescription()); });
+}
+
+std::shared_ptr<TypeAheadGuard> makePlanLookup(PlanAnswer answered) {
+    return std::make_shared<TypeAheadGuard>(
+        [answered](const TypeAheadGuard::Arguments& arguments, std::function<void()> done,
+                   std::function<void()> failed) {
+            client().getListPlan(
+                arguments.at(0),
+                [answered, done, failed](const auto& plans, const std::string& code, const std::string& message) {
+                    if (answered(plans, code, message))
+                        done();
+                    else
+                        failed();
+                },
+                [failed](const NSError&) {
+                    failed();
+                    alert(kErrorTitle, "Lấy danh sách mã kế hoạch thất bại.");
+                });
+        });
+}
+
+CGFloat suggestionHeight(const std::shared_ptr<UITableView>& table, CGFloat rowHeight, size_t rows,
+                         CGFloat keyboardHeight, CGFloat reserved) {
+    CGFloat screen = SiUtils::getScreenFrameSize().height;
+    CGFloat top = table ? table->frame().origin.y : 0;
+    CGFloat room = static_cast<CGFloat>(static_cast<long>(screen - top - (keyboardHeight + 10) - reserved));
+    CGFloat wanted = rowHeight * static_cast<CGFloat>(rows);
+    return wanted > room ? std::max<CGFloat>(room, 0) : wanted;
+}
+
+std::shared_ptr<UIBarButtonItem> barButton(const char* image, const char* label, std::function<void()> action) {
+    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed(image), UIBarButtonItemStylePlain, std::move(action));
+    item->setOutletName(image);
+    item->setAccessibilityLabel(label);
+    return item;
+}
+
+void showHideIconSeacrh(const std::shared_ptr<UITextField>& field) {
+    if (field) field->setRightViewMode(field->text().empty() ? UITextFieldViewModeAlways : UITextFieldViewModeNever);
+}
+
+}  // namespace AcceptanceListSupport

@@ -1,0 +1,76 @@
+// What the plan-based acceptance lists (cable lines, welds, materials)
+// share beside the type-ahead guard and the paged list: the gateway token,
+// the user's role, the plan-code lookup, the alerts and the toast.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "acceptance/AcceptanceLists.h"
+#include "acceptance/AcceptanceModels.h"
+#include "platform/ui/UIKit.h"
+
+class BaseDataManager;
+
+namespace AcceptanceListSupport {
+
+inline constexpr const char* kErrorTitle = "Có lỗi xảy ra";
+inline constexpr const char* kNoticeTitle = "Thông Báo";
+inline constexpr const char* kNoNetwork = "Vui lòng kiểm tra kết nối mạng và thử lại!";
+inline constexpr const char* kLostSession = "Mất session, vui lòng đăng nhập lại!";
+inline constexpr const char* kUpdated = "Cập nhật thông tin thành công";
+inline constexpr const char* kRows = "10";
+
+BaseDataManager& client();
+
+// The text with every "/" as "@" (names and plans sent as path segments).
+std::string withAt(std::string text);
+// The two ends of a line name "A=>B"; a name without "=>" gives "" as the
+// second end.
+std::pair<std::string, std::string> lineEnds(const std::string& name);
+
+// One "OK" alert over the screen on top.
+void alert(const std::string& title, const std::string& message);
+// The no-network alert when the network is down; true when it is up.
+bool networkUp();
+// "Đăng nhập" presents the sign-in screen over the screen, "Cancel" closes.
+void showAlertBoxLostSession(const std::shared_ptr<UIViewController>& screen, const std::string& title,
+                             const std::string& message);
+// A text-only overlay on the view, 230 points below its centre, gone after
+// 1.5 s.
+void showToast(const std::shared_ptr<UIView>& view, const std::string& text);
+// The answer of a list operation refused with `code`: the lost-session
+// alert for "3", the service's message otherwise.
+void showRefusal(const std::shared_ptr<UIViewController>& screen, const std::string& code, const std::string& message,
+                 bool fixedLostSessionText = true);
+
+// Asks the gateway token (kept for the plan lookups) with an overlay on
+// the view while it runs.
+void fetchPlanToken(const std::shared_ptr<UIView>& overlayOn);
+// Asks the user's role; `stored` gets it on code "0".
+void fetchRole(std::function<void(const std::string& role)> stored);
+
+// The plan lookup of a list: one query in flight, the latest text queued.
+// `answered` gets every envelope answer and says whether the guard may go
+// on to the queued text (a refusal the screen reports drops it); a
+// transport error drops it and shows "Lấy danh sách mã kế hoạch thất bại.".
+using PlanAnswer = std::function<bool(const std::optional<std::vector<std::shared_ptr<PlanModel>>>& plans,
+                                      const std::string& code, const std::string& message)>;
+std::shared_ptr<TypeAheadGuard> makePlanLookup(PlanAnswer answered);
+
+// Height of a suggestion table: its rows, or the room left above the
+// keyboard when they need more.
+CGFloat suggestionHeight(const std::shared_ptr<UITableView>& table, CGFloat rowHeight, size_t rows,
+                         CGFloat keyboardHeight, CGFloat reserved);
+
+// A bar button showing the image, named by it, running the action.
+std::shared_ptr<UIBarButtonItem> barButton(const char* image, const char* label, std::function<void()> action);
+
+// The search icon rule: shown while the field is empty, hidden otherwise.
+void showHideIconSeacrh(const std::shared_ptr<UITextField>& field);
+
+}  // namespace AcceptanceListSupport

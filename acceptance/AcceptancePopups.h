@@ -1,0 +1,254 @@
+// The popups of the weld and material acceptance lists: the weld count
+// editor, the weld and material confirmations and the material quantity.
+//
+// They share one pattern (AcceptancePopupController): a Save and a Cancel
+// button; an answer runs two queued steps, first the overlay down and the
+// message (the lost-session alert for "3", the service's message for any
+// other code but "0"), then the coded report to the delegate; a transport
+// error shows its alert and then reports the no-argument close. The popups
+// live outside any navigation stack and are closed by their delegate.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/UIKit.h"
+#include "star_rating/BasePOPStarRateViewController.h"
+
+class MaterialModel;
+class NSError;
+
+class AcceptancePopupController : public BasePOPStarRateViewController, public UITextFieldDelegate {
+public:
+    using BasePOPStarRateViewController::BasePOPStarRateViewController;
+
+    std::shared_ptr<UIButton> bt_Save() const { return bt_Save_; }
+    std::shared_ptr<UIButton> bt_Cancel() const { return bt_Cancel_; }
+
+    // Messages go over whatever is on top: the popup may be closing.
+    void showAlertBox(const std::string& title, const std::string& message) override;
+    void showAlertBoxLostSession(const std::string& title, const std::string& message);
+
+    void viewDidLoad() override;
+    virtual void bt_Save_touchUpInside() = 0;
+    virtual void bt_Cancel_touchUpInside() = 0;
+
+    // The weld popups' frame over the list: (0, 100, screen width, 190).
+    static CGRect weldPopupFrame();
+
+protected:
+    // A popup view of the height with Save and Cancel at its foot.
+    std::shared_ptr<UIView> popupRoot(CGFloat height);
+    // The answer's two queued steps. `closeFirst` runs before the message
+    // of a code other than "0"; `coded` always runs last.
+    void answerSteps(const std::string& code, const std::string& message, std::function<void()> closeFirst,
+                     std::function<void()> coded);
+    // A transport error: its alert, then `close` queued.
+    void failureSteps(const NSError& error, std::function<void()> close);
+    void setButtonsEnabled(bool enabled);
+
+    std::shared_ptr<UIButton> bt_Save_, bt_Cancel_;
+};
+
+// ==== Welds =======================================================================
+
+class EditWeldingNumberDelegate {
+public:
+    virtual ~EditWeldingNumberDelegate() = default;
+    virtual void closePopupEditWeldingNumber(const std::string& code, const std::string& NumbWelding) = 0;
+    virtual void closePopupEditWeldingNumber() = 0;
+};
+
+class UpdateWeldingStatusDelegate {
+public:
+    virtual ~UpdateWeldingStatusDelegate() = default;
+    virtual void closePopupUpdateWeldingStatus(const std::string& code) = 0;
+    virtual void closePopupUpdateWeldingStatus() = 0;
+};
+
+// The name and count of one weld, shared by the two weld popups.
+class WeldingPopupController : public AcceptancePopupController {
+public:
+    using AcceptancePopupController::AcceptancePopupController;
+    void loadView() override;
+    void viewDidLoad() override;
+
+    std::shared_ptr<UILabel> lb_weldingPosition() const { return lb_weldingPosition_; }
+    std::shared_ptr<UITextField> tf_weldingQuantity() const { return tf_weldingQuantity_; }
+    void setWeldingPosition(std::string text) { weldingPosition_ = std::move(text); }
+    void setWeldingQuantity(std::string text) { weldingQuantity_ = std::move(text); }
+
+protected:
+    std::string weldingPosition_, weldingQuantity_;
+    std::shared_ptr<UILabel> lb_weldingPosition_;
+    std::shared_ptr<UITextField> tf_weldingQuantity_;
+};
+
+// One weld count of one weld (the VOR or the KEL count, as the opener
+// fills it), sent to "NghiemThuHT_Cap_HN_UpdateNumbWelding".
+class EditWeldingNumberViewController : public WeldingPopupController {
+public:
+    static constexpr const char* kNibName = "EditWeldingNumberViewController";
+    EditWeldingNumberViewController() : WeldingPopupController(kNibName) {}
+
+    void setDelegate(std::weak_ptr<EditWeldingNumberDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setPlanCode(std::string code) { planCode_ = std::move(code); }
+    void setNote(std::string note) { note_ = std::move(note); }
+
+    // The count field takes no insertion once it holds 3 characters.
+    static bool shouldChangeCount(const std::string& current, const std::string& replacement);
+    std::string createJson() const;
+
+    bool shouldChangeCharactersInRange(const std::shared_ptr<UITextField>& field, NSRange range,
+                                       const std::string& string) override;
+    void bt_Save_touchUpInside() override;
+    void bt_Cancel_touchUpInside() override;
+
+private:
+    std::weak_ptr<EditWeldingNumberDelegate> delegate_;
+    std::string planCode_, note_;
+};
+
+// The KEL confirmation of a weld: status "4" to
+// "NghiemThuHT_Cap_HN_UpdateStatus".
+class UpdateWeldingStatusViewController : public WeldingPopupController {
+public:
+    static constexpr const char* kNibName = "UpdateWeldingStatusViewController";
+    static constexpr const char* kNotStored = "Hàn nối chưa được cập nhật";
+    UpdateWeldingStatusViewController() : WeldingPopupController(kNibName) {}
+
+    void setDelegate(std::weak_ptr<UpdateWeldingStatusDelegate> delegate) { delegate_ = std::move(delegate); }
+    void set_id(std::optional<std::string> id) { id_ = std::move(id); }
+    void setStatus(std::optional<std::string> status) { status_ = std::move(status); }
+    const std::optional<std::string>& status() const { return status_; }
+
+    std::string createJson() const;
+    void bt_Save_touchUpInside() override;
+    void bt_Cancel_touchUpInside() override;
+
+private:
+    std::weak_ptr<UpdateWeldingStatusDelegate> delegate_;
+    std::optional<std::string> id_, status_;
+};
+
+// ==== Materials ===================================================================
+
+class EditMaterialNumberDelegate {
+public:
+    virtual ~EditMaterialNumberDelegate() = default;
+    virtual void closePopupEditMaterialNumber(const std::string& code, const std::shared_ptr<MaterialModel>& model) = 0;
+    virtual void closePopupEditMaterialNumber(const std::string& code, const std::string& NumbMaterial) = 0;
+    virtual void closePopupEditMaterialNumber() = 0;
+};
+
+class UpdateMaterialStatusDelegate {
+public:
+    virtual ~UpdateMaterialStatusDelegate() = default;
+    virtual void closePopupUpdateMaterialStatus(const std::string& code) = 0;
+    virtual void closePopupUpdateMaterialStatus() = 0;
+};
+
+// Code, name, quantity and the MAC and serial blocks of one material,
+// shared by the two material popups.
+class MaterialPopupController : public AcceptancePopupController {
+public:
+    static constexpr CGFloat kBlockHeight = 70;
+    using AcceptancePopupController::AcceptancePopupController;
+    void loadView() override;
+    void viewDidLoad() override;
+
+    struct Inputs {
+        std::optional<std::string> materialCode, materialName, materialNumber, note, mac, seri, macInput, seriInput;
+    };
+    void setInputs(Inputs inputs) { inputs_ = std::move(inputs); }
+    const Inputs& inputs() const { return inputs_; }
+
+    std::shared_ptr<UILabel> lb_materialCode() const { return lb_materialCode_; }
+    std::shared_ptr<UILabel> lb_materialName() const { return lb_materialName_; }
+    std::shared_ptr<UITextField> tf_materialNumberInput() const { return tf_materialNumberInput_; }
+    std::shared_ptr<UITextField> txtMac() const { return txtMac_; }
+    std::shared_ptr<UITextField> txtSeri() const { return txtSeri_; }
+    std::shared_ptr<UIView> vMac() const { return vMac_; }
+    std::shared_ptr<UIView> vSeri() const { return vSeri_; }
+    std::shared_ptr<UIView> vBaseLine() const { return vBaseLine_; }
+    std::shared_ptr<NSLayoutConstraint> csH_ViewMac() const { return csH_ViewMac_; }
+    std::shared_ptr<NSLayoutConstraint> csH_ViewSeri() const { return csH_ViewSeri_; }
+
+    // A flag "0" or empty ("", "null", "(null)", "<null>") hides its block.
+    static bool flagShowsBlock(const std::optional<std::string>& flag);
+    void showViewMac(const std::optional<std::string>& flag);
+    void showViewSeri(const std::optional<std::string>& flag);
+    // Characters a popup line holds: (screen width − 107) / 9.
+    static int getNumChar_View();
+    static int getNumRowOfTitle_View(const std::string& text);
+
+protected:
+    void showBlock(const std::optional<std::string>& flag, const std::shared_ptr<UIView>& block,
+                   const std::shared_ptr<NSLayoutConstraint>& height, const std::shared_ptr<UITextField>& field,
+                   const std::optional<std::string>& input);
+    void layoutBlocks();
+
+    Inputs inputs_;
+    std::shared_ptr<UILabel> lb_materialCode_, lb_materialName_;
+    std::shared_ptr<UITextField> tf_materialNumberInput_, txtMac_, txtSeri_;
+    std::shared_ptr<UIView> vMac_, vSeri_, vBaseLine_;
+    std::shared_ptr<NSLayoutConstraint> csH_ViewMac_, csH_ViewSeri_;
+};
+
+// The party's quantity (with MAC and serial when the material has them)
+// to "NghiemThuHT_VT_Update_V2".
+class EditMaterialNumberViewController : public MaterialPopupController {
+public:
+    static constexpr const char* kNibName = "EditMaterialNumberViewController";
+    static constexpr const char* kInvalid = "Vui lòng nhập giá trị hợp lệ cho Thông số thực tế!";
+    EditMaterialNumberViewController() : MaterialPopupController(kNibName) {}
+
+    void setDelegate(std::weak_ptr<EditMaterialNumberDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setPlanCode(std::optional<std::string> code) { planCode_ = std::move(code); }
+
+    // Typing rules: the quantity stops at 7 characters and at 5 before its
+    // "."; the MAC address and serial number at 400.
+    static bool shouldChangeQuantity(const std::string& current, NSRange range, const std::string& replacement);
+    static bool shouldChangeMacSeri(const std::string& current, const std::string& replacement);
+    // The part after the first "." up to a further "." or the end.
+    static std::string getStringAfterDot(const std::string& text);
+    // One decimal number, blanks around it aside, with digits after a ".".
+    static bool checkTextInputIsDecimalOrNot(const std::string& text);
+
+    std::string createJson() const;
+    std::shared_ptr<MaterialModel> setModel() const;
+
+    bool shouldChangeCharactersInRange(const std::shared_ptr<UITextField>& field, NSRange range,
+                                       const std::string& string) override;
+    void bt_Save_touchUpInside() override;
+    void bt_Cancel_touchUpInside() override;
+
+private:
+    std::weak_ptr<EditMaterialNumberDelegate> delegate_;
+    std::optional<std::string> planCode_;
+};
+
+// The KEL confirmation of a material: status "4" to
+// "NghiemThuHT_VT_UpdateStatus".
+class UpdateMaterialStatusViewController : public MaterialPopupController {
+public:
+    static constexpr const char* kNibName = "UpdateMaterialStatusViewController";
+    static constexpr const char* kNotStored = "Vật tư chưa được cập nhật";
+    UpdateMaterialStatusViewController() : MaterialPopupController(kNibName) {}
+
+    void setDelegate(std::weak_ptr<UpdateMaterialStatusDelegate> delegate) { delegate_ = std::move(delegate); }
+    void set_id(std::optional<std::string> id) { id_ = std::move(id); }
+    void setStatus(std::optional<std::string> status) { status_ = std::move(status); }
+
+    std::string createJson() const;
+    bool shouldChangeCharactersInRange(const std::shared_ptr<UITextField>& field, NSRange range,
+                                       const std::string& string) override;
+    void bt_Save_touchUpInside() override;
+    void bt_Cancel_touchUpInside() override;
+
+private:
+    std::weak_ptr<UpdateMaterialStatusDelegate> delegate_;
+    std::optional<std::string> id_, status_;
+};

@@ -1,0 +1,385 @@
+#include "acceptance/CableAcepptanceStepOneController.h"
+
+#include "acceptance/AcceptanceCells.h"
+#include "acceptance/AcceptanceListSupport.h"
+#include "acceptance/BaseDataManager.h"
+#include "acceptance/CableAcepptanceStepTwoController.h"
+#include "foundation/records/AcceptanceRecords.h"
+#include "foundation/registries/ShareValues.h"
+#include "foundation/utilities/ShareFunctions.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScreenFactory.h"
+#include "platform/ui/SideMenuContainer.h"
+
+namespace als = AcceptanceListSupport;
+
+namespace {
+
+constexpr const char* kCablePlanCell = "PlanID";
+constexpr const char* kCableLineCell = "PointsID";
+
+std::shared_ptr<UITextField> cableField(const char* outlet, const char* placeholder, CGRect frame) {
+    auto field = std::make_shared<UITextField>(frame);
+    field->setOutletName(outlet);
+    field->setPlaceholder(placeholder);
+    field->setAutocapitalizationType(UITextAutocapitalizationTypeAllCharacters);
+    field->setRightView(std::make_shared<UIImageView>(UIImage::imageNamed("ic_search")));
+    return field;
+}
+
+std::shared_ptr<CableAcceptanceModel> cableForm() {
+    auto values = ShareValues::instance();
+    if (!values->cableAcceptanceModel()) values->setCableAcceptanceModel(std::make_shared<CableAcceptanceModel>());
+    return values->cableAcceptanceModel();
+}
+
+}  // namespace
+
+std::string CableAcepptanceStepOneController::lineTitle(const std::string& name) {
+    auto [first, second] = als::lineEnds(name);
+    return first + " =>" + second;
+}
+
+// ==== View ========================================================================
+
+void CableAcepptanceStepOneController::loadView() {
+    CGRect bounds = UIScreen::mainScreen().bounds();
+    CGFloat width = bounds.size.width;
+    auto root = std::make_shared<UIView>(bounds);
+    root->setBackgroundColor(UIColor::whiteColor());
+    tf_ke_hoach_ = cableField("tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
+    tf_points_ = cableField("tf_points", "Tuyến cáp", CGRectMake(10, 60, width - 20, 40));
+    tb_points_ = std::make_shared<UITableView>(CGRectMake(10, 110, width - 20, bounds.size.height - 220));
+    tb_points_->setOutletName("tb_points");
+    tb_plan_ = std::make_shared<UITableView>(CGRectMake(10, 52, width - 20, 0));
+    tb_plan_->setOutletName("tb_plan");
+    for (const auto& part : std::vector<std::shared_ptr<UIView>>{tf_ke_hoach_, tf_points_, tb_points_, tb_plan_})
+        root->addSubview(part);
+    setView(root);
+
+    auto weak = weakCable();
+    pages_ = std::make_shared<AcceptancePagedList<PointsModel>>(
+        [](const std::string& plan, const std::string& page, auto answered, std::function<void()> failed) {
+            als::client().getListCableLines(
+                plan, page, als::kRows,
+                [answered](const auto& list, const std::string&, const std::string&) { answered(list); },
+                [failed](const NSError&) {
+                    failed();
+                    als::alert(als::kErrorTitle, "Lấy danh sách tập điểm thất bại.");
+                });
+        },
+        [](const PointsModel& last) { return last.IsNextPage() == "1"; },
+        [weak] {
+            if (auto self = weak.lock()) self->reloadTablePoints(self->pages_->items());
+        });
+    // A refused lookup shows no suggestions and raises no alert.
+    planGuard_ = als::makePlanLookup([weak](const auto& plans, const std::string&, const std::string&) {
+        auto self = weak.lock();
+        if (!self) return true;
+        self->arrPlanSearh_ = plans.value_or(std::vector<std::shared_ptr<PlanModel>>{});
+        self->tb_plan_->setHidden(false);
+        self->tf_ke_hoach_->setRightViewMode(UITextFieldViewModeNever);
+        self->formatPoints();
+        CGRect frame = self->tb_plan_->frame();
+        frame.size.height = als::suggestionHeight(self->tb_plan_, ShareFunctions::resizeByScreen(65),
+                                                  self->arrPlanSearh_.size(), 300, 64);
+        self->tb_plan_->setFrame(frame);
+        self->tb_plan_->reloadData();
+        return true;
+    });
+    searchGuard_ = std::make_shared<TypeAheadGuard>(
+        [weak](const TypeAheadGuard::Arguments& arguments, std::function<void()> done, std::function<void()> failed) {
+            als::client().getSearchCableLines(
+                arguments.at(0), arguments.at(1),
+                [weak, done, key = arguments.at(1)](const auto& list, const std::string&, const std::string&) {
+                    // The answer of a text no longer in the field is dropped.
+                    if (auto self = weak.lock(); self && als::withAt(self->tf_points_->text()) == key)
+                        self->reloadTablePoints(list.value_or(std::vector<std::shared_ptr<PointsModel>>{}));
+                    done();
+                },
+                [failed](const NSError&) {
+                    failed();
+                    als::alert(als::kErrorTitle, "Tìm danh sách mã tập điểm thất bại.");
+                });
+        });
+}
+
+void CableAcepptanceStepOneController::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    ShareFunctions::setIsRefeshAll(true);
+    cableForm();
+    ShareValues::initInputCableAcceptance();
+    auto weak = weakCable();
+    setTitle(kTitle);
+    nextButton_ = als::barButton("ic_next", "Tiếp theo", [weak] {
+        if (auto self = weak.lock()) self->nextButtonPressed();
+    });
+    navigationItem()->setRightBarButtonItem(nextButton_);
+    navigationItem()->setLeftBarButtonItem(isNotification_ ? als::barButton("ic_prev", "Quay lại",
+                                                                            [weak] {
+                                                                                if (auto self = weak.lock())
+                                                                                    self->backButtonPressed();
+                                                                            })
+                                                           : als::barButton("ic_menu_left", "Menu", [weak] {
+                                                                 if (auto self = weak.lock())
+                                                                     self->leftSideMenuButtonPressed();
+                                                             }));
+    isPlanSellect_ = 0;
+    pointSellect_ = std::make_shared<PointsModel>();
+    auto self = weak.lock();
+    for (const auto& table : {tb_plan_, tb_points_}) {
+        table->registerNib(CableAcceptanceStepOneCellController::kNibName,
+                           table == tb_plan_ ? kCablePlanCell : kCableLineCell);
+        table->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
+        table->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
+        table->layer()->setCornerRadius(7);
+    }
+    tb_plan_->setHidden(true);
+    for (const auto& field : {tf_ke_hoach_, tf_points_}) {
+        field->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(self));
+        std::weak_ptr<UITextField> weakField = field;
+        field->addTarget(
+            [weak, weakField] {
+                auto screen = weak.lock();
+                auto edited = weakField.lock();
+                if (screen && edited) screen->textFieldDidChange(edited);
+            },
+            UIControlEventEditingChanged);
+    }
+    als::fetchPlanToken(view());
+}
+
+void CableAcepptanceStepOneController::viewWillAppear(bool animated) {
+    UIViewController::viewWillAppear(animated);
+    auto form = cableForm();
+    form->setPlanCode(isNotification_ ? planCode_.value_or("") : ShareFunctions::getPlanData());
+    if (form->cableName().value_or("").empty()) reloadDataTablePoints(form->planCode().value_or(""));
+    if (auto navigation = navigationController()) navigation->navigationBar()->setTranslucent(false);
+    reloadTextField();
+    tb_plan_->setHidden(true);
+    hideShowNextButton(!tf_points_->text().empty());
+}
+
+void CableAcepptanceStepOneController::viewDidAppear(bool animated) {
+    UIViewController::viewDidAppear(animated);
+    ShareFunctions::setIsRefeshAll(false);
+}
+
+void CableAcepptanceStepOneController::viewWillDisappear(bool animated) {
+    UIViewController::viewWillDisappear(animated);
+    if (auto navigation = navigationController()) navigation->navigationBar()->setTranslucent(true);
+    dismissKeyboard();
+}
+
+void CableAcepptanceStepOneController::backButtonPressed() {
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void CableAcepptanceStepOneController::leftSideMenuButtonPressed() {
+    if (auto container = menuContainerViewController()) container->toggleLeftSideMenuCompletion();
+}
+
+void CableAcepptanceStepOneController::hideShowNextButton(bool enable) {
+    if (nextButton_) nextButton_->setEnabled(enable);
+}
+
+void CableAcepptanceStepOneController::reloadTextField() {
+    auto form = cableForm();
+    tf_ke_hoach_->setText(form->planCode().value_or(""));
+    tf_points_->setText(form->cableName().value_or(""));
+    als::showHideIconSeacrh(tf_ke_hoach_);
+    als::showHideIconSeacrh(tf_points_);
+}
+
+void CableAcepptanceStepOneController::formatPlan() {
+    tf_ke_hoach_->setText("");
+    tb_plan_->setHidden(true);
+}
+
+void CableAcepptanceStepOneController::formatPoints() {
+    tf_points_->setText("");
+    arrPointShow_.clear();
+    als::showHideIconSeacrh(tf_points_);
+    tb_points_->reloadData();
+}
+
+void CableAcepptanceStepOneController::dismissKeyboard() {
+    tf_ke_hoach_->resignFirstResponder();
+    tf_points_->resignFirstResponder();
+}
+
+void CableAcepptanceStepOneController::showLoading() { ProgressHUD::showHUDAddedTo(view(), true); }
+void CableAcepptanceStepOneController::hideLoading() { ProgressHUD::hideAllHUDsForView(view(), true); }
+
+// ==== Fields ======================================================================
+
+void CableAcepptanceStepOneController::textFieldDidChange(const std::shared_ptr<UITextField>& field) {
+    if (field == tf_ke_hoach_) {
+        formatPoints();
+        als::showHideIconSeacrh(tf_ke_hoach_);
+        if (tf_ke_hoach_->text().empty())
+            formatPlan();
+        else if (als::networkUp())
+            planGuard_->submit({tf_ke_hoach_->text()});
+    } else if (field == tf_points_) {
+        als::showHideIconSeacrh(tf_points_);
+        if (tf_points_->text().empty())
+            reloadDataTablePoints(als::withAt(tf_ke_hoach_->text()));
+        else
+            _searchPointsTask();
+    }
+    hideShowNextButton(false);
+}
+
+void CableAcepptanceStepOneController::textFieldDidEndEditing(const std::shared_ptr<UITextField>& field) {
+    if (field == tf_ke_hoach_) tb_plan_->setHidden(true);
+}
+
+void CableAcepptanceStepOneController::_searchPointsTask() {
+    isPlanSellect_ = -1;
+    std::string plan = als::withAt(tf_ke_hoach_->text());
+    std::string key = als::withAt(tf_points_->text());
+    if (!als::networkUp()) return;
+    if (plan.empty() || key.empty()) return reloadTablePoints({});
+    searchGuard_->submit({plan, key});
+}
+
+// ==== Lines =======================================================================
+
+void CableAcepptanceStepOneController::reloadDataTablePoints(const std::string& planCode) {
+    isPlanSellect_ = -1;
+    _getListCableLines(planCode, "1", als::kRows);
+}
+
+void CableAcepptanceStepOneController::_getListCableLines(const std::string& planCode, const std::string& pageNum,
+                                                          const std::string&) {
+    if (planCode.empty() || !als::networkUp()) return;
+    if (pageNum == "1") pages_->reload(planCode);
+}
+
+void CableAcepptanceStepOneController::reloadTablePoints(const std::vector<std::shared_ptr<PointsModel>>& list) {
+    arrPointShow_ = list;
+    tb_points_->reloadData();
+}
+
+void CableAcepptanceStepOneController::scrollViewDidEndDecelerating(const std::shared_ptr<UIScrollView>& scrollView) {
+    if (scrollView != tb_points_ || arrPointShow_.empty()) return;
+    if (arrPointShow_.back()->IsNextPage() != "1" || !als::networkUp()) return;
+    pages_->loadNext(arrPointShow_.back());
+}
+
+// ==== Tables ======================================================================
+
+NSInteger CableAcepptanceStepOneController::numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView,
+                                                                  NSInteger) {
+    return static_cast<NSInteger>(tableView == tb_plan_ ? arrPlanSearh_.size() : arrPointShow_.size());
+}
+
+CGFloat CableAcepptanceStepOneController::heightForRowAtIndexPath(const std::shared_ptr<UITableView>&,
+                                                                  const NSIndexPath&) {
+    return ShareFunctions::resizeByScreen(65);
+}
+
+std::shared_ptr<UITableViewCell> CableAcepptanceStepOneController::cellForRowAtIndexPath(
+    const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) {
+    bool plans = tableView == tb_plan_;
+    auto dequeued = tableView->dequeueReusableCellWithIdentifier(plans ? kCablePlanCell : kCableLineCell, indexPath);
+    auto cell = std::dynamic_pointer_cast<AcceptanceStepOneCellController>(dequeued);
+    if (!cell) cell = std::make_shared<CableAcceptanceStepOneCellController>();
+    auto row = static_cast<size_t>(indexPath.row);
+    cell->view_main()->setBackgroundColor(UIColor::whiteColor());
+    if (plans) {
+        if (row < arrPlanSearh_.size()) cell->lb_title()->setText(arrPlanSearh_[row]->mTitle());
+        cell->lb_status()->setText("");
+        return cell;
+    }
+    if (row >= arrPointShow_.size()) return cell;
+    const auto& line = *arrPointShow_[row];
+    cell->lb_title()->setText(lineTitle(line.Name()));
+    bool fresh = line.Action() == "0";
+    cell->lb_status()->setText(fresh ? kStatusNew : kStatusDone);
+    cell->lb_status()->setTextColor(ShareFunctions::colorFromHexString(fresh ? "#a52a2a" : "#123ABC"));
+    if (indexPath.row == isPlanSellect_) cell->view_main()->setBackgroundColor(ShareFunctions::colorFromHexString("#909493"));
+    return cell;
+}
+
+void CableAcepptanceStepOneController::didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
+                                                               const NSIndexPath& indexPath) {
+    auto row = static_cast<size_t>(indexPath.row);
+    if (tableView == tb_plan_) {
+        if (row >= arrPlanSearh_.size()) return;
+        tf_ke_hoach_->setText(arrPlanSearh_[row]->mTitle());
+        tb_plan_->setHidden(true);
+        tf_ke_hoach_->resignFirstResponder();
+        als::showHideIconSeacrh(tf_ke_hoach_);
+        reloadDataTablePoints(arrPlanSearh_[row]->mTitle());
+        ShareFunctions::savePlanData(tf_ke_hoach_->text());
+        return;
+    }
+    if (row >= arrPointShow_.size()) return;
+    isPlanSellect_ = indexPath.row;
+    tb_points_->reloadData();
+    pointSellect_ = arrPointShow_[row];
+    tf_points_->setText(pointSellect_->Name());
+    als::showHideIconSeacrh(tf_points_);
+    tf_points_->resignFirstResponder();
+    ShareFunctions::setIsRefeshStepTwo(true);
+    hideShowNextButton(true);
+}
+
+// ==== Next ========================================================================
+
+void CableAcepptanceStepOneController::nextButtonPressed() {
+    if (!pointSellect_) return;
+    if (pointSellect_->Action() == "1") return _getInfoCableLine();
+    auto form = cableForm();
+    form->setPlanCode(tf_ke_hoach_->text());
+    if (ShareFunctions::getIsRefeshStepTwo()) {
+        ShareValues::initInputCableAcceptance();
+        form->setCableName(pointSellect_->Name());
+        form->setCableId(pointSellect_->ID());
+        form->setCode(pointSellect_->Code());
+        form->setFirstPointPosition(pointSellect_->StarAddress());
+        form->setLastPointPosition(pointSellect_->EndAddress());
+        form->setCableType(pointSellect_->CabType());
+    }
+    openStepTwo();
+}
+
+void CableAcepptanceStepOneController::_getInfoCableLine() {
+    if (!als::networkUp()) return;
+    showLoading();
+    hideShowNextButton(false);
+    auto weak = weakCable();
+    auto line = pointSellect_;
+    als::client().getInfoCableLine(
+        line->ID(),
+        [weak, line](const std::shared_ptr<CableAcceptanceModel>& record, const std::string&,
+                     const std::string& message) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideLoading();
+            self->hideShowNextButton(true);
+            if (!record) {
+                // No stored acceptance to edit: the form stays as it was.
+                als::alert(als::kNoticeTitle, message);
+                return;
+            }
+            record->setCableType(line->CabType());
+            ShareValues::instance()->setCableAcceptanceModel(record);
+            self->openStepTwo();
+        },
+        [weak](const NSError&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideShowNextButton(true);
+            als::alert(als::kErrorTitle, "Lấy thông tin tập điểm thất bại.");
+            self->hideLoading();
+        });
+}
+
+void CableAcepptanceStepOneController::openStepTwo() {
+    auto stepTwo = ScreenFactory::loadNibAs<CableAcepptanceStepTwoController>(CableAcepptanceStepTwoController::kNibName);
+    if (auto navigation = navigationController(); stepTwo && navigation) navigation->pushViewController(stepTwo, true);
+}

@@ -1,0 +1,698 @@
+#include "acceptance/WeldingsLists.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "acceptance/AcceptanceListSupport.h"
+#include "acceptance/AcceptanceRoles.h"
+#include "acceptance/BaseDataManager.h"
+#include "foundation/controls/CustomControls.h"
+#include "foundation/registries/ShareValues.h"
+#include "foundation/utilities/ShareFunctions.h"
+#include "foundation/utilities/SiUtils.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/ScreenFactory.h"
+#include "platform/ui/SideMenuContainer.h"
+
+namespace als = AcceptanceListSupport;
+
+namespace {
+
+constexpr const char* kWeldPlanCell = "PlanID";
+constexpr const char* kWeldRowCell = "PointsID";
+constexpr int kWeldPopupSlide = 1;
+
+template <class T>
+std::shared_ptr<T> weldPart(const std::shared_ptr<UIView>& parent, const char* outlet, CGRect frame) {
+    auto part = std::make_shared<T>(frame);
+    part->setOutletName(outlet);
+    parent->addSubview(part);
+    return part;
+}
+
+using WeldList = std::vector<std::shared_ptr<WeldingsModel>>;
+
+}  // namespace
+
+const WeldingsListTraits& WeldingsListTraits::vorDevelopment() {
+    static const WeldingsListTraits traits{WeldingsVorDevelopmentViewController::kNibName,
+                                           "tf_weldings",
+                                           "tb_weldingsInfo",
+                                           false,
+                                           "Tìm kiếm danh sách hàn nối thất bại",
+                                           nullptr,
+                                           false};
+    return traits;
+}
+
+const WeldingsListTraits& WeldingsListTraits::advanced() {
+    static const WeldingsListTraits traits{WeldingsAdvancedViewController::kNibName,
+                                           "tf_points",
+                                           "tb_weldingsAdvancedInfo",
+                                           true,
+                                           "Tìm kiếm danh sách mã hàn nối thất bại",
+                                           "Lấy danh sách mã hàn nối thất bại.",
+                                           true};
+    return traits;
+}
+
+std::string WeldingsListController::createJson(const std::string& planCode, const std::string& weldingName) {
+    return nlohmann::json{{"planCode", planCode}, {"weldingName", weldingName}}.dump();
+}
+
+// ==== View ========================================================================
+
+void WeldingsListController::loadView() {
+    CGRect bounds = UIScreen::mainScreen().bounds();
+    CGFloat width = bounds.size.width;
+    auto root = std::make_shared<UIView>(bounds);
+    root->setBackgroundColor(UIColor::whiteColor());
+    tf_ke_hoach_ = weldPart<UITextField>(root, "tf_ke_hoach", CGRectMake(10, 10, width - 20, 40));
+    tf_ke_hoach_->setPlaceholder("Mã kế hoạch");
+    nameField_ = weldPart<UITextField>(root, traits_.nameField, CGRectMake(10, 60, width - 20, 40));
+    nameField_->setPlaceholder("Vị trí hàn nối");
+    for (const auto& field : {tf_ke_hoach_, nameField_}) {
+        field->setAutocapitalizationType(UITextAutocapitalizationTypeAllCharacters);
+        field->setRightView(std::make_shared<UIImageView>(UIImage::imageNamed("ic_search")));
+    }
+    view_contain_ = weldPart<UIView>(root, "view_contain", CGRectMake(0, 110, width, bounds.size.height - 210));
+    lb_status_planCodeComplete_ =
+        weldPart<UILabel>(view_contain_, "lb_status_planCodeComplete", CGRectMake(10, 0, width - 20, 21));
+    height_lb_status_planCodeComplete_ = std::make_shared<NSLayoutConstraint>(21);
+    weldTable_ = weldPart<UITableView>(view_contain_, traits_.weldTable,
+                                       CGRectMake(10, 22, width - 20, bounds.size.height - 240));
+    tb_plan_ = weldPart<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
+    tb_weldingsName_ = weldPart<UITableView>(root, "tb_weldingsName", CGRectMake(10, 102, width - 20, 0));
+    setView(root);
+
+    auto weak = weakList();
+    pages_ = std::make_shared<AcceptancePagedList<WeldingsModel>>(
+        [weak](const std::string& plan, const std::string& page, auto answered, std::function<void()> failed) {
+            als::client().getListWeldings(
+                plan, page, als::kRows,
+                [weak, answered](const auto& list, const std::string& code, const std::string& message) {
+                    if (code != "0") {
+                        if (auto self = weak.lock()) als::showRefusal(self, code, message);
+                        answered(std::nullopt);
+                        return;
+                    }
+                    answered(list);
+                },
+                [weak, failed](const NSError& error) {
+                    failed();
+                    auto self = weak.lock();
+                    if (!self) return;
+                    if (self->traits_.pageFailed)
+                        als::alert(als::kErrorTitle, self->traits_.pageFailed);
+                    else
+                        als::alert(als::kErrorTitle, error.code == -1009 ? std::string(als::kNoNetwork)
+                                                                         : error.localizedDescription());
+                });
+        },
+        [](const WeldingsModel& last) { return last.NextPageNum() == "1"; },
+        [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            const auto& items = self->pages_->items();
+            self->lb_status_planCodeComplete_->setHidden(items.empty());
+            std::string title = items.empty() ? "" : items.front()->Title().value_or("");
+            self->height_lb_status_planCodeComplete_->setConstant(title.empty() ? 0 : 21);
+            self->lb_status_planCodeComplete_->setText(title);
+            self->reloadTableWeldingsInfo(items);
+        });
+    planGuard_ = als::makePlanLookup([weak](const auto& plans, const std::string& code, const std::string& message) {
+        auto self = weak.lock();
+        if (!self) return false;
+        if (code != "0") {
+            als::showRefusal(self, code, message, false);
+            return false;
+        }
+        self->arrPlanSearh_ = plans.value_or(std::vector<std::shared_ptr<PlanModel>>{});
+        self->tb_plan_->setHidden(false);
+        self->tf_ke_hoach_->setRightViewMode(UITextFieldViewModeNever);
+        self->formatPoints();
+        self->sizeSuggestions();
+        self->tb_plan_->reloadData();
+        return true;
+    });
+    nameGuard_ = std::make_shared<TypeAheadGuard>(
+        [weak](const TypeAheadGuard::Arguments& arguments, std::function<void()> done, std::function<void()> failed) {
+            als::client().getSearchWeldings(
+                arguments.at(0),
+                [weak, done, failed, name = arguments.at(0)](const auto& list, const std::string& code,
+                                                              const std::string& message) {
+                    auto self = weak.lock();
+                    if (!self) return done();
+                    if (code != "0") {
+                        als::showRefusal(self, code, message);
+                        return failed();
+                    }
+                    // The answer of a name no longer in the field is dropped.
+                    if (als::withAt(self->nameField_->text()) == name) {
+                        self->arrWeldingNameSearch_ = list.value_or(WeldList{});
+                        self->showNameResults(true);
+                        self->nameField_->setRightViewMode(UITextFieldViewModeNever);
+                        self->sizeSuggestions();
+                        self->tb_weldingsName_->reloadData();
+                    }
+                    done();
+                },
+                [weak, failed](const NSError&) {
+                    failed();
+                    if (auto self = weak.lock()) als::alert(als::kErrorTitle, self->traits_.nameSearchFailed);
+                });
+        });
+}
+
+void WeldingsListController::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    ShareFunctions::setIsRefeshAll(true);
+    ShareValues::initInput();
+    isPlanSellect_ = 0;
+    auto weak = weakList();
+    auto self = weak.lock();
+    for (const auto& table : {tb_plan_, tb_weldingsName_, weldTable_}) {
+        table->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
+        table->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
+    }
+    tb_plan_->registerNib(AcceptanceStepOneCellController::kNibName, kWeldPlanCell);
+    tb_weldingsName_->registerNib(AcceptanceStepOneCellController::kNibName, kWeldPlanCell);
+    weldTable_->registerNib(WeldingsAcceptanceTableViewCell::kNibName, kWeldRowCell);
+    tb_plan_->setHidden(true);
+    tb_weldingsName_->setHidden(true);
+    tb_plan_->layer()->setCornerRadius(7);
+    tb_weldingsName_->layer()->setCornerRadius(7);
+    for (const auto& field : {tf_ke_hoach_, nameField_}) {
+        field->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(self));
+        std::weak_ptr<UITextField> weakField = field;
+        field->addTarget(
+            [weak, weakField] {
+                auto screen = weak.lock();
+                auto edited = weakField.lock();
+                if (screen && edited) screen->textFieldDidChange(edited);
+            },
+            UIControlEventEditingChanged);
+    }
+    als::fetchPlanToken(view());
+    als::fetchRole([weak](const std::string& role) {
+        if (auto list = weak.lock()) list->userRole_ = role;
+    });
+    auto refresh = std::make_shared<UIRefreshControl>();
+    refresh->setAttributedTitle(NSAttributedString("Pulling to refresh events..."));
+    refresh->addTarget(
+        [weak] {
+            if (auto list = weak.lock()) list->pullToRefresh();
+        },
+        UIControlEventValueChanged);
+    weldTable_->setRefreshControl(refresh);
+    weldTable_->setAlwaysBounceVertical(true);
+    als::showHideIconSeacrh(tf_ke_hoach_);
+    als::showHideIconSeacrh(nameField_);
+}
+
+std::string WeldingsListController::startingPlan() const {
+    return isNotification_ ? planCode_.value_or("") : ShareFunctions::getPlanData_Welding();
+}
+
+void WeldingsListController::showPlanIn(const std::string& plan) {
+    ShareValues::instance()->weldingModel()->setPlanCode(plan);
+    tf_ke_hoach_->setText(plan);
+}
+
+void WeldingsListController::viewWillAppear(bool animated) {
+    UIViewController::viewWillAppear(animated);
+    showPlanIn(startingPlan());
+    nameField_->setText(ShareValues::instance()->acceptanceModel()->tdName());
+    als::showHideIconSeacrh(tf_ke_hoach_);
+    als::showHideIconSeacrh(nameField_);
+    if (nameField_->text().empty()) reloadDataTableWeldingsInfo(tf_ke_hoach_->text());
+    tb_plan_->setHidden(true);
+    tb_weldingsName_->setHidden(true);
+    tellDelegate(!nameField_->text().empty());
+}
+
+void WeldingsListController::tellDelegate(bool enable) {
+    if (auto delegate = delegate_.lock()) delegate->hideShowNextButton(enable, false);
+}
+
+// ==== Fields ======================================================================
+
+void WeldingsListController::formatPoints() {
+    view_contain_->setHidden(true);
+    nameField_->setText("");
+    arrPointShow_.clear();
+    als::showHideIconSeacrh(nameField_);
+    weldTable_->reloadData();
+}
+
+void WeldingsListController::showNameResults(bool shown) {
+    tb_weldingsName_->setHidden(!shown);
+    weldTable_->setHidden(shown);
+    view_contain_->setHidden(shown);
+}
+
+void WeldingsListController::textFieldDidChange(const std::shared_ptr<UITextField>& field) {
+    if (field == tf_ke_hoach_) {
+        formatPoints();
+        als::showHideIconSeacrh(tf_ke_hoach_);
+        if (tf_ke_hoach_->text().empty()) {
+            tf_ke_hoach_->setText("");
+            tb_plan_->setHidden(true);
+        } else if (als::networkUp()) {
+            planGuard_->submit({tf_ke_hoach_->text()});
+        }
+        lb_status_planCodeComplete_->setHidden(true);
+    } else if (field == nameField_) {
+        als::showHideIconSeacrh(nameField_);
+        if (nameField_->text().empty()) {
+            arrWeldingNameSearch_.clear();
+            tb_weldingsName_->reloadData();
+            showNameResults(false);
+            reloadTableWeldingsInfo(arrPointShow_);
+        } else {
+            nameField_->setRightViewMode(UITextFieldViewModeNever);
+            isPlanSellect_ = -1;
+            std::string plan = als::withAt(tf_ke_hoach_->text());
+            std::string name = als::withAt(nameField_->text());
+            if (als::networkUp()) {
+                if (plan.empty() || name.empty())
+                    reloadTableWeldingsInfo({});
+                else
+                    nameGuard_->submit({name});
+            }
+        }
+    }
+    tellDelegate(false);
+}
+
+void WeldingsListController::textFieldDidEndEditing(const std::shared_ptr<UITextField>& field) {
+    if (field == tf_ke_hoach_) {
+        tb_plan_->setHidden(true);
+        return;
+    }
+    if (field != nameField_) return;
+    showNameResults(false);
+    arrWeldingNameSearch_.clear();
+    tb_weldingsName_->reloadData();
+    reloadTableWeldingsInfo(arrPointShow_);
+}
+
+void WeldingsListController::sizeSuggestions() {
+    CGFloat row = ShareFunctions::resizeByScreen(45);
+    for (const auto& [table, rows] : {std::pair{tb_plan_, arrPlanSearh_.size()},
+                                      std::pair{tb_weldingsName_, arrWeldingNameSearch_.size()}}) {
+        CGRect frame = table->frame();
+        frame.size.height = als::suggestionHeight(table, row, rows, 300, 134);
+        table->setFrame(frame);
+    }
+}
+
+// ==== Welds =======================================================================
+
+void WeldingsListController::reloadDataTableWeldingsInfo(const std::string& planCode) {
+    view_contain_->setHidden(false);
+    isPlanSellect_ = -1;
+    if (planCode.empty() || !als::networkUp()) return;
+    pages_->reload(planCode);
+}
+
+void WeldingsListController::reloadTableWeldingsInfo(const WeldList& list) {
+    arrPointShow_ = list;
+    weldTable_->reloadData();
+}
+
+void WeldingsListController::pullToRefresh() {
+    if (auto refresh = weldTable_->refreshControl()) {
+        refresh->setAttributedTitle(NSAttributedString("Refreshing data..."));
+        refresh->endRefreshing();
+    }
+    if (!tf_ke_hoach_->text().empty() && als::networkUp()) pages_->reload(tf_ke_hoach_->text());
+    nameField_->setText("");
+    als::showHideIconSeacrh(nameField_);
+}
+
+void WeldingsListController::scrollViewDidEndDecelerating(const std::shared_ptr<UIScrollView>& scrollView) {
+    if (scrollView != weldTable_ || arrPointShow_.empty()) return;
+    if (arrPointShow_.back()->NextPageNum() != "1" || !als::networkUp()) return;
+    pages_->loadNext(arrPointShow_.back());
+}
+
+void WeldingsListController::lookUpWeld(const std::string& name) {
+    if (!als::networkUp()) return;
+    auto weak = weakList();
+    std::string plan = tf_ke_hoach_->text();
+    als::client().getWeldingsInfoByName(
+        als::withAt(name), plan,
+        [weak, plan](const std::shared_ptr<WeldingsModel>& record, const std::string& code, const std::string& message) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (code != "0") return als::alert(als::kNoticeTitle, message);
+            if (!record || record->ID().value_or("").empty()) return als::showToast(self->view(), kNoData);
+            record->setLocal(std::string("1"));
+            if (record->PlanCode().value_or("") == plan) {
+                record->setPlanCode(plan);
+                self->reloadTableWeldingsInfo({record});
+                return;
+            }
+            if (!self->traits_.insertOtherPlan) return als::showToast(self->view(), kNotFound);
+            for (const auto& listed : self->arrPointShow_)
+                if (listed->Name() == record->Name()) return als::showToast(self->view(), kAlreadyListed);
+            auto list = self->arrPointShow_;
+            list.insert(list.begin(), record);
+            self->reloadTableWeldingsInfo(list);
+        },
+        [](const NSError&) { als::alert(als::kErrorTitle, "Lấy thông tin hàn nối thất bại."); });
+}
+
+// ==== Tables ======================================================================
+
+NSInteger WeldingsListController::numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView, NSInteger) {
+    if (tableView == tb_plan_) return static_cast<NSInteger>(arrPlanSearh_.size());
+    if (tableView == tb_weldingsName_) return static_cast<NSInteger>(arrWeldingNameSearch_.size());
+    return static_cast<NSInteger>(arrPointShow_.size());
+}
+
+CGFloat WeldingsListController::heightForRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath&) {
+    return ShareFunctions::resizeByScreen(45);
+}
+
+std::shared_ptr<UITableViewCell> WeldingsListController::cellForRowAtIndexPath(
+    const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) {
+    auto row = static_cast<size_t>(indexPath.row);
+    if (tableView != weldTable_) {
+        auto cell = std::dynamic_pointer_cast<AcceptanceStepOneCellController>(
+            tableView->dequeueReusableCellWithIdentifier(kWeldPlanCell, indexPath));
+        if (!cell) cell = std::make_shared<AcceptanceStepOneCellController>();
+        if (tableView == tb_plan_ && row < arrPlanSearh_.size()) cell->lb_title()->setText(arrPlanSearh_[row]->mTitle());
+        if (tableView == tb_weldingsName_ && row < arrWeldingNameSearch_.size())
+            cell->lb_title()->setText(arrWeldingNameSearch_[row]->Name().value_or(""));
+        cell->lb_status()->setText("");
+        cell->view_main()->setBackgroundColor(UIColor::whiteColor());
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<WeldingsAcceptanceTableViewCell>(
+        tableView->dequeueReusableCellWithIdentifier(kWeldRowCell, indexPath));
+    if (!cell) cell = std::make_shared<WeldingsAcceptanceTableViewCell>();
+    if (row >= arrPointShow_.size()) return cell;
+    const auto& weld = arrPointShow_[row];
+    cell->btnDelete()->setTag(indexPath.row);
+    cell->setDelegate(std::static_pointer_cast<WeldingsAcceptanceCellDelegate>(weakList().lock()));
+    cell->bindingData(weld);
+    cell->lb_title()->setText(weld->Name().value_or(""));
+    cell->lb_quantity_VOR()->setText(weld->VorNumbWelding().value_or(""));
+    cell->lb_quantity_KEL()->setText(weld->KelNumbWelding().value_or(""));
+    if (auto icon = AcceptanceRole::statusIcon(userRole_, weld->Status()))
+        cell->imgV_status()->setImage(SiUtils::imageWithImageHeight(UIImage::imageNamed(*icon), 24));
+    cell->view_main()->setBackgroundColor(indexPath.row == isPlanSellect_ ? ShareFunctions::colorFromHexString("#909493")
+                                                                         : UIColor::whiteColor());
+    auto weak = weakList();
+    bool checker = AcceptanceRole::kelMayEdit(userRole_, weld->Status());
+    setRowTap(cell->lb_quantity_KEL(), indexPath, checker ? [weak](const std::shared_ptr<CusGesture>& gesture) {
+        if (auto self = weak.lock()) self->openPopupEditWeldingNumberVCKEL(std::any_cast<NSIndexPath>(gesture->sender()));
+    } : std::function<void(const std::shared_ptr<CusGesture>&)>());
+    setRowTap(cell->imgV_status(), indexPath, checker ? [weak](const std::shared_ptr<CusGesture>& gesture) {
+        if (auto self = weak.lock()) self->openPopupUpdateWeldingStatusVC(std::any_cast<NSIndexPath>(gesture->sender()));
+    } : std::function<void(const std::shared_ptr<CusGesture>&)>());
+    bool builder = AcceptanceRole::vorMayEdit(userRole_, weld->Status());
+    setRowTap(cell->lb_quantity_VOR(), indexPath, builder ? [weak](const std::shared_ptr<CusGesture>& gesture) {
+        if (auto self = weak.lock()) self->openPopupEditWeldingNumberVCVOR(std::any_cast<NSIndexPath>(gesture->sender()));
+    } : std::function<void(const std::shared_ptr<CusGesture>&)>());
+    return cell;
+}
+
+void WeldingsListController::didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
+                                                     const NSIndexPath& indexPath) {
+    auto row = static_cast<size_t>(indexPath.row);
+    if (tableView == tb_plan_) {
+        if (row >= arrPlanSearh_.size()) return;
+        tf_ke_hoach_->setText(arrPlanSearh_[row]->mTitle());
+        tb_plan_->setHidden(true);
+        tf_ke_hoach_->resignFirstResponder();
+        als::showHideIconSeacrh(tf_ke_hoach_);
+        reloadDataTableWeldingsInfo(arrPlanSearh_[row]->mTitle());
+        ShareFunctions::savePlanData_Welding(tf_ke_hoach_->text());
+        return;
+    }
+    if (tableView == tb_weldingsName_) {
+        if (row >= arrWeldingNameSearch_.size()) return;
+        nameField_->setText(arrWeldingNameSearch_[row]->Name().value_or(""));
+        showNameResults(false);
+        nameField_->resignFirstResponder();
+        als::showHideIconSeacrh(nameField_);
+        lookUpWeld(nameField_->text());
+    }
+    // A tap on a weld row itself does nothing.
+}
+
+// ==== Popups ======================================================================
+
+void WeldingsListController::framePopup(const std::shared_ptr<UIViewController>& popup) {
+    presentPopupViewController(popup, kWeldPopupSlide);
+    popup->view()->setFrame(AcceptancePopupController::weldPopupFrame());
+}
+
+void WeldingsListController::openCountEditor(const NSIndexPath& row, bool checker) {
+    auto index = static_cast<size_t>(row.row);
+    if (index >= arrPointShow_.size()) return;
+    currentIndexPath_ = row;
+    weldingModelCurrent_ = arrPointShow_[index];
+    weldingModelCurrent_->setPlanCode(tf_ke_hoach_->text());
+    auto popup = ScreenFactory::loadNibAs<EditWeldingNumberViewController>(EditWeldingNumberViewController::kNibName);
+    if (!popup) return;
+    popup->setDelegate(std::static_pointer_cast<EditWeldingNumberDelegate>(weakList().lock()));
+    popup->setPlanCode(weldingModelCurrent_->PlanCode().value_or(""));
+    popup->setWeldingPosition(weldingModelCurrent_->Name().value_or(""));
+    popup->setWeldingQuantity(
+        (checker ? weldingModelCurrent_->KelNumbWelding() : weldingModelCurrent_->VorNumbWelding()).value_or(""));
+    popup->setNote(weldingModelCurrent_->Note().value_or(""));
+    framePopup(popup);
+}
+
+void WeldingsListController::openPopupEditWeldingNumberVCKEL(const NSIndexPath& row) { openCountEditor(row, true); }
+void WeldingsListController::openPopupEditWeldingNumberVCVOR(const NSIndexPath& row) { openCountEditor(row, false); }
+
+void WeldingsListController::openPopupUpdateWeldingStatusVC(const NSIndexPath& row) {
+    auto index = static_cast<size_t>(row.row);
+    if (index >= arrPointShow_.size()) return;
+    currentIndexPath_ = row;
+    weldingModelCurrent_ = arrPointShow_[index];
+    weldingModelCurrent_->setPlanCode(tf_ke_hoach_->text());
+    auto popup = ScreenFactory::loadNibAs<UpdateWeldingStatusViewController>(UpdateWeldingStatusViewController::kNibName);
+    if (!popup) return;
+    popup->setDelegate(std::static_pointer_cast<UpdateWeldingStatusDelegate>(weakList().lock()));
+    popup->setWeldingPosition(weldingModelCurrent_->Name().value_or(""));
+    popup->setWeldingQuantity(weldingModelCurrent_->KelNumbWelding().value_or(""));
+    popup->set_id(weldingModelCurrent_->ID());
+    popup->setStatus(weldingModelCurrent_->Status());
+    framePopup(popup);
+}
+
+void WeldingsListController::replaceCurrent() {
+    auto index = static_cast<size_t>(currentIndexPath_.row);
+    if (index < arrPointShow_.size()) arrPointShow_[index] = weldingModelCurrent_;
+    reloadTableWeldingsInfo(arrPointShow_);
+    als::showToast(view(), als::kUpdated);
+}
+
+void WeldingsListController::closePopupEditWeldingNumber(const std::string& code, const std::string& NumbWelding) {
+    dismissPopupViewControllerWithanimationType(kWeldPopupSlide);
+    auto index = static_cast<size_t>(currentIndexPath_.row);
+    if (code != "0" || index >= arrPointShow_.size()) return;
+    weldingModelCurrent_ = arrPointShow_[index];
+    if (userRole_ != AcceptanceRole::kKEL && userRole_ != AcceptanceRole::kVOR) return replaceCurrent();
+    if (userRole_ == AcceptanceRole::kVOR) weldingModelCurrent_->setVorNumbWelding(NumbWelding);
+    weldingModelCurrent_->setKelNumbWelding(NumbWelding);
+    weldingModelCurrent_->setStatus(AcceptanceRole::statusAfterSave(userRole_, weldingModelCurrent_->Status()));
+    replaceCurrent();
+}
+
+void WeldingsListController::closePopupEditWeldingNumber() {
+    dismissPopupViewControllerWithanimationType(kWeldPopupSlide);
+}
+
+void WeldingsListController::closePopupUpdateWeldingStatus(const std::string& code) {
+    dismissPopupViewControllerWithanimationType(kWeldPopupSlide);
+    auto index = static_cast<size_t>(currentIndexPath_.row);
+    if (code != "0" || index >= arrPointShow_.size()) return;
+    weldingModelCurrent_ = arrPointShow_[index];
+    weldingModelCurrent_->setStatus(std::string(AcceptanceRole::kConfirmed));
+    replaceCurrent();
+}
+
+void WeldingsListController::closePopupUpdateWeldingStatus() {
+    dismissPopupViewControllerWithanimationType(kWeldPopupSlide);
+}
+
+// ==== Delete ======================================================================
+
+void WeldingsListController::deleteItem(const std::shared_ptr<CusButton>& button) {
+    auto index = static_cast<size_t>(button->tag());
+    if (index >= arrPointShow_.size()) return;
+    weldingModelCurrent_ = arrPointShow_[index];
+    weldingModelCurrent_->setPlanCode(tf_ke_hoach_->text());
+    if (weldingModelCurrent_->local() == "1") {
+        arrPointShow_.erase(arrPointShow_.begin() + static_cast<std::ptrdiff_t>(index));
+        weldTable_->reloadData();
+        return;
+    }
+    auto weak = weakList();
+    als::client().deleteWeldingNumber(
+        createJson(tf_ke_hoach_->text(), weldingModelCurrent_->Name().value_or("")),
+        [weak](const std::string& code, const std::string& message) {
+            auto self = weak.lock();
+            // "0": the row stays until the list is loaded again.
+            if (self && code != "0") als::showRefusal(self, code, message);
+        },
+        [weak](const NSError& error) {
+            als::alert(als::kErrorTitle,
+                       error.code == -1009 ? std::string(als::kNoNetwork) : error.localizedDescription());
+            auto self = weak.lock();
+            if (!self) return;
+            auto navigation = self->traits_.deleteFailureToRoot ? self->navigationController() : nullptr;
+            if (navigation) navigation->popToRootViewControllerAnimated(true);
+        });
+}
+
+// ==== Tab one =====================================================================
+
+void WeldingsVorDevelopmentViewController::viewDidLoad() {
+    WeldingsListController::viewDidLoad();
+    showPlanIn(startingPlan());
+    als::showHideIconSeacrh(tf_ke_hoach());
+}
+
+// ==== Container ===================================================================
+
+void WeldingsAcceptanceGeneralViewController::loadView() {
+    CGRect bounds = UIScreen::mainScreen().bounds();
+    auto root = std::make_shared<UIView>(bounds);
+    root->setBackgroundColor(UIColor::whiteColor());
+    segment_ = std::make_shared<UISegmentedControl>(std::vector<std::string>{"Nghiệm thu", "Nâng cao"});
+    segment_->setFrame(CGRectMake(0, 0, bounds.size.width, 28));
+    segment_->setOutletName("weldingsAcceptanceSegment");
+    std::weak_ptr<WeldingsAcceptanceGeneralViewController> weak = sharedAs<WeldingsAcceptanceGeneralViewController>();
+    segment_->addTarget(
+        [weak] {
+            if (auto self = weak.lock()) self->weldingsAcceptanceSegment_valueChanged();
+        },
+        UIControlEventValueChanged);
+    root->addSubview(segment_);
+    setView(root);
+}
+
+void WeldingsAcceptanceGeneralViewController::createTabs() {
+    if (!tabOne_) {
+        tabOne_ = ScreenFactory::loadNibAs<WeldingsVorDevelopmentViewController>(WeldingsVorDevelopmentViewController::kNibName);
+        tabOne_->setDelegate(sharedAs<AcceptanceStepOneViewControllerDelegate>());
+        tabOne_->loadViewIfNeeded();
+    }
+    if (!tabTwo_) {
+        tabTwo_ = ScreenFactory::loadNibAs<WeldingsAdvancedViewController>(WeldingsAdvancedViewController::kNibName);
+        tabTwo_->loadViewIfNeeded();
+    }
+}
+
+void WeldingsAcceptanceGeneralViewController::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    setupMenuBarButtonItems();
+    segment_->setSelectedSegmentIndex(1);
+    weldingsAcceptanceSegment_valueChanged();
+}
+
+void WeldingsAcceptanceGeneralViewController::viewWillAppear(bool animated) {
+    UIViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController()) navigation->navigationBar()->setTranslucent(false);
+    viewDidLayoutSubviews();
+    // Tab two's appearing step runs when the screen appears, not at every
+    // layout pass: each run asks page 1 again.
+    if (segment_->selectedSegmentIndex() == 1) tabTwo_->viewWillAppear(animated);
+}
+
+void WeldingsAcceptanceGeneralViewController::viewWillDisappear(bool animated) {
+    UIViewController::viewWillDisappear(animated);
+    if (auto navigation = navigationController()) navigation->navigationBar()->setTranslucent(true);
+}
+
+void WeldingsAcceptanceGeneralViewController::place(const std::shared_ptr<WeldingsListController>& shown,
+                                                    const std::shared_ptr<WeldingsListController>& hidden,
+                                                    CGRect frame) {
+    hidden->view()->removeFromSuperview();
+    shown->view()->setFrame(frame);
+    if (shown->view()->superview() != view()) view()->addSubview(shown->view());
+}
+
+void WeldingsAcceptanceGeneralViewController::viewDidLayoutSubviews() {
+    UIViewController::viewDidLayoutSubviews();
+    createTabs();
+    auto form = ShareValues::instance()->acceptanceModel();
+    if (form && form->saveLocal_finish() == "true") {
+        segment_->setSelectedSegmentIndex(1);
+        form->setSaveLocal_finish("false");
+    }
+    CGSize screen = UIScreen::mainScreen().bounds().size;
+    CGRect frame = CGRectMake(0, 29, screen.width, screen.height - 100);
+    bool advanced = segment_->selectedSegmentIndex() == 1;
+    std::shared_ptr<WeldingsListController> shown = advanced ? std::static_pointer_cast<WeldingsListController>(tabTwo_)
+                                                             : std::static_pointer_cast<WeldingsListController>(tabOne_);
+    shown->setIsNotification(isNotification_);
+    shown->setPlanCode(planCode_);
+    if (advanced && isNotification_) tabTwo_->tf_ke_hoach()->setText(planCode_.value_or(""));
+    if (advanced)
+        place(tabTwo_, tabOne_, frame);
+    else
+        place(tabOne_, tabTwo_, frame);
+}
+
+void WeldingsAcceptanceGeneralViewController::weldingsAcceptanceSegment_valueChanged() {
+    createTabs();
+    CGSize screen = SiUtils::getScreenFrameSize();
+    CGRect frame = CGRectMake(0, 29, screen.width, screen.height - 100);
+    navigationItem()->setRightBarButtonItem(nullptr);
+    if (segment_->selectedSegmentIndex() == 0) {
+        place(tabOne_, tabTwo_, frame);
+        hideShowNextButton(!tabOne_->tf_weldings()->text().empty(), false);
+        return;
+    }
+    tabTwo_->setIsNotification(isNotification_);
+    tabTwo_->setPlanCode(planCode_);
+    place(tabTwo_, tabOne_, frame);
+    if (isViewLoaded() && view()->window()) tabTwo_->viewWillAppear(false);
+}
+
+void WeldingsAcceptanceGeneralViewController::setupMenuBarButtonItems() {
+    setTitle(kTitle);
+    std::weak_ptr<WeldingsAcceptanceGeneralViewController> weak = sharedAs<WeldingsAcceptanceGeneralViewController>();
+    if (isNotification_) {
+        navigationItem()->setLeftBarButtonItem(als::barButton("ic_prev", "Quay lại", [weak] {
+            if (auto self = weak.lock()) self->backButtonPressed();
+        }));
+        return;
+    }
+    navigationItem()->setLeftBarButtonItem(als::barButton("ic_menu_left", "Menu", [weak] {
+        if (auto self = weak.lock()) self->leftSideMenuButtonPressed();
+    }));
+}
+
+void WeldingsAcceptanceGeneralViewController::backButtonPressed() {
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void WeldingsAcceptanceGeneralViewController::leftSideMenuButtonPressed() {
+    auto container = menuContainerViewController();
+    if (!container) return;
+    std::weak_ptr<WeldingsAcceptanceGeneralViewController> weak = sharedAs<WeldingsAcceptanceGeneralViewController>();
+    container->toggleLeftSideMenuCompletion([weak] {
+        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
+    });
+}
+
+// The container never shows a right button.
+void WeldingsAcceptanceGeneralViewController::hideShowNextButton(bool, bool) {
+    navigationItem()->setRightBarButtonItem(nullptr);
+}
+
+void WeldingsAcceptanceGeneralViewController::hideNavigationItem(bool show) {
+    if (auto left = navigationItem()->leftBarButtonItem()) left->setEnabled(show);
+    if (show) navigationItem()->setRightBarButtonItem(nullptr);
+}
