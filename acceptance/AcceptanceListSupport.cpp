@@ -143,4 +143,43 @@ void showHideIconSeacrh(const std::shared_ptr<UITextField>& field) {
     if (field) field->setRightViewMode(field->text().empty() ? UITextFieldViewModeAlways : UITextFieldViewModeNever);
 }
 
+std::shared_ptr<UITextField> searchField(const std::shared_ptr<UIView>& parent, const char* outlet,
+                                         const char* placeholder, CGRect frame) {
+    auto field = part<UITextField>(parent, outlet, frame);
+    field->setPlaceholder(placeholder);
+    field->setAutocapitalizationType(UITextAutocapitalizationTypeAllCharacters);
+    field->setRightView(std::make_shared<UIImageView>(UIImage::imageNamed("ic_search")));
+    return field;
+}
+
+void installRefresh(const std::shared_ptr<UITableView>& table, std::function<void()> pulled) {
+    auto refresh = std::make_shared<UIRefreshControl>();
+    refresh->setAttributedTitle(NSAttributedString("Pulling to refresh events..."));
+    refresh->addTarget(std::move(pulled), UIControlEventValueChanged);
+    table->setRefreshControl(refresh);
+    table->setAlwaysBounceVertical(true);
+}
+
+void endRefresh(const std::shared_ptr<UITableView>& table) {
+    if (auto refresh = table->refreshControl()) {
+        refresh->setAttributedTitle(NSAttributedString("Refreshing data..."));
+        refresh->endRefreshing();
+    }
+}
+
+void showPlanLine(const std::shared_ptr<UILabel>& line, const std::shared_ptr<NSLayoutConstraint>& height,
+                  bool empty, const std::string& title) {
+    line->setHidden(empty);
+    height->setConstant(title.empty() ? 0 : 21);
+    line->setText(title);
+}
+
+void pickPlan(const std::shared_ptr<UITextField>& field, const std::shared_ptr<UITableView>& suggestions,
+              const std::string& plan) {
+    field->setText(plan);
+    suggestions->setHidden(true);
+    field->resignFirstResponder();
+    showHideIconSeacrh(field);
+}
+
 }  // namespace AcceptanceListSupport

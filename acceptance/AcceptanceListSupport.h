@@ -73,4 +73,61 @@ std::shared_ptr<UIBarButtonItem> barButton(const char* image, const char* label,
 // The search icon rule: shown while the field is empty, hidden otherwise.
 void showHideIconSeacrh(const std::shared_ptr<UITextField>& field);
 
+// A view of the screen by its outlet name, added to the parent.
+template <class T>
+std::shared_ptr<T> part(const std::shared_ptr<UIView>& parent, const char* outlet, CGRect frame) {
+    auto made = std::make_shared<T>(frame);
+    made->setOutletName(outlet);
+    parent->addSubview(made);
+    return made;
+}
+// A search field: all capitals, the search icon at its right.
+std::shared_ptr<UITextField> searchField(const std::shared_ptr<UIView>& parent, const char* outlet,
+                                         const char* placeholder, CGRect frame);
+
+// Each field reports its delegate and every edit to the screen.
+template <class Screen>
+void watchEdits(const std::shared_ptr<Screen>& screen, const std::vector<std::shared_ptr<UITextField>>& fields) {
+    std::weak_ptr<Screen> weak = screen;
+    for (const auto& field : fields) {
+        field->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(screen));
+        std::weak_ptr<UITextField> weakField = field;
+        field->addTarget(
+            [weak, weakField] {
+                auto self = weak.lock();
+                auto edited = weakField.lock();
+                if (self && edited) self->textFieldDidChange(edited);
+            },
+            UIControlEventEditingChanged);
+    }
+}
+
+// Page 1 of the plan, when there is a plan and the network is up.
+template <class T>
+void loadFirstPage(const std::shared_ptr<AcceptancePagedList<T>>& pages, const std::string& plan) {
+    if (plan.empty() || !networkUp()) return;
+    pages->reload(plan);
+}
+// The screen is the data source and delegate of its tables.
+template <class Screen>
+void serveTables(const std::shared_ptr<Screen>& screen, const std::vector<std::shared_ptr<UITableView>>& tables) {
+    for (const auto& table : tables) {
+        table->setDataSource(std::static_pointer_cast<UITableViewDataSource>(screen));
+        table->setDelegate(std::static_pointer_cast<UITableViewDelegate>(screen));
+    }
+}
+
+// The list's pull-to-refresh ("Pulling to refresh events...").
+void installRefresh(const std::shared_ptr<UITableView>& table, std::function<void()> pulled);
+// The pull answered: "Refreshing data..." and the control stops at once.
+void endRefresh(const std::shared_ptr<UITableView>& table);
+// The plan's status line above a list: the first record's title (height 0
+// when it is empty); hidden without records.
+void showPlanLine(const std::shared_ptr<UILabel>& line, const std::shared_ptr<NSLayoutConstraint>& height,
+                  bool empty, const std::string& title);
+// A plan suggestion chosen: the field shows it, the suggestions go, the
+// keyboard closes.
+void pickPlan(const std::shared_ptr<UITextField>& field, const std::shared_ptr<UITableView>& suggestions,
+              const std::string& plan);
+
 }  // namespace AcceptanceListSupport

@@ -16,14 +16,6 @@ namespace als = AcceptanceListSupport;
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> popupPart(const std::shared_ptr<UIView>& parent, const char* outlet, CGRect frame) {
-    auto part = std::make_shared<T>(frame);
-    part->setOutletName(outlet);
-    parent->addSubview(part);
-    return part;
-}
-
 size_t popupLength(const std::string& text) { return UTF16::length(text); }
 
 }  // namespace
@@ -46,9 +38,9 @@ std::shared_ptr<UIView> AcceptancePopupController::popupRoot(CGFloat height) {
     CGFloat width = SiUtils::getScreenFrameSize().width;
     auto root = std::make_shared<UIView>(CGRectMake(0, 0, width, height));
     root->setBackgroundColor(UIColor::whiteColor());
-    bt_Cancel_ = popupPart<UIButton>(root, "bt_Cancel", CGRectMake(20, height - 50, width / 2 - 30, 40));
+    bt_Cancel_ = als::part<UIButton>(root, "bt_Cancel", CGRectMake(20, height - 50, width / 2 - 30, 40));
     bt_Cancel_->setTitle("Hủy");
-    bt_Save_ = popupPart<UIButton>(root, "bt_Save", CGRectMake(width / 2 + 10, height - 50, width / 2 - 30, 40));
+    bt_Save_ = als::part<UIButton>(root, "bt_Save", CGRectMake(width / 2 + 10, height - 50, width / 2 - 30, 40));
     bt_Save_->setTitle("Lưu");
     return root;
 }
@@ -113,13 +105,43 @@ void AcceptancePopupController::failureSteps(const NSError& error, std::function
     });
 }
 
+void AcceptancePopupController::sendUpdate(Update update, const std::string& body, std::function<void()> closeFirst,
+                                           std::function<void(const std::string& code)> coded,
+                                           std::function<void()> close) {
+    showLoading();
+    std::weak_ptr<AcceptancePopupController> weak = sharedAs<AcceptancePopupController>();
+    (als::client().*update)(
+        body,
+        [weak, closeFirst, coded](const std::string& code, const std::string& message) {
+            if (auto self = weak.lock()) self->answerSteps(code, message, closeFirst, [coded, code] { coded(code); });
+        },
+        [weak, close](const NSError& error) {
+            if (auto self = weak.lock()) self->failureSteps(error, close);
+        });
+}
+
+std::string AcceptancePopupController::confirmationJson(const std::optional<std::string>& id) {
+    return json{{"id", id.value_or("")}, {"status", "4"}}.dump();
+}
+
+void AcceptancePopupController::confirm(const std::optional<std::string>& id, const char* notStored, Update update,
+                                        std::function<void()> close,
+                                        std::function<void(const std::string& code)> coded) {
+    if (id.value_or("").empty()) {
+        close();
+        showAlertBox(kAlertTitle, notStored);
+        return;
+    }
+    sendUpdate(update, confirmationJson(id), close, std::move(coded), close);
+}
+
 // ==== Welds =========================================================================
 
 void WeldingPopupController::loadView() {
     auto root = popupRoot(190);
     CGFloat width = root->frame().size.width;
-    lb_weldingPosition_ = popupPart<UILabel>(root, "lb_weldingPosition", CGRectMake(20, 20, width - 40, 30));
-    tf_weldingQuantity_ = popupPart<UITextField>(root, "tf_weldingQuantity", CGRectMake(20, 70, width - 40, 40));
+    lb_weldingPosition_ = als::part<UILabel>(root, "lb_weldingPosition", CGRectMake(20, 20, width - 40, 30));
+    tf_weldingQuantity_ = als::part<UITextField>(root, "tf_weldingQuantity", CGRectMake(20, 70, width - 40, 40));
     setView(root);
 }
 
@@ -149,28 +171,18 @@ std::string EditWeldingNumberViewController::createJson() const {
 }
 
 void EditWeldingNumberViewController::bt_Save_touchUpInside() {
-    showLoading();
     std::weak_ptr<EditWeldingNumberViewController> weak = sharedAs<EditWeldingNumberViewController>();
-    als::client().updateWeldingNumber(
-        createJson(),
-        [weak](const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->answerSteps(code, message, nullptr, [weak, code] {
-                auto popup = weak.lock();
-                if (!popup) return;
-                if (auto delegate = popup->delegate_.lock())
-                    delegate->closePopupEditWeldingNumber(code, popup->tf_weldingQuantity_->text());
-            });
+    sendUpdate(
+        &BaseDataManager::updateWeldingNumber, createJson(), nullptr,
+        [weak](const std::string& code) {
+            auto popup = weak.lock();
+            auto target = popup ? popup->delegate_.lock() : nullptr;
+            if (target) target->closePopupEditWeldingNumber(code, popup->tf_weldingQuantity_->text());
         },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->failureSteps(error, [weak] {
-                auto popup = weak.lock();
-                if (!popup) return;
-                if (auto delegate = popup->delegate_.lock()) delegate->closePopupEditWeldingNumber();
-            });
+        [weak] {
+            auto popup = weak.lock();
+            auto target = popup ? popup->delegate_.lock() : nullptr;
+            if (target) target->closePopupEditWeldingNumber();
         });
 }
 
@@ -178,37 +190,21 @@ void EditWeldingNumberViewController::bt_Cancel_touchUpInside() {
     if (auto delegate = delegate_.lock()) delegate->closePopupEditWeldingNumber();
 }
 
-std::string UpdateWeldingStatusViewController::createJson() const {
-    return json{{"id", id_.value_or("")}, {"status", "4"}}.dump();
-}
+std::string UpdateWeldingStatusViewController::createJson() const { return confirmationJson(id_); }
 
 void UpdateWeldingStatusViewController::bt_Save_touchUpInside() {
-    auto delegate = delegate_.lock();
-    if (id_.value_or("").empty()) {
-        if (delegate) delegate->closePopupUpdateWeldingStatus();
-        showAlertBox(kAlertTitle, kNotStored);
-        return;
-    }
-    showLoading();
     std::weak_ptr<UpdateWeldingStatusViewController> weak = sharedAs<UpdateWeldingStatusViewController>();
-    auto close = [weak] {
-        auto popup = weak.lock();
-        auto target = popup ? popup->delegate_.lock() : nullptr;
-        if (target) target->closePopupUpdateWeldingStatus();
-    };
-    als::client().updateWeldingStatus(
-        createJson(),
-        [weak, close](const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->answerSteps(code, message, close, [weak, code] {
-                auto popup = weak.lock();
-                auto target = popup ? popup->delegate_.lock() : nullptr;
-                if (target) target->closePopupUpdateWeldingStatus(code);
-            });
+    confirm(
+        id_, kNotStored, &BaseDataManager::updateWeldingStatus,
+        [weak] {
+            auto popup = weak.lock();
+            auto target = popup ? popup->delegate_.lock() : nullptr;
+            if (target) target->closePopupUpdateWeldingStatus();
         },
-        [weak, close](const NSError& error) {
-            if (auto self = weak.lock()) self->failureSteps(error, close);
+        [weak](const std::string& code) {
+            auto popup = weak.lock();
+            auto target = popup ? popup->delegate_.lock() : nullptr;
+            if (target) target->closePopupUpdateWeldingStatus(code);
         });
 }
 
@@ -221,16 +217,16 @@ void UpdateWeldingStatusViewController::bt_Cancel_touchUpInside() {
 void MaterialPopupController::loadView() {
     auto root = popupRoot(330);
     CGFloat width = root->frame().size.width;
-    lb_materialCode_ = popupPart<UILabel>(root, "lb_materialCode", CGRectMake(20, 10, width - 40, 21));
-    lb_materialName_ = popupPart<UILabel>(root, "lb_materialName", CGRectMake(20, 36, width - 107, 21));
-    vBaseLine_ = popupPart<UIView>(root, "vBaseLine", CGRectMake(0, 270, width, 1));
+    lb_materialCode_ = als::part<UILabel>(root, "lb_materialCode", CGRectMake(20, 10, width - 40, 21));
+    lb_materialName_ = als::part<UILabel>(root, "lb_materialName", CGRectMake(20, 36, width - 107, 21));
+    vBaseLine_ = als::part<UIView>(root, "vBaseLine", CGRectMake(0, 270, width, 1));
     tf_materialNumberInput_ =
-        popupPart<UITextField>(root, "tf_materialNumberInput", CGRectMake(20, 62, width - 40, 40));
-    vMac_ = popupPart<UIView>(root, "vMac", CGRectMake(0, 110, width, kBlockHeight));
-    txtMac_ = popupPart<UITextField>(vMac_, "txtMac", CGRectMake(20, 20, width - 40, 40));
+        als::part<UITextField>(root, "tf_materialNumberInput", CGRectMake(20, 62, width - 40, 40));
+    vMac_ = als::part<UIView>(root, "vMac", CGRectMake(0, 110, width, kBlockHeight));
+    txtMac_ = als::part<UITextField>(vMac_, "txtMac", CGRectMake(20, 20, width - 40, 40));
     txtMac_->setPlaceholder("MAC");
-    vSeri_ = popupPart<UIView>(root, "vSeri", CGRectMake(0, 180, width, kBlockHeight));
-    txtSeri_ = popupPart<UITextField>(vSeri_, "txtSeri", CGRectMake(20, 20, width - 40, 40));
+    vSeri_ = als::part<UIView>(root, "vSeri", CGRectMake(0, 180, width, kBlockHeight));
+    txtSeri_ = als::part<UITextField>(vSeri_, "txtSeri", CGRectMake(20, 20, width - 40, 40));
     txtSeri_->setPlaceholder("Serial");
     csH_ViewMac_ = std::make_shared<NSLayoutConstraint>(kBlockHeight);
     csH_ViewSeri_ = std::make_shared<NSLayoutConstraint>(kBlockHeight);
@@ -367,27 +363,18 @@ void EditMaterialNumberViewController::bt_Save_touchUpInside() {
         showAlertBox(kAlertTitle, kInvalid);
         return;
     }
-    showLoading();
     std::weak_ptr<EditMaterialNumberViewController> weak = sharedAs<EditMaterialNumberViewController>();
-    als::client().updateMaterialNumber(
-        createJson(),
-        [weak](const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->answerSteps(code, message, nullptr, [weak, code] {
-                auto popup = weak.lock();
-                auto target = popup ? popup->delegate_.lock() : nullptr;
-                if (target) target->closePopupEditMaterialNumber(code, popup->setModel());
-            });
+    sendUpdate(
+        &BaseDataManager::updateMaterialNumber, createJson(), nullptr,
+        [weak](const std::string& code) {
+            auto popup = weak.lock();
+            auto target = popup ? popup->delegate_.lock() : nullptr;
+            if (target) target->closePopupEditMaterialNumber(code, popup->setModel());
         },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->failureSteps(error, [weak] {
-                auto popup = weak.lock();
-                auto target = popup ? popup->delegate_.lock() : nullptr;
-                if (target) target->closePopupEditMaterialNumber();
-            });
+        [weak] {
+            auto popup = weak.lock();
+            auto target = popup ? popup->delegate_.lock() : nullptr;
+            if (target) target->closePopupEditMaterialNumber();
         });
 }
 
@@ -395,9 +382,7 @@ void EditMaterialNumberViewController::bt_Cancel_touchUpInside() {
     if (auto delegate = delegate_.lock()) delegate->closePopupEditMaterialNumber();
 }
 
-std::string UpdateMaterialStatusViewController::createJson() const {
-    return json{{"id", id_.value_or("")}, {"status", "4"}}.dump();
-}
+std::string UpdateMaterialStatusViewController::createJson() const { return confirmationJson(id_); }
 
 bool UpdateMaterialStatusViewController::shouldChangeCharactersInRange(const std::shared_ptr<UITextField>& field,
                                                                        NSRange, const std::string& string) {
@@ -406,31 +391,18 @@ bool UpdateMaterialStatusViewController::shouldChangeCharactersInRange(const std
 }
 
 void UpdateMaterialStatusViewController::bt_Save_touchUpInside() {
-    if (id_.value_or("").empty()) {
-        if (auto delegate = delegate_.lock()) delegate->closePopupUpdateMaterialStatus();
-        showAlertBox(kAlertTitle, kNotStored);
-        return;
-    }
-    showLoading();
     std::weak_ptr<UpdateMaterialStatusViewController> weak = sharedAs<UpdateMaterialStatusViewController>();
-    auto close = [weak] {
-        auto popup = weak.lock();
-        auto target = popup ? popup->delegate_.lock() : nullptr;
-        if (target) target->closePopupUpdateMaterialStatus();
-    };
-    als::client().updateMaterialStatus(
-        createJson(),
-        [weak, close](const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->answerSteps(code, message, close, [weak, code] {
-                auto popup = weak.lock();
-                auto target = popup ? popup->delegate_.lock() : nullptr;
-                if (target) target->closePopupUpdateMaterialStatus(code);
-            });
+    confirm(
+        id_, kNotStored, &BaseDataManager::updateMaterialStatus,
+        [weak] {
+            auto popup = weak.lock();
+            auto target = popup ? popup->delegate_.lock() : nullptr;
+            if (target) target->closePopupUpdateMaterialStatus();
         },
-        [weak, close](const NSError& error) {
-            if (auto self = weak.lock()) self->failureSteps(error, close);
+        [weak](const std::string& code) {
+            auto popup = weak.lock();
+            auto target = popup ? popup->delegate_.lock() : nullptr;
+            if (target) target->closePopupUpdateMaterialStatus(code);
         });
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/UIKit.h"
 #include "star_rating/BasePOPStarRateViewController.h"
 
+class BaseDataManager;
 class MaterialModel;
 class NSError;
 
@@ -48,6 +49,21 @@ protected:
     // A transport error: its alert, then `close` queued.
     void failureSteps(const NSError& error, std::function<void()> close);
     void setButtonsEnabled(bool enabled);
+
+    // One update of the acceptance client with the overlay up: the answer
+    // runs answerSteps (`coded` gets the code), a transport error
+    // failureSteps with `close`.
+    using Update = void (BaseDataManager::*)(const std::string& json,
+                                              std::function<void(const std::string&, const std::string&)> completion,
+                                              std::function<void(const NSError&)> errorHandler);
+    void sendUpdate(Update update, const std::string& body, std::function<void()> closeFirst,
+                    std::function<void(const std::string& code)> coded, std::function<void()> close);
+    // The KEL confirmation: status "4" for the id. Without an id nothing is
+    // sent: `close`, then the message `notStored`. A refusal closes before
+    // its message.
+    void confirm(const std::optional<std::string>& id, const char* notStored, Update update,
+                 std::function<void()> close, std::function<void(const std::string& code)> coded);
+    static std::string confirmationJson(const std::optional<std::string>& id);
 
     std::shared_ptr<UIButton> bt_Save_, bt_Cancel_;
 };

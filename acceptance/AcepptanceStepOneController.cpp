@@ -2,6 +2,7 @@
 
 #include "acceptance/AcceptanceCells.h"
 #include "acceptance/AcceptanceGeneralViewController.h"
+#include "acceptance/AcceptanceListSupport.h"
 #include "acceptance/AcceptanceUpload.h"
 #include "acceptance/AcepptanceStepTwoController.h"
 #include "acceptance/BaseDataManager.h"
@@ -36,15 +37,6 @@ std::string keptText(const json& document, const char* key) {
     return it != document.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-std::shared_ptr<UITextField> stepOneField(const char* outlet, const char* placeholder, CGRect frame) {
-    auto field = std::make_shared<UITextField>(frame);
-    field->setOutletName(outlet);
-    field->setPlaceholder(placeholder);
-    field->setAutocapitalizationType(UITextAutocapitalizationTypeAllCharacters);
-    field->setRightView(std::make_shared<UIImageView>(UIImage::imageNamed("ic_search")));
-    return field;
-}
-
 }  // namespace
 
 AcepptanceStepOneController::AcepptanceStepOneController() : UIViewController(kNibName) {}
@@ -68,14 +60,11 @@ void AcepptanceStepOneController::loadView() {
     CGFloat width = bounds.size.width;
     auto root = std::make_shared<UIView>(bounds);
     root->setBackgroundColor(UIColor::whiteColor());
-    tf_ke_hoach_ = stepOneField("tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
-    tf_points_ = stepOneField("tf_points", "Tập điểm", CGRectMake(10, 60, width - 20, 40));
-    tb_points_ = std::make_shared<UITableView>(CGRectMake(10, 110, width - 20, bounds.size.height - 220));
-    tb_points_->setOutletName("tb_points");
-    tb_plan_ = std::make_shared<UITableView>(CGRectMake(10, 52, width - 20, 0));
-    tb_plan_->setOutletName("tb_plan");
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>{tf_ke_hoach_, tf_points_, tb_points_, tb_plan_})
-        root->addSubview(view);
+    tf_ke_hoach_ = AcceptanceListSupport::searchField(root, "tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
+    tf_points_ = AcceptanceListSupport::searchField(root, "tf_points", "Tập điểm", CGRectMake(10, 60, width - 20, 40));
+    tb_points_ = AcceptanceListSupport::part<UITableView>(root, "tb_points",
+                                                          CGRectMake(10, 110, width - 20, bounds.size.height - 220));
+    tb_plan_ = AcceptanceListSupport::part<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
     setView(root);
 
     auto weak = weakStep();
@@ -153,18 +142,7 @@ void AcepptanceStepOneController::viewDidLoad() {
         table->layer()->setCornerRadius(7);
     }
     tb_plan_->setHidden(true);
-    auto weak = weakStep();
-    for (const auto& field : {tf_ke_hoach_, tf_points_}) {
-        field->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(self));
-        std::weak_ptr<UITextField> weakField = field;
-        field->addTarget(
-            [weak, weakField] {
-                auto screen = weak.lock();
-                auto edited = weakField.lock();
-                if (screen && edited) screen->textFieldDidChange(edited);
-            },
-            UIControlEventEditingChanged);
-    }
+    AcceptanceListSupport::watchEdits(self, {tf_ke_hoach_, tf_points_});
     _getTokenPlan();
     getTokenUploadImage();
 }

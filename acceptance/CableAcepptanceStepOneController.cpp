@@ -7,7 +7,6 @@
 #include "foundation/records/AcceptanceRecords.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/ShareFunctions.h"
-#include "platform/graphics/UIImage.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
@@ -18,15 +17,6 @@ namespace {
 
 constexpr const char* kCablePlanCell = "PlanID";
 constexpr const char* kCableLineCell = "PointsID";
-
-std::shared_ptr<UITextField> cableField(const char* outlet, const char* placeholder, CGRect frame) {
-    auto field = std::make_shared<UITextField>(frame);
-    field->setOutletName(outlet);
-    field->setPlaceholder(placeholder);
-    field->setAutocapitalizationType(UITextAutocapitalizationTypeAllCharacters);
-    field->setRightView(std::make_shared<UIImageView>(UIImage::imageNamed("ic_search")));
-    return field;
-}
 
 std::shared_ptr<CableAcceptanceModel> cableForm() {
     auto values = ShareValues::instance();
@@ -48,14 +38,10 @@ void CableAcepptanceStepOneController::loadView() {
     CGFloat width = bounds.size.width;
     auto root = std::make_shared<UIView>(bounds);
     root->setBackgroundColor(UIColor::whiteColor());
-    tf_ke_hoach_ = cableField("tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
-    tf_points_ = cableField("tf_points", "Tuyến cáp", CGRectMake(10, 60, width - 20, 40));
-    tb_points_ = std::make_shared<UITableView>(CGRectMake(10, 110, width - 20, bounds.size.height - 220));
-    tb_points_->setOutletName("tb_points");
-    tb_plan_ = std::make_shared<UITableView>(CGRectMake(10, 52, width - 20, 0));
-    tb_plan_->setOutletName("tb_plan");
-    for (const auto& part : std::vector<std::shared_ptr<UIView>>{tf_ke_hoach_, tf_points_, tb_points_, tb_plan_})
-        root->addSubview(part);
+    tf_ke_hoach_ = als::searchField(root, "tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
+    tf_points_ = als::searchField(root, "tf_points", "Tuyến cáp", CGRectMake(10, 60, width - 20, 40));
+    tb_points_ = als::part<UITableView>(root, "tb_points", CGRectMake(10, 110, width - 20, bounds.size.height - 220));
+    tb_plan_ = als::part<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
     setView(root);
 
     auto weak = weakCable();
@@ -128,25 +114,14 @@ void CableAcepptanceStepOneController::viewDidLoad() {
     isPlanSellect_ = 0;
     pointSellect_ = std::make_shared<PointsModel>();
     auto self = weak.lock();
+    als::serveTables(self, {tb_plan_, tb_points_});
     for (const auto& table : {tb_plan_, tb_points_}) {
         table->registerNib(CableAcceptanceStepOneCellController::kNibName,
                            table == tb_plan_ ? kCablePlanCell : kCableLineCell);
-        table->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
-        table->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
         table->layer()->setCornerRadius(7);
     }
     tb_plan_->setHidden(true);
-    for (const auto& field : {tf_ke_hoach_, tf_points_}) {
-        field->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(self));
-        std::weak_ptr<UITextField> weakField = field;
-        field->addTarget(
-            [weak, weakField] {
-                auto screen = weak.lock();
-                auto edited = weakField.lock();
-                if (screen && edited) screen->textFieldDidChange(edited);
-            },
-            UIControlEventEditingChanged);
-    }
+    als::watchEdits(self, {tf_ke_hoach_, tf_points_});
     als::fetchPlanToken(view());
 }
 
@@ -254,8 +229,7 @@ void CableAcepptanceStepOneController::reloadDataTablePoints(const std::string& 
 
 void CableAcepptanceStepOneController::_getListCableLines(const std::string& planCode, const std::string& pageNum,
                                                           const std::string&) {
-    if (planCode.empty() || !als::networkUp()) return;
-    if (pageNum == "1") pages_->reload(planCode);
+    if (pageNum == "1") als::loadFirstPage(pages_, planCode);
 }
 
 void CableAcepptanceStepOneController::reloadTablePoints(const std::vector<std::shared_ptr<PointsModel>>& list) {
@@ -309,10 +283,7 @@ void CableAcepptanceStepOneController::didSelectRowAtIndexPath(const std::shared
     auto row = static_cast<size_t>(indexPath.row);
     if (tableView == tb_plan_) {
         if (row >= arrPlanSearh_.size()) return;
-        tf_ke_hoach_->setText(arrPlanSearh_[row]->mTitle());
-        tb_plan_->setHidden(true);
-        tf_ke_hoach_->resignFirstResponder();
-        als::showHideIconSeacrh(tf_ke_hoach_);
+        als::pickPlan(tf_ke_hoach_, tb_plan_, arrPlanSearh_[row]->mTitle());
         reloadDataTablePoints(arrPlanSearh_[row]->mTitle());
         ShareFunctions::savePlanData(tf_ke_hoach_->text());
         return;

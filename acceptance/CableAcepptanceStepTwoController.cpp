@@ -20,14 +20,6 @@ std::shared_ptr<CableAcceptanceModel> cableStepForm() {
     return values->cableAcceptanceModel();
 }
 
-template <class T>
-std::shared_ptr<T> cableStepPart(const std::shared_ptr<UIView>& parent, const char* outlet, CGRect frame) {
-    auto part = std::make_shared<T>(frame);
-    part->setOutletName(outlet);
-    parent->addSubview(part);
-    return part;
-}
-
 }  // namespace
 
 // ==== Rules =======================================================================
@@ -86,29 +78,29 @@ void CableAcepptanceStepTwoController::loadView() {
     CGFloat width = bounds.size.width;
     auto root = std::make_shared<UIView>(bounds);
     root->setBackgroundColor(UIColor::whiteColor());
-    scroll_view_ = cableStepPart<UIScrollView>(root, "scroll_view", bounds);
-    viewGroup1_ = cableStepPart<UIView>(scroll_view_, "viewGroup1", CGRectMake(10, 10, width - 20, 150));
-    lb_firstPointName_ = cableStepPart<UILabel>(viewGroup1_, "lb_firstPointName", CGRectMake(10, 5, width - 40, 30));
+    scroll_view_ = als::part<UIScrollView>(root, "scroll_view", bounds);
+    viewGroup1_ = als::part<UIView>(scroll_view_, "viewGroup1", CGRectMake(10, 10, width - 20, 150));
+    lb_firstPointName_ = als::part<UILabel>(viewGroup1_, "lb_firstPointName", CGRectMake(10, 5, width - 40, 30));
     tv_firstPointPosition_ =
-        cableStepPart<UITextView>(viewGroup1_, "tv_firstPointPosition", CGRectMake(10, 40, width - 40, 60));
-    tf_firstPointIndex_ = cableStepPart<UITextField>(viewGroup1_, "tf_firstPointIndex", CGRectMake(10, 105, width - 40, 40));
+        als::part<UITextView>(viewGroup1_, "tv_firstPointPosition", CGRectMake(10, 40, width - 40, 60));
+    tf_firstPointIndex_ = als::part<UITextField>(viewGroup1_, "tf_firstPointIndex", CGRectMake(10, 105, width - 40, 40));
     tf_firstPointIndex_->setPlaceholder("Chỉ số điểm đầu");
-    viewGroup2_ = cableStepPart<UIView>(scroll_view_, "viewGroup2", CGRectMake(10, 170, width - 20, 150));
-    lb_lastPointName_ = cableStepPart<UILabel>(viewGroup2_, "lb_lastPointName", CGRectMake(10, 5, width - 40, 30));
+    viewGroup2_ = als::part<UIView>(scroll_view_, "viewGroup2", CGRectMake(10, 170, width - 20, 150));
+    lb_lastPointName_ = als::part<UILabel>(viewGroup2_, "lb_lastPointName", CGRectMake(10, 5, width - 40, 30));
     tv_lastPointPosition_ =
-        cableStepPart<UITextView>(viewGroup2_, "tv_lastPointPosition", CGRectMake(10, 40, width - 40, 60));
-    tf_lastPointIndex_ = cableStepPart<UITextField>(viewGroup2_, "tf_lastPointIndex", CGRectMake(10, 105, width - 40, 40));
+        als::part<UITextView>(viewGroup2_, "tv_lastPointPosition", CGRectMake(10, 40, width - 40, 60));
+    tf_lastPointIndex_ = als::part<UITextField>(viewGroup2_, "tf_lastPointIndex", CGRectMake(10, 105, width - 40, 40));
     tf_lastPointIndex_->setPlaceholder("Chỉ số điểm cuối");
-    viewGroup3_ = cableStepPart<UIView>(scroll_view_, "viewGroup3", CGRectMake(10, 330, width - 20, 190));
+    viewGroup3_ = als::part<UIView>(scroll_view_, "viewGroup3", CGRectMake(10, 330, width - 20, 190));
     tf_cableLengthEstimate_ =
-        cableStepPart<UITextField>(viewGroup3_, "tf_cableLengthEstimate", CGRectMake(10, 5, width - 40, 40));
+        als::part<UITextField>(viewGroup3_, "tf_cableLengthEstimate", CGRectMake(10, 5, width - 40, 40));
     tf_cableLengthEstimate_->setPlaceholder("Chiều dài cáp theo dự toán");
-    tf_cabType_ = cableStepPart<UITextField>(viewGroup3_, "tf_cabType", CGRectMake(10, 50, width - 40, 40));
+    tf_cabType_ = als::part<UITextField>(viewGroup3_, "tf_cabType", CGRectMake(10, 50, width - 40, 40));
     tf_cabType_->setEnabled(false);
-    tv_note_ = cableStepPart<UITextView>(viewGroup3_, "tv_note", CGRectMake(10, 95, width - 80, 80));
-    tv_placeholder_ = cableStepPart<UITextField>(viewGroup3_, "tv_placeholder", CGRectMake(10, 95, width - 80, 40));
+    tv_note_ = als::part<UITextView>(viewGroup3_, "tv_note", CGRectMake(10, 95, width - 80, 80));
+    tv_placeholder_ = als::part<UITextField>(viewGroup3_, "tv_placeholder", CGRectMake(10, 95, width - 80, 40));
     tv_placeholder_->setUserInteractionEnabled(false);
-    bt_clear_note_ = cableStepPart<UIButton>(viewGroup3_, "bt_clear_note", CGRectMake(width - 65, 95, 35, 35));
+    bt_clear_note_ = als::part<UIButton>(viewGroup3_, "bt_clear_note", CGRectMake(width - 65, 95, 35, 35));
     bt_clear_note_->setTitle("X");
     setView(root);
 }

@@ -24,14 +24,6 @@ constexpr const char* kMaterialPlanCell = "PlanID";
 constexpr int kMaterialPopupSlide = 1;
 using MaterialList = std::vector<std::shared_ptr<MaterialModel>>;
 
-template <class T>
-std::shared_ptr<T> materialPart(const std::shared_ptr<UIView>& parent, const char* outlet, CGRect frame) {
-    auto part = std::make_shared<T>(frame);
-    part->setOutletName(outlet);
-    parent->addSubview(part);
-    return part;
-}
-
 std::string foldedCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
@@ -81,22 +73,21 @@ void MaterialAcceptanceViewController::loadView() {
     CGFloat width = bounds.size.width;
     auto root = std::make_shared<UIView>(bounds);
     root->setBackgroundColor(UIColor::whiteColor());
-    tf_ke_hoach_ = materialPart<UITextField>(root, "tf_ke_hoach", CGRectMake(10, 10, width - 20, 40));
-    tf_ke_hoach_->setPlaceholder("Mã kế hoạch");
-    tf_ke_hoach_->setRightView(std::make_shared<UIImageView>(UIImage::imageNamed("ic_search")));
-    tf_points_ = materialPart<UITextField>(root, "tf_points", CGRectMake(10, 60, width - 20, 40));
+    tf_ke_hoach_ = als::searchField(root, "tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
+    tf_points_ = als::part<UITextField>(root, "tf_points", CGRectMake(10, 60, width - 20, 40));
     tf_points_->setPlaceholder("Vật tư");
-    view_contain_ = materialPart<UIView>(root, "view_contain", CGRectMake(0, 110, width, bounds.size.height - 210));
+    tf_points_->setAutocapitalizationType(UITextAutocapitalizationTypeAllCharacters);
+    view_contain_ = als::part<UIView>(root, "view_contain", CGRectMake(0, 110, width, bounds.size.height - 210));
     lb_status_planCodeComplete_ =
-        materialPart<UILabel>(view_contain_, "lb_status_planCodeComplete", CGRectMake(10, 0, width - 20, 21));
+        als::part<UILabel>(view_contain_, "lb_status_planCodeComplete", CGRectMake(10, 0, width - 20, 21));
     height_lb_status_planCodeComplete_ = std::make_shared<NSLayoutConstraint>(21);
-    lb_title_KEL_ = materialPart<UILabel>(view_contain_, "lb_title_KEL", CGRectMake(width - 60, 22, 40, 30));
+    lb_title_KEL_ = als::part<UILabel>(view_contain_, "lb_title_KEL", CGRectMake(width - 60, 22, 40, 30));
     lb_title_KEL_->setText("KEL");
-    line_title_KEL_ = materialPart<UIView>(view_contain_, "line_title_KEL", CGRectMake(width - 61, 22, 1, 30));
+    line_title_KEL_ = als::part<UIView>(view_contain_, "line_title_KEL", CGRectMake(width - 61, 22, 1, 30));
     width_lb_title_KEL_ = std::make_shared<NSLayoutConstraint>(kKelColumn);
-    tb_materials_ = materialPart<UITableView>(view_contain_, "tb_materials",
+    tb_materials_ = als::part<UITableView>(view_contain_, "tb_materials",
                                               CGRectMake(0, 52, width, bounds.size.height - 270));
-    tb_plan_ = materialPart<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
+    tb_plan_ = als::part<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
     setView(root);
 
     auto weak = weakMaterials();
@@ -122,10 +113,8 @@ void MaterialAcceptanceViewController::loadView() {
             if (!self) return;
             const auto& items = self->pages_->items();
             if (self->arrayForFullMaterialName_.size() < items.size()) self->arrayForFullMaterialName_.resize(items.size(), false);
-            self->lb_status_planCodeComplete_->setHidden(items.empty());
-            std::string title = items.empty() ? "" : items.front()->Title().value_or("");
-            self->height_lb_status_planCodeComplete_->setConstant(title.empty() ? 0 : 21);
-            self->lb_status_planCodeComplete_->setText(title);
+            als::showPlanLine(self->lb_status_planCodeComplete_, self->height_lb_status_planCodeComplete_,
+                              items.empty(), items.empty() ? "" : items.front()->Title().value_or(""));
             // A filter typed while the page was on its way still applies.
             const std::string& typed = self->tf_points_->text();
             self->reloadTableMaterials(typed.empty() ? items : filter(items, typed));
@@ -171,40 +160,20 @@ void MaterialAcceptanceViewController::viewDidLoad() {
                           }));
     isPlanSellect_ = 0;
     auto self = weak.lock();
-    for (const auto& table : {tb_plan_, tb_materials_}) {
-        table->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
-        table->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
-    }
+    als::serveTables(self, {tb_plan_, tb_materials_});
     tb_plan_->registerNib(CableAcceptanceStepOneCellController::kNibName, kMaterialPlanCell);
     tb_materials_->registerNib(MaterialAcceptanceTableViewCell::kNibName, MaterialAcceptanceTableViewCell::kNibName);
     tb_plan_->setHidden(true);
     tb_plan_->layer()->setCornerRadius(7);
-    for (const auto& field : {tf_ke_hoach_, tf_points_}) {
-        field->setAutocapitalizationType(UITextAutocapitalizationTypeAllCharacters);
-        field->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(self));
-        std::weak_ptr<UITextField> weakField = field;
-        field->addTarget(
-            [weak, weakField] {
-                auto screen = weak.lock();
-                auto edited = weakField.lock();
-                if (screen && edited) screen->textFieldDidChange(edited);
-            },
-            UIControlEventEditingChanged);
-    }
+    als::watchEdits(self, {tf_ke_hoach_, tf_points_});
     als::fetchPlanToken(view());
     als::fetchRole([weak](const std::string& role) {
         if (auto screen = weak.lock()) screen->userRole_ = role;
     });
     arrayForFullMaterialName_.clear();
-    auto refresh = std::make_shared<UIRefreshControl>();
-    refresh->setAttributedTitle(NSAttributedString("Pulling to refresh events..."));
-    refresh->addTarget(
-        [weak] {
-            if (auto screen = weak.lock()) screen->pullToRefresh();
-        },
-        UIControlEventValueChanged);
-    tb_materials_->setRefreshControl(refresh);
-    tb_materials_->setAlwaysBounceVertical(true);
+    als::installRefresh(tb_materials_, [weak] {
+        if (auto screen = weak.lock()) screen->pullToRefresh();
+    });
 }
 
 void MaterialAcceptanceViewController::viewWillAppear(bool animated) {
@@ -271,8 +240,7 @@ void MaterialAcceptanceViewController::textFieldDidEndEditing(const std::shared_
 void MaterialAcceptanceViewController::reloadDataTableMaterials(const std::string& planCode) {
     view_contain_->setHidden(false);
     isPlanSellect_ = -1;
-    if (planCode.empty() || !als::networkUp()) return;
-    pages_->reload(planCode);
+    als::loadFirstPage(pages_, planCode);
 }
 
 void MaterialAcceptanceViewController::reloadTableMaterials(const MaterialList& list) {
@@ -281,11 +249,8 @@ void MaterialAcceptanceViewController::reloadTableMaterials(const MaterialList& 
 }
 
 void MaterialAcceptanceViewController::pullToRefresh() {
-    if (auto refresh = tb_materials_->refreshControl()) {
-        refresh->setAttributedTitle(NSAttributedString("Refreshing data..."));
-        refresh->endRefreshing();
-    }
-    if (!tf_ke_hoach_->text().empty() && als::networkUp()) pages_->reload(tf_ke_hoach_->text());
+    als::endRefresh(tb_materials_);
+    als::loadFirstPage(pages_, tf_ke_hoach_->text());
     tf_points_->setText("");
 }
 
@@ -373,10 +338,7 @@ void MaterialAcceptanceViewController::didSelectRowAtIndexPath(const std::shared
     auto row = static_cast<size_t>(indexPath.row);
     if (tableView == tb_plan_) {
         if (row >= arrPlanSearh_.size()) return;
-        tf_ke_hoach_->setText(arrPlanSearh_[row]->mTitle());
-        tb_plan_->setHidden(true);
-        tf_ke_hoach_->resignFirstResponder();
-        als::showHideIconSeacrh(tf_ke_hoach_);
+        als::pickPlan(tf_ke_hoach_, tb_plan_, arrPlanSearh_[row]->mTitle());
         arrayForFullMaterialName_.clear();
         reloadDataTableMaterials(arrPlanSearh_[row]->mTitle());
         ShareFunctions::savePlanData_Material(tf_ke_hoach_->text());

@@ -23,14 +23,6 @@ constexpr const char* kWeldPlanCell = "PlanID";
 constexpr const char* kWeldRowCell = "PointsID";
 constexpr int kWeldPopupSlide = 1;
 
-template <class T>
-std::shared_ptr<T> weldPart(const std::shared_ptr<UIView>& parent, const char* outlet, CGRect frame) {
-    auto part = std::make_shared<T>(frame);
-    part->setOutletName(outlet);
-    parent->addSubview(part);
-    return part;
-}
-
 using WeldList = std::vector<std::shared_ptr<WeldingsModel>>;
 
 }  // namespace
@@ -68,22 +60,16 @@ void WeldingsListController::loadView() {
     CGFloat width = bounds.size.width;
     auto root = std::make_shared<UIView>(bounds);
     root->setBackgroundColor(UIColor::whiteColor());
-    tf_ke_hoach_ = weldPart<UITextField>(root, "tf_ke_hoach", CGRectMake(10, 10, width - 20, 40));
-    tf_ke_hoach_->setPlaceholder("Mã kế hoạch");
-    nameField_ = weldPart<UITextField>(root, traits_.nameField, CGRectMake(10, 60, width - 20, 40));
-    nameField_->setPlaceholder("Vị trí hàn nối");
-    for (const auto& field : {tf_ke_hoach_, nameField_}) {
-        field->setAutocapitalizationType(UITextAutocapitalizationTypeAllCharacters);
-        field->setRightView(std::make_shared<UIImageView>(UIImage::imageNamed("ic_search")));
-    }
-    view_contain_ = weldPart<UIView>(root, "view_contain", CGRectMake(0, 110, width, bounds.size.height - 210));
+    tf_ke_hoach_ = als::searchField(root, "tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
+    nameField_ = als::searchField(root, traits_.nameField, "Vị trí hàn nối", CGRectMake(10, 60, width - 20, 40));
+    view_contain_ = als::part<UIView>(root, "view_contain", CGRectMake(0, 110, width, bounds.size.height - 210));
     lb_status_planCodeComplete_ =
-        weldPart<UILabel>(view_contain_, "lb_status_planCodeComplete", CGRectMake(10, 0, width - 20, 21));
+        als::part<UILabel>(view_contain_, "lb_status_planCodeComplete", CGRectMake(10, 0, width - 20, 21));
     height_lb_status_planCodeComplete_ = std::make_shared<NSLayoutConstraint>(21);
-    weldTable_ = weldPart<UITableView>(view_contain_, traits_.weldTable,
+    weldTable_ = als::part<UITableView>(view_contain_, traits_.weldTable,
                                        CGRectMake(10, 22, width - 20, bounds.size.height - 240));
-    tb_plan_ = weldPart<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
-    tb_weldingsName_ = weldPart<UITableView>(root, "tb_weldingsName", CGRectMake(10, 102, width - 20, 0));
+    tb_plan_ = als::part<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
+    tb_weldingsName_ = als::part<UITableView>(root, "tb_weldingsName", CGRectMake(10, 102, width - 20, 0));
     setView(root);
 
     auto weak = weakList();
@@ -115,10 +101,8 @@ void WeldingsListController::loadView() {
             auto self = weak.lock();
             if (!self) return;
             const auto& items = self->pages_->items();
-            self->lb_status_planCodeComplete_->setHidden(items.empty());
-            std::string title = items.empty() ? "" : items.front()->Title().value_or("");
-            self->height_lb_status_planCodeComplete_->setConstant(title.empty() ? 0 : 21);
-            self->lb_status_planCodeComplete_->setText(title);
+            als::showPlanLine(self->lb_status_planCodeComplete_, self->height_lb_status_planCodeComplete_,
+                              items.empty(), items.empty() ? "" : items.front()->Title().value_or(""));
             self->reloadTableWeldingsInfo(items);
         });
     planGuard_ = als::makePlanLookup([weak](const auto& plans, const std::string& code, const std::string& message) {
@@ -172,10 +156,7 @@ void WeldingsListController::viewDidLoad() {
     isPlanSellect_ = 0;
     auto weak = weakList();
     auto self = weak.lock();
-    for (const auto& table : {tb_plan_, tb_weldingsName_, weldTable_}) {
-        table->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
-        table->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
-    }
+    als::serveTables(self, {tb_plan_, tb_weldingsName_, weldTable_});
     tb_plan_->registerNib(AcceptanceStepOneCellController::kNibName, kWeldPlanCell);
     tb_weldingsName_->registerNib(AcceptanceStepOneCellController::kNibName, kWeldPlanCell);
     weldTable_->registerNib(WeldingsAcceptanceTableViewCell::kNibName, kWeldRowCell);
@@ -183,30 +164,14 @@ void WeldingsListController::viewDidLoad() {
     tb_weldingsName_->setHidden(true);
     tb_plan_->layer()->setCornerRadius(7);
     tb_weldingsName_->layer()->setCornerRadius(7);
-    for (const auto& field : {tf_ke_hoach_, nameField_}) {
-        field->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(self));
-        std::weak_ptr<UITextField> weakField = field;
-        field->addTarget(
-            [weak, weakField] {
-                auto screen = weak.lock();
-                auto edited = weakField.lock();
-                if (screen && edited) screen->textFieldDidChange(edited);
-            },
-            UIControlEventEditingChanged);
-    }
+    als::watchEdits(self, {tf_ke_hoach_, nameField_});
     als::fetchPlanToken(view());
     als::fetchRole([weak](const std::string& role) {
         if (auto list = weak.lock()) list->userRole_ = role;
     });
-    auto refresh = std::make_shared<UIRefreshControl>();
-    refresh->setAttributedTitle(NSAttributedString("Pulling to refresh events..."));
-    refresh->addTarget(
-        [weak] {
-            if (auto list = weak.lock()) list->pullToRefresh();
-        },
-        UIControlEventValueChanged);
-    weldTable_->setRefreshControl(refresh);
-    weldTable_->setAlwaysBounceVertical(true);
+    als::installRefresh(weldTable_, [weak] {
+        if (auto list = weak.lock()) list->pullToRefresh();
+    });
     als::showHideIconSeacrh(tf_ke_hoach_);
     als::showHideIconSeacrh(nameField_);
 }
@@ -313,8 +278,7 @@ void WeldingsListController::sizeSuggestions() {
 void WeldingsListController::reloadDataTableWeldingsInfo(const std::string& planCode) {
     view_contain_->setHidden(false);
     isPlanSellect_ = -1;
-    if (planCode.empty() || !als::networkUp()) return;
-    pages_->reload(planCode);
+    als::loadFirstPage(pages_, planCode);
 }
 
 void WeldingsListController::reloadTableWeldingsInfo(const WeldList& list) {
@@ -323,11 +287,8 @@ void WeldingsListController::reloadTableWeldingsInfo(const WeldList& list) {
 }
 
 void WeldingsListController::pullToRefresh() {
-    if (auto refresh = weldTable_->refreshControl()) {
-        refresh->setAttributedTitle(NSAttributedString("Refreshing data..."));
-        refresh->endRefreshing();
-    }
-    if (!tf_ke_hoach_->text().empty() && als::networkUp()) pages_->reload(tf_ke_hoach_->text());
+    als::endRefresh(weldTable_);
+    als::loadFirstPage(pages_, tf_ke_hoach_->text());
     nameField_->setText("");
     als::showHideIconSeacrh(nameField_);
 }
@@ -426,10 +387,7 @@ void WeldingsListController::didSelectRowAtIndexPath(const std::shared_ptr<UITab
     auto row = static_cast<size_t>(indexPath.row);
     if (tableView == tb_plan_) {
         if (row >= arrPlanSearh_.size()) return;
-        tf_ke_hoach_->setText(arrPlanSearh_[row]->mTitle());
-        tb_plan_->setHidden(true);
-        tf_ke_hoach_->resignFirstResponder();
-        als::showHideIconSeacrh(tf_ke_hoach_);
+        als::pickPlan(tf_ke_hoach_, tb_plan_, arrPlanSearh_[row]->mTitle());
         reloadDataTableWeldingsInfo(arrPlanSearh_[row]->mTitle());
         ShareFunctions::savePlanData_Welding(tf_ke_hoach_->text());
         return;

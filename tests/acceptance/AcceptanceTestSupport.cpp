@@ -3,6 +3,7 @@
 #include "acceptance/AcceptanceScreens.h"
 #include "foundation/registries/Settings.h"
 #include "platform/location/Location.h"
+#include "platform/ui/ProgressHUD.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -70,4 +71,16 @@ std::vector<RecordedRequest> AcceptanceTest::requestsStartingWith(const std::str
 std::string AcceptanceTest::alertText() const {
     auto alert = driver.topAlert();
     return alert ? alert->title + " / " + alert->message : "";
+}
+
+bool acctest::overlayShown(const std::string& text) {
+    for (const auto& hud : ProgressHUD::visibleHUDs())
+        if (hud->labelText() == text) return true;
+    return false;
+}
+
+void AcceptanceTest::presentPopup(const std::shared_ptr<UIViewController>& popup) {
+    show(std::make_shared<UIViewController>("Host"));
+    navigation->topViewController()->presentPopupViewController(popup, 1);
+    settle();
 }

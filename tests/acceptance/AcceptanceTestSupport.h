@@ -29,6 +29,8 @@ nlohmann::json point(const std::string& name, const std::string& action, const s
 FakeResponse stored(const std::string& key);
 // A new photograph with a few bytes, labelled.
 std::shared_ptr<PhotoUpload> photo(const std::string& name, const std::string& label);
+// Whether an overlay (a toast) with the text is shown.
+bool overlayShown(const std::string& text);
 
 }  // namespace acctest
 
@@ -43,6 +45,8 @@ protected:
     std::vector<RecordedRequest> requestsStartingWith(const std::string& prefix) const;
     // "title / message" of the alert on top, "" without one.
     std::string alertText() const;
+    // Shows a plain screen and presents the popup over it (slide).
+    void presentPopup(const std::shared_ptr<UIViewController>& popup);
 
     FakeBackend backend;
     UIDriver driver;

@@ -36,12 +36,6 @@ json materialRow(const std::string& code, const std::string& name, const std::st
                 {"seriKel", "SK"},     {"mac", "1"},              {"seri", "0"}};
 }
 
-bool materialToastShown(const std::string& text) {
-    for (const auto& hud : ProgressHUD::visibleHUDs())
-        if (hud->labelText() == text) return true;
-    return false;
-}
-
 class MaterialListTest : public AcceptanceTest {
 protected:
     std::shared_ptr<MaterialAcceptanceViewController> open(const std::string& role, const json& page) {
@@ -86,13 +80,6 @@ protected:
     void SetUp() override {
         AcceptanceTest::SetUp();
         delegate->alertNow = [this] { return alertText(); };
-    }
-    template <class Popup>
-    std::shared_ptr<Popup> present(const std::shared_ptr<Popup>& popup) {
-        show(std::make_shared<UIViewController>("Host"));
-        navigation->topViewController()->presentPopupViewController(popup, 1);
-        settle();
-        return popup;
     }
     std::shared_ptr<RecordingMaterialDelegate> delegate = std::make_shared<RecordingMaterialDelegate>();
 };
@@ -211,7 +198,7 @@ TEST_F(MaterialListTest, ASavedQuantityFillsThePartyAndMovesTheStatus) {
         EXPECT_EQ(material.NumKELConfirm(), c.kel);
         EXPECT_EQ(c.role == "KEL" ? material.macKel() : material.macVor(), c.mac);
         EXPECT_EQ(material.Status(), c.after);
-        EXPECT_TRUE(materialToastShown("Cập nhật thông tin thành công"));
+        EXPECT_TRUE(acctest::overlayShown("Cập nhật thông tin thành công"));
         close(screen);
     }
 }
@@ -256,7 +243,7 @@ TEST_F(MaterialPopupTest, HiddenBlocksSendEmptyTextsAndTheModelFillsBothParties)
     popup->setPlanCode(std::string("KH-01"));
     popup->setInputs({std::string("M1"), std::string("Cáp"), std::string("2"), std::string("n"), std::string("0"),
                       std::string("(null)"), std::string("MAC"), std::string("SERI")});
-    present(popup);
+    presentPopup(popup);
     EXPECT_TRUE(popup->vMac()->isHidden());
     EXPECT_TRUE(popup->vSeri()->isHidden());
     EXPECT_EQ(popup->csH_ViewMac()->constant(), 0);
@@ -279,7 +266,7 @@ TEST_F(MaterialPopupTest, HiddenBlocksSendEmptyTextsAndTheModelFillsBothParties)
 TEST_F(MaterialPopupTest, AnInvalidQuantitySendsNothing) {
     auto popup = std::make_shared<EditMaterialNumberViewController>();
     popup->setDelegate(delegate);
-    present(popup);
+    presentPopup(popup);
     ASSERT_TRUE(driver.replaceText("tf_materialNumberInput", "12."));
     ASSERT_TRUE(driver.tap("bt_Save"));
     settle();
@@ -291,7 +278,7 @@ TEST_F(MaterialPopupTest, AnInvalidQuantitySendsNothing) {
 TEST_F(MaterialPopupTest, AConfirmationWithoutIdClosesAndSendsNothing) {
     auto popup = std::make_shared<UpdateMaterialStatusViewController>();
     popup->setDelegate(delegate);
-    present(popup);
+    presentPopup(popup);
     ASSERT_TRUE(driver.tap("bt_Save"));
     settle();
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"status close []"}));
@@ -306,7 +293,7 @@ TEST_F(MaterialPopupTest, ARefusedConfirmationClosesThenSaysWhyThenReportsTheCod
     popup->set_id(std::string("31"));
     popup->setInputs({std::string("M1"), std::string("Cáp"), std::string("3"), std::string("n"), std::string("0"),
                       std::string("1"), std::string("MK"), std::string("SK")});
-    present(popup);
+    presentPopup(popup);
     EXPECT_TRUE(popup->vMac()->isHidden());
     EXPECT_FALSE(popup->vSeri()->isHidden());
     EXPECT_EQ(popup->txtSeri()->text(), "SK");

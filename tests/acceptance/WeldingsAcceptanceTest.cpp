@@ -37,12 +37,6 @@ json weldRow(const std::string& name, const std::string& status, const std::stri
                 {"nextPageNum", "0"}};
 }
 
-bool toastShown(const std::string& text) {
-    for (const auto& hud : ProgressHUD::visibleHUDs())
-        if (hud->labelText() == text) return true;
-    return false;
-}
-
 class WeldingsListTest : public AcceptanceTest {
 protected:
     std::shared_ptr<WeldingsAcceptanceGeneralViewController> open(const std::string& role, const json& page) {
@@ -78,13 +72,6 @@ protected:
     void SetUp() override {
         AcceptanceTest::SetUp();
         delegate->alertNow = [this] { return alertText(); };
-    }
-    template <class Popup>
-    std::shared_ptr<Popup> present(const std::shared_ptr<Popup>& popup) {
-        show(std::make_shared<UIViewController>("Host"));
-        navigation->topViewController()->presentPopupViewController(popup, 1);
-        settle();
-        return popup;
     }
     std::shared_ptr<RecordingWeldDelegate> delegate = std::make_shared<RecordingWeldDelegate>();
 };
@@ -174,7 +161,7 @@ TEST_F(WeldingsListTest, ANameLookupByTab) {
         for (const auto& weld : list->arrPointShow()) names.push_back(weld->Name().value_or(""));
         EXPECT_EQ(names, c.names);
         if (!c.toast.empty()) {
-            EXPECT_TRUE(toastShown(c.toast));
+            EXPECT_TRUE(acctest::overlayShown(c.toast));
         }
         if (c.names.front() == "N1") {
             EXPECT_EQ(list->arrPointShow().front()->local(), "1");
@@ -265,7 +252,7 @@ TEST_F(WeldingsListTest, ASavedCountFollowsTheRoleRule) {
         EXPECT_EQ(weld.VorNumbWelding(), c.vor);
         EXPECT_EQ(weld.KelNumbWelding(), c.kel);
         EXPECT_EQ(weld.Status(), c.after);
-        EXPECT_TRUE(toastShown("Cập nhật thông tin thành công"));
+        EXPECT_TRUE(acctest::overlayShown("Cập nhật thông tin thành công"));
         window->setRootViewController(nullptr);
         PopupPresenter::reset();
         ProgressHUD::hideAllHUDsForView(container->view(), false);
@@ -289,7 +276,7 @@ TEST_F(WeldPopupTest, TheCountIsSentAndALostSessionStillReportsTheCode) {
     popup->setWeldingPosition("W1");
     popup->setWeldingQuantity("7");
     popup->setNote("n");
-    present(popup);
+    presentPopup(popup);
     ASSERT_TRUE(driver.tap("bt_Save"));
     settle();
     ASSERT_EQ(backend.requestsTo("POST", kWeldCount).size(), 1u);
@@ -304,7 +291,7 @@ TEST_F(WeldPopupTest, ATransportErrorClosesWithoutACode) {
     backend.on("POST", kWeldCount, FakeResponse::withStatus(500));
     auto popup = std::make_shared<EditWeldingNumberViewController>();
     popup->setDelegate(delegate);
-    present(popup);
+    presentPopup(popup);
     ASSERT_TRUE(driver.tap("bt_Save"));
     settle();
     ASSERT_EQ(delegate->calls.size(), 1u);
@@ -315,7 +302,7 @@ TEST_F(WeldPopupTest, AConfirmationWithoutIdSendsNothing) {
     auto popup = std::make_shared<UpdateWeldingStatusViewController>();
     popup->setDelegate(delegate);
     popup->set_id(std::string(""));
-    present(popup);
+    presentPopup(popup);
     ASSERT_TRUE(driver.tap("bt_Save"));
     settle();
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"status close []"}));
@@ -329,7 +316,7 @@ TEST_F(WeldPopupTest, ARefusedConfirmationClosesThenSaysWhyThenReportsTheCode) {
     popup->setDelegate(delegate);
     popup->set_id(std::string("12"));
     popup->setWeldingQuantity("3");
-    present(popup);
+    presentPopup(popup);
     ASSERT_TRUE(driver.tap("bt_Save"));
     settle();
     EXPECT_EQ(json::parse(backend.requestsTo("POST", kWeldStatus)[0].body), (json{{"id", "12"}, {"status", "4"}}));

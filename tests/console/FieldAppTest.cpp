@@ -126,8 +126,9 @@ TEST_F(FieldAppTest, FirstSessionWithTheSampleBackEnd) {
     std::string limitedMenu = t.after("menu", 1);
     EXPECT_TRUE(contains(limitedMenu, "-- left menu --")) << limitedMenu;
     EXPECT_TRUE(contains(limitedMenu, "label 'userLbl': \"demo.moi\"")) << limitedMenu;
-    EXPECT_TRUE(contains(limitedMenu, "table 'leftMenuTbl': 7 rows")) << limitedMenu;
-    for (const char* entry : {"Tìm kiếm đối tượng", "Bảo trì ngoại vi", "Thông tin ứng dụng"})
+    EXPECT_TRUE(contains(limitedMenu, "table 'leftMenuTbl': 9 rows")) << limitedMenu;
+    for (const char* entry : {"Tìm kiếm đối tượng", "Bảo trì ngoại vi", "Thông tin ứng dụng", "Nghiệm thu mối hàn",
+                              "Nghiệm thu vật tư"})
         EXPECT_TRUE(contains(limitedMenu, entry)) << entry;
     EXPECT_FALSE(contains(limitedMenu, "Nghiệm thu cáp")) << "outside this user's rights";
 

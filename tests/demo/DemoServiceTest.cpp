@@ -148,7 +148,7 @@ TEST_F(DemoServiceTest, MenuNeedsTheSessionAndFollowsTheUsersRights) {
     Answer moi = login("demo.moi", "Demo@123");
     Answer limited = send("GET", "/DoriDararid.svc/GetMenuByUserRight", json(), moi.cookie);
     ASSERT_EQ(limited.code, "0");
-    EXPECT_EQ(subIds(limited.result), (std::set<std::string>{"32", "42", "52", "92", "152", "222", "62"}));
+    EXPECT_EQ(subIds(limited.result), (std::set<std::string>{"32", "42", "52", "92", "152", "222", "62", "302", "312"}));
     // Sections the rights leave empty are not sent.
     for (const auto& entry : limited.result) EXPECT_FALSE(entry["SubMenu"].empty());
 }
