@@ -10,6 +10,15 @@ bool& detailButtonTapped() {
     return tapped;
 }
 
+// A part of the layout, named as its outlet, added to the host.
+template <class View>
+std::shared_ptr<View> detailPart(const std::shared_ptr<UIView>& host, const char* outlet, CGRect frame) {
+    auto view = std::make_shared<View>(frame);
+    view->setOutletName(outlet);
+    host->addSubview(view);
+    return view;
+}
+
 CGFloat barsHeight(const std::shared_ptr<UINavigationController>& navigation) {
     CGFloat height = UIApplication::sharedApplication().statusBarFrame().size.height;
     if (navigation) height += navigation->navigationBar()->frame().size.height;
@@ -29,20 +38,13 @@ void NotificationDetailViewController::loadView() {
     messageNoNotiLbl()->setHidden(true);
     auto root = view();
     CGFloat width = root->frame().size.width;
-    ratingLbl_ = std::make_shared<UILabel>(CGRectMake(16, 72, width - 32, 24));
-    ratingLbl_->setOutletName("ratingLbl");
-    root->addSubview(ratingLbl_);
-    ratingContentWebView_ = std::make_shared<UIWebView>(CGRectMake(16, 104, width - 32, 200));
-    ratingContentWebView_->setOutletName("ratingContentWebView");
-    root->addSubview(ratingContentWebView_);
+    ratingLbl_ = detailPart<UILabel>(root, "ratingLbl", CGRectMake(16, 72, width - 32, 24));
+    ratingContentWebView_ = detailPart<UIWebView>(root, "ratingContentWebView", CGRectMake(16, 104, width - 32, 200));
     webViewHeightConstraint_ = std::make_shared<NSLayoutConstraint>(200);
     webViewHeightConstraint_->setOutletName("webViewHeightConstraint");
     root->addConstraint(webViewHeightConstraint_);
-    ratingAgainLbl_ = std::make_shared<UILabel>(CGRectMake(16, 312, width - 32, 24));
-    ratingAgainLbl_->setOutletName("ratingAgainLbl");
-    root->addSubview(ratingAgainLbl_);
-    updateInfoButton_ = std::make_shared<UIButton>(CGRectMake(16, 344, width - 32, 44));
-    updateInfoButton_->setOutletName("updateInfoButton");
+    ratingAgainLbl_ = detailPart<UILabel>(root, "ratingAgainLbl", CGRectMake(16, 312, width - 32, 24));
+    updateInfoButton_ = detailPart<UIButton>(root, "updateInfoButton", CGRectMake(16, 344, width - 32, 44));
     updateInfoButton_->setTitle(kButtonTitle);
     std::weak_ptr<NotificationDetailViewController> weak = sharedAs<NotificationDetailViewController>();
     updateInfoButton_->addTarget(
@@ -50,7 +52,6 @@ void NotificationDetailViewController::loadView() {
             if (auto self = weak.lock()) self->updatePOPBtn_touchUpInside();
         },
         UIControlEventTouchUpInside);
-    root->addSubview(updateInfoButton_);
 }
 
 void NotificationDetailViewController::viewDidLoad() {

@@ -293,29 +293,28 @@ void NotificationViewController::loadDataPOPStarRate(const std::string& code, st
 
 // ==== Loaders ======================================================================================
 
+namespace {
+// A saved document read into a wizard's holder by the wizard's own reader.
+template <class Holder>
+void readSavedDocument(const std::shared_ptr<Holder>& holder, const nlohmann::json& document) {
+    ChecklistCodec::of(*holder).readDetail(*holder, document);
+}
+}  // namespace
+
 void NotificationViewController::SetupDataForPOPRoom(const nlohmann::json& document) {
-    auto holder = ShareData::instance()->poproomProxy();
-    ChecklistCodec::of(*holder).readDetail(*holder, document);
+    readSavedDocument(ShareData::instance()->poproomProxy(), document);
 }
-
 void NotificationViewController::SetupDataForOutDoor(const nlohmann::json& document) {
-    auto holder = ShareData::instance()->outdoorProxy();
-    ChecklistCodec::of(*holder).readDetail(*holder, document);
+    readSavedDocument(ShareData::instance()->outdoorProxy(), document);
 }
-
 void NotificationViewController::SetupDataForBuilding(const nlohmann::json& document) {
-    auto holder = ShareData::instance()->buildingProxy();
-    ChecklistCodec::of(*holder).readDetail(*holder, document);
+    readSavedDocument(ShareData::instance()->buildingProxy(), document);
 }
-
 void NotificationViewController::SetupDataForTuDauNhay(const nlohmann::json& document) {
-    auto holder = ShareData::instance()->tudaunhayProxy();
-    ChecklistCodec::of(*holder).readDetail(*holder, document);
+    readSavedDocument(ShareData::instance()->tudaunhayProxy(), document);
 }
-
 void NotificationViewController::SetupDataForContainer(const nlohmann::json& document) {
-    auto holder = ShareData::instance()->containerProxy();
-    ChecklistCodec::of(*holder).readDetail(*holder, document);
+    readSavedDocument(ShareData::instance()->containerProxy(), document);
 }
 
 void NotificationViewController::SetupDataForPOP(const nlohmann::json& document) {

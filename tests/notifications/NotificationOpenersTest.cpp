@@ -34,6 +34,15 @@ std::shared_ptr<CheckListRecord> openerState(const std::string& typePop, const s
 
 class NotificationOpenersTest : public NotificationTest {
 protected:
+    // The rating detail of a finished POP room checklist, pushed.
+    std::shared_ptr<NotificationDetailViewController> openDetail(const std::string& content,
+                                                                 const std::string& again) {
+        auto model = NotificationModel::parseModel(notitest::notification("n-1", "bt-pop", true));
+        model->setRaringRecord(RatingRecord::pasreDataWithDict(notitest::rating("CL1", "4", content, again)));
+        list->ViewDetailNotificationWith(model, openerState("1", "0"));
+        settle();
+        return std::dynamic_pointer_cast<NotificationDetailViewController>(navigation->topViewController());
+    }
     std::shared_ptr<NotificationViewController> list;
     void SetUp() override {
         NotificationTest::SetUp();
@@ -213,12 +222,7 @@ TEST_F(NotificationOpenersTest, OutsidePlantChecklistsOpenByCategoryAndTheTaskMa
 }
 
 TEST_F(NotificationOpenersTest, TheDetailShowsTheRatingAndItsButtonOpensOncePerAppearance) {
-    auto rating = RatingRecord::pasreDataWithDict(notitest::rating("CL1", "4", "<p>Đạt</p>", "Không"));
-    auto model = NotificationModel::parseModel(notitest::notification("n-1", "bt-pop", true));
-    model->setRaringRecord(rating);
-    list->ViewDetailNotificationWith(model, openerState("1", "0"));
-    settle();
-    auto detail = std::dynamic_pointer_cast<NotificationDetailViewController>(navigation->topViewController());
+    auto detail = openDetail("<p>Đạt</p>", "Không");
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->title(), "Chi tiết đánh giá");
     EXPECT_EQ(detail->ratingLbl()->text(), "4");
@@ -244,12 +248,7 @@ TEST_F(NotificationOpenersTest, TheAssessmentGetsItsFittedHeightOrFiftyLessWhenT
     CGFloat screen = UIScreen::mainScreen().bounds().size.height;
     for (size_t length : {60u, 60u * 200u}) {
         SCOPED_TRACE(length);
-        auto rating = RatingRecord::pasreDataWithDict(notitest::rating("CL1", "4", std::string(length, 'x'), "Có"));
-        auto model = NotificationModel::parseModel(notitest::notification("n-1", "bt-pop", true));
-        model->setRaringRecord(rating);
-        list->ViewDetailNotificationWith(model, openerState("1", "0"));
-        settle();
-        auto detail = std::dynamic_pointer_cast<NotificationDetailViewController>(navigation->topViewController());
+        auto detail = openDetail(std::string(length, 'x'), "Có");
         ASSERT_TRUE(detail);
         CGFloat fitted = detail->ratingContentWebView()->frame().size.height;
         CGFloat room = screen - 80 - UIApplication::sharedApplication().statusBarFrame().size.height -
