@@ -1,6 +1,7 @@
 // The dispatch of one notification: marked seen (unseen ones only) and,
 // side by side, opened by its kind.
 #include <cstdio>
+#include <vector>
 
 #include "acceptance/AcceptanceFromNotification.h"
 #include "acceptance/AcceptanceModels.h"
@@ -76,6 +77,29 @@ struct NotificationViewController::ChecklistFamily {
 
 struct NotificationFamilies {
     using Family = NotificationViewController::ChecklistFamily;
+    // What a kind opens, and the outside-plant mode it keeps first.
+    struct KindRoute {
+        const char* kind;
+        const char* mode;
+        void (NotificationViewController::*open)(const std::shared_ptr<NotificationModel>&);
+    };
+    static const std::vector<KindRoute>& kinds() {
+        using N = NotificationViewController;
+        static const std::vector<KindRoute> table = {
+            {"system", nullptr, &N::openSystemMessage},
+            {"bt-pop", nullptr, &N::ViewDetailPOPWithCheckListID},
+            {"bt-ngoaivi", NgoaiViSettings::kMaintenance, &N::ViewDetailNotiDetailBTNVWithObject},
+            {"ks-ngoaivi", NgoaiViSettings::kInspection, &N::ViewDetailNotiKSNVWithCheckListID},
+            {"bt-container", nullptr, &N::ViewDetailContainerWithCheckListID},
+            {"star-pop", nullptr, &N::openStarRating},
+            {"star-pop-qtv", nullptr, &N::openStarRating},
+            {"nghiemthu-td", nullptr, &N::openAcceptance},
+            {"nghiemthu-cap", nullptr, &N::openAcceptance},
+            {"nghiemthu-hannoi", nullptr, &N::openAcceptance},
+            {"nghiemthu-vattu", nullptr, &N::openAcceptance},
+        };
+        return table;
+    }
     static const Family& pop() {
         static const Family family{&NotificationProxy::getNotiDetail, NotificationViewController::kMaintenanceNotFound,
                                    false, true, &NotificationViewController::checkCell,
@@ -125,34 +149,35 @@ void NotificationViewController::updateStatusAndShowDetailNoti(
             if (updateStatusComplete) updateStatusComplete(datanotify);
         });
     }
-    const std::string& type = datanotify->type();
-    if (type == "system") {
-        showAlertWithActionSystemWithMessage(datanotify->des());
-    } else if (type == "bt-pop") {
-        ViewDetailPOPWithCheckListID(datanotify);
-    } else if (type == "bt-ngoaivi") {
-        keepSetting(NgoaiViSettings::kModeKey, NgoaiViSettings::kMaintenance);
-        ViewDetailNotiDetailBTNVWithObject(datanotify);
-    } else if (type == "ks-ngoaivi") {
-        keepSetting(NgoaiViSettings::kModeKey, NgoaiViSettings::kInspection);
-        ViewDetailNotiKSNVWithCheckListID(datanotify);
-    } else if (type == "bt-container") {
-        ViewDetailContainerWithCheckListID(datanotify);
-    } else if (type == "star-pop" || type == "star-pop-qtv") {
-        auto record = starRecordOf(*datanotify);
-        if (!record || record->ch_code().empty())
-            alertAndEnd(kDispatchAlertTitle, kNoStarRating);
-        else
-            ViewDetailStartPOP(record, type);
-    } else if (acceptanceNibOf(type)) {
-        auto record = acceptanceRecordOf(*datanotify);
-        if (!record || record->planCode().empty())
-            alertAndEnd(kDispatchAlertTitle, kNoPlan);
-        else
-            ViewDetailNghiemThuWithType(type, record);
-    } else {
-        endOpening();
+    // Kinds compare exactly: one that differs only in letter case opens
+    // nothing.
+    for (const auto& route : NotificationFamilies::kinds()) {
+        if (datanotify->type() != route.kind) continue;
+        if (route.mode) keepSetting(NgoaiViSettings::kModeKey, route.mode);
+        (this->*route.open)(datanotify);
+        return;
     }
+    endOpening();
+}
+
+void NotificationViewController::openSystemMessage(const std::shared_ptr<NotificationModel>& notification) {
+    showAlertWithActionSystemWithMessage(notification->des());
+}
+
+void NotificationViewController::openStarRating(const std::shared_ptr<NotificationModel>& notification) {
+    auto record = starRecordOf(*notification);
+    if (!record || record->ch_code().empty())
+        alertAndEnd(kDispatchAlertTitle, kNoStarRating);
+    else
+        ViewDetailStartPOP(record, notification->type());
+}
+
+void NotificationViewController::openAcceptance(const std::shared_ptr<NotificationModel>& notification) {
+    auto record = acceptanceRecordOf(*notification);
+    if (!record || record->planCode().empty())
+        alertAndEnd(kDispatchAlertTitle, kNoPlan);
+    else
+        ViewDetailNghiemThuWithType(notification->type(), record);
 }
 
 void NotificationViewController::updateStatusNoti(const std::string& notificationId, std::function<void()> completion) {

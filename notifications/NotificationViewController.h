@@ -208,6 +208,9 @@ private:
                                               std::function<void()> transportFailed)>;
     void runCheckIn(const std::string& lat, const std::string& lng, CheckInRequest request,
                     std::function<void()> accepted);
+    void openSystemMessage(const std::shared_ptr<NotificationModel>& notification);
+    void openStarRating(const std::shared_ptr<NotificationModel>& notification);
+    void openAcceptance(const std::shared_ptr<NotificationModel>& notification);
     void openMaintenanceTask(const std::shared_ptr<CheckListRecord>& state, const std::string& lat,
                              const std::string& lng);
     void openInspectionTask(const std::shared_ptr<CheckListRecord>& state, const std::string& lat,
