@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "acceptance/AcceptanceFromNotification.h"
 #include "platform/ui/UIKit.h"
 
 class AcepptanceStepOneController;
@@ -27,7 +28,9 @@ public:
     virtual std::shared_ptr<UINavigationController> hostNavigation() = 0;
 };
 
-class AcceptanceGeneralViewController : public UIViewController, public AcceptanceStepOneViewControllerDelegate {
+class AcceptanceGeneralViewController : public UIViewController,
+                                        public AcceptanceStepOneViewControllerDelegate,
+                                        public AcceptanceFromNotification {
 public:
     static constexpr const char* kNibName = "AcceptanceGeneralViewController";
     static constexpr const char* kTitle = "Nghiệm thu tập điểm";
@@ -35,9 +38,9 @@ public:
     AcceptanceGeneralViewController() : UIViewController(kNibName) {}
 
     bool isNotification() const { return isNotification_; }
-    void setIsNotification(bool on) { isNotification_ = on; }
+    void setIsNotification(bool on) override { isNotification_ = on; }
     const std::optional<std::string>& planCode() const { return planCode_; }
-    void setPlanCode(std::optional<std::string> code) { planCode_ = std::move(code); }
+    void setPlanCode(std::optional<std::string> code) override { planCode_ = std::move(code); }
 
     std::shared_ptr<UISegmentedControl> acceptanceSegment() const { return acceptanceSegment_; }
     std::shared_ptr<AcepptanceStepOneController> acceptanceStepOneVC() const { return acceptanceStepOneVC_; }

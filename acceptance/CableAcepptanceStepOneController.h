@@ -13,12 +13,14 @@
 
 #include "acceptance/AcceptanceLists.h"
 #include "acceptance/AcceptanceModels.h"
+#include "acceptance/AcceptanceFromNotification.h"
 #include "platform/ui/UIKit.h"
 
 class CableAcepptanceStepOneController : public UIViewController,
                                          public UITableViewDataSource,
                                          public UITableViewDelegate,
-                                         public UITextFieldDelegate {
+                                         public UITextFieldDelegate,
+                                         public AcceptanceFromNotification {
 public:
     static constexpr const char* kNibName = "CableAcepptanceStepOneView";
     static constexpr const char* kTitle = "Nghiệm thu cáp";
@@ -27,8 +29,8 @@ public:
 
     CableAcepptanceStepOneController() : UIViewController(kNibName) {}
 
-    void setIsNotification(bool on) { isNotification_ = on; }
-    void setPlanCode(std::optional<std::string> code) { planCode_ = std::move(code); }
+    void setIsNotification(bool on) override { isNotification_ = on; }
+    void setPlanCode(std::optional<std::string> code) override { planCode_ = std::move(code); }
 
     std::shared_ptr<UITextField> tf_ke_hoach() const { return tf_ke_hoach_; }
     std::shared_ptr<UITextField> tf_points() const { return tf_points_; }

@@ -16,6 +16,7 @@
 #include "acceptance/AcceptanceLists.h"
 #include "acceptance/AcceptanceModels.h"
 #include "acceptance/AcceptancePopups.h"
+#include "acceptance/AcceptanceFromNotification.h"
 #include "platform/ui/UIKit.h"
 
 class MaterialAcceptanceViewController : public UIViewController,
@@ -23,7 +24,8 @@ class MaterialAcceptanceViewController : public UIViewController,
                                          public UITableViewDelegate,
                                          public UITextFieldDelegate,
                                          public EditMaterialNumberDelegate,
-                                         public UpdateMaterialStatusDelegate {
+                                         public UpdateMaterialStatusDelegate,
+                                         public AcceptanceFromNotification {
 public:
     static constexpr const char* kNibName = "MaterialAcceptanceViewController";
     static constexpr const char* kTitle = "Nghiệm thu vật tư POP";
@@ -32,8 +34,8 @@ public:
 
     MaterialAcceptanceViewController() : UIViewController(kNibName) {}
 
-    void setIsNotification(bool on) { isNotification_ = on; }
-    void setPlanCode(std::optional<std::string> code) { planCode_ = std::move(code); }
+    void setIsNotification(bool on) override { isNotification_ = on; }
+    void setPlanCode(std::optional<std::string> code) override { planCode_ = std::move(code); }
 
     std::shared_ptr<UITextField> tf_ke_hoach() const { return tf_ke_hoach_; }
     std::shared_ptr<UITextField> tf_points() const { return tf_points_; }

@@ -24,6 +24,7 @@
 #include "acceptance/AcceptanceModels.h"
 #include "acceptance/AcceptancePopups.h"
 #include "foundation/records/AcceptanceRecords.h"
+#include "acceptance/AcceptanceFromNotification.h"
 #include "platform/ui/UIKit.h"
 
 struct WeldingsListTraits {
@@ -171,14 +172,15 @@ public:
 
 // The container: a two-segment switch over the two tabs.
 class WeldingsAcceptanceGeneralViewController : public UIViewController,
-                                                public AcceptanceStepOneViewControllerDelegate {
+                                                public AcceptanceStepOneViewControllerDelegate,
+                                                public AcceptanceFromNotification {
 public:
     static constexpr const char* kNibName = "WeldingsAcceptanceGeneralViewController";
     static constexpr const char* kTitle = "Nghiệm thu hàn nối";
     WeldingsAcceptanceGeneralViewController() : UIViewController(kNibName) {}
 
-    void setIsNotification(bool on) { isNotification_ = on; }
-    void setPlanCode(std::optional<std::string> code) { planCode_ = std::move(code); }
+    void setIsNotification(bool on) override { isNotification_ = on; }
+    void setPlanCode(std::optional<std::string> code) override { planCode_ = std::move(code); }
     std::shared_ptr<UISegmentedControl> weldingsAcceptanceSegment() const { return segment_; }
     std::shared_ptr<WeldingsVorDevelopmentViewController> weldingsVorDevelopmentVC() const { return tabOne_; }
     std::shared_ptr<WeldingsAdvancedViewController> weldingsAdvancedVC() const { return tabTwo_; }

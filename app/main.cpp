@@ -17,6 +17,7 @@
 #include "foundation/controls/FoundationScreens.h"
 #include "kpi/KpiScreens.h"
 #include "map/MapScreens.h"
+#include "notifications/NotificationScreens.h"
 #include "notifications/NotificationServices.h"
 #include "platform/maps/GMSMapView.h"
 #include "platform/notifications/UserNotifications.h"
@@ -46,6 +47,7 @@ void launchApplication() {
     registerAgencyScreens();
     registerKpiScreens();
     registerNotificationServices();
+    registerNotificationScreens();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();
 }

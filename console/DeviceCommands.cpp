@@ -195,6 +195,17 @@ struct DeviceEvents {
 
 Outcome push(Console& console, const ConsoleArgs& args, DeviceEvents& events) {
     if (!args.words.empty() && args.words[0] == "tap") {
+        // "push tap {…}": the payload arrives and the user taps its banner.
+        std::string rest = cmdline::trimmed(cmdline::trimmed(args.rest).substr(3));
+        if (!rest.empty() && rest.front() == '{') {
+            auto tapped = nlohmann::json::parse(rest, nullptr, false);
+            if (tapped.is_discarded() || !tapped.is_object())
+                return console.fail("push tap: give the payload as a JSON object, e.g. push tap {\"type\": \"system\"}");
+            std::string why;
+            if (!UserNotificationSimulator::simulateRemoteNotification(tapped, true, &why))
+                return console.fail("push tap: " + why);
+            return Outcome::done;
+        }
         if (args.words.size() > 2) return console.fail("push: say which notification to tap, e.g. push tap 1");
         std::string id;
         if (args.words.size() == 2) {
@@ -250,8 +261,9 @@ void addDeviceCommands(Console& console) {
                         "the accessibility setting: reduce transparency\nshow blurs again", transparency});
     console.addCommand(
         {"photo", "photo FILE", "the picture (JPEG or PNG) the next camera or library pick delivers", photo});
-    console.addCommand({"push", "push JSON\npush tap [N]",
+    console.addCommand({"push", "push JSON\npush tap [N]\npush tap JSON",
                         "deliver a push notification with that payload (in front or in the background)\n"
-                        "tap shown notification N (the latest without N)",
+                        "tap shown notification N (the latest without N)\n"
+                        "deliver a push notification with that payload and tap its banner",
                         [events](Console& c, const ConsoleArgs& args) { return push(c, args, *events); }});
 }

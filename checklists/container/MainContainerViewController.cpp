@@ -8,6 +8,7 @@
 #include "checklists/container/UploadQueueContainer.h"
 #include "checklists/hub/ChecklistCodec.h"
 #include "checklists/hub/ChecklistListParts.h"
+#include "checklists/hub/ChecklistOpening.h"
 #include "checklists/hub/ChecklistSubmitter.h"
 #include "checklists/hub/MainPOPTableViewCell.h"
 #include "foundation/helper/VeveHelper.h"
@@ -523,18 +524,10 @@ void MainContainerViewController::checkIn(const std::shared_ptr<CheckListRecord>
 
 void MainContainerViewController::checkCell(const std::shared_ptr<CheckListRecord>& row) {
     auto state = containerState();
-    state->setGlobalCheckListId(row->ch_checkListID());
-    state->setIsActive(row->ch_isActive());
-    state->setTypePop(row->ch_typePop());
-    state->setMaintainCode(row->ch_maintainCode());
-    state->setTimeLine(row->ch_timeLine());
-    state->setCheckListType(row->ch_checkListType());
-    state->setCheckNamePop(row->ch_namePop());
-    state->clearAllData();
+    ChecklistOpening::prepareHolder(*state, *row);
     if (row->ch_isActive() == "0") {
         ShareData::instance()->setIsContainerActive(false);
-        state->setCheckListId(row->ch_checkListID());
-        state->setCheckListName(row->ch_popName());
+        ChecklistOpening::markOpened(*state, *row);
         pushFirstStep();
         isSelectingRow() = false;
         return;
@@ -553,21 +546,13 @@ void MainContainerViewController::checkCell(const std::shared_ptr<CheckListRecor
         self->stopLoading();
         if (!loaded) return;
         ShareData::instance()->setIsContainerActive(true);
-        state->setCheckListId(row->ch_checkListID());
-        state->setCheckListName(row->ch_popName());
+        ChecklistOpening::markOpened(*state, *row);
         self->pushFirstStep();
     });
 }
 
 void MainContainerViewController::pushFirstStep() {
-    auto screen = ScreenFactory::loadNib(kFirstStepNib);
-    auto navigation = navigationController();
-    if (!screen || !navigation) {
-        AppLog::log(std::string("MainContainerViewController: the screen ") + kFirstStepNib +
-                    " is not available; nothing opens");
-        return;
-    }
-    navigation->pushViewController(screen, true);
+    ChecklistOpening::pushScreen(navigationController(), kFirstStepNib, "MainContainerViewController");
 }
 
 void MainContainerViewController::loadDataContainer(const std::string& checkListId,

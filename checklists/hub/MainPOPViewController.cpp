@@ -7,6 +7,7 @@
 
 #include "checklists/hub/ChecklistCodec.h"
 #include "checklists/hub/ChecklistListParts.h"
+#include "checklists/hub/ChecklistOpening.h"
 #include "checklists/hub/ChecklistSubmitter.h"
 #include "checklists/hub/MainPOPTableViewCell.h"
 #include "checklists/hub/PopHolders.h"
@@ -28,13 +29,6 @@ constexpr CGFloat kTabTop = 64;
 
 UIColor rgb(int red, int green, int blue) { return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1); }
 
-
-std::string firstStepNib(const ChecklistKind& kind) {
-    if (kind.typePop == "1") return "POPRoomStep1ViewController";
-    if (kind.typePop == "2") return "OutdoorStep1ViewController";
-    if (kind.typePop == "3") return "BuildingStep1ViewController";
-    return "TudaunhayStep1ViewController";
-}
 
 void logLine(const std::string& line) { std::cerr << line << "\n"; }
 
@@ -550,17 +544,9 @@ void MainPOPViewController::checkCell(const std::shared_ptr<CheckListRecord>& ro
     }
     auto holder = PopHolders::holderOfType(kind->typePop);
     preparedKeptRow_.reset();
-    holder->setGlobalCheckListId(row->ch_checkListID());
-    holder->setIsActive(row->ch_isActive());
-    holder->setTypePop(row->ch_typePop());
-    holder->setMaintainCode(row->ch_maintainCode());
-    holder->setTimeLine(row->ch_timeLine());
-    holder->setCheckListType(row->ch_checkListType());
-    holder->setCheckNamePop(row->ch_namePop());
-    holder->clearAllData();
+    ChecklistOpening::prepareHolder(*holder, *row);
     if (row->ch_isActive() == "0") {
-        holder->setCheckListId(row->ch_checkListID());
-        holder->setCheckListName(row->ch_popName());
+        ChecklistOpening::markOpened(*holder, *row);
         pushFirstStep(*kind);
         return;
     }
@@ -576,8 +562,7 @@ void MainPOPViewController::checkCell(const std::shared_ptr<CheckListRecord>& ro
         self->stopLoading();
         if (!loaded) return;
         ShareData::instance()->setIsPopActive(true);
-        holder->setCheckListId(row->ch_checkListID());
-        holder->setCheckListName(row->ch_popName());
+        ChecklistOpening::markOpened(*holder, *row);
         self->pushFirstStep(*kind);
     };
     if (kind->typePop == "1")
@@ -591,14 +576,7 @@ void MainPOPViewController::checkCell(const std::shared_ptr<CheckListRecord>& ro
 }
 
 void MainPOPViewController::pushFirstStep(const ChecklistKind& kind) {
-    std::string nib = firstStepNib(kind);
-    auto screen = ScreenFactory::loadNib(nib);
-    auto navigation = navigationController();
-    if (!screen || !navigation) {
-        logLine("MainPOPViewController: the screen " + nib + " is not available; nothing opens");
-        return;
-    }
-    navigation->pushViewController(screen, true);
+    ChecklistOpening::pushScreen(navigationController(), ChecklistOpening::firstStepNib(kind), "MainPOPViewController");
 }
 
 void MainPOPViewController::loadDetail(const ChecklistKind& kind, const std::string& checkListId,

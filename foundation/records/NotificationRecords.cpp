@@ -47,25 +47,28 @@ std::shared_ptr<NotificationModel> mainFields(const json& dictionary) {
     return model;
 }
 
-// The rating carried by "src" of a data dictionary, when it reads as one.
-std::shared_ptr<RatingRecord> ratingOfData(const json& data) {
-    if (!data.is_object()) return nullptr;
+// The "src" object of a data dictionary, when it reads as one: kept whole
+// (the star-rating and acceptance references are read from it later) and
+// read into the rating record.
+void readSourceOfData(NotificationModel& model, const json& data) {
+    if (!data.is_object()) return;
     auto src = data.find("src");
-    if (src == data.end()) return nullptr;
+    if (src == data.end()) return;
     std::optional<json> parsed;
     if (src->is_string()) {
         parsed = VeveHelper::parseObjectWithString(src->get<std::string>());
     } else if (src->is_object()) {
         parsed = *src;
     }
-    if (!parsed || !parsed->is_object()) return nullptr;
-    return RatingRecord::pasreDataWithDict(*parsed);
+    if (!parsed || !parsed->is_object()) return;
+    model.setRaringRecord(RatingRecord::pasreDataWithDict(*parsed));
+    model.setSource(std::make_shared<const json>(std::move(*parsed)));
 }
 }  // namespace
 
 std::shared_ptr<NotificationModel> NotificationModel::parseModel(const json& dictionary) {
     auto model = mainFields(dictionary);
-    if (dictionary.is_object() && dictionary.contains("data")) model->setRaringRecord(ratingOfData(dictionary["data"]));
+    if (dictionary.is_object() && dictionary.contains("data")) readSourceOfData(*model, dictionary["data"]);
     return model;
 }
 
@@ -75,9 +78,9 @@ std::shared_ptr<NotificationModel> NotificationModel::parseModelNotifiDataBody(c
         const json& data = payload["data"];
         if (data.is_string()) {
             auto parsed = VeveHelper::parseObjectWithString(data.get<std::string>());
-            if (parsed) model->setRaringRecord(ratingOfData(*parsed));
+            if (parsed) readSourceOfData(*model, *parsed);
         } else {
-            model->setRaringRecord(ratingOfData(data));
+            readSourceOfData(*model, data);
         }
     }
     return model;

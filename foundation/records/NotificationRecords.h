@@ -40,7 +40,11 @@ public:
     RECORD_PROPERTY(std::string, type, setType)
     RECORD_PROPERTY(bool, seen, setSeen)
     RECORD_PROPERTY(std::shared_ptr<RatingRecord>, raringRecord, setRaringRecord)
-    // Never filled by the parsers: always empty.
+    // The "src" object of "data" as it came (none when there was none): the
+    // rating record is read from it here, the star-rating and acceptance
+    // references by the notification centre, whose records they are.
+    RECORD_PROPERTY(std::shared_ptr<const nlohmann::json>, source, setSource)
+    // Filled by the notification centre from `source`; empty until then.
     RECORD_PROPERTY(std::shared_ptr<CheckListStarPopRecord>, data_star_pop, setData_star_pop)
     RECORD_PROPERTY(std::shared_ptr<NghiemThuModel>, Nghiemthu_model, setNghiemthu_model)
 

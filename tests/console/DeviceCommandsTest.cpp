@@ -191,6 +191,11 @@ TEST_F(DeviceCommandsTest, APushIsShownAsTheDeviceShowsItAndATapOpensIt) {
     EXPECT_EQ(app->opened, (std::vector<std::string>{"Việc mới", "Nhắc việc"}));
     EXPECT_EQ(takeEvents(), (std::vector<std::string>{"willEnterForeground", "didBecomeActive"}));
     EXPECT_FALSE(contains(opened, "(the application is in the background)")) << opened;
+
+    // A payload tapped at once: it arrives, shows and its banner is tapped.
+    run("push tap " + payload("Nghiệm thu", "KH-01").dump());
+    EXPECT_EQ(app->opened, (std::vector<std::string>{"Việc mới", "Nhắc việc", "Nghiệm thu"}));
+    EXPECT_TRUE(contains(run("push tap {\"aps\": ", Console::Outcome::failed), "! push tap: give the payload"));
 }
 
 TEST_F(DeviceCommandsTest, PlacemarkSetsTheGeocodersAnswerAndTransparencyTheAccessibilitySetting) {

@@ -230,9 +230,14 @@ TEST(NotificationRecordsTest, PushPayloadWithNestedJsonTexts) {
     ASSERT_NE(notification->raringRecord(), nullptr);
     EXPECT_EQ(notification->raringRecord()->checkListId(), "C-9");
     EXPECT_EQ(notification->raringRecord()->r_rating(), "0");
+    // The "src" object stays whole for the star-rating and acceptance
+    // references.
+    ASSERT_NE(notification->source(), nullptr);
+    EXPECT_EQ(*notification->source(), (json{{"checkListId", "C-9"}, {"rating", 0}}));
 
     payload["data"] = "not json";
     EXPECT_EQ(NotificationModel::parseModelNotifiDataBody(payload)->raringRecord(), nullptr);
+    EXPECT_EQ(NotificationModel::parseModelNotifiDataBody(payload)->source(), nullptr);
     payload.erase("data");
     EXPECT_EQ(NotificationModel::parseModelNotifiDataBody(payload)->raringRecord(), nullptr);
 }
