@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/registries/ShareData.h"
+#include "foundation/utilities/DatetimeConvert.h"
 #include "notifications/NotificationTableViewCell.h"
 #include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
