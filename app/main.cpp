@@ -20,6 +20,7 @@
 #include "platform/notifications/UserNotifications.h"
 #include "outside_plant/OutsidePlantScreens.h"
 #include "plotting/PlottingScreens.h"
+#include "qr_labels/QRLabelScreens.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellScreens.h"
 #include "star_rating/StarRatingScreens.h"
@@ -40,6 +41,7 @@ void launchApplication() {
     registerStarRatingScreens();
     registerContainerScreens();
     registerNotificationServices();
+    registerQRLabelScreens();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();
 }

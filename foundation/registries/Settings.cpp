@@ -135,6 +135,7 @@ const std::vector<std::string>& Settings::knownKeys() {
         credentialKey,          fileStoragePartnerKey,    fileStoragePartnerUser,   fileStoragePartnerClient,
         apiGatewayBasicUser,    apiGatewayBasicPassword,  starRatingToken,          notificationAuthorization,
         socketTrackingKey,      socketTrackingHeader,     answerSizeLimitBytes,     requestDeadlineSeconds,
+        labelPrinterAddresses,
     };
     return keys;
 }
