@@ -46,7 +46,7 @@ protected:
             },
             [&out](const NSError& error) {
                 ++out.errors;
-                out.errorCode = error.code();
+                out.errorCode = error.code;
             });
         settle(out);
         return out;
@@ -63,7 +63,7 @@ protected:
             },
             [&out](const NSError& error) {
                 ++out.errors;
-                out.errorCode = error.code();
+                out.errorCode = error.code;
             });
         settle(out);
         return out;
@@ -79,7 +79,7 @@ protected:
             },
             [&out](const NSError& error) {
                 ++out.errors;
-                out.errorCode = error.code();
+                out.errorCode = error.code;
             });
         settle(out);
         return out;
@@ -92,7 +92,7 @@ protected:
 TEST_F(QRCodeProxyTest, SearchKeepsASlashInsideTheNameSegment) {
     backend.onGetPrefix("/DoriDararid.svc/QRCode_SearchObjectName/",
                         FakeResponse::json(FakeBackend::envelope(
-                            "0", "", R"([{"ID": 7, "ObjectName": "a/b c", "StartName": null, "EndName": "(null)"}])")));
+                            "0", "", R"J([{"ID": 7, "ObjectName": "a/b c", "StartName": null, "EndName": "(null)"}])J")));
     auto out = search("a/b c", "caphatang", "1");
     ASSERT_EQ(out.completions, 1);
     auto request = backend.lastRequest();
