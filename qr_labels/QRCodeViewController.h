@@ -141,6 +141,8 @@ public:
     // ---- Printing (QRCodeViewControllerPrinting.cpp) ----------------------------------
     void initWithUserDefault();
     void prepareForPtp();
+    // A new discovery object searches the network for five seconds.
+    void startPrinterSearch();
     void didFinishSearch(const std::shared_ptr<BRPtouchNetworkManager>& manager) override;
     void closePopupBRSettingVC() override;
     void setStatusPrinter() override;

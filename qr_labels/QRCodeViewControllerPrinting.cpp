@@ -80,6 +80,10 @@ void QRCodeViewController::prepareForPtp() {
         statusConectPrinter_ = withPrinterName(kConnectedFormat, name);
         return;
     }
+    startPrinterSearch();
+}
+
+void QRCodeViewController::startPrinterSearch() {
     networkManager_ = std::make_shared<BRPtouchNetworkManager>();
     networkManager_->setDelegate(std::static_pointer_cast<BRPtouchNetworkDelegate>(weakQR().lock()));
     networkManager_->setIsEnableIPv6Search(true);
@@ -118,12 +122,7 @@ void QRCodeViewController::setStatusPrinter() {
     if (wifi) {
         prepareForPtp();
     } else {
-        networkManager_ = std::make_shared<BRPtouchNetworkManager>();
-        networkManager_->setDelegate(std::static_pointer_cast<BRPtouchNetworkDelegate>(weakQR().lock()));
-        networkManager_->setIsEnableIPv6Search(true);
-        networkManager_->setPrinterName(kPrinterModel);
-        networkManager_->startSearch(kSearchSeconds);
-        showOverlay("Đang kiểm tra kết nối máy in...");
+        startPrinterSearch();
     }
     if (ptp_) namePrinter_ = ptp_->isPrinterReady() ? kPrinterShown : kNotConnected;
     if (brSettingVC_) brSettingVC_->namePrinter = namePrinter_;
