@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "agencies/AgencyScreens.h"
 #include "checklists/building/BuildingScreens.h"
 #include "checklists/container/ContainerScreens.h"
 #include "checklists/hub/HubScreens.h"
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/controls/FoundationScreens.h"
+#include "kpi/KpiScreens.h"
 #include "map/MapScreens.h"
 #include "notifications/NotificationServices.h"
 #include "platform/maps/GMSMapView.h"
@@ -24,6 +26,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/ShellScreens.h"
 #include "star_rating/StarRatingScreens.h"
+#include "acceptance/AcceptanceScreens.h"
 
 namespace {
 
@@ -39,7 +42,10 @@ void launchApplication() {
     registerOutdoorScreens();
     registerBuildingScreens();
     registerStarRatingScreens();
+    registerAcceptanceScreens();
     registerContainerScreens();
+    registerAgencyScreens();
+    registerKpiScreens();
     registerNotificationServices();
     registerQRLabelScreens();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });

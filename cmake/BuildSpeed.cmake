@@ -32,7 +32,17 @@ if(FIELDAPP_SANITIZE)
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     add_compile_options(-g1)
   endif()
+  # Position-dependent programs carry no table of relative relocations: with
+  # the sanitizers' instrumented data that table alone is a third of a test
+  # program, and the build has to fit on small CI disks.
+  add_link_options(-no-pie)
 endif()
+
+# Thin archives name their objects instead of holding a second copy of them.
+foreach(_lang C CXX)
+  set(CMAKE_${_lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${_lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
 
 # A faster linker when one is installed (the sanitizer build links large
 # test programs).

@@ -16,6 +16,7 @@
 #include "platform/notifications/UserNotifications.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIAccessibility.h"
 #include "platform/graphics/UIImage.h"
 
 namespace {
@@ -109,6 +110,23 @@ Outcome location(Console& console, const ConsoleArgs& args) {
     if (!lat || !lng || !CLLocationCoordinate2DIsValid(CLLocationCoordinate2DMake(*lat, *lng)))
         return console.fail("location: give a latitude and a longitude in degrees, e.g. location 21.0285 105.8542");
     LocationSimulator::setLocation(*lat, *lng);
+    return Outcome::done;
+}
+
+// The address the device's geocoder answers from now on for any position.
+Outcome placemark(Console& console, const ConsoleArgs& args) {
+    auto dictionary = nlohmann::json::parse(args.text(), nullptr, false);
+    if (dictionary.is_discarded() || !dictionary.is_object())
+        return console.fail("placemark: give the address as a JSON object, e.g. placemark {\"City\": \"Hà Nội\"}");
+    LocationSimulator::setReverseGeocodeAnswer({dictionary});
+    return Outcome::done;
+}
+
+Outcome transparency(Console& console, const ConsoleArgs& args) {
+    std::string state = args.text();
+    if (state == "reduce") AccessibilitySimulator::setReduceTransparency(true);
+    else if (state == "normal") AccessibilitySimulator::setReduceTransparency(false);
+    else return console.fail("transparency: say reduce or normal, e.g. transparency reduce");
     return Outcome::done;
 }
 
@@ -226,6 +244,10 @@ void addDeviceCommands(Console& console) {
     console.addCommand({"network", "network off\nnetwork on",
                         "take the network away (requests fail as offline)\ngive the network back", network});
     console.addCommand({"location", "location LAT LNG", "put the device at that position", location});
+    console.addCommand({"placemark", "placemark JSON",
+                        "the address dictionary the device's geocoder answers from now on", placemark});
+    console.addCommand({"transparency", "transparency reduce\ntransparency normal",
+                        "the accessibility setting: reduce transparency\nshow blurs again", transparency});
     console.addCommand(
         {"photo", "photo FILE", "the picture (JPEG or PNG) the next camera or library pick delivers", photo});
     console.addCommand({"push", "push JSON\npush tap [N]",

@@ -154,6 +154,8 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
             err << "fieldapp: the sample label printer cannot start: " << why << "\n";
         if (!DemoDevice::seedOfflineStore(DemoService::defaultDataDir(), &why))
             err << "fieldapp: the sample device's kept checklists are not there: " << why << "\n";
+        if (!DemoDevice::setGeocoderAddress(DemoService::defaultDataDir(), &why))
+            err << "fieldapp: the sample device's address is not readable: " << why << "\n";
         out << "Sample back end on " << demo.baseUrl() << "\n";
         for (const auto& account : demo.accounts())
             out << "  account " << account.username << " / " << account.password

@@ -13,6 +13,7 @@
 #include "platform/media/CaptureSession.h"
 #include "platform/media/MediaAccess.h"
 #include "platform/ui/UIKit.h"
+#include "platform/ui/UITouchMoves.h"
 #include "shell/MenuDispatch.h"
 
 namespace {
@@ -53,6 +54,33 @@ Outcome drag(Console& console, const ConsoleArgs& args) {
     std::string name;
     for (size_t i = 0; i + 2 < w.size(); ++i) name += (i ? " " : "") + w[i];
     return console.report(args, console.driver().dragMarker(name, *to));
+}
+
+// X Y pairs in the screen's view: where the finger goes down, passes and
+// lifts.
+Outcome finger(Console& console, const ConsoleArgs& args) {
+    const auto& w = args.words;
+    std::vector<CGPoint> points;
+    bool valid = w.size() >= 4 && w.size() % 2 == 0;
+    for (size_t i = 0; valid && i + 1 < w.size(); i += 2) {
+        auto x = cmdline::number(w[i]);
+        auto y = cmdline::number(w[i + 1]);
+        if (!x || !y) valid = false;
+        else points.push_back(CGPointMake(*x, *y));
+    }
+    if (!valid)
+        return console.fail("finger: give the points the finger passes (X Y, at least two), e.g. finger 180 640 180 300");
+    // The finger on the screen the user sees, on its own view.
+    auto screen = console.driver().visibleController();
+    if (!screen || !screen->isViewLoaded()) return console.fail("finger: no screen is shown");
+    auto root = screen->view();
+    auto touchAt = [&root](CGPoint at) { return std::vector<UITouch>{UITouch{root, at}}; };
+    auto follower = std::dynamic_pointer_cast<UITouchMoveReceiver>(screen);
+    screen->touchesBegan(touchAt(points.front()));
+    if (follower)
+        for (size_t i = 1; i < points.size(); ++i) follower->touchesMoved(touchAt(points[i]));
+    screen->touchesEnded(touchAt(points.back()));
+    return console.report(args, DriverResult::success());
 }
 
 Outcome pan(Console& console, const ConsoleArgs& args) {
@@ -160,6 +188,8 @@ void addMapCommands(Console& console) {
     console.addCommand({"longpress", "longpress LAT LNG", "long-press the map at that position",
                         [](Console& c, const ConsoleArgs& a) { return atPosition(c, a, &UIDriver::longPressMap); }});
     console.addCommand({"drag", "drag NAME|#N LAT LNG", "drag a marker to that position", drag});
+    console.addCommand({"finger", "finger X1 Y1 X2 Y2 [X Y]...",
+                        "drag a finger over the screen's view through those points (down, moves, up)", finger});
     console.addCommand({"pan", "pan LAT LNG [ZOOM]", "move the map to that position (and zoom)", pan});
     console.addCommand({"qr", "qr TEXT", "hold a QR code of TEXT before the camera of the QR reader", qr});
     // While the camera reads, a picture file goes before the camera instead.

@@ -135,6 +135,42 @@ Outcome item(Console& console, const ConsoleArgs& args) {
     return console.report(args, console.driver().touchItem(grid, *position, pressDelete));
 }
 
+// "segment NAME INDEX|TITLE": a number chooses by position, anything else
+// by the segment's title.
+Outcome segment(Console& console, const ConsoleArgs& args) {
+    const auto& words = args.words;
+    if (words.size() < 2) return console.fail("segment: say which control and segment, e.g. segment sgm 1");
+    std::string which = words[1];
+    for (size_t i = 2; i < words.size(); ++i) which += " " + words[i];
+    if (words.size() == 2) {
+        if (auto index = cmdline::integer(words[1]); index && *index >= 0)
+            return console.report(args, console.driver().selectSegment(words[0], static_cast<NSUInteger>(*index)));
+    }
+    return console.report(args, console.driver().selectSegment(words[0], which));
+}
+
+// A user's swipe-to-delete, confirmed, on the row of the table cell that
+// holds the named view.
+Outcome swipeRow(Console& console, const ConsoleArgs& args) {
+    std::string name = args.text();
+    if (name.empty()) return console.fail("swipe: say which row, e.g. swipe Router");
+    auto view = console.driver().find(name);
+    if (!view) return console.report(args, DriverResult::failure("nothing on screen is called " + name));
+    for (auto v = view; v; v = v->superview()) {
+        auto cell = std::dynamic_pointer_cast<UITableViewCell>(v);
+        if (!cell) continue;
+        auto table = cell->tableView();
+        auto row = table ? table->indexPathForCell(cell) : std::nullopt;
+        std::string why = name + " is not in a table row";
+        if (row && table->simulateCommitDelete(*row, &why)) {
+            UIDriver::settle();
+            return console.report(args, DriverResult::success());
+        }
+        return console.report(args, DriverResult::failure(why));
+    }
+    return console.report(args, DriverResult::failure(name + " is not in a table row"));
+}
+
 }  // namespace
 
 void addScreenCommands(Console& console) {
@@ -149,10 +185,13 @@ void addScreenCommands(Console& console) {
                             if (name.empty()) return c.fail("tap: say what to tap, e.g. tap btn_login");
                             return c.report(args, c.driver().tap(name));
                         })});
+    auto tapBackdrop = onScreen([](Console& c, const ConsoleArgs& args) {
+        return c.report(args, c.driver().tapPopupBackground());
+    });
     console.addCommand({"beside", "beside", "tap the dimmed background beside the popup on top (it closes)",
-                        onScreen([](Console& c, const ConsoleArgs& args) {
-                            return c.report(args, c.driver().tapPopupBackground());
-                        })});
+                        tapBackdrop});
+    console.addCommand({"backdrop", "backdrop", "tap the dimmed backdrop of the popup on top, as beside does",
+                        tapBackdrop});
     console.addCommand({"type", "type NAME TEXT",
                         "replace a text field's text with TEXT, key by key (field by outlet name, accessibility "
                         "label or placeholder); a secure field's text is echoed as *",
@@ -181,5 +220,18 @@ void addScreenCommands(Console& console) {
                         onScreen([](Console& c, const ConsoleArgs& args) {
                             return c.report(args, c.driver().scrollToEnd(args.text()));
                         })});
+    console.addCommand({"segment", "segment NAME INDEX|TITLE",
+                        "choose a segment of a segmented control, by position (from 0) or title",
+                        onScreen(segment)});
+    console.addCommand({"slide", "slide NAME VALUE", "drag a slider's thumb to VALUE (its value-changed action runs)",
+                        onScreen([](Console& c, const ConsoleArgs& args) {
+                            auto value = args.words.size() == 2 ? cmdline::number(args.words[1]) : std::nullopt;
+                            if (!value) return c.fail("slide: say which slider and the value, e.g. slide progress 57.8");
+                            return c.report(args, c.driver().slide(args.words[0], static_cast<float>(*value)));
+                        })});
     console.addCommand({"menu", "menu\nmenu close", "open the side menu\nclose the side menu", onScreen(menu)});
+    console.addCommand({"swipe", "swipe NAME",
+                        "swipe the table row holding NAME (a view's name or text, NAME@S.R inside row R) and "
+                        "confirm its delete",
+                        onScreen(swipeRow)});
 }

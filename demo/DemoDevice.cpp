@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/store/CoreDataHandler.h"
+#include "platform/location/Location.h"
 
 bool DemoDevice::seedOfflineStore(const std::string& dataDir, std::string* why) {
     std::filesystem::path path = std::filesystem::path(dataDir) / "device" / "kept.json";
@@ -42,5 +43,19 @@ bool DemoDevice::seedOfflineStore(const std::string& dataDir, std::string* why) 
             return false;
         }
     }
+    return true;
+}
+
+bool DemoDevice::setGeocoderAddress(const std::string& dataDir, std::string* why) {
+    std::filesystem::path path = std::filesystem::path(dataDir) / "device" / "placemark.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    std::ifstream in(path);
+    auto address = nlohmann::json::parse(in, nullptr, false);
+    if (!address.is_object()) {
+        if (why) *why = path.string() + ": not a JSON object";
+        return false;
+    }
+    LocationSimulator::setReverseGeocodeAnswer({address});
     return true;
 }

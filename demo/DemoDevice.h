@@ -7,6 +7,10 @@
 #include <string>
 
 namespace DemoDevice {
+// The address the device's geocoder answers with (data/device/placemark.json,
+// a platform address dictionary); nothing changes when the file is absent.
+bool setGeocoderAddress(const std::string& dataDir, std::string* why);
+
 // False, with the reason, when the file cannot be read or the store refuses.
 bool seedOfflineStore(const std::string& dataDir, std::string* why);
 }  // namespace DemoDevice

@@ -204,6 +204,7 @@ struct DemoService::Impl {
     };
     std::map<std::string, PartialUpload> uploads;
     std::map<std::string, std::string> files;
+    long nextAgencyPhotoId = 9001;
 
     Account* account(const std::string& username) {
         for (auto& a : accounts)
@@ -390,6 +391,12 @@ struct DemoService::Impl {
             if (body.is_discarded()) body = json();
         }
         if (folder == "gateway" && request.method == "GET" && path == "token/GenerateToken") return gatewayToken(request);
+        if (folder == "gateway" && request.method == "POST" && path == "systemresource/api/FileManagement/Upload")
+            return agencyPhotoUpload(request);
+        if (folder == "gateway" && request.method == "POST" && path == "systemresource/api/FileManagement/Download")
+            return agencyPhotoDownload(body);
+        if (folder == "gateway" && request.method == "GET" && path == "int-download/api/Map/File/GetIMG")
+            return gatewayThumbnail(target.query);
         if (folder == "files") {
             if (request.method == "POST" && path == "api/partner/getToken") return fileStorageToken(body);
             if (request.method == "POST" && path == "upload") return uploadChunk(request);
@@ -602,9 +609,52 @@ struct DemoService::Impl {
         return jsonAnswer(storageEnvelope("0", "", json{{"link_download", link}}));
     }
 
+    // A stored container photograph by its link ("filename"): the seed
+    // photograph named like the link's last part without its extension.
+    DemoResponse gatewayThumbnail(const std::vector<std::pair<std::string, std::string>>& query) {
+        std::string name;
+        for (const auto& [key, value] : query)
+            if (key == "filename") name = value;
+        name = fs::path(name).stem().string();
+        return download(name);
+    }
+
     DemoResponse download(const std::string& key) {
         auto it = files.find(key);
         if (it == files.end()) return notFoundAnswer();
+        DemoResponse response;
+        response.contentType = "image/jpeg";
+        response.body = it->second;
+        return response;
+    }
+
+    // The gateway's file management of agency photographs: an upload keeps
+    // the file part's bytes under a new id, a download hands them back.
+    DemoResponse agencyPhotoUpload(const DemoRequest& request) {
+        if (request.header("Authorization").rfind("Bearer ", 0) != 0) return jsonAnswer(json{{"Status", "Unauthorized"}}, 401);
+        const std::string fileHeader = "Content-Type: image/jpeg\r\n\r\n";
+        size_t start = request.body.find(fileHeader);
+        size_t end = request.body.rfind("\r\n--");
+        if (start == std::string::npos || end == std::string::npos || end < start + fileHeader.size())
+            return jsonAnswer(json{{"Status", "Fail"}, {"Description", "Không có tệp ảnh"}});
+        start += fileHeader.size();
+        long id = nextAgencyPhotoId++;
+        files["agency-" + std::to_string(id)] = request.body.substr(start, end - start);
+        return jsonAnswer(json{{"Status", "Success"},
+                               {"Description", "Tải ảnh lên thành công"},
+                               {"Data", json::array({json{{"Id", id}, {"LinkId", 214}}})}});
+    }
+
+    DemoResponse agencyPhotoDownload(const json& body) {
+        std::string id = body.is_object() ? textOf(body.value("Id", json())) : "";
+        auto it = files.find("agency-" + id);
+        if (it == files.end()) {
+            DemoResponse response;
+            response.status = 404;
+            response.contentType = "text/plain; charset=utf-8";
+            response.body = "Not found";
+            return response;
+        }
         DemoResponse response;
         response.contentType = "image/jpeg";
         response.body = it->second;
@@ -677,6 +727,7 @@ const std::vector<DemoServiceMount>& DemoService::services() {
         {"notificationBaseUrl", "/notify", "notify", false},
         {"starRatingBaseUrl", "/starrating", "starrating", false},
         {"mapWebBaseUrl", "/mapweb", "mapweb", false},
+        {"agencyBranchListBaseUrl", "/branches", "branches", false},
     };
     return mounts;
 }

@@ -99,6 +99,13 @@ void SearchViewController::loadMaps() {
 // ---------------------------------------------------------------------------
 // Taking a mode down and setting one up
 
+namespace {
+SearchViewController::PlottingHooks& plottingHooks() {
+    static SearchViewController::PlottingHooks hooks;
+    return hooks;
+}
+}  // namespace
+
 void SearchViewController::takeOffScreen(const std::shared_ptr<UIView>& view) {
     if (view) view->removeFromSuperview();
 }
@@ -109,6 +116,7 @@ void SearchViewController::resetView() {
          {confirmBtn_, confirmLocationButton_, epConfirmBtn_, directionsBtn_, showListBranchBtn_, showListProjectBtn_})
         takeOffScreen(button);
     clearMap();
+    if (plottingHooks().reset) plottingHooks().reset(*this);
     setTypeHelpMenu("");
     for (auto& [mode, panel] : panels_) {
         panel->removeFromParentViewController();
@@ -303,4 +311,63 @@ void SearchViewController::willMove(const std::shared_ptr<GMSMapView>&, bool) {
 void SearchViewController::idleAtCameraPosition(const std::shared_ptr<GMSMapView>&, const GMSCameraPosition&) {
     if (pinMode()) setPinIcon(18);
     else if (MarkerLocaltion_) MarkerLocaltion_->setMap(nullptr);
+}
+
+// ---- Port screens -----------------------------------------------------------
+
+void SearchViewController::bookPortAdslVC(const std::string& name, const std::string& cabType,
+                                          const std::shared_ptr<UIViewController>& viewController) {
+    if (openers_) openers_->bookPortAdslVC(name, cabType, viewController);
+}
+
+void SearchViewController::bookPortPonVC(const std::string& name, const std::string& cabType, double TapDiemLat,
+                                         double TapDiemLong, double CurrentLat, double CurrentLong,
+                                         const std::shared_ptr<UIViewController>& viewController) {
+    if (openers_) openers_->bookPortPonVC(name, cabType, TapDiemLat, TapDiemLong, CurrentLat, CurrentLong, viewController);
+}
+
+void SearchViewController::updateStatusPortVC(const std::string& name, const std::string& cabType,
+                                              const std::shared_ptr<UIViewController>& viewController) {
+    if (openers_) openers_->updateStatusPortVC(name, cabType, viewController);
+}
+
+void SearchViewController::upLinkVC(const std::string& name, const std::string& cabType,
+                                    const std::shared_ptr<UIViewController>& viewController) {
+    if (openers_) openers_->upLinkVC(name, cabType, viewController);
+}
+
+// ---------------------------------------------------------------------------
+// Touches and marker drags handed to plotting
+
+void SearchViewController::registerPlottingHooks(PlottingHooks hooks) { plottingHooks() = std::move(hooks); }
+
+void SearchViewController::touchesBegan(const std::vector<UITouch>& touches) {
+    BaseViewController::touchesBegan(touches);
+    if (plottingHooks().touchesBegan) plottingHooks().touchesBegan(*this, touches);
+}
+
+void SearchViewController::touchesMoved(const std::vector<UITouch>& touches) {
+    if (plottingHooks().touchesMoved) plottingHooks().touchesMoved(*this, touches);
+}
+
+void SearchViewController::touchesEnded(const std::vector<UITouch>& touches) {
+    BaseViewController::touchesEnded(touches);
+    if (plottingHooks().touchesEnded) plottingHooks().touchesEnded(*this, touches);
+}
+
+// A touch taken away ends the drag of the sheet as a lifted finger would.
+void SearchViewController::touchesCancelled(const std::vector<UITouch>& touches) {
+    if (plottingHooks().touchesEnded) plottingHooks().touchesEnded(*this, touches);
+}
+
+void SearchViewController::didBeginDraggingMarker(const std::shared_ptr<GMSMapView>& mapView,
+                                                  const std::shared_ptr<GMSMarker>& marker) {
+    BaseViewController::didBeginDraggingMarker(mapView, marker);
+    if (plottingHooks().dragBegan && marker) plottingHooks().dragBegan(*this, marker);
+}
+
+void SearchViewController::didEndDraggingMarker(const std::shared_ptr<GMSMapView>& mapView,
+                                                const std::shared_ptr<GMSMarker>& marker) {
+    BaseViewController::didEndDraggingMarker(mapView, marker);
+    if (plottingHooks().dragEnded && marker) plottingHooks().dragEnded(*this, marker);
 }

@@ -42,6 +42,7 @@
 #include "objects/MapRecord.h"
 #include "objects/NetworkRecords.h"
 #include "platform/maps/GMSPath.h"
+#include "platform/ui/UITouchMoves.h"
 
 // The shell's and the checklist hub's views of this screen (declarations
 // only; the screen implements them).
@@ -52,6 +53,14 @@
 #include "checklists/hub/ChecklistMapScreen.h"
 #endif
 
+// The state of pole and project-point plotting (modes 7, 9, 10, 11), kept
+// by the plotting library.
+struct SearchPlotting;
+class ElectricPoleInfoRecord;
+class ObjectCTDModel;
+class ProjectObjRecord;
+class ProjectObjectRecord;
+
 class SearchViewController : public BaseViewController,
                              public SearchViewScreen,
                              public ChecklistMapScreen,
@@ -60,7 +69,8 @@ class SearchViewController : public BaseViewController,
                              public DirectionsInfoDelegate,
                              public SearchAddressDelegate,
                              public SearchContractDelegate,
-                             public SearchDestroyBookPortDelegate {
+                             public SearchDestroyBookPortDelegate,
+                             public UITouchMoveReceiver {
 public:
     // ---- The mode table -----------------------------------------------------
     enum class RightButton {
@@ -282,6 +292,29 @@ public:
         return openers_ ? openers_->infoContractCustom() : nullptr;
     }
 
+    // ---- Port screens, opened from the object popup's actions: each is kept
+    // by the screen's openers and shown over `viewController`.
+    void bookPortAdslVC(const std::string& name, const std::string& cabType,
+                        const std::shared_ptr<UIViewController>& viewController);
+    void bookPortPonVC(const std::string& name, const std::string& cabType, double TapDiemLat, double TapDiemLong,
+                       double CurrentLat, double CurrentLong, const std::shared_ptr<UIViewController>& viewController);
+    void updateStatusPortVC(const std::string& name, const std::string& cabType,
+                            const std::shared_ptr<UIViewController>& viewController);
+    void upLinkVC(const std::string& name, const std::string& cabType,
+                  const std::shared_ptr<UIViewController>& viewController);
+    std::shared_ptr<InfoBookPortADSLViewController> infoBookPortAdslVC() const {
+        return openers_ ? openers_->infoBookPortAdslVC() : nullptr;
+    }
+    std::shared_ptr<UpdateInfoPONViewController> updateInfoPonVC() const {
+        return openers_ ? openers_->updateInfoPonVC() : nullptr;
+    }
+    std::shared_ptr<InfoPortPonViewController> infoPortPonVC() const {
+        return openers_ ? openers_->infoPortPonVC() : nullptr;
+    }
+    std::shared_ptr<InfoPonUplinkViewController> infoPonUplinkVC() const {
+        return openers_ ? openers_->infoPonUplinkVC() : nullptr;
+    }
+
     // ---- Cables (SearchViewCables.cpp) -------------------------------------
     void searchCableResult(const std::shared_ptr<CableLineRecord>& record) override;
     void searchCabbleResultByRadius(const std::vector<std::shared_ptr<CableLineRecord>>& list,
@@ -294,6 +327,103 @@ public:
     std::shared_ptr<GMSPolyline> testpolyline() const { return testpolyline_; }
 
     std::string screenName() const override { return "SearchViewController"; }
+
+    // ---- Pole and project-point plotting ---------------------------------
+    // Modes 7, 9, 10 and 11. These operations are defined by the plotting
+    // library, which registers the modes' set-ups, the "electricpole" and
+    // "proobj" marker kinds, the pole choice and the touch and drag hooks
+    // below; nothing in the map calls them itself.
+    SearchPlotting& plotting();
+    // Poles (modes 10 and 11).
+    void createMarkingLocationElectricPole();
+    void createMarkingLocationElectricPole_Susscess();
+    void openHistoryElectricPoleView();
+    void resetParaandKeyPoleElection();
+    void initIconLocationSelected(CLLocationCoordinate2D coordinate);
+    void getPoleWithLocation();
+    void getlistPoleLoadLatlog(const std::string& latlng, const std::string& City, const std::string& Dictrict,
+                               const std::string& ward, std::function<void()> complete);
+    void AddMarkerElectricPoleLoadNearBy(const std::shared_ptr<ElectricPoleInfoRecord>& pole,
+                                         const std::string& poleOverStreet, const std::string& namePoleAhead,
+                                         const std::string& nameSelected);
+    void configUIElectionPole();
+    void updateSuccess();
+    void addPoleOverStreet();
+    void selectPoleAhead(bool keep);
+    void removePoleOverStreet(NSInteger index);
+    void updateUIPoleOverStreet(bool isShow);
+    void showListBranch();
+    // The button "Danh sách chi nhánh" that opens the branch list.
+    void layoutBranchListButton();
+    void getElectricPoleListSetCamera(const std::string& branchId);
+    void AddMarkerElectricPoleSetCamera(const std::string& latlng, const std::string& BranchId,
+                                        const std::string& ObjectId, const std::string& PoleType,
+                                        const std::string& Snipet, const std::string& Title);
+    // The pole sheet.
+    void initTimeLine(bool show, const std::shared_ptr<GMSMarker>& marker);
+    void displayContentController(const std::shared_ptr<UIViewController>& content, const std::shared_ptr<UIView>& andView);
+    void handleSingleTapTimeLine();
+    // The sheet opened under the status bar or closed to its strip.
+    void slideTimeLine(bool open);
+    void timeLineTouchesBegan(const std::vector<UITouch>& touches);
+    void timeLineTouchesMoved(const std::vector<UITouch>& touches);
+    void timeLineTouchesEnded(const std::vector<UITouch>& touches);
+    void layoutepConfirmBtn(bool hidden);
+    void layoutComfirmLocationButton(bool hidden);
+    void HidenAllButtonPoleElectric();
+    void HandlerButton();
+    // Pole details and moves.
+    void getElectricPoleDetailByObjectId(const std::string& objectId, std::function<void(bool)> completion);
+    void loadDataElectricPole(const std::shared_ptr<ElectricPoleInfoRecord>& pole, const std::shared_ptr<GMSMarker>& marker);
+    void loadDataElectricPoleWith(const std::shared_ptr<GMSMarker>& marker);
+    // Project points (modes 7 and 9).
+    void createSearchProjectObjectOption();
+    void openHistoryProjectObjectView();
+    void initConfirmButton(bool show);
+    void initButtonShowOptionCTD(bool show);
+    void initButtonMenuChamtapdiem(bool show);
+    void OpenMenuChamTapDiem();
+    void initrightButtonDetailChamTapDiem();
+    void ResetValueMenuOption();
+    void confirmMethod();
+    void getlistTapdiemWithLatlog(const std::string& latitude, const std::string& longitude, const std::string& branchId,
+                                  const std::string& DistrictID, const std::string& radius,
+                                  std::function<void(bool)> completion);
+    void AddmarkerTapDiemWith(const std::shared_ptr<ObjectCTDModel>& point);
+    void viewDetailChamTD();
+    void showOptionHistoryCTD();
+    void showButtonOption();
+    void showAlertActionSheetViewControlerWithType(const std::string& type);
+    void confirmButtonWith(const std::shared_ptr<ProjectObjRecord>& project);
+    void InfoViewTD(const std::shared_ptr<ProjectObjRecord>& item, const std::string& actionType);
+    void updateSuccessWithObject(const std::string& projectId, const std::string& projectName);
+    void getProjectObjectListSetCamera(const std::string& projectId, const std::string& ProjectName);
+    void AddMarkerHistoryCTDWith(const std::shared_ptr<ObjectCTDModel>& point, const std::string& ProjectId,
+                                 const std::string& ProjectName);
+    void getTDOfProjectInfo(const std::string& objectId, std::function<void(bool)> completion);
+    void loadDataTDOfProjectWith(const std::string& projectId, const std::string& ProjectName,
+                                 const std::shared_ptr<GMSMarker>& marker, const std::string& objectId);
+    void loadDataTDOfProject(const std::shared_ptr<ProjectObjectRecord>& record, const std::string& ProjectId,
+                             const std::string& ProjectName, const std::string& objectId);
+
+    // Touches on the screen's view and marker drags, handed to the plotting
+    // library (which registers them) after the base screen's own handling.
+    struct PlottingHooks {
+        std::function<void(SearchViewController&, const std::vector<UITouch>&)> touchesBegan, touchesMoved,
+            touchesEnded;
+        std::function<void(SearchViewController&, const std::shared_ptr<GMSMarker>&)> dragBegan, dragEnded;
+        // A mode is taken down: what plotting put over the map goes.
+        std::function<void(SearchViewController&)> reset;
+    };
+    static void registerPlottingHooks(PlottingHooks hooks);
+    void touchesBegan(const std::vector<UITouch>& touches) override;
+    void touchesMoved(const std::vector<UITouch>& touches) override;
+    void touchesEnded(const std::vector<UITouch>& touches) override;
+    void touchesCancelled(const std::vector<UITouch>& touches) override;
+    void didBeginDraggingMarker(const std::shared_ptr<GMSMapView>& mapView,
+                                const std::shared_ptr<GMSMarker>& marker) override;
+    void didEndDraggingMarker(const std::shared_ptr<GMSMapView>& mapView,
+                              const std::shared_ptr<GMSMarker>& marker) override;
 
 protected:
     std::weak_ptr<SearchViewController> weakSearch();
@@ -360,4 +490,5 @@ private:
     std::shared_ptr<GMSMarker> markerTapDiemDaCham_;
     std::shared_ptr<DirectionsInfoViewController> directionsInfoVC_;
     std::shared_ptr<GMSPolyline> testpolyline_;
+    std::shared_ptr<SearchPlotting> plotting_;
 };

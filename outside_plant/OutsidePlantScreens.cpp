@@ -1,6 +1,8 @@
 #include "outside_plant/OutsidePlantScreens.h"
 
 #include "foundation/registries/ShareData.h"
+#include "outside_plant/td_checklist/AttributeNgoaiViCell.h"
+#include "outside_plant/td_checklist/NgoaiViEndStepViewController.h"
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
 #include "outside_plant/td_checklist/NgoaiViStepViewController.h"
 
@@ -8,4 +10,6 @@ void registerOutsidePlantScreens() {
     ShareData::registerFactory<NgoaiViSurveyHeader>(
         [] { return std::static_pointer_cast<NgoaiViSurveyHeader>(ShareData::instance()->ngoaiViProxy()); });
     registerNgoaiViStepScreens();
+    registerNgoaiViEndStepScreens();
+    registerAttributeNgoaiViCells();
 }

@@ -9,6 +9,7 @@
 #include "plotting/MenuOptionViewController.h"
 #include "plotting/OptionInfoListElecPoleViewController.h"
 #include "plotting/PointInfoAdvancedViewController.h"
+#include "plotting/SearchPlotting.h"
 #include "plotting/SearchProjectObjectViewController.h"
 
 void registerPlottingScreens() {
@@ -29,4 +30,5 @@ void registerPlottingScreens() {
     ScreenFactory::registerNib("OptionInfoListElecPoleViewController",
                                [] { return std::make_shared<OptionInfoListElecPoleViewController>(); });
     ScreenFactory::registerNib("ElectricPoleSearchVCtrl", [] { return std::make_shared<ElectricPoleSearchVCtrl>(); });
+    registerPlottingModes();
 }

@@ -9,6 +9,8 @@ jobs=$(nproc)
 # The compiler cache is set up by CMake (cmake/BuildSpeed.cmake) so that a
 # checkout in any folder hits it; this build's own hits are counted here.
 export CCACHE_STATSLOG=$root/build/test/ccache-stats.log
+# A cache larger than the build it serves only fills small CI disks.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-2G}
 mkdir -p build/test
 : >"$CCACHE_STATSLOG"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFIELDAPP_SANITIZE=ON -DFIELDAPP_TESTS=ON >/dev/null

@@ -16,12 +16,30 @@ std::shared_ptr<UploadQueueContainer> BaseContainerViewController::createUploadQ
     return UploadQueueContainer::shared();
 }
 
+ChecklistSubmitter::Parameters BaseContainerViewController::containerSendParameters(
+    std::shared_ptr<ChecklistHolder> holder) {
+    auto queue = createUploadQueue();
+    return ChecklistSubmitter::senderParameters(
+        std::move(holder),
+        [queue](ChecklistSubmitter::PhotoList photos, ChecklistSubmitter::ReportHandler report,
+                BaseProxy::ErrorHandler error) {
+            queue->arrayUploadQueue() = std::move(photos);
+            queue->startUploadReporting([](float) {}, std::move(report), std::move(error));
+        },
+        [](const std::string& document, ChecklistSubmitter::StatusCompletion completion,
+           BaseProxy::ErrorHandler error) {
+            ShareData::instance()->objectProxy()->UpdateCheckListDataContainer(document, std::move(completion),
+                                                                              std::move(error));
+        });
+}
+
 bool BaseContainerViewController::isFirstStepTitle(const std::string& title) const { return title == kFirstStepTitle; }
 
-void BaseContainerViewController::releaseCheckIn(const std::string&) {
+void BaseContainerViewController::releaseCheckIn(const std::string&) { releaseContainerCheckIn(weakBase()); }
+
+void BaseContainerViewController::releaseContainerCheckIn(const std::weak_ptr<BasePOPViewController>& weak) {
     auto holder = ShareData::instance()->containerProxy();
     if (holder->isActive() != "0") return;
-    auto weak = weakBase();
     ShareData::instance()->objectProxy()->UpdateStatusCheckListContainer(
         holder->globalCheckListId(),
         [](const std::optional<std::string>&, const std::string&, const std::string& message) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "checklists/hub/BasePOPViewController.h"
+#include "checklists/hub/ChecklistSubmitter.h"
 #include "checklists/hub/KeyValueModel.h"
 
 class UILabel;
@@ -26,8 +27,17 @@ public:
 
     explicit BaseContainerViewController(const std::string& nibName);
 
+    // Releases the check-in of a checklist not started (the state's
+    // globalCheckListId); a failure is shown on the screen.
+    static void releaseContainerCheckIn(const std::weak_ptr<BasePOPViewController>& screen);
+
     // The process-wide container photo queue, made once.
     static std::shared_ptr<UploadQueueContainer> createUploadQueue();
+    // A send of a container checklist: the run's unsent photographs replace
+    // the process-wide queue's list (nothing an earlier run left behind is
+    // sent again), and the document is posted with
+    // UpdateCheckListDataContainer.
+    static ChecklistSubmitter::Parameters containerSendParameters(std::shared_ptr<ChecklistHolder> holder);
 
     // ---- Numbers -----------------------------------------------------------------
     // True when the text is one decimal number with white space around it

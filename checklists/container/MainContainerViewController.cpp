@@ -644,22 +644,10 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
     if (submitter_ && submitter_->isRunning()) return;
     if (menuButton_) menuButton_->setEnabled(false);
     showLoading();
-    auto queue = uploadQueue_;
     auto state = containerState();
-    auto parameters = ChecklistSubmitter::senderParameters(
-        state,
-        [queue](ChecklistSubmitter::PhotoList photos, ChecklistSubmitter::ReportHandler report,
-                BaseProxy::ErrorHandler error) {
-            // The run's list holds this checklist's photographs not yet
-            // filed, and nothing an earlier run left behind.
-            queue->arrayUploadQueue() = std::move(photos);
-            queue->startUploadReporting([](float) {}, std::move(report), std::move(error));
-        },
-        [](const std::string& document, ChecklistSubmitter::StatusCompletion completion,
-           BaseProxy::ErrorHandler error) {
-            ShareData::instance()->objectProxy()->UpdateCheckListDataContainer(document, std::move(completion),
-                                                                              std::move(error));
-        });
+    // The run's list holds this checklist's photographs not yet filed, and
+    // nothing an earlier run left behind.
+    auto parameters = containerSendParameters(state);
     auto weak = weakSelf();
     parameters.document = [weak] {
         auto self = weak.lock();

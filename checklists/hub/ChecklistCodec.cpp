@@ -228,6 +228,17 @@ bool ChecklistCodec::fileStoredPhoto(ChecklistHolder& holder, const std::string&
         }
     }
     if (!record) return false;
+    // A slot holds one photograph: its new link takes the place of a link
+    // filed for the slot before.
+    if (kind_.filesByOwningStep && !label.empty()) {
+        auto& stored = record->url();
+        stored.erase(std::remove_if(stored.begin(), stored.end(),
+                                    [&](const UploadedPhoto& entry) {
+                                        auto result = std::get_if<std::shared_ptr<ImageResult>>(&entry);
+                                        return result && *result && (*result)->imgLabel() == label;
+                                    }),
+                     stored.end());
+    }
     record->url().push_back(ImageResult::parseDataWithImgLink(fileKey, label));
     auto& unsent = record->urlImage();
     unsent.erase(std::remove(unsent.begin(), unsent.end(), photo), unsent.end());

@@ -55,7 +55,8 @@ struct ChecklistKind {
     // null as null (written back as null); otherwise both read as "".
     bool keepsNulls = false;
     // Whether a stored photograph is filed under the step whose new-photo
-    // list held it (rather than the step its report names).
+    // list held it (rather than the step its report names), in place of a
+    // link filed before for the same slot label.
     bool filesByOwningStep = false;
 
     // The navigation title of step n: "Bước bảo trì I2" and so on.

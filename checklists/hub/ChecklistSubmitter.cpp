@@ -176,16 +176,27 @@ void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::share
 
 void ChecklistSubmitter::keepForLater(const std::shared_ptr<ChecklistHolder>& holder, const std::string& typeChecklist,
                                       std::function<void(bool kept)> completion) {
+    keepRowForLater(
+        [holder, typeChecklist] {
+            return KeptRow{holder->checkListId(),   typeChecklist,         holder->typePop(),
+                           ChecklistCodec::of(*holder).localForm(*holder), holder->checkNamePop(),
+                           holder->checkListName(), holder->maintainCode(), holder->timeLine(),
+                           holder->checkListType(), ""};
+        },
+        std::move(completion));
+}
+
+void ChecklistSubmitter::keepRowForLater(std::function<KeptRow()> build, std::function<void(bool kept)> completion) {
     auto kept = std::make_shared<bool>(false);
     VeveHelper::dispatchGlobal(
-        [holder, typeChecklist, kept] {
-            std::string local = ChecklistCodec::of(*holder).localForm(*holder);
+        [build = std::move(build), kept] {
+            KeptRow row = build();
             auto store = CoreDataHandler::getInstance();
-            *kept = store && store->insertPop(holder->checkListId(), typeChecklist, holder->typePop(), local,
-                                              holder->checkNamePop(), holder->checkListName(),
-                                              holder->maintainCode(), holder->timeLine(), holder->checkListType(), "");
+            *kept = store && store->insertPop(row.checklistID, row.typeChecklist, row.typePop, row.dataJson,
+                                              row.checkNamePop, row.checkPopName, row.maintainCode, row.timeLine,
+                                              row.checklistType, row.cabtype);
         },
-        [kept, completion] {
+        [kept, completion = std::move(completion)] {
             if (completion) completion(*kept);
         });
 }

@@ -114,6 +114,15 @@ public:
     // whether the store took it, on the main thread.
     static void keepForLater(const std::shared_ptr<ChecklistHolder>& holder, const std::string& typeChecklist,
                              std::function<void(bool kept)> completion);
+    // The fields of one kept row.
+    struct KeptRow {
+        std::string checklistID, typeChecklist, typePop, dataJson, checkNamePop, checkPopName, maintainCode,
+            timeLine, checklistType, cabtype;
+    };
+    // Builds the row off the main thread and writes it to the offline
+    // store; the completion gets whether the store took it, on the main
+    // thread.
+    static void keepRowForLater(std::function<KeptRow()> build, std::function<void(bool kept)> completion);
     // Reads a kept row into the holder of its kind: checkListId from the
     // row, then the local form. False when the text is no JSON object.
     static bool loadKeptCopy(ChecklistHolder& holder, const DataBuilding& row);

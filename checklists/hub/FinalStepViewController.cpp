@@ -44,10 +44,10 @@ void FinalStepViewController::loadView() {
         return button;
     };
     auto weak = weakFinal();
-    btnUpload_ = makeButton("btnUpload", "Upload", [weak] {
+    btnUpload_ = makeButton(style_.sendOutlet, style_.sendTitle, [weak] {
         if (auto self = weak.lock()) self->TouchUpInside();
     });
-    btnUploadLater_ = makeButton("btnUploadLater", "Upload sau", [weak] {
+    btnUploadLater_ = makeButton(style_.keepOutlet, style_.keepTitle, [weak] {
         if (auto self = weak.lock()) self->btnUploadAfterClicked();
     });
     CGRect frame = content->frame();
@@ -59,8 +59,10 @@ void FinalStepViewController::loadView() {
 void FinalStepViewController::viewDidLoad() {
     WizardStepViewController::viewDidLoad();
     // A checklist already started on the server is sent, never kept.
-    btnUploadLater_->setHidden(ShareData::instance()->isPopActive());
+    btnUploadLater_->setHidden(isResumed());
 }
+
+bool FinalStepViewController::isResumed() const { return ShareData::instance()->isPopActive(); }
 
 void FinalStepViewController::initArrUrl() {
     auto run = holder();
@@ -99,6 +101,14 @@ void FinalStepViewController::TouchUpInside() {
 }
 
 void FinalStepViewController::upload() {
+    submitter_ = std::make_shared<ChecklistSubmitter>(sendParameters());
+    auto weak = weakFinal();
+    submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
+        if (auto self = weak.lock()) self->submitted(outcome);
+    });
+}
+
+ChecklistSubmitter::Parameters FinalStepViewController::sendParameters() {
     ChecklistSubmitter::Parameters parameters;
     parameters.holder = holder();
     parameters.queue = uploadImageQueuePop_;
@@ -117,10 +127,7 @@ void FinalStepViewController::upload() {
     parameters.progress = [weak](float fraction) {
         if (auto self = weak.lock()) self->showProgress(fraction);
     };
-    submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
-    submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
-        if (auto self = weak.lock()) self->submitted(outcome);
-    });
+    return parameters;
 }
 
 void FinalStepViewController::showProgress(float fraction) {
@@ -169,7 +176,7 @@ void FinalStepViewController::btnUploadAfterClicked() {
     showLoading();
     saveData();
     auto weak = weakFinal();
-    ChecklistSubmitter::keepForLater(holder(), "Pop", [weak](bool kept) {
+    ChecklistSubmitter::keepForLater(holder(), style_.typeChecklist, [weak](bool kept) {
         auto self = weak.lock();
         if (!self) return;
         self->stopLoading();

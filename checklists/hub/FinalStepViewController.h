@@ -35,6 +35,13 @@ struct FinalStepStyle {
     // Without network: "Có lỗi xảy ra" / the network text with one "OK"
     // (otherwise the shared network alert).
     bool titledNetworkAlert = false;
+    // The offline store's typeChecklist of a kept run.
+    std::string typeChecklist = "Pop";
+    // The send and keep buttons: outlet names and titles.
+    std::string sendOutlet = "btnUpload";
+    std::string sendTitle = "Upload";
+    std::string keepOutlet = "btnUploadLater";
+    std::string keepTitle = "Upload sau";
 };
 
 class FinalStepViewController : public WizardStepViewController {
@@ -65,6 +72,14 @@ public:
     // The upload form and the local form of the holder's document.
     std::string createJSON() const;
     std::string createJSONSaveLocal() const;
+
+protected:
+    // The submitter of a send: by default the POP photo queue with a
+    // file-storage token, a progress bar, and the document posted with
+    // UpdateCheckListData.
+    virtual ChecklistSubmitter::Parameters sendParameters();
+    // A checklist started before: it can only be sent.
+    virtual bool isResumed() const;
 
 private:
     std::weak_ptr<FinalStepViewController> weakFinal() { return sharedAs<FinalStepViewController>(); }

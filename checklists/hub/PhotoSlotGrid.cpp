@@ -1,5 +1,7 @@
 #include "checklists/hub/PhotoSlotGrid.h"
 
+#include "checklists/hub/BasePOPViewController.h"
+
 #include <algorithm>
 
 #include <iostream>
@@ -79,6 +81,17 @@ void PhotoSlotGrid::extendArrIndex() {
     }
 }
 
+void PhotoSlotGrid::lookupThrough(Strategies& strategies, const std::weak_ptr<BasePOPViewController>& screen) {
+    strategies.lookup = [screen](const std::shared_ptr<ImageResult>& photo,
+                                 std::function<void(std::optional<std::string>)> completion) {
+        auto self = screen.lock();
+        if (!self) return completion(std::nullopt);
+        self->getFileByKey(photo, [photo, completion](bool found) {
+            completion(found ? std::optional<std::string>("http://" + photo->imgLinkDownload()) : std::nullopt);
+        });
+    };
+}
+
 void PhotoSlotGrid::settleStored(const std::vector<std::shared_ptr<PhotoUpload>>& handedOver,
                                  const std::vector<std::shared_ptr<PhotoUpload>>& stillNew) {
     extendArrIndex();
@@ -117,6 +130,14 @@ void PhotoSlotGrid::fill(size_t slot, const std::shared_ptr<PhotoUpload>& photo)
     arrImages_[slot] = photo->image() ? photo->image() : UIImage::imageWithData(photo->dataImage());
     arrUpload_[slot] = photo;
     reloadSlot(slot);
+    if (strategies_.changed) strategies_.changed(slot);
+}
+
+void PhotoSlotGrid::place(size_t slot, const std::shared_ptr<PhotoUpload>& photo) {
+    if (slot >= slots_.size() || !photo) return;
+    arrImages_[slot] = photo->image() ? photo->image() : UIImage::imageWithData(photo->dataImage());
+    arrUpload_[slot] = photo;
+    reloadSlot(slot);
 }
 
 void PhotoSlotGrid::deleteImage(size_t slot) {
@@ -131,6 +152,7 @@ void PhotoSlotGrid::deleteImage(size_t slot) {
     else
         update();
     reloadSlot(slot);
+    if (strategies_.changed) strategies_.changed(slot);
 }
 
 // ==== Restoring stored photographs ====================================================
@@ -291,7 +313,11 @@ void PhotoSlotGrid::didSelectItemAtIndexPath(const std::shared_ptr<UICollectionV
     if (!host) return;
     size_t slot = static_cast<size_t>(indexPath.row);
     if (!isFilled(slot)) {
-        VeveHelper::showAlertActionCamera(host);
+        if (strategies_.cameraOnly)
+            VeveHelper::showImagePickerCamera(host, std::dynamic_pointer_cast<UIImagePickerControllerDelegate>(host),
+                                              true);
+        else
+            VeveHelper::showAlertActionCamera(host);
         return;
     }
     auto viewer = ShowImageViewController::initWithNibName("ShowImageViewController", nullptr, arrImages_[slot]);

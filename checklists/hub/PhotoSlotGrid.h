@@ -25,6 +25,7 @@
 #include "platform/media/ImagePicker.h"
 #include "platform/ui/UIKit.h"
 
+class BasePOPViewController;
 class UIImage;
 
 struct PhotoSlot {
@@ -63,12 +64,21 @@ public:
         // Every stored photograph, links and bare names alike, is resolved
         // through `lookup` (no entry is taken as an address itself).
         bool resolvesEveryEntry = false;
+        // An empty slot opens the camera at once (no source sheet); the
+        // host is then the camera's delegate.
+        bool cameraOnly = false;
+        // Called after a slot got a new photograph or was emptied.
+        std::function<void(size_t slot)> changed;
     };
 
     // The record's uploaded-photo list the grid edits.
     using StoredList = std::function<std::vector<UploadedPhoto>&()>;
 
     PhotoSlotGrid(std::vector<PhotoSlot> slots, StoredList stored, Strategies strategies);
+    // The stored-photo lookup of a screen on the hub's base: its
+    // file-storage link of a key with "http://" in front (none when it
+    // cannot be had).
+    static void lookupThrough(Strategies& strategies, const std::weak_ptr<BasePOPViewController>& screen);
 
     // Shows the grid in the collection view; `host` presents the source
     // sheet, the pickers and the viewer.
@@ -100,6 +110,9 @@ public:
     void restore(std::function<void(bool done)> completion);
     // A new photograph in the slot.
     void fill(size_t slot, const std::shared_ptr<PhotoUpload>& photo);
+    // Shows a new photograph already named and labelled (one the owner
+    // kept from an earlier visit) in the slot; nothing is reported.
+    void place(size_t slot, const std::shared_ptr<PhotoUpload>& photo);
     // Empties the slot (and drops its stored photograph).
     void deleteImage(size_t slot);
     // New photographs handed to the record that it no longer lists as new

@@ -179,8 +179,8 @@ void WizardStepViewController::loadView() {
     }
     y = layoutExtraControls(container, y, width);
     txt_note_ = std::make_shared<UITextField>(CGRectMake(15, y, width - 30, 60));
-    txt_note_->setOutletName("txt_note");
-    txt_note_->setPlaceholder("Đề xuất - ghi chú");
+    txt_note_->setOutletName(definition_.noteOutlet);
+    txt_note_->setPlaceholder(definition_.notePlaceholder);
     container->addSubview(txt_note_);
     y += 70;
     auto layout = std::make_shared<UICollectionViewFlowLayout>();
@@ -209,6 +209,30 @@ void WizardStepViewController::viewDidLoad() {
     tap->setDelegate(std::static_pointer_cast<UIGestureRecognizerDelegate>(weak.lock()));
     view()->addGestureRecognizer(tap);
 
+    grid_ = std::make_shared<PhotoSlotGrid>(
+        definition_.slots,
+        [weak]() -> std::vector<UploadedPhoto>& {
+            auto self = weak.lock();
+            return self->record()->url();
+        },
+        photoSlotStrategies());
+    initArr();
+    setupMenuBarButtonItems();
+    setTitle(chosen->kind().stepTitle(definition_.step));
+    if (definition_.screen.hasNext) {
+        nextButton_ = rightMenuBarButtonItem();
+        navigationItem()->setRightBarButtonItem(nextButton_);
+    }
+    applyHeightConstants();
+    grid_->attach(collectionView_, sharedAs<UIViewController>());
+    getDataCompletion([weak](bool done) {
+        if (auto self = weak.lock(); self && done) self->stopLoading();
+    });
+    finishLoading();
+}
+
+PhotoSlotGrid::Strategies WizardStepViewController::photoSlotStrategies() {
+    auto weak = weakStep();
     PhotoSlotGrid::Strategies strategies;
     strategies.nameData = [weak] {
         auto self = weak.lock();
@@ -222,35 +246,14 @@ void WizardStepViewController::viewDidLoad() {
         auto self = weak.lock();
         return self ? self->deviceLocation() : std::string();
     };
-    strategies.lookup = [weak](const std::shared_ptr<ImageResult>& photo,
-                               std::function<void(std::optional<std::string>)> completion) {
-        auto self = weak.lock();
-        if (!self) return completion(std::nullopt);
-        self->getFileByKey(photo, [photo, completion](bool found) {
-            completion(found ? std::optional<std::string>("http://" + photo->imgLinkDownload()) : std::nullopt);
-        });
-    };
+    PhotoSlotGrid::lookupThrough(strategies, weakBase());
     strategies.extraCellHeight = definition_.extraCellHeight;
     strategies.captionFontSize = definition_.screen.captionFontSize;
-    grid_ = std::make_shared<PhotoSlotGrid>(
-        definition_.slots,
-        [weak]() -> std::vector<UploadedPhoto>& {
-            auto self = weak.lock();
-            return self->record()->url();
-        },
-        strategies);
-    initArr();
-    setupMenuBarButtonItems();
-    setTitle(chosen->kind().stepTitle(definition_.step));
-    if (definition_.screen.hasNext) {
-        nextButton_ = rightMenuBarButtonItem();
-        navigationItem()->setRightBarButtonItem(nextButton_);
-    }
-    applyHeightConstants();
-    grid_->attach(collectionView_, sharedAs<UIViewController>());
-    getDataCompletion([weak](bool done) {
-        if (auto self = weak.lock(); self && done) self->stopLoading();
-    });
+    return strategies;
+}
+
+void WizardStepViewController::finishLoading() {
+    auto weak = weakStep();
     for (size_t i = 0; i < fields_.size(); ++i) {
         auto field = fields_[i];
         field->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(weak.lock()));

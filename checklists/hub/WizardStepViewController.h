@@ -163,6 +163,9 @@ struct StepDefinition {
     float extraCellHeight = 0;
     StepScreenVariant screen;
     std::optional<StepSection> section;
+    // The note field's outlet and placeholder.
+    std::string noteOutlet = "txt_note";
+    std::string notePlaceholder = "Đề xuất - ghi chú";
 };
 
 // One row of battery readings: two batteries captioned "Accu %d", each
@@ -270,6 +273,9 @@ protected:
     // Steps with controls of their own follow the section switch (after
     // the content changed).
     virtual void sectionSwitched(bool) {}
+    // How the photo grid names, stamps and finds stored photographs (the
+    // POP wizards' file storage unless a wizard has its own).
+    virtual PhotoSlotGrid::Strategies photoSlotStrategies();
     // The anchor kept for the keyboard when a field begins editing.
     virtual void keepKeyboardAnchor(const std::shared_ptr<UITextField>& field);
     void setKeyboardAnchor(CGPoint origin, CGFloat height) {
@@ -282,6 +288,9 @@ protected:
 
 private:
     std::weak_ptr<WizardStepViewController> weakStep() { return sharedAs<WizardStepViewController>(); }
+    // The end of loading: the fields' delegates and change actions, the
+    // section switch, the keyboard.
+    void finishLoading();
     // The record's note field (the table's "ghiChu").
     std::string noteField() const;
 

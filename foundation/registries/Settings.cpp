@@ -135,6 +135,9 @@ const std::vector<std::string>& Settings::knownKeys() {
         credentialKey,          fileStoragePartnerKey,    fileStoragePartnerUser,   fileStoragePartnerClient,
         apiGatewayBasicUser,    apiGatewayBasicPassword,  starRatingToken,          notificationAuthorization,
         socketTrackingKey,      socketTrackingHeader,     answerSizeLimitBytes,     requestDeadlineSeconds,
+        // The agency screens' branch-list service and gateway credential.
+        "agencyBranchListBaseUrl", "agencyGatewayCredential",
+        acceptanceGatewayCredential,
         labelPrinterAddresses,
     };
     return keys;

@@ -37,6 +37,9 @@ inline constexpr const char* fileStoragePartnerClient = "fileStoragePartnerClien
 // HTTP Basic credential of the API gateway's token request.
 inline constexpr const char* apiGatewayBasicUser = "apiGatewayBasicUser";
 inline constexpr const char* apiGatewayBasicPassword = "apiGatewayBasicPassword";
+// HTTP Basic credential ("user:password") of the acceptance client's
+// gateway token request.
+inline constexpr const char* acceptanceGatewayCredential = "acceptanceGatewayCredential";
 inline constexpr const char* starRatingToken = "starRatingToken";
 inline constexpr const char* notificationAuthorization = "notificationAuthorization";
 inline constexpr const char* socketTrackingKey = "socketTrackingKey";

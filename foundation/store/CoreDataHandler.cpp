@@ -490,18 +490,25 @@ bool CoreDataHandler::deletePop(const DataBuilding& row) {
     return onStore(*queue_, *impl_, false, [&] { return impl_->remove(kDataBuilding, row.rowId()); });
 }
 
-bool CoreDataHandler::updatePopDataJson(const DataBuilding& row, const std::string& dataJson) {
+// Replaces one text column of a row and saves; false when the row is gone
+// or the save fails.
+bool CoreDataHandler::updateTextColumn(const char* entity, const char* column, int64_t rowId,
+                                       const std::string& text) {
     return onStore(*queue_, *impl_, false, [&] {
-        std::string sql = "UPDATE " + sqlName(kDataBuilding.name) + " SET \"dataJson\" = ? WHERE " +
+        std::string sql = "UPDATE " + sqlName(entity) + " SET \"" + column + "\" = ? WHERE " +
                           sqlName(kRowIdColumn) + " = ?";
         int changes = 0;
-        int code = impl_->run(sql, {dataJson, std::to_string(row.rowId())}, &changes);
+        int code = impl_->run(sql, {text, std::to_string(rowId)}, &changes);
         if (code != SQLITE_OK) {
             impl_->logFailure("Can't Save!", code);
             return false;
         }
         return changes == 1;
     });
+}
+
+bool CoreDataHandler::updatePopDataJson(const DataBuilding& row, const std::string& dataJson) {
+    return updateTextColumn(kDataBuilding.name, "dataJson", row.rowId(), dataJson);
 }
 
 // ---- NgoaiVi --------------------------------------------------------------
@@ -586,6 +593,10 @@ bool CoreDataHandler::insertAcceptance(const std::string& acc_dataJson) {
 std::optional<std::vector<Acceptance>> CoreDataHandler::getListAcceptanceSavedLocal() {
     return onStore(*queue_, *impl_, std::optional<std::vector<Acceptance>>(),
                    [&] { return mapRows(impl_->select(kAcceptance, nullptr, ""), toAcceptance); });
+}
+
+bool CoreDataHandler::updateAcceptanceDataJson(const Acceptance& row, const std::string& acc_dataJson) {
+    return updateTextColumn(kAcceptance.name, "acc_dataJson", row.rowId(), acc_dataJson);
 }
 
 bool CoreDataHandler::deleteItemAcceptance(const Acceptance& row) {

@@ -185,6 +185,9 @@ public:
     // ---- Acceptance ------------------------------------------------------
     bool insertAcceptance(const std::string& acc_dataJson);
     std::optional<std::vector<Acceptance>> getListAcceptanceSavedLocal();
+    // Replaces the row's "acc_dataJson" and saves; NO when the row is gone
+    // or the save fails.
+    bool updateAcceptanceDataJson(const Acceptance& row, const std::string& acc_dataJson);
     bool deleteItemAcceptance(const Acceptance& row);
 
     // ---- QRCode ----------------------------------------------------------
@@ -200,6 +203,8 @@ public:
     struct Impl;
 
 private:
+    bool updateTextColumn(const char* entity, const char* column, int64_t rowId, const std::string& text);
+
     std::string path_;
     std::shared_ptr<DispatchQueue> queue_;
     std::unique_ptr<Impl> impl_;

@@ -30,6 +30,9 @@
 #include "platform/core/Foundation.h"
 
 class ImageInfoModel;
+class NgoaiVi;
+class NgoaiViRequest;
+class PeripheralMaintenanceModel;
 class NSLayoutConstraint;
 class ProgressHUD;
 class UIProgressView;
@@ -177,6 +180,86 @@ public:
     void initbuttonUpdate();
     virtual void btnUpload_TouchUp() {}
 
+    // ---- Server-defined checklist table (BaseNgoaiViViewControllerTable.cpp)
+    // A step screen's table forwards to these with its criteria list. Rows:
+    // AttributeNgoaiViImagesCell for types "1" and "2", AttributeNgoaiViCell
+    // for the others; each cell gets deviceLocation and fullTypeName first.
+    NSInteger baseNumberOfSectionsInTableView(const std::shared_ptr<UITableView>& table);
+    std::string baseTableViewTitleForHeaderInSection(const std::shared_ptr<UITableView>& table, NSInteger section);
+    CGFloat baseTableViewHeightForHeaderInSection(const std::shared_ptr<UITableView>& table, NSInteger section);
+    NSInteger baseTableViewNumberOfRowsInSection(const std::shared_ptr<UITableView>& table, NSInteger section,
+                                                 const std::vector<std::shared_ptr<PeripheralMaintenanceModel>>& listData);
+    std::shared_ptr<UITableViewCell> baseTableViewCellForRowAtIndexPath(
+        const std::shared_ptr<UITableView>& table, const NSIndexPath& indexPath,
+        const std::vector<std::shared_ptr<PeripheralMaintenanceModel>>& listData);
+    // With a = the title's rows and n = getNumChar: type "1" folded (imgShow)
+    // 31a with its full title, else 44; unfolded, its full title longer than
+    // n 21a + 140, else 167; "2" 207; "3" 75; others heightCell (0).
+    CGFloat baseTableViewHeightForRowAtIndexPath(const std::shared_ptr<UITableView>& table,
+                                                 const NSIndexPath& indexPath,
+                                                 const std::vector<std::shared_ptr<PeripheralMaintenanceModel>>& listData);
+    // Registers the cell nib of that name under the same identifier.
+    static std::shared_ptr<UITableView> registerCell(const std::shared_ptr<UITableView>& table, const std::string& name);
+    // The step gate: a failed criterion ("0") with an empty photo slot stops
+    // with "Tiêu chí lỗi thiếu ảnh chụp.Vui lòng kiểm tra lại"; else the
+    // completion runs.
+    static constexpr const char* kMissingCriterionPhoto = "Tiêu chí lỗi thiếu ảnh chụp.Vui lòng kiểm tra lại";
+    void checkImg(const std::vector<std::shared_ptr<PeripheralMaintenanceModel>>& list, std::function<void()> completion);
+    // Failed criteria holding any photo entry, each once.
+    static int64_t checkImgByStep(const std::vector<std::shared_ptr<PeripheralMaintenanceModel>>& list);
+    // Empty photo slots over every criterion.
+    static int64_t checkImgByEndStep(const std::vector<std::shared_ptr<PeripheralMaintenanceModel>>& list);
+    virtual bool validationTotalImg() { return false; }
+
+    // ---- Object upload pipeline (BaseNgoaiViViewControllerUpload.cpp) --------
+    // A server-defined checklist leaves in two phases: its new photographs
+    // through the screen's queue (each file key put in place of the
+    // photograph the queue reports it for), then the data in one of the
+    // documents below. Photographs still unsent when a document is built
+    // travel inside it ("PhotoUpload" entries with their Base64 bytes).
+    static constexpr const char* kNothingToUpload = "tiến hành upload thông tin";
+    static constexpr const char* kRetryMessage = "Xảy ra lỗi upload ảnh  \nVui lòng thử lại";
+    static constexpr const char* kRetryOrUpdateMessage =
+        "Xảy ra lỗi khi upload ảnh \nVui lòng thử lại hoặc vẫn cập nhật thông tin";
+    static constexpr const char* kRetry = "Thử Lại";
+    static constexpr const char* kUpdateAnyway = "Vẫn Cập nhật";
+    using RequestCompletion = std::function<void(bool, const std::shared_ptr<NgoaiViRequest>&)>;
+    // New photographs of every criterion of the request's checklist.
+    static int64_t getImageTotoalUpload(const NgoaiViRequest& request);
+    // The photo pass; the completion gets YES and the request once every
+    // photograph is stored (at once when there is none, with the message
+    // kNothingToUpload), or on "Vẫn Cập nhật".
+    void uploadImgAndData(const std::shared_ptr<NgoaiViRequest>& request, bool unused, RequestCompletion completion);
+    // A pass over the photographs already queued (a retry).
+    void uploadImageWith(int64_t count, const std::shared_ptr<NgoaiViRequest>& request, bool unused,
+                         RequestCompletion completion);
+    // "tapdiem", "tucap", "manchon": the checklist update; others the point
+    // update.
+    void uploadToServer(const std::shared_ptr<NgoaiViRequest>& request, const std::string& category);
+    void uploadDataCaKS_BT(const std::shared_ptr<NgoaiViRequest>& request);
+    void uploadDataPoint(const std::shared_ptr<NgoaiViRequest>& request);
+    // Creates a survey point; the completion runs once, with whether the
+    // service accepted it.
+    void insertNewPointWith(const std::shared_ptr<NgoaiViRequest>& request, const std::string& latlng,
+                            bool isUploadLater, std::function<void(bool)> completion);
+    // Creates an ad-hoc survey; an accepted one deletes the kept row given.
+    void createDataTaoCaKS(const std::shared_ptr<NgoaiViRequest>& request, const std::optional<std::string>& name,
+                           const std::optional<std::string>& cabtype, const std::optional<NgoaiVi>& keptRow);
+    // The documents (unsent photographs embedded first).
+    static std::string createJsonWith(NgoaiViRequest& request, const std::string& mode);
+    static std::string createJsonWithDetailCapAndHamBe(NgoaiViRequest& request);
+    static std::string createJsonWithinsertPointObject(NgoaiViRequest& request, const std::string& latlng);
+    static std::string createJsonWithTCKS(NgoaiViRequest& request, const std::optional<std::string>& name,
+                                          const std::optional<std::string>& cabtype);
+    // The open checklist's text alone (ShareData::peripheralMaintenanceReponse).
+    static std::string postJsonString();
+    // An ad-hoc survey ends: its presented stack goes and a new inspection
+    // list becomes the side menu's centre (logged while that list is not
+    // available).
+    void showNewInspectionList();
+    // Failure dialogs shown so far in this process.
+    static int64_t uploadRetryCount();
+
     // ---- Loading a checklist (BaseNgoaiViViewControllerLoading.cpp) ---------
     // Loads the task's checklist (the caller shows the overlay first; this
     // hides it) and stores it: a TD point into the step records, another
@@ -204,6 +287,13 @@ protected:
 
 private:
     void popSelf();
+    // One photo pass over the queue's list; results go to the photographs
+    // they were stored for.
+    void runPhotoPass(int64_t total, const std::shared_ptr<NgoaiViRequest>& request, RequestCompletion completion);
+    void showUploadFailureDialog(const std::shared_ptr<NgoaiViRequest>& request, RequestCompletion completion);
+    // Back to the task map after an accepted point.
+    void backToTaskMap();
+    void alertTransportFailure(const NSError& error);
     // The distance rule with its alert beyond 200 m: the limit message, or
     // the offer to open the object read-only.
     void checkDistanceOrAsk(const std::optional<CLLocation>& location, std::function<void(bool)> completion,

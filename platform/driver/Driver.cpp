@@ -10,6 +10,7 @@
 #include "platform/driver/DriverMaps.h"
 #include "platform/driver/DriverText.h"
 #include "platform/maps/GMSMapView.h"
+#include "platform/ui/CalendarView.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ProgressHUD.h"
@@ -262,11 +263,17 @@ std::vector<std::shared_ptr<UIView>> UIDriver::findAllIn(const std::vector<std::
     if (auto inRow = rowControlName(name)) {
         std::vector<std::shared_ptr<UIView>> found;
         for (auto& v : views) {
-            auto table = std::dynamic_pointer_cast<UITableView>(v);
-            if (!table || inRow->row.section >= table->numberOfSections() ||
-                inRow->row.row >= table->numberOfRowsInSection(inRow->row.section))
-                continue;
-            auto cell = table->cellForRowAtIndexPath(inRow->row);
+            std::shared_ptr<UIView> cell;
+            if (auto table = std::dynamic_pointer_cast<UITableView>(v)) {
+                if (inRow->row.section < table->numberOfSections() &&
+                    inRow->row.row < table->numberOfRowsInSection(inRow->row.section))
+                    cell = table->cellForRowAtIndexPath(inRow->row);
+            } else if (auto collection = std::dynamic_pointer_cast<UICollectionView>(v)) {
+                // An item of a collection, numbered as the rendering shows it.
+                if (inRow->row.section < collection->numberOfSections() &&
+                    inRow->row.row < collection->numberOfItemsInSection(inRow->row.section))
+                    cell = collection->cellForItemAtIndexPath(inRow->row);
+            }
             if (!cell) continue;
             for (auto& inCell : findAllIn({cell}, inRow->name)) found.push_back(inCell);
         }
@@ -873,6 +880,31 @@ std::vector<std::string> UIDriver::screenStack() const {
 }
 
 namespace {
+// A month page: the weekday names, then one line per week; "[d]" marks a
+// day whose circle is blue (today), "(d)" one whose circle has another
+// colour (the chosen day), "~d" a day of a neighbouring month.
+void renderCalendar(const CalendarContentView& calendar, const std::string& name, const std::string& indent,
+                    std::ostringstream& out) {
+    out << indent << "calendar" << name << ": " << CalendarManager::format(calendar.pageDate(), "%m/%Y") << "\n";
+    out << indent << " ";
+    for (auto& weekday : calendar.weekdayNames()) out << " " << std::string(4 - weekday.size(), ' ') << weekday;
+    out << "\n";
+    const auto& days = calendar.dayViews();
+    for (size_t i = 0; i < days.size(); ++i) {
+        const auto& day = days[i];
+        std::string number = day->textLabel()->text();
+        std::string cell = number;
+        auto circle = day->circleView();
+        if (circle && !circle->isHidden())
+            cell = circle->backgroundColor() == UIColor::blueColor() ? "[" + number + "]" : "(" + number + ")";
+        else if (day->isFromAnotherMonth())
+            cell = "~" + number;
+        if (i % 7 == 0) out << indent << " ";
+        out << " " << std::string(cell.size() < 4 ? 4 - cell.size() : 0, ' ') << cell;
+        if (i % 7 == 6) out << "\n";
+    }
+}
+
 void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream& out) {
     if (!v || v->isHidden() || v->alpha() <= 0.01) return;
     std::string indent(static_cast<size_t>(depth) * 2, ' ');
@@ -897,6 +929,9 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
     }
     if (auto map = std::dynamic_pointer_cast<GMSMapView>(v)) {
         DriverMaps::render(*map, name(), indent, out);
+    } else if (auto calendar = std::dynamic_pointer_cast<CalendarContentView>(v)) {
+        renderCalendar(*calendar, name(), indent, out);
+        return;
     } else if (auto l = std::dynamic_pointer_cast<UILabel>(v)) {
         if (!l->text().empty()) out << indent << "label" << name() << ": " << quotedText(l->text()) << "\n";
     } else if (auto b = std::dynamic_pointer_cast<UIButton>(v)) {

@@ -24,7 +24,7 @@ void logProblem(const std::string& text) { std::cerr << "UIKit: " << text << "\n
 }  // namespace UIKitInternal
 
 namespace {
-bool setWhy(std::string* why, const std::string& text) {
+bool refuseWhy(std::string* why, const std::string& text) {
     if (why) *why = text;
     return false;
 }
@@ -314,17 +314,17 @@ std::shared_ptr<UIControl> firstControl(const std::shared_ptr<UIView>& view) {
 }  // namespace
 
 bool UIBarButtonItem::simulateTap(std::string* why) {
-    if (!enabled_) return setWhy(why, "bar button '" + (title_.empty() ? accessibilityLabel_ : title_) + "' is disabled");
+    if (!enabled_) return refuseWhy(why, "bar button '" + (title_.empty() ? accessibilityLabel_ : title_) + "' is disabled");
     if (customView_) {
         if (auto control = firstControl(customView_)) {
-            if (!control->isEnabled()) return setWhy(why, "the bar button's control is disabled");
+            if (!control->isEnabled()) return refuseWhy(why, "the bar button's control is disabled");
             control->sendActionsForControlEvents(UIControlEventTouchDown | UIControlEventTouchUpInside);
             return true;
         }
         for (auto& r : customView_->gestureRecognizers())
             if (r->simulate()) return true;
     }
-    if (!action_) return setWhy(why, "bar button '" + title_ + "' has no action");
+    if (!action_) return refuseWhy(why, "bar button '" + title_ + "' has no action");
     auto action = action_;
     action();
     return true;
@@ -486,12 +486,12 @@ std::vector<std::shared_ptr<UIViewController>> UINavigationController::popToView
 }
 
 bool UINavigationController::simulateBackButton(std::string* why) {
-    if (stack_.size() <= 1) return setWhy(why, "the navigation stack has no screen to go back to");
+    if (stack_.size() <= 1) return refuseWhy(why, "the navigation stack has no screen to go back to");
     auto top = topViewController();
-    if (top->navigationItem()->hidesBackButton()) return setWhy(why, "the screen hides the back button");
+    if (top->navigationItem()->hidesBackButton()) return refuseWhy(why, "the screen hides the back button");
     if (auto back = top->navigationItem()->leftBarButtonItem();
         back && !top->navigationItem()->leftItemsSupplementBackButton())
-        return setWhy(why, "the screen replaces the back button with its own left item");
+        return refuseWhy(why, "the screen replaces the back button with its own left item");
     popViewControllerAnimated(true);
     return true;
 }
@@ -556,13 +556,13 @@ void UIPageViewController::setViewControllers(std::vector<std::shared_ptr<UIView
 }
 
 bool UIPageViewController::simulateSwipe(bool forward, std::string* why) {
-    if (!scrollView()->isScrollEnabled()) return setWhy(why, "swiping between pages is off");
+    if (!scrollView()->isScrollEnabled()) return refuseWhy(why, "swiping between pages is off");
     auto ds = dataSource();
-    if (!ds || pages_.empty()) return setWhy(why, "the page view has no data source or page");
+    if (!ds || pages_.empty()) return refuseWhy(why, "the page view has no data source or page");
     auto self = std::static_pointer_cast<UIPageViewController>(shared_from_this());
     auto next = forward ? ds->viewControllerAfterViewController(self, pages_.front())
                         : ds->viewControllerBeforeViewController(self, pages_.front());
-    if (!next) return setWhy(why, std::string("there is no page ") + (forward ? "after" : "before") + " this one");
+    if (!next) return refuseWhy(why, std::string("there is no page ") + (forward ? "after" : "before") + " this one");
     auto previous = pages_;
     if (auto d = delegate()) d->willTransitionToViewControllers(self, {next});
     show({next});
@@ -656,10 +656,10 @@ bool UIAlertController::simulatePressButton(const std::string& title, std::strin
     if (!action) {
         std::string list;
         for (auto& a : actions_) list += (list.empty() ? "" : ", ") + ("\"" + a->title() + "\"");
-        return setWhy(why, "the alert has no button \"" + title + "\" (buttons: " + list + ")");
+        return refuseWhy(why, "the alert has no button \"" + title + "\" (buttons: " + list + ")");
     }
-    if (!action->isEnabled()) return setWhy(why, "the alert's button \"" + title + "\" is disabled");
-    if (!presentingViewController()) return setWhy(why, "the alert is not on screen");
+    if (!action->isEnabled()) return refuseWhy(why, "the alert's button \"" + title + "\" is disabled");
+    if (!presentingViewController()) return refuseWhy(why, "the alert is not on screen");
     auto handler = action->handler();
     dismissViewControllerAnimated(true, [action, handler] {
         if (handler) handler(action);

@@ -6,7 +6,9 @@
 #include "foundation/requests/BaseOperation.h"
 #include "platform/core/Foundation.h"
 #include "platform/notifications/UserNotifications.h"
+#include "platform/location/Location.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/UIAccessibility.h"
 #include "tests/console/ConsoleTestSupport.h"
 #include "tests/support/FakeBackend.h"
 
@@ -189,4 +191,23 @@ TEST_F(DeviceCommandsTest, APushIsShownAsTheDeviceShowsItAndATapOpensIt) {
     EXPECT_EQ(app->opened, (std::vector<std::string>{"Việc mới", "Nhắc việc"}));
     EXPECT_EQ(takeEvents(), (std::vector<std::string>{"willEnterForeground", "didBecomeActive"}));
     EXPECT_FALSE(contains(opened, "(the application is in the background)")) << opened;
+}
+
+TEST_F(DeviceCommandsTest, PlacemarkSetsTheGeocodersAnswerAndTransparencyTheAccessibilitySetting) {
+    run(R"(placemark {"SubLocality": "Phường Trung Hòa", "State": "Thành phố Hà Nội"})");
+    std::vector<CLPlacemark> answered;
+    CLGeocoder().reverseGeocodeLocation(CLLocation(21.0, 105.8),
+                                        [&](const std::vector<CLPlacemark>& placemarks, const std::optional<NSError>&) {
+                                            answered = placemarks;
+                                        });
+    RunLoop::main().runUntil([&] { return !answered.empty(); }, 2);
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0].addressValue("SubLocality"), "Phường Trung Hòa");
+    EXPECT_TRUE(contains(run("placemark Hà Nội", Console::Outcome::failed), "! placemark: "));
+
+    run("transparency reduce");
+    EXPECT_TRUE(UIAccessibilityIsReduceTransparencyEnabled());
+    run("transparency normal");
+    EXPECT_FALSE(UIAccessibilityIsReduceTransparencyEnabled());
+    EXPECT_TRUE(contains(run("transparency off", Console::Outcome::failed), "! transparency: "));
 }

@@ -254,3 +254,35 @@ TEST_F(MarkerTapTest, DirectionsToNowhereAreRefusedWithoutARequest) {
     EXPECT_EQ(shown->message, "Có lỗi trong quá trình định vị. Vui lòng thử lại!");
     EXPECT_TRUE(backend.requests().empty());
 }
+
+TEST_F(MarkerTapTest, TheScreensPortOperationsShowAndKeepTheirScreens) {
+    answer("GetListPortTD/", "0", "", "[]");
+    answer("BTNV_GetInfoTapDiem/", "0", "", "{}");
+    answer("GetUpLinkTDInfo/", "0", "", "[]");
+    struct Case {
+        std::function<void()> open;
+        std::function<std::shared_ptr<UIViewController>()> kept;
+        const char* shown;
+    } cases[] = {
+        {[&] { screen->bookPortAdslVC("TD-9", "0", screen); }, [&] { return screen->infoBookPortAdslVC(); },
+         "InfoBookPortADSLViewController"},
+        {[&] { screen->bookPortPonVC("TD/01", "2", 10.5, 106.25, 10.75, 106.5, screen); },
+         [&] { return screen->updateInfoPonVC(); }, "UpdateInfoPONViewController"},
+        {[&] { screen->updateStatusPortVC("TD/01", "2", screen); }, [&] { return screen->infoPortPonVC(); },
+         "InfoPortPonViewController"},
+        {[&] { screen->upLinkVC("TD/01", "2", screen); }, [&] { return screen->infoPonUplinkVC(); },
+         "InfoPonUplinkViewController"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        c.open();
+        EXPECT_EQ(topScreenName(), c.shown);
+        auto kept = c.kept();
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(PopupPresenter::isShown(kept));
+        waitUntil([] { return ProgressHUD::visibleHUDs().empty(); });
+        closeAlerts();
+        PopupPresenter::dismiss(kept, PopupViewAnimationFade);
+        UIDriver::settle();
+    }
+}

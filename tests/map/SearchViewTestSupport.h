@@ -24,8 +24,13 @@ protected:
     void TearDown() override {
         // Suggestions typed last are still on their way: they end (as every
         // request does) before the screen goes, so nothing they hold is left.
-        testenv::pumpUntil([] { return HttpTransport::shared().activeCount() == 0; });
-        UIDriver::settle();
+        // An answer handled while settling may start the next request (a
+        // token, then the form's lists): wait until none is left.
+        for (int round = 0; round < 10; ++round) {
+            testenv::pumpUntil([] { return HttpTransport::shared().activeCount() == 0; });
+            UIDriver::settle();
+            if (HttpTransport::shared().activeCount() == 0) break;
+        }
         AppLog::setLogHook(nullptr);
         SearchViewController::registerModeSetUp(7, nullptr);
         MapTest::TearDown();

@@ -7,20 +7,13 @@
 #include "foundation/requests/ShareSession.h"
 #include "platform/location/Location.h"
 #include "star_rating/StarRatingScreens.h"
+#include "tests/support/SharedStateResets.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
 
 namespace {
-const bool starHooks = [] {
-    testenv::addSetUpHook([] {
-        ShareData::resetForTesting();
-        ShareValues::resetForTesting();
-        VeveHelper::resetSessionForTesting();
-        ShareSession::resetSharedSessions();
-    });
-    return true;
-}();
+const bool starHooks = testenv::resetSharedStateBeforeEachTest();
 }  // namespace
 
 json startest::criterion(const std::string& id, const std::string& score, const std::string& status, json images,

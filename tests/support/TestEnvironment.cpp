@@ -1,3 +1,4 @@
+#include "platform/ui/UIAccessibility.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <filesystem>
@@ -46,6 +47,7 @@ class PerTestListener : public ::testing::EmptyTestEventListener {
         DevicePaths::setDataRoot(gRoot);
         PlatformTestSupport::reset();
         LocationSimulator::reset();
+        AccessibilitySimulator::setReduceTransparency(false);
         MediaAccessSimulator::reset();
         ImagePickerSimulator::reset();
         CaptureSimulator::reset();

@@ -280,6 +280,46 @@ TEST(UIDriverActions, AControlOfATableRowIsNamedWithTheRowsNumbers) {
     EXPECT_FALSE(driver.tap("nothing@0.0"));
 }
 
+namespace {
+// A collection whose items each hold a field of the same outlet name.
+class FieldItemsScreen : public UIViewController, public UICollectionViewDataSource {
+public:
+    std::shared_ptr<UICollectionView> grid =
+        std::make_shared<UICollectionView>(CGRectMake(0, 0, 375, 200), std::make_shared<UICollectionViewFlowLayout>());
+    void viewDidLoad() override {
+        grid->setOutletName("items");
+        grid->registerCellClass<UICollectionViewCell>("Item");
+        grid->setDataSource(sharedAs<FieldItemsScreen>());
+        view()->addSubview(grid);
+        grid->reloadData();
+    }
+    NSInteger numberOfItemsInSection(const std::shared_ptr<UICollectionView>&, NSInteger) override { return 2; }
+    std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(const std::shared_ptr<UICollectionView>& collectionView,
+                                                                 const NSIndexPath& ip) override {
+        auto cell = collectionView->dequeueReusableCellWithReuseIdentifier("Item", ip);
+        if (cell->contentView()->subviews().empty()) {
+            auto field = std::make_shared<UITextField>(CGRectMake(0, 0, 100, 30));
+            field->setOutletName("reading");
+            cell->contentView()->addSubview(field);
+        }
+        return cell;
+    }
+};
+}  // namespace
+
+TEST(UIDriverActions, AControlOfACollectionItemIsNamedWithTheItemsNumbers) {
+    auto screen = std::make_shared<FieldItemsScreen>();
+    showInWindow(UINavigationController::create(screen));
+    UIDriver driver;
+    ASSERT_TRUE(driver.replaceText("reading@0.1", "12.7"));
+    auto first = std::dynamic_pointer_cast<UITextField>(driver.find("reading@0.0"));
+    auto second = std::dynamic_pointer_cast<UITextField>(driver.find("reading@0.1"));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->text(), "");
+    EXPECT_EQ(second->text(), "12.7");
+    EXPECT_FALSE(driver.replaceText("reading@0.2", "1")) << "no such item";
+}
+
 TEST(UIDriverActions, BarButtonsBackButtonAndScreenStack) {
     auto first = std::make_shared<ListScreen>();
     auto second = std::make_shared<UIViewController>();

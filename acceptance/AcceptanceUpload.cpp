@@ -1,0 +1,266 @@
+#include "acceptance/AcceptanceUpload.h"
+
+#include "acceptance/BaseDataManager.h"
+#include "foundation/photos/PhotoRecords.h"
+#include "foundation/photos/UploadImageQueue.h"
+#include "foundation/registries/ShareValues.h"
+#include "foundation/requests/BaseProxy.h"
+#include "foundation/helper/VeveHelper.h"
+#include "foundation/utilities/Crypto.h"
+#include "platform/graphics/UIImage.h"
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr long kNotConnected = -1009;
+
+std::optional<size_t> slotOfLabel(const std::string& label) {
+    for (size_t slot = 0; slot < AcceptanceModel::kSlotKeys.size(); ++slot)
+        if (label == AcceptanceModel::kSlotKeys[slot]) return slot;
+    return std::nullopt;
+}
+
+std::string textOf(const json& document, const char* key) {
+    auto it = document.find(key);
+    if (it == document.end()) return "";
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number()) return it->dump();
+    return "";
+}
+
+std::vector<uint8_t> jpegOf(const PhotoUpload& photo) {
+    if (photo.image()) {
+        auto bytes = UIImageJPEGRepresentation(photo.image(), 1.0);
+        if (!bytes.empty()) return bytes;
+    }
+    return photo.dataImage();
+}
+
+}  // namespace
+
+// ==== Sending =====================================================================
+
+std::vector<std::string> AcceptanceUpload::slotLabels() {
+    return {AcceptanceModel::kSlotKeys.begin(), AcceptanceModel::kSlotKeys.end()};
+}
+
+bool AcceptanceUpload::allStored(const AcceptanceModel& form) {
+    for (const auto& slot : form.mArrayImage()) {
+        const auto* link = std::get_if<std::shared_ptr<LinkImageModel>>(&slot);
+        if (!link || !*link) return false;
+    }
+    return true;
+}
+
+std::string AcceptanceUpload::createJSON(const AcceptanceModel& form) {
+    ordered_json images = ordered_json::array();
+    for (const auto& slot : form.mArrayImage()) {
+        const auto* link = std::get_if<std::shared_ptr<LinkImageModel>>(&slot);
+        if (!link || !*link) continue;
+        images.push_back(ordered_json{{"link", (*link)->link()}, {"title", (*link)->title()}});
+    }
+    ordered_json body{{"branchID", "0"},
+                      {"planCode", form.planCode()},
+                      {"tdName", form.tdName()},
+                      {"power", form.power()},
+                      {"latlng", form.latlng()},
+                      {"note", form.note()},
+                      {"images", JSONWriter(true, false).stringWithObject(images)},
+                      {"userID", "0"}};
+    return JSONWriter::compact().stringWithObject(body);
+}
+
+std::string AcceptanceUpload::photoErrorMessage(const NSError& error) {
+    return error.code == kNotConnected ? "Vui lòng kiểm tra kết nối mạng và thử lại!" : "Upload hình thất bại!";
+}
+
+namespace {
+
+void sendUpdate(const std::shared_ptr<AcceptanceModel>& form, const AcceptanceUpload::Callbacks& callbacks) {
+    if (callbacks.updateStarting) callbacks.updateStarting();
+    ShareValues::instance()->dataManger()->UpdateAcceptance(
+        AcceptanceUpload::createJSON(*form),
+        [callbacks](const std::string& code, const std::string& message) {
+            if (callbacks.answered) callbacks.answered(code, message);
+        },
+        [callbacks](const NSError& error) {
+            if (callbacks.updateFailed) callbacks.updateFailed(error);
+        });
+}
+
+}  // namespace
+
+void AcceptanceUpload::send(const std::shared_ptr<AcceptanceModel>& form,
+                            const std::shared_ptr<UploadImageQueueBase>& queue, const std::string& accessToken,
+                            Callbacks callbacks) {
+    auto& pending = queue->uploadQueue();
+    pending.clear();
+    for (const auto& slot : form->mArrayImage())
+        if (const auto* photo = std::get_if<std::shared_ptr<PhotoUpload>>(&slot); photo && *photo)
+            pending.push_back(*photo);
+    if (pending.empty()) {
+        if (allStored(*form)) return sendUpdate(form, callbacks);
+        if (callbacks.photoFailed) callbacks.photoFailed(BaseProxy::noAnswerError());
+        return;
+    }
+    queue->setAccessToken(accessToken);
+    if (callbacks.photosStarting) callbacks.photosStarting();
+    std::weak_ptr<AcceptanceModel> weakForm = form;
+    queue->startUpload(
+        nullptr,
+        [weakForm, callbacks](size_t remaining, const std::string&, const std::string& fileKey,
+                              const std::string& label) {
+            auto form = weakForm.lock();
+            if (!form || fileKey.empty()) return;
+            if (auto slot = slotOfLabel(label); slot && *slot < form->mArrayImage().size()) {
+                auto link = std::make_shared<LinkImageModel>();
+                link->setLink(fileKey);
+                link->setTitle(label);
+                auto slots = form->mArrayImage();
+                slots[*slot] = link;
+                form->setMArrayImage(std::move(slots));
+                if (callbacks.photoStored) callbacks.photoStored(*slot, link);
+            }
+            if (remaining != 0) return;
+            if (allStored(*form)) return sendUpdate(form, callbacks);
+            // A photograph whose label names no slot can never be filed.
+            if (callbacks.photoFailed) callbacks.photoFailed(BaseProxy::noAnswerError());
+        },
+        [callbacks](const NSError& error) {
+            if (callbacks.photoFailed) callbacks.photoFailed(error);
+        });
+}
+
+// ==== Kept copies =================================================================
+
+std::vector<Acceptance> AcceptanceKeptCopies::rows() {
+    return CoreDataHandler::getInstance()->getListAcceptanceSavedLocal().value_or(std::vector<Acceptance>{});
+}
+
+json AcceptanceKeptCopies::document(const Acceptance& row) {
+    json parsed = json::parse(row.acc_dataJson(), nullptr, false);
+    return parsed.is_object() ? parsed : json::object();
+}
+
+std::optional<Acceptance> AcceptanceKeptCopies::rowWithId(int64_t rowId) {
+    for (const auto& row : rows())
+        if (row.rowId() == rowId) return row;
+    return std::nullopt;
+}
+
+std::string AcceptanceKeptCopies::createJSONSaveLocal(const AcceptanceModel& form) {
+    ordered_json images = ordered_json::array();
+    for (const auto& slot : form.mArrayImage()) {
+        if (const auto* photo = std::get_if<std::shared_ptr<PhotoUpload>>(&slot); photo && *photo) {
+            images.push_back(ordered_json{{"image", Crypto::base64Encode(jpegOf(**photo))},
+                                          {"label", (*photo)->label()},
+                                          {"name", (*photo)->name()}});
+        } else if (const auto* link = std::get_if<std::shared_ptr<LinkImageModel>>(&slot); link && *link) {
+            images.push_back(ordered_json{{"link", (*link)->link()}, {"label", (*link)->title()}});
+        }
+    }
+    ordered_json body{{"branchID", "0"},         {"planCode", form.planCode()}, {"tdName", form.tdName()},
+                      {"power", form.power()},   {"latlng", form.latlng()},     {"note", form.note()},
+                      {"images", images},        {"userID", "0"}};
+    return JSONWriter::compact().stringWithObject(body);
+}
+
+void AcceptanceKeptCopies::loadForm(const json& document, AcceptanceModel& form) {
+    form.setBranchID(textOf(document, "branchID"));
+    form.setPlanCode(textOf(document, "planCode"));
+    form.setTdName(textOf(document, "tdName"));
+    form.setPower(textOf(document, "power"));
+    form.setLatlng(textOf(document, "latlng"));
+    form.setNote(textOf(document, "note"));
+    std::vector<AcceptancePhotoSlot> slots;
+    auto images = document.find("images");
+    if (images != document.end() && images->is_array()) {
+        for (const auto& entry : *images) {
+            if (!entry.is_object()) continue;
+            if (entry.contains("link")) {
+                auto link = std::make_shared<LinkImageModel>();
+                link->setLink(textOf(entry, "link"));
+                link->setTitle(textOf(entry, "label"));
+                slots.emplace_back(link);
+                continue;
+            }
+            auto photo = std::make_shared<PhotoUpload>();
+            photo->setLabel(textOf(entry, "label"));
+            photo->setName(textOf(entry, "name"));
+            photo->setPath(photo->name());
+            auto bytes = Crypto::base64Decode(textOf(entry, "image")).value_or(Crypto::Bytes{});
+            photo->setSize(bytes.size());
+            photo->setDataImage(std::move(bytes));
+            slots.emplace_back(photo);
+        }
+    }
+    form.setMArrayImage(std::move(slots));
+}
+
+bool AcceptanceKeptCopies::recordStored(const Acceptance& row, const std::string& label, const std::string& link) {
+    json doc = document(row);
+    auto images = doc.find("images");
+    if (images == doc.end() || !images->is_array()) return false;
+    for (auto& entry : *images)
+        if (entry.is_object() && textOf(entry, "label") == label) entry = json{{"link", link}, {"label", label}};
+    return CoreDataHandler::getInstance()->updateAcceptanceDataJson(row, JSONWriter::compact().stringWithObject(doc));
+}
+
+bool AcceptanceKeptCopies::remove(const Acceptance& row) { return CoreDataHandler::getInstance()->deleteItemAcceptance(row); }
+
+bool AcceptanceKeptCopies::insert(const AcceptanceModel& form) {
+    return CoreDataHandler::getInstance()->insertAcceptance(createJSONSaveLocal(form));
+}
+
+// ==== Kept upload =================================================================
+
+bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImageQueueBase>& queue, Screen screen) {
+    auto row = AcceptanceKeptCopies::rowWithId(rowId);
+    if (!row) {
+        VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", kMissingRow, "OK");
+        return false;
+    }
+    auto values = ShareValues::instance();
+    auto form = values->acceptanceModel();
+    AcceptanceKeptCopies::loadForm(AcceptanceKeptCopies::document(*row), *form);
+    auto shared = std::make_shared<Screen>(std::move(screen));
+    AcceptanceUpload::Callbacks callbacks;
+    callbacks.photosStarting = [shared] {
+        if (shared->lock) shared->lock(true);
+    };
+    callbacks.photoStored = [rowId](size_t, const std::shared_ptr<LinkImageModel>& link) {
+        if (auto current = AcceptanceKeptCopies::rowWithId(rowId))
+            AcceptanceKeptCopies::recordStored(*current, link->title(), link->link());
+    };
+    callbacks.photoFailed = [shared](const NSError& error) {
+        if (shared->lock) shared->lock(false);
+        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", AcceptanceUpload::photoErrorMessage(error), "OK");
+    };
+    callbacks.updateStarting = [shared] {
+        if (shared->overlay) shared->overlay(true);
+    };
+    callbacks.answered = [shared, rowId](const std::string& code, const std::string& message) {
+        if (shared->overlay) shared->overlay(false);
+        if (code == "0") {
+            if (auto current = AcceptanceKeptCopies::rowWithId(rowId)) AcceptanceKeptCopies::remove(*current);
+        } else if (shared->lock) {
+            shared->lock(false);
+        }
+        VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", message, "OK", [shared, code] {
+            if (shared->finished) shared->finished(code);
+        });
+    };
+    callbacks.updateFailed = [shared](const NSError& error) {
+        if (shared->overlay) shared->overlay(false);
+        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra",
+                                        error.code == kNotConnected ? "Vui lòng kiểm tra kết nối mạng và thử lại!"
+                                                                      : error.localizedDescription(),
+                                        "OK");
+        if (shared->toRoot) shared->toRoot();
+        if (shared->lock) shared->lock(false);
+    };
+    AcceptanceUpload::send(form, queue, values->tokenUploadImageVaultrix(), std::move(callbacks));
+    return true;
+}

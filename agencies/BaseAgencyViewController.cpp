@@ -1,0 +1,116 @@
+#include "agencies/BaseAgencyViewController.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/helper/VeveHelper.h"
+#include "foundation/registries/ShareData.h"
+#include "objects/ObjectProxy.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SideMenuContainer.h"
+
+std::shared_ptr<UIBarButtonItem> BaseAgencyViewController::leftMenuBarButtonItem() {
+    auto weak = weakAs<BaseAgencyViewController>();
+    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed("ic_menu_left"), UIBarButtonItemStylePlain, [weak] {
+        if (auto self = weak.lock()) self->leftSideMenuButtonPressed();
+    });
+    item->setOutletName("ic_menu_left");
+    return item;
+}
+
+void BaseAgencyViewController::leftSideMenuButtonPressed() {
+    if (auto container = menuContainerViewController()) container->toggleLeftSideMenuCompletion([] {});
+}
+
+void BaseAgencyViewController::showLoading() {
+    if (hud_) return;
+    hud_ = ProgressHUD::showHUDAddedTo(view(), true);
+}
+
+void BaseAgencyViewController::stopLoading() {
+    ProgressHUD::hideAllHUDsForView(view(), true);
+    if (hud_) hud_->removeFromSuperview();
+    hud_.reset();
+}
+
+void BaseAgencyViewController::getAgencyDetailWithAgencyId(const std::string& agencyId,
+                                                           DetailCompletion completionResult) {
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    showLoading();
+    auto weak = weakAs<BaseAgencyViewController>();
+    ShareData::instance()->objectProxy()->getGetAgencyDetailWithAgencyId(
+        agencyId,
+        [weak, completionResult](const nlohmann::json& result, const std::string& code, const std::string& message) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->stopLoading();
+            if (code == "0") {
+                self->detailAgencyModel_ = DetailAgencyModel::pasreDataDetailWithDictionary(result);
+                if (completionResult) completionResult(self->detailAgencyModel_);
+                return;
+            }
+            self->showMessage(message, AgencyTexts::kOK, [completionResult] {
+                if (completionResult) completionResult(nullptr);
+            });
+        },
+        [weak, completionResult](const NSError&) {
+            if (completionResult) completionResult(nullptr);
+            if (auto self = weak.lock()) self->stopLoading();
+        });
+}
+
+void BaseAgencyViewController::getTokenCompletion(TokenCompletion completion) {
+    ShareData::instance()->objectProxy()->requestTokenAgency(
+        [completion](const std::string& token, const std::string&, const std::string&) {
+            std::string bare = token;
+            bare.erase(std::remove(bare.begin(), bare.end(), '"'), bare.end());
+            if (completion) completion(bare);
+        },
+        [completion](const NSError&) {
+            if (completion) completion(std::nullopt);
+        });
+}
+
+void BaseAgencyViewController::checkValidationCompletion(const std::function<void(bool)>& completion) {
+    auto agency = ShareData::instance()->detailAgencyModel();
+    bool valid = agency && agency->Id() != 0 && agency->isCheckImage();
+    if (completion) completion(valid);
+}
+
+std::optional<CLLocationCoordinate2D> BaseAgencyViewController::itemLocationWith(const std::string& text) {
+    return AgencyStore::positionOfText(text);
+}
+
+bool BaseAgencyViewController::withinDistance(const std::optional<CLLocationCoordinate2D>& from,
+                                              const std::optional<CLLocationCoordinate2D>& to, double limit) {
+    if (!from || !to) return false;
+    return VeveHelper::checkDistanceLocationFrom(CLLocation(from->latitude, from->longitude),
+                                                 CLLocation(to->latitude, to->longitude), limit);
+}
+
+void BaseAgencyViewController::showMessage(const std::string& message, const std::string& button,
+                                           std::function<void()> action) {
+    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), AgencyTexts::kTitle, message, button,
+                                    std::move(action));
+}
+
+void BaseAgencyViewController::showHighlighted(const std::string& message, const std::string& highlighted,
+                                               const std::string& button, std::function<void()> action,
+                                               const std::optional<std::string>& noButton,
+                                               std::function<void()> noAction) {
+    VeveHelper::showAlertVCtrlYesNoWithAttribute(sharedAs<UIViewController>(), AgencyTexts::kTitle, message,
+                                                 highlighted, UIColor::blackColor(), button, std::move(action),
+                                                 noButton, std::move(noAction));
+}
+
+void BaseAgencyViewController::showRightsRefusal(const std::string& first, const std::string& name,
+                                                 const std::string& last) {
+    showHighlighted(first + " \n " + name + " \n " + last, name);
+}
+
+void BaseAgencyViewController::showQuestion(const std::string& message, std::function<void()> yesAction) {
+    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), AgencyTexts::kTitle, message, AgencyTexts::kAgree,
+                                    std::move(yesAction), std::string(AgencyTexts::kCancel));
+}

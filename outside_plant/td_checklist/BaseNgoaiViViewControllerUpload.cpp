@@ -1,0 +1,403 @@
+// Sending a server-defined outside-plant checklist: the photo pass over the
+// screen's queue and the documents of BaseNgoaiViViewController.
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/helper/VeveHelper.h"
+#include "foundation/photos/UploadImageQueue.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/registries/ShareValues.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "foundation/utilities/AppLog.h"
+#include "foundation/utilities/Crypto.h"
+#include "objects/ObjectProxy.h"
+#include "outside_plant/td_checklist/BaseNgoaiViViewController.h"
+#include "outside_plant/td_checklist/NgoaiViProxy.h"
+#include "outside_plant/td_checklist/NgoaiViRecords.h"
+#include "platform/core/NSError.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScreenFactory.h"
+#include "platform/ui/SideMenuContainer.h"
+#include "platform/ui/UIApplication.h"
+
+using nlohmann::json;
+
+namespace {
+
+// Failure dialogs shown in this process; never lowered.
+int64_t& pipelineRetryCounter() {
+    static int64_t counter = 0;
+    return counter;
+}
+
+std::string pipelineChecklistId() {
+    return NSUserDefaults::standardUserDefaults().stringForKey(NgoaiViSettings::kChecklistIdKey).value_or("");
+}
+
+bool pipelineUploadLater() { return NSUserDefaults::standardUserDefaults().boolForKey(NgoaiViSettings::kUploadLaterKey); }
+
+// Calls f(criterion, position, photo) for every new photograph of the
+// checklist, step by step, criterion by criterion, in list order.
+template <class F>
+void forEachNewPhoto(const PeripheralMaintenanceReponse& checklist, F f) {
+    if (!checklist.data()) return;
+    for (const auto& step : *checklist.data()) {
+        if (!step || !step->data1()) continue;
+        for (const auto& criterion : *step->data1()) {
+            if (!criterion) continue;
+            const auto& images = criterion->images();
+            for (size_t i = 0; i < images.size(); ++i)
+                if (auto photo = std::get_if<std::shared_ptr<PhotoUpload>>(&images[i]); photo && *photo)
+                    f(criterion, i, *photo);
+        }
+    }
+}
+
+// Every photograph still unsent becomes an entry carrying its bytes.
+void embedUnsentPhotos(NgoaiViRequest& request) {
+    if (!request.lstData()) return;
+    forEachNewPhoto(*request.lstData(), [](const std::shared_ptr<PeripheralMaintenanceModel>& criterion, size_t index,
+                                           const std::shared_ptr<PhotoUpload>& photo) {
+        auto entry = std::make_shared<ImageInfoModel>();
+        entry->setName(photo->name());
+        entry->setLabel(photo->label());
+        entry->setLink("");
+        entry->setImgLinkDownload(Crypto::base64Encode(photo->dataImage()));
+        entry->setDescription(ImageInfoModel::kNotUploadedDescription);
+        auto images = criterion->images();
+        images[index] = entry;
+        criterion->setImages(std::move(images));
+    });
+}
+
+std::string checklistText(NgoaiViRequest& request) {
+    embedUnsentPhotos(request);
+    if (!request.lstData()) return "{}";
+    return VeveHelper::dictionaryWithPropertiesOfObject(*request.lstData()).dump();
+}
+
+// Puts a stored photograph's key in place of the photograph itself.
+void placeStoredPhoto(const std::shared_ptr<PhotoUpload>& photo, const std::string& fileKey, const std::string& label) {
+    auto owner = photo ? std::any_cast<std::shared_ptr<PeripheralMaintenanceModel>>(&photo->model()) : nullptr;
+    if (!owner || !*owner) return;
+    auto criterion = *owner;
+    auto images = criterion->images();
+    for (auto& entry : images) {
+        auto held = std::get_if<std::shared_ptr<PhotoUpload>>(&entry);
+        if (!held || *held != photo) continue;
+        auto stored = std::make_shared<ImageInfoModel>();
+        stored->setLabel(label);
+        stored->setLink(fileKey);
+        entry = stored;
+    }
+    criterion->setImages(std::move(images));
+}
+
+}  // namespace
+
+int64_t BaseNgoaiViViewController::uploadRetryCount() { return pipelineRetryCounter(); }
+
+int64_t BaseNgoaiViViewController::getImageTotoalUpload(const NgoaiViRequest& request) {
+    int64_t total = 0;
+    if (request.lstData()) forEachNewPhoto(*request.lstData(), [&](const auto&, size_t, const auto&) { ++total; });
+    return total;
+}
+
+// ==== Photo pass =================================================================
+
+void BaseNgoaiViViewController::uploadImgAndData(const std::shared_ptr<NgoaiViRequest>& request, bool,
+                                                 RequestCompletion completion) {
+    int64_t total = request ? getImageTotoalUpload(*request) : 0;
+    if (total == 0) {
+        VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, kNothingToUpload, kAgree);
+        if (completion) completion(true, request);
+        return;
+    }
+    auto queue = uploadImageQueue();
+    auto list = queue->uploadQueue();
+    forEachNewPhoto(*request->lstData(), [&](const std::shared_ptr<PeripheralMaintenanceModel>& criterion, size_t index,
+                                             const std::shared_ptr<PhotoUpload>& photo) {
+        photo->setModel(criterion);
+        photo->setIndex(static_cast<int64_t>(index));
+        if (std::find(list.begin(), list.end(), photo) == list.end()) list.push_back(photo);
+    });
+    queue->setUploadQueue(std::move(list));
+    queue->setAccessToken(ShareValues::instance()->tokenUploadImageVaultrix());
+    runPhotoPass(total, request, std::move(completion));
+}
+
+void BaseNgoaiViViewController::uploadImageWith(int64_t count, const std::shared_ptr<NgoaiViRequest>& request, bool,
+                                                RequestCompletion completion) {
+    runPhotoPass(count, request, std::move(completion));
+}
+
+void BaseNgoaiViViewController::runPhotoPass(int64_t total, const std::shared_ptr<NgoaiViRequest>& request,
+                                             RequestCompletion completion) {
+    bool quiet = pipelineUploadLater();
+    auto label = [total](int64_t done) {
+        return total < 2 ? std::string("Please wait...") : std::to_string(done) + "/" + std::to_string(total);
+    };
+    if (quiet) {
+        showLoading();
+    } else {
+        if (!hud()) showLoading();
+        if (auto overlay = hud()) {
+            overlay->setMode(ProgressHUDModeDeterminateHorizontalBar);
+            overlay->setLabelText(label(0));
+            overlay->setLabelFont(UIFont::boldSystemFontOfSize(14));
+            overlay->setProgress(0);
+        }
+    }
+    auto weak = weakNgoaiVi();
+    auto queue = uploadImageQueue();
+    queue->startUploadReporting(
+        [](float) {},
+        [weak, total, quiet, label, request, completion](const UploadImageReport& report) {
+            auto self = weak.lock();
+            if (!self || report.fileKey.empty()) return;
+            int64_t done = total - static_cast<int64_t>(report.remaining);
+            if (auto overlay = self->hud(); overlay && !quiet && total > 0) {
+                overlay->setLabelText(label(done));
+                overlay->setProgress(static_cast<float>(done) / static_cast<float>(total));
+            }
+            AppLog::log("Criterion photo stored: " + report.fileKey);
+            // The key goes to the photograph it was stored for.
+            placeStoredPhoto(report.photo, report.fileKey, report.label);
+            if (report.remaining == 0) {
+                self->stopLoading();
+                if (completion) completion(true, request);
+            }
+        },
+        [weak, request, completion](const NSError& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->stopLoading();
+            AppLog::log("Criterion photo refused: " + error.localizedDescription());
+            self->showUploadFailureDialog(request, completion);
+        });
+}
+
+void BaseNgoaiViViewController::showUploadFailureDialog(const std::shared_ptr<NgoaiViRequest>& request,
+                                                        RequestCompletion completion) {
+    auto weak = weakNgoaiVi();
+    auto retry = [weak, request, completion](bool count) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (count) ++pipelineRetryCounter();
+        auto queue = self->uploadImageQueue();
+        self->uploadImageWith(static_cast<int64_t>(queue->uploadQueue().size()), request, false, completion);
+    };
+    auto screen = sharedAs<UIViewController>();
+    if (pipelineRetryCounter() <= 3) {
+        VeveHelper::showAlertVCtrlYesNo(screen, kAlertTitle, kRetryMessage, kRetry, [retry] { retry(true); });
+        return;
+    }
+    // The data goes with the photographs not stored embedded in it.
+    VeveHelper::showAlertVCtrlYesNo(
+        screen, kAlertTitle, kRetryOrUpdateMessage, kUpdateAnyway,
+        [weak, request, completion] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->uploadImageQueue()->setUploadQueue({});
+            if (completion) completion(true, request);
+        },
+        std::string(kRetry), [retry] { retry(false); });
+}
+
+// ==== Documents ====================================================================
+
+std::string BaseNgoaiViViewController::createJsonWith(NgoaiViRequest& request, const std::string& mode) {
+    json document = {{"checkListId", pipelineChecklistId()}, {"checkListData", checklistText(request)}};
+    if (mode != NgoaiViSettings::kMaintenance) {
+        auto holder = ShareData::instance()->ngoaiViProxy();
+        document["maintenanceCode"] = holder->maintainCode();
+        document["tdName"] = holder->checkListName();
+    }
+    return document.dump();
+}
+
+std::string BaseNgoaiViViewController::createJsonWithDetailCapAndHamBe(NgoaiViRequest& request) {
+    auto point = ShareData::instance()->ngoaiViPointObject();
+    return json{{"checkInListId", point ? point->idObject() : ""}, {"checkInListData", checklistText(request)}}.dump();
+}
+
+std::string BaseNgoaiViViewController::createJsonWithinsertPointObject(NgoaiViRequest& request,
+                                                                       const std::string& latlng) {
+    return json{{"checkListId", request.checkListId()}, {"checkInListData", checklistText(request)}, {"latlng", latlng}}
+        .dump();
+}
+
+std::string BaseNgoaiViViewController::createJsonWithTCKS(NgoaiViRequest& request,
+                                                          const std::optional<std::string>& name,
+                                                          const std::optional<std::string>& cabtype) {
+    json document = {{"data", checklistText(request)}};
+    if (name) document["name"] = *name;
+    if (cabtype) document["cabtype"] = *cabtype;
+    return document.dump();
+}
+
+std::string BaseNgoaiViViewController::postJsonString() {
+    auto checklist = ShareData::instance()->peripheralMaintenanceReponse();
+    NgoaiViRequest request;
+    request.setLstData(checklist);
+    return checklistText(request);
+}
+
+// ==== Sending ======================================================================
+
+void BaseNgoaiViViewController::alertTransportFailure(const NSError& error) {
+    if (error.code == NSURLErrorNotConnectedToInternet)
+        VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kNoNetworkTitle, "Vui lòng kiểm tra kết nối mạng và thử lại",
+                                        "OK");
+    else
+        VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), "Lỗi", error.localizedDescription(), "OK");
+}
+
+void BaseNgoaiViViewController::uploadToServer(const std::shared_ptr<NgoaiViRequest>& request,
+                                               const std::string& category) {
+    if (category == "tapdiem" || category == "tucap" || category == "manchon")
+        uploadDataCaKS_BT(request);
+    else
+        uploadDataPoint(request);
+}
+
+void BaseNgoaiViViewController::uploadDataCaKS_BT(const std::shared_ptr<NgoaiViRequest>& request) {
+    std::string mode = NgoaiViSettings::mode();
+    auto weak = weakNgoaiVi();
+    ShareData::instance()->objectProxy()->UpdateCheckListDataNgoaiVi(
+        createJsonWith(*request, mode), mode,
+        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->stopLoading();
+            if (code != "0") {
+                self->showAlertBox(kAlertTitle, message);
+                return;
+            }
+            VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, message, "OK", [weak] {
+                auto screen = weak.lock();
+                if (!screen) return;
+                ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
+                if (auto navigation = screen->navigationController()) navigation->popToRootViewControllerAnimated(true);
+            });
+        },
+        [weak](const NSError& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->alertTransportFailure(error);
+            if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
+            self->stopLoading();
+        });
+}
+
+void BaseNgoaiViViewController::showNewInspectionList() {
+    auto window = view() ? view()->window() : nullptr;
+    if (!window) window = UIApplication::sharedApplication().keyWindow();
+    if (auto navigation = navigationController(); navigation && navigation->presentingViewController())
+        navigation->dismissViewControllerAnimated(false);
+    auto container = window ? std::dynamic_pointer_cast<SideMenuContainer>(window->rootViewController()) : nullptr;
+    auto list = container ? ScreenFactory::loadNib("MainKiemSoatNgoaiViViewController") : nullptr;
+    if (!list) {
+        AppLog::log("Survey: the screen MainKiemSoatNgoaiViViewController is not available; nothing opens");
+        return;
+    }
+    container->setCenterViewController(UINavigationController::create(list));
+    window->setRootViewController(container);
+}
+
+void BaseNgoaiViViewController::backToTaskMap() {
+    stopLoading();
+    rightSideMenuButtonPressed();
+}
+
+void BaseNgoaiViViewController::uploadDataPoint(const std::shared_ptr<NgoaiViRequest>& request) {
+    auto weak = weakNgoaiVi();
+    ShareData::instance()->objectProxy()->UpdateDataCheckInListObject(
+        createJsonWithDetailCapAndHamBe(*request), NgoaiViSettings::mode(),
+        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (code != "0") {
+                self->stopLoading();
+                return;
+            }
+            VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, message, kAgree, [weak] {
+                if (auto screen = weak.lock()) screen->backToTaskMap();
+            });
+        },
+        [weak](const NSError& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->alertTransportFailure(error);
+            self->stopLoading();
+        });
+}
+
+void BaseNgoaiViViewController::insertNewPointWith(const std::shared_ptr<NgoaiViRequest>& request,
+                                                   const std::string& latlng, bool isUploadLater,
+                                                   std::function<void(bool)> completion) {
+    auto weak = weakNgoaiVi();
+    ShareData::instance()->objectProxy()->createPointWithLocation(
+        latlng, createJsonWithinsertPointObject(*request, latlng),
+        [weak, isUploadLater, completion](const std::optional<std::string>&, const std::string& code,
+                                          const std::string& message) {
+            auto self = weak.lock();
+            // The creation completes once, as soon as the answer is read.
+            if (completion) completion(code == "0");
+            if (!self) return;
+            if (code != "0") {
+                self->stopLoading();
+                return;
+            }
+            if (isUploadLater) return;
+            VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, message, kAgree, [weak] {
+                if (auto screen = weak.lock()) screen->backToTaskMap();
+            });
+        },
+        [weak, completion](const NSError& error) {
+            if (completion) completion(false);
+            auto self = weak.lock();
+            if (!self) return;
+            self->alertTransportFailure(error);
+            self->stopLoading();
+        });
+}
+
+void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViRequest>& request,
+                                                  const std::optional<std::string>& name,
+                                                  const std::optional<std::string>& cabtype,
+                                                  const std::optional<NgoaiVi>& keptRow) {
+    auto weak = weakNgoaiVi();
+    auto row = keptRow;
+    ShareData::instance()->objectProxy()->AddCheckListDataTCKS(
+        createJsonWithTCKS(*request, name, cabtype),
+        [weak, row](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->stopLoading();
+            if (code != "0") {
+                VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, message, "OK");
+                return;
+            }
+            VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, message, "OK", [weak, row] {
+                auto screen = weak.lock();
+                if (!screen) return;
+                if (row) {
+                    if (auto store = CoreDataHandler::getInstance()) store->deleteItemNgoaiVi(*row);
+                }
+                screen->showNewInspectionList();
+                ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
+            });
+        },
+        [weak](const NSError& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->alertTransportFailure(error);
+            if (error.code != NSURLErrorNotConnectedToInternet) {
+                if (auto navigation = self->navigationController(); navigation && navigation->presentingViewController())
+                    navigation->dismissViewControllerAnimated(false);
+            }
+            self->stopLoading();
+        });
+}

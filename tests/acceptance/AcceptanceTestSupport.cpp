@@ -1,0 +1,73 @@
+#include "tests/acceptance/AcceptanceTestSupport.h"
+
+#include "acceptance/AcceptanceScreens.h"
+#include "foundation/registries/Settings.h"
+#include "platform/location/Location.h"
+#include "tests/support/TestEnvironment.h"
+
+using nlohmann::json;
+
+FakeResponse acctest::answer(const std::string& code, const std::string& message, const json& result) {
+    return FakeResponse::json(FakeBackend::envelope(code, message, result.dump()));
+}
+
+json acctest::point(const std::string& name, const std::string& action, const std::string& isNextPage,
+                    const std::string& plans) {
+    return json{{"id", 1}, {"name", name}, {"plans", plans}, {"action", action}, {"isNextPage", isNextPage}};
+}
+
+FakeResponse acctest::stored(const std::string& key) {
+    return FakeResponse::json(FakeBackend::envelopeResults("0", "", json{{"FileKey", key}}.dump()));
+}
+
+std::shared_ptr<PhotoUpload> acctest::photo(const std::string& name, const std::string& label) {
+    auto p = std::make_shared<PhotoUpload>();
+    p->setName(name);
+    p->setLabel(label);
+    std::vector<uint8_t> bytes(64);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+    p->setSize(bytes.size());
+    p->setDataImage(std::move(bytes));
+    return p;
+}
+
+void AcceptanceTest::SetUp() {
+    Settings::set(SettingKey::mainServiceBaseUrl, backend.baseUrl() + "/DoriDararid.svc");
+    Settings::set(SettingKey::apiGatewayBaseUrl, backend.baseUrl() + "/gw");
+    Settings::set(SettingKey::fileStorageBaseUrl, backend.baseUrl() + "/files");
+    Settings::set(SettingKey::acceptanceGatewayCredential, "acc:secret");
+    backend.on("POST", "/files/api/partner/getToken",
+               FakeResponse::json(FakeBackend::envelopeResults("0", "", json{{"Token", "tok-1"}}.dump())));
+    backend.on("GET", "/gw/token/GenerateToken", FakeResponse::json("\"gw-token\""));
+    LocationSimulator::setAuthorizationStatus(kCLAuthorizationStatusAuthorizedWhenInUse);
+    registerAcceptanceScreens();
+}
+
+void AcceptanceTest::TearDown() {
+    if (window) window->setRootViewController(nullptr);
+}
+
+void AcceptanceTest::show(const std::shared_ptr<UIViewController>& screen) {
+    navigation = UINavigationController::create(screen);
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    settle();
+}
+
+void AcceptanceTest::settle(double seconds) {
+    testenv::pumpFor(seconds);
+    UIDriver::settle();
+}
+
+std::vector<RecordedRequest> AcceptanceTest::requestsStartingWith(const std::string& prefix) const {
+    std::vector<RecordedRequest> out;
+    for (const auto& request : backend.requests())
+        if (request.path.rfind(prefix, 0) == 0) out.push_back(request);
+    return out;
+}
+
+std::string AcceptanceTest::alertText() const {
+    auto alert = driver.topAlert();
+    return alert ? alert->title + " / " + alert->message : "";
+}

@@ -1,0 +1,489 @@
+// The agency screens against a scripted main service and gateway, on a
+// navigation stack as the side menu shows them: the province choice, the
+// distance rules of placing and moving, the markers, the detail's saves and
+// recall, and the photos page.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "agencies/AgencyMapViewController.h"
+#include "agencies/AgencyRecords.h"
+#include "agencies/UploadImageAgnecy.h"
+#include "foundation/photos/PhotoRecords.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/requests/ShareSession.h"
+#include "objects/ProjectRecords.h"
+#include "platform/core/Foundation.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/location/Location.h"
+#include "platform/ui/ProgressHUD.h"
+#include "tests/objects/ObjectsTestSupport.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr double kAgencyDeviceLat = 21.0;
+constexpr double kAgencyDeviceLng = 105.8;
+
+FakeResponse agencyOk(const std::string& result = "null", const std::string& message = "") {
+    return FakeResponse::json(FakeBackend::envelope("0", message, result));
+}
+
+// The latitude north of the device at which the great-circle distance is
+// the largest not above `metres`.
+double agencyLatitudeAt(double metres) {
+    double low = 0, high = 0.01;
+    for (int i = 0; i < 200; ++i) {
+        double middle = (low + high) / 2;
+        double d = CLLocation(kAgencyDeviceLat, kAgencyDeviceLng).distanceFromLocation(CLLocation(kAgencyDeviceLat + middle, kAgencyDeviceLng));
+        (d <= metres ? low : high) = middle;
+    }
+    return kAgencyDeviceLat + low;
+}
+
+const char* kAgencyList = R"J([
+    {"contractId": "880101", "codeContract": "20250101", "contractName": "Hàng Bông", "latlng1": "(21.0000,105.8000)"},
+    {"contractId": "880102", "codeContract": "20250102", "contractName": "Cầu Giấy", "latlng1": "(21.0100,105.8100)"}])J";
+
+class AgencyScreensTest : public ObjectsTest {
+protected:
+    void SetUp() override {
+        ObjectsTest::SetUp();
+        ShareData::resetForTesting();
+        ShareSession::resetSharedSessions();
+        Settings::set(SettingKey::agencyBranchListBaseUrl, backend.baseUrl() + "/branches");
+        LocationSimulator::setAuthorizationStatus(kCLAuthorizationStatusAuthorizedAlways);
+        LocationSimulator::setLocation(kAgencyDeviceLat, kAgencyDeviceLng);
+        backend.on("POST", op("getListProvince"),
+                   agencyOk(R"([{"id": "1", "name": "Hà Nội"}, {"id": "79", "name": "Hồ Chí Minh"}])"));
+        rights("1", R"({"isAdd": "1", "isUpdate": "1", "isDel": "1"})");
+        rights("79", R"({"isAdd": "0", "isUpdate": "0", "isDel": "0"})");
+        backend.on("POST", op("getListAgency"), agencyOk(kAgencyList));
+        backend.on("POST", op("GetAgencyDetail"), agencyOk(agencyDetailJson("880101", "8101;8102", "(21.0000,105.8000)")));
+        backend.on("POST", op("MapInfoInsert"), agencyOk("null", "Đã lưu đại lý"));
+        backend.on("POST", op("MapInfoDelete"), agencyOk("null", "Đã thu hồi"));
+        backend.on("GET", "/gateway/token/GenerateToken", FakeResponse::json("\"tok\""));
+        backend.on("POST", "/gateway/systemresource/api/FileManagement/UpdateLinkID",
+                   FakeResponse::json(R"({"Status": "Success", "Description": "Đã liên kết"})"));
+        backend.on("POST", "/gateway/systemresource/api/FileManagement/Download", FakeResponse::text("nope", 404));
+        NSUserDefaults::standardUserDefaults().removeObjectForKey(AgencyKeys::kRegions);
+        NSUserDefaults::standardUserDefaults().removeObjectForKey(AgencyKeys::kPermission);
+    }
+
+    void rights(const std::string& province, const std::string& result) {
+        backend.on("GET", op("getUserRoleByProvince/" + province), agencyOk(result));
+    }
+    static std::string agencyDetailJson(const std::string& id, const std::string& images, const std::string& position) {
+        return json{{"contractId", id},           {"codeContract", "20250101"}, {"agencyName", "Đại lý Hàng Bông"},
+                    {"latlng1", position},        {"latlng2", ""},              {"mapImages", images},
+                    {"provinceName", "Hà Nội"}}
+            .dump();
+    }
+    static void storeProvince(const std::string& id, const std::string& name) {
+        auto record = std::make_shared<ProjectObjRecord>();
+        record->setP_ID(id);
+        record->setP_Name(name);
+        ProjectObjRecord::saveCustomObject(record, AgencyKeys::kRegions);
+    }
+    // Lets the answers behind a progress overlay arrive, then the screens
+    // settle.
+    static void settle() {
+        for (int i = 0; i < 3; ++i) {
+            testenv::pumpFor(0.2);
+            testenv::pumpUntil([] { return ProgressHUD::visibleHUDs().empty(); }, 10);
+            UIDriver::settle();
+        }
+    }
+    void openMap(const std::string& mode) {
+        map = std::make_shared<AgencyMapViewController>();
+        map->setActionType(mode);
+        navigation = UINavigationController::create(map);
+        window->setRootViewController(navigation);
+        settle();
+    }
+    std::shared_ptr<ChooseInfoAgencyViewController> chooser() { return map->chooseInfoAgencyVCtrl(); }
+    void confirmChoice() {
+        chooser()->btnConfirmTouchUp();
+        settle();
+    }
+    std::string alertMessage() {
+        auto alert = driver.topAlert();
+        return alert ? alert->message : "";
+    }
+    // The finding mode with the agency 880101 open in the detail.
+    std::shared_ptr<AgencyDetailViewController> openAgency() {
+        openMap("Search");
+        confirmChoice();
+        testenv::pumpUntil([&] { return map->mapView()->markers().size() == 2; }, 10);
+        EXPECT_TRUE(driver.tapMarker("20250101"));
+        settle();
+        return map->agencyDetail();
+    }
+    static std::shared_ptr<PhotoUpload> photo(const std::string& name) {
+        auto p = std::make_shared<PhotoUpload>();
+        p->setName(name);
+        ImageRenderer renderer(CGSizeMake(8, 8), true);
+        renderer.fillRect(CGRectMake(0, 0, 8, 8), UIColor::blueColor());
+        p->setImage(renderer.image());
+        p->setDataImage(UIImageJPEGRepresentation(p->image(), 0.9));
+        p->setSize(p->dataImage().size());
+        return p;
+    }
+    json lastBody(const std::string& operation) {
+        auto sent = backend.requestsTo("POST", op(operation));
+        return sent.empty() ? json() : json::parse(sent.back().body);
+    }
+
+    std::shared_ptr<AgencyMapViewController> map;
+    std::shared_ptr<UINavigationController> navigation;
+};
+
+// ==== Province choice ============================================================
+
+TEST_F(AgencyScreensTest, FirstUseLoadsTheProvincesAndTheFirstOnesRightsAStoredOneLoadsNoList) {
+    openMap("Search");
+    EXPECT_EQ(backend.requestsTo("POST", op("getListProvince")).size(), 1u);
+    EXPECT_EQ(backend.requestsTo("GET", op("getUserRoleByProvince/1")).size(), 1u);
+    EXPECT_EQ(chooser()->btnRegions()->currentTitle(), "Hà Nội");
+    confirmChoice();
+    auto stored = ProjectObjRecord::loadCustomObjectWithKey(AgencyKeys::kRegions);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->p_ID(), "1");
+    EXPECT_EQ(lastBody("getListAgency"), (json{{"provinceId", "1"}, {"type", 1}, {"typeFilter", 0}, {"dataFilter", ""}}));
+    ASSERT_EQ(map->mapView()->markers().size(), 2u);
+    EXPECT_EQ(map->mapView()->markers()[0]->iconName(), "label:20250101");
+    EXPECT_EQ(map->mapView()->markers()[1]->snippet(), "880102/agency");
+
+    map->btnFillterInfoTouchUp();
+    settle();
+    EXPECT_EQ(backend.requestsTo("POST", op("getListProvince")).size(), 1u) << "a stored province loads no list";
+    EXPECT_EQ(backend.requestsTo("GET", op("getUserRoleByProvince/1")).size(), 2u);
+}
+
+TEST_F(AgencyScreensTest, InsertWithoutTheAddRightShowsTheHighlightedRefusalAndKeepsTheProvince) {
+    storeProvince("79", "Hồ Chí Minh");
+    openMap("insert");
+    confirmChoice();
+    EXPECT_EQ(alertMessage(),
+              "Bạn không có quyền thêm đại lý cho tỉnh thành \n Hồ Chí Minh \n Vui lòng chọn tỉnh thành khác!");
+    EXPECT_EQ(AgencyStore::regionId(), "79") << "the refused province stays stored";
+    EXPECT_TRUE(map->btnConfirmLocation()->isHidden()) << "the map is not told";
+}
+
+TEST_F(AgencyScreensTest, FailedRightsThenConfirmAsksForTheChoice) {
+    backend.on("GET", op("getUserRoleByProvince/1"), FakeResponse::dropped());
+    openMap("Search");
+    confirmChoice();
+    EXPECT_EQ(alertMessage(), "Bạn vui lòng Chọn đủ thông tin !");
+    EXPECT_FALSE(AgencyStore::regionId().has_value());
+}
+
+// ==== Map ========================================================================
+
+TEST_F(AgencyScreensTest, ThePinPassesAtFiftyMetresAndIsRefusedOneCentimetreFarther) {
+    struct Case {
+        double metres;
+        bool passes;
+    } cases[] = {{50.0, true}, {50.01, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.metres);
+        openMap("insert");
+        confirmChoice();
+        ASSERT_TRUE(driver.panMap({agencyLatitudeAt(c.metres), kAgencyDeviceLng}));
+        settle();
+        map->btnConfirmTouchUp();
+        settle();
+        if (c.passes) {
+            EXPECT_FALSE(driver.topAlert().has_value());
+            EXPECT_FALSE(map->updatePin()) << "the pin is fixed";
+            EXPECT_TRUE(driver.findBarButton("ic_next"));
+        } else {
+            EXPECT_EQ(alertMessage(), "Khoảng cách giữa Vị trí hiện tại và vị trí chấm không thỏa bk  <= 50m. Vui "
+                                      "lòng điều chỉnh lại vị trí của đại lý!");
+            EXPECT_TRUE(map->updatePin());
+            driver.pressAlertButton("Đồng ý");
+        }
+    }
+}
+
+TEST_F(AgencyScreensTest, WithoutADeviceFixThePlacingIsRefused) {
+    LocationSimulator::reset();
+    LocationSimulator::setAuthorizationStatus(kCLAuthorizationStatusAuthorizedAlways);
+    openMap("insert");
+    confirmChoice();
+    map->btnConfirmTouchUp();
+    settle();
+    EXPECT_EQ(alertMessage(), "Có lỗi trong quá trình định vị. Vui lòng thử lại!");
+}
+
+TEST_F(AgencyScreensTest, PinAndMovedMarkersIgnoreTapsAnEmptyProvinceSaysSo) {
+    openMap("insert");
+    confirmChoice();
+    auto pin = map->MarkerLocaltion();
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->zIndex(), 1000);
+    size_t before = backend.requestCount();
+    EXPECT_TRUE(driver.tapMarker("#0"));
+    settle();
+    EXPECT_EQ(backend.requestCount(), before);
+    EXPECT_EQ(map->actionType(), "insert");
+
+    backend.on("POST", op("getListAgency"), agencyOk("[]"));
+    openMap("Search");
+    confirmChoice();
+    EXPECT_EQ(alertMessage(), "Không tìm thấy đại lý nào. Vui lòng chọn tỉnh thành khác");
+    EXPECT_TRUE(map->mapView()->markers().empty());
+}
+
+TEST_F(AgencyScreensTest, AMoveIsAcceptedAtThreeHundredMetresAndRefusedOneCentimetreFarther) {
+    backend.on("POST", op("GetAgencyDetail"),
+               agencyOk(agencyDetailJson("880101", "", "(" + std::to_string(kAgencyDeviceLat) + "," + std::to_string(kAgencyDeviceLng) + ")")));
+    struct Case {
+        double metres;
+        bool passes;
+    } cases[] = {
+        // The position goes through its text "(%.14f,%.14f)": a micrometre
+        // below the limit stands for the limit itself.
+        {300.0 - 1e-6, true},
+        {300.01, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.metres);
+        auto detail = openAgency();
+        ASSERT_TRUE(detail);
+        detail->infoAgencySubDetailVC()->editLocation_touchupInside();
+        settle();
+        ASSERT_TRUE(map->updateButton());
+        EXPECT_FALSE(map->updateButton()->isHidden());
+        ASSERT_TRUE(driver.panMap({agencyLatitudeAt(c.metres), kAgencyDeviceLng}));
+        settle();
+        map->changedLocation();
+        settle();
+        if (c.passes) {
+            EXPECT_EQ(map->actionType(), "update_location_agnecy");
+            EXPECT_EQ(detail->infoAgencySubDetailVC()->locationLabel()->text(), map->locationString());
+        } else {
+            EXPECT_EQ(alertMessage(), "Khoảng cách giữa Vị trí mới và vị trí hiện tại không thỏa bk <= 300m. Vui "
+                                      "lòng điều chỉnh lại vị trí của đại lý");
+            EXPECT_FALSE(map->updateButton()->isHidden());
+        }
+    }
+}
+
+TEST_F(AgencyScreensTest, AfterSavingAnExistingAgencyTheCameraReturnsToIt) {
+    auto detail = openAgency();
+    ASSERT_TRUE(detail);
+    map->mapView()->setCamera(GMSCameraPosition::cameraWithLatitude(10, 100, 12));
+    map->btnUploadTouchUp();
+    settle();
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));  // the question
+    settle();
+    EXPECT_EQ(alertMessage(), "Đã lưu đại lý");
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    auto target = map->mapView()->camera().target();
+    EXPECT_NEAR(target.latitude, 21.0, 1e-9);
+    EXPECT_NEAR(target.longitude, 105.8, 1e-9);
+    EXPECT_FALSE(map->agencyDetail());
+}
+
+// ==== Detail ======================================================================
+
+TEST_F(AgencyScreensTest, RightsAlertsByMode) {
+    rights("1", R"({"isAdd": "1", "isUpdate": "0", "isDel": "0"})");
+    auto detail = openAgency();
+    ASSERT_TRUE(detail);
+    size_t before = backend.requestCount();
+    detail->btnUploadTouchUp();
+    settle();
+    EXPECT_EQ(alertMessage(), "Bạn không có quyền chỉnh sửa đại lý \n Đại lý Hàng Bông \n Vui lòng chọn đại lý khác!");
+    driver.pressAlertButton("OK");
+    detail->btnDeleteTouchUp();
+    settle();
+    EXPECT_EQ(alertMessage(), "Bạn không có quyền xoá đại lý \n Đại lý Hàng Bông\n Vui lòng chọn đại lý khác!");
+    driver.pressAlertButton("OK");
+    EXPECT_EQ(backend.requestCount(), before) << "nothing sent";
+}
+
+TEST_F(AgencyScreensTest, ANewAgencyWithoutTheAddRightIsRefusedNamingTheProvince) {
+    openMap("insert");
+    confirmChoice();
+    map->nextButtonPressed();
+    settle();
+    auto detail = map->agencyDetail();
+    ASSERT_TRUE(detail);
+    auto rights = std::make_shared<AgencyPermissionModel>();
+    rights->setIsAdd("0");
+    rights->saveAgencyPermission(rights, AgencyKeys::kPermission);
+    size_t before = backend.requestCount();
+    detail->btnUploadTouchUp();
+    settle();
+    EXPECT_EQ(alertMessage(), "Bạn không có quyền thêm đại lý cho tỉnh thành \n Hà Nội \n Vui lòng chọn tỉnh thành khác!");
+    EXPECT_EQ(backend.requestCount(), before) << "nothing sent";
+}
+
+TEST_F(AgencyScreensTest, ASaveWithoutNewPhotosWritesAtOnceAndALinkFailureIsRetriedAlone) {
+    backend.on("POST", "/gateway/systemresource/api/FileManagement/UpdateLinkID",
+               std::vector<FakeResponse>{FakeResponse::json(R"({"Status": "Fail", "Description": "Chưa liên kết"})"),
+                                         FakeResponse::json(R"({"Status": "Success", "Description": "ok"})")});
+    auto detail = openAgency();
+    ASSERT_TRUE(detail);
+    map->btnUploadTouchUp();
+    settle();
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_TRUE(backend.requestsTo("POST", "/gateway/systemresource/api/FileManagement/Upload").empty());
+    EXPECT_EQ(backend.requestsTo("POST", op("MapInfoInsert")).size(), 1u);
+    EXPECT_EQ(lastBody("MapInfoInsert")["images"], "8101;8102");
+    EXPECT_EQ(alertMessage(), "Chưa liên kết");
+    driver.pressAlertButton("OK");
+    EXPECT_TRUE(map->agencyDetail()) << "the map is not told";
+
+    map->btnUploadTouchUp();
+    settle();
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_EQ(backend.requestsTo("POST", op("MapInfoInsert")).size(), 1u) << "the write is not sent again";
+    EXPECT_EQ(backend.requestsTo("POST", "/gateway/systemresource/api/FileManagement/UpdateLinkID").size(), 2u);
+    EXPECT_EQ(alertMessage(), "Đã lưu đại lý");
+    driver.pressAlertButton("Đồng ý");
+    settle();
+    EXPECT_FALSE(map->agencyDetail()) << "told once the photos are linked";
+}
+
+TEST_F(AgencyScreensTest, TwoNewPhotosAreUploadedAndListedAfterTheStoredOnes) {
+    backend.on("POST", "/gateway/systemresource/api/FileManagement/Upload",
+               std::vector<FakeResponse>{
+                   FakeResponse::json(R"({"Status": "Success", "Data": [{"Id": 41}]})").withDelay(0.5),
+                   FakeResponse::json(R"({"Status": "Success", "Data": [{"Id": 42}]})").withDelay(0.5)});
+    backend.on("POST", op("GetAgencyDetail"), agencyOk(agencyDetailJson("880101", "8101", "(21.0000,105.8000)")));
+    auto detail = openAgency();
+    ASSERT_TRUE(detail);
+    detail->imageTabButton_TouchInside();
+    settle();
+    auto page = detail->imageAgencySubDetailVC();
+    ASSERT_TRUE(page);
+    page->deleteImage(0);
+    page->placePhoto(0, photo("IOS_Agency_1_20261216_1"));
+    page->placePhoto(1, photo("IOS_Agency_1_20261216_2"));
+    settle();
+    EXPECT_TRUE(ShareData::instance()->detailAgencyModel()->isCheckImage());
+    backend.on("POST", op("GetAgencyDetail"), agencyOk(agencyDetailJson("880101", "8101", "(21.0000,105.8000)")));
+    map->btnUploadTouchUp();
+    settle();
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    auto uploads = [&] { return backend.requestsTo("POST", "/gateway/systemresource/api/FileManagement/Upload"); };
+    testenv::pumpUntil([&] { return uploads().size() == 1; });
+    auto bar = detail->hud();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->mode(), ProgressHUDModeDeterminateHorizontalBar);
+    EXPECT_FLOAT_EQ(bar->progress(), 0.0f);
+    testenv::pumpUntil([&] { return uploads().size() == 2; });
+    EXPECT_FLOAT_EQ(bar->progress(), 0.5f);
+    settle();
+    EXPECT_FLOAT_EQ(bar->progress(), 1.0f);
+    EXPECT_EQ(uploads().size(), 2u);
+    EXPECT_EQ(lastBody("MapInfoInsert")["images"], "41;42") << "the removed stored photo is left out";
+    EXPECT_EQ(json::parse(backend.requestsTo("POST", "/gateway/systemresource/api/FileManagement/UpdateLinkID")
+                              .back()
+                              .body)["StrId"],
+              "41;42");
+    EXPECT_TRUE(std::all_of(page->arrUpload().begin(), page->arrUpload().end(), [](const auto& p) { return !p; }))
+        << "stored photos leave the upload list";
+    EXPECT_TRUE(map->navigationItem()->leftBarButtonItem()->isEnabled()) << "the side menu is usable again";
+}
+
+TEST_F(AgencyScreensTest, ARecallTellsTheMapOnlyAfterAgree) {
+    auto detail = openAgency();
+    ASSERT_TRUE(detail);
+    map->btnDeleteTouchUp();
+    settle();
+    EXPECT_EQ(alertMessage(), "Bạn có muốn thu hồi đại lý \n Đại lý Hàng Bông");
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_EQ(lastBody("MapInfoDelete")["contractId"], 880101);
+    EXPECT_EQ(alertMessage(), "Đã thu hồi");
+    EXPECT_TRUE(map->agencyDetail()) << "not told before the button";
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_FALSE(map->agencyDetail());
+}
+
+// ==== Photos page ======================================================================
+
+TEST_F(AgencyScreensTest, StoredPhotosAreRestoredOncePerMarkerTapAFailedOneShowsError) {
+    backend.on("POST", "/gateway/systemresource/api/FileManagement/Download",
+               std::vector<FakeResponse>{FakeResponse::text("nope", 404)});
+    auto detail = openAgency();
+    ASSERT_TRUE(detail);
+    detail->imageTabButton_TouchInside();
+    settle();
+    auto downloads = [&] { return backend.requestsTo("POST", "/gateway/systemresource/api/FileManagement/Download"); };
+    testenv::pumpUntil([&] { return downloads().size() == 2 && ProgressHUD::visibleHUDs().empty(); });
+    settle();
+    EXPECT_EQ(downloads().size(), 2u);
+    auto page = detail->imageAgencySubDetailVC();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->arrImages()[0]) << "the failed download shows a picture";
+    auto images = ShareData::instance()->detailAgencyModel()->images();
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_TRUE(images[0]->image()) << "the \"error\" picture";
+
+    detail->infoTabButton_TouchupInside();
+    detail->imageTabButton_TouchInside();
+    settle();
+    EXPECT_EQ(downloads().size(), 2u) << "not again for the same tap";
+
+    page->deleteImage(1);
+    settle();
+    images = ShareData::instance()->detailAgencyModel()->images();
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_FALSE(images[1]) << "the removed photo's place is marked";
+    EXPECT_EQ(AgencyStore::imagesText(images), "8101");
+}
+
+// ==== Base =====================================================================
+
+TEST(AgencyBaseTest, PositionTextsAreRead) {
+    struct Case {
+        const char* text;
+        std::optional<std::pair<double, double>> position;
+    } cases[] = {
+        {"(10.76262200000000,106.66017200000000)", std::pair{10.762622, 106.660172}},
+        {"(10.5, 106.7)", std::pair{10.5, 106.7}},
+        {"(abc,106.7)", std::pair{0.0, 106.7}},
+        {"(10.5)", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto position = BaseAgencyViewController::itemLocationWith(c.text);
+        ASSERT_EQ(position.has_value(), c.position.has_value());
+        if (!position) continue;
+        EXPECT_DOUBLE_EQ(position->latitude, c.position->first);
+        EXPECT_DOUBLE_EQ(position->longitude, c.position->second);
+    }
+    EXPECT_FALSE(BaseAgencyViewController::withinDistance(std::nullopt, CLLocationCoordinate2DMake(1, 1), 300));
+}
+
+TEST(AgencyBaseTest, AnAgencyWithoutContractIsNeverValid) {
+    ShareData::resetForTesting();
+    auto agency = std::make_shared<DetailAgencyModel>();
+    agency->setIsCheckImage(true);
+    ShareData::instance()->setDetailAgencyModel(agency);
+    auto base = std::make_shared<BaseAgencyViewController>();
+    std::optional<bool> answer;
+    base->checkValidationCompletion([&](bool valid) { answer = valid; });
+    EXPECT_EQ(answer, false);
+    agency->setId(5);
+    base->checkValidationCompletion([&](bool valid) { answer = valid; });
+    EXPECT_EQ(answer, true);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The ticket and rating lists: rows, paging, deleting, opening, filtering.
+#include "kpi/FilterListTickitViewController.h"
+#include "kpi/ListTickitKPIController.h"
+#include "kpi/ListTickitTableViewCell.h"
+#include "kpi/RatingJobKPIController.h"
+#include "kpi/UpdateWorkKPIUserController.h"
+#include "kpi/KpiLayout.h"
+#include "tests/kpi/KpiTestSupport.h"
+
+using nlohmann::json;
+
+namespace {
+const std::string kKpiTicketList = std::string(kpitest::kBase) + "KPI_GetListTicket";
+const std::string kKpiRatingList = std::string(kpitest::kBase) + "GetListTicketRating";
+
+std::shared_ptr<ListTickitKPIController> kpiListScreen(bool isRating) {
+    auto list = std::make_shared<ListTickitKPIController>();
+    list->setIsRating(isRating);
+    return list;
+}
+}  // namespace
+
+TEST_F(KpiTest, RowShowsItsStatusColourAndDeleteOnlyOnOwnUnratedTickets) {
+    storeUser("2");
+    struct Case {
+        const char* status;
+        const char* email;
+        std::optional<UIColor> colour;
+        bool deletable;
+    };
+    std::vector<Case> cases = {
+        {"1", kpitest::kOwnEmail, KpiLayout::rgb(255, 163, 0), true},
+        {"2", kpitest::kOwnEmail, KpiLayout::rgb(255, 163, 0), true},
+        {"3", kpitest::kOwnEmail, KpiLayout::rgb(70, 159, 198), true},
+        {"4", kpitest::kOwnEmail, KpiLayout::rgb(249, 95, 98), false},
+        {"5", kpitest::kOwnEmail, KpiLayout::rgb(20, 159, 0), false},
+        {"1", "other@operator.invalid", KpiLayout::rgb(255, 163, 0), false},
+        {"9", kpitest::kOwnEmail, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        ListTickitTableViewCell cell;
+        UIColor before = cell.statusTickitLabel()->textColor();
+        cell.setDataWithObject(ListTickitModel::pasreDataWithdict(kpitest::row("7", c.status, c.email)), false);
+        EXPECT_EQ(cell.deleteButton()->isHidden(), !c.deletable) << c.status << " " << c.email;
+        EXPECT_EQ(cell.statusTickitLabel()->textColor(), c.colour.value_or(before)) << c.status;
+        EXPECT_EQ(cell.statusTickitLabel()->text(), std::string("S") + c.status);
+    }
+}
+
+TEST_F(KpiTest, EndOfContentAsksForTheNextPageOnceUntilTheLastPage) {
+    storeUser("2");
+    backend.on("POST", kKpiTicketList,
+               std::vector<FakeResponse>{kpitest::answer(kpitest::rows(1, 10, "1")),
+                                         kpitest::answer(kpitest::rows(11, 10, "0")).withDelay(0.3)});
+    auto list = kpiListScreen(false);
+    show(list);
+    waitForRequests(1);
+    ASSERT_EQ(list->listTickitArray().size(), 10u);
+    ASSERT_TRUE(driver.scrollToEnd("listTickitTableView"));
+    ASSERT_TRUE(driver.scrollToEnd("listTickitTableView"));  // while page 2 loads: nothing more
+    waitForRequests(2);
+    settle(0.5);
+    auto pages = requestsTo("KPI_GetListTicket");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(json::parse(pages[1].body)["pageNum"], json("2"));
+    ASSERT_EQ(list->listTickitArray().size(), 20u);
+    EXPECT_EQ(list->listTickitArray()[10]->idTickit(), "11");
+    ASSERT_TRUE(driver.scrollToEnd("listTickitTableView"));  // the last page has come
+    settle(0.3);
+    EXPECT_EQ(requestsTo("KPI_GetListTicket").size(), 2u);
+}
+
+TEST_F(KpiTest, LatePageOneAnswerAfterAPullIsDropped) {
+    storeUser("2");
+    backend.on("POST", kKpiTicketList,
+               std::vector<FakeResponse>{kpitest::answer(kpitest::rows(1, 3, "0")).withDelay(0.6),
+                                         kpitest::answer(kpitest::rows(50, 2, "0"))});
+    auto list = kpiListScreen(false);
+    show(list);
+    // The user pulls while the first load is still under way.
+    list->pullToRefresh();
+    waitForRequests(2);
+    settle(1.0);
+    ASSERT_EQ(list->listTickitArray().size(), 2u);
+    EXPECT_EQ(list->listTickitArray()[0]->idTickit(), "50");
+    EXPECT_EQ(list->HUD(), nullptr);
+    EXPECT_FALSE(list->isRefresh());
+}
+
+TEST_F(KpiTest, EmptyListShowsItsMessageAndARefusalKeepsTheRows) {
+    storeUser("2");
+    backend.on("POST", kKpiTicketList,
+               std::vector<FakeResponse>{kpitest::answer(json::array()), kpitest::answer(nullptr, "7", "Lỗi máy chủ")});
+    auto list = kpiListScreen(false);
+    show(list);
+    waitForRequests(1);
+    auto background = std::dynamic_pointer_cast<UILabel>(list->listTickitTableView()->backgroundView());
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->text(), "Không có dữ liệu trả về !");
+    ASSERT_TRUE(driver.pullToRefresh("listTickitTableView"));
+    waitForRequests(2);
+    EXPECT_EQ(alertText(), "Thông Báo / Lỗi máy chủ");
+}
+
+TEST_F(KpiTest, DeleteAsksThenRemovesTheRowAfterOkOfASuccess) {
+    storeUser("2");
+    backend.on("POST", kKpiTicketList, kpitest::answer(std::vector<json>{kpitest::row("57", "1"), kpitest::row("58", "3")}));
+    backend.on("POST", std::string(kpitest::kBase) + "KPI_DeleteTicket", kpitest::answer(nullptr, "0", "Đã xoá phiếu"));
+    auto list = kpiListScreen(false);
+    show(list);
+    waitForRequests(1);
+    list->deleteData(0);
+    settle();
+    EXPECT_EQ(alertText(), "Thông Báo / Bạn muốn xoá phiếu KPI-57");
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    waitForRequests(2);
+    EXPECT_EQ(json::parse(requestsTo("KPI_DeleteTicket").at(0).body), json::parse(R"({"id":"57"})"));
+    EXPECT_EQ(alertText(), "Thông Báo / Đã xoá phiếu");
+    EXPECT_EQ(list->listTickitArray().size(), 2u);
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    ASSERT_EQ(list->listTickitArray().size(), 1u);
+    EXPECT_EQ(list->listTickitArray()[0]->idTickit(), "58");
+    EXPECT_EQ(requestsTo("KPI_GetListTicket").size(), 1u);
+}
+
+TEST_F(KpiTest, TicketRowsOpenTheEditorInTheModeOfTheirStatus) {
+    storeUser("2");
+    backend.on("POST", kKpiTicketList, kpitest::answer(std::vector<json>{kpitest::row("5", "5"), kpitest::row("3", "3")}));
+    backend.onGetPrefix(std::string(kpitest::kBase) + "KPI_GetTicketDetail/5", kpitest::answer(kpitest::ticket("5", "5")));
+    backend.onGetPrefix(std::string(kpitest::kBase) + "KPI_GetTicketDetail/3", kpitest::answer(kpitest::ticket("3", "3")));
+    backend.onGetPrefix(std::string(kpitest::kBase) + "KPI_OptionRes", kpitest::answer(json::array()));
+    for (const auto& [text, mode] : std::vector<std::pair<std::string, std::string>>{{"KPI-5", "View"}, {"KPI-3", "update"}}) {
+        auto list = kpiListScreen(false);
+        show(list);
+        settle(0.5);
+        ASSERT_TRUE(driver.selectRowWithText(text));
+        settle(0.5);
+        auto editor = std::dynamic_pointer_cast<UpdateWorkKPIUserController>(topScreen());
+        ASSERT_NE(editor, nullptr) << text;
+        EXPECT_EQ(editor->actionType(), mode);
+        EXPECT_FALSE(KpiDefaults::flag(KpiDefaults::kViewRating));
+    }
+}
+
+TEST_F(KpiTest, RatedRowsOpenTheRatingScreenAfterTheirStoredRating) {
+    storeUser("2");
+    backend.on("POST", kKpiRatingList,
+               kpitest::answer(std::vector<json>{kpitest::row("4", "4"), kpitest::row("5", "5"), kpitest::row("3", "3")}));
+    backend.onGetPrefix(std::string(kpitest::kBase) + "KPI_GetTicketRatingDetail",
+                        kpitest::answer(json{{"id", 4}, {"ratingReason", "Thiếu biên bản"}, {"ratingStatus", 4}}));
+    auto list = kpiListScreen(true);
+    show(list);
+    waitForRequests(1);
+    ASSERT_TRUE(driver.selectRowWithText("KPI-3"));
+    settle();
+    auto rating = std::dynamic_pointer_cast<RatingJobKPIController>(topScreen());
+    ASSERT_NE(rating, nullptr);
+    EXPECT_EQ(rating->rattingObject(), nullptr);
+    EXPECT_TRUE(requestsTo("KPI_GetTicketRatingDetail").empty());
+    for (const auto& text : {"KPI-4", "KPI-5"}) {
+        navigation->popToRootViewControllerAnimated(false);
+        settle(0.5);
+        ASSERT_TRUE(driver.selectRowWithText(text));
+        settle(0.5);
+        rating = std::dynamic_pointer_cast<RatingJobKPIController>(topScreen());
+        ASSERT_NE(rating, nullptr) << text;
+        ASSERT_NE(rating->rattingObject(), nullptr);
+        EXPECT_EQ(rating->rattingObject()->ratingReason(), "Thiếu biên bản");
+    }
+    EXPECT_EQ(requestsTo("KPI_GetTicketRatingDetail").size(), 2u);
+    EXPECT_EQ(requestsTo("KPI_GetTicketRatingDetail").back().path,
+              std::string(kpitest::kBase) + "KPI_GetTicketRatingDetail/5");
+}
+
+TEST_F(KpiTest, FilterOfTheTicketListShowsTheDefaultsAndSendsACopyAtConfirm) {
+    storeUser("2");
+    backend.on("POST", kKpiTicketList, kpitest::answer(json::array()));
+    backend.onGetPrefix(std::string(kpitest::kBase) + "KPI_OptionRes/status",
+                        kpitest::answer(kpitest::options({{"3", "Chờ đánh giá"}, {"5", "Đạt"}})));
+    auto list = kpiListScreen(false);
+    show(list);
+    waitForRequests(1);
+    list->rightSideMenuButtonPressed();
+    settle(0.5);
+    auto form = list->filterListTickitViewController();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->emailButton()->isEnabled());
+    EXPECT_EQ(form->emailButton()->currentTitle(), kpitest::kOwnEmail);
+    EXPECT_EQ(form->statusButton()->currentTitle(), "Chọn trạng thái");
+    ASSERT_TRUE(driver.tap("fitterButton"));
+    settle();
+    EXPECT_EQ(alertText(), "Thông Báo / Vui lòng kiểm tra lại thông tin");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_TRUE(driver.tap("statusButton"));
+    waitForRequests(2);
+    EXPECT_EQ(requestsTo("KPI_OptionRes").at(0).path, std::string(kpitest::kBase) + "KPI_OptionRes/status/1");
+    ASSERT_TRUE(driver.selectRowWithText("Chờ đánh giá"));
+    settle(0.5);
+    ASSERT_TRUE(driver.tap("fitterButton"));
+    waitForRequests(3);
+    auto sent = json::parse(requestsTo("KPI_GetListTicket").back().body);
+    EXPECT_EQ(sent["status"], json(3));
+    EXPECT_EQ(sent["email"], json(kpitest::kOwnEmail));
+    EXPECT_EQ(sent["pageNum"], json("1"));
+    ASSERT_NE(FilterTickitModel::kept(), nullptr);
+    // A pick in a form that is then cancelled leaves the list's filter alone.
+    EXPECT_NE(list->filterModel(), form->filterModel());
+    form->filterModel()->setStatusId(5);
+    EXPECT_EQ(list->filterModel()->statusId(), 3);
+}

@@ -1,0 +1,340 @@
+// The TD-point end steps on a navigation stack against a scripted back end:
+// photograph names, the upload (token, photographs, one post with every
+// slot's key), the outcomes that keep the screen, keeping for later with
+// each mode's row, and the buttons by the list's tab and the active flag.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "foundation/controls/FoundationScreens.h"
+#include "foundation/photos/PhotoRecords.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "outside_plant/td_checklist/NgoaiViDocument.h"
+#include "outside_plant/td_checklist/NgoaiViEndStepViewController.h"
+#include "outside_plant/td_checklist/NgoaiViProxy.h"
+#include "platform/core/Foundation.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/UIButton.h"
+#include "tests/checklists/hub/HubTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+using nlohmann::json;
+using hubtest::op;
+
+namespace {
+
+class EndStepRoot : public UIViewController {
+public:
+    std::string screenName() const override { return "TaskListStandIn"; }
+};
+
+std::vector<uint8_t> tdJpeg() {
+    std::vector<uint8_t> rgba(16 * 16 * 4, 120);
+    return UIImageJPEGRepresentation(UIImage::imageWithRGBA(16, 16, rgba), 0.9);
+}
+
+std::shared_ptr<PhotoUpload> tdPicture() {
+    auto photo = std::make_shared<PhotoUpload>();
+    auto bytes = tdJpeg();
+    photo->setSize(bytes.size());
+    photo->setImage(UIImage::imageWithData(bytes));
+    photo->setDataImage(std::move(bytes));
+    return photo;
+}
+
+class NgoaiViEndStepTest : public HubTest {
+protected:
+    void SetUp() override {
+        HubTest::SetUp();
+        registerFoundationScreens();
+        registerNgoaiViEndStepScreens();
+        grantStepAccess();
+        auto& defaults = NSUserDefaults::standardUserDefaults();
+        defaults.setString("checklistID", "77");
+        defaults.setString("tabSelected", "1");
+        setMode("BTNV");
+        auto run = holder();
+        run->clearAllData();
+        run->setCheckListName("AB/12");
+        run->setCheckNamePop("Tập Điểm");
+        run->setMaintainCode("BT-77");
+        run->setTimeLine("16/12/2026");
+        run->setCabtype("1");
+        run->setTypePop("3");
+        run->setCheckListType("Bảo trì định kỳ");
+        run->nvst1Record()->setText("nvst1_tt", "1");
+        root = std::make_shared<EndStepRoot>();
+    }
+    static void setMode(const std::string& mode) {
+        NSUserDefaults::standardUserDefaults().setString("type_checkList_ngoaivi", mode);
+    }
+    static std::shared_ptr<NgoaiViProxy> holder() { return ShareData::instance()->ngoaiViProxy(); }
+
+    std::shared_ptr<NgoaiViEndStepViewController> open(const std::string& nib) {
+        auto screen = ScreenFactory::loadNibAs<NgoaiViEndStepViewController>(nib);
+        EXPECT_TRUE(screen);
+        showAbove(root, screen);
+        testenv::pumpUntil([&] { return !screen->hud(); });
+        settle();
+        return screen;
+    }
+    // The three stored photographs of a checklist opened again, each
+    // resolved through the file-storage link and downloaded.
+    void restoreThreeStored() {
+        auto& stored = holder()->nvst12Record()->url();
+        stored.push_back(ImageResult::parseDataWithImgLink("key-0", NgoaiViKinds::kLabelToanCanh));
+        stored.push_back(ImageResult::parseDataWithImgLink("key-1", NgoaiViKinds::kLabelBenTrong));
+        stored.push_back(ImageResult::parseDataWithImgLink("key-2", NgoaiViKinds::kLabelKhayCasset));
+        backend.on("GET", "/files/api/partner/getFileByKey",
+                   FakeResponse::json(FakeBackend::envelopeResults(
+                       "0", "", json{{"link_download", "k|image|127.0.0.1:" + std::to_string(backend.port()) +
+                                                            "/files/download/td"}}
+                                    .dump())));
+        auto picture = tdJpeg();
+        backend.on("GET", "/files/download/td",
+                   FakeResponse::text(std::string(picture.begin(), picture.end()), 200, "image/jpeg"));
+    }
+    void fillAll(const std::shared_ptr<NgoaiViEndStepViewController>& screen) {
+        for (size_t slot = 0; slot < 3; ++slot) screen->grid()->fill(slot, tdPicture());
+    }
+    std::vector<RecordedRequest> chunks() const { return backend.requestsTo("POST", "/files/upload"); }
+    static json images(const RecordedRequest& post) {
+        auto body = json::parse(post.body);
+        std::string steps = body.contains("checkListData") ? body.at("checkListData").get<std::string>()
+                                                           : body.at("data").get<std::string>();
+        return json::parse(steps).at("step12").at("images");
+    }
+    void tapAndSettle(const std::string& button, size_t requests) {
+        size_t before = backend.requestCount();
+        ASSERT_TRUE(driver.tap(button));
+        if (requests) backend.waitForRequests(before + requests);
+        testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+        settle();
+    }
+
+    std::shared_ptr<UIViewController> root;
+};
+
+}  // namespace
+
+TEST_F(NgoaiViEndStepTest, PhotographsAreNamedByModeWithTheChecklistNameAndId) {
+    struct Case {
+        const char* mode;
+        const char* prefix;
+    };
+    for (const Case& c : {Case{"BTNV", "IOS_PeripheralObject_12_AB@12_77_"},
+                          Case{"KSNV", "IOS_PeripheralControlObject_12_AB@12_77_"},
+                          Case{"TaoCaKhaoSat", "IOS_PeripheralControlObject_12_AB@12_77_"}}) {
+        SCOPED_TRACE(c.mode);
+        setMode(c.mode);
+        std::string name = NgoaiViEndStepViewController::photoName();
+        EXPECT_EQ(name.rfind(c.prefix, 0), 0u) << name;
+        // Then the date and the milliseconds.
+        std::string rest = name.substr(std::string(c.prefix).size());
+        ASSERT_EQ(rest.size() > 9, true);
+        EXPECT_EQ(rest[8], '_');
+    }
+}
+
+TEST_F(NgoaiViEndStepTest, ReplacingOneRestoredPhotoPostsItsNewKeyWithTheTwoUntouchedLinks) {
+    restoreThreeStored();
+    backend.on("POST", "/files/upload", hubtest::stored("new-1"));
+    backend.on("POST", op("BTNV_UpdateCheckListData"),
+               FakeResponse::json(FakeBackend::envelope("0", "Cập nhật thành công")));
+    auto screen = open(NgoaiViStep12ViewController::kNibName);
+    EXPECT_EQ(screen->title(), "Bước bảo trì 12");
+    ASSERT_TRUE(screen->grid()->isFilled(0) && screen->grid()->isFilled(1) && screen->grid()->isFilled(2));
+    auto replacement = tdPicture();
+    screen->grid()->fill(1, replacement);
+    EXPECT_EQ(replacement->name().rfind("IOS_PeripheralObject_12_AB@12_77_", 0), 0u);
+    EXPECT_EQ(holder()->nvst12Record()->url().size(), 2u) << "the slot's earlier link goes at once";
+
+    tapAndSettle("uploadLuonBtn", 3);
+    EXPECT_EQ(backend.requestsTo("POST", "/files/api/partner/getToken").size(), 2u)
+        << "one token on opening, a new one before the photographs go";
+    ASSERT_FALSE(chunks().empty());
+    EXPECT_EQ(chunks()[0].header("file-name"), replacement->name());
+    auto posts = backend.requestsTo("POST", op("BTNV_UpdateCheckListData"));
+    ASSERT_EQ(posts.size(), 1u);
+    auto body = json::parse(posts[0].body);
+    EXPECT_EQ(body.at("checkListId"), "77");
+    EXPECT_EQ(body.at("maintenanceCode"), "BT-77");
+    EXPECT_EQ(body.at("tdName"), "AB/12");
+    EXPECT_EQ(images(posts[0]), json::parse(R"([{"link":"key-0","label":"chupToanCanhTapDiem"},
+                                                 {"link":"key-2","label":"chupViTriKhayCasset"},
+                                                 {"link":"new-1","label":"chupBenTrongTapDiem"}])"));
+
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Cập nhật thành công");
+    EXPECT_TRUE(holder()->nvst12Record()->url().empty());
+    EXPECT_TRUE(holder()->nvst12Record()->urlImage().empty());
+    driver.pressAlertButton("OK");
+    settle();
+    EXPECT_EQ(holder()->flagUploadChecklist_success(), "true");
+    EXPECT_EQ(navigation->topViewController(), root);
+}
+
+TEST_F(NgoaiViEndStepTest, AllRestoredPhotosPostAtOnceWithoutSendingAPhotograph) {
+    restoreThreeStored();
+    backend.on("POST", op("BTNV_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Xong")));
+    open(NgoaiViStep12ViewController::kNibName);
+    tapAndSettle("uploadLuonBtn", 2);
+    EXPECT_TRUE(chunks().empty());
+    auto posts = backend.requestsTo("POST", op("BTNV_UpdateCheckListData"));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(images(posts[0]).size(), 3u);
+}
+
+TEST_F(NgoaiViEndStepTest, AnotherCodeOrADroppedConnectionKeepsTheScreenAndTheListsAndARetrySendsOnlyTheRest) {
+    backend.on("POST", "/files/upload",
+               std::vector<FakeResponse>{hubtest::stored("k-0"), hubtest::stored("k-1"), hubtest::stored("k-2")});
+    backend.on("POST", op("BTNV_UpdateCheckListData"),
+               std::vector<FakeResponse>{FakeResponse::json(FakeBackend::envelope("5", "Checklist đang bị khoá")),
+                                         FakeResponse::dropped(),
+                                         FakeResponse::json(FakeBackend::envelope("0", "Xong"))});
+    auto screen = open(NgoaiViStep12ViewController::kNibName);
+    fillAll(screen);
+    tapAndSettle("uploadLuonBtn", 0);
+    testenv::pumpUntil([&] { return backend.requestsTo("POST", op("BTNV_UpdateCheckListData")).size() == 1; });
+    settle();
+    auto refused = driver.topAlert();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, "Checklist đang bị khoá");
+    driver.pressAlertButton("OK");
+    settle();
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(holder()->nvst12Record()->url().size(), 3u);
+    EXPECT_TRUE(screen->uploadLuonBtn()->isEnabled());
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+    size_t sent = chunks().size();
+
+    tapAndSettle("uploadLuonBtn", 0);
+    testenv::pumpUntil([&] { return backend.requestsTo("POST", op("BTNV_UpdateCheckListData")).size() == 2; });
+    testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+    settle();
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->title, "Lỗi");
+    driver.pressAlertButton("OK");
+    settle();
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(chunks().size(), sent) << "stored photographs are not sent again";
+    auto posts = backend.requestsTo("POST", op("BTNV_UpdateCheckListData"));
+    EXPECT_EQ(images(posts[1]).size(), 3u) << "one link per slot";
+    EXPECT_TRUE(screen->uploadLuonBtn()->isEnabled());
+}
+
+TEST_F(NgoaiViEndStepTest, AnEmptySlotStopsBothButtonsWithTheMissingPhotoAlert) {
+    auto screen = open(KSNVStep12ViewController::kNibName);
+    screen->grid()->fill(0, tdPicture());
+    for (const char* button : {"uploadLuonBtn", "uploadSauBtn"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(driver.tap(button));
+        settle();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, "Vui lòng cập nhật các ảnh cần thiết");
+        driver.pressAlertButton(alert->buttons.front());
+        settle();
+    }
+    EXPECT_EQ(backend.requestCount(), 1u) << "only the token fetched on opening";
+    EXPECT_TRUE(screen->uploadLuonBtn()->isEnabled());
+    EXPECT_TRUE(screen->uploadSauBtn()->isEnabled());
+}
+
+TEST_F(NgoaiViEndStepTest, TheButtonsFollowTheDoneTabInMaintenanceAndTheActiveFlagInInspection) {
+    NSUserDefaults::standardUserDefaults().setString("tabSelected", "2");
+    auto maintenance = open(NgoaiViStep12ViewController::kNibName);
+    EXPECT_TRUE(maintenance->uploadLuonBtn()->isHidden());
+    EXPECT_TRUE(maintenance->uploadSauBtn()->isHidden());
+    auto full = std::dynamic_pointer_cast<UIButton>(driver.find("btnUpload"));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->currentTitle(), "Upload Luôn");
+    EXPECT_EQ(full->frame().size.width, maintenance->view()->bounds().size.width);
+
+    setMode("KSNV");
+    ShareData::instance()->setIsNgoaiViActive(true);
+    auto inspection = open(KSNVStep12ViewController::kNibName);
+    EXPECT_EQ(inspection->title(), "Bước khảo sát 12");
+    EXPECT_TRUE(inspection->uploadSauBtn()->isHidden());
+    EXPECT_FALSE(inspection->uploadLuonBtn()->isHidden());
+    EXPECT_EQ(inspection->widthButtonUploadSau()->constant(), 0);
+    EXPECT_EQ(inspection->widthButtonUploadLuon()->constant(), inspection->view()->bounds().size.width);
+}
+
+TEST_F(NgoaiViEndStepTest, KeptRowsCarryEachModesIdTimeLineAndCabinetType) {
+    struct Case {
+        const char* mode;
+        const char* nib;
+        std::string checklistID, cabtype, message;
+        bool clockTime;
+    };
+    size_t kept = 0;
+    for (const Case& c :
+         {Case{"TaoCaKhaoSat", KSNVStep12ViewController::kNibName, "0", "1",
+               "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca khảo sát.", true},
+          Case{"KSNV", KSNVStep12ViewController::kNibName, "77", "",
+               "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca khảo sát.", false},
+          Case{"BTNV", NgoaiViStep12ViewController::kNibName, "77", "",
+               "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca bảo trì.", false}}) {
+        SCOPED_TRACE(c.mode);
+        setMode(c.mode);
+        auto screen = open(c.nib);
+        fillAll(screen);
+        ASSERT_TRUE(driver.tap("uploadSauBtn"));
+        testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+        settle();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, c.message);
+        auto rows = CoreDataHandler::getInstance()->getListPopWaitUpload();
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->size(), ++kept);
+        const auto& row = rows->back();
+        EXPECT_EQ(row.checklistID(), c.checklistID);
+        EXPECT_EQ(row.typeChecklist(), "NgoaiVi");
+        EXPECT_EQ(row.cabtype(), c.cabtype);
+        EXPECT_EQ(row.objectTitle(), "Tập Điểm");
+        EXPECT_EQ(row.objectName(), "AB/12");
+        if (c.clockTime) {
+            ASSERT_EQ(row.timeLine().size(), 19u) << row.timeLine();
+            EXPECT_EQ(row.timeLine()[4], '-');
+            EXPECT_EQ(row.timeLine()[13], ':');
+        } else {
+            EXPECT_EQ(row.timeLine(), "16/12/2026");
+        }
+        auto local = json::parse(row.dataJson());
+        EXPECT_EQ(local.at("step12").at("images").size(), 3u) << "the photographs travel inside the kept form";
+        driver.pressAlertButton("OK");
+        settle();
+    }
+    EXPECT_TRUE(chunks().empty()) << "keeping sends nothing";
+}
+
+TEST_F(NgoaiViEndStepTest, AKeepTheStoreRefusesSaysSoAndTheScreenStaysWithItsPhotographs) {
+    // A folder where the store's file should be: the store cannot open it.
+    std::filesystem::create_directories(std::filesystem::path(DevicePaths::documentsDirectory()) /
+                                        CoreDataHandler::kStoreFileName / "taken");
+    CoreDataHandler::resetForTesting();
+    setMode("KSNV");
+    auto screen = open(KSNVStep12ViewController::kNibName);
+    fillAll(screen);
+    ASSERT_TRUE(driver.tap("uploadSauBtn"));
+    testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+    settle();
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, NgoaiViEndStepViewController::kNotKeptMessage);
+    driver.pressAlertButton("OK");
+    settle();
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_FALSE(screen->hud());
+    EXPECT_TRUE(screen->uploadSauBtn()->isEnabled());
+    EXPECT_EQ(holder()->nvst12Record()->urlImage().size(), 3u);
+}

@@ -1,0 +1,477 @@
+// Pole and project-point plotting on the map search screen: the confirmed
+// place and its near-by poles, pole markers, the pole sheet and the choice
+// of the pole ahead, pole details, the project points around a place and a
+// project's points.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/photos/PhotoRecords.h"
+#include "plotting/ElectricPoleInfoProxy.h"
+#include "plotting/PlottingScreens.h"
+#include "plotting/SearchPlotting.h"
+#include "plotting/SearchProjectObject.h"
+#include "tests/map/SearchViewTestSupport.h"
+
+namespace {
+
+constexpr const char* kNearPoles =
+    R"J([{"id": "501", "name": "T01", "code": "C01", "latLng": "(21.0156, 105.7982)", "type": "cotdon"},
+        {"id": "502", "name": "T02", "code": "C02", "latLng": "21.0159,105.7987", "type": "cotdoi"}])J";
+
+constexpr const char* kPoleDetail =
+    R"J({"id": "501", "branchID": "4", "branchName": "CN Cầu Giấy", "code": "C01", "name": "T01",
+         "functionID": "1", "functionName": "Trụ đỡ", "typeID": "cotdon", "typeName": "Cột đơn",
+         "latLng": "(21.0156,105.7982)", "aheadCode": "T02", "truBangDuongList": "",
+         "images": "[{\"title\": \"image1\", \"link\": \"key-1\"}, {\"title\": \"image3\", \"link\": \"key-3\"}]"})J";
+
+class PlottingMapTest : public SearchViewTest {
+protected:
+    void SetUp() override {
+        SearchViewTest::SetUp();
+        registerPlottingScreens();
+        LocationSimulator::setReverseGeocodeAnswer({placemark(true)});
+        NSUserDefaults::standardUserDefaults().removeObjectForKey("radius_value");
+        // The pole form asks the file storage for its token when it opens.
+        Settings::set(SettingKey::fileStorageBaseUrl, backend.baseUrl() + "/files");
+        backend.on("POST", "/files/api/partner/getToken",
+                   FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"Token": "tok-1"})")));
+        // The lists the pole form and the project filter load when shown.
+        answer("PowerPole_GetTypeList", "0", "", R"J([{"id": "1", "name": "Một"}])J");
+        answer("GetBranchList", "0", "", R"J([{"ID": "4", "BranchName": "CN Cầu Giấy"}])J");
+        answer("MapGetRegionByUser", "0", "", R"J([{"ID": "1", "Name": "Miền Bắc"}])J");
+        answer("Project_GetDistrict", "0", "", R"J([{"id": "12", "name": "Quận Cầu Giấy"}])J");
+        answer("Project_GetList", "0", "", R"J([{"id": "41", "name": "Dự án A"}])J");
+    }
+    static nlohmann::json placemark(bool withWard) {
+        nlohmann::json address = {{"SubAdministrativeArea", "Quận Cầu Giấy"}, {"State", "Thành phố Hà Nội"}};
+        if (withWard) address["SubLocality"] = "Phường Trung Hòa";
+        return address;
+    }
+    void answerPost(const std::string& operation, const std::string& code, const std::string& message,
+                    const std::string& result) {
+        backend.on("POST", op(operation), FakeResponse::json(FakeBackend::envelope(code, message, result)));
+    }
+    std::vector<nlohmann::json> bodiesOf(const std::string& operation) const {
+        std::vector<nlohmann::json> bodies;
+        for (const auto& r : backend.requestsTo("POST", op(operation)))
+            bodies.push_back(nlohmann::json::parse(r.body, nullptr, false));
+        return bodies;
+    }
+    // A pole mode whose pin stands at the place; the set-up has run.
+    std::shared_ptr<SearchViewController> poleMode(uint64_t mode) {
+        LocationSimulator::setLocation(21.0157, 105.7984);
+        auto screen = open(mode);
+        UIDriver::settle();
+        waitUntil([&] { return screen->epConfirmBtn() && screen->epConfirmBtn()->superview(); });
+        return screen;
+    }
+    void confirmPlace(const std::shared_ptr<SearchViewController>& screen) {
+        ASSERT_TRUE(screen->epConfirmBtn());
+        screen->getPoleWithLocation();
+        waitUntil([&] { return !screen->plotting().arrListElectricPoleLoadNear.empty() || driver.topAlert(); });
+        // The markers, and for a new pole the sheet with its form's lists,
+        // follow the answer.
+        waitUntil([&] { return !poleMarkers(screen).empty() || driver.topAlert(); });
+        waitUntil([] { return ProgressHUD::visibleHUDs().empty(); });
+        UIDriver::settle();
+    }
+    static std::vector<std::shared_ptr<GMSMarker>> poleMarkers(const std::shared_ptr<SearchViewController>& screen) {
+        std::vector<std::shared_ptr<GMSMarker>> found;
+        for (const auto& m : screen->mapView_()->markers())
+            if (m->snippet().find("/electricpole/") != std::string::npos) found.push_back(m);
+        return found;
+    }
+    static std::shared_ptr<GMSMarker> markerTitled(const std::shared_ptr<SearchViewController>& screen,
+                                                   const std::string& title) {
+        for (const auto& m : screen->mapView_()->markers())
+            if (m->title() == title) return m;
+        return nullptr;
+    }
+    static bool loading() { return NSUserDefaults::standardUserDefaults().boolForKey("Loading"); }
+};
+
+// ---------------------------------------------------------------------------
+// Mode 10
+
+TEST_F(PlottingMapTest, ConfirmingThePlaceLoadsTheNearPolesAndOpensTheSheetWithANewPole) {
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    auto screen = poleMode(10);
+    EXPECT_FALSE(loading());
+    screen->getPoleWithLocation();
+    EXPECT_TRUE(screen->plotting().isSelecte) << "a confirmation is under way";
+    waitUntil([&] { return screen->plotting().electricPoleInformationVC != nullptr; });
+    UIDriver::settle();
+
+    auto bodies = bodiesOf("PowerPole_LoadNearBy");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]["latlng"], "(21.01570000000000,105.79840000000000)");
+    EXPECT_EQ(bodies[0]["city"], "Hà Nội");
+    EXPECT_EQ(bodies[0]["district"], "Quận Cầu Giấy");
+    EXPECT_EQ(bodies[0]["ward"], "Phường Trung Hòa");
+    EXPECT_FALSE(loading());
+    auto form = screen->plotting().electricPoleInformationVC;
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->flagAction(), "insert");
+    EXPECT_EQ(form->latLong_marked(), "(21.01570000000000,105.79840000000000)");
+    auto markers = poleMarkers(screen);
+    ASSERT_EQ(markers.size(), 2u);
+    for (const auto& m : markers) EXPECT_FALSE(m->isDraggable());
+    EXPECT_FALSE(screen->plotting().deleteButton) << "a new pole has nothing to delete";
+}
+
+TEST_F(PlottingMapTest, AnAddressWithoutItsWardSendsNoAddressAtAll) {
+    LocationSimulator::setReverseGeocodeAnswer({placemark(false)});
+    answerPost("PowerPole_LoadNearBy", "0", "", "[]");
+    auto screen = poleMode(10);
+    confirmPlace(screen);
+    auto bodies = bodiesOf("PowerPole_LoadNearBy");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]["city"], "");
+    EXPECT_EQ(bodies[0]["district"], "");
+    EXPECT_EQ(bodies[0]["ward"], "");
+    EXPECT_TRUE(screen->plotting().electricPoleInformationVC) << "no poles near: the sheet still opens";
+}
+
+TEST_F(PlottingMapTest, ARefusedPoleLoadShowsItsMessageAndEndsTheLoading) {
+    answerPost("PowerPole_LoadNearBy", "2", "Không lấy được danh sách trụ.", "null");
+    auto screen = poleMode(10);
+    confirmPlace(screen);
+    waitUntil([&] { return driver.topAlert().has_value(); });
+    auto alert = alertAfterSettling();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Không lấy được danh sách trụ.");
+    EXPECT_FALSE(loading());
+    EXPECT_FALSE(screen->plotting().electricPoleInformationVC);
+    EXPECT_FALSE(screen->hud() && screen->hud()->superview());
+}
+
+TEST_F(PlottingMapTest, PoleMarkersTakeTheirColoursImagesAndOrderFromTheirRelations) {
+    auto screen = poleMode(10);
+    struct Case {
+        const char* type;
+        const char* across;
+        const char* ahead;
+        const char* selected;
+        UIColor label, accent;
+        int z;
+        const char* image;
+    };
+    const UIColor blue68 = UIColor::colorWithRed(68 / 255.0, 138 / 255.0, 1, 1);
+    const std::vector<Case> cases = {
+        {"cotdon", "T9", "T9", "", UIColor::greenColor(), UIColor::orangeColor(), 1, "ic_cotdon.png"},
+        {"cotdoi", "", "T9", "", UIColor::orangeColor(), UIColor::orangeColor(), 2, "ic_cotdoi.png"},
+        {"cotbon", "T9", "", "", UIColor::greenColor(), UIColor::greenColor(), 4, "ic_cotbon.png"},
+        {"cotdon", "", "", "T9", blue68, blue68, 1, "ic_cotdon.png"},
+        {"cotdon", "", "", "", UIColor::whiteColor(), UIColor::blueColor(), 1, "ic_cotdon.png"},
+        {"cotgo", "T9", "T9", "", UIColor::whiteColor(), UIColor::blueColor(), 0, "ic_cotdon.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " across " + c.across + " ahead " + c.ahead);
+        screen->clearMap();
+        auto pole = std::make_shared<ElectricPoleInfoRecord>();
+        pole->setPoleId("77");
+        pole->setPoleName("T9");
+        pole->setPoleType(c.type);
+        pole->setPoleLatLong("(21.0156, 105.7982)");
+        screen->AddMarkerElectricPoleLoadNearBy(pole, c.across, c.ahead, c.selected);
+        auto marker = markerTitled(screen, "T9");
+        ASSERT_TRUE(marker);
+        EXPECT_EQ(marker->snippet(), "test/77/electricpole/test");
+        EXPECT_EQ(marker->zIndex(), c.z);
+        EXPECT_EQ(marker->iconName(), c.image);
+        EXPECT_DOUBLE_EQ(marker->position().latitude, 21.0156);
+        EXPECT_DOUBLE_EQ(marker->position().longitude, 105.7982);
+        auto colours = std::any_cast<PlottingMarkerColours>(marker->userData());
+        EXPECT_EQ(colours.label, c.label);
+        EXPECT_EQ(colours.accent, c.accent);
+    }
+}
+
+TEST_F(PlottingMapTest, InANewPoleATappedPoleBecomesThePoleAheadAndATapAgainClearsIt) {
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    auto screen = poleMode(10);
+    confirmPlace(screen);
+    auto form = screen->plotting().electricPoleInformationVC;
+    ASSERT_TRUE(form);
+    auto tapped = driver.tapMarker("T02");
+    ASSERT_TRUE(tapped) << tapped.message;
+    waitUntil([&] { return driver.topAlert().has_value(); });
+    auto alert = alertAfterSettling();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Bạn có muốn chọn trụ T02 làm trụ phía trước không?");
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    UIDriver::settle();
+    EXPECT_EQ(form->txtAheadPoleCode()->text(), "T02");
+    EXPECT_EQ(screen->plotting().namePoleAhead, "T02");
+    auto ahead = std::any_cast<PlottingMarkerColours>(markerTitled(screen, "T02")->userData());
+    EXPECT_EQ(ahead.accent, UIColor::orangeColor());
+
+    ASSERT_TRUE(driver.tapMarker("T02"));
+    UIDriver::settle();
+    EXPECT_FALSE(driver.topAlert()) << "the chosen pole tapped again is no longer asked about";
+    EXPECT_EQ(form->txtAheadPoleCode()->text(), "");
+    EXPECT_EQ(screen->plotting().namePoleAhead, "");
+}
+
+TEST_F(PlottingMapTest, ASaveStartsTheNextPoleAtThePinWithoutMovingTheCamera) {
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    auto screen = poleMode(10);
+    confirmPlace(screen);
+    screen->mapView_()->setCamera(GMSCameraPosition::cameraWithLatitude(21.02, 105.80, 17));
+    screen->updateSuccess();
+    UIDriver::settle();
+    EXPECT_TRUE(screen->plotting().isCheckUpdate);
+    EXPECT_FALSE(screen->plotting().electricPoleInformationVC);
+    EXPECT_FALSE(screen->plotting().timeLineView) << "the sheet is gone";
+    EXPECT_DOUBLE_EQ(screen->mapView_()->camera().zoom(), 17);
+    ASSERT_TRUE(screen->epConfirmBtn());
+    EXPECT_EQ(screen->epConfirmBtn()->currentTitle(), "Xác nhận vị trí");
+}
+
+// ---------------------------------------------------------------------------
+// The sheet
+
+TEST_F(PlottingMapTest, TheSheetTogglesOnATapAndADragEndingBelowHalfClosesIt) {
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    auto screen = poleMode(10);
+    confirmPlace(screen);
+    auto& p = screen->plotting();
+    ASSERT_TRUE(p.timeLineView);
+    const CGFloat V = screen->view()->frame().size.height;
+    EXPECT_LT(p.timeLineView->frame().origin.y, V / 2) << "built open";
+    EXPECT_FALSE(p.uploadButton->isHidden());
+    EXPECT_TRUE(screen->navigationController()->isNavigationBarHidden());
+
+    ASSERT_TRUE(driver.tap("timeLineView"));
+    waitUntil([&] { return p.timeLineView->frame().origin.y > V / 2; });
+    EXPECT_GT(p.timeLineView->frame().origin.y, V / 2);
+    EXPECT_TRUE(p.uploadButton->isHidden());
+    EXPECT_FALSE(screen->navigationController()->isNavigationBarHidden());
+
+    // Up and back down: the finger ends below half, the sheet closes; the
+    // arrow turned only for the line crossed... twice here (up then down).
+    ASSERT_TRUE(driver.tap("timeLineView"));
+    int turns = p.arrowTurns;
+    CGFloat top = p.timeLineView->frame().origin.y;
+    std::vector<UITouch> at{UITouch{screen->view(), CGPointMake(100, top + 10)}};
+    screen->touchesBegan(at);
+    screen->touchesMoved({UITouch{screen->view(), CGPointMake(100, V * 0.3)}});
+    screen->touchesEnded({UITouch{screen->view(), CGPointMake(100, V * 0.8)}});
+    EXPECT_GT(p.timeLineView->frame().origin.y, V / 2);
+    EXPECT_EQ(p.arrowTurns, turns) << "the strip ended on the side it started from";
+    EXPECT_FALSE(p.isSlidingView) << "the drag ended with the touch";
+    screen->touchesMoved({UITouch{screen->view(), CGPointMake(100, 100)}});
+    EXPECT_GT(p.timeLineView->frame().origin.y, V / 2) << "a move after the end drags nothing";
+}
+
+TEST_F(PlottingMapTest, AnAttributePickedFromTheSheetsListWritesTheFormsIdAndTitle) {
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    auto screen = poleMode(10);
+    confirmPlace(screen);
+    auto form = screen->plotting().electricPoleInformationVC;
+    ASSERT_TRUE(form);
+    form->exitElectricPoleInformationVC_handler()("poleFunctionList", "");
+    UIDriver::settle();
+    auto list = screen->plotting().infoProjectObjectVC;
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->actionType(), "poleFunctionList");
+    list->exitInfoProjectObjectVC_handler()("poleFunctionList", "3", "Trụ góc");
+    UIDriver::settle();
+    EXPECT_EQ(form->poleFunctionId(), "3");
+    EXPECT_EQ(form->btnSelectPoleFunction()->currentTitle(), "Trụ góc");
+}
+
+// ---------------------------------------------------------------------------
+// Mode 11
+
+TEST_F(PlottingMapTest, InTheHistoryATappedPoleOpensItsDetailsForAChange) {
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    answer("PowerPole_Detail_V2", "0", "", kPoleDetail);
+    auto screen = poleMode(11);
+    confirmPlace(screen);
+    for (const auto& m : poleMarkers(screen)) EXPECT_TRUE(m->isDraggable());
+    ASSERT_TRUE(driver.tapMarker("T01"));
+    waitUntil([&] { return screen->plotting().electricPoleInformationVC != nullptr; });
+    UIDriver::settle();
+    EXPECT_EQ(pathsOf("PowerPole_Detail_V2"), std::vector<std::string>{"PowerPole_Detail_V2/501"});
+    auto form = screen->plotting().electricPoleInformationVC;
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->flagAction(), "update");
+    auto holder = ShareData::instance()->epInfoProxy()->epInfoRecord();
+    EXPECT_EQ(holder->poleId(), "501");
+    EXPECT_EQ(holder->poleFunctionId(), "1");
+    ASSERT_EQ(holder->pole_url()->size(), 2u);
+    EXPECT_EQ(holder->pole_url()->at(1)->imgLabel(), "image3");
+    EXPECT_EQ(holder->pole_url()->at(1)->imgLink(), "key-3");
+    EXPECT_EQ(screen->plotting().namePoleDetail, "T01");
+    EXPECT_EQ(screen->plotting().namePoleAhead, "T02");
+    EXPECT_TRUE(screen->plotting().deleteButton);
+}
+
+TEST_F(PlottingMapTest, ADetailAnsweredWithAnotherCodeShowsItsMessageAndOpensNothing) {
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    answer("PowerPole_Detail_V2", "1", "Trụ không tồn tại.", "null");
+    auto screen = poleMode(11);
+    confirmPlace(screen);
+    ASSERT_TRUE(driver.tapMarker("T01"));
+    waitUntil([&] { return driver.topAlert().has_value(); });
+    waitUntil([&] { return driver.topAlert().has_value(); });
+    auto alert = alertAfterSettling();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Trụ không tồn tại.");
+    EXPECT_FALSE(screen->plotting().electricPoleInformationVC);
+    EXPECT_FALSE(screen->plotting().timeLineView);
+}
+
+TEST_F(PlottingMapTest, ASecondPoleDraggedWhileOneIsOpenAsksAndHuyPutsItBack) {
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    answer("PowerPole_Detail_V2", "0", "", kPoleDetail);
+    auto screen = poleMode(11);
+    confirmPlace(screen);
+    ASSERT_TRUE(driver.dragMarker("T01", {21.0160, 105.7990}));
+    waitUntil([&] { return screen->plotting().electricPoleInformationVC != nullptr; });
+    UIDriver::settle();
+    auto form = screen->plotting().electricPoleInformationVC;
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->latLong_marked(), "(21.01600000000000, 105.79900000000001)") << "the new position, as %.14f writes it";
+
+    ASSERT_TRUE(driver.dragMarker("T02", {21.0170, 105.8000}));
+    waitUntil([&] { return driver.topAlert().has_value(); });
+    auto alert = alertAfterSettling();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Bạn chưa lưu thông tin trụ T01 bạn có muốn xem thông tin trụ T02 không ?");
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    UIDriver::settle();
+    auto back = markerTitled(screen, "T02");
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->position().latitude, 21.0159, 1e-9);
+    EXPECT_EQ(screen->plotting().electricPoleInformationVC, form) << "the open pole stays";
+}
+
+// ---------------------------------------------------------------------------
+// Mode 7
+
+TEST_F(PlottingMapTest, ConfirmingWithoutChoicesAsksForThemAndOpensTheFilter) {
+    LocationSimulator::setLocation(21.0157, 105.7984);
+    auto screen = open(7);
+    UIDriver::settle();
+    closeAlerts();
+    screen->showButtonOption();
+    UIDriver::settle();
+    ASSERT_TRUE(screen->confirmBtn());
+    screen->confirmMethod();
+    waitUntil([&] { return driver.topAlert().has_value(); });
+    auto alert = alertAfterSettling();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Bạn vui lòng Chọn đủ thông tin !");
+    EXPECT_FALSE(screen->confirmBtn()->isEnabled());
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    UIDriver::settle();
+    EXPECT_TRUE(screen->confirmBtn()->isEnabled());
+    EXPECT_TRUE(screen->plotting().historyOptionCTDView);
+}
+
+TEST_F(PlottingMapTest, TheSearchAroundThePlaceSendsTheChoicesAndTheRadiusAndDrawsThePoints) {
+    auto store = [](const char* key, const std::string& id) {
+        auto r = std::make_shared<ProjectObjRecord>();
+        r->setP_ID(id);
+        r->setP_Name("n" + id);
+        ProjectObjRecord::saveCustomObject(r, key);
+    };
+    store("tDBranchList", "4");
+    store("TDDistrict", "12");
+    store("projectList", "41");
+    answerPost("Project_GetNearBy", "0", "",
+               R"J({"sltapdiem": 2, "slport": 14, "tempId": 98765,
+                   "listObj": [{"objectId": "7001", "name": "P1", "type": "1", "latlng": "(21.0112,105.8003)"}]})J");
+    LocationSimulator::setLocation(21.0157, 105.7984);
+    auto screen = open(7);
+    UIDriver::settle();
+    screen->showButtonOption();
+    UIDriver::settle();
+    screen->confirmMethod();
+    waitUntil([&] { return screen->confirmBtn()->currentTitle() == "Cập nhật vị trí"; });
+    UIDriver::settle();
+    auto bodies = bodiesOf("Project_GetNearBy");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]["branchId"], "4");
+    EXPECT_EQ(bodies[0]["districtId"], "12");
+    EXPECT_EQ(bodies[0]["radius"], "50") << "a radius never stored is the menu's start";
+    EXPECT_EQ(bodies[0]["lat"], "21.01570000000000");
+    EXPECT_EQ(bodies[0]["lng"], "105.79840000000000");
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    EXPECT_EQ(defaults.integerForKey("portfree_value"), 14);
+    EXPECT_EQ(defaults.integerForKey("port_hienhuu_value"), 2);
+    EXPECT_EQ(defaults.stringForKey("temp_id").value_or(""), "98765");
+    auto menu = screen->plotting().menuOptionViewController;
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->TDcontrong_valueTable()->text(), "14");
+    EXPECT_EQ(menu->TDhienhuu_valueTable()->text(), "2");
+    auto point = markerTitled(screen, "P1");
+    ASSERT_TRUE(point);
+    EXPECT_EQ(point->zIndex(), 1000);
+    EXPECT_TRUE(screen->navigationItem()->rightBarButtonItem());
+    EXPECT_FALSE(loading());
+
+    screen->viewDetailChamTD();
+    UIDriver::settle();
+    auto form = screen->plotting().searchProjectObjectView;
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->flagAction(), "insert");
+    EXPECT_EQ(form->mylocation(), "(21.01570000000000,105.79840000000000)");
+}
+
+// ---------------------------------------------------------------------------
+// Mode 9
+
+TEST_F(PlottingMapTest, AProjectsPointsAreDrawnAndATappedPointOpensInTheForm) {
+    answer("GetObjectListByProjectID", "0", "",
+           R"J([{"objectId": "7001", "name": "P1", "latlng": "(21.0112,105.8003)", "type": "7"},
+               {"objectId": "7002", "name": "P2", "latlng": "21.0125,105.8021", "type": "1"}])J");
+    answer("Project_GetObjectDetail", "0", "",
+           R"J({"projectId": "41", "projectName": "Dự án A", "objectId": "", "cabType": "2", "name": "P1",
+               "latlng": "21.0112,105.8003", "images": "k1,k2", "branchId": "4", "districtId": "12",
+               "competitorsVNPT": 3})J");
+    auto screen = open(9);
+    UIDriver::settle();
+    ASSERT_TRUE(screen->view()->viewWithTag(1111));
+    auto project = std::make_shared<ProjectObjRecord>();
+    project->setP_ID("41");
+    project->setP_Name("Dự án A/2024");
+    screen->confirmButtonWith(project);
+    waitUntil([&] { return markerTitled(screen, "P2") != nullptr; });
+    auto green = markerTitled(screen, "P1");
+    ASSERT_TRUE(green);
+    EXPECT_EQ(green->iconName(), "PON_green.png");
+    EXPECT_EQ(std::any_cast<PlottingMarkerColours>(green->userData()).accent,
+              UIColor::colorWithRed(0, 138 / 255.0, 50 / 255.0, 1));
+    EXPECT_EQ(markerTitled(screen, "P2")->iconName(), "ic_PON");
+    EXPECT_EQ(green->snippet(), "Dự án A@2024/7001/proobj/41") << "the project's \"/\" kept out of the fields";
+    EXPECT_DOUBLE_EQ(screen->mapView_()->camera().target().latitude, 21.0125) << "the camera on the last point";
+
+    ASSERT_TRUE(driver.tapMarker("P1"));
+    waitUntil([&] { return screen->plotting().searchProjectObjectView != nullptr; });
+    UIDriver::settle();
+    auto holder = ShareData::instance()->sproobjProxy()->sproobjRecord();
+    EXPECT_EQ(holder->sproobj_objectID(), "7001") << "the marker's id when the details have none";
+    EXPECT_EQ(holder->sproobj_projectID(), "41");
+    ASSERT_TRUE(holder->sproobj_url());
+    EXPECT_EQ(*holder->sproobj_url(), (std::vector<std::string>{"k1", "k2"}));
+    EXPECT_EQ(holder->sproobj_VNPTCompetitor(), 3);
+    EXPECT_EQ(screen->plotting().searchProjectObjectView->flagAction(), "update");
+}
+
+TEST_F(PlottingMapTest, AProjectWithoutPointsSaysSo) {
+    answer("GetObjectListByProjectID", "0", "", "[]");
+    auto screen = open(9);
+    UIDriver::settle();
+    screen->getProjectObjectListSetCamera("41", "Dự án A");
+    waitUntil([&] { return driver.topAlert().has_value(); });
+    waitUntil([&] { return driver.topAlert().has_value(); });
+    auto alert = alertAfterSettling();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "không có tập điểm dự án");
+}
+
+}  // namespace
