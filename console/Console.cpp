@@ -198,7 +198,6 @@ Console::Console(std::ostream& out)
     addScreenCommands(*this);
     addDeviceCommands(*this);
     addMapCommands(*this);
-    addControlCommands(*this);
     addCommand({"help", "help", "this list",
                 [](Console& c, const ConsoleArgs&) {
                     c.out() << c.helpText();

@@ -11,5 +11,3 @@ void addDeviceCommands(Console& console);
 // marker, infowindow, maptap, longpress, drag, pan, qr, permission, open;
 // photo holds the picture before a running camera (after addDeviceCommands).
 void addMapCommands(Console& console);
-// segment, stepper.
-void addControlCommands(Console& console);

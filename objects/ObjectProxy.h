@@ -84,7 +84,8 @@ public:
 
     ObjectProxy();
 
-    // ==== Core (ObjectProxy.cpp) ===================================
+    // ==== Core (ObjectProxy.cpp) ==========================================
+
     // A new, not started GET of the full address after percent-encoding it
     // for URL fragments, with Content-Type "application/json"; no body, no
     // token. The caller sets the completion and error callbacks and starts
@@ -148,7 +149,8 @@ public:
     const std::string& flagSelectCode_finish() const { return flagSelectCode_finish_; }
     void setFlagSelectCode_finish(std::string value) { flagSelectCode_finish_ = std::move(value); }
 
-    // ==== Objects: search and information (ObjectProxyObjects.cpp) =
+    // ==== Objects: search and information (ObjectProxyObjects.cpp) ========
+
     // "AutoNameList": the "ObjectName" of each element; the object kind is
     // "cable" for the cable panel.
     void getNameList(const std::string& text, const std::string& capType, const std::string& objectType,
@@ -178,7 +180,8 @@ public:
     void getTCDetailNgam(const std::string& name, const std::string& type, DictionaryCompletion completion,
                          ErrorHandler errorHandler);
 
-    // ==== Cables (ObjectProxyCables.cpp) ===========================
+    // ==== Cables (ObjectProxyCables.cpp) ==================================
+
     void getCableHatangInfo(const std::string& cableId, const std::string& capType,
                             RecordCompletion<CableHaTangRecord> completion, ErrorHandler errorHandler);
     void getCableNgamInfo(const std::string& name, RecordCompletion<CableNgamRecord> completion,
@@ -190,7 +193,8 @@ public:
     void GetCablineSurveyByRadius2(const std::string& radius, const std::string& LatLng, const std::string& CabType,
                                    ListCompletion<CableLineRecord> completion, ErrorHandler errorHandler);
 
-    // ==== Backbone routes (ObjectProxyRoutes.cpp) ==================
+    // ==== Backbone routes (ObjectProxyRoutes.cpp) =========================
+
     // "AutoNameListRingTruc"; the layer is "truc" for backbone routes.
     void GetAutonameListRingTruc(const std::string& text, const std::string& CabLayer,
                                  ListCompletion<ListNameRingTrucRecord> completion, ErrorHandler errorHandler);
@@ -212,7 +216,8 @@ public:
     void GetCoreCableInfo(const std::string& cableId, ListCompletion<CoreRouteCableRecord> completion,
                           ErrorHandler errorHandler);
 
-    // ==== Ports and TD update (ObjectProxyPorts.cpp) ===============
+    // ==== Ports and TD update (ObjectProxyPorts.cpp) ======================
+
     // "BTNV_GetInfoTapDiem": the TD point as the maintenance service has it.
     void getTDInfo_BTNV(const std::string& tdName, const std::string& cabType,
                         RecordCompletion<NgoaiViTDRecord> completion, ErrorHandler errorHandler);
@@ -236,7 +241,8 @@ public:
     void getTDUplinkInfo(const std::string& tdName, const std::string& splitter,
                          ListCompletion<TDUpLinkRecord> completion, ErrorHandler errorHandler);
 
-    // ==== Bookports (ObjectProxyBookports.cpp) =====================
+    // ==== Bookports (ObjectProxyBookports.cpp) ============================
+
     // Free ports of a TD point; the cable type is not sent.
     void GetPortFreeRealList_ADSL(const std::string& tdName, const std::string& cabType,
                                   ListCompletion<BookPortRecord> completion, ErrorHandler errorHandler);
@@ -261,7 +267,8 @@ public:
     void GetDestroyBookPort(const std::string& CabType, const std::string& RegCode, MessageCompletion completion,
                             ErrorHandler errorHandler);
 
-    // ==== Contracts (ObjectProxyContracts.cpp) =====================
+    // ==== Contracts (ObjectProxyContracts.cpp) ============================
+
     // "GetSearchAutoContract" with the trimmed text: suggested contract
     // numbers.
     void getContractList(const std::string& text, const std::string& capType, TextListCompletion completion,
@@ -277,7 +284,8 @@ public:
     void getListContractWithRegionId(const std::string& regionId, int32_t type, const std::string& searchText,
                                      ListCompletion<ProjectObjRecord> completion, ErrorHandler errorHandler);
 
-    // ==== Container stations (ObjectProxyContainers.cpp) ===========
+    // ==== Container stations (ObjectProxyContainers.cpp) ==================
+
     // "GetAllContainer": every station; completion (list, code).
     void GetContainerStationList(
         std::function<void(const std::optional<std::vector<std::shared_ptr<ContainerStationRecord>>>& list,
@@ -289,7 +297,8 @@ public:
                                                 ListCompletion<ContainerStationRecord> completion,
                                                 ErrorHandler errorHandler);
 
-    // ==== Project points (ObjectProxyProjectPoints.cpp) ============
+    // ==== Project points (ObjectProxyProjectPoints.cpp) ===================
+
     // "GetBranchList" (shared check): the raw "Result" list; the text is
     // not sent.
     void GetBranchListByUser(const std::string& text, DictionaryCompletion completion, ErrorHandler errorHandler);
@@ -319,16 +328,19 @@ public:
     void DeleteObjectChamTapDiemWithObjectId(const std::string& objectId, MessageCompletion completion,
                                              ErrorHandler errorHandler);
 
-    // ==== KPI option lists (ObjectProxyKpi.cpp) ====================
+    // ==== KPI option lists (ObjectProxyKpi.cpp) ===========================
+
     // "KPI_OptionRes" (shared check) with the list type ("groupName",
     // "jobGroup", "jobTilte", "methodReceive", "email") and idJob: options
     // in the answer's order (ProjectObjRecord::pasreDataKPIListRecord).
     void getListOptionResWithType(const std::string& type, const std::string& idJob,
                                   ListCompletion<ProjectObjRecord> completion, ErrorHandler errorHandler);
 
-    // ==== POP checklists and outside-plant tasks ====================#include "objects/ObjectProxyChecklistMembers.h"
+    // ==== POP checklists and outside-plant tasks ===========================
+#include "objects/ObjectProxyChecklistMembers.h"
 
-    // ==== Feature groups of other subsystems =======================#if __has_include("checklists/container/ObjectProxyMembers.h")
+    // ==== Feature groups of other subsystems ==============================
+#if __has_include("checklists/container/ObjectProxyMembers.h")
 #include "checklists/container/ObjectProxyMembers.h"
 #endif
 #if __has_include("agencies/ObjectProxyMembers.h")
