@@ -8,6 +8,7 @@
 #include "platform/ui/UIStepper.h"
 #include "platform/ui/UISwitch.h"
 #include "qr_labels/PrintSettings.h"
+#include "qr_labels/QRLabelLayout.h"
 
 namespace {
 std::string copiesText(const std::string& copies) {
@@ -24,42 +25,30 @@ void BRSettingViewController::loadView() {
     root->setBackgroundColor(UIColor::whiteColor());
     setView(root);
     auto weak = weakSetting();
-    auto on = [weak](void (BRSettingViewController::*action)()) {
-        return [weak, action] {
-            if (auto self = weak.lock()) ((*self).*action)();
-        };
-    };
     auto label = [&](const char* outlet, CGFloat y) {
         auto l = std::make_shared<UILabel>(CGRectMake(15, y, width - 130, 30));
         l->setOutletName(outlet);
         root->addSubview(l);
         return l;
     };
-    auto close = UIButton::buttonWithType(UIButtonTypeCustom);
-    close->setFrame(CGRectMake(width - 60, 5, 50, 30));
-    close->setOutletName("btnClose");
-    close->setTitle("Đóng");
-    close->addTarget(on(&BRSettingViewController::btnClose_touchUpInside), UIControlEventTouchUpInside);
-    root->addSubview(close);
+    QRLabelLayout::button(root, "btnClose", "Đóng", CGRectMake(width - 60, 5, 50, 30), weak,
+                          &BRSettingViewController::btnClose_touchUpInside);
     lblNamePrinter_ = label("lblNamePrinter", 40);
     lblPaperSize_ = label("lblPaperSize", 90);
-    auto choose = UIButton::buttonWithType(UIButtonTypeCustom);
-    choose->setFrame(CGRectMake(width - 110, 90, 100, 30));
-    choose->setOutletName("btnChoosePaperSize");
-    choose->setTitle("Khổ in");
-    choose->addTarget(on(&BRSettingViewController::btnChoosePaperSize_touchUpInside), UIControlEventTouchUpInside);
-    root->addSubview(choose);
+    QRLabelLayout::button(root, "btnChoosePaperSize", "Khổ in", CGRectMake(width - 110, 90, 100, 30), weak,
+                          &BRSettingViewController::btnChoosePaperSize_touchUpInside);
     lblNumberOfPaper_ = label("lblNumberOfPaper", 140);
     stepper_nCopy_ = std::make_shared<UIStepper>(CGRectMake(width - 110, 140, 94, 29));
     stepper_nCopy_->setOutletName("stepper_nCopy");
-    stepper_nCopy_->addTarget(on(&BRSettingViewController::stepper_nCopy_valueChanged), UIControlEventValueChanged);
+    QRLabelLayout::onEvent(stepper_nCopy_, weak, &BRSettingViewController::stepper_nCopy_valueChanged,
+                           UIControlEventValueChanged);
     root->addSubview(stepper_nCopy_);
     auto switchRow = [&](const char* outlet, const char* caption, CGFloat y, void (BRSettingViewController::*action)()) {
         auto l = label("", y);
         l->setText(caption);
         auto s = std::make_shared<UISwitch>(CGRectMake(width - 70, y, 51, 31));
         s->setOutletName(outlet);
-        s->addTarget(on(action), UIControlEventValueChanged);
+        QRLabelLayout::onEvent(s, weak, action, UIControlEventValueChanged);
         root->addSubview(s);
         return s;
     };

@@ -5,6 +5,7 @@
 #include "foundation/utilities/SiUtils.h"
 #include "objects/ObjectProxy.h"
 #include "qr_labels/QRCodeCells.h"
+#include "qr_labels/QRLabelLayout.h"
 
 namespace {
 constexpr CGFloat kQRSearchTabTop = 35;
@@ -17,18 +18,7 @@ QRCodeSearchViewController::QRCodeSearchViewController() : UIViewController(kNib
 std::shared_ptr<UIButton> QRCodeSearchViewController::makeButton(const char* outlet, const char* title, CGRect frame,
                                                                  void (QRCodeSearchViewController::*action)(),
                                                                  const std::shared_ptr<UIView>& in) {
-    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-    button->setFrame(frame);
-    button->setOutletName(outlet);
-    button->setTitle(title);
-    auto weak = weakSearch();
-    button->addTarget(
-        [weak, action] {
-            if (auto self = weak.lock()) ((*self).*action)();
-        },
-        UIControlEventTouchUpInside);
-    in->addSubview(button);
-    return button;
+    return QRLabelLayout::button(in, outlet, title, frame, weakSearch(), action);
 }
 
 void QRCodeSearchViewController::loadView() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "checklists/hub/ChecklistListParts.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
@@ -13,10 +14,10 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
-#include "platform/ui/UIRefreshControl.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "qr_labels/PrintSettings.h"
 #include "qr_labels/QRCodeCells.h"
+#include "qr_labels/QRLabelLayout.h"
 
 namespace {
 
@@ -72,24 +73,12 @@ void QRCodeViewController::loadView() {
     segmentQRCode_->setFrame(CGRectMake(10, 70, width - 20, 30));
     segmentQRCode_->setOutletName("segmentQRCode");
     segmentQRCode_->setSelectedSegmentIndex(0);
-    segmentQRCode_->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->segmentQRCode_valueChanged();
-        },
-        UIControlEventValueChanged);
+    QRLabelLayout::onEvent(segmentQRCode_, weak, &QRCodeViewController::segmentQRCode_valueChanged,
+                           UIControlEventValueChanged);
     root->addSubview(segmentQRCode_);
     auto button = [&](const char* outlet, const char* title, CGFloat x, void (QRCodeViewController::*action)()) {
-        auto b = UIButton::buttonWithType(UIButtonTypeCustom);
-        b->setFrame(CGRectMake(x, bounds.size.height - 50, width / 3, 44));
-        b->setOutletName(outlet);
-        b->setTitle(title);
-        b->addTarget(
-            [weak, action] {
-                if (auto self = weak.lock()) ((*self).*action)();
-            },
-            UIControlEventTouchUpInside);
-        root->addSubview(b);
-        return b;
+        return QRLabelLayout::button(root, outlet, title, CGRectMake(x, bounds.size.height - 50, width / 3, 44), weak,
+                                     action);
     };
     btnAddQRCode_ = button("btnAddQRCode", "Thêm", 0, &QRCodeViewController::btnAddQRCode_touchUpInside);
     btnPrintAll_ = button("btnPrintAll", "In tất cả", width / 3, &QRCodeViewController::btnPrintAll_touchUpInside);
@@ -176,17 +165,10 @@ void QRCodeViewController::setUpTableView() {
 }
 
 void QRCodeViewController::setupPullToRefresh() {
-    auto refresh = std::make_shared<UIRefreshControl>();
-    refresh->setOutletName("refreshControl");
-    refresh->setAttributedTitle(NSAttributedString("Pulling to refresh events...", std::nullopt, UIColor::whiteColor()));
     auto weak = weakQR();
-    refresh->addTarget(
-        [weak] {
-            if (auto self = weak.lock()) self->pullToRefresh();
-        },
-        UIControlEventValueChanged);
-    tblQRCode_->setAlwaysBounceVertical(true);
-    tblQRCode_->setRefreshControl(refresh);
+    ChecklistListParts::installPullToRefresh(tblQRCode_, [weak] {
+        if (auto self = weak.lock()) self->pullToRefresh();
+    });
 }
 
 // ==== Local list =================================================================
@@ -383,25 +365,13 @@ void QRCodeViewController::scrollViewDidEndDecelerating(const std::shared_ptr<UI
 }
 
 void QRCodeViewController::pullToRefresh() {
-    auto refresh = tblQRCode_->refreshControl();
-    if (refresh) {
-        refresh->setAttributedTitle(NSAttributedString("Refreshing data...", std::nullopt, UIColor::blueColor()));
-        refresh->endRefreshing();
-    }
+    ChecklistListParts::showRefreshing(tblQRCode_);
     currentPage_ = 1;
     if (segmentQRCode_->selectedSegmentIndex() == 1) getHistoryQRCode("1", kHistoryRows);
 }
 
 void QRCodeViewController::showAlertBoxLostSession(const std::string& title, const std::string& message) {
-    auto weak = weakQR();
-    VeveHelper::showAlertVCtrlYesNo(
-        sharedAs<UIViewController>(), title, message, "Đăng nhập",
-        [weak] {
-            auto self = weak.lock();
-            auto login = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LoginViewController");
-            if (self && login) self->presentViewController(login, true);
-        },
-        std::string("Cancel"));
+    ChecklistListParts::showAlertBoxLostSession(sharedAs<UIViewController>(), title, message);
 }
 
 void QRCodeViewController::showPlainAlert(const std::string& title, const std::string& message,

@@ -44,9 +44,13 @@ bool sameModel(const std::string& asked, const std::string& answered) {
     return strip(asked) == strip(answered);
 }
 
+// The transfer's progress comes as the bytes-written notification, every
+// other message of the printer as the kit's message notification.
 void postPrinterMessage(const std::string& message, std::map<std::string, std::string> extra = {}) {
     extra[BRMessageKey] = message;
-    NSNotificationCenter::defaultCenter().postNotificationName(BRWLanConnectBytesWrittenNotification, {}, extra);
+    bool transfer = message == MESSAGE_START_SEND_DATA || message == MESSAGE_END_SEND_DATA;
+    NSNotificationCenter::defaultCenter().postNotificationName(
+        transfer ? BRWLanConnectBytesWrittenNotification : BRPtouchPrinterKitMessageNotification, {}, extra);
 }
 
 }  // namespace

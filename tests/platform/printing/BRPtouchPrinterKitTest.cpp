@@ -74,14 +74,20 @@ TEST_F(PrinterKitTest, APrinterKeepsEachLabelWithItsCopiesAndAnswersTheScriptedC
     ptp->setIPAddress(printer.address());
     ASSERT_TRUE(ptp->isPrinterReady());
     ASSERT_TRUE(ptp->startCommunication());
+    // Each message as "<notification>: <Message>".
     std::vector<std::string> messages;
-    auto token = NSNotificationCenter::defaultCenter().addObserverForName(
-        BRWLanConnectBytesWrittenNotification,
-        [&](const NSNotification& note) { messages.push_back(note.userInfo.at(BRMessageKey)); });
+    auto listen = [&](const char* name) {
+        return NSNotificationCenter::defaultCenter().addObserverForName(name, [&messages, name](const NSNotification& note) {
+            messages.push_back(std::string(name) + ": " + note.userInfo.at(BRMessageKey));
+        });
+    };
+    auto token = listen(BRWLanConnectBytesWrittenNotification);
+    auto kitToken = listen(BRPtouchPrinterKitMessageNotification);
     EXPECT_EQ(ptp->printPDFAtPath(writePdf("%PDF-first"), {}, 2), 0);
     printer.setNextResult(ERROR_COVER_OPEN_);
     EXPECT_EQ(ptp->printPDFAtPath(writePdf("%PDF-second"), {}, 1), ERROR_COVER_OPEN_);
     NSNotificationCenter::defaultCenter().removeObserver(token);
+    NSNotificationCenter::defaultCenter().removeObserver(kitToken);
     auto jobs = printer.jobs();
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[0].copies, 2);
@@ -90,8 +96,12 @@ TEST_F(PrinterKitTest, APrinterKeepsEachLabelWithItsCopiesAndAnswersTheScriptedC
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "%PDF-first");
     EXPECT_EQ(jobs[1].result, ERROR_COVER_OPEN_);
     EXPECT_TRUE(jobs[1].file.empty());
-    EXPECT_EQ(messages, (std::vector<std::string>{MESSAGE_START_SEND_DATA, MESSAGE_END_SEND_DATA,
-                                                  MESSAGE_START_SEND_DATA, MESSAGE_PRINT_ERROR}));
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "BRWLanConnectBytesWrittenNotification: MESSAGE_START_SEND_DATA",
+                            "BRWLanConnectBytesWrittenNotification: MESSAGE_END_SEND_DATA",
+                            "BRWLanConnectBytesWrittenNotification: MESSAGE_START_SEND_DATA",
+                            "BRPtouchPrinterKitMessageNotification: MESSAGE_PRINT_ERROR",
+                        }));
 }
 
 TEST_F(PrinterKitTest, ReadinessAndStatusFollowThePrinter) {
