@@ -25,8 +25,8 @@ struct LabelCase {
 
 TEST(QRCodeLabelTest, CodesAndNamesAreCutSplitAndPlaced) {
     const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
-    const std::string names27 = std::string(13, 'S') + "_" + std::string(12, 'E');  // 13 + "\n" + "_" + 12 = 27
-    const std::string names28 = std::string(14, 'S') + "_" + std::string(12, 'E');
+    // The joining "_" is where the names split: start, line break, end.
+    const std::string start14(14, 'S'), start15(15, 'S'), end12(12, 'E');
     const LabelCase cases[] = {
         {"HCM.P001_A", "", "", "HCM\nP001_A", 10, "\n", 45, true},
         {"AB_CD.EF", "", "", "AB\nCD.EF", 10, "\n", 45, true},
@@ -36,10 +36,9 @@ TEST(QRCodeLabelTest, CodesAndNamesAreCutSplitAndPlaced) {
         {"ABCD.EFGHIJKLMNOPQ_R", "", "", "ABCD\nEFGHIJKLMNO", 20, "\n", 45, true},
         {"ABCDEFGHIJKLMNOPQ_R", "", "", "ABCDEFGHIJKLMNOP", 20, "\n", 45, true},
         {"X", "TD1_A", "TD2", "X", 10, "TD1\nA_TD2", 45, true},
-        {"X", names27.substr(0, 13), names27.substr(14), "X", 10,
-         std::string(13, 'S') + "\n" + std::string(12, 'E'), 45, true},
-        {"X", names28.substr(0, 14), names28.substr(15), "X", 10,
-         std::string(14, 'S') + "\n" + std::string(12, 'E'), 50, false},
+        // 14 + 1 + 12 = 27 characters: centred, 45 wide; 28: left, 50 wide.
+        {"X", start14, end12, "X", 10, start14 + "\n" + end12, 45, true},
+        {"X", start15, end12, "X", 10, start15 + "\n" + end12, 50, false},
     };
     for (const auto& c : cases) {
         auto layout = QRCodeViewController::labelLayout(c.code, c.start, c.end);

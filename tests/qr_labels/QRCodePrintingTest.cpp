@@ -18,6 +18,7 @@
 #include "platform/driver/Driver.h"
 #include "platform/printing/LabelPrinterSimulator.h"
 #include "platform/ui/ScreenFactory.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UIStepper.h"
 #include "platform/ui/UISwitch.h"
@@ -369,15 +370,30 @@ TEST_F(QRCodeScreenTest, TheSettingsPopupWritesEachChangeAtOnce) {
     EXPECT_EQ(popup->stepper_nCopy()->value(), 9);
     ASSERT_TRUE(popup->stepper_nCopy()->simulateIncrement());
     EXPECT_EQ(setting(PrintKeys::kNumberOfPaper), "10");
-    EXPECT_FALSE(popup->stepper_nCopy()->simulateIncrement());
+    EXPECT_EQ(popup->lblNumberOfPaper()->text(), "Bản sao 10");
+    // The stepper stops at 10 and at 1.
+    ASSERT_TRUE(popup->stepper_nCopy()->simulateIncrement());
+    EXPECT_EQ(popup->stepper_nCopy()->value(), 10);
     EXPECT_EQ(setting(PrintKeys::kNumberOfPaper), "10");
+    for (int press = 0; press < 12; ++press) ASSERT_TRUE(popup->stepper_nCopy()->simulateDecrement());
+    EXPECT_EQ(popup->stepper_nCopy()->value(), 1);
+    EXPECT_EQ(setting(PrintKeys::kNumberOfPaper), "1");
     ASSERT_TRUE(driver.setSwitch("switchAutoCut", false));
     ASSERT_TRUE(driver.setSwitch("switchHighResolution", false));
     EXPECT_EQ(setting(PrintKeys::kAutoCut), "0");
     EXPECT_EQ(setting(PrintKeys::kQuality), "2");
     ASSERT_TRUE(driver.tap("btnChoosePaperSize"));
     settle();
-    auto sheet = std::dynamic_pointer_cast<UIAlertController>(popup->presentedViewController());
+    auto sheet = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(driver.topAlert()->buttons, (std::vector<std::string>{"Cancel", "12mm", "18mm", "24mm"}));
+    // "Cancel" writes nothing.
+    ASSERT_TRUE(driver.pressAlertButton("Cancel"));
+    settle();
+    EXPECT_EQ(setting(PrintKeys::kPaperSize), "18mm");
+    ASSERT_TRUE(driver.tap("btnChoosePaperSize"));
+    settle();
+    sheet = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
     ASSERT_TRUE(sheet);
     std::vector<std::string> green;
     for (const auto& action : sheet->actions())

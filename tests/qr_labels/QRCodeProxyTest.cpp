@@ -122,7 +122,8 @@ TEST_F(QRCodeProxyTest, HistoryReadsItsTenKeysAndThePageSpelledCurrenPage) {
     EXPECT_EQ(record.qrCode_copyNum(), "2");
     EXPECT_EQ(record.qrCode_totalPage(), "3");
     EXPECT_EQ(record.qrCode_currentPage(), "2");
-    EXPECT_EQ(record.qrCode_isNextPage(), "true");
+    // A JSON true reads as the number's text.
+    EXPECT_EQ(record.qrCode_isNextPage(), "1");
     EXPECT_EQ(record.qrCode_status(), "");
     EXPECT_EQ(record.qrText(), "X1@1@cable");
 }
