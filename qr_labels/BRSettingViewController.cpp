@@ -130,11 +130,16 @@ void BRSettingViewController::actionSetStatusPrinter() {
     auto hud = ProgressHUD::showHUDAddedTo(view(), true);
     hud->setLabelText(kCheckingText);
     auto weak = weakSetting();
-    dispatchMainAsync([weak, hud] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto delegate = self->delegate_.lock()) delegate->setStatusPrinter();
-        if (self->namePrinter) self->lblNamePrinter_->setText(*self->namePrinter);
-        hud->hide(true);
+    // One hop through a background queue lets the overlay be drawn before
+    // the host's check blocks the main thread.
+    dispatchGlobalAsync([weak, hud] {
+        dispatchMainAsync([weak, hud] {
+            auto self = weak.lock();
+            if (self) {
+                if (auto delegate = self->delegate_.lock()) delegate->setStatusPrinter();
+                if (self->namePrinter) self->lblNamePrinter_->setText(*self->namePrinter);
+            }
+            hud->hide(true);
+        });
     });
 }

@@ -304,10 +304,17 @@ TEST_F(QRCodeScreenTest, PrintAllPrintsEveryChosenCodeAndReportsThemInReverse) {
     EXPECT_EQ(printer.jobs().size(), 3u);
     EXPECT_EQ(screen->imagePathArray().size(), 3u);
     EXPECT_EQ(codes(), (std::vector<std::string>{"A:Đã in", "B:Đã in", "X:Chưa in", "C:Đã in"}));
+    // The reports start in the reverse of the list's order, side by side:
+    // the server may see them in any order.
+    std::vector<std::string> printed;
+    for (const auto& record : screen->arrayPrinted()) printed.push_back(record->qrCode_code());
+    EXPECT_EQ(printed, (std::vector<std::string>{"C", "B", "A"}));
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     ASSERT_TRUE(backend.waitForRequests(3));
     settle(0.3);
-    EXPECT_EQ(reportedCodes(), (std::vector<std::string>{"C", "B", "A"}));
+    auto reported = reportedCodes();
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(reported, (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(codes(), (std::vector<std::string>{"X:Chưa in"}));
     EXPECT_EQ(storedCodes(), (std::vector<std::string>{"X:Chưa in"}));
 }
