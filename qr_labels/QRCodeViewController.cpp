@@ -9,6 +9,7 @@
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/SiUtils.h"
 #include "objects/ObjectProxy.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/NSOperationQueue.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/ProgressHUD.h"
@@ -287,7 +288,6 @@ void QRCodeViewController::CloseQRCodeSearchVC(
         segmentQRCode_->setSelectedSegmentIndex(0);
         proxy->setFlagSelectCode_finish("false");
     }
-    bool duplicateShown = false;
     for (const auto& found : list.value_or(std::vector<std::shared_ptr<QRCodeSearchRecord>>{})) {
         auto record = std::make_shared<QRCodeRecord>();
         record->setQrCode_code(found->qrCodeSearch_objectName());
@@ -301,8 +301,7 @@ void QRCodeViewController::CloseQRCodeSearchVC(
             return kept->qrCode_code() == record->qrCode_code() && kept->qrCode_type() == record->qrCode_type();
         });
         if (duplicate) {
-            if (!duplicateShown) showPlainAlert(kAlertTitle, "Mã code đã tồn tại");
-            duplicateShown = true;
+            showPlainAlert(kAlertTitle, "Mã code đã tồn tại");
             continue;
         }
         bool saved = CoreDataHandler::getInstance()->insertQRCode(
@@ -376,5 +375,28 @@ void QRCodeViewController::showAlertBoxLostSession(const std::string& title, con
 
 void QRCodeViewController::showPlainAlert(const std::string& title, const std::string& message,
                                           std::function<void()> ok) {
-    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), title, message, "OK", std::move(ok));
+    plainAlerts_.push_back({title, message, std::move(ok)});
+    if (plainAlerts_.size() == 1) showNextPlainAlert();
+}
+
+void QRCodeViewController::showNextPlainAlert() {
+    while (!plainAlerts_.empty()) {
+        const auto& next = plainAlerts_.front();
+        auto weak = weakQR();
+        auto ok = next.ok;
+        bool shown = VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), next.title, next.message, "OK",
+                                                     [weak, ok] {
+                                                         if (ok) ok();
+                                                         auto self = weak.lock();
+                                                         if (!self || self->plainAlerts_.empty()) return;
+                                                         self->plainAlerts_.pop_front();
+                                                         // The next once this one has gone.
+                                                         dispatchMainAsync([weak] {
+                                                             if (auto screen = weak.lock()) screen->showNextPlainAlert();
+                                                         });
+                                                     });
+        if (shown) return;
+        // Another screen's alert is up: this one is not kept waiting for ever.
+        plainAlerts_.pop_front();
+    }
 }

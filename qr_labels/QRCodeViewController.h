@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,8 +177,11 @@ private:
     void markPrinted(const std::shared_ptr<QRCodeRecord>& record);
     // Reports every code printed but not yet accepted, `first` in front.
     void reportPrinted(const std::vector<std::shared_ptr<QRCodeRecord>>& first);
+    // "OK" alerts of this screen; one waiting while another is shown comes
+    // after it.
     void showPlainAlert(const std::string& title, const std::string& message,
                         std::function<void()> ok = nullptr);
+    void showNextPlainAlert();
     void showOverlay(const std::string& text);
     void hideOverlay();
     void enableLeftBarButton();
@@ -209,4 +214,10 @@ private:
     std::shared_ptr<QRCodeRecord> currentItem_;
     std::vector<std::shared_ptr<QRCodeRecord>> arrayPrinted_;
     std::shared_ptr<ProgressHUD> overlay_;
+    struct PlainAlert {
+        std::string title;
+        std::string message;
+        std::function<void()> ok;
+    };
+    std::deque<PlainAlert> plainAlerts_;
 };

@@ -245,8 +245,13 @@ TEST_F(QRCodeScreenTest, HandBacksRefuseACodeOfTheSameKindWhateverItsCableType) 
     open();
     add({found("A1")}, "cable", "1");
     add({found("A1"), found("B2"), found("B2")}, "cable", "4");
-    EXPECT_EQ(alertText(), "Thông Báo / Mã code đã tồn tại");
-    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    // One alert per refused code, the second after the first.
+    for (int refused = 0; refused < 2; ++refused) {
+        EXPECT_EQ(alertText(), "Thông Báo / Mã code đã tồn tại");
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+    }
+    EXPECT_EQ(alertText(), "");
     add({found("A1")}, "object", "2");
     EXPECT_EQ(codes(), (std::vector<std::string>{"A1:Chưa in", "B2:Chưa in", "A1:Chưa in"}));
     EXPECT_EQ(storedCodes(), (std::vector<std::string>{"A1:Chưa in", "B2:Chưa in", "A1:Chưa in"}));
@@ -315,6 +320,17 @@ TEST_F(QRCodeScreenTest, PrintAllPrintsEveryChosenCodeAndReportsThemInReverse) {
     auto reported = reportedCodes();
     std::sort(reported.begin(), reported.end());
     EXPECT_EQ(reported, (std::vector<std::string>{"A", "B", "C"}));
+    // Each accepted report has its own alert, one after the other.
+    std::vector<std::string> confirmed;
+    for (int shown = 0; shown < 3 && driver.topAlert(); ++shown) {
+        confirmed.push_back(driver.topAlert()->message);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+    }
+    std::sort(confirmed.begin(), confirmed.end());
+    EXPECT_EQ(confirmed, (std::vector<std::string>{"Đã cập nhật thông tin mã code A thành công",
+                                                   "Đã cập nhật thông tin mã code B thành công",
+                                                   "Đã cập nhật thông tin mã code C thành công"}));
     EXPECT_EQ(codes(), (std::vector<std::string>{"X:Chưa in"}));
     EXPECT_EQ(storedCodes(), (std::vector<std::string>{"X:Chưa in"}));
 }
