@@ -23,6 +23,7 @@
 #include "platform/notifications/UserNotifications.h"
 #include "outside_plant/OutsidePlantScreens.h"
 #include "plotting/PlottingScreens.h"
+#include "qr_labels/QRLabelScreens.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellScreens.h"
 #include "star_rating/StarRatingScreens.h"
@@ -48,6 +49,7 @@ void launchApplication() {
     registerKpiScreens();
     registerNotificationServices();
     registerNotificationScreens();
+    registerQRLabelScreens();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();
 }

@@ -10,6 +10,7 @@
 #include "foundation/registries/Settings.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
+#include "platform/printing/LabelPrinterSimulator.h"
 #include "shell/MenuDispatch.h"
 
 extern char** environ;
@@ -138,12 +139,19 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
     HttpTransport::setLogToStandardError(false);
 
     DemoServer demo;
+    // The sample label printer of --demo: found by a printer search, it keeps
+    // what it prints under the data folder.
+    LabelPrinterSimulator printer(DevicePaths::dataRoot() + "/printed-labels");
     if (options.demo) {
         if (!demo.start(DemoService::defaultDataDir(), &why)) {
             err << "fieldapp: the sample back end cannot start: " << why << "\n";
             return 1;
         }
         demo.pointSettingsAtSelf();
+        if (printer.start(&why))
+            Settings::set(SettingKey::labelPrinterAddresses, printer.address());
+        else
+            err << "fieldapp: the sample label printer cannot start: " << why << "\n";
         if (!DemoDevice::seedOfflineStore(DemoService::defaultDataDir(), &why))
             err << "fieldapp: the sample device's kept checklists are not there: " << why << "\n";
         if (!DemoDevice::seedOutsidePlantWork(DemoService::defaultDataDir(), &why))
@@ -163,6 +171,9 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
     console.setPushHandler(hooks.push);
     // What the side menu could not open is said at the console.
     MenuDispatch::setLogHook([&console](const std::string& line) { console.note(line); });
+    // What the label printer kept is said at the console (it prints on a
+    // thread of its own).
+    printer.setLogHook([&console](const std::string& line) { dispatchMainAsync([&console, line] { console.note(line); }); });
     if (interactive && !options.script) out << "Type help for the commands.\n";
 
     if (hooks.launch) hooks.launch();
@@ -170,6 +181,8 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
 
     int failures = options.script ? console.run(script, false) : console.run(in, interactive && !options.script);
     MenuDispatch::setLogHook(nullptr);
+    printer.setLogHook(nullptr);
+    printer.stop();
     console.setTrace(false);
     demo.stop();
     if (options.script && failures > 0) {

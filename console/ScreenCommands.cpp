@@ -2,6 +2,7 @@
 #include "console/Console.h"
 #include "console/ConsoleCommands.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIStepper.h"
 
 namespace {
 
@@ -223,6 +224,17 @@ void addScreenCommands(Console& console) {
     console.addCommand({"segment", "segment NAME INDEX|TITLE",
                         "choose a segment of a segmented control, by position (from 0) or title",
                         onScreen(segment)});
+    console.addCommand({"stepper", "stepper NAME +|-", "press plus or minus of a stepper",
+                        onScreen([](Console& c, const ConsoleArgs& args) {
+                            if (args.words.size() != 2 || (args.words[1] != "+" && args.words[1] != "-"))
+                                return c.fail("stepper: say which stepper and + or -, e.g. stepper stepper_nCopy +");
+                            auto control = c.driver().findAs<UIStepper>(args.words[0]);
+                            if (!control) return c.fail("stepper: no stepper " + args.words[0] + " on the screen");
+                            std::string why;
+                            bool ok = args.words[1] == "+" ? control->simulateIncrement(&why)
+                                                           : control->simulateDecrement(&why);
+                            return c.report(args, ok ? DriverResult::success() : DriverResult::failure(why));
+                        })});
     console.addCommand({"slide", "slide NAME VALUE", "drag a slider's thumb to VALUE (its value-changed action runs)",
                         onScreen([](Console& c, const ConsoleArgs& args) {
                             auto value = args.words.size() == 2 ? cmdline::number(args.words[1]) : std::nullopt;

@@ -17,6 +17,11 @@ AnswerOutcome read(AnswerPattern pattern, long statusCode, const std::vector<uin
         outcome.error = BaseProxy::noAnswerError();
         return outcome;
     }
+    if (!answer.hasEnvelope() && pattern == AnswerPattern::envelopeRequired) {
+        outcome.kind = AnswerOutcome::Kind::failed;
+        outcome.error = BaseProxy::noAnswerError();
+        return outcome;
+    }
     if (!answer.hasEnvelope()) {
         // The service drops the envelope when the session behind the
         // request's cookies is gone.

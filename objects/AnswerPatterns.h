@@ -21,6 +21,10 @@
 //                "Đồng ý" (the error callback does not wait for it), and the
 //                code "3" first opens the session prompt with the message;
 //   direct       nothing is shown; the screen judges the code itself.
+//   envelopeRequired  as direct, but an answer of status 200 without the
+//                envelope fails with the no-answer error instead of reading
+//                as a lost session (operations whose screens would
+//                otherwise hear nothing).
 // Each outcome is read from the answer it was handed; no state is shared
 // between answers, so overlapping requests never mix.
 #pragma once
@@ -35,6 +39,7 @@
 enum class AnswerPattern {
     sharedCheck,
     direct,
+    envelopeRequired,
 };
 
 namespace AnswerPatterns {

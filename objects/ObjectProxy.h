@@ -44,6 +44,8 @@ inline constexpr long ObjectProxyInvalidArgument = -2;
 
 // Types of the feature groups' members.
 class KeyValueModel;
+class QRCodeSearchRecord;
+class QRCodeRecord;
 class DetailAgencyModel;
 class ListAgencyMode;
 class AgencyPermissionModel;

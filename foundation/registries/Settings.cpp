@@ -138,6 +138,7 @@ const std::vector<std::string>& Settings::knownKeys() {
         // The agency screens' branch-list service and gateway credential.
         "agencyBranchListBaseUrl", "agencyGatewayCredential",
         acceptanceGatewayCredential,
+        labelPrinterAddresses,
     };
     return keys;
 }

@@ -50,6 +50,9 @@ inline constexpr const char* answerSizeLimitBytes = "answerSizeLimitBytes";
 // The longest a request may take altogether, in seconds (besides its
 // time-out without progress).
 inline constexpr const char* requestDeadlineSeconds = "requestDeadlineSeconds";
+// The label printers that a printer search asks on the local network:
+// "host:port" addresses separated by blanks or commas ("" none).
+inline constexpr const char* labelPrinterAddresses = "labelPrinterAddresses";
 }  // namespace SettingKey
 
 class Settings {

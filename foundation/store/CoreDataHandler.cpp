@@ -158,6 +158,18 @@ struct CoreDataHandler::Impl {
         return changes == 1;
     }
 
+    bool updateColumn(const EntitySpec& spec, int64_t rowId, const std::string& column, const std::string& value) {
+        int changes = 0;
+        int code = run("UPDATE " + sqlName(spec.name) + " SET " + sqlName(column) + " = ? WHERE " +
+                           sqlName(kRowIdColumn) + " = ?",
+                       {value, std::to_string(rowId)}, &changes);
+        if (code != SQLITE_OK) {
+            logFailure("Can't Save!", code);
+            return false;
+        }
+        return changes == 1;
+    }
+
     void logFailure(const char* what, int code) const {
         Error e = lastError(code);
         std::fprintf(stderr, "%s %s %s\n", what, e.name.c_str(), e.description.c_str());
@@ -620,4 +632,8 @@ std::optional<std::vector<QRCode>> CoreDataHandler::getListQRCodeSavedLocal() {
 
 bool CoreDataHandler::deleteItemQRCode(const QRCode& row) {
     return onStore(*queue_, *impl_, false, [&] { return impl_->remove(kQRCode, row.rowId()); });
+}
+
+bool CoreDataHandler::setStatusQRCode(const QRCode& row, const std::string& status) {
+    return onStore(*queue_, *impl_, false, [&] { return impl_->updateColumn(kQRCode, row.rowId(), "status", status); });
 }

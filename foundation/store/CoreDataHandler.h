@@ -203,6 +203,9 @@ public:
                       const std::string& createDate, const std::string& startName, const std::string& endName);
     std::optional<std::vector<QRCode>> getListQRCodeSavedLocal();
     bool deleteItemQRCode(const QRCode& row);
+    // Changes the status of one stored row (a printed code waiting for its
+    // report keeps "Đã in"); false when the row is gone or the save failed.
+    bool setStatusQRCode(const QRCode& row, const std::string& status);
 
     struct Impl;
 

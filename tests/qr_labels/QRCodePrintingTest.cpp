@@ -1,0 +1,429 @@
+// Printing labels: the print settings, the operation on its own thread, and
+// the label list's jobs against a fake printer and a scripted back end.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "objects/ObjectProxy.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
+#include "platform/driver/Driver.h"
+#include "platform/printing/LabelPrinterSimulator.h"
+#include "platform/ui/ScreenFactory.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UISegmentedControl.h"
+#include "platform/ui/UIStepper.h"
+#include "platform/ui/UISwitch.h"
+#include "qr_labels/PrintSettings.h"
+#include "qr_labels/QRCodeViewController.h"
+#include "qr_labels/QRLabelScreens.h"
+#include "tests/support/FakeBackend.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+const std::string kReportPath = "/DoriDararid.svc/QRCode_UpdateInfo";
+
+std::shared_ptr<QRCodeSearchRecord> found(const std::string& name, const std::string& start = "",
+                                          const std::string& end = "") {
+    auto record = std::make_shared<QRCodeSearchRecord>();
+    record->setQrCodeSearch_objectName(name);
+    record->setQrCodeSearch_startName(start);
+    record->setQrCodeSearch_endName(end);
+    return record;
+}
+
+std::string setting(const std::string& key) { return PrintSettings::text(key); }
+
+class QRCodeScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Settings::set(SettingKey::mainServiceBaseUrl, backend.baseUrl() + "/DoriDararid.svc");
+        std::string why;
+        ASSERT_TRUE(printer.start(&why)) << why;
+        Settings::set(SettingKey::labelPrinterAddresses, printer.address());
+        backend.on("POST", kReportPath, FakeResponse::json(FakeBackend::envelope("0", "")));
+        registerQRLabelScreens();
+    }
+    void TearDown() override {
+        if (screen) screen->waitForPrintJob();
+        if (window) window->setRootViewController(nullptr);
+        BRPtouchNetworkManager::setAddressProvider(nullptr);
+    }
+    void open() {
+        screen = ScreenFactory::loadNibAs<QRCodeViewController>(QRCodeViewController::kNibName);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(UINavigationController::create(screen));
+        window->makeKeyAndVisible();
+        settle();
+    }
+    void settle(double seconds = 0.1) {
+        testenv::pumpFor(seconds);
+        UIDriver::settle();
+    }
+    void add(const std::vector<std::shared_ptr<QRCodeSearchRecord>>& list, const std::string& kind = "object",
+             const std::string& cab = "2") {
+        screen->CloseQRCodeSearchVC(list, kind, cab);
+        settle();
+    }
+    std::vector<std::string> codes() const {
+        std::vector<std::string> out;
+        for (const auto& r : screen->arrayValue()) out.push_back(r->qrCode_code() + ":" + r->qrCode_status());
+        return out;
+    }
+    std::vector<std::string> storedCodes() const {
+        std::vector<std::string> out;
+        for (const auto& row : CoreDataHandler::getInstance()->getListQRCodeSavedLocal().value_or(std::vector<QRCode>{}))
+            out.push_back(row.code() + ":" + row.status());
+        return out;
+    }
+    std::string alertText() const {
+        auto alert = driver.topAlert();
+        return alert ? alert->title + " / " + alert->message : "";
+    }
+    // Lets a printer search end: its five seconds pass on the clock.
+    void finishSearch() {
+        Clock::advance(5);
+        testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+        settle();
+    }
+    void rememberPrinter() {
+        ASSERT_TRUE(driver.tap("In " + screen->arrayValue().front()->qrCode_code()));
+        settle();
+        finishSearch();
+        ASSERT_EQ(alertText(), "Thông Báo / Đã kết nối máy in!");
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+    }
+    // Runs a job to its result alert.
+    void runJob(const std::function<DriverResult()>& start) {
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }, 10));
+        screen->waitForPrintJob();
+        settle();
+    }
+    std::vector<std::string> reportedCodes() const {
+        std::vector<std::string> out;
+        for (const auto& request : backend.requestsTo("POST", kReportPath))
+            out.push_back(nlohmann::json::parse(request.body).value("code", ""));
+        return out;
+    }
+
+    FakeBackend backend;
+    LabelPrinterSimulator printer{DevicePaths::dataRoot() + "/sink"};
+    UIDriver driver;
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<QRCodeViewController> screen;
+};
+
+}  // namespace
+
+TEST(QRPrintSettingsTest, TheDefaultsGiveTheJobsPrintSettings) {
+    PrintSettings::initWithUserDefault();
+    auto info = PrintSettings::printInfoFromDefaults("Brother PT-E550W");
+    EXPECT_TRUE(info.nExtFlag & 8);
+    EXPECT_TRUE(info.bEndcut);
+    EXPECT_TRUE(info.bCutMark);
+    EXPECT_EQ(info.nCustomLength, 200);
+    EXPECT_EQ(info.nCustomWidth, 80);
+    EXPECT_DOUBLE_EQ(info.scaleValue, 0.5);
+    EXPECT_EQ(info.nHalftoneBinaryThreshold, 127);
+    EXPECT_EQ(info.nPrintQuality, 4);
+    EXPECT_EQ(info.nAutoCutFlag, 1);
+    EXPECT_EQ(info.strPaperName, "18mm");
+    EXPECT_EQ(info.nDensity, 0);
+    EXPECT_EQ(PrintSettings::customPaperFilePath(), DevicePaths::documentsDirectory() + "/");
+    EXPECT_EQ(PrintSettings::printInfoFromDefaults("Brother TD-4550DNWB").nDensity, 1);
+    NSUserDefaults::standardUserDefaults().setString(PrintKeys::kCustomPaper, PrintKeys::kNoCustomPaper);
+    EXPECT_EQ(PrintSettings::customPaperFilePath(), "");
+    // Each load starts the custom paper and the job's file from their defaults.
+    NSUserDefaults::standardUserDefaults().setString(PrintKeys::kSelectedPDFFilePath, "/x.pdf");
+    PrintSettings::initWithUserDefault();
+    EXPECT_EQ(PrintSettings::text(PrintKeys::kSelectedPDFFilePath), "0");
+    EXPECT_EQ(PrintSettings::text(PrintKeys::kCustomPaper), "");
+}
+
+class PrintOperationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(printer.start(&why)) << why;
+        PrintSettings::initWithUserDefault();
+        ptp = BRPtouchPrinter::initWithPrinterName("Brother PT-E550W", CONNECTION_TYPE::WLAN);
+    }
+    std::string file(const std::string& name) {
+        std::string path = DevicePaths::temporaryDirectory() + "/" + name;
+        std::ofstream(path, std::ios::binary) << "%PDF-" << name;
+        return path;
+    }
+    struct Seen {
+        std::vector<std::string> flags;
+        int results = 0;
+    };
+    class Listener : public BRWLANPrintOperationDelegate {
+    public:
+        void showPrintResultForWLAN() override { ++seen->results; }
+        Seen* seen = nullptr;
+    };
+    Seen run(const std::vector<std::string>& files, int copies) {
+        Seen seen;
+        auto listener = std::make_shared<Listener>();
+        listener->seen = &seen;
+        auto operation = BRWLANPrintOperation::initWithOperation(ptp, PrintSettings::printInfoFromDefaults(""), files,
+                                                                 copies, printer.address(), "");
+        operation->setDelegate(listener);
+        operation->communicationResultForWLAN().addObserver(
+            [&seen](bool v) { seen.flags.push_back(std::string("communication ") + (v ? "YES" : "NO")); });
+        operation->isFinishedForWLAN().addObserver(
+            [&seen](bool v) { seen.flags.push_back(std::string("finished ") + (v ? "YES" : "NO")); });
+        NSOperationQueue queue;
+        queue.addOperation(operation);
+        queue.waitUntilAllOperationsAreFinished();
+        return seen;
+    }
+    LabelPrinterSimulator printer{DevicePaths::dataRoot() + "/sink"};
+    std::shared_ptr<BRPtouchPrinter> ptp;
+};
+
+TEST_F(PrintOperationTest, APrintAllJobPrintsEachFileWithItsCopiesAndKeepsTheLastCode) {
+    NSUserDefaults::standardUserDefaults().setString(PrintKeys::kSelectedPDFFilePath, "0");
+    printer.setBattery(2, 4, 0);
+    // The second file fails; the third still prints and its code is the job's.
+    auto seen = run({file("a.pdf"), file("b.pdf"), file("c.pdf")}, 2);
+    EXPECT_EQ(seen.results, 1);
+    EXPECT_EQ(seen.flags, (std::vector<std::string>{"communication YES", "finished YES"}));
+    auto jobs = printer.jobs();
+    ASSERT_EQ(jobs.size(), 3u);
+    for (const auto& job : jobs) EXPECT_EQ(job.copies, 2);
+    EXPECT_EQ(setting(PrintKeys::kPrintResult), "0");
+    EXPECT_EQ(setting(PrintKeys::kBattery), "2/4(AC=0)");
+}
+
+TEST_F(PrintOperationTest, ResultCodesOfOneFileOfNoFileAndOfTheLastFile) {
+    NSUserDefaults::standardUserDefaults().setString(PrintKeys::kSelectedPDFFilePath, "0");
+    run({}, 1);
+    EXPECT_EQ(setting(PrintKeys::kPrintResult), "-48");
+    EXPECT_TRUE(printer.jobs().empty());
+    NSUserDefaults::standardUserDefaults().setString(PrintKeys::kSelectedPDFFilePath, file("one.pdf"));
+    printer.setNextResult(-40);
+    auto seen = run({file("ignored.pdf")}, 1);
+    EXPECT_EQ(seen.results, 1);
+    EXPECT_EQ(setting(PrintKeys::kPrintResult), "-40");
+    ASSERT_EQ(printer.jobs().size(), 1u);
+}
+
+TEST_F(PrintOperationTest, APrinterNotReadyEndsTheJobWithoutAResult) {
+    NSUserDefaults::standardUserDefaults().setString(PrintKeys::kPrintResult, "7");
+    printer.setReady(false);
+    auto seen = run({file("a.pdf")}, 1);
+    EXPECT_EQ(seen.results, 0);
+    EXPECT_EQ(seen.flags, (std::vector<std::string>{"communication NO", "finished YES"}));
+    EXPECT_EQ(setting(PrintKeys::kPrintResult), "7");
+}
+
+TEST(QRFileManagerTest, TemporaryPathsDifferAndEndInTheirExtension) {
+    auto& files = BRFileManager::sharedManager();
+    auto a = files.generateTemporaryPath("pdf");
+    auto b = files.generateTemporaryPath("pdf");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.substr(a.size() - 4), ".pdf");
+    EXPECT_EQ(a.rfind(DevicePaths::temporaryDirectory(), 0), 0u);
+    ASSERT_TRUE(files.savePDFData({'%', 'P'}, a));
+    EXPECT_TRUE(files.removeFile(a));
+    EXPECT_FALSE(std::filesystem::exists(a));
+}
+
+TEST_F(QRCodeScreenTest, HandBacksRefuseACodeOfTheSameKindWhateverItsCableType) {
+    open();
+    add({found("A1")}, "cable", "1");
+    add({found("A1"), found("B2"), found("B2")}, "cable", "4");
+    // One alert per refused code, the second after the first.
+    for (int refused = 0; refused < 2; ++refused) {
+        EXPECT_EQ(alertText(), "Thông Báo / Mã code đã tồn tại");
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+    }
+    EXPECT_EQ(alertText(), "");
+    add({found("A1")}, "object", "2");
+    EXPECT_EQ(codes(), (std::vector<std::string>{"A1:Chưa in", "B2:Chưa in", "A1:Chưa in"}));
+    EXPECT_EQ(storedCodes(), (std::vector<std::string>{"A1:Chưa in", "B2:Chưa in", "A1:Chưa in"}));
+    EXPECT_EQ(screen->arrayValue()[2]->qrCode_type(), "object");
+}
+
+TEST_F(QRCodeScreenTest, ChoosingTogglesInMemoryAndDeletingRemovesTheStoredRow) {
+    open();
+    add({found("A1"), found("B2")});
+    ASSERT_TRUE(driver.selectRow("tblQRCode", 0, 0));
+    EXPECT_EQ(codes(), (std::vector<std::string>{"A1:Đã chọn", "B2:Chưa in"}));
+    ASSERT_TRUE(driver.selectRow("tblQRCode", 0, 0));
+    ASSERT_TRUE(driver.selectRow("tblQRCode", 0, 1));
+    EXPECT_EQ(codes(), (std::vector<std::string>{"A1:Chưa in", "B2:Đã chọn"}));
+    EXPECT_EQ(storedCodes(), (std::vector<std::string>{"A1:Chưa in", "B2:Chưa in"}));
+    screen->commitEditingStyle(screen->tblQRCode(), UITableViewCellEditingStyleDelete, NSIndexPath::indexPathForRow(0, 0));
+    EXPECT_EQ(codes(), (std::vector<std::string>{"B2:Đã chọn"}));
+    EXPECT_EQ(storedCodes(), (std::vector<std::string>{"B2:Chưa in"}));
+}
+
+TEST_F(QRCodeScreenTest, TheFirstPrintFindsThePrinterAndTheNextPrintsAndReports) {
+    NSUserDefaults::standardUserDefaults().setString(PrintKeys::kNumberOfPaper, "3");
+    open();
+    add({found("HCM.P001_A", "TD1_A", "TD2")});
+    rememberPrinter();
+    EXPECT_TRUE(printer.jobs().empty());
+    EXPECT_EQ(setting(PrintKeys::kIsWiFi), "1");
+    EXPECT_EQ(setting(PrintKeys::kIPAddress), printer.address());
+    EXPECT_EQ(setting(PrintKeys::kDeviceFromWiFi), "Brother PT-E550W");
+    EXPECT_EQ(screen->namePrinter(), "PT - E550W");
+    runJob([&] { return driver.tap("In HCM.P001_A"); });
+    EXPECT_EQ(alertText(), "Thông Báo / Hoàn thành!");
+    ASSERT_EQ(printer.jobs().size(), 1u);
+    EXPECT_EQ(printer.jobs()[0].copies, 3);
+    // Printed, but kept until the server accepts the report.
+    EXPECT_EQ(codes(), (std::vector<std::string>{"HCM.P001_A:Đã in"}));
+    EXPECT_EQ(storedCodes(), (std::vector<std::string>{"HCM.P001_A:Đã in"}));
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_TRUE(backend.waitForRequests(1));
+    settle();
+    auto body = nlohmann::json::parse(backend.requestsTo("POST", kReportPath).at(0).body);
+    EXPECT_EQ(body, (nlohmann::json{{"code", "HCM.P001_A"}, {"copyNum", "3"}, {"type", "object"}, {"cabType", "2"}}));
+    EXPECT_EQ(alertText(), "Thông Báo / Đã cập nhật thông tin mã code HCM.P001_A thành công");
+    EXPECT_TRUE(codes().empty());
+    EXPECT_TRUE(storedCodes().empty());
+}
+
+TEST_F(QRCodeScreenTest, PrintAllPrintsEveryChosenCodeAndReportsThemInReverse) {
+    open();
+    add({found("A"), found("B"), found("X"), found("C")});
+    rememberPrinter();
+    for (int row : {0, 1, 3}) ASSERT_TRUE(driver.selectRow("tblQRCode", 0, row));
+    runJob([&] { return driver.tap("btnPrintAll"); });
+    EXPECT_EQ(alertText(), "Thông Báo / Hoàn thành!");
+    EXPECT_EQ(printer.jobs().size(), 3u);
+    EXPECT_EQ(screen->imagePathArray().size(), 3u);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"A:Đã in", "B:Đã in", "X:Chưa in", "C:Đã in"}));
+    // The reports start in the reverse of the list's order, side by side:
+    // the server may see them in any order.
+    std::vector<std::string> printed;
+    for (const auto& record : screen->arrayPrinted()) printed.push_back(record->qrCode_code());
+    EXPECT_EQ(printed, (std::vector<std::string>{"C", "B", "A"}));
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_TRUE(backend.waitForRequests(3));
+    settle(0.3);
+    auto reported = reportedCodes();
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(reported, (std::vector<std::string>{"A", "B", "C"}));
+    // Each accepted report has its own alert, one after the other.
+    std::vector<std::string> confirmed;
+    for (int shown = 0; shown < 3 && driver.topAlert(); ++shown) {
+        confirmed.push_back(driver.topAlert()->message);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+    }
+    std::sort(confirmed.begin(), confirmed.end());
+    EXPECT_EQ(confirmed, (std::vector<std::string>{"Đã cập nhật thông tin mã code A thành công",
+                                                   "Đã cập nhật thông tin mã code B thành công",
+                                                   "Đã cập nhật thông tin mã code C thành công"}));
+    EXPECT_EQ(codes(), (std::vector<std::string>{"X:Chưa in"}));
+    EXPECT_EQ(storedCodes(), (std::vector<std::string>{"X:Chưa in"}));
+}
+
+TEST_F(QRCodeScreenTest, AFailedPrintChangesNothingAndNothingChosenPrintsNothing) {
+    open();
+    add({found("A")});
+    rememberPrinter();
+    ASSERT_TRUE(driver.tap("btnPrintAll"));
+    settle();
+    EXPECT_EQ(alertText(), "Thông Báo / Vui lòng chọn qrcode cần in!");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_TRUE(driver.selectRow("tblQRCode", 0, 0));
+    printer.setNextResult(-40);
+    runJob([&] { return driver.tap("btnPrintAll"); });
+    EXPECT_EQ(alertText(), "Thông Báo / ERROR_COVER_OPEN_");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_EQ(codes(), (std::vector<std::string>{"A:Đã chọn"}));
+    EXPECT_TRUE(reportedCodes().empty());
+}
+
+TEST_F(QRCodeScreenTest, ARefusedReportIsSentAgainWhenTheScreenLoads) {
+    backend.on("POST", kReportPath, FakeResponse::json(FakeBackend::envelope("2", "later")));
+    open();
+    add({found("A")});
+    rememberPrinter();
+    runJob([&] { return driver.tap("In A"); });
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_TRUE(backend.waitForRequests(1));
+    settle();
+    EXPECT_EQ(codes(), (std::vector<std::string>{"A:Đã in"}));
+    backend.on("POST", kReportPath, FakeResponse::json(FakeBackend::envelope("0", "")));
+    window->setRootViewController(nullptr);
+    open();
+    ASSERT_TRUE(backend.waitForRequests(2));
+    settle();
+    EXPECT_EQ(reportedCodes(), (std::vector<std::string>{"A", "A"}));
+    EXPECT_TRUE(codes().empty());
+    EXPECT_TRUE(storedCodes().empty());
+}
+
+TEST_F(QRCodeScreenTest, ACodeOutsideLatin1IsRefusedForPrinting) {
+    open();
+    add({found("Cơ1")});
+    ASSERT_TRUE(driver.tap("In Cơ1"));
+    settle();
+    EXPECT_EQ(alertText(), "Thông Báo / Mã code Cơ1 có ký tự không tạo được mã QR, không in được!");
+    EXPECT_TRUE(printer.jobs().empty());
+}
+
+TEST_F(QRCodeScreenTest, TheSettingsPopupWritesEachChangeAtOnce) {
+    NSUserDefaults::standardUserDefaults().setString(PrintKeys::kNumberOfPaper, "9");
+    open();
+    ASSERT_TRUE(driver.tap("btnSetting"));
+    settle();
+    auto popup = screen->brSettingVC();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->lblNumberOfPaper()->text(), "Bản sao 9");
+    EXPECT_EQ(popup->stepper_nCopy()->value(), 9);
+    ASSERT_TRUE(popup->stepper_nCopy()->simulateIncrement());
+    EXPECT_EQ(setting(PrintKeys::kNumberOfPaper), "10");
+    EXPECT_EQ(popup->lblNumberOfPaper()->text(), "Bản sao 10");
+    // The stepper stops at 10 and at 1.
+    ASSERT_TRUE(popup->stepper_nCopy()->simulateIncrement());
+    EXPECT_EQ(popup->stepper_nCopy()->value(), 10);
+    EXPECT_EQ(setting(PrintKeys::kNumberOfPaper), "10");
+    for (int press = 0; press < 12; ++press) ASSERT_TRUE(popup->stepper_nCopy()->simulateDecrement());
+    EXPECT_EQ(popup->stepper_nCopy()->value(), 1);
+    EXPECT_EQ(setting(PrintKeys::kNumberOfPaper), "1");
+    ASSERT_TRUE(driver.setSwitch("switchAutoCut", false));
+    ASSERT_TRUE(driver.setSwitch("switchHighResolution", false));
+    EXPECT_EQ(setting(PrintKeys::kAutoCut), "0");
+    EXPECT_EQ(setting(PrintKeys::kQuality), "2");
+    ASSERT_TRUE(driver.tap("btnChoosePaperSize"));
+    settle();
+    auto sheet = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(driver.topAlert()->buttons, (std::vector<std::string>{"Cancel", "12mm", "18mm", "24mm"}));
+    // "Cancel" writes nothing.
+    ASSERT_TRUE(driver.pressAlertButton("Cancel"));
+    settle();
+    EXPECT_EQ(setting(PrintKeys::kPaperSize), "18mm");
+    ASSERT_TRUE(driver.tap("btnChoosePaperSize"));
+    settle();
+    sheet = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
+    ASSERT_TRUE(sheet);
+    std::vector<std::string> green;
+    for (const auto& action : sheet->actions())
+        if (action->titleTextColor()) green.push_back(action->title());
+    EXPECT_EQ(green, (std::vector<std::string>{"18mm"}));
+    ASSERT_TRUE(driver.pressAlertButton("24mm"));
+    settle();
+    EXPECT_EQ(setting(PrintKeys::kPaperSize), "24mm");
+    EXPECT_EQ(popup->lblPaperSize()->text(), "24mm");
+}
