@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/controls/BarButtons.h"
 #include "checklists/container/ContainerProxy.h"
 #include "checklists/container/UploadQueueContainer.h"
 #include "checklists/hub/ChecklistCodec.h"
@@ -145,21 +146,11 @@ void MainContainerViewController::setupMenuBarButtonItems() {
 }
 
 std::shared_ptr<UIBarButtonItem> MainContainerViewController::leftMenuBarButtonItem() {
-    auto weak = weakSelf();
-    auto item = barButton("ic_menu_left", [weak] {
-        if (auto self = weak.lock()) self->leftSideMenuButtonPressed();
-    });
-    item->setAccessibilityLabel("Menu");
-    return item;
+    return BarButtons::leftMenuButton(weakSelf());
 }
 
 void MainContainerViewController::leftSideMenuButtonPressed() {
-    auto container = menuContainerViewController();
-    if (!container) return;
-    auto weak = weakSelf();
-    container->toggleLeftSideMenuCompletion([weak] {
-        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
-    });
+    BarButtons::toggleLeftMenuAndSetUp(weakSelf());
 }
 
 void MainContainerViewController::setupPullToRefresh() {

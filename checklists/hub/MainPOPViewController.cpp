@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "foundation/controls/BarButtons.h"
 #include "checklists/hub/ChecklistCodec.h"
 #include "checklists/hub/ChecklistListParts.h"
 #include "checklists/hub/ChecklistOpening.h"
@@ -121,21 +122,11 @@ void MainPOPViewController::setupMenuBarButtonItems() {
 }
 
 std::shared_ptr<UIBarButtonItem> MainPOPViewController::leftMenuBarButtonItem() {
-    auto weak = weakSelf();
-    auto item = barButton("ic_menu_left", [weak] {
-        if (auto self = weak.lock()) self->leftSideMenuButtonPressed();
-    });
-    item->setAccessibilityLabel("Menu");
-    return item;
+    return BarButtons::leftMenuButton(weakSelf());
 }
 
 void MainPOPViewController::leftSideMenuButtonPressed() {
-    auto container = menuContainerViewController();
-    if (!container) return;
-    auto weak = weakSelf();
-    container->toggleLeftSideMenuCompletion([weak] {
-        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
-    });
+    BarButtons::toggleLeftMenuAndSetUp(weakSelf());
 }
 
 void MainPOPViewController::setupPullToRefresh() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/controls/BarButtons.h"
 #include "checklists/hub/ChecklistListParts.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
@@ -601,12 +602,7 @@ void NgoaiViTaskListViewController::setupMenuBarButtonItems() {
 }
 
 std::shared_ptr<UIBarButtonItem> NgoaiViTaskListViewController::leftMenuBarButtonItem() {
-    auto weak = weakList();
-    auto item = barButton("ic_menu_left", [weak] {
-        if (auto self = weak.lock()) self->leftSideMenuButtonPressed();
-    });
-    item->setAccessibilityLabel("Menu");
-    return item;
+    return BarButtons::leftMenuButton(weakList());
 }
 
 std::vector<std::shared_ptr<UIBarButtonItem>> NgoaiViTaskListViewController::rightMenuBarButtonItem() {
@@ -635,12 +631,7 @@ std::vector<std::shared_ptr<UIBarButtonItem>> NgoaiViTaskListViewController::rig
 }
 
 void NgoaiViTaskListViewController::leftSideMenuButtonPressed() {
-    auto container = menuContainerViewController();
-    if (!container) return;
-    auto weak = weakList();
-    container->toggleLeftSideMenuCompletion([weak] {
-        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
-    });
+    BarButtons::toggleLeftMenuAndSetUp(weakList());
 }
 
 void NgoaiViTaskListViewController::rightSideMenuButtonPressed() {
