@@ -104,6 +104,13 @@ void BuildingStep5ViewController::viewDidLoad() {
     setKeyboardTypeNumber();
 }
 
+void BuildingStep5ViewController::keepKeyboardAnchor(const std::shared_ptr<UITextField>& field) {
+    auto note = txt_note();
+    if (!field || !note || field == note) return BuildingWizardStep::keepKeyboardAnchor(field);
+    setKeyboardAnchor(note->frame().origin,
+                      note->frame().size.height * static_cast<CGFloat>(arrViewAccu_.size()));
+}
+
 void BuildingStep5ViewController::setKeyboardTypeNumber() {
     adoptDecimalField(fixedRow().txt1);
     adoptDecimalField(fixedRow().txt2);
