@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr CGFloat kContainerTabHeight = 43;
-constexpr CGFloat kContainerTabTop = 64;
+using ChecklistListParts::kTabHeight;
+using ChecklistListParts::kTabTop;
 constexpr const char* kRollbackStatus = "Yêu cầu BT lại";
 
 UIColor containerRgb(int red, int green, int blue) {
@@ -69,13 +69,7 @@ MainContainerViewController::MainContainerViewController() : BaseContainerViewCo
 
 void MainContainerViewController::loadView() {
     auto weak = weakSelf();
-    auto outlets = ChecklistListParts::buildListLayout("searchBar_checkListCont", [weak](int32_t tab) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (tab == 1) self->btDeActive_touchUpInside();
-        if (tab == 2) self->btActive_touchUpInside();
-        if (tab == 3) self->btWaitUpload_touchUpInside();
-    });
+    auto outlets = ChecklistListParts::buildListLayout("searchBar_checkListCont", ChecklistListParts::tabHandlers(weak));
     viewOrange_ = outlets.viewOrange;
     btDeActive_ = outlets.btDeActive;
     btActive_ = outlets.btActive;
@@ -123,9 +117,7 @@ void MainContainerViewController::viewDidLoad() {
     tap->setDelegate(std::static_pointer_cast<UIGestureRecognizerDelegate>(weak.lock()));
     view()->addGestureRecognizer(tap);
     flagTab_ = 1;
-    CGFloat width = SiUtils::getScreenFrameSize().width;
-    width_bt_Active_->setConstant(width / 3 - 2);
-    viewOrange_->setFrame(CGRectMake(0, kContainerTabTop, width / 3, kContainerTabHeight));
+    ChecklistListParts::sizeTabs(width_bt_Active_, viewOrange_);
     ChecklistListParts::paintTabs(tabOutlets(), 1);
 }
 
@@ -182,7 +174,7 @@ void MainContainerViewController::askFirstPage() {
 void MainContainerViewController::selectTab(int32_t tab) {
     CGFloat third = SiUtils::getScreenFrameSize().width / 3;
     viewOrange_->setFrame(
-        CGRectMake((tab - 1) * third, kContainerTabTop, tab == 3 ? third : third - 2, kContainerTabHeight));
+        CGRectMake((tab - 1) * third, kTabTop, tab == 3 ? third : third - 2, kTabHeight));
     line1_->setBackgroundColor(tab == 3 ? UIColor::darkGrayColor() : UIColor::clearColor());
     line2_->setBackgroundColor(tab == 1 ? UIColor::darkGrayColor() : UIColor::clearColor());
     flagTab_ = tab;
