@@ -12,6 +12,7 @@
 
 #include "acceptance/AcceptanceLists.h"
 #include "acceptance/AcceptanceModels.h"
+#include "platform/core/Foundation.h"
 #include "platform/ui/UIKit.h"
 
 class BaseDataManager;
@@ -61,6 +62,26 @@ void fetchRole(std::function<void(const std::string& role)> stored);
 using PlanAnswer = std::function<bool(const std::optional<std::vector<std::shared_ptr<PlanModel>>>& plans,
                                       const std::string& code, const std::string& message)>;
 std::shared_ptr<TypeAheadGuard> makePlanLookup(PlanAnswer answered);
+
+// Observes the keyboard's will-show and will-hide notifications for
+// `owner` (which removes them with NSNotificationCenter's removeObserverOwner).
+template <class Screen>
+void observeKeyboard(const std::shared_ptr<Screen>& screen) {
+    std::weak_ptr<Screen> weak = screen;
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.addObserverForName(
+        UIKeyboardWillShowNotification,
+        [weak](const NSNotification& notification) {
+            if (auto owner = weak.lock()) owner->keyboardWillShow(notification);
+        },
+        screen.get());
+    center.addObserverForName(
+        UIKeyboardWillHideNotification,
+        [weak](const NSNotification& notification) {
+            if (auto owner = weak.lock()) owner->keyboardWillHide(notification);
+        },
+        screen.get());
+}
 
 // Height of a suggestion table: its rows, or the room left above the
 // keyboard when they need more.

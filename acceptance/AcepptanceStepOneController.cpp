@@ -152,20 +152,7 @@ void AcepptanceStepOneController::viewDidLoad() {
     }
     tb_plan_->setHidden(true);
     AcceptanceListSupport::watchEdits(self, {tf_ke_hoach_, tf_points_});
-    auto weakKeyboard = weakStep();
-    auto& center = NSNotificationCenter::defaultCenter();
-    center.addObserverForName(
-        UIKeyboardWillShowNotification,
-        [weakKeyboard](const NSNotification& notification) {
-            if (auto step = weakKeyboard.lock()) step->keyboardWillShow(notification);
-        },
-        this);
-    center.addObserverForName(
-        UIKeyboardWillHideNotification,
-        [weakKeyboard](const NSNotification& notification) {
-            if (auto step = weakKeyboard.lock()) step->keyboardWillHide(notification);
-        },
-        this);
+    AcceptanceListSupport::observeKeyboard(weakStep().lock());
     _getTokenPlan();
     getTokenUploadImage();
 }

@@ -118,7 +118,12 @@ void CableAcepptanceStepOneController::viewDidLoad() {
     }
     tb_plan_->setHidden(true);
     als::watchEdits(self, {tf_ke_hoach_, tf_points_});
+    als::observeKeyboard(self);
     _getTokenPlan();
+}
+
+CableAcepptanceStepOneController::~CableAcepptanceStepOneController() {
+    NSNotificationCenter::defaultCenter().removeObserverOwner(this);
 }
 
 void CableAcepptanceStepOneController::_getTokenPlan() { als::fetchPlanToken(view()); }
@@ -129,14 +134,68 @@ void CableAcepptanceStepOneController::_getListPlanTask() {
 }
 
 void CableAcepptanceStepOneController::reloadTablePlan() {
-    CGRect frame = tb_plan_->frame();
-    frame.size.height = als::suggestionHeight(tb_plan_, ShareFunctions::resizeByScreen(65), arrPlanSearh_.size(), 300, 64);
-    tb_plan_->setFrame(frame);
+    setSizeTablePlan();
     tb_plan_->reloadData();
+}
+
+namespace {
+
+// The navigation and status bars above the tables.
+CGFloat barsHeight(const UIViewController& screen) {
+    CGFloat bars = UIApplication::sharedApplication().statusBarFrame().size.height;
+    if (auto navigation = screen.navigationController()) bars += navigation->navigationBar()->frame().size.height;
+    return bars;
+}
+
+void sizeTable(const std::shared_ptr<UITableView>& table, size_t rows, CGFloat keyboard, CGFloat bars) {
+    CGRect frame = table->frame();
+    frame.size.height = als::suggestionHeight(table, ShareFunctions::resizeByScreen(
+                                                         CableAcepptanceStepOneController::kRowHeight),
+                                              rows, keyboard, bars);
+    table->setFrame(frame);
+}
+
+}  // namespace
+
+void CableAcepptanceStepOneController::setSizeTablePlan() {
+    sizeTable(tb_plan_, arrPlanSearh_.size(), keyboardHeight_, barsHeight(*this));
+}
+
+void CableAcepptanceStepOneController::setSizeTablePointWhenShowKeyboard() {
+    sizeTable(tb_points_, arrPointShow_.size(), keyboardHeight_, barsHeight(*this));
+}
+
+void CableAcepptanceStepOneController::setSizeTablePointWhenHideKeyboard() {
+    sizeTable(tb_points_, arrPointShow_.size(), 0, barsHeight(*this));
+}
+
+void CableAcepptanceStepOneController::keyboardWillShow(const NSNotification& notification) {
+    keyboardHeight_ = static_cast<CGFloat>(static_cast<long>(keyboardSize(notification).height));
+    keyboardShown_ = true;
+    auto weak = weakCable();
+    UIView::animateWithDuration(0.3, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->setSizeTablePointWhenShowKeyboard();
+        self->setSizeTablePlan();
+        self->view()->layoutIfNeeded();
+    });
+}
+
+void CableAcepptanceStepOneController::keyboardWillHide(const NSNotification&) {
+    keyboardShown_ = false;
+    auto weak = weakCable();
+    UIView::animateWithDuration(0.3, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->setSizeTablePointWhenHideKeyboard();
+        self->view()->layoutIfNeeded();
+    });
 }
 
 void CableAcepptanceStepOneController::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
+    keyboardShown_ = false;
     auto form = cableForm();
     form->setPlanCode(isNotification_ ? planCode_.value_or("") : ShareFunctions::getPlanData());
     if (form->cableName().value_or("").empty()) reloadDataTablePoints(form->planCode().value_or(""));
@@ -244,6 +303,10 @@ void CableAcepptanceStepOneController::_getListCableLines(const std::string& pla
 
 void CableAcepptanceStepOneController::reloadTablePoints(const std::vector<std::shared_ptr<PointsModel>>& list) {
     arrPointShow_ = list;
+    if (keyboardShown_)
+        setSizeTablePointWhenShowKeyboard();
+    else
+        setSizeTablePointWhenHideKeyboard();
     tb_points_->reloadData();
 }
 

@@ -27,7 +27,10 @@ public:
     static constexpr const char* kStatusNew = "Chưa cập nhật";
     static constexpr const char* kStatusDone = "Đã cập nhật";
 
+    static constexpr CGFloat kRowHeight = 65;
+
     CableAcepptanceStepOneController() : UIViewController(kNibName) {}
+    ~CableAcepptanceStepOneController() override;
 
     void setIsNotification(bool on) override { isNotification_ = on; }
     void setPlanCode(std::optional<std::string> code) override { planCode_ = std::move(code); }
@@ -58,6 +61,18 @@ public:
     void _getTokenPlan();
     void _getListPlanTask();
     void reloadTablePlan();
+    // Table heights: the rows, or the room left above the bars and the
+    // margin (10, plus the keyboard's height where it counts). The line
+    // table follows the keyboard; the plan table always leaves the
+    // keyboard's room.
+    void setSizeTablePointWhenShowKeyboard();
+    void setSizeTablePointWhenHideKeyboard();
+    void setSizeTablePlan();
+    void keyboardWillShow(const NSNotification& notification);
+    void keyboardWillHide(const NSNotification& notification);
+    bool isKeyboardShown() const { return keyboardShown_; }
+    // The last keyboard's height (300 before any has shown).
+    CGFloat keyboardHeight() const { return keyboardHeight_; }
     void showLoading();
     void hideLoading();
     void reloadDataTablePoints(const std::string& planCode);
@@ -92,6 +107,8 @@ private:
     std::vector<std::shared_ptr<PlanModel>> arrPlanSearh_;
     std::vector<std::shared_ptr<PointsModel>> arrPointShow_;
     std::shared_ptr<PointsModel> pointSellect_;
+    bool keyboardShown_ = false;
+    CGFloat keyboardHeight_ = 300;
     NSInteger isPlanSellect_ = 0;
     std::shared_ptr<AcceptancePagedList<PointsModel>> pages_;
     std::shared_ptr<TypeAheadGuard> planGuard_, searchGuard_;

@@ -255,3 +255,31 @@ TEST_F(CableAcceptanceTest, ATransportErrorReturnsToTheRootKeepingTheForm) {
     EXPECT_EQ(form()->cableLengthEstimate(), "30");
     EXPECT_EQ(form()->cableName(), "A=>B");
 }
+
+TEST_F(CableAcceptanceTest, TheLineTableLeavesTheKeyboardsRoomOnlyWhileItShows) {
+    json lines = json::array();
+    for (int i = 0; i < 30; ++i) lines.push_back(cableLine(std::to_string(i), "A" + std::to_string(i) + "=>B", "0"));
+    backend.onGetPrefix(kLinesPath, acctest::answer("0", "", lines));
+    ShareFunctions::savePlanData("KH-01");
+    auto step = open();
+    ASSERT_EQ(step->arrPointShow().size(), 30u);
+    const CGFloat screen = UIScreen::mainScreen().bounds().size.height;
+    auto bottom = [&] { return step->tb_points()->frame().origin.y + step->tb_points()->frame().size.height; };
+    EXPECT_FALSE(step->isKeyboardShown());
+    EXPECT_EQ(step->keyboardHeight(), 300) << "before any keyboard";
+    const CGFloat hiddenBottom = bottom();
+    EXPECT_LE(hiddenBottom, screen - 10);
+    EXPECT_LT(step->tb_points()->frame().size.height, 30 * ShareFunctions::resizeByScreen(65)) << "thirty rows do not fit";
+
+    ASSERT_TRUE(driver.tap("tf_points"));
+    settle(0.4);
+    const CGFloat keyboard = static_cast<CGFloat>(static_cast<long>(UIKeyboardFrameOnScreen().size.height));
+    EXPECT_TRUE(step->isKeyboardShown());
+    EXPECT_EQ(step->keyboardHeight(), keyboard);
+    EXPECT_NEAR(bottom(), hiddenBottom - keyboard, 1);
+
+    step->view()->endEditing(true);
+    settle(0.4);
+    EXPECT_FALSE(step->isKeyboardShown());
+    EXPECT_NEAR(bottom(), hiddenBottom, 1);
+}
