@@ -124,6 +124,12 @@ std::shared_ptr<TypeAheadGuard> makePlanLookup(PlanAnswer answered) {
         });
 }
 
+CGFloat barsHeight(const UIViewController& screen) {
+    CGFloat bars = UIApplication::sharedApplication().statusBarFrame().size.height;
+    if (auto navigation = screen.navigationController()) bars += navigation->navigationBar()->frame().size.height;
+    return bars;
+}
+
 CGFloat suggestionHeight(const std::shared_ptr<UITableView>& table, CGFloat rowHeight, size_t rows,
                          CGFloat keyboardHeight, CGFloat reserved) {
     CGFloat screen = SiUtils::getScreenFrameSize().height;

@@ -63,25 +63,26 @@ using PlanAnswer = std::function<bool(const std::optional<std::vector<std::share
                                       const std::string& code, const std::string& message)>;
 std::shared_ptr<TypeAheadGuard> makePlanLookup(PlanAnswer answered);
 
-// Observes the keyboard's will-show and will-hide notifications for
-// `owner` (which removes them with NSNotificationCenter's removeObserverOwner).
+// Observes the keyboard's will-show and will-hide notifications for the
+// screen, which removes them with NSNotificationCenter::removeObserverOwner.
 template <class Screen>
-void observeKeyboard(const std::shared_ptr<Screen>& screen) {
+void observeKeyboard(const std::shared_ptr<Screen>& screen, void (Screen::*willShow)(const NSNotification&),
+                     void (Screen::*willHide)(const NSNotification&)) {
     std::weak_ptr<Screen> weak = screen;
     auto& center = NSNotificationCenter::defaultCenter();
-    center.addObserverForName(
-        UIKeyboardWillShowNotification,
-        [weak](const NSNotification& notification) {
-            if (auto owner = weak.lock()) owner->keyboardWillShow(notification);
-        },
-        screen.get());
-    center.addObserverForName(
-        UIKeyboardWillHideNotification,
-        [weak](const NSNotification& notification) {
-            if (auto owner = weak.lock()) owner->keyboardWillHide(notification);
-        },
-        screen.get());
+    for (auto [name, handler] : {std::pair{UIKeyboardWillShowNotification, willShow},
+                                 std::pair{UIKeyboardWillHideNotification, willHide}}) {
+        center.addObserverForName(
+            name,
+            [weak, handler](const NSNotification& notification) {
+                if (auto owner = weak.lock()) ((*owner).*handler)(notification);
+            },
+            screen.get());
+    }
 }
+
+// The navigation and status bars' height above a screen's tables.
+CGFloat barsHeight(const UIViewController& screen);
 
 // Height of a suggestion table: its rows, or the room left above the
 // keyboard when they need more.

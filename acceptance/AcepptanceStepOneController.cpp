@@ -152,7 +152,8 @@ void AcepptanceStepOneController::viewDidLoad() {
     }
     tb_plan_->setHidden(true);
     AcceptanceListSupport::watchEdits(self, {tf_ke_hoach_, tf_points_});
-    AcceptanceListSupport::observeKeyboard(weakStep().lock());
+    AcceptanceListSupport::observeKeyboard(weakStep().lock(), &AcepptanceStepOneController::keyboardWillShow,
+                                           &AcepptanceStepOneController::keyboardWillHide);
     _getTokenPlan();
     getTokenUploadImage();
 }

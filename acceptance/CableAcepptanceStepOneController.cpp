@@ -118,7 +118,8 @@ void CableAcepptanceStepOneController::viewDidLoad() {
     }
     tb_plan_->setHidden(true);
     als::watchEdits(self, {tf_ke_hoach_, tf_points_});
-    als::observeKeyboard(self);
+    als::observeKeyboard(self, &CableAcepptanceStepOneController::keyboardWillShow,
+                         &CableAcepptanceStepOneController::keyboardWillHide);
     _getTokenPlan();
 }
 
@@ -140,13 +141,6 @@ void CableAcepptanceStepOneController::reloadTablePlan() {
 
 namespace {
 
-// The navigation and status bars above the tables.
-CGFloat barsHeight(const UIViewController& screen) {
-    CGFloat bars = UIApplication::sharedApplication().statusBarFrame().size.height;
-    if (auto navigation = screen.navigationController()) bars += navigation->navigationBar()->frame().size.height;
-    return bars;
-}
-
 void sizeTable(const std::shared_ptr<UITableView>& table, size_t rows, CGFloat keyboard, CGFloat bars) {
     CGRect frame = table->frame();
     frame.size.height = als::suggestionHeight(table, ShareFunctions::resizeByScreen(
@@ -158,15 +152,15 @@ void sizeTable(const std::shared_ptr<UITableView>& table, size_t rows, CGFloat k
 }  // namespace
 
 void CableAcepptanceStepOneController::setSizeTablePlan() {
-    sizeTable(tb_plan_, arrPlanSearh_.size(), keyboardHeight_, barsHeight(*this));
+    sizeTable(tb_plan_, arrPlanSearh_.size(), keyboardHeight_, als::barsHeight(*this));
 }
 
 void CableAcepptanceStepOneController::setSizeTablePointWhenShowKeyboard() {
-    sizeTable(tb_points_, arrPointShow_.size(), keyboardHeight_, barsHeight(*this));
+    sizeTable(tb_points_, arrPointShow_.size(), keyboardHeight_, als::barsHeight(*this));
 }
 
 void CableAcepptanceStepOneController::setSizeTablePointWhenHideKeyboard() {
-    sizeTable(tb_points_, arrPointShow_.size(), 0, barsHeight(*this));
+    sizeTable(tb_points_, arrPointShow_.size(), 0, als::barsHeight(*this));
 }
 
 void CableAcepptanceStepOneController::keyboardWillShow(const NSNotification& notification) {

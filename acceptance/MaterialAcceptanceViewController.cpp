@@ -87,6 +87,9 @@ void MaterialAcceptanceViewController::loadView() {
     width_lb_title_KEL_ = std::make_shared<NSLayoutConstraint>(kKelColumn);
     tb_materials_ = als::part<UITableView>(view_contain_, "tb_materials",
                                               CGRectMake(0, 52, width, bounds.size.height - 270));
+    materialsHeight_ = bounds.size.height - 270;
+    bottom_tb_materials_ = std::make_shared<NSLayoutConstraint>(0);
+    bottom_tb_materials_->setOutletName("bottom_tb_materials");
     tb_plan_ = als::part<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
     setView(root);
 
@@ -162,6 +165,8 @@ void MaterialAcceptanceViewController::viewDidLoad() {
     tb_plan_->setHidden(true);
     tb_plan_->layer()->setCornerRadius(7);
     als::watchEdits(self, {tf_ke_hoach_, tf_points_});
+    als::observeKeyboard(self, &MaterialAcceptanceViewController::keyboardWillShown,
+                         &MaterialAcceptanceViewController::keyboardWillHide);
     _getTokenPlan();
     getUserRole();
     arrayForFullMaterialName_.clear();
@@ -172,6 +177,7 @@ void MaterialAcceptanceViewController::viewDidLoad() {
 
 void MaterialAcceptanceViewController::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
+    keyboardShown_ = false;
     auto form = materialPlanForm();
     form->setPlanCode(isNotification_ ? planCode_.value_or("") : ShareFunctions::getPlanData_Material());
     if (form->cableName().value_or("").empty()) reloadDataTableMaterials(form->planCode().value_or(""));
@@ -258,10 +264,59 @@ void MaterialAcceptanceViewController::formatPlan() {
     tb_plan_->setHidden(true);
 }
 
-void MaterialAcceptanceViewController::reloadTablePlan() {
+MaterialAcceptanceViewController::~MaterialAcceptanceViewController() {
+    NSNotificationCenter::defaultCenter().removeObserverOwner(this);
+}
+
+void MaterialAcceptanceViewController::placeMaterials() {
+    CGRect frame = tb_materials_->frame();
+    frame.size.height = std::max<CGFloat>(0, materialsHeight_ - bottom_tb_materials_->constant());
+    tb_materials_->setFrame(frame);
+}
+
+void MaterialAcceptanceViewController::setSizeTableMaterialsWhenShowKeyboard() {
+    bottom_tb_materials_->setConstant(keyboardHeight_);
+    placeMaterials();
+}
+
+void MaterialAcceptanceViewController::setSizeTableMaterialsWhenHideKeyboard() {
+    bottom_tb_materials_->setConstant(0);
+    placeMaterials();
+}
+
+void MaterialAcceptanceViewController::keyboardWillShown(const NSNotification& notification) {
+    keyboardShown_ = true;
+    keyboardHeight_ = static_cast<CGFloat>(static_cast<long>(keyboardSize(notification).height));
+    auto weak = weakMaterials();
+    UIView::animateWithDuration(0.3, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->setSizeTableMaterialsWhenShowKeyboard();
+        self->setSizeTablePlan();
+        self->view()->layoutIfNeeded();
+    });
+}
+
+void MaterialAcceptanceViewController::keyboardWillHide(const NSNotification&) {
+    keyboardShown_ = false;
+    auto weak = weakMaterials();
+    UIView::animateWithDuration(0.3, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->setSizeTableMaterialsWhenHideKeyboard();
+        self->view()->layoutIfNeeded();
+    });
+}
+
+void MaterialAcceptanceViewController::setSizeTablePlan() {
     CGRect frame = tb_plan_->frame();
-    frame.size.height = als::suggestionHeight(tb_plan_, ShareFunctions::resizeByScreen(44), arrPlanSearh_.size(), 300, 64);
+    frame.size.height = als::suggestionHeight(tb_plan_, ShareFunctions::resizeByScreen(44), arrPlanSearh_.size(),
+                                              keyboardHeight_, als::barsHeight(*this));
     tb_plan_->setFrame(frame);
+}
+
+void MaterialAcceptanceViewController::reloadTablePlan() {
+    setSizeTablePlan();
     tb_plan_->reloadData();
 }
 
@@ -274,6 +329,10 @@ void MaterialAcceptanceViewController::showToast(const std::string& text) { als:
 
 void MaterialAcceptanceViewController::reloadTableMaterials(const MaterialList& list) {
     arrMaterialsShow_ = list;
+    if (keyboardShown_)
+        setSizeTableMaterialsWhenShowKeyboard();
+    else
+        setSizeTableMaterialsWhenHideKeyboard();
     tb_materials_->reloadData();
 }
 

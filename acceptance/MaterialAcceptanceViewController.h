@@ -33,6 +33,7 @@ public:
     static constexpr CGFloat kKelColumn = 40;
 
     MaterialAcceptanceViewController() : UIViewController(kNibName) {}
+    ~MaterialAcceptanceViewController() override;
 
     void setIsNotification(bool on) override { isNotification_ = on; }
     void setPlanCode(std::optional<std::string> code) override { planCode_ = std::move(code); }
@@ -73,6 +74,18 @@ public:
     void formatPlan();
     void formatMaterials();
     void reloadTablePlan();
+    // The suggestions: their rows, or the room left above the keyboard
+    // (300 points before any keyboard has shown) and the bars.
+    void setSizeTablePlan();
+    // The space under the material list: the keyboard's height while it
+    // shows, none otherwise.
+    void setSizeTableMaterialsWhenShowKeyboard();
+    void setSizeTableMaterialsWhenHideKeyboard();
+    void keyboardWillShown(const NSNotification& notification);
+    void keyboardWillHide(const NSNotification& notification);
+    bool isKeyboardShown() const { return keyboardShown_; }
+    CGFloat keyboardHeight() const { return keyboardHeight_; }
+    std::shared_ptr<NSLayoutConstraint> bottom_tb_materials() const { return bottom_tb_materials_; }
     void dismissKeyboard();
     void showToast(const std::string& text);
     void reloadDataTableMaterials(const std::string& planCode);
@@ -124,4 +137,9 @@ private:
     std::shared_ptr<MaterialModel> materialModelCurrent_;
     NSIndexPath currentIndexPath_{0, 0};
     NSInteger isPlanSellect_ = 0;
+    std::shared_ptr<NSLayoutConstraint> bottom_tb_materials_;
+    CGFloat materialsHeight_ = 0;
+    bool keyboardShown_ = false;
+    CGFloat keyboardHeight_ = 300;
+    void placeMaterials();
 };

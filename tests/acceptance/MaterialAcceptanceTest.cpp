@@ -216,6 +216,27 @@ TEST_F(MaterialListTest, ANotificationWithoutPlanAsksNothing) {
     EXPECT_EQ(ShareFunctions::getPlanData_Material(), "KH-01");
 }
 
+TEST_F(MaterialListTest, TheListLeavesTheKeyboardsRoomOnlyWhileItShows) {
+    auto screen = open("KEL", json::array({materialRow("M1", "Cáp", "0"), materialRow("M2", "Ốc", "0")}));
+    auto bottom = [&] { return screen->tb_materials()->frame().origin.y + screen->tb_materials()->frame().size.height; };
+    EXPECT_EQ(screen->keyboardHeight(), 300) << "before any keyboard";
+    EXPECT_EQ(screen->bottom_tb_materials()->constant(), 0);
+    const CGFloat hiddenBottom = bottom();
+
+    ASSERT_TRUE(driver.tap("tf_points"));
+    settle(0.4);
+    const CGFloat keyboard = static_cast<CGFloat>(static_cast<long>(UIKeyboardFrameOnScreen().size.height));
+    EXPECT_TRUE(screen->isKeyboardShown());
+    EXPECT_EQ(screen->bottom_tb_materials()->constant(), keyboard);
+    EXPECT_NEAR(bottom(), hiddenBottom - keyboard, 1);
+
+    screen->view()->endEditing(true);
+    settle(0.4);
+    EXPECT_FALSE(screen->isKeyboardShown());
+    EXPECT_EQ(screen->bottom_tb_materials()->constant(), 0);
+    EXPECT_NEAR(bottom(), hiddenBottom, 1);
+}
+
 // ==== Popups ======================================================================
 
 TEST(MaterialQuantityRuleTest, TypingAndValidation) {
