@@ -1,5 +1,6 @@
 #include "acceptance/WeldingsLists.h"
 
+#include <map>
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -71,6 +72,9 @@ void WeldingsListController::loadView() {
                                        CGRectMake(10, 22, width - 20, bounds.size.height - 240));
     tb_plan_ = als::part<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
     tb_weldingsName_ = als::part<UITableView>(root, "tb_weldingsName", CGRectMake(10, 102, width - 20, 0));
+    hiddenAreaHeight_ = view_contain_->frame().size.height;
+    bottom_view_contain_ = std::make_shared<NSLayoutConstraint>(0);
+    bottom_view_contain_->setOutletName("bottom_view_contain");
     setView(root);
 
     auto weak = weakList();
@@ -166,6 +170,8 @@ void WeldingsListController::viewDidLoad() {
     tb_plan_->layer()->setCornerRadius(7);
     tb_weldingsName_->layer()->setCornerRadius(7);
     als::watchEdits(self, {tf_ke_hoach_, nameField_});
+    als::observeKeyboard(self, &WeldingsListController::keyboardWillShow, &WeldingsListController::keyboardWillHide);
+    sizeListArea();
     _getTokenPlan();
     getUserRole();
     als::installRefresh(weldTable_, [weak] {
@@ -184,8 +190,59 @@ void WeldingsListController::showPlanIn(const std::string& plan) {
     tf_ke_hoach_->setText(plan);
 }
 
+WeldingsListController::~WeldingsListController() { NSNotificationCenter::defaultCenter().removeObserverOwner(this); }
+
+WeldingsListController::KeyboardState& WeldingsListController::keyboardState() const {
+    static std::map<std::string, KeyboardState> byClass;
+    return byClass[traits_.nibName];
+}
+
+void WeldingsListController::sizeListArea() {
+    CGFloat screen = UIScreen::mainScreen().bounds().size.height;
+    bool tall = screen == 812 || screen == 896;
+    const auto& keyboard = keyboardState();
+    CGFloat hidden = tall ? 50 : 22;
+    bottom_view_contain_->setConstant(keyboard.shown ? keyboard.height + (tall ? 40 : 20) : hidden);
+    // The area keeps its laid-out height while the keyboard is away.
+    CGFloat height = std::max<CGFloat>(0, hiddenAreaHeight_ - (bottom_view_contain_->constant() - hidden));
+    CGRect area = view_contain_->frame();
+    area.size.height = height;
+    view_contain_->setFrame(area);
+    CGRect list = weldTable_->frame();
+    list.size.height = std::max<CGFloat>(0, height - list.origin.y - 8);
+    weldTable_->setFrame(list);
+}
+
+void WeldingsListController::keyboardWillShow(const NSNotification& notification) {
+    auto& keyboard = keyboardState();
+    keyboard.shown = true;
+    keyboard.height = static_cast<CGFloat>(static_cast<long>(keyboardSize(notification).height));
+    auto weak = weakList();
+    UIView::animateWithDuration(0.3, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->sizeListArea();
+        self->setSizeTablePlan();
+        self->setSizeTableWeldingsName();
+        self->view()->layoutIfNeeded();
+    });
+}
+
+void WeldingsListController::keyboardWillHide(const NSNotification&) {
+    keyboardState().shown = false;
+    auto weak = weakList();
+    UIView::animateWithDuration(0.3, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->sizeListArea();
+        self->setSizeTableWeldingsName();
+        self->view()->layoutIfNeeded();
+    });
+}
+
 void WeldingsListController::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
+    keyboardState().shown = false;
     showPlanIn(startingPlan());
     nameField_->setText(ShareValues::instance()->acceptanceModel()->tdName());
     als::showHideIconSeacrh(tf_ke_hoach_);
@@ -280,16 +337,22 @@ void WeldingsListController::formatPlan() {
     tb_plan_->setHidden(true);
 }
 
+namespace {
+// What the weld tabs keep free above their suggestions besides the keyboard.
+CGFloat statusBarAnd70() { return UIApplication::sharedApplication().statusBarFrame().size.height + 70; }
+}  // namespace
+
 void WeldingsListController::setSizeTablePlan() {
     CGRect frame = tb_plan_->frame();
-    frame.size.height = als::suggestionHeight(tb_plan_, ShareFunctions::resizeByScreen(45), arrPlanSearh_.size(), 300, 134);
+    frame.size.height = als::suggestionHeight(tb_plan_, ShareFunctions::resizeByScreen(45), arrPlanSearh_.size(),
+                                              keyboardState().height, statusBarAnd70());
     tb_plan_->setFrame(frame);
 }
 
 void WeldingsListController::setSizeTableWeldingsName() {
     CGRect frame = tb_weldingsName_->frame();
     frame.size.height = als::suggestionHeight(tb_weldingsName_, ShareFunctions::resizeByScreen(45),
-                                              arrWeldingNameSearch_.size(), 300, 134);
+                                              arrWeldingNameSearch_.size(), keyboardState().height, statusBarAnd70());
     tb_weldingsName_->setFrame(frame);
 }
 
@@ -310,6 +373,7 @@ void WeldingsListController::reloadDataTableWeldingsInfo(const std::string& plan
 
 void WeldingsListController::reloadTableWeldingsInfo(const WeldList& list) {
     arrPointShow_ = list;
+    sizeListArea();
     weldTable_->reloadData();
 }
 

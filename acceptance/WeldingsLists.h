@@ -54,6 +54,7 @@ public:
 
     explicit WeldingsListController(const WeldingsListTraits& traits)
         : UIViewController(traits.nibName), traits_(traits) {}
+    ~WeldingsListController() override;
     const WeldingsListTraits& traits() const { return traits_; }
 
     void setDelegate(std::weak_ptr<AcceptanceStepOneViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -91,6 +92,17 @@ public:
     void formatPoints();
     void setSizeTablePlan();
     void setSizeTableWeldingsName();
+    // The list area's bottom space: above the keyboard while it shows
+    // (its height plus 40 on 812- and 896-point screens, plus 20 on
+    // others), else 50 or 22.
+    void sizeListArea();
+    void keyboardWillShow(const NSNotification& notification);
+    void keyboardWillHide(const NSNotification& notification);
+    // The keyboard as this tab class last saw it (kept by the class, not
+    // the instance; 300 points before any keyboard has shown).
+    bool isKeyboardShown() const { return keyboardState().shown; }
+    CGFloat keyboardHeight() const { return keyboardState().height; }
+    std::shared_ptr<NSLayoutConstraint> bottom_view_contain() const { return bottom_view_contain_; }
     void dismissKeyboard();
     void showToast(const std::string& text);
     void reloadDataTableWeldingsInfo(const std::string& planCode);
@@ -140,6 +152,13 @@ private:
     std::shared_ptr<UITextField> tf_ke_hoach_, nameField_;
     std::shared_ptr<UITableView> tb_plan_, tb_weldingsName_, weldTable_;
     std::shared_ptr<UIView> view_contain_;
+    std::shared_ptr<NSLayoutConstraint> bottom_view_contain_;
+    CGFloat hiddenAreaHeight_ = 0;
+    struct KeyboardState {
+        bool shown = false;
+        CGFloat height = 300;
+    };
+    KeyboardState& keyboardState() const;
     std::shared_ptr<UILabel> lb_status_planCodeComplete_;
     std::shared_ptr<NSLayoutConstraint> height_lb_status_planCodeComplete_;
     std::vector<std::shared_ptr<PlanModel>> arrPlanSearh_;

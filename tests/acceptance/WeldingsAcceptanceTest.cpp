@@ -124,6 +124,30 @@ TEST_F(WeldingsListTest, TabTwoShowsThePlanOfTheStoredChoice) {
     EXPECT_EQ(container->weldingsAdvancedVC()->userRole(), "KEL");
 }
 
+TEST_F(WeldingsListTest, TheListAreaEndsAboveTheKeyboardWhileItShows) {
+    auto container = open("KEL", json::array({weldRow("W1", "0"), weldRow("W2", "3")}));
+    auto tab = container->weldingsAdvancedVC();
+    ASSERT_TRUE(tab);
+    const bool tall = UIScreen::mainScreen().bounds().size.height == 812 ||
+                      UIScreen::mainScreen().bounds().size.height == 896;
+    EXPECT_EQ(tab->bottom_view_contain()->constant(), tall ? 50 : 22);
+    const CGFloat hiddenHeight = tab->view_contain()->frame().size.height;
+
+    ASSERT_TRUE(driver.tap("tf_ke_hoach"));
+    settle(0.4);
+    const CGFloat keyboard = static_cast<CGFloat>(static_cast<long>(UIKeyboardFrameOnScreen().size.height));
+    EXPECT_TRUE(tab->isKeyboardShown());
+    EXPECT_EQ(tab->bottom_view_contain()->constant(), keyboard + (tall ? 40 : 20));
+    EXPECT_NEAR(tab->view_contain()->frame().size.height,
+                hiddenHeight - (keyboard + (tall ? 40 : 20) - (tall ? 50 : 22)), 1);
+
+    tab->view()->endEditing(true);
+    settle(0.4);
+    EXPECT_FALSE(tab->isKeyboardShown());
+    EXPECT_EQ(tab->keyboardHeight(), keyboard) << "the last height is kept";
+    EXPECT_NEAR(tab->view_contain()->frame().size.height, hiddenHeight, 1);
+}
+
 TEST_F(WeldingsListTest, ANameLookupByTab) {
     struct Case {
         int segment;
