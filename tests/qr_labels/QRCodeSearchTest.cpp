@@ -77,10 +77,17 @@ protected:
     }
     // Types the text (or replaces the whole text) and lets the answers of
     // its keystrokes arrive.
+    // Each letter typed searches; the search of the whole text is the one
+    // that counts, however late the earlier ones arrive.
     void typeName(const std::string& text, bool replace = false) {
         size_t before = backend.requestCount();
         ASSERT_TRUE(replace ? driver.replaceText("searchBar", text) : driver.typeText("searchBar", text));
         ASSERT_TRUE(backend.waitForRequests(before + 1));
+        typed_ = replace ? text : typed_ + text;
+        ASSERT_TRUE(testenv::pumpUntil([&] {
+            auto segments = backend.lastRequest().segments();
+            return segments.size() > 2 && segments[2] == typed_;
+        }));
         settle(0.3);
     }
     std::vector<std::string> lastSearch() const {
@@ -95,6 +102,7 @@ protected:
 
     FakeBackend backend;
     UIDriver driver;
+    std::string typed_;
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<QRCodeSearchViewController> search;
     std::shared_ptr<HandBackListener> listener;
