@@ -1,0 +1,43 @@
+#include "diary/BaseDiaryViewController.h"
+
+#include "foundation/helper/VeveHelper.h"
+#include "platform/core/Dispatch.h"
+#include "platform/graphics/UIImage.h"
+
+void BaseDiaryViewController::setupMenuBarButtonItems() {
+    navigationItem()->setLeftBarButtonItem(leftMenuBarButtonItem());
+}
+
+std::shared_ptr<UIBarButtonItem> BaseDiaryViewController::leftMenuBarButtonItem() {
+    auto weak = weakAs<BaseDiaryViewController>();
+    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed("ic_prev"), UIBarButtonItemStylePlain, [weak] {
+        if (auto self = weak.lock()) self->backButtonPressed();
+    });
+    item->setOutletName("ic_prev");
+    item->setAccessibilityLabel("Quay lại");
+    return item;
+}
+
+void BaseDiaryViewController::backButtonPressed() {
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void BaseDiaryViewController::showAlertBox(const std::string& title, const std::string& message) {
+    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), title, message, DiaryAlerts::kOk);
+}
+
+void BaseDiaryViewController::showOverlay() {
+    auto overlay = ProgressHUD::showHUDAddedTo(view(), true);
+    overlay->setRemoveFromSuperViewOnHide(true);
+    hud_ = overlay;
+}
+
+void BaseDiaryViewController::removeOverlayLater() {
+    auto weak = weakAs<BaseDiaryViewController>();
+    dispatchMainAsync([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        ProgressHUD::hideHUDForView(self->view(), true);
+        self->hud_ = ProgressHUD::HUDForView(self->view());
+    });
+}
