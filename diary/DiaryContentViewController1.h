@@ -86,6 +86,8 @@ public:
     std::shared_ptr<UIButton> btnAdd() const { return btnAdd_; }
     std::shared_ptr<UIButton> btnSub() const { return btnSub_; }
     std::shared_ptr<UIView> viewPartner() const { return viewPartner_; }
+    std::shared_ptr<UIView> lineName() const { return lineName_; }
+    std::shared_ptr<UIView> lineDonVi() const { return lineDonVi_; }
     std::shared_ptr<NSLayoutConstraint> heightViewPartner() const { return heightViewPartner_; }
     std::shared_ptr<NSLayoutConstraint> viewHeight() const { return viewHeight_; }
     std::shared_ptr<NSLayoutConstraint> topSpace() const { return topSpace_; }

@@ -56,6 +56,8 @@ public:
     const std::string& branchId() const { return branchId_; }
     const std::optional<std::vector<std::shared_ptr<DiaryRecord>>>& arrResult() const { return arrResult_; }
     std::shared_ptr<UITableView> tableView() const { return tableView_; }
+    // The delete button last pressed; its index names the entry.
+    std::shared_ptr<CustomButton> currenButton() const { return currenButton_; }
 
 private:
     std::shared_ptr<DiaryRecord> entryAt(NSInteger section) const;
