@@ -1,8 +1,8 @@
 #include "diary/BaseDiaryViewController.h"
 
+#include "foundation/controls/BarButtons.h"
 #include "foundation/helper/VeveHelper.h"
 #include "platform/core/Dispatch.h"
-#include "platform/graphics/UIImage.h"
 
 void BaseDiaryViewController::setupMenuBarButtonItems() {
     navigationItem()->setLeftBarButtonItem(leftMenuBarButtonItem());
@@ -10,12 +10,9 @@ void BaseDiaryViewController::setupMenuBarButtonItems() {
 
 std::shared_ptr<UIBarButtonItem> BaseDiaryViewController::leftMenuBarButtonItem() {
     auto weak = weakAs<BaseDiaryViewController>();
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed("ic_prev"), UIBarButtonItemStylePlain, [weak] {
+    return BarButtons::withImage("ic_prev", "Quay lại", [weak] {
         if (auto self = weak.lock()) self->backButtonPressed();
     });
-    item->setOutletName("ic_prev");
-    item->setAccessibilityLabel("Quay lại");
-    return item;
 }
 
 void BaseDiaryViewController::backButtonPressed() {

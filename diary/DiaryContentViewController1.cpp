@@ -2,10 +2,10 @@
 
 #include "diary/DiaryContentViewController2.h"
 #include "diary/DiaryLayout.h"
+#include "foundation/controls/BarButtons.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
-#include "platform/graphics/UIImage.h"
 
 namespace {
 
@@ -282,12 +282,9 @@ void DiaryContentViewController1::removePartnerView() {
 
 std::shared_ptr<UIBarButtonItem> DiaryContentViewController1::rightMenuBarButtonItem() {
     auto weak = weakAs<DiaryContentViewController1>();
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed("ic_next"), UIBarButtonItemStylePlain, [weak] {
+    return BarButtons::withImage("ic_next", "Tiếp", [weak] {
         if (auto self = weak.lock()) self->nextButtonPressed();
     });
-    item->setOutletName("ic_next");
-    item->setAccessibilityLabel("Tiếp");
-    return item;
 }
 
 void DiaryContentViewController1::nextButtonPressed() {

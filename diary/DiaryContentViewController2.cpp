@@ -1,11 +1,11 @@
 #include "diary/DiaryContentViewController2.h"
 
 #include "diary/DiaryLayout.h"
+#include "foundation/controls/BarButtons.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/SiUtils.h"
 #include "objects/ObjectProxy.h"
 #include "platform/core/Dispatch.h"
-#include "platform/graphics/UIImage.h"
 
 
 std::shared_ptr<DiaryContentViewController2> DiaryContentViewController2::initWithNibName(
@@ -112,12 +112,9 @@ void DiaryContentViewController2::changeSwitch(const std::shared_ptr<UISwitch>& 
 
 std::shared_ptr<UIBarButtonItem> DiaryContentViewController2::rightMenuBarButtonItem() {
     auto weak = weakAs<DiaryContentViewController2>();
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed("ic_next"), UIBarButtonItemStylePlain, [weak] {
+    return BarButtons::withImage("ic_next", "Gửi", [weak] {
         if (auto self = weak.lock()) self->nextButtonPressed();
     });
-    item->setOutletName("ic_next");
-    item->setAccessibilityLabel("Gửi");
-    return item;
 }
 
 void DiaryContentViewController2::saveData() {

@@ -1,10 +1,10 @@
 #include "diary/MainDiaryViewController.h"
 
 #include "diary/DiaryViewController.h"
+#include "foundation/controls/BarButtons.h"
 #include "foundation/registries/ShareData.h"
 #include "objects/ObjectProxy.h"
 #include "platform/core/Foundation.h"
-#include "platform/graphics/UIImage.h"
 
 namespace {
 
@@ -92,22 +92,11 @@ void MainDiaryViewController::setupMenuBarButtonItems() {
 }
 
 std::shared_ptr<UIBarButtonItem> MainDiaryViewController::leftMenuBarButtonItem() {
-    auto weak = weakAs<MainDiaryViewController>();
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed("ic_menu_left"), UIBarButtonItemStylePlain, [weak] {
-        if (auto self = weak.lock()) self->leftSideMenuButtonPressed();
-    });
-    item->setOutletName("ic_menu_left");
-    item->setAccessibilityLabel("Menu");
-    return item;
+    return BarButtons::leftMenuButton(weakAs<MainDiaryViewController>());
 }
 
 void MainDiaryViewController::leftSideMenuButtonPressed() {
-    auto container = menuContainerViewController();
-    if (!container) return;
-    auto weak = weakAs<MainDiaryViewController>();
-    container->toggleLeftSideMenuCompletion([weak] {
-        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
-    });
+    BarButtons::toggleLeftMenuAndSetUp(weakAs<MainDiaryViewController>());
 }
 
 void MainDiaryViewController::initArr() {
