@@ -255,3 +255,19 @@ TEST_F(DiaryEditorTest, AStoredEntryOpensWithItsFlags) {
     EXPECT_EQ(body["diaryId"], json(9001));
     EXPECT_EQ(body["branchId"], json(101));
 }
+
+TEST_F(DiaryEditorTest, TheKeyboardLiftsTheCompanionRowsOnly) {
+    open();
+    ASSERT_TRUE(driver.tap("txtNamePartner"));
+    settle();
+    EXPECT_EQ(step1->activeTextField(), step1->txtNamePartner());
+    EXPECT_DOUBLE_EQ(step1->topSpace()->constant(), -UIKeyboardFrameOnScreen().size.height);
+    ASSERT_TRUE(driver.endEditing());
+    settle();
+    EXPECT_EQ(step1->activeTextField(), nullptr);
+    EXPECT_DOUBLE_EQ(step1->topSpace()->constant(), 40);
+    // The description keeps the form where it is.
+    ASSERT_TRUE(driver.tap("txtView"));
+    settle();
+    EXPECT_DOUBLE_EQ(step1->topSpace()->constant(), 40);
+}
