@@ -12,6 +12,7 @@
 #include "checklists/pop_room/PopRoomScreens.h"
 #include "checklists/outdoor/OutdoorSteps.h"
 #include "console/FieldApp.h"
+#include "diary/DiaryScreens.h"
 #include <nlohmann/json.hpp>
 
 #include "foundation/controls/FoundationScreens.h"
@@ -50,6 +51,7 @@ void launchApplication() {
     registerNotificationServices();
     registerNotificationScreens();
     registerQRLabelScreens();
+    registerDiaryScreens();
     AppDelegate::setProvideMapAPIKey([](const std::string& key) { GMSServices::provideAPIKey(key); });
     runApplication();
 }

@@ -6,9 +6,19 @@
 # The program runs in the source tree (tests/console/<script> lies two
 # folders below it), as the README runs the scripts, so that files a script
 # names (a picture for the camera) are found by their paths there.
+# A script's lines starting with "#! " give further options of the program,
+# one a line ("#! --set leftMenuIdentifier=LeftMenuTableViewController");
+# the console skips them as comments.
 file(REMOVE_RECURSE "${DATA}")
 get_filename_component(source_root "${SCRIPT}/../../.." ABSOLUTE)
-execute_process(COMMAND "${FIELDAPP}" --demo --data "${DATA}" --script "${SCRIPT}"
+file(STRINGS "${SCRIPT}" option_lines REGEX "^#! " ENCODING UTF-8)
+set(options "")
+foreach(option_line IN LISTS option_lines)
+  string(SUBSTRING "${option_line}" 3 -1 option_text)
+  separate_arguments(option_words UNIX_COMMAND "${option_text}")
+  list(APPEND options ${option_words})
+endforeach()
+execute_process(COMMAND "${FIELDAPP}" --demo ${options} --data "${DATA}" --script "${SCRIPT}"
                 WORKING_DIRECTORY "${source_root}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)

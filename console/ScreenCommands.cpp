@@ -198,7 +198,8 @@ void addScreenCommands(Console& console) {
                         "label or placeholder); a secure field's text is echoed as *",
                         onScreen(type), true, typeEcho});
     console.addCommand({"select", "select SECTION ROW\nselect TEXT",
-                        "select a table row by position (from 0)\nselect the first table row that shows TEXT",
+                        "select a table or picker row by position (from 0)\n"
+                        "select the first table or picker row that shows TEXT",
                         onScreen(selectRow)});
     console.addCommand({"alert", "alert BUTTON", "press a button of the alert on top",
                         onScreen([](Console& c, const ConsoleArgs& args) {

@@ -556,6 +556,13 @@ struct DemoService::Impl {
             if (entry.contains("SubMenu") && entry["SubMenu"].is_array())
                 for (const auto& sub : entry["SubMenu"])
                     if (a->allMenu || a->menuIds.count(textOf(sub.value("SubID", json())))) subs.push_back(sub);
+            // An entry without sub-entries (the table-based menu opens it
+            // itself) goes to the accounts whose rights name its own id.
+            bool ownEntry = !entry.contains("SubMenu") || !entry["SubMenu"].is_array() || entry["SubMenu"].empty();
+            if (ownEntry) {
+                if (a->allMenu || a->menuIds.count(textOf(entry.value("ParentID", json())))) result.push_back(entry);
+                continue;
+            }
             if (subs.empty()) continue;
             kept["SubMenu"] = subs;
             result.push_back(kept);

@@ -54,6 +54,9 @@ class MainKPIUserModel;
 class ListTickitModel;
 class DetailTickitModel;
 class DetailRatingTickit;
+class DiaryRecord;
+class DiaryData;
+class PartnerRecord;
 
 class ObjectProxy : public BaseProxy {
 public:

@@ -7,6 +7,7 @@
 #include "foundation/registries/Settings.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/helper/VeveHelper.h"
+#include "foundation/utilities/AppLog.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 #include "platform/media/MediaAccess.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr double kSessionProbeInterval = 7200;
 constexpr const char* kSessionExpired = "Bạn đã hết phiên làm việc ! \nVui lòng đăng nhập lại để tiếp tục sử dụng!";
 constexpr NSInteger kBlurTag = 112233;
+// The menu installed when the settings name none the storyboard has.
+constexpr const char* kDefaultLeftMenu = "LeftMenuViewController";
 
 std::mutex gMapKeyMutex;
 std::function<void(const std::string&)>& mapKeyReceiver() {
@@ -65,7 +68,16 @@ void AppDelegate::initSideMenuControl() {
         if (window_) window_->setRootViewController(container);
     }
     auto login = ScreenFactory::instantiateViewControllerWithIdentifier(kMainStoryboard, "LoginViewController");
-    auto menu = ScreenFactory::instantiateViewControllerWithIdentifier(kMainStoryboard, "LeftMenuViewController");
+    // The settings choose which of the two side menus stands on the left.
+    std::string menuIdentifier = Settings::get(SettingKey::leftMenuIdentifier);
+    auto menu = menuIdentifier.empty()
+                    ? nullptr
+                    : ScreenFactory::instantiateViewControllerWithIdentifier(kMainStoryboard, menuIdentifier);
+    if (!menu) {
+        if (!menuIdentifier.empty() && menuIdentifier != kDefaultLeftMenu)
+            AppLog::log("No side menu \"" + menuIdentifier + "\" in the storyboard; the standard menu is used");
+        menu = ScreenFactory::instantiateViewControllerWithIdentifier(kMainStoryboard, kDefaultLeftMenu);
+    }
     container->setCenterViewController(login);
     container->setLeftMenuViewController(menu);
     container->setRightMenuWidth(0);

@@ -139,6 +139,7 @@ const std::vector<std::string>& Settings::knownKeys() {
         "agencyBranchListBaseUrl", "agencyGatewayCredential",
         acceptanceGatewayCredential,
         labelPrinterAddresses,
+        leftMenuIdentifier,
     };
     return keys;
 }

@@ -53,6 +53,11 @@ inline constexpr const char* requestDeadlineSeconds = "requestDeadlineSeconds";
 // The label printers that a printer search asks on the local network:
 // "host:port" addresses separated by blanks or commas ("" none).
 inline constexpr const char* labelPrinterAddresses = "labelPrinterAddresses";
+// The storyboard identifier of the side menu the application installs as
+// the container's left screen: "LeftMenuViewController" (the menu of
+// sub-entries) or "LeftMenuTableViewController" (the table-based menu, which
+// also opens top-level entries such as the POP visit diary).
+inline constexpr const char* leftMenuIdentifier = "leftMenuIdentifier";
 }  // namespace SettingKey
 
 class Settings {

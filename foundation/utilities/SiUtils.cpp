@@ -45,14 +45,25 @@ bool SiUtils::checkWhiteSpace(const std::optional<std::string>& text) {
     return NSString::trimSpace(*text).empty();
 }
 
-std::optional<std::string> SiUtils::getNameDayFromDate(const std::string& dateText) {
+namespace {
+std::optional<std::string> nameDay(const std::string& dateText, DateFormatter::Zone todayZone) {
     DateFormatter formatter("yyyy-MM-dd");
     auto date = formatter.dateFromString(dateText);
     if (!date) return std::nullopt;
-    if (formatter.stringFromDate(*date) == formatter.stringFromDate(Clock::wallTime())) return std::string("Hôm nay");
+    DateFormatter today("yyyy-MM-dd", todayZone);
+    if (formatter.stringFromDate(*date) == today.stringFromDate(Clock::wallTime())) return std::string("Hôm nay");
     static const char* names[] = {"Chủ nhật", "Thứ hai", "Thứ ba", "Thứ tư", "Thứ năm", "Thứ sáu", "Thứ bảy"};
     time_t t = static_cast<time_t>(*date);
     struct tm local {};
     localtime_r(&t, &local);
     return std::string(names[local.tm_wday]);
+}
+}  // namespace
+
+std::optional<std::string> SiUtils::getNameDayFromDate(const std::string& dateText) {
+    return nameDay(dateText, DateFormatter::Zone::Device);
+}
+
+std::optional<std::string> SiUtils::getNameDayFromDateTodayInGMT(const std::string& dateText) {
+    return nameDay(dateText, DateFormatter::Zone::GMT);
 }

@@ -50,6 +50,8 @@ public:
     // ("Thứ hai" … "Thứ bảy", "Chủ nhật"), whatever the device's language;
     // nothing for a text that is not such a date.
     static std::optional<std::string> getNameDayFromDate(const std::string& dateText);
+    // The same with "today" taken as GMT's date (the POP diary's cards).
+    static std::optional<std::string> getNameDayFromDateTodayInGMT(const std::string& dateText);
 
     // ---- Network (SiUtilsNetwork.cpp) --------------------------------------
     // YES unless the reachability monitor reports the internet connection as

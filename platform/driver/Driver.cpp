@@ -419,7 +419,10 @@ DriverResult UIDriver::tapView(const std::shared_ptr<UIView>& view) {
         for (auto p = field->superview(); p; p = p->superview())
             if (auto bar = std::dynamic_pointer_cast<UISearchBar>(p)) return tapView(bar);
         if (!field->isTouchable()) return DriverResult::failure(describeView(view) + " is disabled");
-        if (!field->becomeFirstResponder()) return finish(DriverResult::failure(describeView(view) + " did not begin editing"));
+        // A field whose screen declines the editing still took the tap (a
+        // field that opens a choice instead of the keyboard).
+        if (!field->becomeFirstResponder())
+            return finish({true, describeView(view) + " took the tap without editing"});
         return finish(DriverResult::success());
     }
     if (auto tv = std::dynamic_pointer_cast<UITextView>(view)) {
@@ -443,12 +446,16 @@ DriverResult UIDriver::tapView(const std::shared_ptr<UIView>& view) {
     auto hit = view;
     while (hit && !hit->isUserInteractionEnabled()) hit = hit->superview();
     if (!hit) return DriverResult::failure(describeView(view) + " does not accept touches");
-    // The deepest tap recogniser that takes the touch.
+    // The deepest tap recogniser that takes the touch. A picker is touched
+    // at its centre, inside the band of its selected row.
     bool recognised = false;
+    auto picker = std::dynamic_pointer_cast<UIPickerView>(hit);
     for (auto v = hit; v && !recognised; v = v->superview()) {
+        CGPoint at = CGPointZero;
+        if (picker) at = picker->convertPointToView(CGPointMake(picker->bounds().midX(), picker->bounds().midY()), v);
         for (auto& r : v->gestureRecognizers()) {
             if (!std::dynamic_pointer_cast<UITapGestureRecognizer>(r) || !r->isEnabled()) continue;
-            if (r->simulateTouchOn(hit)) {
+            if (r->simulateTouchOn(hit, at)) {
                 recognised = true;
                 if (r->cancelsTouchesInView()) return finish(DriverResult::success());
                 break;
@@ -653,8 +660,33 @@ std::vector<std::shared_ptr<UITableView>> tablesIn(const std::vector<std::shared
 }
 }  // namespace
 
+namespace {
+// The pickers the user sees, in screen order.
+std::vector<std::shared_ptr<UIPickerView>> visiblePickersIn(const std::vector<std::shared_ptr<UIView>>& roots) {
+    std::vector<std::shared_ptr<UIView>> views;
+    for (auto& r : roots) collect(r, views);
+    std::vector<std::shared_ptr<UIPickerView>> out;
+    for (auto& v : views)
+        if (auto p = std::dynamic_pointer_cast<UIPickerView>(v); p && !p->isEffectivelyHidden()) out.push_back(p);
+    return out;
+}
+}  // namespace
+
+DriverResult UIDriver::choosePickerRow(const std::shared_ptr<UIPickerView>& picker, NSInteger component,
+                                       NSInteger row) {
+    if (auto hud = overlayOver(picker)) return coveredByOverlay(picker, hud);
+    std::string why;
+    if (!picker->simulateSelectRow(row, component, &why)) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
 DriverResult UIDriver::selectRow(const std::string& tableName, NSInteger section, NSInteger row) {
     std::shared_ptr<UITableView> table;
+    // Without a table on the screen, the row is a visible picker's: the
+    // section names its component.
+    if (tableName.empty() && tablesIn(searchRoots()).empty())
+        if (auto pickers = visiblePickersIn(searchRoots()); !pickers.empty())
+            return choosePickerRow(pickers.front(), section, row);
     if (auto found = touchableTable(tableName, table); !found) return found;
     std::string why;
     if (!table->simulateSelectRow({section, row}, &why)) return DriverResult::failure(why);
@@ -676,7 +708,14 @@ DriverResult UIDriver::selectRowWithText(const std::string& text, const std::str
                 return finish(DriverResult::success());
             }
         }
-    return DriverResult::failure("no table row shows " + quotedText(text));
+    // Then the rows of the visible pickers, by their titles.
+    if (tableName.empty())
+        for (auto& picker : visiblePickersIn(searchRoots()))
+            for (NSInteger c = 0; c < picker->numberOfComponents(); ++c)
+                for (NSInteger r = 0; r < picker->numberOfRowsInComponent(c); ++r)
+                    if (picker->titleForRow(r, c).find(text) != std::string::npos)
+                        return choosePickerRow(picker, c, r);
+    return DriverResult::failure("no table or picker row shows " + quotedText(text));
 }
 
 DriverResult UIDriver::selectItem(const std::string& collectionName, NSInteger section, NSInteger item) {
@@ -989,6 +1028,24 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
     } else if (auto iv = std::dynamic_pointer_cast<UIImageView>(v)) {
         if (iv->image() && (!v->outletName().empty() || !imageName(iv->image()).empty()))
             out << indent << "image" << name() << ": " << quotedText(imageName(iv->image())) << "\n";
+    } else if (auto picker = std::dynamic_pointer_cast<UIPickerView>(v)) {
+        NSInteger components = picker->numberOfComponents();
+        NSInteger rows = 0;
+        for (NSInteger c = 0; c < components; ++c) rows += picker->numberOfRowsInComponent(c);
+        out << indent << "picker" << name() << ": " << rows << " row" << (rows == 1 ? "" : "s") << "\n";
+        int shown = 0;
+        for (NSInteger c = 0; c < components; ++c) {
+            NSInteger selected = picker->selectedRowInComponent(c);
+            for (NSInteger r = 0; r < picker->numberOfRowsInComponent(c); ++r) {
+                if (++shown > 100) {
+                    out << indent << "  …\n";
+                    return;
+                }
+                out << indent << "  [" << c << "." << r << "] " << picker->titleForRow(r, c)
+                    << (r == selected ? " (selected)" : "") << "\n";
+            }
+        }
+        return;
     } else if (auto table = std::dynamic_pointer_cast<UITableView>(v)) {
         NSInteger sections = table->numberOfSections();
         out << indent << "table" << name() << ":";

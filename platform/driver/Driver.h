@@ -111,7 +111,10 @@ public:
 
     // Tables: by position, or the first row whose cell shows the text (in
     // any label, field or text view of the cell). An empty table name means
-    // "any table on the screen".
+    // "any table on the screen". Pickers are chosen from as tables are: by
+    // position (the section names the component) when the screen shows no
+    // table, and by a row's title when no table row shows the text; the
+    // row's did-select runs.
     DriverResult selectRow(const std::string& tableName, NSInteger section, NSInteger row);
     DriverResult selectRowWithText(const std::string& text, const std::string& tableName = "");
     DriverResult selectItem(const std::string& collectionName, NSInteger section, NSInteger item);
@@ -180,5 +183,7 @@ private:
     // The named table (empty: the first on the screen) when a touch can
     // reach it.
     DriverResult touchableTable(const std::string& tableName, std::shared_ptr<UITableView>& table) const;
+    // A user's choice of a picker's row.
+    DriverResult choosePickerRow(const std::shared_ptr<UIPickerView>& picker, NSInteger component, NSInteger row);
     std::shared_ptr<UIView> findInput(const std::string& name) const;
 };

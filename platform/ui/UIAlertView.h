@@ -47,6 +47,9 @@ public:
     void setTitle(const std::string& title);
     std::string message() const;
     void setMessage(const std::string& message);
+    // A number the screen gives the alert, to tell its alerts apart.
+    NSInteger tag() const { return tag_; }
+    void setTag(NSInteger tag) { tag_ = tag; }
     std::shared_ptr<UIAlertViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<UIAlertViewDelegate>& d) { delegate_ = d; }
 
@@ -87,4 +90,5 @@ private:
     UIAlertViewStyle style_ = UIAlertViewStyleDefault;
     std::vector<std::string> titles_;
     NSInteger cancelIndex_ = -1;
+    NSInteger tag_ = 0;
 };

@@ -23,6 +23,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPageControl.h"
+#include "platform/ui/UIPickerView.h"
 #include "platform/ui/UIProgressView.h"
 #include "platform/ui/UIRefreshControl.h"
 #include "platform/ui/UIScrollView.h"

@@ -360,8 +360,8 @@ TEST_F(ConsoleTest, CommandsComeFromTheTableAndTheHelpFromItsEntries) {
     EXPECT_TRUE(contains(help, "  ping WORD             answers with the word; a long help line is wrapped to the width\n"
                                "                        of the list so that the list stays readable on a terminal\n"))
         << help;
-    EXPECT_TRUE(contains(help, "  select SECTION ROW    select a table row by position (from 0)\n"
-                               "  select TEXT           select the first table row that shows TEXT\n"))
+    EXPECT_TRUE(contains(help, "  select SECTION ROW    select a table or picker row by position (from 0)\n"
+                               "  select TEXT           select the first table or picker row that shows TEXT\n"))
         << help;
     EXPECT_FALSE(contains(help, "== Screen")) << help;
     // A command of the same name is replaced where it stands.

@@ -144,7 +144,8 @@ TEST_F(FieldAppTest, FirstSessionWithTheSampleBackEnd) {
     EXPECT_EQ(Transcript::requests(second), (std::vector<std::string>{"POST Login", "GET GetMenuByUserRight"}));
     std::string fullMenu = t.after("menu", 2);
     EXPECT_TRUE(contains(fullMenu, "label 'userLbl': \"demo\"")) << fullMenu;
-    EXPECT_TRUE(contains(fullMenu, "table 'leftMenuTbl': 26 rows")) << fullMenu;
+    // 26 sub-entries, and the one row of the diary's entry without any.
+    EXPECT_TRUE(contains(fullMenu, "table 'leftMenuTbl': 27 rows")) << fullMenu;
 
     // Password change from the information screen.
     EXPECT_TRUE(contains(t.after("select Thông tin ứng dụng"), "== Screen: InfoViewController"));

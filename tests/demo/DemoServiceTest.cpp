@@ -504,6 +504,37 @@ TEST_F(DemoServiceTest, PhotographsUploadInChunksAndCanBeFetched) {
     EXPECT_EQ(service.handle(anonymous).status, 401);
 }
 
+TEST_F(DemoServiceTest, BundledDataAnswersTheDiaryOperations) {
+    std::string cookie = login("demo", "Demo@123").cookie;
+    // The full menu carries the diary as a top-level entry of its own; an
+    // account whose rights do not name it does not get it.
+    Answer menu = send("GET", "/DoriDararid.svc/GetMenuByUserRight", json(), cookie);
+    bool diaryEntry = false;
+    for (const auto& entry : menu.result)
+        if (entry["ParentID"] == 132 && entry["SubMenu"].empty()) diaryEntry = entry["ParentMenuName"] == "Nhật ký POP";
+    EXPECT_TRUE(diaryEntry) << menu.result.dump();
+
+    Answer branches = send("GET", "/DoriDararid.svc/MapGetBranchByRegion/1", json(), cookie);
+    ASSERT_EQ(branches.code, "0");
+    EXPECT_EQ(branches.result.size(), 2u);
+    EXPECT_TRUE(send("GET", "/DoriDararid.svc/MapGetBranchByRegion/3", json(), cookie).result.empty());
+    Answer pops = send("GET", "/DoriDararid.svc/MapGetPOPByBranch/101/q1", json(), cookie);
+    ASSERT_EQ(pops.result.size(), 1u);
+    EXPECT_EQ(pops.result[0]["Name"], "HNI-Q1-POP");
+    Answer entries = send("GET", "/DoriDararid.svc/MapGetDiaryByPOP/HNI-POP-01", json(), cookie);
+    ASSERT_EQ(entries.result.size(), 3u);
+    EXPECT_EQ(entries.result[1]["createDate"], "2019-03-09");  // not of the full form
+    EXPECT_FALSE(entries.result[2].contains("data"));           // no content
+    EXPECT_TRUE(send("GET", "/DoriDararid.svc/MapGetDiaryByPOP/DNG-POP-01", json(), cookie).result.empty());
+
+    json entry = {{"popName", "HNI-POP-01"}, {"branchId", 101}, {"diaryId", "0"}, {"data", "{}"}};
+    EXPECT_EQ(send("POST", "/DoriDararid.svc/MapUpdatePOPDiary", entry, cookie).code, "0");
+    EXPECT_EQ(send("POST", "/DoriDararid.svc/MapDeletePOPDiary", {{"diaryId", 9001}}, cookie).code, "0");
+    Answer refused = send("POST", "/DoriDararid.svc/MapDeletePOPDiary", {{"diaryId", 9003}}, cookie);
+    EXPECT_EQ(refused.code, "1");
+    EXPECT_EQ(refused.message, "Không thể xoá nhật ký này");
+}
+
 TEST_F(DemoServiceTest, BundledDataAnswersEveryPoleAndProjectPointOperation) {
     std::string cookie = login("demo", "Demo@123").cookie;
     struct Case {

@@ -195,3 +195,29 @@ TEST(VeveCrashlyticsTest, ReportsCarryTheStoredUserAndTheDevice) {
 }
 
 }  // namespace
+
+namespace {
+class LeftMenuSettingTest : public ShellTest {};
+}  // namespace
+
+TEST_F(LeftMenuSettingTest, TheSettingChoosesTheMenuOnTheLeft) {
+    struct Case {
+        const char* identifier;
+        const char* installed;
+    };
+    const Case cases[] = {{"LeftMenuViewController", "LeftMenuViewController"},
+                          {"LeftMenuTableViewController", "LeftMenuTableViewController"},
+                          // A name the storyboard lacks falls back to the standard menu.
+                          {"NoSuchMenu", "LeftMenuViewController"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        Settings::set(SettingKey::leftMenuIdentifier, c.identifier);
+        answerVersion("1");
+        launch();
+        ASSERT_TRUE(container());
+        ASSERT_TRUE(container()->leftMenuViewController());
+        EXPECT_EQ(container()->leftMenuViewController()->screenName(), c.installed);
+        TearDown();
+        SetUp();
+    }
+}

@@ -211,4 +211,20 @@ TEST(SiUtilsDatesTest, TodayIsTheDeviceTimeZonesToday) {
     EXPECT_NE(SiUtils::getNameDayFromDate(localToday), std::optional<std::string>("Hôm nay"));
 }
 
+TEST(SiUtilsDatesTest, TheDiaryVariantTakesTodayInGMT) {
+    time_t t = static_cast<time_t>(Clock::wallTime());
+    struct tm gmt {};
+    gmtime_r(&t, &gmt);
+    ScopedTimeZone tz(gmt.tm_hour >= 10 ? "EAST-14" : "WEST+12");
+    NSTimeInterval now = Clock::wallTime();
+    std::string localToday = DateFormatter("yyyy-MM-dd").stringFromDate(now);
+    std::string gmtToday = DateFormatter("yyyy-MM-dd", DateFormatter::Zone::GMT).stringFromDate(now);
+    ASSERT_NE(localToday, gmtToday);
+    EXPECT_EQ(SiUtils::getNameDayFromDateTodayInGMT(gmtToday), std::optional<std::string>("Hôm nay"));
+    EXPECT_NE(SiUtils::getNameDayFromDateTodayInGMT(localToday), std::optional<std::string>("Hôm nay"));
+    EXPECT_EQ(SiUtils::getNameDayFromDateTodayInGMT("2024-03-10").value_or(""),
+              gmtToday == "2024-03-10" ? "Hôm nay" : "Chủ nhật");
+    EXPECT_EQ(SiUtils::getNameDayFromDateTodayInGMT("2024-02-30"), std::nullopt);
+}
+
 }  // namespace

@@ -1,0 +1,129 @@
+// A POP's entry list: the cards, opening an entry, and deletion after a
+// confirmation.
+#include <gtest/gtest.h>
+
+#include "diary/DiaryContentViewController1.h"
+#include "diary/DiaryTableViewCell.h"
+#include "diary/DiaryViewController.h"
+#include "diary/MainDiaryViewController.h"
+#include "tests/diary/DiaryTestSupport.h"
+
+using nlohmann::json;
+using namespace diarytest;
+
+namespace {
+
+class DiaryListTest : public DiaryTest {
+protected:
+    void open(const json& list) {
+        backend.onGetPrefix("/DoriDararid.svc/MapGetRegionByUser", answer(json::array()));
+        backend.onGetPrefix("/DoriDararid.svc/MapGetDiaryByPOP/", answer(list));
+        auto start = ScreenFactory::loadNibAs<MainDiaryViewController>(MainDiaryViewController::kNibName);
+        screen = DiaryViewController::initWithNibName(DiaryViewController::kNibName, "HNI-POP-01", "101");
+        ASSERT_TRUE(screen);
+        show({start, screen});
+        waitForRequests(2);
+    }
+    std::shared_ptr<DiaryTableViewCell> card(NSInteger section) {
+        return std::dynamic_pointer_cast<DiaryTableViewCell>(screen->tableView()->cellForRowAtIndexPath({section, 0}));
+    }
+    json twoEntries() {
+        return json::array({entry(9001, "2019-03-07 08:15:42", content("1", "0", {{"An", "KT"}})),
+                            entry(9003, "2019-04-01 14:05:10", json())});
+    }
+    std::shared_ptr<DiaryViewController> screen;
+};
+
+}  // namespace
+
+TEST_F(DiaryListTest, CardsShowTheEntriesInTheServicesOrder) {
+    open(twoEntries());
+    EXPECT_EQ(screen->title(), "POP HNI-POP-01");
+    EXPECT_EQ(requestsTo("MapGetDiaryByPOP/HNI-POP-01").size(), 1u);
+    auto table = screen->tableView();
+    ASSERT_EQ(table->numberOfSections(), 2);
+    EXPECT_EQ(table->numberOfRowsInSection(1), 1);
+    EXPECT_DOUBLE_EQ(table->heightForHeaderInSection(0), 30);
+    EXPECT_DOUBLE_EQ(table->heightForFooterInSection(0), 0);
+    EXPECT_DOUBLE_EQ(table->heightForRow({0, 0}), screen->view()->frame().size.height / 3.5);
+    auto first = card(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->lblNgay()->text(), "07");
+    EXPECT_EQ(first->lblThangNam()->text(), "Tháng 03,năm 2019");
+    EXPECT_EQ(first->lblGio()->text(), "08:15");
+    EXPECT_EQ(first->lblcurrentDay()->text(), "Thứ năm");
+    EXPECT_EQ(first->lblMucDich()->text(), "Mở cửa");
+    EXPECT_EQ(first->lblNhanVien()->text(), "tech01");
+    EXPECT_EQ(first->lblTangGiam()->text(), "Tăng giảm vật tư:     Có");
+    EXPECT_EQ(first->lblThayDoi()->text(), "Thay đổi vật tư:        Không");
+    EXPECT_EQ(first->btnDelete()->index(), (NSIndexPath{0, 0}));
+    // Without content: "Không" on both lines and no purpose.
+    auto second = card(1);
+    EXPECT_EQ(second->lblTangGiam()->text(), "Tăng giảm vật tư:     Không");
+    EXPECT_EQ(second->lblThayDoi()->text(), "Thay đổi vật tư:        Không");
+    EXPECT_EQ(second->lblMucDich()->text(), "");
+    EXPECT_EQ(second->btnDelete()->index(), (NSIndexPath{1, 0}));
+    settle();
+    EXPECT_DOUBLE_EQ(first->btnStatus()->layer()->cornerRadius(), first->btnStatus()->frame().size.width / 2);
+}
+
+TEST_F(DiaryListTest, ACardOpensItsEntryAndPlusANewOne) {
+    open(twoEntries());
+    ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+    auto editor = std::dynamic_pointer_cast<DiaryContentViewController1>(topScreen());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->diary(), (*screen->arrResult())[0]);
+    EXPECT_EQ(editor->branchId(), "101");
+    ASSERT_TRUE(driver.tapBackButton());
+    settle();
+    ASSERT_TRUE(driver.tap("+"));
+    auto fresh = std::dynamic_pointer_cast<DiaryContentViewController1>(topScreen());
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->diary(), nullptr);
+    EXPECT_EQ(fresh->namePOP(), "HNI-POP-01");
+}
+
+TEST_F(DiaryListTest, HuySendsNothing) {
+    open(twoEntries());
+    ASSERT_TRUE(driver.tapView(card(0)->btnDelete()));
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->message, "Bạn có thực sự muốn xoá nhật ký?");
+    EXPECT_EQ(alert->buttons, (std::vector<std::string>{"Huỷ", "Đồng ý"}));
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    settle();
+    EXPECT_TRUE(requestsTo("MapDeletePOPDiary").empty());
+}
+
+TEST_F(DiaryListTest, ARefusedDeletionShowsNothingAndTheEntryStays) {
+    open(twoEntries());
+    backend.on("POST", "/DoriDararid.svc/MapDeletePOPDiary", answer(json(), "1", "Không thể xoá"));
+    ASSERT_TRUE(driver.tapView(card(1)->btnDelete()));
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    waitForRequests(4);
+    auto deletes = requestsTo("MapDeletePOPDiary");
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(json::parse(deletes[0].body), (json{{"diaryId", 9003}}));
+    EXPECT_EQ(requestsTo("MapGetDiaryByPOP").size(), 2u);
+    EXPECT_FALSE(driver.topAlert().has_value());
+    EXPECT_EQ(screen->tableView()->numberOfSections(), 2);
+    EXPECT_EQ(overlays(), 0u);
+}
+
+TEST_F(DiaryListTest, AnotherCodeShowsAnEmptyListAndAFailureLoi) {
+    backend.onGetPrefix("/DoriDararid.svc/MapGetRegionByUser", answer(json::array()));
+    backend.onGetPrefix("/DoriDararid.svc/MapGetDiaryByPOP/", {answer(json::array(), "2"), FakeResponse::withStatus(503)});
+    auto start = ScreenFactory::loadNibAs<MainDiaryViewController>(MainDiaryViewController::kNibName);
+    screen = DiaryViewController::initWithNibName(DiaryViewController::kNibName, "HNI-POP-01", "101");
+    show({start, screen});
+    waitForRequests(2);
+    EXPECT_EQ(screen->tableView()->numberOfSections(), 0);
+    EXPECT_FALSE(driver.topAlert().has_value());
+    screen->getData();
+    waitForRequests(3);
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Lỗi");
+    EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+}
