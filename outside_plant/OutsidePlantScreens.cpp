@@ -1,6 +1,8 @@
 #include "outside_plant/OutsidePlantScreens.h"
 
 #include "foundation/registries/ShareData.h"
+#include "outside_plant/object_checklists/ObjectChecklistFinalStepViewController.h"
+#include "outside_plant/object_checklists/ObjectChecklistStepViewController.h"
 #include "outside_plant/task_lists/NgoaiViTaskListViewController.h"
 #include "outside_plant/td_checklist/AttributeNgoaiViCell.h"
 #include "outside_plant/td_checklist/NgoaiViEndStepViewController.h"
@@ -14,4 +16,6 @@ void registerOutsidePlantScreens() {
     registerNgoaiViEndStepScreens();
     registerAttributeNgoaiViCells();
     registerNgoaiViTaskListScreens();
+    registerObjectChecklistStepScreens();
+    registerObjectChecklistFinalStepScreens();
 }
