@@ -1,6 +1,7 @@
 #include "outside_plant/OutsidePlantScreens.h"
 
 #include "foundation/registries/ShareData.h"
+#include "outside_plant/object_checklists/CableMapViewController.h"
 #include "outside_plant/task_lists/NgoaiViTaskListViewController.h"
 #include "outside_plant/td_checklist/AttributeNgoaiViCell.h"
 #include "outside_plant/td_checklist/NgoaiViEndStepViewController.h"
@@ -14,4 +15,5 @@ void registerOutsidePlantScreens() {
     registerNgoaiViEndStepScreens();
     registerAttributeNgoaiViCells();
     registerNgoaiViTaskListScreens();
+    registerCableMapScreens();
 }
