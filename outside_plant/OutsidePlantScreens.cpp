@@ -2,6 +2,8 @@
 
 #include "foundation/registries/ShareData.h"
 #include "outside_plant/object_checklists/CableMapViewController.h"
+#include "outside_plant/object_checklists/ObjectChecklistFinalStepViewController.h"
+#include "outside_plant/object_checklists/ObjectChecklistStepViewController.h"
 #include "outside_plant/task_lists/NgoaiViTaskListViewController.h"
 #include "outside_plant/td_checklist/AttributeNgoaiViCell.h"
 #include "outside_plant/td_checklist/NgoaiViEndStepViewController.h"
@@ -15,5 +17,7 @@ void registerOutsidePlantScreens() {
     registerNgoaiViEndStepScreens();
     registerAttributeNgoaiViCells();
     registerNgoaiViTaskListScreens();
+    registerObjectChecklistStepScreens();
+    registerObjectChecklistFinalStepScreens();
     registerCableMapScreens();
 }

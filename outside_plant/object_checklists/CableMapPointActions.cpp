@@ -10,6 +10,7 @@
 #include "objects/ObjectProxy.h"
 #include "outside_plant/object_checklists/CableMapViewController.h"
 #include "outside_plant/object_checklists/ObjectChecklistHolders.h"
+#include "outside_plant/object_checklists/PointChecklistOpening.h"
 #include "outside_plant/task_lists/KeptOutsidePlantWork.h"
 #include "outside_plant/task_lists/KeptPointUploader.h"
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
@@ -188,7 +189,7 @@ void CableMapViewController::loadDataNgoaiVi(const std::string& checkListId, con
 
 void CableMapViewController::setupDataWithResult(const nlohmann::json& result, const std::string& type) {
     NgoaiViLoadOptions options;
-    options.fillManholeHolder = type != "cap";
+    options.fillPointHolder = true;
     options.keepMapModel = false;
     options.copyPointState = true;
     storeChecklistResult(result, type, options);
@@ -372,8 +373,10 @@ void CableMapViewController::openPointStep(const std::string& nib, bool isCheckI
         AppLog::log("CableMapViewController: the screen " + nib + " is not available; nothing opens");
         return;
     }
-    (void)isCheckIn;
-    (void)latlng;
-    (void)isCreatCap;
+    if (auto opening = std::dynamic_pointer_cast<PointChecklistOpening>(screen)) {
+        opening->setIsCheckIn(isCheckIn);
+        opening->setLatilogtitu(latlng);
+        opening->setIsCreatCap(isCreatCap);
+    }
     navigation->pushViewController(screen, true);
 }

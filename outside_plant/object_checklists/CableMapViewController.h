@@ -28,6 +28,7 @@
 #include "map/MapTypeViewController.h"
 #include "objects/CheckListRecord.h"
 #include "outside_plant/NgoaiViTaskMapScreen.h"
+#include "outside_plant/TaskMapMarks.h"
 #include "outside_plant/object_checklists/ListDanhSachViewController.h"
 #include "outside_plant/td_checklist/BaseNgoaiViViewController.h"
 #include "platform/maps/GMSMapView.h"
@@ -39,7 +40,8 @@ class CableMapViewController : public BaseNgoaiViViewController,
                                public GMSMapViewDelegate,
                                public MapTypeViewControllerDelegate,
                                public ListDanhSachDelegate,
-                               public NgoaiViTaskMapScreen {
+                               public NgoaiViTaskMapScreen,
+                               public TaskMapMarks {
 public:
     static constexpr const char* kNibName = "CableMapViewController";
     static constexpr const char* kOutsideArea = "Không được tạo điểm nằm ngoài khu vực cho phép !";
@@ -70,13 +72,13 @@ public:
 
     // ---- Set by the screens that return here ---------------------------------------
     const std::string& isSelectedName() const { return isSelectedName_; }
-    void setIsSelectedName(const std::string& name) { isSelectedName_ = name; }
+    void setIsSelectedName(const std::string& name) override { isSelectedName_ = name; }
     const std::string& UploadSuccess() const { return UploadSuccess_; }
-    void setUploadSuccess(const std::string& v) { UploadSuccess_ = v; }
+    void setUploadSuccess(const std::string& v) override { UploadSuccess_ = v; }
     const std::string& UploadLater() const { return UploadLater_; }
-    void setUploadLater(const std::string& v) { UploadLater_ = v; }
+    void setUploadLater(const std::string& v) override { UploadLater_ = v; }
     bool isLoading() const { return isLoading_; }
-    void setIsLoading(bool v) { isLoading_ = v; }
+    void setIsLoading(bool v) override { isLoading_ = v; }
 
     // ---- State ------------------------------------------------------------------------
     std::shared_ptr<GMSMapView> mapView() const { return mapView_; }

@@ -130,6 +130,30 @@ int64_t keptPointCount(const std::string& category, const std::string& checkList
     return VeveHelper::getdataFromLocalWithdata(category, checkListID, mode).value_or(0);
 }
 
+bool keepObjectTask(const NgoaiVi& row) {
+    auto earlier = [&] {
+        for (auto& kept : objectTasks(row.typeNgoaiVi(), {row.typeChecklist()})) {
+            if (kept.checkListID() != row.checkListID()) continue;
+            // Ad-hoc surveys of different objects may share the id.
+            if (row.typeChecklist() == "TaoCaKhaoSat" && kept.objectName() != row.objectName()) continue;
+            return std::optional<NgoaiVi>(kept);
+        }
+        return std::optional<NgoaiVi>();
+    }();
+    if (!keptStore()->insertNgoaiViWithCheckListID(row.checkListID(), row.typeNgoaiVi(), row.dataJson(),
+                                                   row.dataPointObject(), row.timeLine(), row.maintainCode(),
+                                                   row.objectName(), row.objectTitle(), row.checkListType(),
+                                                   row.typeChecklist(), row.cabtype()))
+        return false;
+    if (earlier && !keptStore()->deleteItemNgoaiVi(*earlier))
+        AppLog::log("Kept task " + row.checkListID() + ": the earlier row could not be removed");
+    return true;
+}
+
+json pointEntry(const std::string& id, const std::string& latlng, const std::string& name, const std::string& type) {
+    return json{{"id", id}, {"latlng", latlng}, {"name", name}, {"status", "-1"}, {"type", type}};
+}
+
 // ==== Points ========================================================================
 
 std::vector<DataObjectNgoaiVi> points(const std::string& checkListID, const std::string& mode) {
@@ -156,6 +180,20 @@ bool deletePoint(const DataObjectNgoaiVi& point, const std::string& category) {
 
 bool rewritePointData(const DataObjectNgoaiVi& point, const std::string& dataJson) {
     return keptStore()->updateDataNgoaiViDataJson(point, dataJson);
+}
+
+bool keepPoint(const std::string& category, const json& list, const NgoaiVi& newTask, const DataObjectNgoaiVi& point) {
+    bool stored = false;
+    if (auto task = findObjectTask(point.checkListID(), category, {point.typeChecklist()}))
+        stored = rewritePointList(*task, list);
+    else
+        stored = keptStore()->insertNgoaiViWithCheckListID(
+            newTask.checkListID(), category, "", list.dump(), newTask.timeLine(), newTask.maintainCode(),
+            newTask.objectName(), newTask.objectTitle(), newTask.checkListType(), point.typeChecklist(),
+            newTask.cabtype());
+    if (!stored) return false;
+    return keptStore()->insertDataNgoaiViWithIdObject(point.idObject(), point.dataJson(), point.name(),
+                                                      point.checkListID(), point.typeChecklist(), point.latlng());
 }
 
 // ==== Whole tasks =====================================================================

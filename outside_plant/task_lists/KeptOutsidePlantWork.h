@@ -57,6 +57,17 @@ bool rewritePointList(const NgoaiVi& task, const nlohmann::json& list);
 // The number of points the tasks of that category, id and mode list.
 int64_t keptPointCount(const std::string& category, const std::string& checkListID, const std::string& mode);
 
+// Keeps a cabinet's or closure's checklist (or an ad-hoc survey's) as one
+// task row. An earlier row of the same checklist id, category and mode (and,
+// for an ad-hoc survey, of the same object) is removed once the new one is
+// stored: it would never be uploaded. NO when the store refused the row.
+bool keepObjectTask(const NgoaiVi& row);
+
+// One entry of a task's point list: {"id", "latlng", "name", "status": "-1",
+// "type"}.
+nlohmann::json pointEntry(const std::string& id, const std::string& latlng, const std::string& name,
+                          const std::string& type);
+
 // ---- Points -------------------------------------------------------------------
 // The points of a task kept in that mode, oldest first.
 std::vector<DataObjectNgoaiVi> points(const std::string& checkListID, const std::string& mode);
@@ -64,6 +75,12 @@ std::vector<DataObjectNgoaiVi> points(const std::string& checkListID, const std:
 // id, and for a point made on the device also by position).
 bool deletePoint(const DataObjectNgoaiVi& point, const std::string& category);
 bool rewritePointData(const DataObjectNgoaiVi& point, const std::string& dataJson);
+// Keeps a point of a cable or manhole task: its point list goes into the
+// task's row (the first of the category, id and mode), or a new task row
+// (`newTask`, given that list) when the task has none yet; then the point's
+// own row. NO when the store refused a write.
+bool keepPoint(const std::string& category, const nlohmann::json& list, const NgoaiVi& newTask,
+               const DataObjectNgoaiVi& point);
 
 // ---- Whole tasks ----------------------------------------------------------------
 // A TD task: its first row. Any other category: every point of that mode

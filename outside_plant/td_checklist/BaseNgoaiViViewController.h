@@ -63,6 +63,9 @@ struct NgoaiViLoadOptions {
     // The task map's point: copy the answer's status and id into the
     // checklist's pointStatus and pointObjectID.
     bool copyPointState = false;
+    // A point detail of the task map: a cable point ("cap") fills the cable
+    // holder, a point of any other task the manhole holder.
+    bool fillPointHolder = false;
 };
 
 class BaseNgoaiViViewController : public BasePOPViewController, public UIGestureRecognizerDelegate {

@@ -71,23 +71,18 @@ void BaseNgoaiViViewController::storeChecklistResult(const nlohmann::json& resul
         checklist->setPointObjectID(answer->_ID());
     }
     registry->setPeripheralMaintenanceReponse(checklist);
-    if (type == "manchon") {
-        auto holder = registry->mangChonProxy();
-        holder->setStep1(checklist->step(1));
-        holder->setStep2(checklist->step(2));
-    } else if (type == "tucap") {
-        auto holder = registry->ngoaiViTuCapProxy();
-        holder->setStep1(checklist->step(1));
-        holder->setStep2(checklist->step(2));
-        holder->setStep3(checklist->step(3));
+    if (type == "manchon" || type == "tucap") {
+        ObjectChecklistHolders::fill(type, checklist);
     } else if (type == "cap" || type == "hambe") {
-        if (options.fillManholeHolder) {
-            auto holder = registry->NgoaiviHamBeProxy();
-            holder->setStep1(checklist->step(1));
-            holder->setStep2(checklist->step(2));
-            holder->setStep3(checklist->step(3));
-        }
+        // A point of a cable task fills the cable holder; a point of any other
+        // task, and an ad-hoc survey, the manhole holder.
+        if (options.fillPointHolder)
+            ObjectChecklistHolders::fill(type == "cap" ? "cap" : "hambe", checklist);
+        else if (options.fillManholeHolder)
+            ObjectChecklistHolders::fill("hambe", checklist);
         if (options.keepMapModel && answer) registry->ngoaiViMap()->setMapModel(answer->mapModel());
+    } else if (options.fillPointHolder) {
+        ObjectChecklistHolders::fill("hambe", checklist);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/Crypto.h"
 #include "objects/ObjectProxy.h"
+#include "outside_plant/TaskMapMarks.h"
 #include "outside_plant/td_checklist/BaseNgoaiViViewController.h"
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
 #include "outside_plant/td_checklist/NgoaiViRecords.h"
@@ -315,7 +316,17 @@ void BaseNgoaiViViewController::showNewInspectionList() {
 
 void BaseNgoaiViViewController::backToTaskMap() {
     stopLoading();
-    rightSideMenuButtonPressed();
+    auto navigation = navigationController();
+    if (!navigation || navigation->viewControllers().size() < 2) return;
+    auto taskMap = navigation->viewControllers()[1];
+    // The map shows the point just sent and reloads its points.
+    if (auto marks = std::dynamic_pointer_cast<TaskMapMarks>(taskMap)) {
+        marks->setUploadSuccess("Upload");
+        marks->setIsSelectedName(ShareData::instance()->ngoaiViPointObject()->name());
+        marks->setIsLoading(true);
+    }
+    navigation->popToViewController(taskMap, true);
+    taskMap->navigationItem()->setHidesBackButton(true);
 }
 
 void BaseNgoaiViViewController::uploadDataPoint(const std::shared_ptr<NgoaiViRequest>& request) {

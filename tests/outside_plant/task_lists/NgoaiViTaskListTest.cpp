@@ -308,6 +308,12 @@ TEST_F(NgoaiViTaskListTest, ADoneCabinetFarAwayOpensReadOnlyAfterTheQuestionAndA
     EXPECT_EQ(holder->checkListName(), "TC-1");
     EXPECT_EQ(holder->objLatLag(), "(21.0018088, 105.8)");
     EXPECT_EQ(holder->type(), "tucap");
+    // The cabinet's first step opened read-only over the list; back to the list.
+    auto navigation = list->navigationController();
+    ASSERT_TRUE(navigation);
+    EXPECT_EQ(navigation->topViewController()->screenName(), "NgoaiViTuCapStep1ViewController");
+    navigation->popToRootViewControllerAnimated(false);
+    settle();
 
     backend.onGetPrefix(op("BTNV_GetCheckiN/"), FakeResponse::json(FakeBackend::envelope("0", "Check-in thành công.")));
     backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), listPage({listTask("C2", "tucap", "TC/2", "0", "Chưa thực hiện", "(21.0017986, 105.8)")}));
