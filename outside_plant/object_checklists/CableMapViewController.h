@@ -107,7 +107,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void didReceiveMemoryWarning();
+    void didReceiveMemoryWarning() override;
 
     // ---- Navigation bar -------------------------------------------------------------
     void setupMenuBarButtonItemsCable();

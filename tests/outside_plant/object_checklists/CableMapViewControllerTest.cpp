@@ -381,3 +381,26 @@ TEST_F(CableMapTest, ThePointListMarksStatesAndHandsTheChoiceBackAfterItClosed) 
     EXPECT_EQ(ShareData::instance()->ngoaiViPointObject()->name(), "ULS - 1700000000");
     EXPECT_EQ(ShareData::instance()->ngoaiViPointObject()->status(), "-1");
 }
+
+TEST_F(CableMapTest, TextsWithoutBothPartsAreLeftOutAndAnEmptyPositionIsZero) {
+    openMap("KSNV", "hambe",
+            task({point("H1", "Hầm 1", "21.0010", "0", "hambe"), point("H2", "Hầm 2", "", "1", "hambe")},
+                 "(21.0,105.7);(21.1);(21.1,105.9);(21.0,105.9)"));
+    ASSERT_EQ(map->mapView()->polygons().size(), 1u);
+    EXPECT_EQ(map->mapView()->polygons()[0]->path()->count(), 3u);
+    EXPECT_FALSE(marker("Hầm 1"));
+    ASSERT_TRUE(marker("Hầm 2"));
+    EXPECT_EQ(marker("Hầm 2")->position().latitude, 0);
+    EXPECT_EQ(marker("Hầm 2")->position().longitude, 0);
+}
+
+TEST_F(CableMapTest, AMarkerOfAnotherStatusDoesNothing) {
+    openMap("KSNV", "cap", task({point("P9", "Điểm 9", "21.0010,105.8000", "2")}));
+    size_t before = backend.requestCount();
+    tap("Điểm 9");
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_EQ(backend.requestCount(), before);
+    EXPECT_EQ(navigation->topViewController(), map);
+    EXPECT_FALSE(map->mapView()->selectedMarker()) << "the tap is handled: no info window";
+    EXPECT_EQ(ShareData::instance()->ngoaiViPointObject()->name(), "Điểm 9");
+}
