@@ -288,6 +288,8 @@ void CableMapViewController::uploadLocalDataLaterWith(const std::shared_ptr<Ngoa
         return;
     }
     pointUploader_ = std::make_shared<KeptPointUploader>(weakNgoaiVi(), type_, mode);
+    // A refused point stays kept; nothing but the overlay changes.
+    pointUploader_->setQuietRefusal(true);
     auto weak = weakMap();
     pointUploader_->send(std::move(chosen), [weak, point] {
         auto self = weak.lock();

@@ -345,6 +345,12 @@ void CableMapViewController::initButtonWithType(const std::string& isTypeMain, c
 
 void CableMapViewController::layoutButtons(bool pending) {
     if (!listButton_) return;
+    // A map first opened for a manhole or maintenance task and reused for
+    // an inspection cable task still offers "Tạo điểm".
+    if (!createDiem_ && isTypeMain_ != NgoaiViSettings::kMaintenance && type_ == "cap") {
+        createDiem_ = makeBarButton("Tạo điểm", rgb(51, 166, 76), &CableMapViewController::createDiemButtonMethod);
+        createDiem_->setOutletName("createDiem");
+    }
     CGRect screen = UIScreen::mainScreen().bounds();
     CGFloat width = screen.size.width, top = screen.size.height - kBarHeight;
     // The create button shows in an inspection cable task only, whatever

@@ -404,3 +404,28 @@ TEST_F(CableMapTest, AMarkerOfAnotherStatusDoesNothing) {
     EXPECT_FALSE(map->mapView()->selectedMarker()) << "the tap is handled: no info window";
     EXPECT_EQ(ShareData::instance()->ngoaiViPointObject()->name(), "Điểm 9");
 }
+
+TEST_F(CableMapTest, ARefusedKeptPointStaysKeptWithoutAMessage) {
+    keepPoint("KSNV", "P1", "Điểm 1", "21.0010,105.8000");
+    openMap("KSNV", "cap", task({point("P1", "Điểm 1", "21.0010,105.8000", "0")}));
+    backend.on("POST", op("KSNV_UpdateCheckInListData"), status("7", "Từ chối"));
+    tap("Điểm 1");
+    driver.pressAlertButton("Up Load");
+    testenv::pumpUntil([&] { return !backend.requestsTo("POST", op("KSNV_UpdateCheckInListData")).empty(); });
+    settle();
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_FALSE(map->hud());
+    EXPECT_EQ(KeptOutsidePlantWork::points("CL7", "KSNV").size(), 1u);
+    EXPECT_EQ(marker("Điểm 1")->zIndex(), 10);
+}
+
+TEST_F(CableMapTest, AMapReusedForAnInspectionCableTaskOffersANewPoint) {
+    openMap("KSNV", "hambe", task({point("H1", "Hầm 1", "21.0010,105.8000", "1", "hambe")}));
+    EXPECT_FALSE(map->createDiem());
+    navigation->popViewControllerAnimated(false);
+    settle();
+    map->setType("cap");
+    navigation->pushViewController(map, false);
+    settle();
+    EXPECT_EQ(shownButtons(), (std::vector<std::string>{"Hoàn tất KS", "Tạo điểm", "Danh sách"}));
+}
