@@ -1,5 +1,6 @@
 #include "acceptance/AcceptanceGeneralViewController.h"
 
+#include "foundation/controls/BarButtons.h"
 #include "acceptance/AcceptanceUploadLaterViewController.h"
 #include "acceptance/AcepptanceStepOneController.h"
 #include "foundation/records/AcceptanceRecords.h"
@@ -11,13 +12,6 @@
 namespace {
 
 constexpr CGFloat kSegmentHeight = 28;
-
-std::shared_ptr<UIBarButtonItem> homeBarButton(const char* image, const char* label, std::function<void()> action) {
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed(image), UIBarButtonItemStylePlain, std::move(action));
-    item->setOutletName(image);
-    item->setAccessibilityLabel(label);
-    return item;
-}
 
 }  // namespace
 
@@ -133,7 +127,7 @@ void AcceptanceGeneralViewController::setupMenuBarButtonItems() {
 std::shared_ptr<UIBarButtonItem> AcceptanceGeneralViewController::leftMenuBarButtonItem() {
     std::weak_ptr<AcceptanceGeneralViewController> weak =
         std::static_pointer_cast<AcceptanceGeneralViewController>(shared_from_this());
-    return homeBarButton("ic_menu_left", "Menu", [weak] {
+    return BarButtons::withImage("ic_menu_left", "Menu", [weak] {
         if (auto self = weak.lock()) self->leftSideMenuButtonPressed();
     });
 }
@@ -141,7 +135,7 @@ std::shared_ptr<UIBarButtonItem> AcceptanceGeneralViewController::leftMenuBarBut
 std::shared_ptr<UIBarButtonItem> AcceptanceGeneralViewController::leftMenuBarButtonItemNotification() {
     std::weak_ptr<AcceptanceGeneralViewController> weak =
         std::static_pointer_cast<AcceptanceGeneralViewController>(shared_from_this());
-    return homeBarButton("ic_prev", "Quay lại", [weak] {
+    return BarButtons::withImage("ic_prev", "Quay lại", [weak] {
         if (auto self = weak.lock()) self->backButtonPressed();
     });
 }
@@ -149,7 +143,7 @@ std::shared_ptr<UIBarButtonItem> AcceptanceGeneralViewController::leftMenuBarBut
 std::shared_ptr<UIBarButtonItem> AcceptanceGeneralViewController::rightMenuBarButtonItem() {
     std::weak_ptr<AcceptanceGeneralViewController> weak =
         std::static_pointer_cast<AcceptanceGeneralViewController>(shared_from_this());
-    return homeBarButton("ic_next", "Tiếp theo", [weak] {
+    return BarButtons::withImage("ic_next", "Tiếp theo", [weak] {
         if (auto self = weak.lock()) self->rightSideMenuButtonPressed();
     });
 }
@@ -157,19 +151,15 @@ std::shared_ptr<UIBarButtonItem> AcceptanceGeneralViewController::rightMenuBarBu
 std::shared_ptr<UIBarButtonItem> AcceptanceGeneralViewController::rightMenuBarButtonItemUploadLater() {
     std::weak_ptr<AcceptanceGeneralViewController> weak =
         std::static_pointer_cast<AcceptanceGeneralViewController>(shared_from_this());
-    return homeBarButton("ic_upload", "Upload", [weak] {
+    return BarButtons::withImage("ic_upload", "Upload", [weak] {
         if (auto self = weak.lock()) self->rightSideMenuButtonPressed();
     });
 }
 
 void AcceptanceGeneralViewController::leftSideMenuButtonPressed() {
-    auto container = menuContainerViewController();
-    if (!container) return;
     std::weak_ptr<AcceptanceGeneralViewController> weak =
         std::static_pointer_cast<AcceptanceGeneralViewController>(shared_from_this());
-    container->toggleLeftSideMenuCompletion([weak] {
-        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
-    });
+    BarButtons::toggleLeftMenuAndSetUp(weak);
 }
 
 void AcceptanceGeneralViewController::backButtonPressed() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/controls/BarButtons.h"
 #include "acceptance/BaseDataManager.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareValues.h"
@@ -133,10 +134,7 @@ CGFloat suggestionHeight(const std::shared_ptr<UITableView>& table, CGFloat rowH
 }
 
 std::shared_ptr<UIBarButtonItem> barButton(const char* image, const char* label, std::function<void()> action) {
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed(image), UIBarButtonItemStylePlain, std::move(action));
-    item->setOutletName(image);
-    item->setAccessibilityLabel(label);
-    return item;
+    return BarButtons::withImage(image, label, std::move(action));
 }
 
 void showHideIconSeacrh(const std::shared_ptr<UITextField>& field) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/BarButtons.h"
 #include "acceptance/AcceptanceListSupport.h"
 #include "acceptance/AcceptanceRoles.h"
 #include "acceptance/BaseDataManager.h"
@@ -662,12 +663,8 @@ void WeldingsAcceptanceGeneralViewController::backButtonPressed() {
 }
 
 void WeldingsAcceptanceGeneralViewController::leftSideMenuButtonPressed() {
-    auto container = menuContainerViewController();
-    if (!container) return;
     std::weak_ptr<WeldingsAcceptanceGeneralViewController> weak = sharedAs<WeldingsAcceptanceGeneralViewController>();
-    container->toggleLeftSideMenuCompletion([weak] {
-        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
-    });
+    BarButtons::toggleLeftMenuAndSetUp(weak);
 }
 
 // The container never shows a right button.

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/BarButtons.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "objects/ObjectProxy.h"
@@ -12,12 +13,7 @@
 #include "platform/ui/SideMenuContainer.h"
 
 std::shared_ptr<UIBarButtonItem> BaseAgencyViewController::leftMenuBarButtonItem() {
-    auto weak = weakAs<BaseAgencyViewController>();
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed("ic_menu_left"), UIBarButtonItemStylePlain, [weak] {
-        if (auto self = weak.lock()) self->leftSideMenuButtonPressed();
-    });
-    item->setOutletName("ic_menu_left");
-    return item;
+    return BarButtons::leftMenuButton(weakAs<BaseAgencyViewController>(), "");
 }
 
 void BaseAgencyViewController::leftSideMenuButtonPressed() {

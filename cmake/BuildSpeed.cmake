@@ -19,6 +19,12 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# GCC 12 at -O2 reports std::string's own inlined copies as out of bounds
+# (a compiler fault fixed in GCC 13); the code it names is plain string
+# construction. Only those two checks, only that compiler, only optimised.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options($<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds> $<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow>)
+endif()
 # Debug information names the source root "."; objects are then the same
 # whichever folder they were compiled in. __FILE__ is left alone: under
 # ccache it is relative to the build folder, where the tests run.

@@ -1,5 +1,6 @@
 #include "kpi/KPIUserMainViewController.h"
 
+#include "foundation/controls/BarButtons.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "kpi/KpiLayout.h"
@@ -57,22 +58,11 @@ void KPIUserMainViewController::setupMenuBarButtonItems() {
 }
 
 std::shared_ptr<UIBarButtonItem> KPIUserMainViewController::leftMenuBarButtonItem() {
-    auto weak = weakAs<KPIUserMainViewController>();
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed("ic_menu_left"), UIBarButtonItemStylePlain, [weak] {
-        if (auto self = weak.lock()) self->leftSideMenuButtonPressed();
-    });
-    item->setOutletName("ic_menu_left");
-    item->setAccessibilityLabel("Menu");
-    return item;
+    return BarButtons::leftMenuButton(weakAs<KPIUserMainViewController>());
 }
 
 void KPIUserMainViewController::leftSideMenuButtonPressed() {
-    auto container = menuContainerViewController();
-    if (!container) return;
-    auto weak = weakAs<KPIUserMainViewController>();
-    container->toggleLeftSideMenuCompletion([weak] {
-        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
-    });
+    BarButtons::toggleLeftMenuAndSetUp(weakAs<KPIUserMainViewController>());
 }
 
 void KPIUserMainViewController::viewDidAppear(bool) { KPI_ReportTicketStatus(); }

@@ -1,6 +1,7 @@
 // The base map screen: life cycle, camera and position, bar buttons, the
 // side-menu hook, the map-type chooser and the default scan handler. The
 // tools are in BaseViewControllerTools.cpp.
+#include "foundation/controls/BarButtons.h"
 #include "map/BaseViewController.h"
 
 #include <iostream>
@@ -193,12 +194,9 @@ void BaseViewController::closeMapTypeVC() {
 std::shared_ptr<UIBarButtonItem> BaseViewController::barButton(const std::string& imageName,
                                                                void (BaseViewController::*action)()) {
     auto weak = weakBase();
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed(imageName), UIBarButtonItemStylePlain,
-                                               [weak, action] {
-                                                   if (auto self = weak.lock()) ((*self).*action)();
-                                               });
-    item->setOutletName(imageName);
-    return item;
+    return BarButtons::withImage(imageName, "", [weak, action] {
+        if (auto self = weak.lock()) ((*self).*action)();
+    });
 }
 
 void BaseViewController::setupMenuBarButtonItems() {
@@ -232,12 +230,7 @@ void BaseViewController::backButtonPressed() {
 }
 
 void BaseViewController::leftSideMenuButtonPressed() {
-    auto container = menuContainerViewController();
-    if (!container) return;
-    auto weak = weakBase();
-    container->toggleLeftSideMenuCompletion([weak] {
-        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
-    });
+    BarButtons::toggleLeftMenuAndSetUp(weakBase());
 }
 
 void BaseViewController::rightSideMenuButtonPressed() {

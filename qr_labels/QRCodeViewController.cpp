@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "foundation/controls/BarButtons.h"
 #include "checklists/hub/ChecklistListParts.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
@@ -125,22 +126,11 @@ void QRCodeViewController::setupMenuBarButtonItems() {
 }
 
 std::shared_ptr<UIBarButtonItem> QRCodeViewController::leftMenuBarButtonItem() {
-    auto weak = weakQR();
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed("ic_menu_left"), UIBarButtonItemStylePlain, [weak] {
-        if (auto self = weak.lock()) self->leftSideMenuButtonPressed();
-    });
-    item->setOutletName("ic_menu_left");
-    item->setAccessibilityLabel("Menu");
-    return item;
+    return BarButtons::leftMenuButton(weakQR());
 }
 
 void QRCodeViewController::leftSideMenuButtonPressed() {
-    auto container = menuContainerViewController();
-    if (!container) return;
-    auto weak = weakQR();
-    container->toggleLeftSideMenuCompletion([weak] {
-        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
-    });
+    BarButtons::toggleLeftMenuAndSetUp(weakQR());
 }
 
 std::shared_ptr<UIBarButtonItem> QRCodeViewController::rightMenuBarButtonItem() {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/controls/BarButtons.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/records/UserRecords.h"
 #include "foundation/helper/VeveHelper.h"
@@ -139,23 +140,11 @@ void InfoViewController::setupMenuBarButtonItems() {
 }
 
 std::shared_ptr<UIBarButtonItem> InfoViewController::leftMenuBarButtonItem() {
-    auto weak = weakSelf();
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed("ic_menu_left"), UIBarButtonItemStylePlain,
-                                               [weak] {
-                                                   if (auto self = weak.lock()) self->leftSideMenuButtonPressed();
-                                               });
-    item->setOutletName("ic_menu_left");
-    item->setAccessibilityLabel("Menu");
-    return item;
+    return BarButtons::leftMenuButton(weakSelf());
 }
 
 void InfoViewController::leftSideMenuButtonPressed() {
-    auto container = menuContainerViewController();
-    if (!container) return;
-    auto weak = weakSelf();
-    container->toggleLeftSideMenuCompletion([weak] {
-        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
-    });
+    BarButtons::toggleLeftMenuAndSetUp(weakSelf());
 }
 
 void InfoViewController::btnCopyImei() { VeveHelper::copyShowTextProgess(view(), lblIMEI_->text()); }

@@ -1,5 +1,6 @@
 #include "star_rating/BasePOPStarRateViewController.h"
 
+#include "foundation/controls/BarButtons.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/photos/UploadImageVaultrixProxy.h"
@@ -192,9 +193,5 @@ void BasePOPStarRateViewController::checkPermitionLocation() {
 std::shared_ptr<UIBarButtonItem> BasePOPStarRateViewController::starBarButton(const std::string& imageName,
                                                                               const std::string& label,
                                                                               std::function<void()> action) {
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed(imageName), UIBarButtonItemStylePlain,
-                                               std::move(action));
-    item->setOutletName(imageName);
-    item->setAccessibilityLabel(label);
-    return item;
+    return BarButtons::withImage(imageName, label, std::move(action));
 }

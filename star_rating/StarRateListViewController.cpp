@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "foundation/controls/BarButtons.h"
 #include "checklists/hub/ChecklistMapScreen.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
@@ -163,12 +164,7 @@ std::shared_ptr<UIBarButtonItem> StarRateListViewController::leftMenuBarButtonIt
 }
 
 void StarRateListViewController::leftSideMenuButtonPressed() {
-    auto container = menuContainerViewController();
-    if (!container) return;
-    auto weak = weakList();
-    container->toggleLeftSideMenuCompletion([weak] {
-        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
-    });
+    BarButtons::toggleLeftMenuAndSetUp(weakList());
 }
 
 void StarRateListViewController::setUpTableView() {

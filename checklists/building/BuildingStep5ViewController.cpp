@@ -104,6 +104,13 @@ void BuildingStep5ViewController::viewDidLoad() {
     setKeyboardTypeNumber();
 }
 
+void BuildingStep5ViewController::keepKeyboardAnchor(const std::shared_ptr<UITextField>& field) {
+    auto note = txt_note();
+    if (!field || !note || field == note) return BuildingWizardStep::keepKeyboardAnchor(field);
+    setKeyboardAnchor(note->frame().origin,
+                      note->frame().size.height * static_cast<CGFloat>(arrViewAccu_.size()));
+}
+
 void BuildingStep5ViewController::setKeyboardTypeNumber() {
     adoptDecimalField(fixedRow().txt1);
     adoptDecimalField(fixedRow().txt2);
@@ -112,13 +119,7 @@ void BuildingStep5ViewController::setKeyboardTypeNumber() {
 void BuildingStep5ViewController::restoreExtra() {
     auto& pending = arrTempAccu();
     // Two readings to a row, each leaving the record's list as it is placed.
-    auto take = [&pending](const std::shared_ptr<UITextField>& field) {
-        if (pending.empty()) return;
-        field->setText(pending.front());
-        pending.erase(pending.begin());
-    };
-    take(fixedRow().txt1);
-    take(fixedRow().txt2);
+    fixedRow().takeReadings(pending);
     while (!pending.empty()) {
         ++rowCount_;
         addAccu(rowCount_);
@@ -151,13 +152,9 @@ void BuildingStep5ViewController::addAccu(int row) {
     CGFloat width = accuView_->frame().size.width;
     auto added = AccuRecord::make(accuIndex_ + 1, 0, width);
     accuIndex_ += 2;
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>{added.label1, added.txt1, added.label2, added.txt2})
-        accuView_->addSubview(view);
-    for (const auto& field : {added.txt1, added.txt2}) {
-        field->setBorderStyle(UITextBorderStyleRoundedRect);
-        field->setTextAlignment(NSTextAlignmentCenter);
-        adoptDecimalField(field);
-    }
+    for (const auto& view : added.views()) accuView_->addSubview(view);
+    adoptDecimalField(added.txt1);
+    adoptDecimalField(added.txt2);
     namedForBattery(added);
     if (!lblFirst_) {
         lblFirst_ = added.label1;
@@ -165,12 +162,7 @@ void BuildingStep5ViewController::addAccu(int row) {
     }
     addConstrain(added, row);
     arrViewAccu_.push_back(added);
-    auto& pending = arrTempAccu();
-    for (const auto& field : {added.txt1, added.txt2}) {
-        if (pending.empty()) break;
-        field->setText(pending.front());
-        pending.erase(pending.begin());
-    }
+    added.takeReadings(arrTempAccu());
     growHeights(kRowHeight);
 }
 
@@ -192,8 +184,7 @@ void BuildingStep5ViewController::addConstrain(const AccuRecord& accuRow, int co
 void BuildingStep5ViewController::removeAccu() {
     if (arrViewAccu_.size() < 2) return;
     const auto& last = arrViewAccu_.back();
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>{last.label1, last.txt1, last.label2, last.txt2})
-        view->removeFromSuperview();
+    for (const auto& view : last.views()) view->removeFromSuperview();
     arrViewAccu_.pop_back();
     growHeights(-kRowHeight);
 }
@@ -206,13 +197,7 @@ void BuildingStep5ViewController::growHeights(CGFloat by) {
 }
 
 void BuildingStep5ViewController::saveAccu() const {
-    auto& readings = record()->accu();
-    readings.clear();
-    for (int row = 0; row < rowCount_ && static_cast<size_t>(row) < arrViewAccu_.size(); ++row) {
-        const auto& accu = arrViewAccu_[static_cast<size_t>(row)];
-        for (const auto& field : {accu.txt1, accu.txt2})
-            if (!field->text().empty()) readings.push_back(field->text());
-    }
+    record()->accu() = AccuRecord::readings(arrViewAccu_, static_cast<size_t>(rowCount_));
 }
 
 void BuildingStep5ViewController::sectionSwitched(bool on) {

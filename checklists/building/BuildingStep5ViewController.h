@@ -68,6 +68,9 @@ protected:
     CGFloat layoutExtraControls(const std::shared_ptr<UIView>& content, CGFloat y, CGFloat width) override;
     void restoreExtra() override;
     void sectionSwitched(bool on) override;
+    // A reading keeps the note field in sight, with room for every row:
+    // the note's height once per row.
+    void keepKeyboardAnchor(const std::shared_ptr<UITextField>& field) override;
 
 private:
     const AccuRecord& fixedRow() const { return arrViewAccu_.front(); }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/controls/BarButtons.h"
 #include "checklists/container/ContainerProxy.h"
 #include "checklists/container/UploadQueueContainer.h"
 #include "checklists/hub/ChecklistCodec.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-constexpr CGFloat kContainerTabHeight = 43;
-constexpr CGFloat kContainerTabTop = 64;
+using ChecklistListParts::kTabHeight;
+using ChecklistListParts::kTabTop;
 constexpr const char* kRollbackStatus = "Yêu cầu BT lại";
 
 UIColor containerRgb(int red, int green, int blue) {
@@ -68,13 +69,7 @@ MainContainerViewController::MainContainerViewController() : BaseContainerViewCo
 
 void MainContainerViewController::loadView() {
     auto weak = weakSelf();
-    auto outlets = ChecklistListParts::buildListLayout("searchBar_checkListCont", [weak](int32_t tab) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (tab == 1) self->btDeActive_touchUpInside();
-        if (tab == 2) self->btActive_touchUpInside();
-        if (tab == 3) self->btWaitUpload_touchUpInside();
-    });
+    auto outlets = ChecklistListParts::buildListLayout("searchBar_checkListCont", ChecklistListParts::tabHandlers(weak));
     viewOrange_ = outlets.viewOrange;
     btDeActive_ = outlets.btDeActive;
     btActive_ = outlets.btActive;
@@ -122,9 +117,7 @@ void MainContainerViewController::viewDidLoad() {
     tap->setDelegate(std::static_pointer_cast<UIGestureRecognizerDelegate>(weak.lock()));
     view()->addGestureRecognizer(tap);
     flagTab_ = 1;
-    CGFloat width = SiUtils::getScreenFrameSize().width;
-    width_bt_Active_->setConstant(width / 3 - 2);
-    viewOrange_->setFrame(CGRectMake(0, kContainerTabTop, width / 3, kContainerTabHeight));
+    ChecklistListParts::sizeTabs(width_bt_Active_, viewOrange_);
     ChecklistListParts::paintTabs(tabOutlets(), 1);
 }
 
@@ -145,21 +138,11 @@ void MainContainerViewController::setupMenuBarButtonItems() {
 }
 
 std::shared_ptr<UIBarButtonItem> MainContainerViewController::leftMenuBarButtonItem() {
-    auto weak = weakSelf();
-    auto item = barButton("ic_menu_left", [weak] {
-        if (auto self = weak.lock()) self->leftSideMenuButtonPressed();
-    });
-    item->setAccessibilityLabel("Menu");
-    return item;
+    return BarButtons::leftMenuButton(weakSelf());
 }
 
 void MainContainerViewController::leftSideMenuButtonPressed() {
-    auto container = menuContainerViewController();
-    if (!container) return;
-    auto weak = weakSelf();
-    container->toggleLeftSideMenuCompletion([weak] {
-        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
-    });
+    BarButtons::toggleLeftMenuAndSetUp(weakSelf());
 }
 
 void MainContainerViewController::setupPullToRefresh() {
@@ -191,7 +174,7 @@ void MainContainerViewController::askFirstPage() {
 void MainContainerViewController::selectTab(int32_t tab) {
     CGFloat third = SiUtils::getScreenFrameSize().width / 3;
     viewOrange_->setFrame(
-        CGRectMake((tab - 1) * third, kContainerTabTop, tab == 3 ? third : third - 2, kContainerTabHeight));
+        CGRectMake((tab - 1) * third, kTabTop, tab == 3 ? third : third - 2, kTabHeight));
     line1_->setBackgroundColor(tab == 3 ? UIColor::darkGrayColor() : UIColor::clearColor());
     line2_->setBackgroundColor(tab == 1 ? UIColor::darkGrayColor() : UIColor::clearColor());
     flagTab_ = tab;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "foundation/controls/BarButtons.h"
 #include "checklists/hub/PopHolders.h"
 #include "checklists/hub/UploadImageQueuePop.h"
 #include "foundation/helper/VeveHelper.h"
@@ -53,10 +54,7 @@ std::string BasePOPViewController::deviceLocation() const {
 
 std::shared_ptr<UIBarButtonItem> BasePOPViewController::barButton(const std::string& imageName,
                                                                   std::function<void()> action) {
-    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed(imageName), UIBarButtonItemStylePlain,
-                                               std::move(action));
-    item->setOutletName(imageName);
-    return item;
+    return BarButtons::withImage(imageName, "", std::move(action));
 }
 
 void BasePOPViewController::setupMenuBarButtonItems() {

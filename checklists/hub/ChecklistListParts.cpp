@@ -78,6 +78,20 @@ ListOutlets buildListLayout(const std::string& searchBarOutlet, std::function<vo
     return o;
 }
 
+void sizeTabs(const std::shared_ptr<NSLayoutConstraint>& width_bt_Active, const std::shared_ptr<UIView>& viewOrange) {
+    CGFloat width = SiUtils::getScreenFrameSize().width;
+    width_bt_Active->setConstant(width / 3 - 2);
+    viewOrange->setFrame(CGRectMake(0, kTabTop, width / 3, kTabHeight));
+}
+
+std::shared_ptr<UIActivityIndicatorView> addListIndicator(const ListOutlets& outlets, const std::string& outlet) {
+    auto indicator = std::make_shared<UIActivityIndicatorView>(
+        CGRectMake(UIScreen::mainScreen().bounds().size.width / 2 - 10, outlets.tableView->frame().origin.y, 20, 20));
+    indicator->setOutletName(outlet);
+    outlets.root->addSubview(indicator);
+    return indicator;
+}
+
 void paintTabs(const ListOutlets& outlets, int32_t tab) {
     const std::shared_ptr<UIButton> buttons[] = {outlets.btDeActive, outlets.btActive, outlets.btWaitUpload};
     for (int32_t i = 0; i < 3; ++i)

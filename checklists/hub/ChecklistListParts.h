@@ -19,6 +19,9 @@
 #include "platform/ui/UIKit.h"
 
 namespace ChecklistListParts {
+// The tab bar under the navigation bar.
+constexpr CGFloat kTabTop = 64;
+constexpr CGFloat kTabHeight = 43;
 // The views of a checklist list, by their outlet names.
 struct ListOutlets {
     std::shared_ptr<UIView> root, viewOrange, line1, line2;
@@ -32,6 +35,24 @@ struct ListOutlets {
 // the bar under the current tab, the separators, the search bar (outlet
 // `searchBarOutlet`), the list and the hidden search results below it.
 ListOutlets buildListLayout(const std::string& searchBarOutlet, std::function<void(int32_t tab)> tabPressed);
+// What a tab button does on a list screen: its own handler per tab
+// (btDeActive_touchUpInside, btActive_touchUpInside, btWaitUpload_touchUpInside).
+template <class Screen>
+std::function<void(int32_t tab)> tabHandlers(std::weak_ptr<Screen> weak) {
+    return [weak](int32_t tab) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        if (tab == 1) screen->btDeActive_touchUpInside();
+        if (tab == 2) screen->btActive_touchUpInside();
+        if (tab == 3) screen->btWaitUpload_touchUpInside();
+    };
+}
+// The tabs at load: each button a third of the screen wide (less the
+// separator), the bar under the first.
+void sizeTabs(const std::shared_ptr<NSLayoutConstraint>& width_bt_Active, const std::shared_ptr<UIView>& viewOrange);
+// The list's loading indicator, hidden until a page loads: centred at the
+// list's top.
+std::shared_ptr<UIActivityIndicatorView> addListIndicator(const ListOutlets& outlets, const std::string& outlet);
 // Colours the chosen tab's button (255, 186, 92) and the others (70, 159, 198).
 void paintTabs(const ListOutlets& outlets, int32_t tab);
 // The refresh control of the list: "Pulling to refresh events..." in white,

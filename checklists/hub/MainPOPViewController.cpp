@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "foundation/controls/BarButtons.h"
 #include "checklists/hub/ChecklistCodec.h"
 #include "checklists/hub/ChecklistListParts.h"
 #include "checklists/hub/ChecklistOpening.h"
@@ -24,8 +25,8 @@
 
 namespace {
 
-constexpr CGFloat kTabHeight = 43;
-constexpr CGFloat kTabTop = 64;
+using ChecklistListParts::kTabHeight;
+using ChecklistListParts::kTabTop;
 
 UIColor rgb(int red, int green, int blue) { return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1); }
 
@@ -61,11 +62,7 @@ void MainPOPViewController::loadView() {
     tableView_ = outlets.tableView;
     tb_search_ = outlets.tb_search;
     height_tb_search_ = outlets.height_tb_search;
-    CGFloat listTop = tableView_->frame().origin.y;
-    mainPOPActivityIndicatorView_ = std::make_shared<UIActivityIndicatorView>(
-        CGRectMake(UIScreen::mainScreen().bounds().size.width / 2 - 10, listTop, 20, 20));
-    mainPOPActivityIndicatorView_->setOutletName("mainPOPActivityIndicatorView");
-    outlets.root->addSubview(mainPOPActivityIndicatorView_);
+    mainPOPActivityIndicatorView_ = ChecklistListParts::addListIndicator(outlets, "mainPOPActivityIndicatorView");
     setView(outlets.root);
     auto self = weak.lock();
     for (const auto& list : {tableView_, tb_search_}) {
@@ -88,9 +85,7 @@ void MainPOPViewController::viewDidLoad() {
     getTokenUploadImage();
     initDimmissKeyboard();
     flagTab_ = 1;
-    CGFloat width = SiUtils::getScreenFrameSize().width;
-    width_bt_Active_->setConstant(width / 3 - 2);
-    viewOrange_->setFrame(CGRectMake(0, kTabTop, width / 3, kTabHeight));
+    ChecklistListParts::sizeTabs(width_bt_Active_, viewOrange_);
     ChecklistListParts::paintTabs(outlets(), 1);
 }
 
@@ -121,21 +116,11 @@ void MainPOPViewController::setupMenuBarButtonItems() {
 }
 
 std::shared_ptr<UIBarButtonItem> MainPOPViewController::leftMenuBarButtonItem() {
-    auto weak = weakSelf();
-    auto item = barButton("ic_menu_left", [weak] {
-        if (auto self = weak.lock()) self->leftSideMenuButtonPressed();
-    });
-    item->setAccessibilityLabel("Menu");
-    return item;
+    return BarButtons::leftMenuButton(weakSelf());
 }
 
 void MainPOPViewController::leftSideMenuButtonPressed() {
-    auto container = menuContainerViewController();
-    if (!container) return;
-    auto weak = weakSelf();
-    container->toggleLeftSideMenuCompletion([weak] {
-        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
-    });
+    BarButtons::toggleLeftMenuAndSetUp(weakSelf());
 }
 
 void MainPOPViewController::setupPullToRefresh() {

@@ -188,6 +188,19 @@ struct AccuRecord {
     // The non-empty readings of the first `count` rows, row by row, txt1
     // before txt2.
     static std::vector<std::string> readings(const std::vector<AccuRecord>& rows, size_t count);
+
+    // The row's views in the order the screens add them.
+    std::vector<std::shared_ptr<UIView>> views() const { return {label1, txt1, label2, txt2}; }
+    // Each field in turn takes the first pending reading, which leaves the
+    // list; fields past the end of the list keep their text.
+    template <class Readings>
+    void takeReadings(Readings& pending) const {
+        for (const auto& field : {txt1, txt2}) {
+            if (pending.empty()) return;
+            field->setText(pending.front());
+            pending.erase(pending.begin());
+        }
+    }
 };
 
 class WizardStepViewController : public BasePOPViewController,

@@ -102,7 +102,7 @@ void POPRoomStep8ViewController::TouchUpInside(const std::shared_ptr<UIButton>& 
 void POPRoomStep8ViewController::addAccu(int count) {
     auto row = AccuRecord::make(accuIndex_ + 1, kFirstRowLabelTop, kFirstRowFieldTop);
     accuIndex_ += 2;
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>{row.label1, row.txt1, row.label2, row.txt2}) {
+    for (const auto& view : row.views()) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         accuView_->addSubview(view);
     }
@@ -117,14 +117,7 @@ void POPRoomStep8ViewController::addAccu(int count) {
         if (auto self = weak.lock()) self->addConstrain(row, count);
     });
     arrViewAccu_.push_back(row);
-    if (!arrTempAccu_.empty()) {
-        row.txt1->setText(arrTempAccu_.front());
-        arrTempAccu_.pop_front();
-        if (!arrTempAccu_.empty()) {
-            row.txt2->setText(arrTempAccu_.front());
-            arrTempAccu_.pop_front();
-        }
-    }
+    row.takeReadings(arrTempAccu_);
     resizeAccuView(kRowHeight);
 }
 
@@ -145,8 +138,7 @@ void POPRoomStep8ViewController::addConstrain(const AccuRecord& row, int count) 
 void POPRoomStep8ViewController::removeAccu() {
     if (arrViewAccu_.empty()) return;
     const auto& last = arrViewAccu_.back();
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>{last.txt1, last.txt2, last.label1, last.label2})
-        view->removeFromSuperview();
+    for (const auto& view : last.views()) view->removeFromSuperview();
     if (arrViewAccu_.size() > 1) arrViewAccu_.pop_back();
     resizeAccuView(-kRowHeight);
 }
@@ -179,12 +171,7 @@ void POPRoomStep8ViewController::resizeAccuView(CGFloat delta) {
 void POPRoomStep8ViewController::restoreExtra() {
     const auto& readings = record()->accu();
     arrTempAccu_.assign(readings.begin(), readings.end());
-    auto& first = arrViewAccu_.front();
-    for (const auto& field : {first.txt1, first.txt2}) {
-        if (arrTempAccu_.empty()) break;
-        field->setText(arrTempAccu_.front());
-        arrTempAccu_.pop_front();
-    }
+    arrViewAccu_.front().takeReadings(arrTempAccu_);
     // Every reading gets a field: an odd last one opens a row of its own.
     int rows = static_cast<int>((readings.size() + 1) / 2);
     for (int row = 2; row <= rows; ++row) {

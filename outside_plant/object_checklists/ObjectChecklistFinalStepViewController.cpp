@@ -175,6 +175,7 @@ void ObjectChecklistFinalStepViewController::getData() {
     lstData_ = ObjectChecklistHolders::criteria(definition_.category, definition_.step);
     auto step = ObjectChecklistHolders::step(definition_.category, definition_.step);
     navigationItem()->setTitleView(step ? VeveHelper::lableTitleNavi(step->SubTitle()) : nullptr);
+    setTitle(step ? step->SubTitle() : "");
     tableView_->reloadData();
 }
 

@@ -107,6 +107,7 @@ void ObjectChecklistStepViewController::showHolderStep() {
     lstData_ = ObjectChecklistHolders::criteria(definition_.category, definition_.step);
     auto step = ObjectChecklistHolders::step(definition_.category, definition_.step);
     navigationItem()->setTitleView(step ? VeveHelper::lableTitleNavi(step->SubTitle()) : nullptr);
+    setTitle(step ? step->SubTitle() : "");
     tableView_->reloadData();
 }
 

@@ -51,7 +51,7 @@ void KeptPointUploader::next() {
     }
     auto self = shared_from_this();
     Point point = pending_.front();
-    upLoadDataWithObjectCapAndHamBe(point, [self, point](bool accepted) {
+    auto sent = [self, point](bool accepted) {
         if (!accepted) {
             self->stopped();
             return;
@@ -60,7 +60,13 @@ void KeptPointUploader::next() {
         KeptOutsidePlantWork::deletePoint(point.row, self->category_);
         if (!self->pending_.empty()) self->pending_.erase(self->pending_.begin());
         self->next();
-    });
+    };
+    // A point made on the device has no check-in yet: it is created.
+    bool madeHere = point.request && point.request->checkInListId() == "0" && mode_ != NgoaiViSettings::kMaintenance;
+    if (madeHere)
+        uploadPointDataLocalWithCap(point, std::move(sent));
+    else
+        upLoadDataWithObjectCapAndHamBe(point, std::move(sent));
 }
 
 void KeptPointUploader::stopped() {
@@ -74,32 +80,60 @@ void KeptPointUploader::stopped() {
         screen->showAlertBox(BasePOPViewController::kAlertTitle, kPointRefused);
 }
 
-void KeptPointUploader::upLoadDataWithObjectCapAndHamBe(const Point& point, std::function<void(bool)> done) {
+void KeptPointUploader::uploadPointDataLocalWithCap(const Point& point, std::function<void(bool)> done) {
+    if (BaseNgoaiViViewController::getImageTotoalUpload(*point.request) == 0) {
+        insertNewPointWith1(point, std::move(done));
+        return;
+    }
+    auto self = shared_from_this();
+    sendPhotosThen(point, done, [self, point, done] {
+        auto screen = self->screen_.lock();
+        if (!screen) return;
+        screen->showLoading();
+        screen->insertNewPointWith(point.request, point.request->latlng(), true, done);
+    });
+}
+
+void KeptPointUploader::insertNewPointWith1(const Point& point, std::function<void(bool)> done) {
     auto screen = screen_.lock();
     if (!screen) return;
+    screen->showLoading();
+    screen->insertNewPointWith(point.request, point.request->latlng(), true, std::move(done));
+}
+
+void KeptPointUploader::upLoadDataWithObjectCapAndHamBe(const Point& point, std::function<void(bool)> done) {
     if (!point.request || BaseNgoaiViViewController::getImageTotoalUpload(*point.request) == 0) {
         uploadToServerWith(point, std::move(done));
         return;
     }
     auto self = shared_from_this();
+    sendPhotosThen(point, done, [self, point, done] { self->uploadToServerWith(point, done); });
+}
+
+void KeptPointUploader::sendPhotosThen(const Point& point, std::function<void(bool)> done,
+                                       std::function<void()> then) {
+    auto screen = screen_.lock();
+    if (!screen) return;
+    auto self = shared_from_this();
     ShareValues::instance()->uploadImageVaultrixProxy()->requestTokenImage(
-        [self, point, done](const std::optional<std::string>& token, const std::string&, const std::string&) {
+        [self, point, done, then](const std::optional<std::string>& token, const std::string&, const std::string&) {
             auto screen = self->screen_.lock();
             if (!screen) return;
             // A refused token leaves none usable: the photographs then fail
             // with the retry alerts.
             ShareValues::instance()->setTokenUploadImageVaultrix(token.value_or(""));
             screen->uploadImgAndData(point.request, true,
-                                     [self, point, done](bool stored, const std::shared_ptr<NgoaiViRequest>&) {
+                                     [point, done, then](bool stored, const std::shared_ptr<NgoaiViRequest>&) {
                                          if (!stored) {
                                              done(false);
                                              return;
                                          }
+                                         // The links stored so far survive a later failure.
                                          if (point.request->lstData())
                                              KeptOutsidePlantWork::rewritePointData(
                                                  point.row,
                                                  KeptOutsidePlantWork::storedChecklist(*point.request->lstData()));
-                                         self->uploadToServerWith(point, done);
+                                         then();
                                      });
         },
         [self, done](const NSError& error) {
@@ -116,10 +150,6 @@ void KeptPointUploader::uploadToServerWith(const Point& point, std::function<voi
     if (!screen) return;
     screen->showLoading();
     const auto& request = point.request;
-    if (request->checkInListId() == "0" && mode_ != NgoaiViSettings::kMaintenance) {
-        screen->insertNewPointWith(request, request->latlng(), true, std::move(done));
-        return;
-    }
     auto self = shared_from_this();
     ShareData::instance()->objectProxy()->UpdateDataCheckInListObject(
         BaseNgoaiViViewController::createJsonWithTypeCapAndHamBe(*request, request->checkInListId()), mode_,

@@ -58,7 +58,15 @@ public:
 
 private:
     void next();
+    // A point made on the device: its photographs, then its creation.
+    void uploadPointDataLocalWithCap(const Point& point, std::function<void(bool)> done);
+    // The creation of a point without photographs to send.
+    void insertNewPointWith1(const Point& point, std::function<void(bool)> done);
+    // A point the service knows: its photographs, then its data.
     void upLoadDataWithObjectCapAndHamBe(const Point& point, std::function<void(bool)> done);
+    // Asks a file-storage token and sends the point's new photographs; `then`
+    // runs once they are stored, `done(false)` ends the point otherwise.
+    void sendPhotosThen(const Point& point, std::function<void(bool)> done, std::function<void()> then);
     void uploadToServerWith(const Point& point, std::function<void(bool)> done);
     void stopped();
 

@@ -234,9 +234,9 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
             proxy->UpdateCheckListDataNgoaiVi(document, NgoaiViSettings::kMaintenance, std::move(completion),
                                               std::move(error));
         else if (mode == NgoaiViSettings::kInspection)
-            proxy->UpdateCheckListDataKSNV(document, std::move(completion), std::move(error));
+            uploadDataFromSeverKSNVWith(document, std::move(completion), std::move(error));
         else
-            proxy->AddCheckListDataTCKS(document, std::move(completion), std::move(error));
+            uploadDataFromServerTCKSWith(document, std::move(completion), std::move(error));
     };
     submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
     submitter_->send([weak, row](const ChecklistSubmitter::Outcome& outcome) {
@@ -265,6 +265,18 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
         self->keptTaskSent();
         self->showAlertBox(kAlertTitle, outcome.message);
     });
+}
+
+void NgoaiViTaskListViewController::uploadDataFromSeverKSNVWith(const std::string& document,
+                                                                ChecklistSubmitter::StatusCompletion completion,
+                                                                BaseProxy::ErrorHandler error) {
+    ShareData::instance()->objectProxy()->UpdateCheckListDataKSNV(document, std::move(completion), std::move(error));
+}
+
+void NgoaiViTaskListViewController::uploadDataFromServerTCKSWith(const std::string& document,
+                                                                 ChecklistSubmitter::StatusCompletion completion,
+                                                                 BaseProxy::ErrorHandler error) {
+    ShareData::instance()->objectProxy()->AddCheckListDataTCKS(document, std::move(completion), std::move(error));
 }
 
 // ==== Cabinet and closure ===================================================================

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/controls/BarButtons.h"
 #include "checklists/hub/ChecklistListParts.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-constexpr CGFloat kTaskTabHeight = 43;
-constexpr CGFloat kTaskTabTop = 64;
+using ChecklistListParts::kTabHeight;
+using ChecklistListParts::kTabTop;
 constexpr double kNoticeSeconds = 1.5;
 
 UIColor taskRgb(int red, int green, int blue) {
@@ -76,13 +77,8 @@ NgoaiViTaskListViewController::NgoaiViTaskListViewController(const NgoaiViListMo
 
 void NgoaiViTaskListViewController::loadView() {
     auto weak = weakList();
-    auto outlets = ChecklistListParts::buildListLayout(listMode_.searchBarOutlet, [weak](int32_t tab) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (tab == 1) self->btDeActive_touchUpInside();
-        if (tab == 2) self->btActive_touchUpInside();
-        if (tab == 3) self->btWaitUpload_touchUpInside();
-    });
+    auto outlets =
+        ChecklistListParts::buildListLayout(listMode_.searchBarOutlet, ChecklistListParts::tabHandlers(weak));
     viewOrange_ = outlets.viewOrange;
     btDeActive_ = outlets.btDeActive;
     btActive_ = outlets.btActive;
@@ -103,10 +99,7 @@ void NgoaiViTaskListViewController::loadView() {
     cs_tbl_bottom_ = std::make_shared<NSLayoutConstraint>(0);
     cs_tbl_bottom_->setOutletName("cs_tbl_bottom");
     outlets.root->addConstraint(cs_tbl_bottom_);
-    activityIndicator_ = std::make_shared<UIActivityIndicatorView>(
-        CGRectMake(UIScreen::mainScreen().bounds().size.width / 2 - 10, tableView_->frame().origin.y, 20, 20));
-    activityIndicator_->setOutletName(listMode_.indicatorOutlet);
-    outlets.root->addSubview(activityIndicator_);
+    activityIndicator_ = ChecklistListParts::addListIndicator(outlets, listMode_.indicatorOutlet);
     setView(outlets.root);
     auto self = weak.lock();
     tableView_->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
@@ -126,9 +119,7 @@ void NgoaiViTaskListViewController::viewDidLoad() {
     getTokenUploadImage();
     addGestureTap();
     flagTab_ = 1;
-    CGFloat width = SiUtils::getScreenFrameSize().width;
-    width_bt_Active_->setConstant(width / 3 - 2);
-    viewOrange_->setFrame(CGRectMake(0, kTaskTabTop, width / 3, kTaskTabHeight));
+    ChecklistListParts::sizeTabs(width_bt_Active_, viewOrange_);
     lstFilter_ = VeveDataDefault::lstFilterNgoaiVi();
     setAutomaticallyAdjustsScrollViewInsets(false);
     searchBar_->changeTextCancel("Huỷ");
@@ -245,7 +236,7 @@ void NgoaiViTaskListViewController::animationBtnTab(const std::shared_ptr<UIButt
     if (tag == 2 || tag == 3) line2_->setBackgroundColor(UIColor::clearColor());
     if (!button) return;
     CGFloat width = SiUtils::getScreenFrameSize().width;
-    viewOrange_->setFrame(CGRectMake((tag - 1) * width / 3, kTaskTabTop, width / 3, kTaskTabHeight));
+    viewOrange_->setFrame(CGRectMake((tag - 1) * width / 3, kTabTop, width / 3, kTabHeight));
     std::weak_ptr<UIButton> weak = button;
     DispatchQueue::main()->asyncAfter(0.1, [weak] {
         if (auto chosen = weak.lock()) chosen->setBackgroundColor(taskRgb(255, 186, 92));
@@ -601,12 +592,7 @@ void NgoaiViTaskListViewController::setupMenuBarButtonItems() {
 }
 
 std::shared_ptr<UIBarButtonItem> NgoaiViTaskListViewController::leftMenuBarButtonItem() {
-    auto weak = weakList();
-    auto item = barButton("ic_menu_left", [weak] {
-        if (auto self = weak.lock()) self->leftSideMenuButtonPressed();
-    });
-    item->setAccessibilityLabel("Menu");
-    return item;
+    return BarButtons::leftMenuButton(weakList());
 }
 
 std::vector<std::shared_ptr<UIBarButtonItem>> NgoaiViTaskListViewController::rightMenuBarButtonItem() {
@@ -635,12 +621,7 @@ std::vector<std::shared_ptr<UIBarButtonItem>> NgoaiViTaskListViewController::rig
 }
 
 void NgoaiViTaskListViewController::leftSideMenuButtonPressed() {
-    auto container = menuContainerViewController();
-    if (!container) return;
-    auto weak = weakList();
-    container->toggleLeftSideMenuCompletion([weak] {
-        if (auto self = weak.lock()) self->setupMenuBarButtonItems();
-    });
+    BarButtons::toggleLeftMenuAndSetUp(weakList());
 }
 
 void NgoaiViTaskListViewController::rightSideMenuButtonPressed() {

@@ -189,6 +189,13 @@ public:
     void upload(const DataBuilding& row);
     std::string createJSONNgoaiVi() const;
     std::string createJSONNgoaiViWithTypeNgoaiVi(const std::string& mode) const;
+    // The TD document of a kept inspection task ("KSNV"), and of a kept
+    // ad-hoc survey; both answer alike.
+    static void uploadDataFromSeverKSNVWith(const std::string& document, ChecklistSubmitter::StatusCompletion completion,
+                                            BaseProxy::ErrorHandler error);
+    static void uploadDataFromServerTCKSWith(const std::string& document,
+                                             ChecklistSubmitter::StatusCompletion completion,
+                                             BaseProxy::ErrorHandler error);
     void uploadLaterDataWith(const std::shared_ptr<NgoaiViRequest>& request, const NgoaiVi& popUploadLater,
                              std::function<void(bool)> completion);
     void uploadToServer(const std::shared_ptr<NgoaiViRequest>& request, const NgoaiVi& popUploadLater);

@@ -219,6 +219,8 @@ void AttributeNgoaiViImagesCell::bindingData(const std::shared_ptr<UIViewControl
     bool statusRow = data->type() == "1";
     if (!statusRow && data->type() != "2") return;
     initColectionView();
+    // VoiceOver names the switch by its criterion.
+    swStratus_child_->setAccessibilityLabel(data->title());
     lblTitle_child_->setText(data->title());
     setNumLineLable(lblTitle_child_, height_lb_title_child_, data);
     addGusTitle(lblTitle_child_, data, indexPath);
@@ -361,6 +363,8 @@ void CollectionImgCell::bindingData(const std::shared_ptr<PeripheralMaintenanceM
     if (auto stored = std::get_if<std::shared_ptr<ImageInfoModel>>(&data); stored && *stored) label = (*stored)->label();
     if (auto fresh = std::get_if<std::shared_ptr<PhotoUpload>>(&data); fresh && *fresh) label = (*fresh)->label();
     lblTitle_->setText(label);
+    // VoiceOver names the slot by its label.
+    viewContainImage_->setAccessibilityLabel(label);
     lbltitle_height_->setConstant(showLbImg_ ? 21 : 0);
     imageRate_->setImage(nullptr);
     bindingImg();

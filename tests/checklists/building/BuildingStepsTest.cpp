@@ -277,6 +277,20 @@ TEST_F(BatteryRowsTest, AddedRowsAreNumberedOnAndSpacedBelowTheFixedRow) {
     EXPECT_EQ(b5->arrViewAccu()[1].label1->text(), "Accu 3") << "numbering starts again after the fixed row";
 }
 
+TEST_F(BatteryRowsTest, AReadingKeepsTheNoteAndRoomForEveryRowAboveTheKeyboard) {
+    auto b5 = openB5();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(driver.tap("btnAddAccu"));
+    auto note = b5->txt_note();
+    ASSERT_TRUE(b5->arrViewAccu()[2].txt2->becomeFirstResponder());
+    EXPECT_EQ(b5->frm_Origin().y, note->frame().origin.y);
+    EXPECT_EQ(b5->frm_Height(), note->frame().size.height * 3);
+    ASSERT_TRUE(driver.tap("txt_note"));
+    EXPECT_EQ(b5->frm_Origin().y, b5->collectionView()->frame().origin.y);
+    EXPECT_EQ(b5->frm_Height(), note->frame().size.height);
+    ASSERT_TRUE(driver.endEditing());
+    EXPECT_EQ(b5->scrollView()->contentOffset().y, 0);
+}
+
 TEST_F(BatteryRowsTest, StoredReadingsFillTwoToARowAndLeaveTheRecordsList) {
     struct Case {
         std::vector<std::string> stored;

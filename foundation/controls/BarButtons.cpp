@@ -1,0 +1,22 @@
+#include "foundation/controls/BarButtons.h"
+
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/SideMenuContainer.h"
+
+namespace BarButtons {
+
+std::shared_ptr<UIBarButtonItem> withImage(const std::string& imageName, const std::string& label,
+                                           std::function<void()> action) {
+    auto item = UIBarButtonItem::itemWithImage(UIImage::imageNamed(imageName), UIBarButtonItemStylePlain,
+                                               std::move(action));
+    item->setOutletName(imageName);
+    if (!label.empty()) item->setAccessibilityLabel(label);
+    return item;
+}
+
+void toggleLeftMenu(const UIViewController& screen, std::function<void()> toggled) {
+    if (auto container = screen.menuContainerViewController())
+        container->toggleLeftSideMenuCompletion(std::move(toggled));
+}
+
+}  // namespace BarButtons

@@ -1,0 +1,397 @@
+// The last steps of the object checklists: the overview-photo rule, what
+// each category and mode sends and how each answer ends the screen, what is
+// kept on the device, the 200 m rule's position and the buttons by mode.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Foundation.h"
+#include "foundation/utilities/DatetimeConvert.h"
+#include "platform/ui/ProgressHUD.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "outside_plant/object_checklists/ObjectChecklistFinalStepViewController.h"
+#include "platform/ui/SideMenuContainer.h"
+#include "platform/ui/UIButton.h"
+#include "tests/outside_plant/object_checklists/ObjectChecklistTestSupport.h"
+
+using nlohmann::json;
+using hubtest::op;
+using namespace objtest;
+
+namespace {
+
+using Final = ObjectChecklistFinalStepViewController;
+
+struct FinalCase {
+    std::string nib, category;
+};
+
+const FinalCase kCabinet{"NgoaiViTuCapStep3ViewController", "tucap"};
+const FinalCase kClosure{"NgoaiViManChon2ViewController", "manchon"};
+const FinalCase kCable{"NgoaiViCableViewController", "cap"};
+const FinalCase kManhole{"NgoaiViHamBeViewController", "hambe"};
+
+std::vector<std::string> emptySlots(int n) { return std::vector<std::string>(static_cast<size_t>(n), ""); }
+
+std::vector<NgoaiVi> taskRows(const std::string& category) {
+    return CoreDataHandler::getInstance()->getListNgoaiViWaitUpload(category).value_or(std::vector<NgoaiVi>{});
+}
+
+std::vector<DataObjectNgoaiVi> pointRows(const std::string& mode) {
+    return CoreDataHandler::getInstance()
+        ->getListDataNgoaiViWaitUploadWithTypechecklist(mode)
+        .value_or(std::vector<DataObjectNgoaiVi>{});
+}
+
+}  // namespace
+
+class ObjectChecklistFinalStepTest : public ObjectChecklistTest {
+protected:
+    // A checklist of the category whose last step holds `lastSlots` and
+    // whose earlier steps hold `earlier` (criteria of every earlier step).
+    void loadChecklist(const std::string& category, const std::vector<std::string>& lastSlots,
+                       Criteria earlier = {}) {
+        auto last = step("Tổng quan", {criterion("Ảnh tổng quan", "1", lastSlots, "2")});
+        if (category == "manchon")
+            load(category, {step("Một", earlier), last});
+        else
+            load(category, {step("Một", earlier), step("Hai", earlier), last});
+    }
+    std::shared_ptr<Final> open(const FinalCase& c) { return show<Final>(c.nib); }
+    // The stack an ad-hoc survey runs in: presented over the side menu's
+    // centre.
+    std::shared_ptr<Final> openAdHoc(const FinalCase& c) {
+        backend.onGetPrefix(op("KSNV_GetCheckListByUser/"), FakeResponse::json(FakeBackend::envelope("0", "", "[]")));
+        auto screen = ScreenFactory::loadNibAs<Final>(c.nib);
+        container = SideMenuContainer::containerWithCenterViewController(
+            UINavigationController::create(std::make_shared<ListStandIn>()), std::make_shared<UIViewController>());
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(container);
+        window->makeKeyAndVisible();
+        navigation = UINavigationController::create(screen);
+        container->presentViewController(navigation, false);
+        settle();
+        return screen;
+    }
+    // Taps the button and answers the confirmation; the message of the
+    // first alert ("" when none came).
+    std::string press(const std::shared_ptr<UIButton>& button, const std::string& answer = "Đồng ý") {
+        button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        settle();
+        auto alert = driver.topAlert();
+        if (!alert) return "";
+        driver.pressAlertButton(alert->message == Final::kConfirmUpload || alert->message == Final::kConfirmLater
+                                    ? answer
+                                    : alert->buttons.front());
+        settle();
+        return alert->message;
+    }
+    std::shared_ptr<SideMenuContainer> container;
+};
+
+TEST_F(ObjectChecklistFinalStepTest, TheOverviewPhotoRuleCountsEmptySlotsAgainstPhotographedFailures) {
+    auto failedWithPhoto = criterion("Vỏ", "0", {"key-1"});
+    struct Case {
+        FinalCase screen;
+        int empty;
+        bool photographedFailure, refused;
+    } cases[] = {
+        {kManhole, 1, false, true},  {kManhole, 2, false, false}, {kManhole, 0, false, false},
+        {kManhole, 1, true, false},  {kCable, 1, false, true},    {kCable, 1, true, false},
+        {kCabinet, 1, false, true},  {kCabinet, 2, false, true},  {kCabinet, 3, false, false},
+        {kCabinet, 2, true, false},  {kClosure, 1, false, true},  {kClosure, 2, false, false},
+        {kClosure, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.nib + " empty " + std::to_string(c.empty) + (c.photographedFailure ? " +failure" : ""));
+        Criteria earlier;
+        if (c.photographedFailure) earlier.push_back(failedWithPhoto);
+        loadChecklist(c.screen.category, emptySlots(c.empty), earlier);
+        auto screen = open(c.screen);
+        std::string message = press(screen->btnUploadLater(), "Huỷ");
+        EXPECT_EQ(message, c.refused ? Final::kMissingOverview : Final::kConfirmLater);
+        EXPECT_EQ(navigation->topViewController(), screen);
+    }
+    EXPECT_TRUE(taskRows("hambe").empty() && taskRows("tucap").empty()) << "nothing was kept";
+}
+
+TEST_F(ObjectChecklistFinalStepTest, EachCategoryAndModeSendsItsOperationAndEachAnswerEndsTheScreen) {
+    struct Case {
+        FinalCase screen;
+        std::string mode;
+        bool newPoint;
+        std::string operation;
+        json bodyWithoutData;  // the body but the checklist text
+        std::string dataKey;
+        std::string code;
+        std::string expectedAlert;  // "" none
+        std::string endsOn;         // "list", "map", "screen", "inspection list"
+    } cases[] = {
+        {kCabinet, "BTNV", false, "BTNV_UpdateCheckListData", {{"checkListId", "CL7"}}, "checkListData", "0",
+         "Đã lưu.", "list"},
+        {kClosure, "KSNV", false, "KSNV_UpdateCheckListData",
+         {{"checkListId", "CL7"}, {"maintenanceCode", "BT-7"}, {"tdName", "TC/07"}}, "checkListData", "0", "Đã lưu.",
+         "list"},
+        {kCabinet, "KSNV", false, "KSNV_UpdateCheckListData",
+         {{"checkListId", "CL7"}, {"maintenanceCode", "BT-7"}, {"tdName", "TC/07"}}, "checkListData", "5",
+         "Checklist đã khoá.", "screen"},
+        {kManhole, "KSNV", false, "KSNV_UpdateCheckInListData", {{"checkInListId", "P1"}}, "checkInListData", "0",
+         "Đã lưu.", "map"},
+        {kCable, "BTNV", false, "BTNV_UpdateCheckInListData", {{"checkInListId", "P1"}}, "checkInListData", "4", "",
+         "screen"},
+        {kCable, "KSNV", true, "KSNV_AddCheckInListData", {{"checkListId", "CL7"}, {"latlng", kNear}},
+         "checkInListData", "0", "Đã lưu.", "map"},
+        {kCabinet, "TaoCaKhaoSat", false, "KSNV_AddCheckListData", {{"name", "TC@07"}, {"cabtype", "2"}}, "data", "0",
+         "Đã lưu.", "inspection list"},
+        {kManhole, "TaoCaKhaoSat", false, "KSNV_AddCheckListData", {{"name", "TC@07"}, {"cabtype", "2"}}, "data", "7",
+         "Checklist đã khoá.", "screen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.nib + " " + c.mode + " " + c.code);
+        setMode(c.mode);
+        ShareData::instance()->setIsCreatePoint(c.newPoint);
+        ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("false");
+        openPoint("P1", "ULS - 1", kNear, c.screen.category);
+        loadChecklist(c.screen.category, {"key-9"});
+        std::string message = c.code == "0" ? "Đã lưu." : "Checklist đã khoá.";
+        backend.on("POST", op(c.operation), FakeResponse::json(FakeBackend::envelope(c.code, message)));
+        backend.clearRequests();
+        auto screen = c.mode == "TaoCaKhaoSat" ? openAdHoc(c.screen) : open(c.screen);
+        EXPECT_EQ(press(screen->btnUpload()), Final::kConfirmUpload);
+        testenv::pumpUntil([&] { return !backend.requestsTo("POST", op(c.operation)).empty(); });
+        settle();
+        auto sent = backend.requestsTo("POST", op(c.operation));
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_TRUE(backend.requestsTo("POST", "/files/api/partner/getToken").empty()) << "no photograph to send";
+        auto body = json::parse(sent[0].body);
+        auto checklist = json::parse(body.at(c.dataKey).get<std::string>());
+        EXPECT_EQ(checklist.at("data").size(), c.screen.category == "manchon" ? 2u : 3u);
+        body.erase(c.dataKey);
+        EXPECT_EQ(body, c.bodyWithoutData);
+
+        auto alert = driver.topAlert();
+        if (c.expectedAlert.empty()) {
+            EXPECT_FALSE(alert);
+        } else {
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->message, c.expectedAlert);
+            driver.pressAlertButton(alert->buttons.front());
+            settle();
+        }
+        EXPECT_FALSE(screen->hud()) << "the overlay always comes down";
+        if (c.endsOn == "screen") {
+            EXPECT_EQ(navigation->topViewController(), screen);
+        } else if (c.endsOn == "list") {
+            EXPECT_EQ(navigation->topViewController()->screenName(), "MainNgoaiViViewController");
+            EXPECT_EQ(ShareData::instance()->ngoaiViProxy()->flagUploadChecklist_success(), "true");
+        } else if (c.endsOn == "map") {
+            EXPECT_EQ(navigation->topViewController(), taskMap);
+            EXPECT_EQ(taskMap->uploadSuccess, "Upload");
+            EXPECT_EQ(taskMap->selectedName, "ULS - 1");
+            EXPECT_TRUE(taskMap->loading);
+            EXPECT_TRUE(taskMap->navigationItem()->hidesBackButton());
+        } else {
+            EXPECT_FALSE(container->presentedViewController()) << "the survey's stack is gone";
+            auto centre = std::dynamic_pointer_cast<UINavigationController>(container->centerViewController());
+            ASSERT_TRUE(centre);
+            EXPECT_EQ(centre->topViewController()->screenName(), "MainKiemSoatNgoaiViViewController");
+        }
+    }
+}
+
+TEST_F(ObjectChecklistFinalStepTest, NewPhotographsGoFirstThenTheDataWithTheirKeys) {
+    setMode("KSNV");
+    backend.on("POST", "/files/upload", hubtest::stored("k-new"));
+    backend.on("POST", op("KSNV_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã lưu.")));
+    loadChecklist("tucap", {"key-9", "new"});
+    auto screen = open(kCabinet);
+    press(screen->btnUpload());
+    testenv::pumpUntil([&] { return !backend.requestsTo("POST", op("KSNV_UpdateCheckListData")).empty(); });
+    settle();
+    EXPECT_EQ(backend.requestsTo("POST", "/files/api/partner/getToken").size(), 1u);
+    auto body = json::parse(backend.requestsTo("POST", op("KSNV_UpdateCheckListData"))[0].body);
+    auto checklist = json::parse(body.at("checkListData").get<std::string>());
+    auto images = checklist.at("data").at(2).at("data1").at(0).at("images");
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images.at(1).at("link"), "k-new");
+}
+
+TEST_F(ObjectChecklistFinalStepTest, TwoKeptPointsOfAManholeTaskMakeOneTaskRowListingBothAndTwoPointRows) {
+    setMode("KSNV");
+    auto holder = ShareData::instance()->ngoaiViProxy();
+    holder->setType("hambe");
+    for (const auto& [id, name, location] :
+         {std::tuple<std::string, std::string, std::string>{"P1", "HB-1", kNear}, {"0", "ULS - 5", "21.0005,105.8"}}) {
+        SCOPED_TRACE(name);
+        openPoint(id, name, location, "hambe");
+        loadChecklist("hambe", {"key-1", "new"});
+        auto screen = open(kManhole);
+        EXPECT_EQ(press(screen->btnUploadLater()), Final::kConfirmLater);
+        testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+        EXPECT_EQ(answerAlert("OK"), Final::kKeptMessage);
+        EXPECT_EQ(navigation->topViewController(), taskMap);
+        EXPECT_EQ(taskMap->uploadSuccess, "");
+        EXPECT_EQ(taskMap->uploadLater, "Upload_Later");
+        EXPECT_TRUE(taskMap->navigationItem()->hidesBackButton());
+    }
+    auto tasks = taskRows("hambe");
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks[0].checkListID(), "CL7");
+    EXPECT_EQ(tasks[0].typeChecklist(), "KSNV");
+    EXPECT_EQ(tasks[0].dataJson(), "");
+    EXPECT_EQ(tasks[0].objectName(), "TC/07");
+    EXPECT_EQ(tasks[0].timeLine(), "16/12/2026");
+    EXPECT_EQ(json::parse(tasks[0].dataPointObject()),
+              (json{{{"id", "P1"}, {"latlng", kNear}, {"name", "HB-1"}, {"status", "-1"}, {"type", "hambe"}},
+                    {{"id", "0"}, {"latlng", "21.0005,105.8"}, {"name", "ULS - 5"}, {"status", "-1"}, {"type", "hambe"}}}));
+    auto points = pointRows("KSNV");
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].idObject(), "P1");
+    EXPECT_EQ(points[1].idObject(), "0");
+    EXPECT_EQ(points[1].latlng(), "21.0005,105.8");
+    EXPECT_EQ(points[1].checkListID(), "CL7");
+    auto kept = json::parse(points[1].dataJson());
+    auto images = kept.at("data").at(2).at("data1").at(0).at("images");
+    EXPECT_EQ(images.at(1).at("description"), "PhotoUpload") << "the new photograph travels inside";
+    EXPECT_TRUE(backend.requestsTo("POST", "/files/upload").empty()) << "keeping sends nothing";
+}
+
+TEST_F(ObjectChecklistFinalStepTest, AKeptCablePointReturnsToTheMapAtOnceWithoutAMessage) {
+    setMode("KSNV");
+    ShareData::instance()->ngoaiViProxy()->setType("cap");
+    openPoint("P4", "CP-4", kNear, "cap");
+    loadChecklist("cap", {"key-1"});
+    auto screen = open(kCable);
+    EXPECT_EQ(press(screen->btnUploadLater()), Final::kConfirmLater);
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_EQ(navigation->topViewController(), taskMap);
+    EXPECT_EQ(taskMap->uploadLater, "Upload_Later");
+    ASSERT_EQ(taskRows("cap").size(), 1u);
+    EXPECT_EQ(pointRows("KSNV").size(), 1u);
+}
+
+TEST_F(ObjectChecklistFinalStepTest, ACabinetKeptTwiceLeavesOneRowWithTheLaterChecklist) {
+    setMode("BTNV");
+    for (const auto& key : {"key-first", "key-second"}) {
+        loadChecklist("tucap", {key});
+        auto screen = open(kCabinet);
+        EXPECT_EQ(press(screen->btnUploadLater()), Final::kConfirmLater);
+        EXPECT_EQ(answerAlert("OK"), Final::kKeptMessage);
+        EXPECT_EQ(navigation->topViewController()->screenName(), "MainNgoaiViViewController");
+    }
+    auto rows = taskRows("tucap");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].dataJson().find("key-second"), std::string::npos);
+    EXPECT_EQ(rows[0].typeChecklist(), "BTNV");
+    EXPECT_EQ(rows[0].checkListType(), "Định kỳ");
+    EXPECT_EQ(rows[0].objectTitle(), "Tủ Cáp");
+    EXPECT_EQ(rows[0].cabtype(), "2");
+    EXPECT_TRUE(pointRows("BTNV").empty());
+}
+
+TEST_F(ObjectChecklistFinalStepTest, AnAdHocManholeIsKeptAsOneDatedSurveyRowAndEndsOnANewInspectionList) {
+    setMode("TaoCaKhaoSat");
+    // The surveyed object is near; the map's last point far away.
+    openPoint("P1", "HB-1", kFar, "hambe");
+    loadChecklist("hambe", {"key-1"});
+    auto screen = openAdHoc(kManhole);
+    EXPECT_EQ(press(screen->btnUploadLater()), Final::kConfirmLater);
+    EXPECT_EQ(answerAlert("OK"), Final::kKeptMessage);
+    auto rows = taskRows("hambe");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].checkListType(), "Đột xuất");
+    EXPECT_EQ(rows[0].typeChecklist(), "TaoCaKhaoSat");
+    EXPECT_EQ(rows[0].dataPointObject(), "");
+    EXPECT_TRUE(DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString(rows[0].timeLine())) << rows[0].timeLine();
+    EXPECT_FALSE(json::parse(rows[0].dataJson()).at("data").empty());
+    EXPECT_TRUE(pointRows("TaoCaKhaoSat").empty());
+    EXPECT_FALSE(container->presentedViewController());
+}
+
+TEST_F(ObjectChecklistFinalStepTest, AdHocSurveysMeasureTheDistanceFromTheSurveyedObject) {
+    setMode("TaoCaKhaoSat");
+    ShareData::instance()->ngoaiViProxy()->setObjLatLag(kFar);
+    openPoint("P1", "HB-1", kNear, "hambe");
+    for (const auto& c : {kManhole, kCabinet}) {
+        SCOPED_TRACE(c.nib);
+        loadChecklist(c.category, {"key-1"});
+        auto screen = openAdHoc(c);
+        EXPECT_EQ(press(screen->btnUploadLater()), Final::kConfirmLater);
+        EXPECT_EQ(answerAlert("Đồng ý"), "Vị trí hiện tại không hợp lệ (khoảng cách phải <= 200m)");
+        EXPECT_TRUE(taskRows(c.category).empty());
+        EXPECT_EQ(navigation->topViewController(), screen);
+    }
+}
+
+TEST_F(ObjectChecklistFinalStepTest, AKeepTheStoreRefusesSaysSoAndTheScreenStaysWithItsPhotographs) {
+    std::filesystem::create_directories(std::filesystem::path(DevicePaths::documentsDirectory()) /
+                                        CoreDataHandler::kStoreFileName / "taken");
+    CoreDataHandler::resetForTesting();
+    setMode("KSNV");
+    ShareData::instance()->ngoaiViProxy()->setType("hambe");
+    openPoint("P1", "HB-1", kNear, "hambe");
+    auto checklist = ShareData::instance()->peripheralMaintenanceReponse();
+    loadChecklist("hambe", {"key-1", "new"});
+    auto screen = open(kManhole);
+    EXPECT_EQ(press(screen->btnUploadLater()), Final::kConfirmLater);
+    EXPECT_EQ(answerAlert("OK"), Final::kNotKeptMessage);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(taskMap->uploadLater, "unset");
+    auto images = ObjectChecklistHolders::criteria("hambe", 3)[0]->images();
+    EXPECT_TRUE(std::holds_alternative<std::shared_ptr<PhotoUpload>>(images[1])) << "the photograph can still be sent";
+}
+
+TEST_F(ObjectChecklistFinalStepTest, ButtonsFollowTheModeTheTabAndTheRightToEdit) {
+    struct Case {
+        FinalCase screen;
+        std::string mode, tab;
+        bool editable;
+        bool uploadShown, laterShown, secondShown, closeButton, collapsed, uploadLuon;
+        std::string uploadTitle;
+    } cases[] = {
+        {kManhole, "KSNV", "1", true, true, true, false, false, false, false, "Upload Luôn"},
+        {kManhole, "KSNV", "2", true, false, false, false, false, false, true, "Upload Luôn"},
+        {kManhole, "KSNV", "1", false, false, false, false, true, false, false, "Upload Luôn"},
+        {kCable, "BTNV", "2", false, false, false, false, true, false, false, "Upload Luôn"},
+        {kCabinet, "KSNV", "1", false, true, true, false, true, true, false, "Upload Luôn"},
+        {kCabinet, "BTNV", "2", true, false, false, true, false, false, false, "Upload Luôn"},
+        {kClosure, "KSNV", "2", false, false, false, true, true, true, false, "Upload Luôn"},
+        {kClosure, "TaoCaKhaoSat", "1", true, true, true, false, false, false, false, "Tạo khảo sát"},
+        {kManhole, "TaoCaKhaoSat", "2", true, true, true, false, false, false, false, "Upload Luôn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.nib + " " + c.mode + " tab " + c.tab + (c.editable ? " editable" : " read-only"));
+        setMode(c.mode);
+        NSUserDefaults::standardUserDefaults().setString("tabSelected", c.tab);
+        ShareData::instance()->ngoaiViProxy()->setIsEdit(c.editable);
+        loadChecklist(c.screen.category, {"key-1"});
+        auto screen = open(c.screen);
+        EXPECT_EQ(!screen->btnUpload()->isHidden(), c.uploadShown);
+        EXPECT_EQ(!screen->btnUploadLater()->isHidden(), c.laterShown);
+        EXPECT_EQ(screen->btnUpload()->currentTitle(), c.uploadTitle);
+        if (screen->btnUpload_2()) {
+            EXPECT_EQ(!screen->btnUpload_2()->isHidden(), c.secondShown);
+        }
+        auto right = screen->navigationItem()->rightBarButtonItem();
+        EXPECT_EQ(right != nullptr, c.closeButton);
+        EXPECT_EQ(screen->cs_height_btn()->constant() == 0, c.collapsed);
+        bool luon = false;
+        for (const auto& view : screen->view()->subviews())
+            if (auto button = std::dynamic_pointer_cast<UIButton>(view);
+                button && button != screen->btnUpload() && button->currentTitle() == "Upload Luôn" &&
+                button != screen->btnUpload_2())
+                luon = true;
+        EXPECT_EQ(luon, c.uploadLuon);
+        if (c.closeButton) {
+            right->simulateTap();
+            settle();
+            bool pointTask = c.screen.category == "cap" || c.screen.category == "hambe";
+            EXPECT_EQ(navigation->topViewController()->screenName(),
+                      pointTask ? "CableMapViewController" : "MainNgoaiViViewController");
+        }
+    }
+}
