@@ -429,3 +429,41 @@ TEST_F(CableMapTest, AMapReusedForAnInspectionCableTaskOffersANewPoint) {
     settle();
     EXPECT_EQ(shownButtons(), (std::vector<std::string>{"Hoàn tất KS", "Tạo điểm", "Danh sách"}));
 }
+
+namespace {
+class SilentReceiver : public ListDanhSachDelegate {
+public:
+    bool respondsToViewDetail() const override { return false; }
+    void viewDetailWithIndex(const std::shared_ptr<NgoaiViMapSubModel>&) override { ++calls; }
+    int calls = 0;
+};
+}  // namespace
+
+TEST_F(CableMapTest, AListWhoseReceiverOffersNoChoiceOnlyCloses) {
+    auto points = std::make_shared<ListDanhSachViewController::PointList>();
+    auto done = NgoaiViMapSubModel::parseDataWith(point("P1", "Điểm 1", "21.0,105.8", "1"));
+    points->push_back(done);
+    auto receiver = std::make_shared<SilentReceiver>();
+    auto list = ScreenFactory::loadNibAs<ListDanhSachViewController>("ListDanhSachViewController");
+    ASSERT_TRUE(list);
+    list->setArrayRecord(points);
+    list->setListDanhSachdelegate(receiver);
+    auto root = std::make_shared<objtest::ListStandIn>();
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    root->presentViewController(list, false);
+    settle();
+    ASSERT_TRUE(driver.selectRow("tableViewDanhSach", 0, 0).ok);
+    settle();
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_EQ(receiver->calls, 0);
+
+    // A row that showed a point to do and then a done one keeps its circle.
+    auto cell = std::make_shared<CapNgoaiViCell>();
+    cell->setdataWithTitle(NgoaiViMapSubModel::parseDataWith(point("P2", "Điểm 2", "21.0,105.8", "0")));
+    cell->setdataWithTitle(done);
+    EXPECT_EQ(cell->checkinImageView()->layer()->cornerRadius(), cell->checkinImageView()->frame().size.width / 2);
+    EXPECT_EQ(cell->checkinImageView()->backgroundColor()->description(), UIColor::whiteColor().description());
+    EXPECT_EQ(cell->titleLable()->numberOfLines(), 2);
+}
