@@ -411,11 +411,15 @@ void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViR
         [weak](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
-            self->alertTransportFailure(error);
-            if (error.code != NSURLErrorNotConnectedToInternet) {
-                if (auto navigation = self->navigationController(); navigation && navigation->presentingViewController())
-                    navigation->dismissViewControllerAnimated(false);
-            }
             self->stopLoading();
+            auto navigation = self->navigationController();
+            if (error.code == NSURLErrorNotConnectedToInternet || !navigation ||
+                !navigation->presentingViewController()) {
+                self->alertTransportFailure(error);
+                return;
+            }
+            // The survey closes; its failure shows on the screen under it.
+            navigation->dismissViewControllerAnimated(false);
+            VeveHelper::showAlertVCtrlYesNo(nullptr, "Lỗi", error.localizedDescription(), "OK");
         });
 }

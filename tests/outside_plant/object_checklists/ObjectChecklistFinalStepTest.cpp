@@ -395,3 +395,38 @@ TEST_F(ObjectChecklistFinalStepTest, ButtonsFollowTheModeTheTabAndTheRightToEdit
         }
     }
 }
+
+TEST_F(ObjectChecklistFinalStepTest, ASendThatFailsInTransportAlertsAndEndsByCategory) {
+    struct Case {
+        FinalCase screen;
+        std::string mode, operation, endsOn;
+    } cases[] = {
+        {kCabinet, "KSNV", "KSNV_UpdateCheckListData", "list"},
+        {kManhole, "KSNV", "KSNV_UpdateCheckInListData", "screen"},
+        {kClosure, "TaoCaKhaoSat", "KSNV_AddCheckListData", "dismissed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.nib + " " + c.mode);
+        setMode(c.mode);
+        openPoint("P1", "HB-1", kNear, c.screen.category);
+        loadChecklist(c.screen.category, {"key-1"});
+        backend.on("POST", op(c.operation), FakeResponse::dropped());
+        backend.clearRequests();
+        auto screen = c.mode == "TaoCaKhaoSat" ? openAdHoc(c.screen) : open(c.screen);
+        EXPECT_EQ(press(screen->btnUpload()), Final::kConfirmUpload);
+        testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+        settle();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title, "Lỗi");
+        driver.pressAlertButton(alert->buttons.front());
+        settle();
+        EXPECT_FALSE(screen->hud()) << "the overlay always comes down";
+        if (c.endsOn == "list")
+            EXPECT_EQ(navigation->topViewController()->screenName(), "MainNgoaiViViewController");
+        else if (c.endsOn == "screen")
+            EXPECT_EQ(navigation->topViewController(), screen);
+        else
+            EXPECT_FALSE(container->presentedViewController());
+    }
+}
