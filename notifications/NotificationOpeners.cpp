@@ -12,7 +12,7 @@
 #include "notifications/NotificationViewController.h"
 #include "objects/CheckListRecord.h"
 #include "objects/ObjectProxy.h"
-#include "outside_plant/TaskMapOpening.h"
+#include "outside_plant/NgoaiViTaskMapScreen.h"
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
 #include "platform/core/Foundation.h"
 #include "platform/ui/ScreenFactory.h"
@@ -222,9 +222,10 @@ void NotificationViewController::showViewByType(const std::string& type, bool is
             return;
         }
         map->navigationItem()->setHidesBackButton(true);
-        if (auto opening = std::dynamic_pointer_cast<TaskMapOpening>(map)) {
+        if (auto opening = std::dynamic_pointer_cast<NgoaiViTaskMapScreen>(map)) {
             // The task's own family: the mode the dispatch kept.
             opening->setIsTypeMain(NgoaiViSettings::mode());
+            opening->setIsMaintenance(false);
             opening->setType(type);
             opening->setIsActiveKhaoSat(isActive);
         } else {

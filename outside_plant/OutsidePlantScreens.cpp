@@ -1,6 +1,7 @@
 #include "outside_plant/OutsidePlantScreens.h"
 
 #include "foundation/registries/ShareData.h"
+#include "outside_plant/object_checklists/CableMapViewController.h"
 #include "outside_plant/object_checklists/ObjectChecklistFinalStepViewController.h"
 #include "outside_plant/object_checklists/ObjectChecklistStepViewController.h"
 #include "outside_plant/task_lists/NgoaiViTaskListViewController.h"
@@ -18,4 +19,5 @@ void registerOutsidePlantScreens() {
     registerNgoaiViTaskListScreens();
     registerObjectChecklistStepScreens();
     registerObjectChecklistFinalStepScreens();
+    registerCableMapScreens();
 }

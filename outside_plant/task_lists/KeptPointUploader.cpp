@@ -76,7 +76,8 @@ void KeptPointUploader::stopped() {
     auto screen = screen_.lock();
     if (!screen) return;
     screen->stopLoading();
-    if (mode_ != NgoaiViSettings::kMaintenance) screen->showAlertBox(BasePOPViewController::kAlertTitle, kPointRefused);
+    if (mode_ != NgoaiViSettings::kMaintenance && !quietRefusal_)
+        screen->showAlertBox(BasePOPViewController::kAlertTitle, kPointRefused);
 }
 
 void KeptPointUploader::uploadPointDataLocalWithCap(const Point& point, std::function<void(bool)> done) {

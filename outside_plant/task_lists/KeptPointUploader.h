@@ -52,6 +52,9 @@ public:
     // one runs is ignored.
     void send(std::vector<Point> points, std::function<void()> finished);
     bool isRunning() const { return running_; }
+    // A refused point only takes the overlay down, whatever the mode (the
+    // task map's menu).
+    void setQuietRefusal(bool quiet) { quietRefusal_ = quiet; }
 
 private:
     void next();
@@ -73,4 +76,5 @@ private:
     std::vector<Point> pending_;
     std::function<void()> finished_;
     bool running_ = false;
+    bool quietRefusal_ = false;
 };

@@ -37,6 +37,7 @@
 #include "objects/CheckListRecord.h"
 #include "objects/FilterModel.h"
 #include "outside_plant/task_lists/CustomFilterViewModal.h"
+#include "outside_plant/NgoaiViTaskMapScreen.h"
 #include "outside_plant/task_lists/MainNgoaiViCell.h"
 #include "outside_plant/td_checklist/BaseNgoaiViViewController.h"
 #include "platform/ui/UIKit.h"
@@ -62,16 +63,6 @@ struct NgoaiViListMode {
 
     static const NgoaiViListMode& maintenance();
     static const NgoaiViListMode& inspectionList();
-};
-
-// The task map of a cable or manhole task, as the lists open it.
-class NgoaiViTaskMapScreen {
-public:
-    virtual ~NgoaiViTaskMapScreen() = default;
-    virtual void setIsTypeMain(const std::string& mode) = 0;
-    virtual void setIsMaintenance(bool doneTab) = 0;
-    virtual void setType(const std::string& category) = 0;
-    virtual void setIsActiveKhaoSat(bool active) = 0;
 };
 
 class NgoaiViTaskListViewController : public BaseNgoaiViViewController,

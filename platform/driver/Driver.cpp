@@ -1127,6 +1127,9 @@ std::string UIDriver::renderScreen() const {
     if (auto nav = visible->navigationController(); nav && !nav->isNavigationBarHidden()) {
         auto item = visible->navigationItem();
         auto title = item->title().empty() ? visible->title() : item->title();
+        // A title given as a label in the title view.
+        if (title.empty())
+            if (auto label = std::dynamic_pointer_cast<UILabel>(item->titleView())) title = label->text();
         out << "nav bar: " << quotedText(title);
         auto items = [&](const std::vector<std::shared_ptr<UIBarButtonItem>>& list) {
             std::string s;

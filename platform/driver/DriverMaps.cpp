@@ -60,9 +60,15 @@ void DriverMaps::render(const GMSMapView& map, const std::string& name, const st
         out << indent << "  marker #" << i << " " << quotedText(m->title()) << " " << quotedText(m->snippet()) << " at "
             << position(m->position()) << " z " << m->zIndex();
         if (!m->iconName().empty()) out << " icon " << quotedText(m->iconName());
+        if (m->iconColor()) out << " colour " << m->iconColor()->description();
         if (m->isDraggable()) out << " draggable";
         if (map.selectedMarker() == m) out << " (selected)";
         out << "\n";
+    }
+    for (const auto& p : map.polygons()) {
+        out << indent << "  polygon of " << counted(p->path() ? p->path()->count() : 0, "vertex", "vertices");
+        if (p->fillColor()) out << " fill " << p->fillColor()->description();
+        out << " stroke " << p->strokeColor().description() << " width " << number(p->strokeWidth()) << "\n";
     }
     for (const auto& c : map.circles())
         out << indent << "  circle at " << position(c->position()) << " radius " << number(c->radius()) << " m\n";

@@ -70,6 +70,10 @@ public:
     // missing asset still shows which image was meant.
     const std::string& iconName() const { return iconName_; }
     void setIconName(const std::string& name) { iconName_ = name; }
+    // The colour a screen drew the icon in (a state colour), as the driver
+    // shows it beside the icon's name; nothing for an icon of its own colours.
+    const std::optional<UIColor>& iconColor() const { return iconColor_; }
+    void setIconColor(std::optional<UIColor> color) { iconColor_ = std::move(color); }
     bool isDraggable() const { return draggable_; }
     void setDraggable(bool d) { draggable_ = d; }
     GMSMarkerAnimation appearAnimation() const { return appearAnimation_; }
@@ -91,6 +95,7 @@ private:
     std::string snippet_;
     std::shared_ptr<UIImage> icon_;
     std::string iconName_;
+    std::optional<UIColor> iconColor_;
     bool draggable_ = false;
     GMSMarkerAnimation appearAnimation_ = kGMSMarkerAnimationNone;
     CGPoint groundAnchor_{0.5, 1.0};

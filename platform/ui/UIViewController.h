@@ -44,6 +44,22 @@ enum UIModalTransitionStyle { UIModalTransitionStyleCoverVertical, UIModalTransi
                               UIModalTransitionStyleCrossDissolve, UIModalTransitionStylePartialCurl };
 enum UIStatusBarStyle { UIStatusBarStyleDefault, UIStatusBarStyleLightContent };
 
+// The sides a popover's arrow may point to (permittedArrowDirections).
+inline constexpr unsigned UIPopoverArrowDirectionUp = 1u << 0;
+inline constexpr unsigned UIPopoverArrowDirectionDown = 1u << 1;
+inline constexpr unsigned UIPopoverArrowDirectionLeft = 1u << 2;
+inline constexpr unsigned UIPopoverArrowDirectionRight = 1u << 3;
+
+// Where a popover, an action sheet or a share sheet points, and the
+// popover's background (nothing: the platform's).
+struct UIPopoverPresentationController {
+    std::weak_ptr<UIView> sourceView;
+    CGRect sourceRect;
+    std::weak_ptr<UIBarButtonItem> barButtonItem;
+    unsigned permittedArrowDirections = 0;
+    std::optional<UIColor> backgroundColor;
+};
+
 class UIViewController : public std::enable_shared_from_this<UIViewController> {
 public:
     UIViewController() = default;
@@ -120,6 +136,10 @@ public:
     void setDefinesPresentationContext(bool d) { definesPresentationContext_ = d; }
     CGSize preferredContentSize() const { return preferredContentSize_; }
     void setPreferredContentSize(CGSize s) { preferredContentSize_ = s; }
+    // How a UIModalPresentationPopover presentation points (and how a sheet
+    // does on a tablet).
+    UIPopoverPresentationController& popoverPresentationController() { return popover_; }
+    const UIPopoverPresentationController& popoverPresentationController() const { return popover_; }
 
     // Touches that reach the screen through its view (a tap on the view's
     // background that no control or recogniser took).
@@ -203,6 +223,7 @@ private:
     UIModalTransitionStyle modalTransitionStyle_ = UIModalTransitionStyleCoverVertical;
     bool definesPresentationContext_ = false;
     CGSize preferredContentSize_;
+    UIPopoverPresentationController popover_;
     bool hidesBottomBar_ = false;
     bool adjustsInsets_ = true;
     bool statusBarHidden_ = false;
@@ -475,13 +496,6 @@ private:
     std::shared_ptr<UIScrollView> scrollView_;
 };
 
-// Where an action sheet or share sheet points on a tablet.
-struct UIPopoverPresentationController {
-    std::weak_ptr<UIView> sourceView;
-    CGRect sourceRect;
-    std::weak_ptr<UIBarButtonItem> barButtonItem;
-    unsigned permittedArrowDirections = 0;
-};
 
 // ---------------------------------------------------------------------------
 // The system share sheet: presented with the items to share; nothing is
@@ -504,7 +518,6 @@ public:
     const std::vector<std::shared_ptr<UIImage>>& imageItems() const { return images_; }
     std::vector<std::string> excludedActivityTypes;
     void setCompletionWithItemsHandler(Completion c) { completion_ = std::move(c); }
-    UIPopoverPresentationController& popoverPresentationController() { return popover_; }
     // The user picks an activity (or cancels): the sheet closes, then the
     // completion runs.
     void simulateFinish(const std::string& activityType, bool completed);
@@ -514,7 +527,6 @@ private:
     std::vector<std::string> texts_;
     std::vector<std::shared_ptr<UIImage>> images_;
     Completion completion_;
-    UIPopoverPresentationController popover_;
 };
 
 // ---------------------------------------------------------------------------
@@ -578,7 +590,6 @@ public:
     std::shared_ptr<UIViewController> contentViewController() const { return content_; }
     void setContentViewController(std::shared_ptr<UIViewController> c);
     void setViewControler(std::shared_ptr<UIViewController> screen) { setContentViewController(std::move(screen)); }
-    UIPopoverPresentationController& popoverPresentationController() { return popover_; }
     // The title shown: the attributed title's text, else the title.
     std::string shownTitle() const;
     std::string shownMessage() const;
@@ -601,7 +612,6 @@ private:
     std::optional<NSAttributedString> attributedTitle_;
     std::optional<NSAttributedString> attributedMessage_;
     std::shared_ptr<UIViewController> content_;
-    UIPopoverPresentationController popover_;
 };
 
 // Whether a controller is an alert (the rule "no alert over an alert" of the

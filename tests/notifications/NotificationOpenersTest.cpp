@@ -214,6 +214,7 @@ TEST_F(NotificationOpenersTest, OutsidePlantChecklistsOpenByCategoryAndTheTaskMa
         EXPECT_EQ(map->isTypeMain, mode);
         EXPECT_EQ(map->type, "cap");
         EXPECT_FALSE(map->isActiveKhaoSat);
+        EXPECT_FALSE(map->isMaintenance) << "a notification never opens a task from a done tab";
         EXPECT_TRUE(map->navigationItem()->hidesBackButton());
         EXPECT_TRUE(ShareData::instance()->isButtonUpdate());
         EXPECT_FALSE(ShareData::instance()->isNgoaiViActive());

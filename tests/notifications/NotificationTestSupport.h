@@ -17,7 +17,7 @@
 
 #include "acceptance/AcceptanceFromNotification.h"
 #include "notifications/NotificationViewController.h"
-#include "outside_plant/TaskMapOpening.h"
+#include "outside_plant/NgoaiViTaskMapScreen.h"
 #include "platform/driver/Driver.h"
 #include "platform/ui/UIKit.h"
 #include "tests/support/FakeBackend.h"
@@ -49,11 +49,12 @@ FakeResponse answer(const std::string& code, const std::string& message, const n
 
 // A screen standing in for one the openers push: it records the values the
 // task map and the acceptance screens take.
-class StandInScreen : public UIViewController, public TaskMapOpening, public AcceptanceFromNotification {
+class StandInScreen : public UIViewController, public NgoaiViTaskMapScreen, public AcceptanceFromNotification {
 public:
     explicit StandInScreen(std::string nib) : nib_(std::move(nib)) {}
     std::string screenName() const override { return nib_; }
     void setIsTypeMain(const std::string& family) override { isTypeMain = family; }
+    void setIsMaintenance(bool doneTab) override { isMaintenance = doneTab; }
     void setType(const std::string& category) override { type = category; }
     void setIsActiveKhaoSat(bool active) override { isActiveKhaoSat = active; }
     void setIsNotification(bool on) override { isNotification = on; }
@@ -61,6 +62,7 @@ public:
 
     std::string isTypeMain, type;
     bool isActiveKhaoSat = true;
+    bool isMaintenance = true;
     bool isNotification = false;
     std::optional<std::string> planCode;
 

@@ -76,6 +76,43 @@ TEST_F(DriverMapsTest, TheMapShowsItsCameraOverlaysAndMarkers) {
     EXPECT_NE(text.find("  circle at (10.800000, 106.600000) radius 120 m\n"), std::string::npos) << text;
 }
 
+TEST_F(DriverMapsTest, AMarkerShowsTheColourOfItsIconAndAPolygonItsLook) {
+    auto kept = GMSMarker::markerWithPosition({10.82, 106.62});
+    kept->setTitle("ULS - 1");
+    kept->setZIndex(10);
+    kept->setIconName("ic_cotdon.png");
+    kept->setIconColor(UIColor::colorWithRed(94 / 255.0, 94 / 255.0, 94 / 255.0, 1));
+    kept->setMap(screen->map);
+    auto path = GMSMutablePath::path();
+    path->addLatitude(10.8, 106.6);
+    path->addLatitude(10.9, 106.6);
+    path->addLatitude(10.9, 106.7);
+    auto area = GMSPolygon::polygonWithPath(path);
+    area->setFillColor(UIColor::colorWithRed(1, 0, 0, 0.25));
+    area->setStrokeWidth(2);
+    area->setMap(screen->map);
+    std::string text = driver.renderScreen();
+    EXPECT_NE(text.find("  marker #2 \"ULS - 1\" \"\" at (10.820000, 106.620000) z 10 icon \"ic_cotdon.png\" colour "
+                        "rgba(94, 94, 94, 1)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("  polygon of 3 vertices fill rgba(255, 0, 0, 0.25) stroke rgba(0, 0, 0, 1) width 2\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(MapPathTest, AnEmptyOrShortPathContainsNothing) {
+    GMSMutablePath path;
+    EXPECT_FALSE(GMSGeometryContainsLocation({0, 0}, path, true));
+    path.addLatitude(-1, -1);
+    path.addLatitude(1, -1);
+    EXPECT_FALSE(GMSGeometryContainsLocation({0, -0.5}, path, true));
+    path.addLatitude(1, 1);
+    path.addLatitude(-1, 1);
+    EXPECT_TRUE(GMSGeometryContainsLocation({0, 0}, path, true));
+    EXPECT_FALSE(GMSGeometryContainsLocation({2, 0}, path, true));
+}
+
 TEST_F(DriverMapsTest, MarkersAreFoundByTitleSnippetOrNumber) {
     EXPECT_EQ(driver.findMarker("vi tri")->snippet(), "Circle");
     EXPECT_EQ(driver.findMarker("HNIP0123/2/3")->title(), "Trụ 7");

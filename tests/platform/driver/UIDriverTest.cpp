@@ -485,6 +485,16 @@ TEST(UIDriverRender, SmallScreenWithAnAlertOnTop) {
               "== Alert: \"Thông Báo\" \"Sai mật khẩu\" [OK]\n");
 }
 
+TEST(UIDriverRender, ATitleGivenAsALabelInTheTitleViewShowsInTheBar) {
+    auto screen = std::make_shared<UIViewController>();
+    auto label = std::make_shared<UILabel>();
+    label->setText("Khảo Sát Cáp");
+    screen->navigationItem()->setTitleView(label);
+    showInWindow(UINavigationController::create(screen));
+    UIDriver::settle();
+    EXPECT_NE(UIDriver().renderScreen().find("nav bar: \"Khảo Sát Cáp\"\n"), std::string::npos);
+}
+
 // ---------------------------------------------------------------------------
 // Application and device
 
