@@ -369,6 +369,9 @@ void BaseNgoaiViViewController::insertNewPointWith(const std::shared_ptr<NgoaiVi
                 return;
             }
             if (isUploadLater) return;
+            // The creation is over: the overlay would otherwise stay up under
+            // the answer until the screen is left.
+            self->stopLoading();
             VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, message, kAgree, [weak] {
                 if (auto screen = weak.lock()) screen->backToTaskMap();
             });

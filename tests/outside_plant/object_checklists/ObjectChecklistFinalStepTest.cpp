@@ -179,6 +179,9 @@ TEST_F(ObjectChecklistFinalStepTest, EachCategoryAndModeSendsItsOperationAndEach
         } else {
             ASSERT_TRUE(alert);
             EXPECT_EQ(alert->message, c.expectedAlert);
+            if (c.newPoint) {
+                EXPECT_FALSE(screen->hud()) << "a created point's answer is not shown over the overlay";
+            }
             driver.pressAlertButton(alert->buttons.front());
             settle();
         }
