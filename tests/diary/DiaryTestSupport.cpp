@@ -42,51 +42,7 @@ json diarytest::content(const std::string& material, const std::string& changes,
 }
 
 void DiaryTest::SetUp() {
-    Settings::set(SettingKey::mainServiceBaseUrl, backend.baseUrl() + "/DoriDararid.svc");
+    MainServiceScreenTest::SetUp();
     registerDiaryScreens();
 }
 
-void DiaryTest::TearDown() {
-    if (window) window->setRootViewController(nullptr);
-}
-
-void DiaryTest::show(const std::vector<std::shared_ptr<UIViewController>>& stack) {
-    navigation = UINavigationController::create(stack.front());
-    window = std::make_shared<UIWindow>();
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    settle();
-    for (size_t i = 1; i < stack.size(); ++i) {
-        navigation->pushViewController(stack[i], false);
-        settle();
-    }
-}
-
-void DiaryTest::settle(double seconds) {
-    testenv::pumpFor(seconds);
-    UIDriver::settle();
-}
-
-void DiaryTest::waitForRequests(size_t count) {
-    backend.waitForRequests(count);
-    settle();
-}
-
-std::vector<RecordedRequest> DiaryTest::requestsTo(const std::string& operation) const {
-    std::vector<RecordedRequest> out;
-    std::string prefix = std::string(diarytest::kBase) + operation;
-    for (const auto& request : backend.requests())
-        if (request.path == prefix || request.path.rfind(prefix + "/", 0) == 0) out.push_back(request);
-    return out;
-}
-
-std::string DiaryTest::alertText() const {
-    auto alert = driver.topAlert();
-    return alert ? alert->title + " / " + alert->message : "";
-}
-
-std::shared_ptr<UIViewController> DiaryTest::topScreen() const {
-    return navigation ? navigation->topViewController() : nullptr;
-}
-
-size_t DiaryTest::overlays() const { return ProgressHUD::visibleHUDs().size(); }

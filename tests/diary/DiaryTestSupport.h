@@ -13,6 +13,7 @@
 #include "platform/driver/Driver.h"
 #include "platform/ui/UIKit.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/MainServiceScreenTest.h"
 
 namespace diarytest {
 inline constexpr const char* kBase = "/DoriDararid.svc/";
@@ -29,28 +30,7 @@ nlohmann::json content(const std::string& material, const std::string& changes,
                        const std::string& description = "Mô tả");
 }  // namespace diarytest
 
-class DiaryTest : public ::testing::Test {
+class DiaryTest : public MainServiceScreenTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
-
-    // Shows the screens as a navigation stack in a key window (the last one
-    // on top).
-    void show(const std::vector<std::shared_ptr<UIViewController>>& stack);
-    void show(const std::shared_ptr<UIViewController>& screen) { show(std::vector{screen}); }
-    void settle(double seconds = 0.2);
-    // Waits for `count` requests in all, then settles.
-    void waitForRequests(size_t count);
-    // Requests to the operation (its path or a path below it).
-    std::vector<RecordedRequest> requestsTo(const std::string& operation) const;
-    // "title / message" of the alert on top, "" without one.
-    std::string alertText() const;
-    std::shared_ptr<UIViewController> topScreen() const;
-    // Overlays shown now.
-    size_t overlays() const;
-
-    FakeBackend backend;
-    UIDriver driver;
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UINavigationController> navigation;
 };

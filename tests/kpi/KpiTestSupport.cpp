@@ -51,51 +51,8 @@ json kpitest::options(const std::vector<std::pair<std::string, std::string>>& id
 }
 
 void KpiTest::SetUp() {
-    Settings::set(SettingKey::mainServiceBaseUrl, backend.baseUrl() + "/DoriDararid.svc");
+    MainServiceScreenTest::SetUp();
     registerKpiScreens();
-}
-
-void KpiTest::TearDown() {
-    if (window) window->setRootViewController(nullptr);
-}
-
-void KpiTest::show(const std::vector<std::shared_ptr<UIViewController>>& stack) {
-    navigation = UINavigationController::create(stack.front());
-    window = std::make_shared<UIWindow>();
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    settle();
-    for (size_t i = 1; i < stack.size(); ++i) {
-        navigation->pushViewController(stack[i], false);
-        settle();
-    }
-}
-
-void KpiTest::settle(double seconds) {
-    testenv::pumpFor(seconds);
-    UIDriver::settle();
-}
-
-void KpiTest::waitForRequests(size_t count) {
-    backend.waitForRequests(count);
-    settle();
-}
-
-std::vector<RecordedRequest> KpiTest::requestsTo(const std::string& operation) const {
-    std::vector<RecordedRequest> out;
-    std::string prefix = std::string(kpitest::kBase) + operation;
-    for (const auto& request : backend.requests())
-        if (request.path == prefix || request.path.rfind(prefix + "/", 0) == 0) out.push_back(request);
-    return out;
-}
-
-std::string KpiTest::alertText() const {
-    auto alert = driver.topAlert();
-    return alert ? alert->title + " / " + alert->message : "";
-}
-
-std::shared_ptr<UIViewController> KpiTest::topScreen() const {
-    return navigation ? navigation->topViewController() : nullptr;
 }
 
 void KpiTest::storeUser(const std::string& role, const std::string& email) {

@@ -14,6 +14,7 @@
 #include "platform/driver/Driver.h"
 #include "platform/ui/UIKit.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/MainServiceScreenTest.h"
 
 namespace kpitest {
 
@@ -34,27 +35,9 @@ nlohmann::json options(const std::vector<std::pair<std::string, std::string>>& i
 
 }  // namespace kpitest
 
-class KpiTest : public ::testing::Test {
+class KpiTest : public MainServiceScreenTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
-
-    // Shows the screens as a navigation stack in a key window (the last
-    // one on top).
-    void show(const std::vector<std::shared_ptr<UIViewController>>& stack);
-    void show(const std::shared_ptr<UIViewController>& screen) { show(std::vector{screen}); }
-    void settle(double seconds = 0.2);
-    // Waits for `count` requests in all, then settles.
-    void waitForRequests(size_t count);
-    // Requests whose path starts with the main service's base and operation.
-    std::vector<RecordedRequest> requestsTo(const std::string& operation) const;
-    std::string alertText() const;
-    std::shared_ptr<UIViewController> topScreen() const;
     // The stored user defaults of the KPI home.
     void storeUser(const std::string& role, const std::string& email = kpitest::kOwnEmail);
-
-    FakeBackend backend;
-    UIDriver driver;
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UINavigationController> navigation;
 };
