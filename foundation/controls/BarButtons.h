@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIViewController.h"
 
 namespace BarButtons {
@@ -14,6 +15,11 @@ namespace BarButtons {
 // A plain button showing the named image; an empty label sets none.
 std::shared_ptr<UIBarButtonItem> withImage(const std::string& imageName, const std::string& label,
                                            std::function<void()> action);
+
+// A system button titled `title` in `parent` at `frame`, named by `outlet`
+// and read out by its title; a tap runs `action`.
+std::shared_ptr<UIButton> titledButton(const std::shared_ptr<UIView>& parent, const std::string& outlet,
+                                       const std::string& title, CGRect frame, std::function<void()> action);
 
 // Opens or closes the left side menu of the container holding `screen`;
 // `toggled` runs once it has moved. Nothing happens outside a side menu.

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/BarButtons.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/UploadImageVaultrixProxy.h"
 #include "foundation/registries/ShareData.h"
@@ -75,14 +76,7 @@ void ObjectChecklistFinalStepViewController::loadView() {
     auto weak = weakFinal();
     auto makeButton = [&](const std::string& outlet, const std::string& title, CGFloat x, CGFloat w,
                           std::function<void()> action) {
-        auto button = UIButton::buttonWithType(UIButtonTypeSystem);
-        button->setFrame(CGRectMake(x, barTop, w, 50));
-        button->setTitle(title);
-        button->setOutletName(outlet);
-        button->setAccessibilityLabel(title);
-        button->addTarget(std::move(action), UIControlEventTouchUpInside);
-        root->addSubview(button);
-        return button;
+        return BarButtons::titledButton(root, outlet, title, CGRectMake(x, barTop, w, 50), std::move(action));
     };
     CGFloat half = width / 2;
     btnUpload_ = makeButton("btnUpload", "Upload Luôn", 0, half, [weak] {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/controls/BarButtons.h"
 #include "foundation/utilities/DatetimeConvert.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
@@ -76,14 +77,8 @@ void NgoaiViEndStepViewController::loadView() {
     auto weak = weakEnd();
     auto makeButton = [&](const std::string& outlet, const std::string& title, CGFloat x, CGFloat w,
                           std::function<void()> action) {
-        auto button = UIButton::buttonWithType(UIButtonTypeSystem);
-        button->setFrame(CGRectMake(x, bounds.size.height - 60, w, 44));
-        button->setTitle(title);
-        button->setOutletName(outlet);
-        button->setAccessibilityLabel(title);
-        button->addTarget(std::move(action), UIControlEventTouchUpInside);
-        root->addSubview(button);
-        return button;
+        return BarButtons::titledButton(root, outlet, title, CGRectMake(x, bounds.size.height - 60, w, 44),
+                                        std::move(action));
     };
     CGFloat half = width / 2;
     uploadLuonBtn_ = makeButton("uploadLuonBtn", "Upload Luôn", 0, half, [weak] {
