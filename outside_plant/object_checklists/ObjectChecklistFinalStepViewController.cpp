@@ -391,18 +391,7 @@ std::shared_ptr<UITableViewCell> ObjectChecklistFinalStepViewController::cellFor
                        row < lstData_.size() && lstData_[row] && lstData_[row]->type() == "2";
     if (!ownPhotoRow) return baseTableViewCellForRowAtIndexPath(table, indexPath, lstData_);
     // The cabinet's photo-only rows show their slots' labels.
-    auto cell = std::dynamic_pointer_cast<AttributeNgoaiViImagesCell>(
-        table->dequeueReusableCellWithIdentifier(AttributeNgoaiViImagesCell::kNibName));
-    if (!cell) {
-        cell = std::make_shared<AttributeNgoaiViImagesCell>();
-        cell->setReuseIdentifier("");
-        cell->awakeFromNib();
-    }
-    cell->setDeviceLocation(deviceLocation());
-    cell->setToolName(fullTypeName());
-    cell->setShowLbImg(true);
-    cell->bindingData(sharedAs<UIViewController>(), lstData_, lstData_[row], indexPath);
-    return cell;
+    return criterionImagesCell(table, indexPath, lstData_, lstData_[row], true);
 }
 
 CGFloat ObjectChecklistFinalStepViewController::heightForRowAtIndexPath(const std::shared_ptr<UITableView>& table,

@@ -195,6 +195,12 @@ public:
     std::shared_ptr<UITableViewCell> baseTableViewCellForRowAtIndexPath(
         const std::shared_ptr<UITableView>& table, const NSIndexPath& indexPath,
         const std::vector<std::shared_ptr<PeripheralMaintenanceModel>>& listData);
+    // The photo row of a criterion ("AttributeNgoaiViImagesCell"), bound to
+    // it; `showLabels` shows its slots' labels.
+    std::shared_ptr<UITableViewCell> criterionImagesCell(
+        const std::shared_ptr<UITableView>& table, const NSIndexPath& indexPath,
+        const std::vector<std::shared_ptr<PeripheralMaintenanceModel>>& listData,
+        const std::shared_ptr<PeripheralMaintenanceModel>& item, bool showLabels);
     // With a = the title's rows and n = getNumChar: type "1" folded (imgShow)
     // 31a with its full title, else 44; unfolded, its full title longer than
     // n 21a + 140, else 167; "2" 207; "3" 75; others heightCell (0).

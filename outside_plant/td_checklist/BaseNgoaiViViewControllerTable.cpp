@@ -40,23 +40,29 @@ NSInteger BaseNgoaiViViewController::baseTableViewNumberOfRowsInSection(const st
     return static_cast<NSInteger>(listData.size());
 }
 
+std::shared_ptr<UITableViewCell> BaseNgoaiViViewController::criterionImagesCell(
+    const std::shared_ptr<UITableView>& table, const NSIndexPath& indexPath, const CriteriaList& listData,
+    const std::shared_ptr<PeripheralMaintenanceModel>& item, bool showLabels) {
+    auto cell = std::dynamic_pointer_cast<AttributeNgoaiViImagesCell>(
+        table->dequeueReusableCellWithIdentifier(AttributeNgoaiViImagesCell::kNibName));
+    if (!cell) {
+        cell = std::make_shared<AttributeNgoaiViImagesCell>();
+        cell->setReuseIdentifier("");
+        cell->awakeFromNib();
+    }
+    cell->setDeviceLocation(deviceLocation());
+    cell->setToolName(fullTypeName());
+    if (showLabels) cell->setShowLbImg(true);
+    cell->bindingData(sharedAs<UIViewController>(), listData, item, indexPath);
+    return cell;
+}
+
 std::shared_ptr<UITableViewCell> BaseNgoaiViViewController::baseTableViewCellForRowAtIndexPath(
     const std::shared_ptr<UITableView>& table, const NSIndexPath& indexPath, const CriteriaList& listData) {
     auto item = criterionAt(listData, indexPath);
     auto screen = sharedAs<UIViewController>();
-    if (item && (item->type() == "1" || item->type() == "2")) {
-        auto cell = std::dynamic_pointer_cast<AttributeNgoaiViImagesCell>(
-            table->dequeueReusableCellWithIdentifier(AttributeNgoaiViImagesCell::kNibName));
-        if (!cell) {
-            cell = std::make_shared<AttributeNgoaiViImagesCell>();
-            cell->setReuseIdentifier("");
-            cell->awakeFromNib();
-        }
-        cell->setDeviceLocation(deviceLocation());
-        cell->setToolName(fullTypeName());
-        cell->bindingData(screen, listData, item, indexPath);
-        return cell;
-    }
+    if (item && (item->type() == "1" || item->type() == "2"))
+        return criterionImagesCell(table, indexPath, listData, item, false);
     auto cell = std::dynamic_pointer_cast<AttributeNgoaiViCell>(
         table->dequeueReusableCellWithIdentifier(AttributeNgoaiViCell::kNibName, indexPath));
     if (!cell) {
