@@ -98,41 +98,57 @@ void AcepptanceStepOneController::loadView() {
         });
     planGuard_ = std::make_shared<TypeAheadGuard>(
         [weak](const TypeAheadGuard::Arguments& arguments, std::function<void()> done, std::function<void()> failed) {
-            ShareValues::instance()->dataManger()->getListPlan(
-                arguments.at(0),
-                [weak, done, typed = arguments.at(0)](const auto& list, const std::string&, const std::string&) {
-                    // The answer of a text no longer in the field (a plan was
-                    // picked or typed on meanwhile) shows nothing.
-                    if (auto self = weak.lock(); self && self->tf_ke_hoach_->text() == typed) {
-                        self->arrPlanSearh_ = list.value_or(std::vector<std::shared_ptr<PlanModel>>{});
-                        self->tb_plan_->setHidden(false);
-                        self->tf_ke_hoach_->setRightViewMode(UITextFieldViewModeNever);
-                        self->formatPoints();
-                        self->setSizeTablePlan();
-                        self->tb_plan_->reloadData();
-                    }
-                    done();
-                },
-                [failed](const NSError&) {
-                    failed();
-                    VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", "Lấy danh sách mã kế hoạch thất bại.",
-                                                    "OK");
-                });
+            if (auto self = weak.lock())
+                self->_getListPlan(arguments.at(0), std::move(done), std::move(failed));
+            else
+                done();
         });
     searchGuard_ = std::make_shared<TypeAheadGuard>(
         [weak](const TypeAheadGuard::Arguments& arguments, std::function<void()> done, std::function<void()> failed) {
-            ShareValues::instance()->dataManger()->getSearchPoints(
-                arguments.at(0), arguments.at(1),
-                [weak, done](const auto& list, const std::string&, const std::string&) {
-                    if (auto self = weak.lock())
-                        self->reloadTablePoints(list.value_or(std::vector<std::shared_ptr<PointsModel>>{}));
-                    done();
-                },
-                [failed](const NSError&) {
-                    failed();
-                    VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", "Tìm danh sách mã tập điểm thất bại.",
-                                                    "OK");
-                });
+            if (auto self = weak.lock())
+                self->_searchPoints(arguments.at(0), arguments.at(1), std::move(done), std::move(failed));
+            else
+                done();
+        });
+}
+
+void AcepptanceStepOneController::_getListPlan(const std::string& plan, std::function<void()> done,
+                                               std::function<void()> failed) {
+    auto weak = weakStep();
+    ShareValues::instance()->dataManger()->getListPlan(
+        plan,
+        [weak, done, typed = plan](const auto& list, const std::string&, const std::string&) {
+            // The answer of a text no longer in the field (a plan was
+            // picked or typed on meanwhile) shows nothing.
+            if (auto self = weak.lock(); self && self->tf_ke_hoach_->text() == typed) {
+                self->arrPlanSearh_ = list.value_or(std::vector<std::shared_ptr<PlanModel>>{});
+                self->tb_plan_->setHidden(false);
+                self->tf_ke_hoach_->setRightViewMode(UITextFieldViewModeNever);
+                self->formatPoints();
+                self->setSizeTablePlan();
+                self->tb_plan_->reloadData();
+            }
+            done();
+        },
+        [failed](const NSError&) {
+            failed();
+            VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", "Lấy danh sách mã kế hoạch thất bại.", "OK");
+        });
+}
+
+void AcepptanceStepOneController::_searchPoints(const std::string& plan, const std::string& key,
+                                                std::function<void()> done, std::function<void()> failed) {
+    auto weak = weakStep();
+    ShareValues::instance()->dataManger()->getSearchPoints(
+        plan, key,
+        [weak, done](const auto& list, const std::string&, const std::string&) {
+            if (auto self = weak.lock())
+                self->reloadTablePoints(list.value_or(std::vector<std::shared_ptr<PointsModel>>{}));
+            done();
+        },
+        [failed](const NSError&) {
+            failed();
+            VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", "Tìm danh sách mã tập điểm thất bại.", "OK");
         });
 }
 

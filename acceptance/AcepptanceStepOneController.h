@@ -72,6 +72,11 @@ public:
     void reloadTablePoints(const std::vector<std::shared_ptr<PointsModel>>& list);
     void _getListPlanTask(const std::string& plan);
     void _searchPointsTask(const std::string& plan, const std::string& key);
+    // The lookups behind the tasks' type-ahead guards: `done` when an answer
+    // was read, `failed` on a transport failure.
+    void _getListPlan(const std::string& plan, std::function<void()> done, std::function<void()> failed);
+    void _searchPoints(const std::string& plan, const std::string& key, std::function<void()> done,
+                       std::function<void()> failed);
     void _getInfoPoint(const std::shared_ptr<UIViewController>& sender);
     void _getTokenPlan();
     void getTokenUploadImage();

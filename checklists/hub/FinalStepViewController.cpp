@@ -7,6 +7,7 @@
 #include "checklists/hub/UploadImageQueuePop.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
+#include "objects/ObjectProxy.h"
 #include "foundation/utilities/AlertTexts.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/ui/ProgressHUD.h"
@@ -117,6 +118,7 @@ ChecklistSubmitter::Parameters FinalStepViewController::sendParameters() {
         auto self = weak.lock();
         return self ? self->createJSON() : std::string();
     };
+    parameters.post = &FinalStepViewController::UpdateCheckListDataPop;
     parameters.sending = [weak] {
         auto self = weak.lock();
         if (!self) return;
@@ -128,6 +130,12 @@ ChecklistSubmitter::Parameters FinalStepViewController::sendParameters() {
         if (auto self = weak.lock()) self->showProgress(fraction);
     };
     return parameters;
+}
+
+void FinalStepViewController::UpdateCheckListDataPop(const std::string& document,
+                                                     ChecklistSubmitter::StatusCompletion completion,
+                                                     BaseProxy::ErrorHandler error) {
+    ShareData::instance()->objectProxy()->UpdateCheckListData(document, std::move(completion), std::move(error));
 }
 
 void FinalStepViewController::showProgress(float fraction) {

@@ -71,6 +71,10 @@ public:
     void initArrUrl();
     // The upload form and the local form of the holder's document.
     std::string createJSON() const;
+    // The document phase: posts the upload form (createJSON) to the main
+    // web service; the answer goes to `completion` or `error`.
+    static void UpdateCheckListDataPop(const std::string& document, ChecklistSubmitter::StatusCompletion completion,
+                                       BaseProxy::ErrorHandler error);
     std::string createJSONSaveLocal() const;
 
 protected:
