@@ -80,9 +80,9 @@ std::string checklistText(NgoaiViRequest& request) {
 
 // Puts a stored photograph's key in place of the photograph itself.
 void placeStoredPhoto(const std::shared_ptr<PhotoUpload>& photo, const std::string& fileKey, const std::string& label) {
-    auto owner = photo ? std::any_cast<std::shared_ptr<PeripheralMaintenanceModel>>(&photo->model()) : nullptr;
-    if (!owner || !*owner) return;
-    auto criterion = *owner;
+    auto owner = photo ? std::any_cast<std::weak_ptr<PeripheralMaintenanceModel>>(&photo->model()) : nullptr;
+    auto criterion = owner ? owner->lock() : nullptr;
+    if (!criterion) return;
     auto images = criterion->images();
     for (auto& entry : images) {
         auto held = std::get_if<std::shared_ptr<PhotoUpload>>(&entry);
@@ -119,7 +119,8 @@ void BaseNgoaiViViewController::uploadImgAndData(const std::shared_ptr<NgoaiViRe
     auto list = queue->uploadQueue();
     forEachNewPhoto(*request->lstData(), [&](const std::shared_ptr<PeripheralMaintenanceModel>& criterion, size_t index,
                                              const std::shared_ptr<PhotoUpload>& photo) {
-        photo->setModel(criterion);
+        // By address only: the criterion holds the photograph.
+        photo->setModel(std::weak_ptr<PeripheralMaintenanceModel>(criterion));
         photo->setIndex(static_cast<int64_t>(index));
         if (std::find(list.begin(), list.end(), photo) == list.end()) list.push_back(photo);
     });

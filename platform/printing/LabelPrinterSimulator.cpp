@@ -36,7 +36,9 @@ LabelPrinterSimulator::~LabelPrinterSimulator() { stop(); }
 bool LabelPrinterSimulator::start(std::string* why) {
     std::error_code ec;
     std::filesystem::create_directories(impl_->sink, ec);
-    auto impl = impl_;
+    // The handlers belong to the server, which belongs to `impl`: they hold
+    // it by address (holding it by shared_ptr would keep it alive for ever).
+    Impl* impl = impl_.get();
     impl->server.Get("/status", [impl](const httplib::Request&, httplib::Response& res) {
         std::lock_guard<std::mutex> lock(impl->mutex);
         if (!impl->ready) {

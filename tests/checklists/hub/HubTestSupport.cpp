@@ -8,6 +8,7 @@
 #include "foundation/registries/Settings.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
+#include "foundation/requests/HttpTransport.h"
 #include "foundation/requests/ShareSession.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "platform/location/Location.h"
@@ -78,6 +79,10 @@ void HubTest::SetUp() {
 
 void HubTest::TearDown() {
     if (window) window->setRootViewController(nullptr);
+    // Screens that leave may ask the service once more (the task map
+    // reloads): those requests end here, while the back end still answers.
+    testenv::pumpUntil([] { return HttpTransport::shared().activeCount() == 0; });
+    testenv::pumpFor(0.05);
 }
 
 void HubTest::openHub() {
