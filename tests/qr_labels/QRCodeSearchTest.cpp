@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/registries/Settings.h"
+#include "foundation/requests/HttpTransport.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/SiUtils.h"
 #include "objects/ObjectProxy.h"
@@ -84,11 +85,21 @@ protected:
         ASSERT_TRUE(replace ? driver.replaceText("searchBar", text) : driver.typeText("searchBar", text));
         ASSERT_TRUE(backend.waitForRequests(before + 1));
         typed_ = replace ? text : typed_ + text;
-        ASSERT_TRUE(testenv::pumpUntil([&] {
-            auto segments = backend.lastRequest().segments();
-            return segments.size() > 2 && segments[2] == typed_;
-        }));
+        // The searches of the first letters may arrive after the last one:
+        // wait until every one has had its answer.
+        ASSERT_TRUE(testenv::pumpUntil(
+            [&] { return HttpTransport::shared().activeCount() == 0 && !searchesFor(typed_).empty(); }));
         settle(0.3);
+    }
+    // The searches sent for that name: the segments after the operation.
+    std::vector<std::vector<std::string>> searchesFor(const std::string& name) const {
+        std::vector<std::vector<std::string>> out;
+        for (const auto& request : backend.requests()) {
+            auto segments = request.segments();
+            if (segments.size() > 2 && segments[2] == name)
+                out.emplace_back(segments.begin() + 2, segments.end());
+        }
+        return out;
     }
     std::vector<std::string> lastSearch() const {
         auto segments = backend.lastRequest().segments();
@@ -116,7 +127,7 @@ TEST_F(QRSearchScreenTest, EachTabAndTechnologySendsItsCodesAndPlacesItsBars) {
               "Thiết bị của bạn đã kết nối với Brother PT-E550W\nTạo nhãn QRCode với băng 18mm");
     EXPECT_TRUE(search->viewADSL_FTTH_PON()->isHidden());
     typeName("HCM");
-    EXPECT_EQ(lastSearch(), (std::vector<std::string>{"HCM", "capngam", "4"}));
+    EXPECT_EQ(searchesFor("HCM"), (std::vector<std::vector<std::string>>{{"HCM", "capngam", "4"}}));
     CGFloat third = SiUtils::getScreenFrameSize().width / 3;
     struct Case {
         const char* button;
