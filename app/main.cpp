@@ -22,6 +22,7 @@
 #include "notifications/NotificationServices.h"
 #include "platform/maps/GMSMapView.h"
 #include "platform/notifications/UserNotifications.h"
+#include "platform/core/ProcessEnd.h"
 #include "outside_plant/OutsidePlantScreens.h"
 #include "plotting/PlottingScreens.h"
 #include "qr_labels/QRLabelScreens.h"
@@ -66,5 +67,7 @@ int main(int argc, char** argv) {
     hooks.push = [](const nlohmann::json& payload, std::string* why) {
         return UserNotificationSimulator::simulateRemoteNotification(payload, false, why);
     };
-    return runFieldApp(args, std::cin, std::cout, std::cerr, hooks, isatty(STDIN_FILENO) != 0);
+    int status = runFieldApp(args, std::cin, std::cout, std::cerr, hooks, isatty(STDIN_FILENO) != 0);
+    endProcessWork();
+    return status;
 }

@@ -44,6 +44,8 @@ const std::map<std::string, std::function<Samples(const bench::Work&)>>& inProce
         {"answer-json", bench::answerPlainParse},
         {"request", bench::requestThroughRequestLayer},
         {"request-curl", bench::requestRawCurl},
+        {"request-compressed", bench::requestCompressedThroughRequestLayer},
+        {"request-curl-compressed", bench::requestCompressedRawCurl},
         {"table-32k", bench::reloadLargeTable},
         {"table-8k", bench::reloadSmallTable},
     };
@@ -294,8 +296,11 @@ int main(int argc, char** argv) {
                         inProcess("project", "camera"), djpegSide(), "≤ 3 ×, < 40 MiB", 10});
     rows.push_back({"(c) 10,000-object answer: envelope + records", inProcess("project", "answer"),
                     inProcess("`nlohmann::json::parse`", "answer-json"), "≤ 1.3 ×", 10});
-    rows.push_back({"(d) one request, reused connection (local server)", inProcess("project", "request"),
-                    inProcess("libcurl easy handle, reused", "request-curl"), "≤ 1.3 ×", 1000});
+    rows.push_back({"(d) one request, reused connection (local server), small answer as it is",
+                    inProcess("project", "request"), inProcess("libcurl easy handle, reused", "request-curl"),
+                    "≤ 1.3 ×", 1000});
+    rows.push_back({"(d) the same, the answer gzip-compressed by the server", inProcess("project", "request-compressed"),
+                    inProcess("libcurl easy handle, reused", "request-curl-compressed"), "", 1000});
     rows.push_back({"(e) `reloadData`, 32,768 rows vs 8,192", inProcess("project, 32k rows", "table-32k"),
                     inProcess("project, 8k rows", "table-8k"), "≤ 4.5 ×", 5});
 

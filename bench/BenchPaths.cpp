@@ -164,7 +164,11 @@ namespace {
 
 const char* const kPingAnswer = R"({"ResponseResult":{"ErrorCode":0,"Message":"","Result":null}})";
 
-// A local server answering GET /DoriDararid.svc/Ping, keeping connections open.
+// A local server keeping connections open. GET /DoriDararid.svc/Ping answers
+// as it is: its type, with a character set, is one the server never
+// compresses, so the row measures the request and not the compression.
+// GET /DoriDararid.svc/PingCompressed answers the same text as plain JSON,
+// which the server compresses for a client that accepts it (both sides do).
 class LocalServer {
 public:
     LocalServer() {
@@ -176,6 +180,9 @@ public:
         server_.set_keep_alive_max_count(1000000);
         server_.set_keep_alive_timeout(2);
         server_.Get("/DoriDararid.svc/Ping", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(kPingAnswer, "application/json; charset=utf-8");
+        });
+        server_.Get("/DoriDararid.svc/PingCompressed", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(kPingAnswer, "application/json");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -195,32 +202,39 @@ private:
     int port_ = 0;
 };
 
-}  // namespace
+// Whether an answer came compressed must be what the row says.
+void checkEncoding(bool compressed, bool expected) {
+    check(compressed == expected, expected ? "the answer was not compressed" : "the answer was compressed");
+}
 
-Samples requestThroughRequestLayer(const Work& work) {
+Samples requestLayerGet(const Work& work, const std::string& operation, bool compressed) {
     startDevice(work);
     LocalServer server;
     Settings::set(SettingKey::mainServiceBaseUrl, server.base());
     return measure(work, [&] {
         bool done = false;
         long status = 0;
-        auto operation = BaseOperation::initHttpGET("Ping");
-        operation->setCompletionHandler([&](const std::vector<uint8_t>&, const NSHTTPURLResponse& response) {
+        bool encoded = false;
+        auto request = BaseOperation::initHttpGET(operation);
+        request->setCompletionHandler([&](const std::vector<uint8_t>&, const NSHTTPURLResponse& response) {
             status = response.statusCode();
+            encoded = response.valueForHTTPHeaderField("Content-Encoding").has_value();
             done = true;
         });
-        operation->setErrorHandler([&](const NSError&) { done = true; });
-        operation->start();
+        request->setErrorHandler([&](const NSError&) { done = true; });
+        request->start();
         RunLoop::main().runUntil([&] { return done; }, 10);
         check(status == 200, "the request failed");
+        checkEncoding(encoded, compressed);
     });
 }
 
-Samples requestRawCurl(const Work& work) {
+Samples curlGet(const Work& work, const std::string& operation, bool compressed) {
     LocalServer server;
-    std::string url = server.base() + "/Ping";
+    std::string url = server.base() + "/" + operation;
     CURL* easy = curl_easy_init();
     std::string body;
+    bool encoded = false;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
@@ -231,17 +245,33 @@ Samples requestRawCurl(const Work& work) {
         static_cast<std::string*>(out)->append(data, size * count);
         return size * count;
     });
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &encoded);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+        std::string line(data, size * count);
+        if (line.rfind("Content-Encoding:", 0) == 0 || line.rfind("content-encoding:", 0) == 0)
+            *static_cast<bool*>(out) = true;
+        return size * count;
+    });
     Samples samples = measure(work, [&] {
         body.clear();
+        encoded = false;
         long status = 0;
         check(curl_easy_perform(easy) == CURLE_OK, "the request failed");
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         check(status == 200 && !body.empty(), "the request failed");
+        checkEncoding(encoded, compressed);
     });
     curl_slist_free_all(headers);
     curl_easy_cleanup(easy);
     return samples;
 }
+
+}  // namespace
+
+Samples requestThroughRequestLayer(const Work& work) { return requestLayerGet(work, "Ping", false); }
+Samples requestRawCurl(const Work& work) { return curlGet(work, "Ping", false); }
+Samples requestCompressedThroughRequestLayer(const Work& work) { return requestLayerGet(work, "PingCompressed", true); }
+Samples requestCompressedRawCurl(const Work& work) { return curlGet(work, "PingCompressed", true); }
 
 // ---------------------------------------------------------------------------
 // (e)

@@ -29,10 +29,13 @@ Samples cameraPath(const Work& work);
 Samples answerThroughEnvelope(const Work& work);
 Samples answerPlainParse(const Work& work);
 // (d) One GET through the request layer on a reused connection to a local
-// server; the baseline sends the same request with one libcurl easy handle
-// reused for every request.
+// server, a small answer sent as it is; the baseline sends the same request
+// with one libcurl easy handle reused for every request. The compressed
+// pair: the same answer gzip-compressed by the server.
 Samples requestThroughRequestLayer(const Work& work);
 Samples requestRawCurl(const Work& work);
+Samples requestCompressedThroughRequestLayer(const Work& work);
+Samples requestCompressedRawCurl(const Work& work);
 // (e) reloadData of a table whose every row has its cell, 32,768 and 8,192
 // rows.
 Samples reloadLargeTable(const Work& work);

@@ -20,6 +20,7 @@
 #include <curl/curl.h>
 
 #include "foundation/registries/Settings.h"
+#include "platform/core/ProcessEnd.h"
 #include "platform/ui/Device.h"
 
 namespace {
@@ -117,7 +118,15 @@ struct Transfer {
     int64_t bodyOffset = 0;
     int64_t lastSent = 0;
     curl_off_t lastReceived = 0;
+    // How often the request went out at its current address. GET and HEAD
+    // may go out twice (a kept connection found dead before any answer);
+    // every other method once: its first copy may have been acted on.
+    int attempts = 0;
+    // The library wanted to send the request again and was refused.
+    bool resendRefused = false;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
+
+    bool mayGoOutAgain() const { return method == "GET" || method == "HEAD"; }
 };
 
 // The body as the caller gets it, after any content decoding: the limit
@@ -205,6 +214,18 @@ int onProgress(void* userdata, curl_off_t /*dltotal*/, curl_off_t dlnow, curl_of
     return 0;
 }
 
+// Called each time the request is about to go out on a connection. The
+// library sends it again on its own when a kept connection closed before
+// any answer came; a request that may not go out again ends there.
+int onBeforeSend(void* userdata, char*, char*, int, int) {
+    auto* t = static_cast<Transfer*>(userdata);
+    if (++t->attempts > (t->mayGoOutAgain() ? 2 : 1)) {
+        t->resendRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+}
+
 // The limits every request gets, read from the settings again only when
 // they changed (a request is made far more often than a setting).
 struct RequestLimits {
@@ -252,6 +273,9 @@ struct HttpTransport::Engine {
     std::atomic<uint64_t> epoch{1};
     std::atomic<size_t> pending{0};
     std::atomic<std::thread::id> threadId{};
+    std::thread worker;
+    std::atomic<bool> stopping{false};
+    std::once_flag stopOnce;
 
     CURLM* multi = nullptr;
     CURLSH* share = nullptr;
@@ -268,9 +292,18 @@ struct HttpTransport::Engine {
         curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Engine::unlockShare);
         curl_share_setopt(share, CURLSHOPT_USERDATA, this);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        std::thread worker([this] { run(); });
+        worker = std::thread([this] { run(); });
         threadId = worker.get_id();
-        worker.detach();
+    }
+
+    // Stops the engine thread and waits for it; no transfer calls back.
+    void stop() {
+        std::call_once(stopOnce, [this] {
+            stopping = true;
+            wake();
+            worker.join();
+            abandonEverything();
+        });
     }
 
     static void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
@@ -282,7 +315,8 @@ struct HttpTransport::Engine {
 
     // Runs `fn` on the engine thread and waits for it.
     void runSync(std::function<void()> fn) {
-        if (std::this_thread::get_id() == threadId) {
+        // Once the engine thread is gone, its state is the caller's.
+        if (std::this_thread::get_id() == threadId || stopping) {
             fn();
             return;
         }
@@ -423,6 +457,8 @@ struct HttpTransport::Engine {
         curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+        curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &onBeforeSend);
+        curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
 
         t.method = req.HTTPMethod().empty() ? "GET" : req.HTTPMethod();
         for (char& c : t.method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -522,6 +558,7 @@ struct HttpTransport::Engine {
         }
         t.lastSent = 0;
         t.lastReceived = 0;
+        t.attempts = 0;
         t.headerBytes = 0;
         t.data.clear();
         t.responseHeaders.clear();
@@ -547,6 +584,11 @@ struct HttpTransport::Engine {
         } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             result.error = transportError(NSURLErrorDataLengthExceedsMaximum, "The answer is too large.", url,
                                           "more than " + std::to_string(t->sizeLimit) + " bytes");
+        } else if (code != CURLE_OK && t->resendRefused) {
+            // The connection closed after the request went out and before
+            // any answer: it is not sent a second time.
+            result.error = transportError(NSURLErrorNetworkConnectionLost, "The network connection was lost.", url,
+                                          "the connection closed before an answer came; the request is not sent again");
         } else if (code != CURLE_OK) {
             std::string reason = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
             result.error = errorForCurlCode(code, url, reason);
@@ -614,7 +656,7 @@ struct HttpTransport::Engine {
     }
 
     void run() {
-        for (;;) {
+        while (!stopping) {
             processCommands();
             int running = 0;
             curl_multi_perform(multi, &running);
@@ -667,7 +709,12 @@ struct HttpTransport::Engine {
     }
 };
 
-HttpTransport::HttpTransport() : engine_(new Engine()) {}
+HttpTransport::HttpTransport() : engine_(new Engine()) {
+    // When the process ends no transfer calls back any more: a completion
+    // must not reach a main queue that is going away.
+    Engine* engine = engine_;
+    atProcessEnd(ProcessEndStage::stopThreads, [engine] { engine->stop(); });
+}
 
 HttpTransport& HttpTransport::shared() {
     static HttpTransport* transport = new HttpTransport();  // lives for the whole process

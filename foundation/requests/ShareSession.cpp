@@ -7,6 +7,7 @@
 #include "foundation/requests/HttpTransport.h"
 #include "platform/core/BoundedJSON.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/ProcessEnd.h"
 
 namespace {
 
@@ -16,9 +17,28 @@ struct Registry {
     std::shared_ptr<ShareSession> image;
 };
 
+// When the process ends, after the transport stopped: every shared
+// session's queue runs what it was given, so no upload work is left running
+// while the process ends.
+void finishSharedSessions();
+
 Registry& registry() {
-    static Registry* r = new Registry();  // lives for the whole process
+    static Registry* r = [] {
+        atProcessEnd(ProcessEndStage::drainQueues, finishSharedSessions);
+        return new Registry();  // lives for the whole process
+    }();
     return *r;
+}
+
+void finishSharedSessions() {
+    std::vector<std::shared_ptr<ShareSession>> sessions;
+    {
+        auto& r = registry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        for (auto& [name, session] : r.named) sessions.push_back(session);
+        if (r.image) sessions.push_back(r.image);
+    }
+    for (auto& session : sessions) session->delegateQueue()->sync([] {});
 }
 
 std::shared_ptr<ShareSession> namedSession(const std::string& identifier) {

@@ -1,5 +1,7 @@
 #include "platform/core/Dispatch.h"
 
+#include "platform/core/ProcessEnd.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +16,10 @@ namespace {
 // Virtual time is summed from test steps (0.34 + 0.01); an item due within
 // this tolerance of the clock counts as due.
 constexpr double kDueTolerance = 1e-6;
+
+// Set once the process ends (see ProcessEnd.h): the main run loop runs
+// nothing more and work posted to it is set aside.
+std::atomic<bool> gMainLoopClosed{false};
 
 double realNow() {
     using namespace std::chrono;
@@ -105,6 +111,19 @@ struct RunLoop::Impl {
     uint64_t nextId = 1;
     std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<bool> stopRequested{false};
+    // Work posted after the loop closed: never run, never freed.
+    std::vector<std::function<void()>> droppedAtClose;
+
+    // Sets aside what is queued; true when the loop is closed. Called with
+    // the mutex held.
+    bool closedLocked() {
+        if (!gMainLoopClosed) return false;
+        for (auto& item : ready) droppedAtClose.push_back(std::move(item.second));
+        for (auto& entry : timed) droppedAtClose.push_back(std::move(entry.second.work));
+        ready.clear();
+        timed.clear();
+        return true;
+    }
 };
 
 RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}
@@ -126,6 +145,10 @@ uint64_t RunLoop::post(std::function<void()> work) {
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         id = impl_->nextId++;
+        if (impl_->closedLocked()) {
+            impl_->droppedAtClose.push_back(std::move(work));
+            return id;
+        }
         impl_->ready.emplace_back(id, std::move(work));
     }
     impl_->cv.notify_all();
@@ -137,6 +160,10 @@ uint64_t RunLoop::postAt(double clockTime, std::function<void()> work) {
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         id = impl_->nextId++;
+        if (impl_->closedLocked()) {
+            impl_->droppedAtClose.push_back(std::move(work));
+            return id;
+        }
         impl_->timed.emplace(std::make_pair(clockTime, id), Impl::Timed{id, std::move(work)});
     }
     impl_->cv.notify_all();
@@ -165,6 +192,7 @@ double RunLoop::nextDueTime() {
 }
 
 bool RunLoop::runOnce(double maxWaitSeconds) {
+    if (gMainLoopClosed) return false;
     bool ranAny = false;
     // One pass runs the work that was ready or due when it began, not work
     // posted during the pass, so a block that re-posts itself cannot starve
@@ -235,7 +263,7 @@ void RunLoop::stop() {
 
 void RunLoop::run() {
     impl_->stopRequested = false;
-    while (!impl_->stopRequested) runOnce(0.05);
+    while (!impl_->stopRequested && !gMainLoopClosed) runOnce(0.05);
 }
 
 void RunLoop::runDueUntil(double time) {
@@ -278,17 +306,22 @@ public:
             work();
             return;
         }
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        RunLoop::main().post([&] {
+        // Shared with the posted block: once the loop is closed the block
+        // never runs, and the caller stops waiting for it.
+        struct Wait {
+            std::mutex m;
+            std::condition_variable cv;
+            bool done = false;
+        };
+        auto wait = std::make_shared<Wait>();
+        RunLoop::main().post([wait, &work] {
             work();
-            std::lock_guard<std::mutex> lock(m);
-            done = true;
-            cv.notify_all();
+            std::lock_guard<std::mutex> lock(wait->m);
+            wait->done = true;
+            wait->cv.notify_all();
         });
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [&] { return done; });
+        std::unique_lock<std::mutex> lock(wait->m);
+        while (!wait->done && !gMainLoopClosed) wait->cv.wait_for(lock, std::chrono::milliseconds(50));
     }
     bool isCurrent() const override { return RunLoop::main().isMainThread(); }
     std::string label() const override { return "com.apple.main-thread"; }
@@ -376,8 +409,10 @@ void DispatchQueue::asyncAfter(double seconds, std::function<void()> work) {
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::main() {
-    static std::shared_ptr<DispatchQueue> queue = std::make_shared<MainQueue>();
-    return queue;
+    // Lives for the whole process: other threads may still post to it while
+    // the process ends.
+    static auto* queue = new std::shared_ptr<DispatchQueue>(std::make_shared<MainQueue>());
+    return *queue;
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global(Priority priority) {
@@ -494,4 +529,40 @@ void NSTimer::invalidateAll() {
         timers.assign(liveTimers().begin(), liveTimers().end());
     }
     for (auto& timer : timers) timer->invalidate();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct ProcessEndWork {
+    std::mutex mutex;
+    std::vector<std::function<void()>> stages[2];
+};
+
+ProcessEndWork& processEndWork() {
+    static auto* work = new ProcessEndWork();  // lives for the whole process
+    return *work;
+}
+
+}  // namespace
+
+void atProcessEnd(ProcessEndStage stage, std::function<void()> work) {
+    auto& w = processEndWork();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.stages[static_cast<int>(stage)].push_back(std::move(work));
+}
+
+void endProcessWork() {
+    gMainLoopClosed = true;
+    RunLoop::main().post([] {});  // sets aside what is queued
+    for (int stage = 0; stage < 2; ++stage) {
+        std::vector<std::function<void()>> work;
+        {
+            auto& w = processEndWork();
+            std::lock_guard<std::mutex> lock(w.mutex);
+            work = w.stages[stage];
+        }
+        for (auto& fn : work) fn();
+    }
 }

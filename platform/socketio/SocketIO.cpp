@@ -1,13 +1,16 @@
 #include "platform/socketio/SocketIO.h"
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cmath>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
+#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -17,6 +20,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include "platform/core/Dispatch.h"
+#include "platform/core/ProcessEnd.h"
 #include "platform/socketio/SocketIOHttp.h"
 #include "platform/socketio/SocketIOProtocol.h"
 
@@ -42,6 +46,98 @@ void blankOut(std::string& text, const std::string& secret) {
             text.replace(at, form.size(), blank);
         }
     }
+}
+
+// The TCP stream under a WebSocket. Until the handshake is over it keeps
+// what it reads (up to a limit): a server that refuses the upgrade with an
+// answer the handshake's strict HTTP reader rejects (a status line without
+// its reason phrase, lines ended by bare line feeds) is still understood,
+// as the polling leg's HTTP client understands it.
+class RecordingStream {
+public:
+    using executor_type = beast::tcp_stream::executor_type;
+    using next_layer_type = beast::tcp_stream;
+
+    explicit RecordingStream(asio::io_context& io) : next_(io) {}
+
+    executor_type get_executor() noexcept { return next_.get_executor(); }
+    beast::tcp_stream& next_layer() noexcept { return next_; }
+    const beast::tcp_stream& next_layer() const noexcept { return next_; }
+
+    template <class MutableBuffers, class Handler>
+    void async_read_some(const MutableBuffers& buffers, Handler&& handler) {
+        if (!recording_) return next_.async_read_some(buffers, std::forward<Handler>(handler));
+        next_.async_read_some(buffers, asio::bind_executor(next_.get_executor(),
+                                                           [this, buffers, h = std::forward<Handler>(handler)](
+                                                               beast::error_code ec, std::size_t n) mutable {
+                                                               keep(buffers, n);
+                                                               std::move(h)(ec, n);
+                                                           }));
+    }
+
+    template <class ConstBuffers, class Handler>
+    void async_write_some(const ConstBuffers& buffers, Handler&& handler) {
+        next_.async_write_some(buffers, std::forward<Handler>(handler));
+    }
+
+    // What was read so far; recording ends.
+    std::string takeRecorded() {
+        recording_ = false;
+        return std::move(recorded_);
+    }
+
+private:
+    static constexpr std::size_t kLimit = 64 * 1024;
+
+    template <class MutableBuffers>
+    void keep(const MutableBuffers& buffers, std::size_t n) {
+        for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers) && n > 0; ++it) {
+            asio::mutable_buffer b = *it;
+            std::size_t got = std::min(n, b.size());
+            std::size_t room = kLimit - std::min(kLimit, recorded_.size());
+            recorded_.append(static_cast<const char*>(b.data()), std::min(got, room));
+            n -= got;
+        }
+    }
+
+    beast::tcp_stream next_;
+    bool recording_ = true;
+    std::string recorded_;
+};
+
+void teardown(beast::role_type role, RecordingStream& stream, beast::error_code& ec) {
+    using beast::websocket::teardown;
+    teardown(role, stream.next_layer(), ec);
+}
+
+template <class Handler>
+void async_teardown(beast::role_type role, RecordingStream& stream, Handler&& handler) {
+    using beast::websocket::async_teardown;
+    async_teardown(role, stream.next_layer(), std::forward<Handler>(handler));
+}
+
+// An HTTP answer that is not a switch of protocols, read leniently: its
+// status and body. Nothing when the text is no such answer.
+std::optional<std::pair<unsigned, std::string>> lenientHttpAnswer(const std::string& text) {
+    if (text.rfind("HTTP/", 0) != 0) return std::nullopt;
+    std::size_t space = text.find(' ');
+    std::size_t lineEnd = text.find('\n');
+    if (space == std::string::npos || lineEnd == std::string::npos || space > lineEnd) return std::nullopt;
+    std::size_t digits = space + 1;
+    unsigned status = 0;
+    int count = 0;
+    while (digits < lineEnd && count < 3 && std::isdigit(static_cast<unsigned char>(text[digits]))) {
+        status = status * 10 + static_cast<unsigned>(text[digits] - '0');
+        ++digits;
+        ++count;
+    }
+    if (count != 3 || status < 200 || status > 599) return std::nullopt;
+    std::size_t crlf = text.find("\r\n\r\n");
+    std::size_t lf = text.find("\n\n");
+    std::string body;
+    if (crlf != std::string::npos && (lf == std::string::npos || crlf < lf)) body = text.substr(crlf + 4);
+    else if (lf != std::string::npos) body = text.substr(lf + 2);
+    return std::make_pair(status, body);
 }
 
 // One WebSocket connection on the client's protocol thread: text frames in,
@@ -83,11 +179,16 @@ public:
                     opts.handshake_timeout = seconds(self->timeout_);
                     self->ws_.set_option(opts);
                     self->ws_.async_handshake(self->response_, hostHeader, target, [self](beast::error_code ec3) {
+                        std::string answer = self->ws_.next_layer().takeRecorded();
                         if (ec3 == websocket::error::upgrade_declined) {
                             return self->fail("transport error",
                                               Refusal{self->response_.result_int(), std::move(self->response_.body())});
                         }
-                        if (ec3) return self->fail("transport error");
+                        if (ec3) {
+                            if (auto refusal = lenientHttpAnswer(answer))
+                                return self->fail("transport error", Refusal{refusal->first, std::move(refusal->second)});
+                            return self->fail("transport error");
+                        }
                         self->open_ = true;
                         if (self->handlers_.onOpen) self->handlers_.onOpen();
                         if (self->dead_) return;
@@ -162,7 +263,7 @@ private:
     }
 
     tcp::resolver resolver_;
-    websocket::stream<beast::tcp_stream> ws_;
+    websocket::stream<RecordingStream> ws_;
     websocket::response_type response_;
     beast::flat_buffer buffer_;
     std::deque<std::string> queue_;
@@ -250,16 +351,51 @@ struct SocketIOClient::Impl {
     asio::steady_timer reconnectTimer{io};
 
     ~Impl() {
+        forget(this);
+        stop();
+    }
+
+    // Closes the connection and waits for the threads; nothing more is
+    // delivered. Called by the destructor, and before it when the process
+    // ends.
+    void stop() {
         {
             std::lock_guard lock(hub->mutex);
             hub->closed = true;
         }
+        if (!thread.joinable()) return;
         asio::post(io, [this] {
             dropConnection();
             io.stop();
         });
         work.reset();
         thread.join();
+        http.stop();
+    }
+
+    // Every client alive: when the process ends, each one's connection is
+    // dropped and its threads stop.
+    static std::mutex& liveMutex() {
+        static auto* m = new std::mutex();
+        return *m;
+    }
+    static std::set<Impl*>& live() {
+        static auto* s = [] {
+            atProcessEnd(ProcessEndStage::stopThreads, [] {
+                std::lock_guard lock(liveMutex());
+                for (Impl* impl : live()) impl->stop();
+            });
+            return new std::set<Impl*>();
+        }();
+        return *s;
+    }
+    static void remember(Impl* impl) {
+        std::lock_guard lock(liveMutex());
+        live().insert(impl);
+    }
+    static void forget(Impl* impl) {
+        std::lock_guard lock(liveMutex());
+        live().erase(impl);
     }
 
     // ---- main-queue deliveries ----
@@ -780,9 +916,11 @@ SocketIOClient::SocketIOClient(std::string address, std::string nsp, std::map<st
     }
     Impl* raw = impl_.get();
     impl_->thread = std::thread([raw] { raw->io.run(); });
+    Impl::remember(raw);
 }
 
 SocketIOClient::~SocketIOClient() = default;
+
 
 void SocketIOClient::connect() {
     Impl* raw = impl_.get();

@@ -129,13 +129,17 @@ HttpRunner::HttpRunner() : impl_(std::make_unique<Impl>()) {
     impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
 }
 
-HttpRunner::~HttpRunner() {
+void HttpRunner::stop() {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
     }
     curl_multi_wakeup(impl_->multi);
-    impl_->thread.join();
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+HttpRunner::~HttpRunner() {
+    stop();
     impl_->incoming.clear();
     curl_multi_cleanup(impl_->multi);
 }

@@ -23,6 +23,9 @@ public:
 
     HttpRunner();
     ~HttpRunner();  // aborts every exchange, without completions
+    // Aborts every exchange, without completions, and waits for the thread;
+    // nothing goes out afterwards.
+    void stop();
     HttpRunner(const HttpRunner&) = delete;
     HttpRunner& operator=(const HttpRunner&) = delete;
 

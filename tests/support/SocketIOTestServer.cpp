@@ -352,16 +352,31 @@ void SocketIOTestServer::Impl::onWebSocket(tcp::socket socket, http::request<htt
             handshakeTimes.push_back(steadySeconds());
         }
         auto stream = std::make_shared<tcp::socket>(std::move(socket));
+        auto closeAfterwards = [stream](beast::error_code, size_t) {
+            beast::error_code ec;
+            stream->shutdown(tcp::socket::shutdown_both, ec);
+            stream->close(ec);
+        };
+        using Line = Options::RefusalStatusLine;
+        if (options.refusalStatusLine != Line::standard) {
+            // Written by hand: the library writes only the standard form.
+            bool bare = options.refusalStatusLine == Line::bareLineFeeds;
+            std::string eol = bare ? "\n" : "\r\n";
+            std::string reason = bare ? " " + std::string(http::obsolete_reason(static_cast<http::status>(refuseStatus))) : "";
+            auto text = std::make_shared<std::string>("HTTP/1.1 " + std::to_string(refuseStatus) + reason + eol +
+                                                      "Content-Type: " + refusalType() + eol + "Connection: close" + eol +
+                                                      "Content-Length: " + std::to_string(refuseBody.size()) + eol + eol +
+                                                      refuseBody);
+            asio::async_write(*stream, asio::buffer(*text),
+                              [text, closeAfterwards](beast::error_code ec, size_t n) { closeAfterwards(ec, n); });
+            return;
+        }
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(refuseStatus), 11);
         res->set(http::field::content_type, refusalType());
         res->keep_alive(false);
         res->body() = refuseBody;
         res->prepare_payload();
-        http::async_write(*stream, *res, [stream, res](beast::error_code, size_t) {
-            beast::error_code ec;
-            stream->shutdown(tcp::socket::shutdown_both, ec);
-            stream->close(ec);
-        });
+        http::async_write(*stream, *res, [res, closeAfterwards](beast::error_code ec, size_t n) { closeAfterwards(ec, n); });
         return;
     }
     auto conn = std::make_shared<WsConn>(std::move(socket), this);

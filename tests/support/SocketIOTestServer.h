@@ -25,6 +25,13 @@ public:
         double pingTimeout = 5.0;    // seconds, announced in the handshake
         bool offerWebSocket = true;  // "upgrades": ["websocket"] or []
         bool answerPings = true;
+        // How the status line of a refused WebSocket request is written.
+        enum class RefusalStatusLine {
+            standard,       // "HTTP/1.1 400 Bad Request", lines ended by CR LF
+            withoutReason,  // "HTTP/1.1 400", no reason phrase
+            bareLineFeeds,  // every line ended by a bare LF
+        };
+        RefusalStatusLine refusalStatusLine = RefusalStatusLine::standard;
     };
 
     SocketIOTestServer();

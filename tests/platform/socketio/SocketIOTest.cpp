@@ -615,12 +615,14 @@ TEST(SocketIOClient, ConnectionsSendSmallFramesWithoutWaiting) {
 }
 
 TEST(SocketIOClient, ARefusedConnectionReportsTheServersReason) {
+    using Line = SocketIOTestServer::Options::RefusalStatusLine;
     struct Case {
         std::string name;
         bool websocket;
         unsigned status;
         std::string body;
         std::string error;
+        Line statusLine = Line::standard;
     };
     const std::vector<Case> cases = {
         {"polling, JSON", false, 400, R"({"code":5,"message":"Unsupported protocol version"})",
@@ -631,10 +633,16 @@ TEST(SocketIOClient, ARefusedConnectionReportsTheServersReason) {
         {"websocket, plain text", true, 400, "Unsupported protocol version",
          "The server refused the connection (HTTP 400): Unsupported protocol version."},
         {"websocket, JSON", true, 403, R"({"code":4,"message":"Forbidden"})", "The server refused the connection (HTTP 403): Forbidden."},
+        {"websocket, a status line without its reason", true, 400, "Unsupported protocol version",
+         "The server refused the connection (HTTP 400): Unsupported protocol version.", Line::withoutReason},
+        {"websocket, bare line feeds", true, 400, R"({"code":5,"message":"Unsupported protocol version"})",
+         "The server refused the connection (HTTP 400): Unsupported protocol version.", Line::bareLineFeeds},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SocketIOTestServer server;
+        SocketIOTestServer::Options options;
+        options.refusalStatusLine = c.statusLine;
+        SocketIOTestServer server(options);
         server.refuseHandshakes(1, c.status, c.body);
         auto config = fastConfig();
         config.forceWebsockets = c.websocket;
