@@ -15,13 +15,13 @@
 
 namespace {
 
-bool sameName(const std::string& a, const std::string& b) {
+bool headerNamed(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-std::string trim(const std::string& s) {
+std::string trimBlanks(const std::string& s) {
     size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return "";
     size_t e = s.find_last_not_of(" \t\r");
@@ -32,7 +32,7 @@ std::string trim(const std::string& s) {
 
 std::string HungUpRequest::header(const std::string& name) const {
     for (const auto& [n, v] : headers)
-        if (sameName(n, name)) return v;
+        if (headerNamed(n, name)) return v;
     return "";
 }
 
@@ -85,10 +85,10 @@ struct HangUpServer::Impl {
             if (next == std::string::npos) next = head.size();
             std::string line = head.substr(start, next - start);
             size_t colon = line.find(':');
-            if (colon != std::string::npos) request.headers.emplace_back(line.substr(0, colon), trim(line.substr(colon + 1)));
+            if (colon != std::string::npos) request.headers.emplace_back(line.substr(0, colon), trimBlanks(line.substr(colon + 1)));
             start = next + 2;
         }
-        if (sameName(request.header("Transfer-Encoding"), "chunked")) {
+        if (headerNamed(request.header("Transfer-Encoding"), "chunked")) {
             for (;;) {
                 size_t sizeEnd;
                 while ((sizeEnd = buffer.find("\r\n")) == std::string::npos) {

@@ -28,7 +28,7 @@
 namespace {
 
 // How one request ended, as its caller heard it.
-struct Ending {
+struct RequestEnding {
     int answers = 0;
     int failures = 0;
     std::optional<NSError> error;
@@ -37,35 +37,35 @@ struct Ending {
     int calls() const { return answers + failures; }
 };
 
-void failed(const std::shared_ptr<Ending>& ending, const NSError& error) {
+void endInFailure(const std::shared_ptr<RequestEnding>& ending, const NSError& error) {
     ending->failures++;
     ending->error = error;
 }
 
-void watch(const std::shared_ptr<BaseOperation>& op, const std::shared_ptr<Ending>& ending) {
+void watchEnding(const std::shared_ptr<BaseOperation>& op, const std::shared_ptr<RequestEnding>& ending) {
     op->setCompletionHandler([ending](const std::vector<uint8_t>&, const NSHTTPURLResponse&) { ending->answers++; });
-    op->setErrorHandler([ending](const NSError& error) { failed(ending, error); });
+    op->setErrorHandler([ending](const NSError& error) { endInFailure(ending, error); });
 }
 
 // Session tasks report both ways through one completion.
-URLSessionTask::Completion sessionEnding(const std::shared_ptr<Ending>& ending) {
+URLSessionTask::Completion sessionEnding(const std::shared_ptr<RequestEnding>& ending) {
     return [ending](const std::optional<NSHTTPURLResponse>&, const nlohmann::json&, const std::vector<uint8_t>&,
                     const std::optional<NSError>& error) {
         if (error)
-            failed(ending, *error);
+            endInFailure(ending, *error);
         else
             ending->answers++;
     };
 }
 
-std::vector<uint8_t> bytes(size_t size) {
+std::vector<uint8_t> patternBytes(size_t size) {
     std::vector<uint8_t> data(size);
     for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>((i * 13 + 5) % 251);
     return data;
 }
 
 class SentOnceTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         ShareSession::resetSharedSessions();
         Settings::set(SettingKey::mainServiceBaseUrl, server.baseUrl() + "/svc");
@@ -75,9 +75,9 @@ protected:
 
     // One answered GET: its connection stays open for the next request.
     void keepAConnection() {
-        auto ending = std::make_shared<Ending>();
+        auto ending = std::make_shared<RequestEnding>();
         auto op = BaseOperation::initHttpGET(server.baseUrl() + "/warm");
-        watch(op, ending);
+        watchEnding(op, ending);
         op->start();
         ASSERT_TRUE(testenv::pumpUntil([&] { return ending->calls() > 0; }));
         ASSERT_EQ(ending->answers, 1);
@@ -85,7 +85,7 @@ protected:
 
     // Waits for the one ending, then a little longer so a second ending or
     // a second copy at the server would show.
-    static void settle(const std::shared_ptr<Ending>& ending) {
+    static void settle(const std::shared_ptr<RequestEnding>& ending) {
         testenv::pumpUntil([&] { return ending->calls() > 0; }, 10.0);
         testenv::pumpFor(0.3);
     }
@@ -105,10 +105,10 @@ TEST_F(SentOnceTest, ARequestWithDataReachesTheServiceOnceAndEndsInOneLostConnec
         std::string method;
         std::string path;  // as the server sees it (its start)
         std::string body;  // what the server must have read, "" when not checked
-        std::function<void(SentOnceTest&, const std::shared_ptr<Ending>&)> send;
+        std::function<void(SentOnceTest&, const std::shared_ptr<RequestEnding>&)> send;
     };
     const std::string json = R"({"Id":7,"Note":"một lần"})";
-    const std::vector<uint8_t> upload = bytes(300000);
+    const std::vector<uint8_t> upload = patternBytes(300000);
     const std::string uploadText(upload.begin(), upload.end());
     const std::string file = testing::TempDir() + "/sent-once-body.bin";
     {
@@ -122,38 +122,38 @@ TEST_F(SentOnceTest, ARequestWithDataReachesTheServiceOnceAndEndsInOneLostConnec
 
     std::vector<Case> cases = {
         {"json POST", "POST", "/svc/Cont_UpdateCheckListData", json,
-         [json](SentOnceTest&, const std::shared_ptr<Ending>& e) {
+         [json](SentOnceTest&, const std::shared_ptr<RequestEnding>& e) {
              auto op = BaseOperation::initHttpPOST("Cont_UpdateCheckListData", json);
-             watch(op, e);
+             watchEnding(op, e);
              op->start();
          }},
         {"POST without a body", "POST", "/svc/DestroyBookPort", "",
-         [](SentOnceTest&, const std::shared_ptr<Ending>& e) {
+         [](SentOnceTest&, const std::shared_ptr<RequestEnding>& e) {
              auto op = BaseOperation::initHttpPOST("DestroyBookPort", "");
-             watch(op, e);
+             watchEnding(op, e);
              op->start();
          }},
         {"DELETE", "DELETE", "/svc/Project_ImportTD", "",
-         [](SentOnceTest&, const std::shared_ptr<Ending>& e) {
+         [](SentOnceTest&, const std::shared_ptr<RequestEnding>& e) {
              auto op = BaseOperation::initHttpGET("Project_ImportTD");
              op->request()->setHTTPMethod("DELETE");
-             watch(op, e);
+             watchEnding(op, e);
              op->start();
          }},
         {"upload from memory", "POST", "/files/upload", uploadText,
-         [upload](SentOnceTest& t, const std::shared_ptr<Ending>& e) {
+         [upload](SentOnceTest& t, const std::shared_ptr<RequestEnding>& e) {
              NSMutableURLRequest request(t.server.baseUrl() + "/files/upload");
              request.setHTTPMethod("POST");
              ShareSession::instanceBackgroundSessionBTNV()->uploadTaskWithRequest(request, upload, sessionEnding(e))->resume();
          }},
         {"upload from a file", "POST", "/files/upload", uploadText,
-         [file](SentOnceTest& t, const std::shared_ptr<Ending>& e) {
+         [file](SentOnceTest& t, const std::shared_ptr<RequestEnding>& e) {
              NSMutableURLRequest request(t.server.baseUrl() + "/files/upload");
              request.setHTTPMethod("POST");
              ShareSession::instanceBackgroundSessionBTNV()->uploadTaskWithRequestFromFile(request, file, sessionEnding(e))->resume();
          }},
         {"multipart photograph", "POST", "/gateway/Upload", std::string(formBytes.begin(), formBytes.end()),
-         [form](SentOnceTest& t, const std::shared_ptr<Ending>& e) {
+         [form](SentOnceTest& t, const std::shared_ptr<RequestEnding>& e) {
              MultipartUploader::RequestOptions options;
              options.contentLength = true;
              options.withoutCookies = true;
@@ -162,7 +162,7 @@ TEST_F(SentOnceTest, ARequestWithDataReachesTheServiceOnceAndEndsInOneLostConnec
                                      sessionEnding(e));
          }},
         {"chunked photograph", "POST", "/files/upload", "",
-         [upload](SentOnceTest&, const std::shared_ptr<Ending>& e) {
+         [upload](SentOnceTest&, const std::shared_ptr<RequestEnding>& e) {
              auto queue = std::make_shared<UploadImageQueueBase>(ShareSession::instanceBackgroundSessionBTNV(),
                                                                  UploadImageQueueBase::Options{});
              queue->setAccessToken("tok-1");
@@ -173,16 +173,16 @@ TEST_F(SentOnceTest, ARequestWithDataReachesTheServiceOnceAndEndsInOneLostConnec
              queue->setUploadQueue({p});
              queue->startUploadReporting(
                  nullptr, [e](const UploadImageReport&) { e->answers++; },
-                 [e](const NSError& error) { failed(e, error); });
+                 [e](const NSError& error) { endInFailure(e, error); });
              e->sender = queue;
          }},
         {"sign-in", "POST", "/svc/Login", "",
-         [](SentOnceTest&, const std::shared_ptr<Ending>& e) {
+         [](SentOnceTest&, const std::shared_ptr<RequestEnding>& e) {
              auto proxy = std::make_shared<UserProxy>();
              proxy->doLogin(
                  "nv.an", "Mật khẩu 1", "DEVICE-1",
                  [e](std::shared_ptr<UserRecord>, const std::string&, const std::string&) { e->answers++; },
-                 [e](const NSError& error) { failed(e, error); });
+                 [e](const NSError& error) { endInFailure(e, error); });
              e->sender = proxy;
          }},
     };
@@ -192,7 +192,7 @@ TEST_F(SentOnceTest, ARequestWithDataReachesTheServiceOnceAndEndsInOneLostConnec
         size_t before = server.requestsTo(c.method, c.path).size();
         keepAConnection();
         int keptConnection = server.requests().back().connection;
-        auto ending = std::make_shared<Ending>();
+        auto ending = std::make_shared<RequestEnding>();
         c.send(*this, ending);
         settle(ending);
 
@@ -200,7 +200,9 @@ TEST_F(SentOnceTest, ARequestWithDataReachesTheServiceOnceAndEndsInOneLostConnec
         ASSERT_EQ(copies.size(), before + 1);
         // It went out on the kept connection: reuse stays on.
         EXPECT_EQ(copies.back().connection, keptConnection);
-        if (!c.body.empty()) EXPECT_EQ(copies.back().body, c.body);
+        if (!c.body.empty()) {
+            EXPECT_EQ(copies.back().body, c.body);
+        }
         EXPECT_EQ(ending->answers, 0);
         ASSERT_EQ(ending->failures, 1);
         EXPECT_EQ(ending->error->domain, NSURLErrorDomain);
@@ -218,15 +220,15 @@ TEST_F(SentOnceTest, AGetFoundDeadOnAKeptConnectionGoesOutOnceMoreOnAFreshOne) {
         if (++copies == 1) return std::nullopt;
         return std::string(R"({"ok":true})");
     });
-    auto warm = std::make_shared<Ending>();
+    auto warm = std::make_shared<RequestEnding>();
     auto first = BaseOperation::initHttpGET(flaky.baseUrl() + "/warm");
-    watch(first, warm);
+    watchEnding(first, warm);
     first->start();
     ASSERT_TRUE(testenv::pumpUntil([&] { return warm->calls() > 0; }));
 
-    auto ending = std::make_shared<Ending>();
+    auto ending = std::make_shared<RequestEnding>();
     auto op = BaseOperation::initHttpGET(flaky.baseUrl() + "/GetVersion");
-    watch(op, ending);
+    watchEnding(op, ending);
     op->start();
     settle(ending);
     auto copies = flaky.requestsTo("GET", "/GetVersion");
@@ -239,9 +241,9 @@ TEST_F(SentOnceTest, AGetFoundDeadOnAKeptConnectionGoesOutOnceMoreOnAFreshOne) {
 
 TEST_F(SentOnceTest, AGetHungUpOnTwiceEndsInOneLostConnection) {
     keepAConnection();
-    auto ending = std::make_shared<Ending>();
+    auto ending = std::make_shared<RequestEnding>();
     auto op = BaseOperation::initHttpGET("GetVersion");
-    watch(op, ending);
+    watchEnding(op, ending);
     op->start();
     settle(ending);
     EXPECT_EQ(server.requestsTo("GET", "/svc/GetVersion").size(), 2u);
