@@ -105,11 +105,6 @@ private:
     std::string recorded_;
 };
 
-void teardown(beast::role_type role, RecordingStream& stream, beast::error_code& ec) {
-    using beast::websocket::teardown;
-    teardown(role, stream.next_layer(), ec);
-}
-
 template <class Handler>
 void async_teardown(beast::role_type role, RecordingStream& stream, Handler&& handler) {
     using beast::websocket::async_teardown;
