@@ -1,5 +1,6 @@
 #include "acceptance/AcceptanceUpload.h"
 
+#include "platform/core/BoundedJSON.h"
 #include "acceptance/BaseDataManager.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/photos/UploadImageQueue.h"
@@ -140,8 +141,8 @@ std::vector<Acceptance> AcceptanceKeptCopies::rows() {
 }
 
 json AcceptanceKeptCopies::document(const Acceptance& row) {
-    json parsed = json::parse(row.acc_dataJson(), nullptr, false);
-    return parsed.is_object() ? parsed : json::object();
+    auto parsed = BoundedJSON::parse(row.acc_dataJson());
+    return parsed && parsed->is_object() ? std::move(*parsed) : json::object();
 }
 
 std::optional<Acceptance> AcceptanceKeptCopies::rowWithId(int64_t rowId) {

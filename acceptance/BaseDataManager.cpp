@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedJSON.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/Settings.h"
 #include "foundation/registries/ShareValues.h"
@@ -374,7 +375,7 @@ std::vector<AcceptancePhotoSlot> BaseDataManager::parseImageSlots(const std::str
     std::string text = images;
     for (auto& c : text)
         if (c == '\'') c = '"';
-    json list = json::parse(text, nullptr, false);
+    json list = BoundedJSON::parse(text).value_or(json());
     if (!list.is_array()) return slots;
     for (const auto& entry : list) {
         if (!entry.is_object()) continue;

@@ -13,6 +13,7 @@
 #include "foundation/requests/PathBuilder.h"
 #include "objects/ObjectProxy.h"
 #include "objects/ObjectProxyReaders.h"
+#include "platform/core/BoundedJSON.h"
 
 using namespace ObjectProxyReaders;
 using nlohmann::json;
@@ -245,8 +246,11 @@ void ObjectProxy::comformImageWithStrId(const std::string& strId, int64_t linkId
             if (errorHandler) errorHandler(httpError(status));
             return;
         }
-        auto answer = json::parse(data.begin(), data.end(), nullptr, false);
-        auto model = UpLoadImageModel::pasreDataWithDictionary(answer.is_object() ? answer : json());
+        // Read in place: an answer nested too deep reads as none.
+        static const json kNoAnswer = json::object();
+        auto answer = BoundedJSON::parse(data);
+        const json& dictionary = answer && answer->is_object() ? *answer : kNoAnswer;
+        auto model = UpLoadImageModel::pasreDataWithDictionary(dictionary);
         if (model->Status() == "Success") {
             if (completion) completion(model, "0", model->Description());
         } else if (completion) {

@@ -10,6 +10,7 @@
 #include "foundation/requests/ShareSession.h"
 #include "foundation/utilities/AppLog.h"
 #include "objects/ObjectProxy.h"
+#include "platform/core/BoundedJSON.h"
 #include "platform/core/Dispatch.h"
 
 UploadImageAgnecy::UploadImageAgnecy(const std::string& sessionIdentifier)
@@ -98,8 +99,11 @@ void UploadImageAgnecy::finished(const std::shared_ptr<PhotoUpload>& photo,
         fail(httpError(status));
         return;
     }
-    auto answer = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    auto model = UpLoadImageModel::pasreDataWithDictionary(answer.is_object() ? answer : nlohmann::json());
+    // Read in place: an answer nested too deep reads as none.
+    static const nlohmann::json kNoAnswer = nlohmann::json::object();
+    auto answer = BoundedJSON::parse(data);
+    const nlohmann::json& dictionary = answer && answer->is_object() ? *answer : kNoAnswer;
+    auto model = UpLoadImageModel::pasreDataWithDictionary(dictionary);
     if (model->Status() != "Success" || model->Data().empty()) {
         std::string why = model->Description().empty() ? "Tải ảnh lên không thành công" : model->Description();
         fail(NSError::errorWithDomain("HTTPDOMAIN", status, {{NSLocalizedDescriptionKey, why}}));

@@ -48,6 +48,12 @@ const std::map<std::string, std::function<Samples(const bench::Work&)>>& inProce
         {"request-curl-compressed", bench::requestCompressedRawCurl},
         {"table-32k", bench::reloadLargeTable},
         {"table-8k", bench::reloadSmallTable},
+        {"typing-field-16k", [](const bench::Work& w) { return bench::typingTextField(w, 16000); }},
+        {"typing-field-4k", [](const bench::Work& w) { return bench::typingTextField(w, 4000); }},
+        {"typing-view-16k", [](const bench::Work& w) { return bench::typingTextView(w, 16000); }},
+        {"typing-view-4k", [](const bench::Work& w) { return bench::typingTextView(w, 4000); }},
+        {"typing-search-16k", [](const bench::Work& w) { return bench::typingSearchBar(w, 16000); }},
+        {"typing-search-4k", [](const bench::Work& w) { return bench::typingSearchBar(w, 4000); }},
     };
     return paths;
 }
@@ -303,6 +309,14 @@ int main(int argc, char** argv) {
                     inProcess("libcurl easy handle, reused", "request-curl-compressed"), "", 1000});
     rows.push_back({"(e) `reloadData`, 32,768 rows vs 8,192", inProcess("project, 32k rows", "table-32k"),
                     inProcess("project, 8k rows", "table-8k"), "≤ 4.5 ×", 5});
+    // Four times the characters must cost about four times as much, not
+    // sixteen: the goal lies halfway (geometrically) between the two.
+    for (const auto& [input, key] : std::vector<std::pair<std::string, std::string>>{
+             {"text field", "field"}, {"text view", "view"}, {"search bar", "search"}}) {
+        rows.push_back({"(f) typing and deleting 16,000 characters vs 4,000, " + input,
+                        inProcess("project, 16k characters", "typing-" + key + "-16k"),
+                        inProcess("project, 4k characters", "typing-" + key + "-4k"), "≤ 8 ×", 3});
+    }
 
     // What starting djpeg costs, included in its figures above: the same
     // program on a 1 × 1 picture.

@@ -23,7 +23,10 @@
 #include "platform/media/ImagePicker.h"
 #include "platform/media/MediaAccess.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITableView.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
 
 namespace bench {
 
@@ -309,5 +312,40 @@ Samples reloadTable(const Work& work, NSInteger rows) {
 
 Samples reloadLargeTable(const Work& work) { return reloadTable(work, 32768); }
 Samples reloadSmallTable(const Work& work) { return reloadTable(work, 8192); }
+
+// ---------------------------------------------------------------------------
+// (f)
+
+namespace {
+
+// Typing `characters` characters one at a time into a new input, then
+// deleting them one at a time.
+template <class Input>
+Samples typing(const Work& work, std::shared_ptr<Input> input, size_t characters) {
+    startDevice(work);
+    // Two- and three-byte characters among plain ones, as in Vietnamese text.
+    std::string text;
+    const char* pattern[] = {"a", "ư", "ờ", " ", "n", "g"};
+    for (size_t i = 0; i < characters; ++i) text += pattern[i % 6];
+    return measure(
+        work,
+        [&] {
+            check(input->simulateTyping(text), "typing refused");
+            check(input->simulateDeleteBackward(static_cast<int>(characters)), "deleting refused");
+        },
+        [&] { input->setText(""); });
+}
+
+}  // namespace
+
+Samples typingTextField(const Work& work, size_t characters) {
+    return typing(work, std::make_shared<UITextField>(CGRectMake(0, 0, 200, 30)), characters);
+}
+Samples typingTextView(const Work& work, size_t characters) {
+    return typing(work, std::make_shared<UITextView>(CGRectMake(0, 0, 200, 100)), characters);
+}
+Samples typingSearchBar(const Work& work, size_t characters) {
+    return typing(work, std::make_shared<UISearchBar>(CGRectMake(0, 0, 320, 44)), characters);
+}
 
 }  // namespace bench

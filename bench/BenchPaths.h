@@ -3,6 +3,7 @@
 // in seconds per run.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,10 @@ Samples requestCompressedRawCurl(const Work& work);
 // rows.
 Samples reloadLargeTable(const Work& work);
 Samples reloadSmallTable(const Work& work);
+// (f) Typing a text one character at a time into a text field, a text view
+// and a search bar, then deleting it one character at a time.
+Samples typingTextField(const Work& work, size_t characters);
+Samples typingTextView(const Work& work, size_t characters);
+Samples typingSearchBar(const Work& work, size_t characters);
 
 }  // namespace bench

@@ -73,10 +73,12 @@ endforeach()
 option(FIELDAPP_PCH "Precompile the heavy headers" ON)
 # Unity builds: the sources of a library or test program compiled a few at a
 # time as one unit, so the JSON and toolkit templates are instantiated and
-# compiled once per unit rather than once per source. On in the sanitizer
-# build by default, where each instantiation is costly; development builds
-# keep one unit per source for quick rebuilds.
-if(FIELDAPP_SANITIZE)
+# compiled once per unit rather than once per source. On by default in the
+# sanitizer build, where each instantiation is costly, and in the
+# application build without tests (scripts/run.sh), which a new user waits
+# for from scratch; development builds keep one unit per source for quick
+# rebuilds.
+if(FIELDAPP_SANITIZE OR NOT FIELDAPP_TESTS)
   set(_unity_default ON)
 else()
   set(_unity_default OFF)

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "console/Console.h"
+#include "platform/core/BoundedJSON.h"
 #include "console/ConsoleCommands.h"
 #include "foundation/requests/HttpTransport.h"
 #include "platform/core/Dispatch.h"
@@ -115,8 +116,8 @@ Outcome location(Console& console, const ConsoleArgs& args) {
 
 // The address the device's geocoder answers from now on for any position.
 Outcome placemark(Console& console, const ConsoleArgs& args) {
-    auto dictionary = nlohmann::json::parse(args.text(), nullptr, false);
-    if (dictionary.is_discarded() || !dictionary.is_object())
+    auto dictionary = BoundedJSON::parse(args.text()).value_or(nlohmann::json());
+    if (!dictionary.is_object())
         return console.fail("placemark: give the address as a JSON object, e.g. placemark {\"City\": \"Hà Nội\"}");
     LocationSimulator::setReverseGeocodeAnswer({dictionary});
     return Outcome::done;
@@ -198,8 +199,8 @@ Outcome push(Console& console, const ConsoleArgs& args, DeviceEvents& events) {
         // "push tap {…}": the payload arrives and the user taps its banner.
         std::string rest = cmdline::trimmed(cmdline::trimmed(args.rest).substr(3));
         if (!rest.empty() && rest.front() == '{') {
-            auto tapped = nlohmann::json::parse(rest, nullptr, false);
-            if (tapped.is_discarded() || !tapped.is_object())
+            auto tapped = BoundedJSON::parse(rest).value_or(nlohmann::json());
+            if (!tapped.is_object())
                 return console.fail("push tap: give the payload as a JSON object, e.g. push tap {\"type\": \"system\"}");
             std::string why;
             if (!UserNotificationSimulator::simulateRemoteNotification(tapped, true, &why))
@@ -223,8 +224,8 @@ Outcome push(Console& console, const ConsoleArgs& args, DeviceEvents& events) {
         return Outcome::done;
     }
     std::string text = cmdline::trimmed(args.rest);
-    auto payload = nlohmann::json::parse(text, nullptr, false);
-    if (text.empty() || payload.is_discarded() || !payload.is_object())
+    auto payload = BoundedJSON::parse(text).value_or(nlohmann::json());
+    if (text.empty() || !payload.is_object())
         return console.fail("push: give the payload as a JSON object, e.g. push {\"aps\": {\"alert\": \"...\"}}");
     if (!console.pushHandler()) return console.fail("push: push notifications are not available in this build");
     std::string why;

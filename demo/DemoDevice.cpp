@@ -2,18 +2,31 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "foundation/store/CoreDataHandler.h"
+#include "platform/core/BoundedJSON.h"
 #include "platform/location/Location.h"
+
+namespace {
+
+// A file of the sample device read as JSON; null when it is none.
+nlohmann::json readJsonFile(std::ifstream& in) {
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return BoundedJSON::parse(buffer.str()).value_or(nlohmann::json());
+}
+
+}  // namespace
 
 bool DemoDevice::seedOfflineStore(const std::string& dataDir, std::string* why) {
     std::filesystem::path path = std::filesystem::path(dataDir) / "device" / "kept.json";
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return true;
     std::ifstream in(path);
-    auto data = nlohmann::json::parse(in, nullptr, false);
+    auto data = readJsonFile(in);
     if (!data.is_object() || !data.contains("offlineStore") || !data["offlineStore"].is_array()) {
         if (why) *why = path.string() + ": no list \"offlineStore\"";
         return false;
@@ -51,7 +64,7 @@ bool DemoDevice::seedOutsidePlantWork(const std::string& dataDir, std::string* w
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return true;
     std::ifstream in(path);
-    auto data = nlohmann::json::parse(in, nullptr, false);
+    auto data = readJsonFile(in);
     if (!data.is_object() || !data.value("tasks", nlohmann::json()).is_array() ||
         !data.value("points", nlohmann::json()).is_array()) {
         if (why) *why = path.string() + ": no lists \"tasks\" and \"points\"";
@@ -100,7 +113,7 @@ bool DemoDevice::setGeocoderAddress(const std::string& dataDir, std::string* why
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return true;
     std::ifstream in(path);
-    auto address = nlohmann::json::parse(in, nullptr, false);
+    auto address = readJsonFile(in);
     if (!address.is_object()) {
         if (why) *why = path.string() + ": not a JSON object";
         return false;

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedJSON.h"
 #include "platform/core/PercentDecoding.h"
 
 #ifndef FIELDAPP_DEMO_DATA
@@ -125,7 +126,7 @@ bool readJson(const fs::path& file, json& out, std::string* why) {
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    out = json::parse(buffer.str(), nullptr, false);
+    out = BoundedJSON::parse(buffer.str()).value_or(json(json::value_t::discarded));
     if (out.is_discarded()) {
         if (why) *why = file.string() + " is not valid JSON";
         return false;
@@ -366,8 +367,7 @@ struct DemoService::Impl {
         std::vector<std::string> args(target.segments.begin() + 1, target.segments.end());
         json body;
         if (request.method == "POST") {
-            body = json::parse(request.body, nullptr, false);
-            if (body.is_discarded()) body = json();
+            body = BoundedJSON::parse(request.body).value_or(json());
         }
         if (request.method == "GET" && operation == "GetVersion") return version(args);
         if (request.method == "POST" && operation == "Login") return login(body);
@@ -387,8 +387,7 @@ struct DemoService::Impl {
         for (const auto& s : target.segments) path += (path.empty() ? "" : "/") + s;
         json body;
         if (request.method == "POST" || request.method == "PUT") {
-            body = json::parse(request.body, nullptr, false);
-            if (body.is_discarded()) body = json();
+            body = BoundedJSON::parse(request.body).value_or(json());
         }
         if (folder == "gateway" && request.method == "GET" && path == "token/GenerateToken") return gatewayToken(request);
         if (folder == "gateway" && request.method == "POST" && path == "systemresource/api/FileManagement/Upload")

@@ -1,5 +1,6 @@
 #include "objects/ProjectRecords.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -139,7 +140,9 @@ std::vector<std::shared_ptr<ProjectObjRecord>> ProjectObjRecord::loadDataArrayWi
     }
     auto archive = NSKeyedArchiver::readArchive(data);
     if (!archive || archive->isNull || archive->className != kListClassName) return list;
-    int64_t count = archive->coder.decodeIntegerForKey("NS.count");
+    // A damaged count reads no further than the values stored.
+    int64_t count = std::clamp<int64_t>(archive->coder.decodeIntegerForKey("NS.count"), 0,
+                                        static_cast<int64_t>(archive->coder.valueCount()));
     for (int64_t i = 0; i < count; ++i) {
         auto text = archive->coder.decodeObjectForKey("NS.object." + std::to_string(i));
         if (!text) continue;

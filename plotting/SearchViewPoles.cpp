@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/helper/VeveHelper.h"
+#include "platform/core/BoundedJSON.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
@@ -551,9 +552,9 @@ void SearchViewController::loadDataElectricPole(const std::shared_ptr<ElectricPo
                                                          : newMutableList<std::string>());
     const std::string& images = pole->poleImages();
     if (images.empty() || images == "<null>") return;
-    auto array = nlohmann::json::parse(images, nullptr, false);
-    if (!array.is_array()) return;
-    for (const auto& element : array) {
+    auto array = BoundedJSON::parse(images);
+    if (!array || !array->is_array()) return;
+    for (const auto& element : *array) {
         if (!element.is_object()) continue;
         auto text = [&element](const char* key) {
             auto it = element.find(key);

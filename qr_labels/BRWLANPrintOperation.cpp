@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 
+#include "platform/core/PrivateFiles.h"
 #include "foundation/utilities/AppLog.h"
 #include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
@@ -101,17 +102,7 @@ std::string BRFileManager::generateTemporaryPath(const std::string& extension) c
 
 bool BRFileManager::savePDFData(const std::vector<uint8_t>& data, const std::string& path) const {
     // Written beside the target, then renamed: a reader never sees half a file.
-    std::string partial = path + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        if (!out) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, path, ec);
-    if (ec) std::filesystem::remove(partial, ec);
-    return !ec;
+    return PrivateFiles::writeAtomically(path, data.data(), data.size());
 }
 
 bool BRFileManager::saveImage(const std::shared_ptr<UIImage>& image, const std::string& path) const {

@@ -11,6 +11,7 @@
 #include "foundation/requests/ShareSession.h"
 #include "foundation/utilities/AppLog.h"
 #include "objects/ObjectProxy.h"
+#include "platform/core/BoundedJSON.h"
 
 namespace {
 
@@ -132,11 +133,16 @@ void UploadQueueContainer::uploadFinished(const std::shared_ptr<PhotoUpload>& ph
         fail(NSError::errorWithDomain("HTTPDOMAIN", status));
         return;
     }
-    auto answer = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
+    // An answer nested too deep reads as none; its parts are read in place.
+    auto answer = BoundedJSON::parse(data);
     std::string link;
-    if (answer.is_object() && answerCodeText(answer.value("ErrorCode", nlohmann::json())) == "0") {
-        auto result = answer.find("Result");
-        if (result != answer.end() && result->is_string()) link = result->get<std::string>();
+    if (answer && answer->is_object()) {
+        static const nlohmann::json kNoCode;
+        auto code = answer->find("ErrorCode");
+        if (answerCodeText(code != answer->end() ? *code : kNoCode) == "0") {
+            auto result = answer->find("Result");
+            if (result != answer->end() && result->is_string()) link = result->get<std::string>();
+        }
     }
     if (link.empty()) {
         AppLog::log("UploadQueueContainer: the gateway stored no link for " + photo->name());

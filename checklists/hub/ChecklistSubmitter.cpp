@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/BoundedJSON.h"
 #include "foundation/utilities/AlertTexts.h"
 
 #include "checklists/hub/ChecklistHolder.h"
@@ -202,9 +203,9 @@ void ChecklistSubmitter::keepRowForLater(std::function<KeptRow()> build, std::fu
 }
 
 bool ChecklistSubmitter::loadKeptCopy(ChecklistHolder& holder, const DataBuilding& row) {
-    auto document = nlohmann::json::parse(row.dataJson(), nullptr, false);
-    if (!document.is_object()) return false;
+    auto document = BoundedJSON::parse(row.dataJson());
+    if (!document || !document->is_object()) return false;
     holder.setCheckListId(row.checklistID());
-    ChecklistCodec::of(holder).readLocal(holder, document);
+    ChecklistCodec::of(holder).readLocal(holder, *document);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/PrivateFiles.h"
 #include "foundation/utilities/Crypto.h"
 #include "foundation/requests/HttpTransport.h"
 #include "platform/core/Dispatch.h"
@@ -30,21 +31,8 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
 
 // Writes through a temporary file, so a reader never sees half a picture.
 void writeFileAtomically(const std::string& path, const std::vector<uint8_t>& data) {
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return;
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        if (!out) {
-            out.close();
-            fs::remove(temporary, ec);
-            return;
-        }
-    }
-    fs::rename(temporary, path, ec);
-    if (ec) fs::remove(temporary, ec);
+    PrivateFiles::ensureFolder(fs::path(path).parent_path().string());
+    PrivateFiles::writeAtomically(path, data.data(), data.size());
 }
 
 bool looksLikeAddress(const std::string& url) {

@@ -1,3 +1,4 @@
+#include "platform/core/BoundedJSON.h"
 #include "foundation/registries/Settings.h"
 
 #include <algorithm>
@@ -35,10 +36,10 @@ bool readFile(const std::string& path, std::map<std::string, std::string>& out) 
     if (!in) return false;
     std::stringstream buffer;
     buffer << in.rdbuf();
-    auto parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
-    if (!parsed.is_object()) return false;
+    auto parsed = BoundedJSON::parse(buffer.str());
+    if (!parsed || !parsed->is_object()) return false;
     std::map<std::string, std::string> values;
-    for (auto& [key, value] : parsed.items()) {
+    for (auto& [key, value] : parsed->items()) {
         if (value.is_string()) values[key] = value.get<std::string>();
         else if (value.is_number() || value.is_boolean()) values[key] = value.dump();
     }

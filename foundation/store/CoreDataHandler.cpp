@@ -335,6 +335,40 @@ struct CoreDataHandler::Impl {
         available = true;
     }
 
+    // Savepoints so that a transaction inside another undoes only its own
+    // writes; the outermost one is the file's transaction.
+    int transactionDepth = 0;
+
+    bool transaction(const std::function<bool()>& work) {
+        std::string name = "store_tx_" + std::to_string(transactionDepth);
+        int code = exec("SAVEPOINT " + sqlName(name));
+        if (code != SQLITE_OK) {
+            logFailure("Can't Save!", code);
+            return false;
+        }
+        ++transactionDepth;
+        bool ok = false;
+        try {
+            ok = work();
+        } catch (...) {
+            --transactionDepth;
+            exec("ROLLBACK TO " + sqlName(name));
+            exec("RELEASE " + sqlName(name));
+            throw;
+        }
+        --transactionDepth;
+        if (ok) {
+            code = exec("RELEASE " + sqlName(name));
+            if (code == SQLITE_OK) return true;
+            logFailure("Can't Save!", code);
+        }
+        exec("ROLLBACK TO " + sqlName(name));
+        exec("RELEASE " + sqlName(name));
+        // An outermost transaction whose commit failed must not stay open.
+        if (transactionDepth == 0 && !sqlite3_get_autocommit(db)) exec("ROLLBACK");
+        return false;
+    }
+
     void close() {
         if (db) sqlite3_close(db);
         db = nullptr;
@@ -467,6 +501,10 @@ std::optional<std::vector<Record>> mapRows(
     return out;
 }
 }  // namespace
+
+bool CoreDataHandler::performTransaction(const std::function<bool()>& work) {
+    return onStore(*queue_, *impl_, false, [&] { return impl_->transaction(work); });
+}
 
 // ---- DataBuilding ---------------------------------------------------------
 

@@ -8,7 +8,8 @@
 // 0600; an older file is narrowed to that when opened). The schema version is the file's PRAGMA user_version; opening a
 // file of an older version migrates it in place (missing tables and columns
 // are created, rows are kept). Every insert, update and delete is committed
-// at once. All access runs on the store's own serial queue; callers may call
+// at once, unless it runs inside performTransaction, whose writes are
+// committed together or not at all. All access runs on the store's own serial queue; callers may call
 // from any thread and get their answer synchronously. Readers hand out
 // copies, never live rows; a row is named by its row id.
 //
@@ -20,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -136,6 +138,15 @@ public:
     // False when the file could not be opened or migrated.
     bool isAvailable() const;
     const std::string& path() const { return path_; }
+
+    // Runs `work` on the store's queue as one transaction: the writes it
+    // makes through this store (from inside `work`, on this thread) are kept
+    // together when it answers true and the commit succeeds, and none of them
+    // otherwise; a process killed before the commit leaves the store as it
+    // was. Other callers wait until it ends. Transactions may nest: an inner
+    // one that fails undoes only its own writes. False when the store is not
+    // open, `work` answered false, or the commit failed.
+    bool performTransaction(const std::function<bool()>& work);
 
     // ---- DataBuilding ----------------------------------------------------
     // One row: checklistID = the first argument, objectTitle = CheckNamePop,

@@ -1,9 +1,14 @@
 #include "foundation/store/KeyedArchiver.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/BoundedJSON.h"
 
 using nlohmann::json;
 
@@ -31,6 +36,7 @@ void NSCoder::encodeBool(bool value, const std::string& key) { impl_->values[key
 void NSCoder::encodeDouble(double value, const std::string& key) { impl_->values[key] = value; }
 
 bool NSCoder::containsValueForKey(const std::string& key) const { return impl_->values.contains(key); }
+size_t NSCoder::valueCount() const { return impl_->values.size(); }
 
 std::optional<std::string> NSCoder::decodeObjectForKey(const std::string& key) const {
     auto it = impl_->values.find(key);
@@ -40,7 +46,13 @@ std::optional<std::string> NSCoder::decodeObjectForKey(const std::string& key) c
 int64_t NSCoder::decodeIntegerForKey(const std::string& key) const {
     auto it = impl_->values.find(key);
     if (it == impl_->values.end() || !it->is_number()) return 0;
-    return it->is_number_float() ? static_cast<int64_t>(it->get<double>()) : it->get<int64_t>();
+    if (it->is_number_unsigned())
+        return static_cast<int64_t>(std::min<uint64_t>(it->get<uint64_t>(), std::numeric_limits<int64_t>::max()));
+    if (!it->is_number_float()) return it->get<int64_t>();
+    // A stored fraction out of the integers' range reads as 0, as a value of another kind does.
+    double value = it->get<double>();
+    if (!std::isfinite(value) || value >= 9.2e18 || value <= -9.2e18) return 0;
+    return static_cast<int64_t>(value);
 }
 bool NSCoder::decodeBoolForKey(const std::string& key) const {
     auto it = impl_->values.find(key);
@@ -58,10 +70,10 @@ double NSCoder::decodeDoubleForKey(const std::string& key) const {
 std::string NSCoder::jsonText() const { return impl_->values.dump(); }
 
 std::optional<NSCoder> NSCoder::fromJsonText(const std::string& text) {
-    json parsed = json::parse(text, nullptr, false);
-    if (!parsed.is_object()) return std::nullopt;
+    auto parsed = BoundedJSON::parse(text);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
     NSCoder coder;
-    coder.impl_->values = std::move(parsed);
+    coder.impl_->values = std::move(*parsed);
     return coder;
 }
 
@@ -90,17 +102,26 @@ std::vector<uint8_t> archivedDataWithRootObject(const NSCoding* object) {
         NSCoder coder;
         object->encodeWithCoder(coder);
         archive["$class"] = object->archiveClassName();
-        archive["$object"] = json::parse(coder.jsonText());
+        archive["$object"] = BoundedJSON::parse(coder.jsonText()).value_or(json::object());
     }
     std::string text = archive.dump();
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 std::optional<Archive> readArchive(const std::vector<uint8_t>& data) {
-    json archive = json::parse(std::string(data.begin(), data.end()), nullptr, false);
-    if (!archive.is_object() || archive.value("$archiver", std::string()) != kArchiverName) return std::nullopt;
+    // Stored data may be damaged: anything but the shape written above
+    // (any member of another type included) is no archive.
+    auto parsed = BoundedJSON::parse(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const json& archive = *parsed;
+    auto archiver = archive.find("$archiver");
+    if (archiver == archive.end() || !archiver->is_string() || archiver->get<std::string>() != kArchiverName)
+        return std::nullopt;
     Archive out;
-    if (archive.value("$null", false)) return out;
+    if (auto null = archive.find("$null"); null != archive.end()) {
+        if (!null->is_boolean()) return std::nullopt;
+        if (null->get<bool>()) return out;
+    }
     auto cls = archive.find("$class");
     auto object = archive.find("$object");
     if (cls == archive.end() || !cls->is_string() || object == archive.end() || !object->is_object())

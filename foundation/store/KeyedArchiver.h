@@ -30,6 +30,8 @@ public:
     void encodeDouble(double value, const std::string& key);
 
     bool containsValueForKey(const std::string& key) const;
+    // How many keys hold a value.
+    size_t valueCount() const;
     // The text under the key; nothing when absent or not a text.
     std::optional<std::string> decodeObjectForKey(const std::string& key) const;
     // 0 / NO / 0.0 when absent or of another kind.

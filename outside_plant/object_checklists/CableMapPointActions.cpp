@@ -283,8 +283,11 @@ void CableMapViewController::uploadLocalDataLaterWith(const std::shared_ptr<Ngoa
             break;
         }
     }
-    if (chosen.empty()) {
+    // A point listed as kept whose checklist is gone or unreadable cannot be
+    // sent: the user is told instead of nothing happening.
+    if (chosen.empty() || !chosen.front().request || !chosen.front().request->lstData()) {
         AppLog::log("Kept point " + point->name() + " has no stored checklist");
+        showAlertBox(kAlertTitle, kKeptPointMissing);
         return;
     }
     pointUploader_ = std::make_shared<KeptPointUploader>(weakNgoaiVi(), type_, mode);

@@ -48,6 +48,8 @@ public:
     static constexpr const char* kNoChecklist = "Vui lòng kiểm tra kết nối mạng và thử lại";
     static constexpr const char* kPointMenuTitle = "Vui Lòng Chọn ";
     static constexpr const char* kUploadAction = "Up Load";
+    // "Up Load" of a kept point whose stored checklist is missing.
+    static constexpr const char* kKeptPointMissing = "Không có dữ liệu!";
     static constexpr const char* kDeleteAction = "Xoá";
     static constexpr const char* kUploaded = "Upload";
     static constexpr const char* kKeptLater = "Upload_Later";

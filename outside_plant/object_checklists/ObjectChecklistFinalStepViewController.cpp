@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedJSON.h"
 #include "foundation/controls/BarButtons.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/UploadImageVaultrixProxy.h"
@@ -360,7 +361,7 @@ bool ObjectChecklistFinalStepViewController::saveDataLocalWtihType(const std::st
         return KeptOutsidePlantWork::keepObjectTask(row);
     }
     std::string category = holder->type().empty() ? type : holder->type();
-    auto list = json::parse(dataPointObject());
+    auto list = BoundedJSON::parse(dataPointObject()).value_or(json::array());
     auto point = ShareData::instance()->ngoaiViPointObject();
     DataObjectNgoaiVi pointRow;
     pointRow.setIdObject(point->idObject());

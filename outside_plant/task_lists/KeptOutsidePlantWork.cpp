@@ -131,23 +131,29 @@ int64_t keptPointCount(const std::string& category, const std::string& checkList
 }
 
 bool keepObjectTask(const NgoaiVi& row) {
-    auto earlier = [&] {
+    auto store = keptStore();
+    // The new row and the removal of the earlier one are kept together, so
+    // the device never holds both, nor neither.
+    return store->performTransaction([&] {
+        std::optional<NgoaiVi> earlier;
         for (auto& kept : objectTasks(row.typeNgoaiVi(), {row.typeChecklist()})) {
             if (kept.checkListID() != row.checkListID()) continue;
             // Ad-hoc surveys of different objects may share the id.
             if (row.typeChecklist() == "TaoCaKhaoSat" && kept.objectName() != row.objectName()) continue;
-            return std::optional<NgoaiVi>(kept);
+            earlier = kept;
+            break;
         }
-        return std::optional<NgoaiVi>();
-    }();
-    if (!keptStore()->insertNgoaiViWithCheckListID(row.checkListID(), row.typeNgoaiVi(), row.dataJson(),
-                                                   row.dataPointObject(), row.timeLine(), row.maintainCode(),
-                                                   row.objectName(), row.objectTitle(), row.checkListType(),
-                                                   row.typeChecklist(), row.cabtype()))
-        return false;
-    if (earlier && !keptStore()->deleteItemNgoaiVi(*earlier))
-        AppLog::log("Kept task " + row.checkListID() + ": the earlier row could not be removed");
-    return true;
+        if (!store->insertNgoaiViWithCheckListID(row.checkListID(), row.typeNgoaiVi(), row.dataJson(),
+                                                 row.dataPointObject(), row.timeLine(), row.maintainCode(),
+                                                 row.objectName(), row.objectTitle(), row.checkListType(),
+                                                 row.typeChecklist(), row.cabtype()))
+            return false;
+        if (earlier && !store->deleteItemNgoaiVi(*earlier)) {
+            AppLog::log("Kept task " + row.checkListID() + ": the earlier row could not be removed");
+            return false;
+        }
+        return true;
+    });
 }
 
 json pointEntry(const std::string& id, const std::string& latlng, const std::string& name, const std::string& type) {
@@ -183,26 +189,40 @@ bool rewritePointData(const DataObjectNgoaiVi& point, const std::string& dataJso
 }
 
 bool keepPoint(const std::string& category, const json& list, const NgoaiVi& newTask, const DataObjectNgoaiVi& point) {
-    bool stored = false;
-    if (auto task = findObjectTask(point.checkListID(), category, {point.typeChecklist()}))
-        stored = rewritePointList(*task, list);
-    else
-        stored = keptStore()->insertNgoaiViWithCheckListID(
-            newTask.checkListID(), category, "", list.dump(), newTask.timeLine(), newTask.maintainCode(),
-            newTask.objectName(), newTask.objectTitle(), newTask.checkListType(), point.typeChecklist(),
-            newTask.cabtype());
-    if (!stored) return false;
-    return keptStore()->insertDataNgoaiViWithIdObject(point.idObject(), point.dataJson(), point.name(),
-                                                      point.checkListID(), point.typeChecklist(), point.latlng());
+    auto store = keptStore();
+    // The task's point list and the point's own row are kept together: a
+    // listed point always has its checklist.
+    return store->performTransaction([&] {
+        bool stored = false;
+        if (auto task = findObjectTask(point.checkListID(), category, {point.typeChecklist()}))
+            stored = rewritePointList(*task, list);
+        else
+            stored = store->insertNgoaiViWithCheckListID(
+                newTask.checkListID(), category, "", list.dump(), newTask.timeLine(), newTask.maintainCode(),
+                newTask.objectName(), newTask.objectTitle(), newTask.checkListType(), point.typeChecklist(),
+                newTask.cabtype());
+        return stored && store->insertDataNgoaiViWithIdObject(point.idObject(), point.dataJson(), point.name(),
+                                                              point.checkListID(), point.typeChecklist(),
+                                                              point.latlng());
+    });
 }
 
 // ==== Whole tasks =====================================================================
 
 bool deleteTask(const std::string& checkListID, const std::string& category, const std::string& mode) {
     if (category == "tapdiem") return deleteTdTask(checkListID);
-    for (const auto& point : points(checkListID, mode)) keptStore()->deleteItemDataNgoaiVi(point);
-    auto task = findObjectTask(checkListID, category, {mode});
-    return task && keptStore()->deleteItemNgoaiVi(*task);
+    auto store = keptStore();
+    bool deleted = false;
+    // The points and their task leave together.
+    bool committed = store->performTransaction([&] {
+        for (const auto& point : points(checkListID, mode))
+            if (!store->deleteItemDataNgoaiVi(point)) return false;
+        auto task = findObjectTask(checkListID, category, {mode});
+        if (!task) return true;
+        deleted = store->deleteItemNgoaiVi(*task);
+        return deleted;
+    });
+    return committed && deleted;
 }
 
 // ==== Stored checklists ===================================================================

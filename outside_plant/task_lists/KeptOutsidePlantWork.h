@@ -59,8 +59,9 @@ int64_t keptPointCount(const std::string& category, const std::string& checkList
 
 // Keeps a cabinet's or closure's checklist (or an ad-hoc survey's) as one
 // task row. An earlier row of the same checklist id, category and mode (and,
-// for an ad-hoc survey, of the same object) is removed once the new one is
-// stored: it would never be uploaded. NO when the store refused the row.
+// for an ad-hoc survey, of the same object) is removed in the same store
+// transaction: it would never be uploaded. NO, and nothing changed, when the
+// store refused either.
 bool keepObjectTask(const NgoaiVi& row);
 
 // One entry of a task's point list: {"id", "latlng", "name", "status": "-1",
@@ -78,13 +79,15 @@ bool rewritePointData(const DataObjectNgoaiVi& point, const std::string& dataJso
 // Keeps a point of a cable or manhole task: its point list goes into the
 // task's row (the first of the category, id and mode), or a new task row
 // (`newTask`, given that list) when the task has none yet; then the point's
-// own row. NO when the store refused a write.
+// own row, both in one store transaction. NO, and nothing changed, when the
+// store refused a write.
 bool keepPoint(const std::string& category, const nlohmann::json& list, const NgoaiVi& newTask,
                const DataObjectNgoaiVi& point);
 
 // ---- Whole tasks ----------------------------------------------------------------
 // A TD task: its first row. Any other category: every point of that mode
-// and id, then the first task row of the category, mode and id. Answers
+// and id, then the first task row of the category, mode and id, in one store
+// transaction (a store that refuses a deletion keeps them all). Answers
 // whether a task row was deleted.
 bool deleteTask(const std::string& checkListID, const std::string& category, const std::string& mode);
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedJSON.h"
 #include "platform/core/PrivateFiles.h"
 
 namespace fs = std::filesystem;
@@ -17,9 +18,9 @@ namespace {
 std::mutex gPathsMutex;
 std::string gDataRoot;
 
+// The application's folders are its user's alone.
 std::string ensureDir(const fs::path& p) {
-    std::error_code ec;
-    fs::create_directories(p, ec);
+    PrivateFiles::ensureFolder(p.string());
     return p.string();
 }
 }  // namespace
@@ -66,8 +67,8 @@ struct NSUserDefaults::Impl {
         if (!in) return;
         std::stringstream buffer;
         buffer << in.rdbuf();
-        json parsed = json::parse(buffer.str(), nullptr, false);
-        if (parsed.is_object()) values = std::move(parsed);
+        auto parsed = BoundedJSON::parse(buffer.str());
+        if (parsed && parsed->is_object()) values = std::move(*parsed);
     }
 
     // Only the user may read the file: it holds the encrypted credentials.
@@ -155,7 +156,11 @@ std::optional<std::vector<uint8_t>> NSUserDefaults::dataForKey(const std::string
     if (!valueForKey(key, v)) return std::nullopt;
     if (!v.is_object() || !v.contains("$data") || !v["$data"].is_array()) return std::nullopt;
     std::vector<uint8_t> bytes;
-    for (auto& b : v["$data"]) bytes.push_back(static_cast<uint8_t>(b.get<int>()));
+    // A damaged file: data with anything but byte values in it is no data.
+    for (auto& b : v["$data"]) {
+        if (!b.is_number_integer() || b.get<int64_t>() < 0 || b.get<int64_t>() > 255) return std::nullopt;
+        bytes.push_back(static_cast<uint8_t>(b.get<int64_t>()));
+    }
     return bytes;
 }
 
@@ -173,7 +178,7 @@ void NSUserDefaults::setData(const std::string& key, const std::vector<uint8_t>&
     setValue(key, json{{"$data", value}});
 }
 void NSUserDefaults::setJson(const std::string& key, const std::string& jsonText) {
-    setValue(key, json::parse(jsonText, nullptr, false));
+    setValue(key, BoundedJSON::parse(jsonText).value_or(json(json::value_t::discarded)));
 }
 
 void NSUserDefaults::removeObjectForKey(const std::string& key) {

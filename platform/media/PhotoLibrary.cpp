@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/PrivateFiles.h"
+#include "platform/core/BoundedJSON.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
@@ -70,7 +72,7 @@ struct PhotoStore {
         if (!in) return assets;
         std::stringstream text;
         text << in.rdbuf();
-        json index = json::parse(text.str(), nullptr, false);
+        json index = BoundedJSON::parse(text.str()).value_or(json());
         if (!index.is_array()) return assets;
         for (const auto& entry : index) {
             if (!entry.is_object() || !entry.contains("id") || !entry.contains("file")) continue;
@@ -97,18 +99,9 @@ struct PhotoStore {
                              {"type", int(a.mediaType_)},
                              {"width", a.pixelWidth_},
                              {"height", a.pixelHeight_}});
-        std::error_code ec;
-        fs::create_directories(indexFile().parent_path(), ec);
         // Written aside and renamed, so a crash never leaves half an index.
-        fs::path tmp = indexFile().string() + ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::trunc);
-            if (!out) return false;
-            out << index.dump(1);
-            if (!out.good()) return false;
-        }
-        fs::rename(tmp, indexFile(), ec);
-        return !ec;
+        return PrivateFiles::ensureFolder(indexFile().parent_path().string()) &&
+               PrivateFiles::writeAtomically(indexFile().string(), index.dump(1));
     }
 
     // Stores a picture's bytes as a new asset.
@@ -123,19 +116,15 @@ struct PhotoStore {
         uint64_t seq = 0;
         for (const auto& a : assets) seq = std::max(seq, a.sequence_);
         ++seq;
-        std::error_code ec;
-        fs::create_directories(pictureFolder(), ec);
+        // Photographs of customers' premises: the user's alone.
+        PrivateFiles::ensureFolder(pictureFolder().string());
         char name[32];
         std::snprintf(name, sizeof name, "IMG_%04llu.%s", static_cast<unsigned long long>(seq),
                       isPng(data) ? "PNG" : "JPG");
         fs::path file = pictureFolder() / name;
-        {
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-            if (!out.good()) {
-                if (failure) *failure = "The picture could not be written.";
-                return std::nullopt;
-            }
+        if (!PrivateFiles::writeAtomically(file.string(), data.data(), data.size())) {
+            if (failure) *failure = "The picture could not be written.";
+            return std::nullopt;
         }
         PHAsset a;
         a.localIdentifier_ = newIdentifier();
@@ -148,6 +137,7 @@ struct PhotoStore {
         a.pixelHeight_ = turned ? meta->pixelWidth : meta->pixelHeight;
         assets.push_back(a);
         if (!save(assets)) {
+            std::error_code ec;
             fs::remove(file, ec);
             if (failure) *failure = "The library index could not be written.";
             return std::nullopt;

@@ -8,6 +8,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedJSON.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 
@@ -30,8 +31,8 @@ std::optional<nlohmann::json> askPrinter(const std::string& address, const std::
     client.set_read_timeout(5, 0);
     auto answer = body ? client.Post(path, *body, "application/pdf") : client.Get(path);
     if (!answer || answer->status != 200) return std::nullopt;
-    auto json = nlohmann::json::parse(answer->body, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    auto json = BoundedJSON::parse(answer->body);
+    if (!json || !json->is_object()) return std::nullopt;
     return json;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/printing/LabelPrinterSimulator.h"
+#include "platform/core/PrivateFiles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -34,8 +35,7 @@ LabelPrinterSimulator::LabelPrinterSimulator(std::string sinkFolder, std::string
 LabelPrinterSimulator::~LabelPrinterSimulator() { stop(); }
 
 bool LabelPrinterSimulator::start(std::string* why) {
-    std::error_code ec;
-    std::filesystem::create_directories(impl_->sink, ec);
+    PrivateFiles::ensureFolder(impl_->sink);
     // The handlers belong to the server, which belongs to `impl`: they hold
     // it by address (holding it by shared_ptr would keep it alive for ever).
     Impl* impl = impl_.get();
@@ -71,8 +71,7 @@ bool LabelPrinterSimulator::start(std::string* why) {
             job.result = code;
             if (code == 0) {
                 job.file = impl->sink + "/label-" + std::to_string(impl->jobs.size() + 1) + ".pdf";
-                std::ofstream out(job.file, std::ios::binary | std::ios::trunc);
-                out.write(req.body.data(), static_cast<std::streamsize>(req.body.size()));
+                PrivateFiles::writeAtomically(job.file, req.body);
                 line = "label printer kept " + std::filesystem::path(job.file).filename().string() + " (" +
                        std::to_string(copies) + (copies == 1 ? " copy)" : " copies)");
             } else {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedJSON.h"
 #include "platform/core/PercentDecoding.h"
 
 namespace SocketIOProtocol {
@@ -39,35 +40,11 @@ std::pair<size_t, size_t> step(const std::string& text, size_t pos) {
     return {n, n == 4 ? 2 : 1};
 }
 
-// True when arrays and objects nest deeper than `limit` somewhere in the
-// text: one pass that skips strings, made before any tree is built.
-bool nestsDeeperThan(const std::string& json, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < json.size(); ++i) {
-        char c = json[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 // Server JSON as a tree, or a discarded value when it is not JSON or nests
 // too deep.
 nlohmann::json parseBounded(const std::string& json) {
-    if (nestsDeeperThan(json, kMaxJsonNesting)) return nlohmann::json(nlohmann::json::value_t::discarded);
-    return nlohmann::json::parse(json, nullptr, false);
+    auto parsed = BoundedJSON::parse(json, kMaxJsonNesting);
+    return parsed ? std::move(*parsed) : nlohmann::json(nlohmann::json::value_t::discarded);
 }
 
 // One line of server text for a message: control characters become spaces,

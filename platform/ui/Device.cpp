@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/core/PrivateFiles.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 #include "platform/ui/PopupPresenter.h"
@@ -105,10 +106,8 @@ std::string UIDevice::identifierForVendor() const {
         if (in && std::getline(in, id) && id.size() == 36) return id;
     }
     std::string id = newUUID();
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::trunc);
-    out << id << "\n";
+    PrivateFiles::ensureFolder(file.parent_path().string());
+    PrivateFiles::writeAtomically(file.string(), id + "\n");
     return id;
 }
 

@@ -203,6 +203,11 @@ TEST_F(AgencyOperationsTest, LinkUpdateReadsTheGatewayStatus) {
          "Sai mã", 0},
         {"not JSON", FakeResponse::text("busy"), 1, false, "2001", "", 0},
         {"status 500", FakeResponse::json("{}", 500), 0, false, "", "", 500},
+        // 200 KB nested 100,000 deep: read as no answer, never copied.
+        {"nested too deep",
+         FakeResponse::json(R"({"Status": "Success", "Description": )" + std::string(100000, '[') +
+                            std::string(100000, ']') + "}"),
+         1, false, "2001", "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

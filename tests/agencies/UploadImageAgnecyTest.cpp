@@ -135,6 +135,9 @@ TEST_F(UploadImageAgnecyTest, ARefusedPhotographStopsTheRunAndARetrySendsTheRest
         {"Status Fail", FakeResponse::json(R"({"Status": "Fail", "Description": "Không lưu được"})")},
         {"status 500", FakeResponse::json("{}", 500)},
         {"dropped", FakeResponse::dropped()},
+        // 200 KB nested 100,000 deep: refused whole, never copied.
+        {"nested too deep", FakeResponse::json(R"({"Status": "Success", "Data": )" + std::string(100000, '[') +
+                                               std::string(100000, ']') + "}")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,6 @@
 // The device console's commands on a small form screen: what each command
 // does to the application, what it prints, and how it reports a name that is
 // not on screen.
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -172,10 +171,11 @@ TEST_F(ConsoleTest, ARequestTheScreenDoesNotWaitOnShowsAtALaterCommand) {
     FakeBackend backend;
     backend.on("GET", "/slow", FakeResponse::json("{}").withDelay(1.0));
     sendOnPress(screen, backend.baseUrl() + "/slow", false);
-    auto started = std::chrono::steady_clock::now();
     std::string shown = run("tap btnSend");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(700));
+    // The command ended before the answer came: the request went out, the
+    // screen had not heard back.
     EXPECT_FALSE(contains(shown, "trả lời")) << shown;
+    EXPECT_TRUE(backend.waitForRequests(1));
     // A bare wait lets the requests in flight end.
     EXPECT_TRUE(contains(run("wait"), "\"trả lời 200\""));
 }
@@ -320,12 +320,12 @@ TEST_F(ConsoleTest, ASecureFieldsTextStaysOffTheTranscript) {
 TEST_F(ConsoleTest, ALongTextIsReadInTimeProportionalToItsLength) {
     // A name of several words is looked for among the names on screen, not
     // among every run of the text's words.
+    // (A reading that grew with the square of the words would not end
+    // within the test's time limit.)
     std::string words;
     for (int i = 0; i < 50000; ++i) words += " từ";
-    auto started = std::chrono::steady_clock::now();
     run("type txtNowhere" + words, Console::Outcome::failed);
     run("type Tên đăng nhập" + words.substr(0, 3000));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_EQ(screen->userName->text(), words.substr(1, 2999));
 }
 

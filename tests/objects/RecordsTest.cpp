@@ -466,6 +466,29 @@ TEST(ProjectRecordsTest, KeptListRoundTrip) {
     EXPECT_TRUE(ProjectObjRecord::loadDataArrayWithKey("lists").empty());
 }
 
+TEST(ProjectRecordsTest, AKeptListReadsNoFurtherThanTheElementsStored) {
+    auto item = std::make_shared<ProjectObjRecord>();
+    item->setP_ID("1");
+    item->setP_Name("Cột sắt");
+    ASSERT_TRUE(ProjectObjRecord::saveDataDefauldWithArray({item}, "lists"));
+    json stored;
+    ASSERT_TRUE(NSUserDefaults::standardUserDefaults().valueForKey("lists", stored));
+    auto bytes = stored[0]["$data"].get<std::vector<uint8_t>>();
+    json archive = json::parse(std::string(bytes.begin(), bytes.end()));
+    // A damaged count: far more than is stored, below zero, or no number.
+    for (json count : {json(INT64_MAX), json(UINT64_MAX), json(1e300), json(-5), json("7")}) {
+        SCOPED_TRACE(count.dump());
+        archive["$object"]["NS.count"] = count;
+        std::string text = archive.dump();
+        NSUserDefaults::standardUserDefaults().setValue(
+            "lists", json::array({json{{"$data", std::vector<uint8_t>(text.begin(), text.end())}}}));
+        auto loaded = ProjectObjRecord::loadDataArrayWithKey("lists");
+        bool readsTheElement = count.is_number_unsigned() || (count.is_number_integer() && count.get<int64_t>() > 0);
+        ASSERT_EQ(loaded.size(), readsTheElement ? 1u : 0u);
+        if (readsTheElement) EXPECT_EQ(loaded[0]->p_Name(), "Cột sắt");
+    }
+}
+
 TEST(ProjectRecordsTest, ProjectPointFromItsDetail) {
     auto point = ProjectObjectRecord::pasreDataWithDictionary(json::parse(R"J({
         "projectId": 15, "projectName": "Dự án Q9", "objectId": 3301, "type": "7", "cabType": "2",

@@ -102,6 +102,9 @@ TEST_F(UploadQueueContainerTest, ARefusedPhotographStopsTheRunAndStaysFirst) {
         {"unreadable body", FakeResponse::text("busy", 200)},
         {"status 500", FakeResponse::json(R"({"ErrorCode": "0", "Result": "a/b/c"})", 500)},
         {"dropped", FakeResponse::dropped()},
+        // 200 KB nested 100,000 deep: refused whole, never copied.
+        {"nested too deep", FakeResponse::json(R"({"Result": "a/b/c", "ErrorCode": )" + std::string(100000, '[') +
+                                               std::string(100000, ']') + "}")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

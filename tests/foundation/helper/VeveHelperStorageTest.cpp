@@ -164,6 +164,34 @@ TEST(ArchivedObjectsTest, ArchivesOfNothingAndOfOtherClasses) {
     EXPECT_EQ(VeveHelper::loadCustomObjectWithKey<FilterRecord>("text"), nullptr);
 }
 
+TEST(ArchivedObjectsTest, ADamagedArchiveReadsAsNoArchive) {
+    std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string archives[] = {
+        R"({"$archiver": 7, "$class": "UserDefaultInfoModel", "$object": {"username": "u"}})",
+        R"({"$archiver": ["NSKeyedArchiver"], "$null": true})",
+        R"({"$archiver": "NSKeyedArchiver", "$null": "yes"})",
+        R"({"$archiver": "NSKeyedArchiver", "$null": 1, "$class": "UserDefaultInfoModel", "$object": {}})",
+        R"({"$archiver": "NSKeyedArchiver", "$class": 5, "$object": {"username": "u"}})",
+        R"({"$archiver": "NSKeyedArchiver", "$class": "UserDefaultInfoModel", "$object": [1]})",
+        R"({"$archiver": "NSKeyedArchiver", "$class": "UserDefaultInfoModel", "$object": {"username": )" + deep + "}}",
+    };
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    for (const auto& text : archives) {
+        SCOPED_TRACE(text.substr(0, 100));
+        defaults.setData("userDefauld", std::vector<uint8_t>(text.begin(), text.end()));
+        EXPECT_FALSE(VeveHelper::archiveForKey("userDefauld"));
+        EXPECT_EQ(VeveHelper::loadCustomObjectWithKey("userDefauld"), nullptr);
+        EXPECT_EQ(VeveHelper::loadCustomObjectWithKey<UserDefaultInfoModel>("userDefauld"), nullptr);
+    }
+    // Data whose bytes are no bytes, as a damaged file holds them.
+    for (const char* bytes : {R"(["a", 1])", "[300]", "[-1]", "[1.5]"}) {
+        SCOPED_TRACE(bytes);
+        defaults.setValue("userDefauld", json{{"$data", json::parse(bytes)}});
+        EXPECT_FALSE(defaults.dataForKey("userDefauld"));
+        EXPECT_EQ(VeveHelper::loadCustomObjectWithKey("userDefauld"), nullptr);
+    }
+}
+
 TEST(JsonHelpersTest, ParseObjectWithStringTable) {
     struct Case {
         std::optional<std::string> text;

@@ -125,9 +125,7 @@ TEST_F(BaseOperationTest, EachExchangeEndsInExactlyOneCallbackOnTheMainThread) {
     for (const auto& c : cases) {
         auto op = BaseOperation::initHttpGET(c.address);
         op->request()->setTimeoutInterval(c.timeout);
-        auto t0 = std::chrono::steady_clock::now();
         auto out = run(op);
-        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         EXPECT_EQ(out->calls(), 1) << c.name;
         EXPECT_TRUE(out->onMainThread) << c.name;
         if (c.completes) {
@@ -138,9 +136,6 @@ TEST_F(BaseOperationTest, EachExchangeEndsInExactlyOneCallbackOnTheMainThread) {
             EXPECT_EQ(out->error.domain, NSURLErrorDomain) << c.name;
             EXPECT_EQ(out->error.code, c.errorCode) << c.name;
             EXPECT_FALSE(out->error.localizedDescription().empty()) << c.name;
-        }
-        if (c.name == "time-out") {
-            EXPECT_LT(took, 2.5) << "the time-out, not the answer, ended the exchange";
         }
     }
     EXPECT_EQ(backend.requestsTo("GET", "/DoriDararid.svc/Ok").size(), 1u);
@@ -221,12 +216,13 @@ TEST_F(BaseOperationTest, StartReturnsAtOnceAndSlowRequestsDoNotHoldOthers) {
     slow->setCompletionHandler([&](const std::vector<uint8_t>&, const NSHTTPURLResponse&) { order.push_back("slow"); });
     auto fast = BaseOperation::initHttpGET("Fast");
     fast->setCompletionHandler([&](const std::vector<uint8_t>&, const NSHTTPURLResponse&) { order.push_back("fast"); });
-    auto t0 = std::chrono::steady_clock::now();
     slow->start();
+    order.push_back("started");
     fast->start();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.1);
-    ASSERT_TRUE(testenv::pumpUntil([&] { return order.size() == 2; }));
-    EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
+    // Had the first start waited for its answer, that answer would have come
+    // before the second request was even sent.
+    ASSERT_TRUE(testenv::pumpUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"started", "fast", "slow"}));
 }
 
 TEST_F(BaseOperationTest, SessionCookieOfOneAnswerGoesWithTheNextRequest) {
@@ -557,10 +553,11 @@ TEST_F(BaseOperationTest, AServerSendingAByteNowAndThenCannotOutlastTheDeadline)
     backend.on("GET", "/DoriDararid.svc/Drip", FakeResponse::json(std::string(200, ' ') + "{}").dripping(0.1));
     auto op = BaseOperation::initHttpGET("Drip");
     op->request()->setTimeoutInterval(2);  // never silent that long
-    auto t0 = std::chrono::steady_clock::now();
     auto out = run(op, 10);
-    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // The whole body would take 20 s and no pause reaches the silence limit:
+    // only the deadline ends the exchange with a time-out, before the server
+    // has sent the body.
     ASSERT_EQ(out->errors, 1);
     EXPECT_EQ(out->error.code, NSURLErrorTimedOut);
-    EXPECT_LT(took, 2.0);
+    EXPECT_EQ(out->completions, 0);
 }

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -477,3 +478,78 @@ TEST_F(CoreDataHandlerTest, ANewDataRootGetsItsOwnStore) {
 }
 
 }  // namespace
+
+TEST_F(CoreDataHandlerTest, ATransactionKeepsAllItsWritesOrNone) {
+    struct Case {
+        const char* what;
+        bool refuseSecond;  // the disk refuses the point row
+        bool answer;        // what the work answers
+        bool kept;
+    } cases[] = {{"both written", false, true, true},
+                 {"the work gives up", false, false, false},
+                 {"the second write is refused", true, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(storePath());
+        CoreDataHandler::resetForTesting();
+        CoreDataHandler::getInstance();
+        if (c.refuseSecond)
+            execOnFile(storePath(), R"(CREATE TRIGGER refuse BEFORE INSERT ON "DataObjectNgoaiVi"
+                                       BEGIN SELECT RAISE(ABORT, 'disk full'); END;)");
+        CoreDataHandler::resetForTesting();
+        auto store = CoreDataHandler::getInstance();
+        testing::internal::CaptureStderr();
+        bool done = store->performTransaction([&] {
+            bool first = store->insertNgoaiViWithCheckListID("9", "cap", "", "[]", "", "", "", "", "", "KSNV", "");
+            bool second = store->insertDataNgoaiViWithIdObject("P1", "{}", "Điểm 1", "9", "KSNV", "");
+            return first && second && c.answer;
+        });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(done, c.kept);
+        // What another process opening the file would see.
+        CoreDataHandler::resetForTesting();
+        auto reopened = CoreDataHandler::getInstance();
+        EXPECT_EQ(reopened->getListNgoaiViWaitUpload("cap")->size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(reopened->getListDataNgoaiViWaitUploadWithTypechecklist("KSNV")->size(), c.kept ? 1u : 0u);
+        // The store takes single writes again afterwards.
+        EXPECT_TRUE(reopened->insertPop("1", "Pop", "1", "{}", "", "", "", "", "", ""));
+    }
+}
+
+TEST_F(CoreDataHandlerTest, AnInnerTransactionThatFailsUndoesOnlyItsOwnWrites) {
+    auto store = CoreDataHandler::getInstance();
+    EXPECT_TRUE(store->performTransaction([&] {
+        EXPECT_TRUE(store->insertPop("outer", "Pop", "1", "{}", "", "", "", "", "", ""));
+        EXPECT_FALSE(store->performTransaction([&] {
+            EXPECT_TRUE(store->insertPop("inner", "Pop", "1", "{}", "", "", "", "", "", ""));
+            return false;
+        }));
+        return true;
+    }));
+    auto rows = store->getListPopWaitUpload();
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].checklistID(), "outer");
+}
+
+TEST_F(CoreDataHandlerTest, AProcessKilledInsideATransactionLeavesTheOldRows) {
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("9", "cap", "", "old", "", "", "", "", "", "KSNV", ""));
+    std::string path = storePath();
+    CoreDataHandler::resetForTesting();
+    EXPECT_EXIT(
+        {
+            CoreDataHandler dying(path);
+            dying.performTransaction([&] {
+                auto rows = dying.getListNgoaiViWaitUpload("cap");
+                dying.updateNgoaiViDataPointObject((*rows)[0], "new");
+                dying.insertDataNgoaiViWithIdObject("P1", "{}", "Điểm 1", "9", "KSNV", "");
+                raise(SIGKILL);
+                return true;
+            });
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    auto reopened = CoreDataHandler::getInstance();
+    ASSERT_TRUE(reopened->isAvailable());
+    EXPECT_EQ((*reopened->getListNgoaiViWaitUpload("cap"))[0].dataPointObject(), "old");
+    EXPECT_TRUE(reopened->getListDataNgoaiViWaitUploadWithTypechecklist("KSNV")->empty());
+}

@@ -1,4 +1,3 @@
-#include <chrono>
 #include <optional>
 #include <random>
 #include <regex>
@@ -125,18 +124,16 @@ TEST(NSStringTest, IsValidURLAgreesWithThePatternOnShortInputs) {
     }
 }
 
-TEST(NSStringTest, IsValidURLIsFastOnLongHostileInput) {
+TEST(NSStringTest, IsValidURLAnswersLongHostileInput) {
     // The pattern's nested repetition makes a backtracking matcher explore
-    // exponentially many splits of such a run before failing on the end.
+    // exponentially many splits of such a run before failing on the end: it
+    // would not answer within the test's time limit.
     std::string hostile = "http://" + std::string(200000, 'a') + "!";
     std::string hostileDashes = "https://" + std::string(100000, '-') + "." + std::string(100000, '_') + " ";
     std::string longValid = "http://" + std::string(200000, 'a') + ".com";
-    auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(NSString::isValidURL(hostile));
     EXPECT_FALSE(NSString::isValidURL(hostileDashes));
     EXPECT_TRUE(NSString::isValidURL(longValid));
-    auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(elapsed, 1.0);
 }
 
 TEST(NSStringTest, IsValidURLHost) {

@@ -419,6 +419,41 @@ TEST_F(CableMapTest, ARefusedKeptPointStaysKeptWithoutAMessage) {
     EXPECT_EQ(marker("Điểm 1")->zIndex(), 10);
 }
 
+TEST_F(CableMapTest, AKeptPointWhoseChecklistIsGoneOrUnreadableSaysSoOnUpLoad) {
+    struct Case {
+        const char* what;
+        bool removeRow;
+    } cases[] = {{"checklist row gone", true}, {"checklist unreadable", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        keepPoint("KSNV", "P1", "Điểm 1", "21.0010,105.8000");
+        auto rows = KeptOutsidePlantWork::points("CL7", "KSNV");
+        ASSERT_EQ(rows.size(), 1u);
+        auto store = CoreDataHandler::getInstance();
+        if (c.removeRow)
+            ASSERT_TRUE(store->deleteItemDataNgoaiVi(rows[0]));
+        else
+            ASSERT_TRUE(store->updateDataNgoaiViDataJson(rows[0], "{\"data\": [tron"));
+        openMap("KSNV", "cap", task({point("P1", "Điểm 1", "21.0010,105.8000", "0")}));
+        tap("Điểm 1");
+        driver.pressAlertButton("Up Load");
+        settle();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title, "Thông Báo");
+        EXPECT_EQ(alert->message, "Không có dữ liệu!");
+        EXPECT_EQ(alert->buttons, (std::vector<std::string>{"OK"}));
+        driver.pressAlertButton("OK");
+        settle();
+        EXPECT_TRUE(backend.requestsTo("POST", op("KSNV_UpdateCheckInListData")).empty());
+        EXPECT_FALSE(map->hud());
+        EXPECT_TRUE(KeptOutsidePlantWork::findObjectTask("CL7", "cap", {"KSNV"})) << "nothing is thrown away";
+        navigation->popViewControllerAnimated(false);
+        settle();
+        KeptOutsidePlantWork::deleteTask("CL7", "cap", "KSNV");
+    }
+}
+
 TEST_F(CableMapTest, AMapReusedForAnInspectionCableTaskOffersANewPoint) {
     openMap("KSNV", "hambe", task({point("H1", "Hầm 1", "21.0010,105.8000", "1", "hambe")}));
     EXPECT_FALSE(map->createDiem());

@@ -3,6 +3,7 @@
 // unsent photographs.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "foundation/store/CoreDataHandler.h"
 #include "foundation/utilities/Crypto.h"
@@ -124,4 +125,111 @@ TEST_F(KeptOutsidePlantWorkTest, AStoredChecklistGivesBackItsUnsentPhotographsAn
     EXPECT_EQ(entries[1]["imgLinkDownload"], Crypto::base64Encode(bytes));
     EXPECT_TRUE(std::get_if<std::shared_ptr<PhotoUpload>>(&images[1])) << "the checklist itself is not changed";
     EXPECT_FALSE(kept::readChecklist("not json"));
+}
+
+namespace {
+
+// Makes the disk refuse one kind of write to one table from now on.
+void refuseOnDisk(const std::string& when, const std::string& table) {
+    std::string path = CoreDataHandler::getInstance()->path();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string sql = "CREATE TRIGGER refuse BEFORE " + when + " ON \"" + table +
+                      "\" BEGIN SELECT RAISE(ABORT, 'disk full'); END;";
+    int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(code, SQLITE_OK);
+    CoreDataHandler::resetForTesting();
+}
+
+DataObjectNgoaiVi keptPointRow(const std::string& id, const std::string& name, const std::string& task) {
+    DataObjectNgoaiVi row;
+    row.setIdObject(id);
+    row.setDataJson("{\"title\":\"Cáp\"}");
+    row.setName(name);
+    row.setCheckListID(task);
+    row.setTypeChecklist("KSNV");
+    row.setLatlng("(10.1,106.1)");
+    return row;
+}
+
+NgoaiVi keptObjectTaskRow(const std::string& id, const std::string& objectName) {
+    NgoaiVi row;
+    row.setCheckListID(id);
+    row.setTypeNgoaiVi("tucap");
+    row.setTypeChecklist("KSNV");
+    row.setDataJson("{\"v\":\"" + objectName + "\"}");
+    row.setObjectName(objectName);
+    return row;
+}
+
+}  // namespace
+
+TEST_F(KeptOutsidePlantWorkTest, KeepingAPointWhoseRowIsRefusedLeavesNoTaskRowAndNoListEntry) {
+    // A new task, and a task that already lists a point.
+    keepCableTask("C5", "KSNV", json::array({pointEntry("51", "(10.5,106.5)", "P51")}));
+    struct Case {
+        std::string task;
+        json listBefore;  // nothing: no task row before
+    } cases[] = {{"C4", nullptr}, {"C5", json::array({pointEntry("51", "(10.5,106.5)", "P51")})}};
+    refuseOnDisk("INSERT", "DataObjectNgoaiVi");
+    store = CoreDataHandler::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.task);
+        json list = c.listBefore.is_array() ? c.listBefore : json::array();
+        list.push_back(pointEntry("0", "(10.9,106.9)", "Mới"));
+        NgoaiVi newTask;
+        newTask.setCheckListID(c.task);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(kept::keepPoint("cap", list, newTask, keptPointRow("0", "Mới", c.task)));
+        testing::internal::GetCapturedStderr();
+        auto task = kept::findObjectTask(c.task, "cap", {"KSNV"});
+        if (c.listBefore.is_null()) {
+            EXPECT_FALSE(task) << "the new task row went with the point";
+        } else {
+            ASSERT_TRUE(task);
+            EXPECT_EQ(kept::pointList(*task), c.listBefore) << "the list is as it was";
+        }
+    }
+}
+
+TEST_F(KeptOutsidePlantWorkTest, AKeptPointIsTheTaskEntryAndItsRowTogether) {
+    json list = json::array({pointEntry("0", "(10.9,106.9)", "Mới")});
+    NgoaiVi newTask;
+    newTask.setCheckListID("C6");
+    ASSERT_TRUE(kept::keepPoint("cap", list, newTask, keptPointRow("0", "Mới", "C6")));
+    auto task = kept::findObjectTask("C6", "cap", {"KSNV"});
+    ASSERT_TRUE(task);
+    EXPECT_EQ(kept::pointList(*task), list);
+    ASSERT_EQ(kept::points("C6", "KSNV").size(), 1u);
+    EXPECT_EQ(kept::points("C6", "KSNV")[0].dataJson(), "{\"title\":\"Cáp\"}");
+}
+
+TEST_F(KeptOutsidePlantWorkTest, ARefusedTaskRemovalKeepsItsPoints) {
+    keepCableTask("C7", "KSNV", json::array({pointEntry("71", "(10.7,106.7)", "P71"), pointEntry("72", "(10.8,106.8)", "P72")}));
+    refuseOnDisk("DELETE", "NgoaiVi");
+    store = CoreDataHandler::getInstance();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(kept::deleteTask("C7", "cap", "KSNV"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(kept::findObjectTask("C7", "cap", {"KSNV"}));
+    EXPECT_EQ(kept::points("C7", "KSNV").size(), 2u) << "the points stay with their task";
+}
+
+TEST_F(KeptOutsidePlantWorkTest, AKeptObjectTaskReplacesTheEarlierRowOrLeavesItAlone) {
+    ASSERT_TRUE(kept::keepObjectTask(keptObjectTaskRow("T8", "TC-8")));
+    ASSERT_TRUE(kept::keepObjectTask(keptObjectTaskRow("T8", "TC-8b")));
+    auto rows = kept::objectTasks("tucap", {"KSNV"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].objectName(), "TC-8b");
+
+    // The earlier row cannot be removed: the new one is not kept either.
+    refuseOnDisk("DELETE", "NgoaiVi");
+    store = CoreDataHandler::getInstance();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(kept::keepObjectTask(keptObjectTaskRow("T8", "TC-8c")));
+    testing::internal::GetCapturedStderr();
+    rows = kept::objectTasks("tucap", {"KSNV"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].objectName(), "TC-8b");
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Foundation.h"
 #include "platform/core/PrivateFiles.h"
+#include "platform/ui/Device.h"
 
 TEST(UserDefaults, ValuesPersistAcrossReload) {
     auto& d = NSUserDefaults::standardUserDefaults();
@@ -85,4 +86,52 @@ TEST(NotificationCenter, PostReachesObserversOfTheNameUntilRemoved) {
     c.postNotificationName("Have a new notify");
     EXPECT_EQ(count, 1);
     EXPECT_EQ(c.postedNames().size(), 2u);
+}
+
+TEST(PrivateFiles, TheDataFolderItsSubfoldersAndItsFilesAreTheUsersAlone) {
+    namespace fs = std::filesystem;
+    auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    const fs::perms userOnly = fs::perms::owner_read | fs::perms::owner_write;
+    fs::path previous = DevicePaths::dataRoot();
+    // A data root of an older version, open to everyone, and one not made yet.
+    fs::path older = previous / "older-root";
+    fs::create_directories(older);
+    fs::permissions(older, fs::perms(0755));
+    for (const fs::path& root : {older, previous / "new" / "root"}) {
+        SCOPED_TRACE(root.string());
+        DevicePaths::setDataRoot(root.string());
+        DevicePaths::documentsDirectory();
+        DevicePaths::temporaryDirectory();
+        auto& defaults = NSUserDefaults::standardUserDefaults();
+        defaults.setString("u_deviceIMEI", "ABC-123");
+        ASSERT_TRUE(defaults.synchronize());
+        UIDevice::currentDevice().identifierForVendor();
+        EXPECT_EQ(mode(root), fs::perms::owner_all);
+        size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            SCOPED_TRACE(entry.path().string());
+            if (entry.is_directory()) {
+                EXPECT_EQ(mode(entry.path()), fs::perms::owner_all);
+            } else {
+                EXPECT_EQ(mode(entry.path()), userOnly);
+                ++files;
+            }
+        }
+        EXPECT_GE(files, 2u) << "the user defaults and the installation's identifier";
+    }
+    EXPECT_EQ(mode(previous / "new"), fs::perms::owner_all) << "a level made on the way is private too";
+    DevicePaths::setDataRoot(previous.string());
+}
+
+TEST(PrivateFiles, EnsureFolderRefusesAFileAndLeavesExistingParentsAlone) {
+    namespace fs = std::filesystem;
+    fs::path dir = DevicePaths::temporaryDirectory();
+    fs::create_directories(dir / "open");
+    fs::permissions(dir / "open", fs::perms(0755));
+    EXPECT_TRUE(PrivateFiles::ensureFolder((dir / "open" / "a" / "b").string()));
+    EXPECT_EQ(fs::status(dir / "open").permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_EQ(fs::status(dir / "open" / "a").permissions() & fs::perms::all, fs::perms::owner_all);
+    { std::ofstream(dir / "plain") << "x"; }
+    EXPECT_FALSE(PrivateFiles::ensureFolder((dir / "plain").string()));
+    EXPECT_FALSE(PrivateFiles::ensureFolder((dir / "plain" / "below").string()));
 }

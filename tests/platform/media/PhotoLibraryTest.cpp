@@ -258,3 +258,23 @@ TEST_F(PhotoLibraryTest, APictureIsReadFromItsHeaderToBeAddedAndDecodedOnceForBo
     EXPECT_EQ(testpictures::jpegDecodes(), before + 1);
     EXPECT_EQ(testpictures::lastJpegDecodeWidth(), 512);
 }
+
+TEST_F(PhotoLibraryTest, SavedPicturesAndTheirFoldersAreTheUsersAlone) {
+    namespace fs = std::filesystem;
+    auto id = save(solid(8, 8, UIColor::redColor()));
+    auto assets = PHAsset::fetchAssetsWithLocalIdentifiers({id});
+    ASSERT_EQ(assets.size(), 1u);
+    auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    fs::path picture = assets[0].filePath();
+    EXPECT_EQ(mode(picture), fs::perms::owner_read | fs::perms::owner_write);
+    fs::path root = DevicePaths::dataRoot();
+    for (fs::path folder = picture.parent_path(); folder != root.parent_path(); folder = folder.parent_path()) {
+        SCOPED_TRACE(folder.string());
+        EXPECT_EQ(mode(folder), fs::perms::owner_all);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(root / "Media")) {
+        SCOPED_TRACE(entry.path().string());
+        EXPECT_EQ(mode(entry.path()), entry.is_directory() ? fs::perms::owner_all
+                                                           : fs::perms::owner_read | fs::perms::owner_write);
+    }
+}

@@ -376,18 +376,26 @@ TEST(SocketIOClient, ReconnectionWaitsGrowUpToTheLimit) {
     client->connect();
     ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 1; }));
 
-    server.refuseHandshakes(3);
+    // Ten refusals: waits doubling without the limit would add up to 51 s
+    // before the next connection (0.05 × (2^10 − 1)); held at 0.2 s they add
+    // up to 1.75 s, well within the wait below.
+    constexpr int kRefusals = 10;
+    server.refuseHandshakes(kRefusals);
     server.dropAllConnections();
-    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 2; }));
-    EXPECT_EQ(watch.attempts, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(watch.errors.size(), 3u);  // the refused handshakes
+    ASSERT_TRUE(testenv::pumpUntil([&] { return watch.connects == 2; }, 20.0)) << "the waits do not stop growing";
+    std::vector<int> attempts;
+    for (int i = 1; i <= kRefusals + 1; ++i) attempts.push_back(i);
+    EXPECT_EQ(watch.attempts, attempts);
+    EXPECT_EQ(watch.errors.size(), size_t(kRefusals));  // the refused handshakes
     for (const auto& e : watch.errors) EXPECT_EQ(e, "The server refused the connection (HTTP 503): Service Unavailable.");
 
     auto times = server.handshakeTimes();
-    ASSERT_EQ(times.size(), 5u);
-    const double expected[] = {0.1, 0.2, 0.2};  // waits before the 3rd, 4th and 5th handshake
-    for (size_t i = 0; i < 3; ++i) EXPECT_GE(times[i + 2] - times[i + 1], expected[i] - 0.01) << i;
-    EXPECT_LT(times[4] - times[3], 1.0);  // capped, not doubled again
+    ASSERT_EQ(times.size(), size_t(kRefusals + 2));
+    // Waits before the 3rd, 4th, … handshake: doubling up to the limit.
+    for (size_t i = 1; i + 1 < times.size(); ++i) {
+        double expected = std::min(0.05 * double(1u << i), 0.2);
+        EXPECT_GE(times[i + 1] - times[i], expected - 0.01) << i;
+    }
 }
 
 TEST(SocketIOClient, ClientPingsAreAnsweredAndKeepTheConnection) {

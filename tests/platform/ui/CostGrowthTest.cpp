@@ -1,43 +1,29 @@
-// How the cost of reloading a table and of typing grows with their size: four
-// times the rows or characters must cost about four times as much, not
-// sixteen. Each size is timed in this thread's CPU time (other processes on
-// the machine do not count) and the least of several runs is kept, so the
-// check holds on a busy machine and under the sanitizers; the bound lies
-// halfway (geometrically) between linear and quadratic growth.
+// How the work of reloading a table and of typing grows with their size,
+// counted rather than timed (the times themselves are measured by
+// scripts/bench.sh): four times the rows ask the data source for at most four
+// times the cells, each building at most one new cell, and a long text typed
+// and deleted one character at a time reaches the input whole, in one change
+// per character.
 #include <gtest/gtest.h>
 
-#include <ctime>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/core/Foundation.h"
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
 
 namespace {
-constexpr int kRuns = 5;
-constexpr double kGrowthBound = 8.0;  // linear: 4, quadratic: 16
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+// Cells of this class built so far.
+size_t gCellsBuilt = 0;
 
-// The least CPU time of `work` over a few runs, each after `prepare`.
-double leastSeconds(const std::function<void()>& prepare, const std::function<void()>& work) {
-    double least = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        prepare();
-        double start = threadSeconds();
-        work();
-        double spent = threadSeconds() - start;
-        if (run == 0 || spent < least) least = spent;
-    }
-    return least;
-}
+class CountedCell : public UITableViewCell {
+public:
+    CountedCell() { ++gCellsBuilt; }
+};
 
 class Rows : public UITableViewDataSource {
 public:
@@ -45,56 +31,86 @@ public:
     NSInteger numberOfRowsInSection(const std::shared_ptr<UITableView>&, NSInteger) override { return count_; }
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& table,
                                                            const NSIndexPath& indexPath) override {
+        ++cellsAsked;
         return table->dequeueReusableCellWithIdentifier("Row", indexPath);
     }
+    size_t cellsAsked = 0;
 
 private:
     NSInteger count_;
 };
 
-// reloadData of a table whose every row's cell is on screen.
-double reloadSeconds(NSInteger rows) {
+struct ReloadWork {
+    size_t cellsAsked = 0;  // by one reload after the first
+    size_t cellsBuilt = 0;  // new ones, by that reload
+};
+
+ReloadWork reloadWork(NSInteger rows) {
     auto source = std::make_shared<Rows>(rows);
     auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 320, 480));
-    table->registerCellClass<UITableViewCell>("Row");
+    table->registerCellClass<CountedCell>("Row");
     table->setDataSource(source);
     table->reloadData();
-    return leastSeconds([&] { EXPECT_EQ(table->visibleCells().size(), static_cast<size_t>(rows)); },
-                        [&] { table->reloadData(); });
+    source->cellsAsked = 0;
+    size_t builtBefore = gCellsBuilt;
+    table->reloadData();
+    EXPECT_FALSE(table->visibleCells().empty());
+    return {source->cellsAsked, gCellsBuilt - builtBefore};
 }
 
-// Typing `characters` characters one by one, then deleting them one by one.
-template <class Input>
-double typingSeconds(const std::shared_ptr<Input>& input, size_t characters) {
-    // Two- and three-byte characters among plain ones, as in Vietnamese text.
-    std::string text;
-    const char* pattern[] = {"a", "ư", "ờ", " ", "n", "g"};
-    for (size_t i = 0; i < characters; ++i) text += pattern[i % 6];
-    double spent = leastSeconds([&] { input->setText(""); },
-                                [&] {
-                                    EXPECT_TRUE(input->simulateTyping(text));
-                                    EXPECT_TRUE(input->simulateDeleteBackward(static_cast<int>(characters)));
-                                });
-    EXPECT_EQ(input->text(), "");
-    input->resignFirstResponder();
-    return spent;
-}
 }  // namespace
 
-TEST(CostGrowth, ReloadingATableGrowsWithItsRows) {
-    double small = reloadSeconds(8'000);
-    double large = reloadSeconds(32'000);
-    EXPECT_LT(large, kGrowthBound * small) << "8k rows: " << small << " s, 32k rows: " << large << " s";
+TEST(CostGrowth, ReloadingATableAsksForCellsInProportionToItsRows) {
+    ReloadWork small = reloadWork(8'000);
+    ReloadWork large = reloadWork(32'000);
+    EXPECT_GT(small.cellsAsked, 0u);
+    EXPECT_LE(small.cellsAsked, 8'000u);
+    EXPECT_LE(large.cellsAsked, 4 * small.cellsAsked) << "8k rows: " << small.cellsAsked
+                                                      << " cells asked, 32k rows: " << large.cellsAsked;
+    EXPECT_LE(small.cellsBuilt, small.cellsAsked) << "at most one new cell per cell asked for";
+    EXPECT_LE(large.cellsBuilt, large.cellsAsked) << "at most one new cell per cell asked for";
 }
 
-TEST(CostGrowth, TypingGrowsWithTheTextInEveryTextInput) {
-    auto check = [](const char* kind, auto make) {
-        double small = typingSeconds(make(), 4'000);
-        double large = typingSeconds(make(), 16'000);
-        EXPECT_LT(large, kGrowthBound * small)
-            << kind << ": 4k characters: " << small << " s, 16k characters: " << large << " s";
+TEST(CostGrowth, ALongTextIsTypedAndDeletedOneChangePerCharacterInEveryTextInput) {
+    // Two- and three-byte characters among plain ones, as in Vietnamese text.
+    std::string text, firstHalf;
+    const char* pattern[] = {"a", "ư", "ờ", " ", "n", "g"};
+    constexpr size_t kCharacters = 16'000;
+    for (size_t i = 0; i < kCharacters; ++i) {
+        text += pattern[i % 6];
+        if (i < kCharacters / 2) firstHalf += pattern[i % 6];
+    }
+
+    // Types the text and deletes it one character at a time; `changes` counts
+    // the input's change reports.
+    auto check = [&](const char* kind, auto input, const size_t& changes) {
+        SCOPED_TRACE(kind);
+        EXPECT_TRUE(input->simulateTyping(text));
+        EXPECT_EQ(input->text(), text);
+        EXPECT_EQ(changes, kCharacters);
+        EXPECT_TRUE(input->simulateDeleteBackward(static_cast<int>(kCharacters / 2)));
+        EXPECT_EQ(input->text(), firstHalf);
+        EXPECT_TRUE(input->simulateDeleteBackward(static_cast<int>(kCharacters / 2)));
+        EXPECT_EQ(input->text(), "");
+        EXPECT_EQ(changes, 2 * kCharacters);
+        input->resignFirstResponder();
     };
-    check("text field", [] { return std::make_shared<UITextField>(CGRectMake(0, 0, 200, 30)); });
-    check("text view", [] { return std::make_shared<UITextView>(CGRectMake(0, 0, 200, 100)); });
-    check("search bar", [] { return std::make_shared<UISearchBar>(CGRectMake(0, 0, 320, 44)); });
+    auto& center = NSNotificationCenter::defaultCenter();
+    for (const char* notification : {UITextFieldTextDidChangeNotification, UITextViewTextDidChangeNotification}) {
+        size_t changes = 0;
+        auto token = center.addObserverForName(notification, [&](const NSNotification&) { ++changes; });
+        if (std::string(notification) == UITextFieldTextDidChangeNotification)
+            check("text field", std::make_shared<UITextField>(CGRectMake(0, 0, 200, 30)), changes);
+        else
+            check("text view", std::make_shared<UITextView>(CGRectMake(0, 0, 200, 100)), changes);
+        center.removeObserver(token);
+    }
+    struct Counting : UISearchBarDelegate {
+        size_t changes = 0;
+        void textDidChange(const std::shared_ptr<UISearchBar>&, const std::string&) override { ++changes; }
+    };
+    auto delegate = std::make_shared<Counting>();
+    auto searchBar = std::make_shared<UISearchBar>(CGRectMake(0, 0, 320, 44));
+    searchBar->setDelegate(delegate);
+    check("search bar", searchBar, delegate->changes);
 }
