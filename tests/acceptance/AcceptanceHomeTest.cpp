@@ -14,6 +14,7 @@
 #include "foundation/records/AcceptanceRecords.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/ShareFunctions.h"
+#include "platform/core/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/ScreenFactory.h"
 #include "tests/acceptance/AcceptanceTestSupport.h"
@@ -316,6 +317,7 @@ TEST_F(AcceptanceHomeTest, AfterASendLostInTransportTheSamePointSetShowsItsStore
     auto step = stepTwoAtThePin();
     fillStepTwo(step);
     ASSERT_TRUE(driver.tap("ic_upload"));
+    Clock::advance(0.4);  // the checks run 0.3 s after the press
     ASSERT_TRUE(testenv::pumpUntil([&] { return alertText().rfind("Có lỗi xảy ra / ", 0) == 0; }));
     settle();
     EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 4u);

@@ -11,6 +11,7 @@
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/records/AcceptanceRecords.h"
 #include "foundation/registries/ShareValues.h"
+#include "platform/core/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ScreenFactory.h"
@@ -170,6 +171,7 @@ TEST_F(AcceptanceStepTwoScreenTest, ThePowerIsKeptAndSentFinishedWhateverEndsThe
                 continue;
             }
             ASSERT_TRUE(driver.tap(ending == "Upload" ? "ic_upload" : "uploadSauBtn"));
+            Clock::advance(0.4);  // the checks run 0.3 s after the press
             ASSERT_TRUE(testenv::pumpUntil([&] { return !alertText().empty(); }));
             EXPECT_EQ(step->tf_capacity()->text(), finished);
             if (finished.empty()) {

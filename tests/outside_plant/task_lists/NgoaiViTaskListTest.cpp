@@ -380,6 +380,7 @@ TEST_F(NgoaiViTaskListTest, OnAFreshDeviceLeavingAFreshTdTaskReleasesItsCheckIn)
     settle();
     ASSERT_EQ(navigation->topViewController()->screenName(), "NgoaiViStep1ViewController");
     ASSERT_TRUE(driver.tap("ic_prev"));
+    Clock::advance(0.31);  // the back rule acts 0.3 s later
     testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
     ASSERT_TRUE(driver.topAlert());
     EXPECT_EQ(driver.topAlert()->message, "Chưa lưu dữ liệu. Vẫn tiếp tục ?");

@@ -223,7 +223,9 @@ TEST_F(BaseNgoaiViViewControllerTest, WhereTheFilterWasNeverUsedTheLeftTasksOwnC
         pressBack();
         ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
         settle();
-        if (!c.request.empty()) ASSERT_TRUE(backend.waitForRequests(1));
+        if (!c.request.empty()) {
+            ASSERT_TRUE(backend.waitForRequests(1));
+        }
         testenv::pumpFor(0.1);
         auto sent = posts();
         if (c.request.empty()) {
