@@ -231,6 +231,11 @@ void AcepptanceStepOneController::keyboardWillHide(const NSNotification&) {
 
 void AcepptanceStepOneController::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
+    // The home forwards only this appearance: the refresh-all flag raised at
+    // load comes down here, so coming back to the same point set keeps what
+    // step 2 holds (the step-two flag, raised with it, still resets the form
+    // before the first point set).
+    ShareFunctions::setIsRefeshAll(false);
     keyboardState().shown = false;
     getItemAcceptanceFromCoreData();
     auto form = ShareValues::instance()->acceptanceModel();

@@ -481,11 +481,18 @@ bool AcepptanceStepTwoController::shouldChangeCharactersInRange(const std::share
 }
 
 bool AcepptanceStepTwoController::textFieldShouldEndEditing(const std::shared_ptr<UITextField>& field) {
-    if (field == tf_capacity_) {
-        field->setText(endEditingPower(field->text()));
-        stepTwoForm()->setPower(field->text());
-    }
+    if (field == tf_capacity_) finishPower();
     return true;
+}
+
+void AcepptanceStepTwoController::textFieldDidEndEditing(const std::shared_ptr<UITextField>& field) {
+    // The rule gives the same text when run twice.
+    if (field == tf_capacity_) finishPower();
+}
+
+void AcepptanceStepTwoController::finishPower() {
+    tf_capacity_->setText(endEditingPower(tf_capacity_->text()));
+    stepTwoForm()->setPower(tf_capacity_->text());
 }
 
 void AcepptanceStepTwoController::textViewDidChange(const std::shared_ptr<UITextView>& textView) {

@@ -85,11 +85,17 @@ public:
     bool shouldChangeCharactersInRange(const std::shared_ptr<UITextField>& field, NSRange range,
                                        const std::string& string) override;
     bool textFieldShouldEndEditing(const std::shared_ptr<UITextField>& field) override;
+    // Upload and "Upload sau" end the editing without asking: the power's
+    // end-of-editing rule runs here too, so what is kept and sent is the
+    // finished value whatever ended the editing.
+    void textFieldDidEndEditing(const std::shared_ptr<UITextField>& field) override;
     void textViewDidChange(const std::shared_ptr<UITextView>& textView) override;
     void imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
                                const UIImagePickerMediaInfo& info) override;
 
 private:
+    // The end-of-editing rule on the power field, into the form.
+    void finishPower();
     // A filled slot tapped: a stored photograph opens in the server photo
     // viewer, a new one in the photo viewer, both sliding up over the screen.
     bool showSlotPhoto(size_t slot);

@@ -65,8 +65,6 @@ StepDefinition BuildingSteps::step5() {
 BuildingStep5ViewController::BuildingStep5ViewController()
     : BuildingWizardStep("BuildingStep5ViewController", BuildingSteps::step5()) {}
 
-std::vector<std::string>& BuildingStep5ViewController::arrTempAccu() const { return record()->accu(); }
-
 CGFloat BuildingStep5ViewController::layoutExtraControls(const std::shared_ptr<UIView>& content, CGFloat y,
                                                          CGFloat width) {
     accuView_ = std::make_shared<UIView>(CGRectMake(0, y, width, 100));
@@ -117,10 +115,11 @@ void BuildingStep5ViewController::setKeyboardTypeNumber() {
 }
 
 void BuildingStep5ViewController::restoreExtra() {
-    auto& pending = arrTempAccu();
-    // Two readings to a row, each leaving the record's list as it is placed.
-    fixedRow().takeReadings(pending);
-    while (!pending.empty()) {
+    arrTempAccu_ = record()->accu();
+    // Two readings to a row, each leaving the pending copy as it is placed;
+    // the record keeps them all until "next" writes the rows again.
+    fixedRow().takeReadings(arrTempAccu_);
+    while (!arrTempAccu_.empty()) {
         ++rowCount_;
         addAccu(rowCount_);
     }
@@ -162,7 +161,7 @@ void BuildingStep5ViewController::addAccu(int row) {
     }
     addConstrain(added, row);
     arrViewAccu_.push_back(added);
-    added.takeReadings(arrTempAccu());
+    added.takeReadings(arrTempAccu_);
     growHeights(kRowHeight);
 }
 

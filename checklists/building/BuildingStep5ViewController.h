@@ -8,8 +8,9 @@
 // below the one before and grows the two heights by 35.
 //
 // The readings of the record are placed when the step opens, two to a row,
-// taken out of the record's list as they are placed (an odd count leaves
-// the last row's second field empty); "next" writes the non-empty readings
+// taken from a copy of the record's list (an odd count leaves the last
+// row's second field empty); a row added later starts empty unless a
+// stored reading is still waiting for a row. "next" writes the non-empty readings
 // back (saveAccu) once the note passes, then asks for both readings of
 // every row. Switching the section off removes the added rows and keeps
 // the fixed row's readings; switching it on empties the fixed row too.
@@ -42,8 +43,10 @@ public:
 
     // The rows, the fixed one first.
     const std::vector<AccuRecord>& arrViewAccu() const { return arrViewAccu_; }
-    // The readings not yet placed: the record's own list.
-    std::vector<std::string>& arrTempAccu() const;
+    // The stored readings not yet placed into a row: a copy taken when the
+    // step opens, so readings written by a refused "next" never flow into
+    // rows added afterwards.
+    const std::vector<std::string>& arrTempAccu() const { return arrTempAccu_; }
     int accuIndex() const { return accuIndex_; }
     int rowCount() const { return rowCount_; }
     std::shared_ptr<UILabel> lblFirst() const { return lblFirst_; }
@@ -82,6 +85,7 @@ private:
     std::shared_ptr<UIButton> btnAddAccu_;
     std::shared_ptr<UIButton> btnRemoveAccu_;
     std::vector<AccuRecord> arrViewAccu_;
+    std::vector<std::string> arrTempAccu_;
     int accuIndex_ = 2;
     int rowCount_ = 1;
     std::shared_ptr<UILabel> lblFirst_;

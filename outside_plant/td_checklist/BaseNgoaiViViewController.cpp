@@ -196,7 +196,10 @@ void BaseNgoaiViViewController::agreeButtonAlert() {
     }
     if (mode != NgoaiViSettings::kMaintenance && mode != NgoaiViSettings::kInspection) return;
 
-    std::string type = NgoaiViSettings::category();
+    // Only the task list's filter writes the category: on a device where it
+    // was never used, the category of the task being left decides.
+    auto written = NSUserDefaults::standardUserDefaults().stringForKey(NgoaiViSettings::kCategoryKey);
+    std::string type = written ? *written : holder->type();
     auto proxy = ShareData::instance()->objectProxy();
     auto weak = weakNgoaiVi();
     if (type == "tapdiem" || type == "manchon" || type == "tucap") {

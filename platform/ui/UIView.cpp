@@ -20,13 +20,14 @@ int gAnimationCount = 0;
 int gManualAppearance = 0;
 
 // A child controller's view entering or leaving a shown screen makes the
-// child appear or disappear, as on the platform.
+// child appear or disappear, as on the platform; so does the view of a
+// child just removed from its parent while shown.
 void forwardAppearance(const std::shared_ptr<UIView>& view, bool appearing) {
     if (gManualAppearance > 0 || !view) return;
     auto controller = view->viewController();
     if (!controller) return;
     auto parent = controller->parentViewController();
-    if (!parent) return;
+    if (!parent && (appearing || !controller->isMovingFromParentViewController())) return;
     if (appearing) {
         if (!parent->isOnScreen() || controller->isOnScreen() || !view->window()) return;
         controller->beginAppearanceTransition(true, false);

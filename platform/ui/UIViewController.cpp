@@ -90,6 +90,10 @@ void UIViewController::addChildViewController(const std::shared_ptr<UIViewContro
     if (child->parentViewController() == self) return;
     if (child->parentViewController()) child->removeFromParentViewController();
     child->willMoveToParentViewController(self);
+    // As on the platform, a child being added reports moving to its parent
+    // through its first appearance there (one already shown has had it).
+    child->movingFromParent_ = false;
+    if (!child->isOnScreen()) child->movingToParent_ = true;
     attachChild(child);
 }
 
@@ -97,6 +101,9 @@ void UIViewController::removeFromParentViewController() {
     auto parent = parentViewController();
     if (!parent) return;
     auto self = shared_from_this();
+    // A shown child being removed reports moving from its parent through the
+    // disappearance that follows (its view may leave after it).
+    if (isOnScreen()) movingFromParent_ = true;
     parent->detachChild(self);
     didMoveToParentViewController(nullptr);
 }
@@ -253,7 +260,7 @@ void UIViewController::endAppearanceTransition() {
         // As on the platform, the did-appear and did-disappear callbacks
         // still see whether the screen is being pushed or popped.
         viewDidAppear(pendingAnimated_);
-        movingToParent_ = false;
+        movingToParent_ = movingFromParent_ = false;
     } else if (appearance_ == Appearance::Disappearing) {
         appearance_ = Appearance::Disappeared;
         viewDidDisappear(pendingAnimated_);

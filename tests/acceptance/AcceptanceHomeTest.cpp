@@ -14,6 +14,8 @@
 #include "foundation/records/AcceptanceRecords.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/ShareFunctions.h"
+#include "platform/core/Dispatch.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/ScreenFactory.h"
 #include "tests/acceptance/AcceptanceTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -38,6 +40,26 @@ protected:
         auto item = screen->navigationItem()->rightBarButtonItem();
         if (!item) return "none";
         return item->outletName() + (item->isEnabled() ? "" : " (disabled)");
+    }
+    // What the map does once the pin is confirmed near the device: the
+    // form takes the place and a new step 2 opens on it.
+    std::shared_ptr<AcepptanceStepTwoController> stepTwoAtThePin() {
+        ShareValues::instance()->acceptanceModel()->setLatlng("(21.01570000000000, 105.79840000000000)");
+        auto step = ScreenFactory::loadNibAs<AcepptanceStepTwoController>(AcepptanceStepTwoController::kNibName);
+        navigation->pushViewController(step, false);
+        settle();
+        return step;
+    }
+    // Step 2 filled as the engineer does it: four photographs from the
+    // camera, the power and a note.
+    void fillStepTwo(const std::shared_ptr<AcepptanceStepTwoController>& step) {
+        for (size_t slot = 0; slot < 4; ++slot) {
+            auto shot = acctest::photo("IOS_cam_" + std::to_string(slot), "");
+            shot->setImage(UIImage::imageWithRGBA(2, 2, std::vector<uint8_t>(16, 200)));
+            step->grid()->fill(slot, shot);
+        }
+        ASSERT_TRUE(driver.typeText("tf_capacity", "-18,5"));
+        ASSERT_TRUE(driver.typeText("tv_note", "Đo tại hộp phối quang"));
     }
     std::vector<std::string> pagesAsked() const {
         std::vector<std::string> out;
@@ -229,4 +251,96 @@ TEST_F(AcceptanceHomeTest, ThePointTableEndsAboveTheKeyboardAndThePlanTableFitsO
     EXPECT_FALSE(AcepptanceStepOneController::isKeyboardShown());
     EXPECT_NEAR(bottomDistance(), 10, 0.5);
     EXPECT_EQ(AcepptanceStepOneController::lastKeyboardHeight(), keyboard) << "the last height is kept";
+}
+
+TEST_F(AcceptanceHomeTest, BackToStepOneAndOnAgainOnTheSamePointSetKeepsStepTwo) {
+    backend.onGetPrefix(kPointsPath,
+                        acctest::answer("0", "", json::array({acctest::point("TD1", "0"), acctest::point("TD2", "0")})));
+    ShareFunctions::savePlanData("KH-01");
+    auto home = open();
+    ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
+    ASSERT_TRUE(driver.tap("ic_next"));
+    settle();
+    auto form = ShareValues::instance()->acceptanceModel();
+    EXPECT_EQ(form->tdName(), "TD1");
+    auto step = stepTwoAtThePin();
+    fillStepTwo(step);
+    ASSERT_TRUE(driver.tap("ic_prev"));
+    settle();
+    ASSERT_EQ(navigation->topViewController(), home);
+
+    // Next again on the same point set: nothing is emptied.
+    ASSERT_TRUE(driver.tap("ic_next"));
+    settle();
+    form = ShareValues::instance()->acceptanceModel();
+    EXPECT_EQ(form->tdName(), "TD1");
+    EXPECT_EQ(form->note(), "Đo tại hộp phối quang");
+    for (size_t slot = 0; slot < 4; ++slot)
+        EXPECT_TRUE(std::holds_alternative<std::shared_ptr<PhotoUpload>>(form->mArrayImage()[slot])) << slot;
+    auto again = stepTwoAtThePin();
+    EXPECT_EQ(again->tf_capacity()->text(), "-18.5");
+    EXPECT_EQ(again->tv_note()->text(), "Đo tại hộp phối quang");
+    for (size_t slot = 0; slot < 4; ++slot) EXPECT_TRUE(again->grid()->isFilled(slot)) << slot;
+    ASSERT_TRUE(driver.tap("ic_prev"));
+    settle();
+
+    // Another point set starts afresh.
+    ASSERT_TRUE(driver.selectRow("tb_points", 0, 1));
+    ASSERT_TRUE(driver.tap("ic_next"));
+    settle();
+    form = ShareValues::instance()->acceptanceModel();
+    EXPECT_EQ(form->tdName(), "TD2");
+    EXPECT_EQ(form->power(), "");
+    EXPECT_EQ(form->note(), "");
+    for (const auto& slot : form->mArrayImage()) EXPECT_TRUE(std::holds_alternative<std::monostate>(slot));
+}
+
+TEST_F(AcceptanceHomeTest, AfterASendLostInTransportTheSamePointSetShowsItsStoredPhotographs) {
+    backend.onGetPrefix(kPointsPath, acctest::answer("0", "", json::array({acctest::point("TD1", "0")})));
+    backend.on("POST", "/files/upload",
+               std::vector<FakeResponse>{acctest::stored("k0"), acctest::stored("k1"), acctest::stored("k2"),
+                                         acctest::stored("k3")});
+    backend.on("POST", "/DoriDararid.svc/NghiemThuHT_UpdateInfo", FakeResponse::dropped());
+    backend.on("GET", "/files/api/partner/getFileByKey",
+               FakeResponse::json(FakeBackend::envelopeResults(
+                   "0", "", json{{"link_download", "k|image|127.0.0.1:" + std::to_string(backend.port()) +
+                                                       "/files/download/photo"}}
+                                .dump())));
+    auto jpeg = UIImageJPEGRepresentation(UIImage::imageWithRGBA(8, 8, std::vector<uint8_t>(8 * 8 * 4, 90)), 0.9);
+    backend.on("GET", "/files/download/photo",
+               FakeResponse::text(std::string(jpeg.begin(), jpeg.end()), 200, "image/jpeg"));
+    ShareFunctions::savePlanData("KH-01");
+    auto home = open();
+    ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
+    ASSERT_TRUE(driver.tap("ic_next"));
+    settle();
+    auto step = stepTwoAtThePin();
+    fillStepTwo(step);
+    ASSERT_TRUE(driver.tap("ic_upload"));
+    Clock::advance(0.4);  // the checks run 0.3 s after the press
+    ASSERT_TRUE(testenv::pumpUntil([&] { return alertText().rfind("Có lỗi xảy ra / ", 0) == 0; }));
+    settle();
+    EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 4u);
+    EXPECT_EQ(navigation->topViewController(), home) << "back at the root";
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+
+    ASSERT_TRUE(driver.tap("ic_next"));
+    settle();
+    auto form = ShareValues::instance()->acceptanceModel();
+    ASSERT_EQ(form->mArrayImage().size(), 4u);
+    for (size_t slot = 0; slot < 4; ++slot) {
+        const auto* stored = std::get_if<std::shared_ptr<LinkImageModel>>(&form->mArrayImage()[slot]);
+        ASSERT_TRUE(stored && *stored) << slot;
+        EXPECT_EQ((*stored)->link(), "k" + std::to_string(slot));
+    }
+    EXPECT_EQ(form->power(), "-18.5");
+    auto again = stepTwoAtThePin();
+    ASSERT_TRUE(testenv::pumpUntil([&] {
+        for (size_t slot = 0; slot < 4; ++slot)
+            if (!again->grid()->isFilled(slot)) return false;
+        return true;
+    }));
+    EXPECT_EQ(again->tf_capacity()->text(), "-18.5");
+    EXPECT_EQ(alertText(), "");
 }

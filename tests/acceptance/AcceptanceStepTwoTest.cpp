@@ -5,15 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "acceptance/AcceptanceUpload.h"
 #include "acceptance/AcepptanceStepTwoController.h"
 #include "foundation/controls/PhotoViewers.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/records/AcceptanceRecords.h"
 #include "foundation/registries/ShareValues.h"
+#include "platform/core/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ScreenFactory.h"
 #include "tests/acceptance/AcceptanceTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 TEST(AcceptancePowerTest, TypingRules) {
     struct Case {
@@ -133,4 +136,60 @@ TEST_F(AcceptanceStepTwoScreenTest, AFilledSlotOpensItsPhotoSlidingUpAndItsClose
     EXPECT_EQ(big->url(), "photos.example/td/1.jpg");
     big->dismissHandler()();
     EXPECT_FALSE(PopupPresenter::isShown(big));
+}
+
+TEST_F(AcceptanceStepTwoScreenTest, ThePowerIsKeptAndSentFinishedWhateverEndsTheEditing) {
+    // Typed as shown, then left by moving to the note, by Upload or by
+    // "Upload sau": the same finished value every time.
+    const std::vector<std::pair<std::string, std::string>> powers = {
+        {"12,5", "12.5"}, {"12.", "12"}, {"-3,25", "-3.25"}, {"-", ""}, {"7", "7"},
+    };
+    backend.on("POST", "/files/upload", acctest::stored("k"));
+    backend.on("POST", "/DoriDararid.svc/NghiemThuHT_UpdateInfo", acctest::answer("0", "Thành công"));
+    for (const std::string ending : {"note", "Upload", "Upload sau"}) {
+        for (const auto& [typed, finished] : powers) {
+            SCOPED_TRACE(ending + ": '" + typed + "'");
+            backend.clearRequests();
+            auto form = std::make_shared<AcceptanceModel>();
+            form->setPlanCode("KH-01");
+            form->setTdName("TD1");
+            form->setLatlng("(21.0157, 105.7984)");
+            std::vector<AcceptancePhotoSlot> slots;
+            for (const char* label : AcceptanceModel::kSlotKeys) slots.emplace_back(acctest::photo("IOS_p", label));
+            form->setMArrayImage(slots);
+            ShareValues::instance()->setAcceptanceModel(form);
+            size_t kept = AcceptanceKeptCopies::rows().size();
+            auto step = ScreenFactory::loadNibAs<AcepptanceStepTwoController>(AcepptanceStepTwoController::kNibName);
+            show(step);
+            ASSERT_TRUE(driver.typeText("tf_capacity", typed));
+            EXPECT_TRUE(step->tf_capacity()->isFirstResponder());
+            if (ending == "note") {
+                ASSERT_TRUE(driver.tap("tv_note"));
+                settle();
+                EXPECT_EQ(step->tf_capacity()->text(), finished);
+                EXPECT_EQ(form->power(), finished);
+                continue;
+            }
+            ASSERT_TRUE(driver.tap(ending == "Upload" ? "ic_upload" : "uploadSauBtn"));
+            Clock::advance(0.4);  // the checks run 0.3 s after the press
+            ASSERT_TRUE(testenv::pumpUntil([&] { return !alertText().empty(); }));
+            EXPECT_EQ(step->tf_capacity()->text(), finished);
+            if (finished.empty()) {
+                EXPECT_EQ(alertText(), "Có lỗi xảy ra / Bạn chưa nhập công suất, vui lòng cập nhật lại!");
+                EXPECT_EQ(form->power(), "");
+                EXPECT_TRUE(backend.requestsTo("POST", "/DoriDararid.svc/NghiemThuHT_UpdateInfo").empty());
+                EXPECT_EQ(AcceptanceKeptCopies::rows().size(), kept);
+            } else if (ending == "Upload") {
+                auto sent = backend.requestsTo("POST", "/DoriDararid.svc/NghiemThuHT_UpdateInfo");
+                ASSERT_EQ(sent.size(), 1u);
+                EXPECT_EQ(nlohmann::json::parse(sent[0].body)["power"], finished);
+            } else {
+                auto rows = AcceptanceKeptCopies::rows();
+                ASSERT_EQ(rows.size(), kept + 1);
+                EXPECT_EQ(AcceptanceKeptCopies::document(rows.back())["power"], finished);
+            }
+            driver.pressAlertButton("OK");
+            settle();
+        }
+    }
 }

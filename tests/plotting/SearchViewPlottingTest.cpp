@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/photos/PhotoRecords.h"
+#include "platform/graphics/UIImage.h"
+#include "plotting/ElectricPoleInformationViewController.h"
+#include "plotting/PhotoSlotStrip.h"
 #include "plotting/ElectricPoleInfoProxy.h"
 #include "plotting/PlottingScreens.h"
 #include "plotting/SearchPlotting.h"
@@ -127,6 +130,55 @@ TEST_F(PlottingMapTest, ConfirmingThePlaceLoadsTheNearPolesAndOpensTheSheetWithA
     ASSERT_EQ(markers.size(), 2u);
     for (const auto& m : markers) EXPECT_FALSE(m->isDraggable());
     EXPECT_FALSE(screen->plotting().deleteButton) << "a new pole has nothing to delete";
+}
+
+TEST_F(PlottingMapTest, ANewPoleOnTheSheetTakesThePlaceOfThePinOffersNoDeleteAndIsSavedWithIt) {
+    auto place = placemark(true);
+    place["SubThoroughfare"] = "12";
+    place["Thoroughfare"] = "Trần Duy Hưng";
+    place["FormattedAddressLines"] = {"12 Trần Duy Hưng", "Phường Trung Hòa", "Quận Cầu Giấy", "Hà Nội"};
+    LocationSimulator::setReverseGeocodeAnswer({place});
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    answerPost("PowerPole_Add_V2", "0", "Thêm trụ thành công", "null");
+    backend.on("POST", "/files/upload",
+               FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"FileKey": "k1"})")));
+    auto screen = poleMode(10);
+    confirmPlace(screen);
+    auto form = screen->plotting().electricPoleInformationVC;
+    ASSERT_TRUE(form);
+    waitUntil([&] {
+        for (size_t i = 0; i < PoleChoices::kCount; ++i)
+            if (form->choiceButton(i)->currentTitle() == PoleChoices::kLoadingTitle) return false;
+        return true;
+    });
+    UIDriver::settle();
+    EXPECT_EQ(form->txtAddress()->text(), "12 Trần Duy Hưng, Phường Trung Hòa, Quận Cầu Giấy, Hà Nội");
+    EXPECT_EQ(form->txtStreet()->text(), "Trần Duy Hưng");
+    EXPECT_EQ(form->txtDistrict()->text(), "Quận Cầu Giấy");
+    EXPECT_EQ(form->txtWard()->text(), "Phường Trung Hòa");
+    EXPECT_TRUE(form->btnCancel()->isHidden()) << "a new pole has nothing to delete";
+
+    form->txtPoleName()->setText("Trụ 12");
+    auto shot = std::make_shared<PhotoUpload>();
+    shot->setName("IOS_Epole_4_20261216_0");
+    shot->setLabel(form->photoStrip()->labelOf(0));
+    shot->setImage(UIImage::imageWithRGBA(8, 8, std::vector<uint8_t>(8 * 8 * 4, 90)));
+    shot->setDataImage(UIImageJPEGRepresentation(shot->image(), 0.9));
+    shot->setSize(shot->dataImage().size());
+    form->photoStrip()->placePhoto(0, shot);
+    ASSERT_TRUE(driver.tap("uploadButton"));
+    UIDriver::settle();
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    waitUntil([&] { return !bodiesOf("PowerPole_Add_V2").empty(); });
+    auto bodies = bodiesOf("PowerPole_Add_V2");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]["name"], "Trụ 12");
+    EXPECT_EQ(bodies[0]["address"], "12 Trần Duy Hưng, Phường Trung Hòa, Quận Cầu Giấy, Hà Nội");
+    EXPECT_EQ(bodies[0]["street"], "Trần Duy Hưng");
+    EXPECT_EQ(bodies[0]["district"], "Quận Cầu Giấy");
+    EXPECT_EQ(bodies[0]["ward"], "Phường Trung Hòa");
+    waitUntil([&] { return driver.topAlert().has_value(); });
+    closeAlerts();
 }
 
 TEST_F(PlottingMapTest, AnAddressWithoutItsWardSendsNoAddressAtAll) {

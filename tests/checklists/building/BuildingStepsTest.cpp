@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "checklists/building/BuildingStep5ViewController.h"
 #include "checklists/hub/StepAssets.h"
@@ -291,7 +292,7 @@ TEST_F(BatteryRowsTest, AReadingKeepsTheNoteAndRoomForEveryRowAboveTheKeyboard) 
     EXPECT_EQ(b5->scrollView()->contentOffset().y, 0);
 }
 
-TEST_F(BatteryRowsTest, StoredReadingsFillTwoToARowAndLeaveTheRecordsList) {
+TEST_F(BatteryRowsTest, StoredReadingsFillTwoToARowAndStayInTheRecord) {
     struct Case {
         std::vector<std::string> stored;
         int rows;
@@ -310,8 +311,39 @@ TEST_F(BatteryRowsTest, StoredReadingsFillTwoToARowAndLeaveTheRecordsList) {
         auto b5 = openB5();
         EXPECT_EQ(b5->rowCount(), c.rows);
         EXPECT_EQ(readings(*b5), c.shown);
-        EXPECT_TRUE(record->accu().empty()) << "each placed reading leaves the record's list";
+        EXPECT_EQ(record->accu(), c.stored) << "the record keeps its readings until the rows are written again";
+        EXPECT_TRUE(b5->arrTempAccu().empty()) << "every stored reading has its field";
+        ASSERT_TRUE(driver.tap("btnAddAccu"));
+        EXPECT_EQ(b5->arrViewAccu().back().txt1->text(), "") << "a row added afterwards starts empty";
+        EXPECT_EQ(b5->arrViewAccu().back().txt2->text(), "");
     }
+}
+
+TEST_F(BatteryRowsTest, ReadingsWrittenByARefusedNextAreNotCopiedIntoRowsAddedAfterwards) {
+    auto b5 = openB5();
+    auto record = building()->bst5Record();
+    switches({"chk_kaccu", "chk_vb", "chk_cb", "chk_dnb", "chk_dnhan", "chk_vtsna", "chk_ups"}, true);
+    driver.replaceText("txt_ts_accu1", "12.1");
+    driver.replaceText("txt_ts_accu2", "12.2");
+    EXPECT_EQ(next(*b5), kBuildingPhotosMessage);
+    EXPECT_EQ(record->accu(), (std::vector<std::string>{"12.1", "12.2"}));
+    ASSERT_TRUE(driver.tap("btnAddAccu"));
+    EXPECT_EQ(captions(*b5), (std::vector<std::string>{"Accu 1", "Accu 2", "Accu 3", "Accu 4"}));
+    EXPECT_EQ(readings(*b5), (std::vector<std::string>{"12.1", "12.2", "", ""})) << "the new row starts empty";
+    fill(*b5, {0, 1});
+    EXPECT_EQ(next(*b5), "Vui lòng nhập giá trị cho Accu!") << "the untyped row is asked for, not filled";
+    b5->arrViewAccu()[1].txt1->setText("13.1");
+    b5->arrViewAccu()[1].txt2->setText("13.2");
+    EXPECT_EQ(next(*b5), "");
+    ASSERT_EQ(topScreen(), "BuildingStep6ViewController");
+    auto b6 = b5->buildingStep6ViewController();
+    auto data = nlohmann::json::parse(nlohmann::json::parse(b6->createJSON()).at("checkListData").get<std::string>());
+    const auto& step5 = data.at("step5");
+    EXPECT_EQ(step5.value("thongSoDoKiemAccu1", ""), "12.1");
+    EXPECT_EQ(step5.value("thongSoDoKiemAccu2", ""), "12.2");
+    EXPECT_EQ(step5.value("thongSoDoKiemAccu3", ""), "13.1");
+    EXPECT_EQ(step5.value("thongSoDoKiemAccu4", ""), "13.2");
+    EXPECT_FALSE(step5.contains("thongSoDoKiemAccu5")) << "only what was typed is sent";
 }
 
 TEST_F(BatteryRowsTest, NextWritesTheReadingsOnceTheNotePassesAndNeedsBothOfEveryRow) {

@@ -366,6 +366,33 @@ TEST_F(NgoaiViTaskListTest, ATdCheckInGoesToTheCheckInAddressInBothListsAndAFres
     }
 }
 
+TEST_F(NgoaiViTaskListTest, OnAFreshDeviceLeavingAFreshTdTaskReleasesItsCheckIn) {
+    // The category filter was never used on this device.
+    NSUserDefaults::standardUserDefaults().removeObjectForKey("type_ngoaivi");
+    backend.onGetPrefix("/checkin/BTNV_GetCheckiN/", FakeResponse::json(FakeBackend::envelope("0", "OK")));
+    backend.on("POST", op("BTNV_UpdateStatusCheckList"), FakeResponse::json(FakeBackend::envelope("0", "OK")));
+    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), listPage({listTask("T1", "tapdiem", "HNIP/01")}));
+    open("MainNgoaiViViewController", "BTNV");
+    LocationSimulator::setLocation(21.03, 105.85);
+    settle();
+    ASSERT_TRUE(driver.selectRow("tableView", 0, 0).ok);
+    testenv::pumpUntil([&] { return navigation->topViewController() != list; });
+    settle();
+    ASSERT_EQ(navigation->topViewController()->screenName(), "NgoaiViStep1ViewController");
+    ASSERT_TRUE(driver.tap("ic_prev"));
+    Clock::advance(0.31);  // the back rule acts 0.3 s later
+    testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->message, "Chưa lưu dữ liệu. Vẫn tiếp tục ?");
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !backend.requestsTo("POST", op("BTNV_UpdateStatusCheckList")).empty(); }));
+    auto sent = backend.requestsTo("POST", op("BTNV_UpdateStatusCheckList"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(json::parse(sent[0].body), (json{{"checkListId", "T1"}, {"status", "1"}}));
+    settle();
+    EXPECT_EQ(navigation->topViewController(), list);
+}
+
 TEST_F(NgoaiViTaskListTest, WithOnlyACancelTextThePopupMarksSeveralEntriesAndClosesWithoutAnswering) {
     struct Listener : CustomFilterViewModalDelegate {
         int answers = 0;

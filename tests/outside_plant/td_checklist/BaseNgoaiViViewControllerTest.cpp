@@ -184,6 +184,64 @@ TEST_F(BaseNgoaiViViewControllerTest, LeavingAChecklistFromItsFirstStep) {
     }
 }
 
+TEST_F(BaseNgoaiViViewControllerTest, WhereTheFilterWasNeverUsedTheLeftTasksOwnCategoryDecides) {
+    struct Case {
+        const char* mode;
+        const char* written;  // nullptr: never written
+        const char* task;
+        const char* pointStatus;
+        std::string request;  // "" none
+    } cases[] = {
+        {"BTNV", nullptr, "tapdiem", "", "BTNV_UpdateStatusCheckList"},
+        {"KSNV", nullptr, "tucap", "", "KSNV_UpdateStatusCheckList"},
+        {"BTNV", nullptr, "manchon", "", "BTNV_UpdateStatusCheckList"},
+        {"BTNV", nullptr, "hambe", "0", "BTNV_UpdateStatusCheckInList"},
+        {"BTNV", nullptr, "", "", ""},
+        // A category the filter wrote still decides.
+        {"BTNV", "cap", "tapdiem", "1", ""},
+        {"KSNV", "tapdiem", "cap", "0", "KSNV_UpdateStatusCheckList"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " written=" + (c.written ? c.written : "none") + " task=" + c.task);
+        backend.clearRequests();
+        backend.on("POST", service(std::string(c.mode) + "_UpdateStatusCheckList"),
+                   FakeResponse::json(FakeBackend::envelope("0", "OK")));
+        backend.on("POST", service(std::string(c.mode) + "_UpdateStatusCheckInList"),
+                   FakeResponse::json(FakeBackend::envelope("0", "OK")));
+        setMode(c.mode, "");
+        if (!c.written) NSUserDefaults::standardUserDefaults().removeObjectForKey(NgoaiViSettings::kCategoryKey);
+        else NSUserDefaults::standardUserDefaults().setString(NgoaiViSettings::kCategoryKey, c.written);
+        auto holder = ShareData::instance()->ngoaiViProxy();
+        holder->setIsActive("0");
+        holder->setGlobalCheckListId("G-7");
+        holder->setType(c.task);
+        auto checklist = std::make_shared<PeripheralMaintenanceReponse>();
+        checklist->setPointStatus(c.pointStatus);
+        checklist->setPointObjectID("P-9");
+        ShareData::instance()->setPeripheralMaintenanceReponse(checklist);
+        open();
+        pressBack();
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+        settle();
+        if (!c.request.empty()) {
+            ASSERT_TRUE(backend.waitForRequests(1));
+        }
+        testenv::pumpFor(0.1);
+        auto sent = posts();
+        if (c.request.empty()) {
+            EXPECT_TRUE(sent.empty());
+        } else {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].path, service(c.request));
+            EXPECT_EQ(json::parse(sent[0].body).value(c.request.find("CheckInList") != std::string::npos ? "checkInId"
+                                                                                                          : "checkListId",
+                                                      ""),
+                      c.request.find("CheckInList") != std::string::npos ? "P-9" : "G-7");
+        }
+        EXPECT_EQ(navigation->topViewController(), list) << "the screen is left";
+    }
+}
+
 TEST_F(BaseNgoaiViViewControllerTest, BackActsOnceAfterThePauseAndHuyKeepsTheScreen) {
     open("Bước 3");
     screen->backButtonPressed();

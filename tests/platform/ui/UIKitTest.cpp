@@ -166,6 +166,55 @@ TEST(UIKitScreens, TheDidCallbacksStillSeeAPushOrAPop) {
     EXPECT_FALSE(screen->isMovingFromParentViewController());
 }
 
+TEST(UIKitScreens, AChildReportsMovingToItsParentOnItsFirstAppearanceAndMovingFromItWhenRemoved) {
+    class ChildScreen : public UIViewController {
+    public:
+        explicit ChildScreen(EventLog log) : log_(std::move(log)) {}
+        void viewWillAppear(bool) override { note("willAppear"); }
+        void viewDidAppear(bool) override { note("didAppear"); }
+        void viewWillDisappear(bool) override { note("willDisappear"); }
+        void viewDidDisappear(bool) override { note("didDisappear"); }
+
+    private:
+        void note(const std::string& callback) {
+            log_->push_back(callback + (isMovingToParentViewController() ? " adding" : "") +
+                            (isMovingFromParentViewController() ? " removing" : ""));
+        }
+        EventLog log_;
+    };
+    auto log = makeLog();
+    auto parent = std::make_shared<UIViewController>();
+    showInWindow(parent);
+    auto child = std::make_shared<ChildScreen>(log);
+    // Added, its view shown: its first appearance is the adding.
+    parent->addChildViewController(child);
+    parent->view()->addSubview(child->view());
+    child->didMoveToParentViewController(parent);
+    UIDriver::settle();
+    EXPECT_EQ(*log, (std::vector<std::string>{"willAppear adding", "didAppear adding"}));
+    EXPECT_FALSE(child->isMovingToParentViewController());
+    // Its view hidden and shown again while it stays: no adding.
+    log->clear();
+    child->view()->removeFromSuperview();
+    UIDriver::settle();
+    parent->view()->addSubview(child->view());
+    UIDriver::settle();
+    EXPECT_EQ(*log, (std::vector<std::string>{"willDisappear", "didDisappear", "willAppear", "didAppear"}));
+    // Removed from the parent, then its view taken away: the removal.
+    log->clear();
+    child->removeFromParentViewController();
+    child->view()->removeFromSuperview();
+    UIDriver::settle();
+    EXPECT_EQ(*log, (std::vector<std::string>{"willDisappear removing", "didDisappear removing"}));
+    EXPECT_FALSE(child->isMovingFromParentViewController());
+    // Added again later: a first appearance under the parent once more.
+    log->clear();
+    parent->addChildViewController(child);
+    parent->view()->addSubview(child->view());
+    UIDriver::settle();
+    EXPECT_EQ(*log, (std::vector<std::string>{"willAppear adding", "didAppear adding"}));
+}
+
 TEST(UIKitScreens, PresentAndDismissRunAppearanceCallbacksAndCompletions) {
     auto log = makeLog();
     auto a = std::make_shared<RecordingScreen>("A", log);
