@@ -482,7 +482,10 @@ TEST_F(CableMapTest, APointChecklistThatCannotBeLoadedIsSaid) {
         {"no checklist", FakeResponse::json(FakeBackend::envelope("0", "", "null")),
          "Vui lòng kiểm tra kết nối mạng và thử lại"},
         {"connection dropped", FakeResponse::dropped(), ""},
-        {"no envelope", FakeResponse::json("{}"), "Không thấy phản hồi từ server.(Service's busy)"},
+        {"nested too deep",
+         FakeResponse::json(R"({"ResponseResult": {"ErrorCode": "0", "Message": "", "Result": )" +
+                            std::string(100000, '[') + std::string(100000, ']') + "}}"),
+         "Không thấy phản hồi từ server.(Service's busy)"},
     };
     openMap("KSNV", "cap", task({point("P2", "Điểm 2", "21.0010,105.8000", "1")}));
     for (const auto& c : cases) {
