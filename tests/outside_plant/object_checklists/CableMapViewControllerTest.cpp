@@ -497,7 +497,9 @@ TEST_F(CableMapTest, APointChecklistThatCannotBeLoadedIsSaid) {
         auto alert = driver.topAlert();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->title, "Thông Báo");
-        if (!c.message.empty()) EXPECT_EQ(alert->message, c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(alert->message, c.message);
+        }
         EXPECT_FALSE(alert->message.empty());
         ASSERT_TRUE(driver.pressAlertButton(alert->buttons.front()));
         settle();
