@@ -29,7 +29,9 @@ void InfoPonUplinkViewController::buildView(const std::shared_ptr<UIView>& root)
     segmentedControl_ = std::make_shared<UISegmentedControl>(std::vector<std::string>{"Bộ chia 1", "Bộ chia 2"});
     segmentedControl_->setFrame(CGRectMake(10, 5, width - 20, kSegmentHeight));
     segmentedControl_->setOutletName("segmentedControl");
-    segmentedControl_->setSelectedSegmentIndex(0);
+    // The first load is the splitter type "2": the control shows it chosen,
+    // so "Bộ chia 1" is a change that loads the type "1".
+    segmentedControl_->setSelectedSegmentIndex(1);
     root->addSubview(segmentedControl_);
     lblUplinkInfo_ = std::make_shared<UILabel>(CGRectMake(10, 40, width - 20, 20));
     lblUplinkInfo_->setText("Thông tin uplink");

@@ -7,6 +7,8 @@
 #include "foundation/utilities/SiUtils.h"
 #include "foundation/utilities/AppLog.h"
 #include "map/MapPopupLoad.h"
+#include "map/SearchViewController.h"
+#include "foundation/utilities/NSString.h"
 #include "objects/ObjectProxy.h"
 
 namespace {
@@ -136,12 +138,20 @@ std::shared_ptr<InfoContractViewController> MapPopupOpeners::showInfoContractCus
 // Container station panel
 
 void MapPopupOpeners::LoadContainerStationDetailByContainerId(const std::string& containerId) {
-    if (!SiUtils::checkNetworkAvailable()) return;
+    // Without a network the user is told so (the check shows its alert).
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    // The map's progress overlay covers it while the station loads.
+    std::weak_ptr<BaseViewController> map = std::dynamic_pointer_cast<BaseViewController>(host());
+    if (auto screen = map.lock()) screen->showLoading();
+    auto overlayDown = [map] {
+        if (auto screen = map.lock()) screen->stopLoading();
+    };
     std::weak_ptr<MapPopupOpeners> weak = weak_from_this();
     ShareData::instance()->objectProxy()->getContainerStationDetailByContainerId(
         containerId,
-        [weak](const std::optional<std::vector<std::shared_ptr<ContainerStationRecord>>>& list,
-               const std::string& code, const std::string& message) {
+        [weak, overlayDown](const std::optional<std::vector<std::shared_ptr<ContainerStationRecord>>>& list,
+                            const std::string& code, const std::string& message) {
+            overlayDown();
             auto self = weak.lock();
             if (!self) return;
             if (code != "0") {
@@ -153,16 +163,19 @@ void MapPopupOpeners::LoadContainerStationDetailByContainerId(const std::string&
             auto panel = MapPopupLoad::load<ContainerStationInfomationViewController>("ContainerStationInfomationViewController");
             if (!panel) return;
             self->containerStationVC_ = panel;
-            panel->setCont_starNumber(station.cont_starNumber());
+            // A station not rated yet has no number: it reads "0".
+            std::string stars = SearchViewController::replaceNull(NSString::replaceNull(station.cont_starNumber()));
+            panel->setCont_starNumber(stars);
             CGRect frame = containerFrame();
             self->present(panel, &frame);
             panel->cont_nameLbl()->setText(station.cont_name());
             panel->cont_descriptionLbl()->setText(station.cont_description());
             panel->cont_latLngLbl()->setText(station.cont_latlng());
             panel->cont_addressLbl()->setText(station.cont_address());
-            panel->cont_starNumLbl()->setText(station.cont_starNumber() + "/5");
+            panel->cont_starNumLbl()->setText(stars + "/5");
         },
-        [](const NSError& error) {
+        [overlayDown](const NSError& error) {
+            overlayDown();
             VeveHelper::showAlertVCtrlYesNo(nullptr, "Lỗi", error.localizedDescription(), "OK");
         });
 }

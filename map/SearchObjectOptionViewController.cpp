@@ -260,6 +260,11 @@ void SearchObjectOptionViewController::survayObject() {
 void SearchObjectOptionViewController::getObjectSurveyByRadius(const std::string& radius, const std::string& latLng,
                                                                const std::string& cabType) {
     if (TextNumbers::integerValue(radius) > kMaxRadius) return;
+    if (latLng.empty()) {
+        // No position fix yet: there is no centre to search around.
+        showAlertBox(kObjectPanelNotice, kObjectPositionFailed);
+        return;
+    }
     showLoading();
     auto weak = weakSelf();
     ShareData::instance()->objectProxy()->getObjectSurveyByRadius(

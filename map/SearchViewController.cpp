@@ -158,7 +158,10 @@ void SearchViewController::makeLocationMarker(CLLocationCoordinate2D position) {
 }
 
 void SearchViewController::handPositionToPanels(CLLocationCoordinate2D position) {
-    std::string text = positionText(position);
+    // Before the device's first fix there is no position to search around
+    // (the pin stands at (0, 0)): the panels get none and say so.
+    bool fixed = locationManager() && locationManager()->location();
+    std::string text = fixed ? positionText(position) : "";
     if (auto object = searchObjectView()) object->setMylocation(text);
     if (auto cable = searchCableView()) cable->setMylocation(text);
 }

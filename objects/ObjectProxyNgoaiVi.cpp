@@ -50,7 +50,7 @@ ObjectProxy::AnswerReader acceptDetail(const ObjectProxy::DictionaryCompletion& 
                                        const ObjectProxy::ErrorHandler& errorHandler) {
     return [completion, errorHandler](const AnswerEnvelope& answer) {
         if (!answer.result().is_object()) {
-            if (errorHandler) errorHandler(BaseProxy::noAnswerError());
+            if (errorHandler) errorHandler(BaseProxy::noDocumentError());
             return;
         }
         if (completion) completion(answer.result(), "0", answer.message());

@@ -111,7 +111,7 @@ inline ObjectProxy::AnswerReader acceptStatus(ObjectProxy::MessageCompletion com
 
 // The stored document of a checklist: the JSON text under "Result" →
 // "data" (an object there is taken too), given with "0" and "". Anything
-// else is no document: the error callback gets noAnswerError(), so that an
+// else is no document: the error callback gets noDocumentError(), so that an
 // empty wizard is never opened over the work saved on the server.
 inline ObjectProxy::AnswerReader acceptStoredDocument(const char* operation, ObjectProxy::DictionaryCompletion completion,
                                                       ObjectProxy::ErrorHandler errorHandler) {
@@ -127,7 +127,7 @@ inline ObjectProxy::AnswerReader acceptStoredDocument(const char* operation, Obj
         }
         if (!document || !document->is_object()) {
             AppLog::log(std::string(operation) + ": the stored checklist is no readable document");
-            if (errorHandler) errorHandler(BaseProxy::noAnswerError());
+            if (errorHandler) errorHandler(BaseProxy::noDocumentError());
             return;
         }
         if (completion) completion(*document, "0", "");

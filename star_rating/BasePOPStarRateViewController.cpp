@@ -2,6 +2,7 @@
 
 #include "foundation/controls/BarButtons.h"
 #include "foundation/helper/VeveHelper.h"
+#include "platform/ui/ScreenFactory.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/photos/UploadImageVaultrixProxy.h"
 #include "foundation/registries/ShareData.h"
@@ -23,6 +24,18 @@ bool BasePOPStarRateViewController::isPopRated() {
 
 void BasePOPStarRateViewController::showAlertBox(const std::string& title, const std::string& message) {
     VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), title, message, "OK");
+}
+
+void BasePOPStarRateViewController::showAlertBoxLostSession(const std::string& title, const std::string& message) {
+    auto weak = weakStarBase();
+    VeveHelper::showAlertVCtrlYesNo(
+        sharedAs<UIViewController>(), title, message, "Đăng nhập",
+        [weak] {
+            auto self = weak.lock();
+            auto login = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LoginViewController");
+            if (self && login) self->presentViewController(login, true);
+        },
+        std::string("Cancel"));
 }
 
 void BasePOPStarRateViewController::showDialogUploadSusses(const std::string& message) {

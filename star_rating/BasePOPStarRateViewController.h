@@ -53,6 +53,9 @@ public:
 
     // ---- Alerts -----------------------------------------------------------------
     virtual void showAlertBox(const std::string& title, const std::string& message);
+    // A lost session: the message with "Đăng nhập" (presents the sign-in
+    // screen) and "Cancel" (only closes).
+    void showAlertBoxLostSession(const std::string& title, const std::string& message);
     virtual void showDialogUploadSusses(const std::string& message);
     virtual void showError(const std::string& message);
     virtual void showErrorNotNetWork();

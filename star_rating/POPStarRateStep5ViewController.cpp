@@ -493,8 +493,10 @@ void POPStarRateStep5ViewController::uploadAllInfo() {
             if (code == "0") {
                 step5State()->clearAllData();
                 self->showDialogUploadSusses(message);
+            } else if (code == "3") {
+                self->showAlertBoxLostSession(kAlertTitle, StarPopRateProxy::kLostSession);
             } else {
-                self->showAlertBox(kAlertTitle, code == "3" ? std::string(StarPopRateProxy::kLostSession) : message);
+                self->showAlertBox(kAlertTitle, message);
             }
             finish();
         },

@@ -18,10 +18,14 @@ std::string starServiceAddress(const char* operation) {
     return Settings::get(SettingKey::starRatingBaseUrl) + "/" + operation;
 }
 
+std::string mainServiceAddress(const char* operation, const std::vector<PathArgument>& path) {
+    return Settings::get(SettingKey::mainServiceBaseUrl) + "/" + PathBuilder::operationPath(operation, path);
+}
+
 std::string mainServiceAddress(const char* operation, const std::vector<std::string>& arguments) {
     std::vector<PathArgument> path;
     for (const auto& argument : arguments) path.push_back({argument, SlashRule::unchanged});
-    return Settings::get(SettingKey::mainServiceBaseUrl) + "/" + PathBuilder::operationPath(operation, path);
+    return mainServiceAddress(operation, path);
 }
 
 // What the answer table makes of an answer, before the operation reads its
@@ -119,8 +123,10 @@ void StarPopRateProxy::search(const char* operation, int32_t tab, const std::str
                               void (StarPopRateProxy::*end)(const std::vector<uint8_t>&, const NSHTTPURLResponse&,
                                                             const ListCompletion&, const ErrorHandler&),
                               ListCompletion completion, ErrorHandler error) {
-    send(httpGet(mainServiceAddress(operation, {std::to_string(tab), text})), end, std::move(completion),
-         std::move(error));
+    // The typed text is one segment whatever it holds: a "/" in a code
+    // travels escaped and never reads as a further argument.
+    std::vector<PathArgument> path{{std::to_string(tab), SlashRule::unchanged}, {text, SlashRule::escaped}};
+    send(httpGet(mainServiceAddress(operation, path)), end, std::move(completion), std::move(error));
 }
 
 void StarPopRateProxy::getListStarPopByUser(const std::string& filter, const std::string& page,

@@ -189,18 +189,6 @@ void StarRateListViewController::showAlertBox(const std::string& title, const st
     VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), title, message, "OK");
 }
 
-void StarRateListViewController::showAlertBoxLostSession(const std::string& title, const std::string& message) {
-    auto weak = weakList();
-    VeveHelper::showAlertVCtrlYesNo(
-        sharedAs<UIViewController>(), title, message, "Đăng nhập",
-        [weak] {
-            auto self = weak.lock();
-            auto login = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LoginViewController");
-            if (self && login) self->presentViewController(login, true);
-        },
-        std::string("Cancel"));
-}
-
 void StarRateListViewController::initDimmissKeyboard() { BasePOPStarRateViewController::initDimmissKeyboard(); }
 
 void StarRateListViewController::dismissKeyboard() { searchBar_->resignFirstResponder(); }

@@ -102,7 +102,6 @@ public:
     void setUpTableView();
     void setupPullToRefresh();
     void showAlertBox(const std::string& title, const std::string& message) override;
-    void showAlertBoxLostSession(const std::string& title, const std::string& message);
     void initDimmissKeyboard() override;
     void dismissKeyboard() override;
     bool shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>& recognizer, const UITouch& touch) override;

@@ -12,7 +12,7 @@ ContainerStepDeclaration generatorStep() {
         withContainerPicker<OptionCheDoHoatDongCuaMPViewController, OptionCheDoHoatDongCuaMPDelegate>(
             containerOptionField("Chế độ hoạt động của MP", "cheDoHoatDongMP", "CheDoHoatDongCuaMP",
                                  "arrOptionCheDoHoatDongCuaMP", "arraySelectedCheDoHoatDongCuaMPOptions",
-                                 "cst6_cdhdMP", 290, std::nullopt, false)),
+                                 "cst6_cdhdMP", 250, std::nullopt, false)),
         withContainerPicker<OptionTrangThaiATSViewController, OptionTrangThaiATSDelegate>(
             containerOptionField("Trạng thái ATS", "trangThaiATS", "TrangThaiATS", "arrOptionTrangThaiATS",
                                  "arraySelectedTrangThaiATSOptions", "cst6_ttATS", 290,

@@ -29,16 +29,16 @@ ContainerStepDeclaration batteryStep() {
     d.options = {
         batteryOption(withContainerPicker<OptionChungLoaiAccuViewController, OptionChungLoaiAccuDelegate>(
             containerOptionField("Chủng loại Accu", "chungLoaiAccu", "ChungLoaiAccu", "arrOptionChungLoaiAccu",
-                                 "arraySelectedChungLoaiAccuOptions", "cst8_claccu", 290, std::nullopt, false))),
+                                 "arraySelectedChungLoaiAccuOptions", "cst8_claccu", 270, std::nullopt, false))),
         batteryOption(withContainerPicker<OptionTinhTrangAccuViewController, OptionTinhTrangAccuDelegate>(
             containerOptionField("Tình trạng accu", "tinhTrangAccu", "TinhTrangAccu", "arrOptionTinhTrangAccu",
-                                 "arraySelectedTinhTrangAccuOptions", "cst8_ttaccu", 290, grows(50), true))),
+                                 "arraySelectedTinhTrangAccuOptions", "cst8_ttaccu", 270, grows(50), true))),
         batteryOption(withContainerPicker<OptionCocAccuViewController, OptionCocAccuDelegate>(
             containerOptionField("Cọc accu", "cocAccu", "CocAccu", "arrOptionCocAccu", "arraySelectedCocAccuOptions",
-                                 "cst8_caccu", 290, grows(50), true))),
+                                 "cst8_caccu", 250, grows(50), true))),
         batteryOption(withContainerPicker<OptionDayNoiAccuViewController, OptionDayNoiAccuDelegate>(
             containerOptionField("Dây nối accu", "dayNoiAccu", "DayNoiAccu", "arrOptionDayNoiAccu",
-                                 "arraySelectedDayNoiAccuOptions", "cst8_dnaccu", 290, grows(60), true))),
+                                 "arraySelectedDayNoiAccuOptions", "cst8_dnaccu", 270, grows(60), true))),
     };
     // The options, then the readings, before the photographs.
     std::vector<StepCheck> own;

@@ -558,7 +558,10 @@ void MainContainerViewController::loadDataContainer(const std::string& checkList
             completion(false);
         },
         [weak, completion](const NSError& error) {
-            if (auto self = weak.lock()) self->showAlertBox(kAlertTitle, error.localizedDescription());
+            if (auto self = weak.lock()) {
+                auto [title, message] = ChecklistListParts::detailFailureAlert(error);
+                self->showAlertBox(title, message);
+            }
             completion(false);
         });
 }

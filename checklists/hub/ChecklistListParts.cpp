@@ -7,6 +7,7 @@
 #include "checklists/hub/MainPOPTableViewCell.h"
 #include "platform/graphics/UIImage.h"
 #include "foundation/helper/VeveHelper.h"
+#include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/ShareFunctions.h"
 #include "foundation/utilities/SiUtils.h"
@@ -190,6 +191,12 @@ void showRowOnMap(const std::shared_ptr<UINavigationController>& navigation,
                   const std::shared_ptr<CheckListRecord>& row, const std::string& owner) {
     if (!ChecklistMapScreen::pushShowing(navigation, row))
         AppLog::log(owner + ": the map search screen is not available; nothing opens");
+}
+
+std::pair<std::string, std::string> detailFailureAlert(const NSError& error) {
+    if (error.domain == NoAnswerErrorDomain && error.code == NoDocumentErrorCode)
+        return {"Thông Báo", kNoAnswerMessage};
+    return {"Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại"};
 }
 
 void showAlertBoxLostSession(const std::shared_ptr<UIViewController>& screen, const std::string& title,

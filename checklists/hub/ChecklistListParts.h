@@ -14,6 +14,7 @@
 #include "foundation/controls/CustomControls.h"
 #include "foundation/controls/CustomUISearchbar.h"
 #include "foundation/store/CoreDataHandler.h"
+#include "platform/core/NSError.h"
 #include "platform/location/Location.h"
 #include "objects/CheckListRecord.h"
 #include "platform/ui/UIKit.h"
@@ -96,6 +97,12 @@ void showRowOnMap(const std::shared_ptr<UINavigationController>& navigation,
 // sign-in screen, "Cancel" only closes.
 void showAlertBoxLostSession(const std::shared_ptr<UIViewController>& screen, const std::string& title,
                              const std::string& message);
+// The alert (title, message) of a checklist document that could not be
+// opened: a readable "0" without the document is the service's missing
+// answer ("Thông Báo" / its text); a transport failure, an HTTP error or an
+// unreadable answer is the list's own failure alert ("Có lỗi xảy ra" /
+// "Vui lòng kiểm tra kết nối mạng và thử lại").
+std::pair<std::string, std::string> detailFailureAlert(const NSError& error);
 // Sizes the results table below the search bar for `rows` rows of 44
 // design points, within the room the screen leaves.
 void sizeSearchTable(const std::shared_ptr<UITableView>& table, const std::shared_ptr<NSLayoutConstraint>& height,

@@ -586,7 +586,13 @@ void MainPOPViewController::loadDetail(const ChecklistKind& kind, const std::str
                 self->showAlertBox(kAlertTitle, message);
             completion(false);
         },
-        [completion](const NSError&) { completion(false); });
+        [weak, completion](const NSError& error) {
+            if (auto self = weak.lock()) {
+                auto [title, message] = ChecklistListParts::detailFailureAlert(error);
+                self->showAlertBox(title, message);
+            }
+            completion(false);
+        });
 }
 
 void MainPOPViewController::loadDataPoproom(const std::string& id, std::function<void(bool)> completion) {

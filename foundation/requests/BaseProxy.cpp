@@ -145,6 +145,11 @@ NSError BaseProxy::noAnswerError() {
     return NSError::errorWithDomain(NoAnswerErrorDomain, NoAnswerErrorCode, {{NSLocalizedDescriptionKey, kNoAnswerMessage}});
 }
 
+NSError BaseProxy::noDocumentError() {
+    return NSError::errorWithDomain(NoAnswerErrorDomain, NoDocumentErrorCode,
+                                    {{NSLocalizedDescriptionKey, kNoAnswerMessage}});
+}
+
 NSError BaseProxy::httpError(long statusCode) { return NSError::errorWithDomain(HTTPErrorDomain, statusCode); }
 
 void BaseProxy::reportHttpError(const NSError& httpError, const ErrorHandler& error) {

@@ -47,6 +47,9 @@
 // as a missing answer: its description is kNoAnswerMessage.
 inline constexpr const char* NoAnswerErrorDomain = "NOANSWERDOMAIN";
 inline constexpr long NoAnswerErrorCode = -1;
+// A readable "0" that lacks the document the request asked for (a stored
+// checklist): the same domain and description, told apart by its code.
+inline constexpr long NoDocumentErrorCode = -2;
 inline constexpr const char* kNoAnswerMessage = "Không thấy phản hồi từ server.(Service's busy)";
 
 // The JSON reader of a client.
@@ -205,6 +208,7 @@ public:
 
     // The error of an answer that could not be read.
     static NSError noAnswerError();
+    static NSError noDocumentError();
     // The error of an HTTP status other than the expected one.
     static NSError httpError(long statusCode);
 

@@ -181,9 +181,19 @@ void CableMapViewController::loadDataNgoaiVi(const std::string& checkListId, con
             self->setupDataWithResult(result, type);
             if (completion) completion(true);
         },
-        [weak](const NSError&) {
-            // Only the overlay goes; the point stays as it was.
-            if (auto self = weak.lock()) self->stopLoading();
+        [weak, completion](const NSError& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->stopLoading();
+            // A readable answer without the point's checklist: the point
+            // cannot open, as for a null checklist.
+            if (error.domain == NoAnswerErrorDomain && error.code == NoDocumentErrorCode) {
+                self->showAlertBox(kAlertTitle, kNoChecklist);
+                if (completion) completion(false);
+                return;
+            }
+            // The point stays as it was; the user learns why nothing opened.
+            self->showAlertBox(kAlertTitle, error.localizedDescription());
         });
 }
 
@@ -293,6 +303,7 @@ void CableMapViewController::uploadLocalDataLaterWith(const std::shared_ptr<Ngoa
     pointUploader_ = std::make_shared<KeptPointUploader>(weakNgoaiVi(), type_, mode);
     // A refused point stays kept; nothing but the overlay changes.
     pointUploader_->setQuietRefusal(true);
+    pointUploader_->setAnswerWithServerMessage(true);
     auto weak = weakMap();
     pointUploader_->send(std::move(chosen), [weak, point] {
         auto self = weak.lock();

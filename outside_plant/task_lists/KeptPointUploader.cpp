@@ -3,6 +3,7 @@
 #include "foundation/photos/UploadImageVaultrixProxy.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
+#include "foundation/helper/VeveHelper.h"
 #include "foundation/utilities/AppLog.h"
 #include "objects/ObjectProxy.h"
 #include "outside_plant/task_lists/KeptOutsidePlantWork.h"
@@ -46,7 +47,11 @@ void KeptPointUploader::next() {
         running_ = false;
         screen->stopLoading();
         if (auto finished = std::move(finished_)) finished();
-        screen->showAlertBox(BasePOPViewController::kAlertTitle, kAllSent);
+        if (serverMessage_)
+            VeveHelper::showAlertVCtrlYesNo(screen, BasePOPViewController::kAlertTitle, acceptedMessage_,
+                                            BaseNgoaiViViewController::kAgree);
+        else
+            screen->showAlertBox(BasePOPViewController::kAlertTitle, kAllSent);
         return;
     }
     auto self = shared_from_this();
@@ -59,6 +64,7 @@ void KeptPointUploader::next() {
         // Accepted: it leaves the store now, so no later attempt sends it again.
         KeptOutsidePlantWork::deletePoint(point.row, self->category_);
         if (!self->pending_.empty()) self->pending_.erase(self->pending_.begin());
+        if (self->afterEachPoint_) self->afterEachPoint_();
         self->next();
     };
     // A point made on the device has no check-in yet: it is created.
@@ -76,6 +82,7 @@ void KeptPointUploader::stopped() {
     auto screen = screen_.lock();
     if (!screen) return;
     screen->stopLoading();
+    if (afterEachPoint_) afterEachPoint_();
     if (mode_ != NgoaiViSettings::kMaintenance && !quietRefusal_)
         screen->showAlertBox(BasePOPViewController::kAlertTitle, kPointRefused);
 }
@@ -90,7 +97,8 @@ void KeptPointUploader::uploadPointDataLocalWithCap(const Point& point, std::fun
         auto screen = self->screen_.lock();
         if (!screen) return;
         screen->showLoading();
-        screen->insertNewPointWith(point.request, point.request->latlng(), true, done);
+        screen->insertNewPointWith(point.request, point.request->latlng(), true, done,
+                                   [self](const std::string& message) { self->acceptedMessage_ = message; });
     });
 }
 
@@ -98,7 +106,9 @@ void KeptPointUploader::insertNewPointWith1(const Point& point, std::function<vo
     auto screen = screen_.lock();
     if (!screen) return;
     screen->showLoading();
-    screen->insertNewPointWith(point.request, point.request->latlng(), true, std::move(done));
+    auto self = shared_from_this();
+    screen->insertNewPointWith(point.request, point.request->latlng(), true, std::move(done),
+                               [self](const std::string& message) { self->acceptedMessage_ = message; });
 }
 
 void KeptPointUploader::upLoadDataWithObjectCapAndHamBe(const Point& point, std::function<void(bool)> done) {
@@ -153,8 +163,9 @@ void KeptPointUploader::uploadToServerWith(const Point& point, std::function<voi
     auto self = shared_from_this();
     ShareData::instance()->objectProxy()->UpdateDataCheckInListObject(
         BaseNgoaiViViewController::createJsonWithTypeCapAndHamBe(*request, request->checkInListId()), mode_,
-        [self, done](const std::optional<std::string>&, const std::string& code, const std::string&) {
+        [self, done](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             if (code == "0") {
+                self->acceptedMessage_ = message;
                 done(true);
                 return;
             }

@@ -16,7 +16,8 @@
 // says nothing, the inspection modes "Thông Báo" / "Vui lòng kiểm tra kết
 // nối mạng và thử lại". A transport failure shows its own alert. After the
 // last point the overlay goes, the task row is deleted (`finished`) and
-// "Thông Báo" / "Cập nhật thông tin thành công!" is shown.
+// "Thông Báo" / "Cập nhật thông tin thành công!" is shown (or the service's
+// own message, see setAnswerWithServerMessage).
 #pragma once
 
 #include <functional>
@@ -55,6 +56,14 @@ public:
     // A refused point only takes the overlay down, whatever the mode (the
     // task map's menu).
     void setQuietRefusal(bool quiet) { quietRefusal_ = quiet; }
+    // The ending names the service's own answer: after the last point,
+    // "Thông Báo" with the message the service gave it and the single
+    // button "Đồng ý" (the task map's menu, which sends one point).
+    void setAnswerWithServerMessage(bool server) { serverMessage_ = server; }
+    // Runs after each point's outcome (accepted and left the store, or
+    // refused), before the next point or the ending: a screen showing how
+    // many points wait rebuilds that now.
+    void setAfterEachPoint(std::function<void()> each) { afterEachPoint_ = std::move(each); }
 
 private:
     void next();
@@ -77,4 +86,8 @@ private:
     std::function<void()> finished_;
     bool running_ = false;
     bool quietRefusal_ = false;
+    bool serverMessage_ = false;
+    std::function<void()> afterEachPoint_;
+    // The message of the last accepted point.
+    std::string acceptedMessage_;
 };

@@ -361,6 +361,10 @@ void NgoaiViTaskListViewController::uploadLaterWithCapAndHambe(const std::string
     std::string mode = task ? task->typeChecklist() : listMode_.mode;
     pointUploader_ = std::make_shared<KeptPointUploader>(weakNgoaiVi(), type, mode);
     auto weak = weakList();
+    // The row's "Chờ Upload n điểm" follows the store point by point.
+    pointUploader_->setAfterEachPoint([weak] {
+        if (auto self = weak.lock()) self->tableView_->reloadData();
+    });
     pointUploader_->send(KeptPointUploader::keptPoints(checkListId, mode), [weak, checkListId] {
         if (auto self = weak.lock()) self->deleteLocalDataBy(checkListId);
     });

@@ -248,9 +248,11 @@ public:
     void uploadDataCaKS_BT(const std::shared_ptr<NgoaiViRequest>& request);
     void uploadDataPoint(const std::shared_ptr<NgoaiViRequest>& request);
     // Creates a survey point; the completion runs once, with whether the
-    // service accepted it.
+    // service accepted it; `accepted`, when given, gets the service's
+    // message of an accepted point first.
     void insertNewPointWith(const std::shared_ptr<NgoaiViRequest>& request, const std::string& latlng,
-                            bool isUploadLater, std::function<void(bool)> completion);
+                            bool isUploadLater, std::function<void(bool)> completion,
+                            std::function<void(const std::string& message)> accepted = nullptr);
     // Creates an ad-hoc survey; an accepted one deletes the kept row given.
     void createDataTaoCaKS(const std::shared_ptr<NgoaiViRequest>& request, const std::optional<std::string>& name,
                            const std::optional<std::string>& cabtype, const std::optional<NgoaiVi>& keptRow);

@@ -355,13 +355,15 @@ void BaseNgoaiViViewController::uploadDataPoint(const std::shared_ptr<NgoaiViReq
 
 void BaseNgoaiViViewController::insertNewPointWith(const std::shared_ptr<NgoaiViRequest>& request,
                                                    const std::string& latlng, bool isUploadLater,
-                                                   std::function<void(bool)> completion) {
+                                                   std::function<void(bool)> completion,
+                                                   std::function<void(const std::string& message)> accepted) {
     auto weak = weakNgoaiVi();
     ShareData::instance()->objectProxy()->createPointWithLocation(
         latlng, createJsonWithinsertPointObject(*request, latlng),
-        [weak, isUploadLater, completion](const std::optional<std::string>&, const std::string& code,
-                                          const std::string& message) {
+        [weak, isUploadLater, completion, accepted](const std::optional<std::string>&, const std::string& code,
+                                                    const std::string& message) {
             auto self = weak.lock();
+            if (code == "0" && accepted) accepted(message);
             // The creation completes once, as soon as the answer is read.
             if (completion) completion(code == "0");
             if (!self) return;

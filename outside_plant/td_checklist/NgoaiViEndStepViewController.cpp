@@ -368,11 +368,24 @@ void NgoaiViEndStepViewController::kept(bool stored) {
         showAlertBox(kAlertTitle, kNotKeptMessage);
         return;
     }
+    // An ad-hoc survey ends on the alert's "OK" with a new inspection list.
+    if (!style_.maintenance && NgoaiViSettings::mode() == NgoaiViSettings::kAdHocSurvey) {
+        auto weak = weakEnd();
+        VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, style_.keptMessage, "OK", [weak] {
+            if (auto self = weak.lock()) self->leave();
+        });
+        return;
+    }
+    // The kept checklist is done with: the task list comes back at once and
+    // says where the work went.
     if (style_.maintenance) holder()->setFlagSaveLocal_success("true");
-    auto weak = weakEnd();
-    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, style_.keptMessage, "OK", [weak] {
-        if (auto self = weak.lock()) self->leave();
-    });
+    auto navigation = navigationController();
+    if (!navigation) {
+        showAlertBox(kAlertTitle, style_.keptMessage);
+        return;
+    }
+    navigation->popToRootViewControllerAnimated(true);
+    VeveHelper::showAlertVCtrlYesNo(navigation, kAlertTitle, style_.keptMessage, "OK");
 }
 
 // ==== The two screens ===============================================================

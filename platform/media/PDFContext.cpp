@@ -121,7 +121,9 @@ void PDFContext::drawText(const std::string& text, CGRect rect, const std::strin
     double lineHeight = font.height;
     double y = rect.origin.y;
     for (const auto& line : wrapWith(cr, text, rect.size.width)) {
-        if (y + lineHeight > rect.origin.y + rect.size.height + 0.01) break;
+        // A line that starts inside the rectangle is drawn whole, even when
+        // it reaches below the bottom; one starting at or below it is not.
+        if (y >= rect.origin.y + rect.size.height - 0.01) break;
         double w = pdfTextWidth(cr, line);
         double x = rect.origin.x;
         if (alignment == NSTextAlignmentCenter) x += (rect.size.width - w) / 2;

@@ -26,7 +26,9 @@ public:
     void beginPage(CGSize size);
     // The text broken at word boundaries (a word too long for a line is
     // broken where it must be; "\n" always breaks) and drawn line by line
-    // from the rectangle's top; lines below its bottom are not drawn.
+    // from the rectangle's top. A line that starts above the rectangle's
+    // bottom is drawn whole (it may reach below it); the lines starting at
+    // or below the bottom are not drawn.
     void drawText(const std::string& text, CGRect rect, const std::string& fontName, double pointSize,
                   NSTextAlignment alignment);
     void drawImage(const std::shared_ptr<UIImage>& image, CGRect rect);

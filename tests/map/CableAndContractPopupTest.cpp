@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "map/StarRating.h"
+#include "platform/ui/ProgressHUD.h"
 #include "tests/map/PopupTestSupport.h"
 
 namespace {
@@ -167,6 +168,38 @@ TEST_F(CablePopupTest, TheContainerStationLoadReportsRefusalsAndFailures) {
     UIDriver::settle();
     EXPECT_EQ(backend.requestCount(), 0u);
     EXPECT_FALSE(openers->containerStationVC());
+    auto offline = driver.topAlert();
+    ASSERT_TRUE(offline) << "no network is said, not silence";
+    EXPECT_EQ(offline->title, "Thông Báo");
+    EXPECT_EQ(offline->message, "Có lỗi xảy ra.\nVui lòng kiểm tra kết nối mạng và thử lại!");
+    EXPECT_EQ(offline->buttons, std::vector<std::string>{"Đồng ý"});
+}
+
+// A station not rated yet reads "0/5"; the map's overlay covers the load.
+TEST_F(CablePopupTest, TheContainerStationStarsReadZeroWithoutANumberAndTheOverlayCoversTheLoad) {
+    struct Case {
+        const char* starNumber;
+        const char* shown;
+    } cases[] = {{"null", "0/5"}, {R"("")", "0/5"}, {R"("<null>")", "0/5"}, {R"("4")", "4/5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.starNumber);
+        backend.onGetPrefix(op("GetContainerInfo/"),
+                            FakeResponse::json(FakeBackend::envelope(
+                                                   "0", "",
+                                                   std::string(R"([{"id":"C8","name":"Container Q8","starNumber":)") +
+                                                       c.starNumber + "}]"))
+                                .withDelay(0.3));
+        auto before = openers->containerStationVC();
+        openers->LoadContainerStationDetailByContainerId("C8");
+        EXPECT_FALSE(ProgressHUD::visibleHUDs().empty()) << "the overlay is up while the station loads";
+        ASSERT_TRUE(waitUntil([&] { return openers->containerStationVC() != before; }));
+        UIDriver::settle();
+        auto panel = openers->containerStationVC();
+        EXPECT_EQ(panel->cont_starNumLbl()->text(), c.shown);
+        EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+        PopupPresenter::dismiss(panel, PopupViewAnimationFade);
+        UIDriver::settle();
+    }
 }
 
 TEST_F(CablePopupTest, TheOpenersFramesFollowTheScreenHeight) {

@@ -194,6 +194,8 @@ TEST_F(ObjectSearchTest, ARadiusAnswerDrawsTheCircleAndTheObjectsInListOrder) {
 }
 
 TEST_F(ObjectSearchTest, NothingWithinTheRadiusStillDrawsTheCircle) {
+    LocationSimulator::setLocation(21.03, 105.85);
+    UIDriver::settle();
     answer("GetObjectSurveyByRadius", "0", "", "[]");
     searchByRadius("120");
     auto shown = driver.topAlert();

@@ -326,6 +326,7 @@ TEST_F(PortScreensTest, TheUplinkListsFiveRowsALevelForTheChosenSplitter) {
     auto uplink = openers->infoPonUplinkVC();
     ASSERT_TRUE(waitUntil([&] { return uplink->dataEntries().has_value(); }));
     EXPECT_EQ(operationPaths().back(), "GetUpLinkTDInfo/HNI@TD@1/2");
+    EXPECT_EQ(uplink->segmentedControl()->selectedSegmentIndex(), 1) << "the segment of the data shown";
     auto table = uplink->tableView();
     EXPECT_EQ(table->numberOfSections(), 4);
     EXPECT_EQ(table->numberOfRowsInSection(0), 5);
@@ -347,15 +348,19 @@ TEST_F(PortScreensTest, TheUplinkListsFiveRowsALevelForTheChosenSplitter) {
     EXPECT_EQ(InfoPonUplinkViewController::cableRowHeight(std::string(105, 'x')), 60);
 
     answer("GetUpLinkTDInfo/", "0", "", "null");
-    ASSERT_TRUE(driver.selectSegment("segmentedControl", 1));
-    ASSERT_TRUE(waitUntil([&] { return !uplink->hud(); }));
-    closeAlerts();
+    size_t loads = operationPaths().size();
     ASSERT_TRUE(driver.selectSegment("segmentedControl", 0));
     ASSERT_TRUE(waitUntil([&] { return driver.topAlert().has_value(); }));
     auto paths = operationPaths();
+    ASSERT_EQ(paths.size(), loads + 1) << "the first tap on \"Bộ chia 1\" loads it";
     EXPECT_EQ(paths.back(), "GetUpLinkTDInfo/HNI@TD@1/1");
-    EXPECT_EQ(paths[paths.size() - 2], "GetUpLinkTDInfo/HNI@TD@1/2");
     EXPECT_EQ(driver.topAlert()->message, "Không có dữ liệu!");
     EXPECT_FALSE(uplink->dataEntries().has_value());
     EXPECT_EQ(table->numberOfSections(), 0);
+    closeAlerts();
+    ASSERT_TRUE(driver.selectSegment("segmentedControl", 1));
+    ASSERT_TRUE(waitUntil([&] { return operationPaths().size() == loads + 2; }));
+    EXPECT_EQ(operationPaths().back(), "GetUpLinkTDInfo/HNI@TD@1/2") << "and back again";
+    ASSERT_TRUE(waitUntil([&] { return !uplink->hud(); }));
+    closeAlerts();
 }

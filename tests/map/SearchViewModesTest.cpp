@@ -6,6 +6,7 @@
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/location/Location.h"
 #include "shell/LeftMenuViewController.h"
 #include "shell/MenuDispatch.h"
 #include "tests/map/SearchViewTestSupport.h"
@@ -222,4 +223,54 @@ TEST_F(SearchViewTest, OutsideThePinModesThePositionMarkerLeavesWhenTheCameraMov
     EXPECT_EQ(marker->map(), screen->mapView_()) << "back with the reset";
     EXPECT_EQ(screen->searchObjectView()->mylocation(), "(10.810000, 106.610000)")
         << "the panels get the marker's position";
+}
+
+// Before the device's first fix the pin stands at (0, 0): no panel searches
+// around it, however often the menu switches modes; after a fix they do.
+TEST_F(SearchViewTest, BeforeAFixTheRadiusSearchesSayTheyHaveNoPositionAndSendNothing) {
+    struct Case {
+        const char* name;
+        uint64_t mode;
+        const char* radiusButton;
+        const char* field;
+        const char* searchButton;
+        const char* operation;
+    } cases[] = {
+        {"cables", 3, "btn_searchRadius", "txt_SearcCablehBar", "btn_Search", "GetCablineSurveyByRadius"},
+        {"objects", 1, "rb_SearchRadius", "txtSearchBar", "btn_search", "GetObjectSurveyByRadius"},
+    };
+    answer("GetCablineSurveyByRadius/", "0", "", R"([{"CableID":"1"}])");
+    answer("GetObjectSurveyByRadius/", "0", "", "[]");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocationSimulator::reset();
+        backend.clearRequests();
+        auto screen = open(c.mode);
+        ASSERT_TRUE(screen);
+        switchTo(screen, 4);
+        switchTo(screen, c.mode);
+        ASSERT_TRUE(driver.tap(c.radiusButton));
+        ASSERT_TRUE(driver.typeText(c.field, "60"));
+        ASSERT_TRUE(driver.tap(c.searchButton));
+        auto shown = alertAfterSettling();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->title, "Thông Báo");
+        EXPECT_EQ(shown->message, "Có lỗi trong quá trình định vị. Vui lòng thử lại!");
+        EXPECT_TRUE(pathsOf(c.operation).empty());
+        closeAlerts();
+
+        LocationSimulator::setLocation(10.8, 106.6);
+        UIDriver::settle();
+        ASSERT_TRUE(driver.tap(c.searchButton));
+        waitUntil([&] { return !pathsOf(c.operation).empty(); });
+        auto sent = pathsOf(c.operation);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_NE(sent[0].find("/60/(10.800000,106.600000)/"), std::string::npos) << sent[0];
+        closeAlerts();
+        for (int round = 0; round < 10 && HttpTransport::shared().activeCount() > 0; ++round) {
+            testenv::pumpUntil([] { return HttpTransport::shared().activeCount() == 0; });
+            UIDriver::settle();
+        }
+        closeAlerts();
+    }
 }

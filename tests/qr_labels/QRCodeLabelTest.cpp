@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/media/CaptureSession.h"
 #include "qr_labels/QRCodeViewController.h"
+#include "tests/support/PdfText.h"
 
 namespace {
 
@@ -100,4 +102,29 @@ TEST(QRCodeLabelTest, TheLabelIsOnePdfPageOf75By35Points) {
     std::ifstream kept(DevicePaths::documentsDirectory() + "/mypdf.pdf", std::ios::binary);
     std::string file((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_EQ(file, pdf);
+}
+
+// What the printer gets, read back from the label file: the split code on two
+// lines, then the names on two lines.
+TEST(QRCodeLabelTest, TheLabelPrintsBothLinesOfASplitCodeAndOfTheNames) {
+    struct Case {
+        std::string code, start, end;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"HCM.P001_A", "TD1", "TD2", {"HCM", "P001_A", "TD1", "TD2"}},
+        {"AB_CD.EF", "TD1_A", "TD2", {"AB", "CD.EF", "TD1", "A_TD2"}},
+        {"X", "", "", {"X"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto image = QRCodeViewController::generateFromCodeToQRCodeImage(c.code + "@2@object");
+        auto bytes = QRCodeViewController::createPDFData(c.code, image, c.start, c.end);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(PdfText::shownLines(bytes), c.lines);
+    }
+    // A long code keeps its first 16 characters, all of them printed.
+    auto bytes = QRCodeViewController::createPDFData("ABCDEFGHIJKLMNOPQRSTUVWXY", nullptr, "", "");
+    std::string printed;
+    for (const auto& line : PdfText::shownLines(bytes)) printed += line;
+    EXPECT_EQ(printed, "ABCDEFGHIJKLMNOP");
 }

@@ -113,6 +113,38 @@ TEST_F(StarPopRateProxyTest, ACodeWithBlanksSlashesAndVietnameseTravelsAsOneQuer
     EXPECT_EQ(out.calls, std::vector<std::string>{"completion document 0 "});
 }
 
+// A typed code is one path segment whatever it holds: its "/" cannot pass
+// for a page number of a list.
+TEST_F(StarPopRateProxyTest, ASearchedCodeTravelsAsOneEscapedSegment) {
+    struct Case {
+        std::string name, code, target;
+        bool observer;
+    };
+    const std::vector<Case> cases = {
+        {"slash", "PO/1", "/DoriDararid.svc/StarPOP_GetListByCode/1/PO%2F1", false},
+        {"observer slash", "PO/1/10", "/DoriDararid.svc/StarPOP_GetListByQSV/2/PO%2F1%2F10", true},
+        {"blank and Vietnamese", "Trạm A", "/DoriDararid.svc/StarPOP_GetListByCode/1/Tr%E1%BA%A1m%20A", false},
+        {"dots", "..", "/DoriDararid.svc/StarPOP_GetListByCode/1/%2E%2E", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearRequests();
+        backend.onGetPrefix(c.observer ? "/DoriDararid.svc/StarPOP_GetListByQSV/" : "/DoriDararid.svc/StarPOP_GetListByCode/",
+                            startest::answer("0", ""));
+        auto out = run([&](auto& p, auto& o) {
+            if (c.observer)
+                p.GetCheckListConfirmFromObserveByCode(2, c.code, listInto(o), errorInto(o));
+            else
+                p.GetCheckListStarPopByCode(1, c.code, listInto(o), errorInto(o));
+        });
+        ASSERT_EQ(out.calls.size(), 1u);
+        auto sent = backend.lastRequest();
+        EXPECT_EQ(sent.target, c.target);
+        ASSERT_EQ(sent.segments().size(), 4u);
+        EXPECT_EQ(sent.segments()[3], c.code);
+    }
+}
+
 TEST_F(StarPopRateProxyTest, EveryKindOfAnswerEndsInExactlyOneCallback) {
     struct Case {
         std::string name;

@@ -120,11 +120,13 @@ TEST_F(StarStep5Test, OnlyCodeZeroClearsTheRatingAndReturnsToTheList) {
         std::string code;
         std::string alert;
         bool cleared;
+        std::vector<std::string> buttons;
     };
+    // A lost session offers the sign-in, as the lists do.
     const std::vector<Case> cases = {
-        {"0", "Thông Báo / Đã lưu", true},
-        {"5", "Thông Báo / Không lưu được", false},
-        {"3", "Thông Báo / Mất session, vui lòng đăng nhập lại!", false},
+        {"0", "Thông Báo / Đã lưu", true, {"OK"}},
+        {"5", "Thông Báo / Không lưu được", false, {"OK"}},
+        {"3", "Thông Báo / Mất session, vui lòng đăng nhập lại!", false, {"Đăng nhập", "Cancel"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("code " + c.code);
@@ -135,7 +137,8 @@ TEST_F(StarStep5Test, OnlyCodeZeroClearsTheRatingAndReturnsToTheList) {
         ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
         EXPECT_EQ(alertText(), c.alert);
         EXPECT_EQ(state()->resultArrDataStep1().empty(), c.cleared);
-        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        EXPECT_EQ(driver.topAlert()->buttons, c.buttons);
+        ASSERT_TRUE(driver.pressAlertButton(c.buttons.back()));
         settle();
         EXPECT_EQ(navigation->topViewController() == root, c.cleared);
         EXPECT_TRUE(step->bt_Update()->isEnabled());

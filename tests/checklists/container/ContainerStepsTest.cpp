@@ -11,6 +11,8 @@
 
 #include "checklists/container/AccuCollectionViewCell.h"
 #include "checklists/container/ContainerProxy.h"
+#include "checklists/container/ContainerStep6ViewController.h"
+#include "checklists/container/ContainerStep8ViewController.h"
 #include "checklists/container/ContainerSteps.h"
 #include "foundation/controls/FoundationScreens.h"
 #include "foundation/photos/PhotoRecords.h"
@@ -150,6 +152,42 @@ TEST_F(ContainerStepsTest, APickerOpensAboveTheBottomWithTheCatalogueAndTheSteps
     settle();
     EXPECT_EQ(step->optionLabel(0)->text(), "Chọn trong danh sách");
     EXPECT_FALSE(step->selectedOptions(0).has_value());
+}
+
+// Each picker of steps 6 and 8 has its own height and ends 50 points above
+// the bottom of the reported frame (667 + 20 points high).
+TEST_F(ContainerStepsTest, ThePickersOfStepsSixAndEightHaveTheirOwnHeights) {
+    struct Case {
+        const char* name;
+        const char* catalogue;
+        std::function<void()> open;
+        CGFloat height;
+    };
+    auto six = showStep<ContainerStep6ViewController>();
+    std::vector<Case> sixCases = {
+        {"operating mode", "cheDoHoatDongMP", [&] { six->openOptionCheDoHoatDongMpView(); }, 250},
+        {"ATS state", "trangThaiATS", [&] { six->openOptionTrangThaiATSView(); }, 290},
+    };
+    auto check = [&](const std::vector<Case>& cases) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            answerCatalogue(c.catalogue, {"Một", "Hai"});
+            c.open();
+            ASSERT_TRUE(testenv::pumpUntil([] { return PopupPresenter::topPopup() != nullptr; }));
+            auto picker = PopupPresenter::topPopup();
+            EXPECT_EQ(picker->view()->frame(), CGRectMake(0, 687 - c.height - 50, 375, c.height));
+            PopupPresenter::dismiss(picker, PopupViewAnimationSlideTopBottom);
+            settle();
+        }
+    };
+    check(sixCases);
+    auto eight = showStep<ContainerStep8ViewController>();
+    check({
+        {"battery kind", "chungLoaiAccu", [&] { eight->openOptionChungLoaiAccuView(); }, 270},
+        {"battery condition", "tinhTrangAccu", [&] { eight->openOptionTinhTrangAccuView(); }, 270},
+        {"battery terminals", "cocAccu", [&] { eight->openOptionCocAccuView(); }, 250},
+        {"connecting cables", "dayNoiAccu", [&] { eight->openOptionDayNoiAccuView(); }, 270},
+    });
 }
 
 TEST_F(ContainerStepsTest, ACatalogueRefusedOrUnreachableOpensNoPicker) {

@@ -193,7 +193,13 @@ TEST_F(MainContainerViewControllerTest, AStartedChecklistOpensOnlyFromAReadableS
         {"3 without document", FakeResponse::json(FakeBackend::envelope("3", "Hết phiên")),
          std::string("Mất session, vui lòng đăng nhập lại!"), "MainContainerViewController"},
         {"unreadable data", FakeResponse::json(FakeBackend::envelope("0", "", json{{"data", "{x"}}.dump())),
-         std::nullopt, "MainContainerViewController"},
+         std::string("Không thấy phản hồi từ server.(Service's busy)"), "MainContainerViewController"},
+        {"transport failure", FakeResponse::dropped(), std::string("Vui lòng kiểm tra kết nối mạng và thử lại"),
+         "MainContainerViewController"},
+        {"status 500", FakeResponse::withStatus(500), std::string("Vui lòng kiểm tra kết nối mạng và thử lại"),
+         "MainContainerViewController"},
+        {"no envelope", FakeResponse::json("{}"), std::string("Vui lòng kiểm tra kết nối mạng và thử lại"),
+         "MainContainerViewController"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

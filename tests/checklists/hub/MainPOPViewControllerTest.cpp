@@ -164,6 +164,7 @@ TEST_F(MainPOPViewControllerTest, NoCheckInBeforeTheFirstFixAndAnUnknownKindOpen
 }
 
 TEST_F(MainPOPViewControllerTest, ResumeOutcomes) {
+    const AlertInfo networkAlert{"Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", {"OK"}, {}, false};
     json detail = {{"step1", {{"soDoDien", "1"}, {"nhietDoPop", "26"}, {"ghiChu", "ổn"},
                               {"hinhAnh", {{{"link", "key-1"}, {"label", "nhietKe"}}}}}},
                    {"step5", {{"thongSoDoKiemAccu1", "12.9"}}}};
@@ -180,7 +181,20 @@ TEST_F(MainPOPViewControllerTest, ResumeOutcomes) {
          AlertInfo{"Thông Báo", "Đang cập nhật", {"OK"}, {}, false}, false},
         {"session lost", FakeResponse::json(FakeBackend::envelope("3", "Hết phiên")), "MainPOPViewController",
          AlertInfo{"Thông Báo", "Hết phiên", {"Đăng nhập", "Cancel"}, {}, false}, false},
-        {"transport failure", FakeResponse::dropped(), "MainPOPViewController", std::nullopt, false},
+        // A document that cannot be had is said, never an empty wizard nor
+        // silence: the list's failure alert, or the missing answer.
+        {"transport failure", FakeResponse::dropped(), "MainPOPViewController", networkAlert, false},
+        {"status 500", FakeResponse::withStatus(500), "MainPOPViewController", networkAlert, false},
+        {"nested too deep",
+         FakeResponse::json(R"({"ResponseResult": {"ErrorCode": "0", "Message": "", "Result": )" +
+                            std::string(100000, '[') + std::string(100000, ']') + "}}"),
+         "MainPOPViewController", networkAlert, false},
+        {"not an object", FakeResponse::json("[1, 2]"), "MainPOPViewController", networkAlert, false},
+        {"0 without document", FakeResponse::json(FakeBackend::envelope("0", "", json{{"data", "[1]"}}.dump())),
+         "MainPOPViewController",
+         AlertInfo{"Thông Báo", "Không thấy phản hồi từ server.(Service's busy)", {"OK"}, {}, false}, false},
+        {"0 without data", FakeResponse::json(FakeBackend::envelope("0", "", "null")), "MainPOPViewController",
+         AlertInfo{"Thông Báo", "Không thấy phản hồi từ server.(Service's busy)", {"OK"}, {}, false}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

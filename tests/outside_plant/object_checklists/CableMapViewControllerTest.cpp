@@ -282,7 +282,7 @@ TEST_F(CableMapTest, AKeptPointUploadsByItsKindAndTheLastOneTakesTheTaskRowAway)
         SCOPED_TRACE(c.path);
         keepPoint(c.mode, c.id, c.name, "21.0010,105.8000");
         openMap(c.mode, "cap", task({point("P1", "Điểm 1", "21.0010,105.8000", "0")}));
-        backend.on("POST", op(c.path), status("0"));
+        backend.on("POST", op(c.path), status("0", "Đã nhận điểm " + c.name));
         tap(c.name);
         auto menu = driver.topAlert();
         ASSERT_TRUE(menu);
@@ -291,7 +291,11 @@ TEST_F(CableMapTest, AKeptPointUploadsByItsKindAndTheLastOneTakesTheTaskRowAway)
         EXPECT_TRUE(NSUserDefaults::standardUserDefaults().boolForKey("tabUpload_later"));
         driver.pressAlertButton("Up Load");
         testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
-        EXPECT_EQ(answerAlert("OK"), "Cập nhật thông tin thành công!");
+        // The service's own word on the point, with its single button.
+        ASSERT_TRUE(driver.topAlert());
+        EXPECT_EQ(driver.topAlert()->title, "Thông Báo");
+        EXPECT_EQ(driver.topAlert()->buttons, std::vector<std::string>{"Đồng ý"});
+        EXPECT_EQ(answerAlert("Đồng ý"), "Đã nhận điểm " + c.name);
         auto sent = backend.requestsTo("POST", op(c.path));
         ASSERT_EQ(sent.size(), 1u);
         auto body = json::parse(sent[0].body);
@@ -501,4 +505,41 @@ TEST_F(CableMapTest, AListWhoseReceiverOffersNoChoiceOnlyCloses) {
     EXPECT_EQ(cell->checkinImageView()->layer()->cornerRadius(), cell->checkinImageView()->frame().size.width / 2);
     EXPECT_EQ(cell->checkinImageView()->backgroundColor()->description(), UIColor::whiteColor().description());
     EXPECT_EQ(cell->titleLable()->numberOfLines(), 2);
+}
+
+// A done point nearby whose checklist cannot be had says why nothing opens.
+TEST_F(CableMapTest, APointChecklistThatCannotBeLoadedIsSaid) {
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+        std::string message;
+    } cases[] = {
+        {"no checklist", FakeResponse::json(FakeBackend::envelope("0", "", "null")),
+         "Vui lòng kiểm tra kết nối mạng và thử lại"},
+        {"connection dropped", FakeResponse::dropped(), ""},
+        {"nested too deep",
+         FakeResponse::json(R"({"ResponseResult": {"ErrorCode": "0", "Message": "", "Result": )" +
+                            std::string(100000, '[') + std::string(100000, ']') + "}}"),
+         "Không thấy phản hồi từ server.(Service's busy)"},
+    };
+    openMap("KSNV", "cap", task({point("P2", "Điểm 2", "21.0010,105.8000", "1")}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearRequests();
+        backend.onGetPrefix(op("KSNV_GetCheckInListDetail/"), c.answer);
+        tap("Điểm 2");
+        testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title, "Thông Báo");
+        if (!c.message.empty()) {
+            EXPECT_EQ(alert->message, c.message);
+        }
+        EXPECT_FALSE(alert->message.empty());
+        ASSERT_TRUE(driver.pressAlertButton(alert->buttons.front()));
+        settle();
+        EXPECT_EQ(requestsStartingWith(op("KSNV_GetCheckInListDetail/")).size(), 1u);
+        EXPECT_EQ(navigation->topViewController(), map);
+        EXPECT_FALSE(map->hud());
+    }
 }

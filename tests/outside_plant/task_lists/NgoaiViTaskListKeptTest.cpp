@@ -12,6 +12,7 @@
 #include "objects/VeveDataDefault.h"
 #include "outside_plant/OutsidePlantScreens.h"
 #include "outside_plant/task_lists/KeptOutsidePlantWork.h"
+#include "outside_plant/task_lists/MainNgoaiViCell.h"
 #include "outside_plant/task_lists/NgoaiViTaskListViewController.h"
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
 #include "tests/checklists/hub/HubTestSupport.h"
@@ -162,4 +163,36 @@ TEST_F(NgoaiViTaskListKeptTest, AKeptCabinetSendsItsKeptPhotographFromItsBytesAn
     EXPECT_EQ(images[0]["link"], "key-a");
     EXPECT_EQ(images[1]["link"], "key-b");
     EXPECT_FALSE(KeptOutsidePlantWork::findObjectTask("K1", "tucap", {"KSNV"}));
+}
+
+// The waiting row of a cable task counts the points the store still holds,
+// point by point: a refused second point leaves "Chờ Upload 2 điểm" at once.
+TEST_F(NgoaiViTaskListKeptTest, AKeptCableRowCountsThePointsLeftAfterARefusal) {
+    auto store = CoreDataHandler::getInstance();
+    json points = json::array();
+    json checklist = {{"title", "Cáp"}, {"data", json::array()}};
+    for (int n = 1; n <= 3; ++n) {
+        std::string id = "P" + std::to_string(n), name = "Điểm " + std::to_string(n);
+        std::string latlng = "(10." + std::to_string(n) + ",106.7)";
+        points.push_back({{"id", id}, {"latlng", latlng}, {"name", name}, {"status", "-1"}, {"type", "cap"}});
+        ASSERT_TRUE(store->insertDataNgoaiViWithIdObject(id, checklist.dump(), name, "C9", "KSNV", latlng));
+    }
+    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("C9", "cap", "", points.dump(), "16/12/2026", "KS-9", "CAP-9", "Cáp",
+                                                    "Định kỳ", "KSNV", ""));
+    backend.on("POST", op("KSNV_UpdateCheckInListData"),
+               std::vector<FakeResponse>{keptListAnswer("0", "Xong"), keptListAnswer("7", "Từ chối")});
+    open("MainKiemSoatNgoaiViViewController", "KSNV");
+    list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[3]});
+    settle();
+    list->btWaitUpload_touchUpInside();
+    settle();
+    auto status = [&] {
+        auto cell = std::dynamic_pointer_cast<MainNgoaiViCell>(list->tableView()->cellForRowAtIndexPath({0, 0}));
+        return cell ? cell->lblStatus()->text() : std::string("no row");
+    };
+    EXPECT_EQ(status(), "Chờ Upload 3 điểm");
+    EXPECT_EQ(uploadFirstKeptRow(), "Vui lòng kiểm tra kết nối mạng và thử lại");
+    EXPECT_EQ(backend.requestsTo("POST", op("KSNV_UpdateCheckInListData")).size(), 2u);
+    EXPECT_EQ(KeptOutsidePlantWork::points("C9", "KSNV").size(), 2u);
+    EXPECT_EQ(status(), "Chờ Upload 2 điểm");
 }

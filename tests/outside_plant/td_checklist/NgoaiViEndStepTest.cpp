@@ -289,15 +289,18 @@ TEST_F(NgoaiViEndStepTest, KeptRowsCarryEachModesIdTimeLineAndCabinetType) {
         const char* nib;
         std::string checklistID, cabtype, message;
         bool clockTime;
+        // The task list is back while the kept message shows (an ad-hoc
+        // survey leaves only on its "OK").
+        bool backUnderTheAlert;
     };
     size_t kept = 0;
     for (const Case& c :
          {Case{"TaoCaKhaoSat", KSNVStep12ViewController::kNibName, "0", "1",
-               "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca khảo sát.", true},
+               "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca khảo sát.", true, false},
           Case{"KSNV", KSNVStep12ViewController::kNibName, "77", "",
-               "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca khảo sát.", false},
+               "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca khảo sát.", false, true},
           Case{"BTNV", NgoaiViStep12ViewController::kNibName, "77", "",
-               "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca bảo trì.", false}}) {
+               "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca bảo trì.", false, true}}) {
         SCOPED_TRACE(c.mode);
         setMode(c.mode);
         auto screen = open(c.nib);
@@ -308,6 +311,8 @@ TEST_F(NgoaiViEndStepTest, KeptRowsCarryEachModesIdTimeLineAndCabinetType) {
         auto alert = driver.topAlert();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->message, c.message);
+        EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+        EXPECT_EQ(navigation->topViewController() == root, c.backUnderTheAlert);
         auto rows = CoreDataHandler::getInstance()->getListPopWaitUpload();
         ASSERT_TRUE(rows);
         ASSERT_EQ(rows->size(), ++kept);
