@@ -56,7 +56,7 @@ TEST_F(ConsoleLeavingTest, TheShareSheetShowsItsItemsAndChoicesAndEachChoiceClos
     share({""}, {});
     std::string shown = run("show");
     EXPECT_TRUE(contains(shown, "== Screen: UIActivityViewController")) << shown;
-    EXPECT_TRUE(contains(shown, "label 'shareItem1': \"text: \\\"\\\"\"")) << shown;
+    EXPECT_TRUE(contains(shown, "label 'shareItem1': \"text: \"\"\"")) << shown;
     for (const char* offered : {"button: \"Message\"", "button: \"Mail\"", "button: \"Cancel\""})
         EXPECT_TRUE(contains(shown, offered)) << offered << "\n" << shown;
     for (const char* excluded : {"Weibo", "Copy"}) EXPECT_FALSE(contains(shown, excluded)) << shown;
@@ -84,7 +84,7 @@ TEST_F(ConsoleLeavingTest, TheShareSheetShowsItsItemsAndChoicesAndEachChoiceClos
     // A picture to share shows as its size.
     ImageRenderer renderer(CGSizeMake(40, 30));
     share({}, {renderer.image()});
-    EXPECT_TRUE(contains(run("show"), "label 'shareItem1': \"image: \\\"\\\" 40×30\""));
+    EXPECT_TRUE(contains(run("show"), "label 'shareItem1': \"image: \"\" 40×30\""));
     run("tap Cancel");
 }
 
