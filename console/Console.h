@@ -175,6 +175,10 @@ public:
     // printed: prints what the device did since the last time.
     void addReporter(std::function<void(Console&)> reporter);
 
+    // What the creator of a screen opened by name keeps while that screen
+    // may come back (ScreenFactory::Presenter); the next opening replaces it.
+    void keepOpenedScreenCreator(std::shared_ptr<void> kept) { openedScreenCreator_ = std::move(kept); }
+
     void setPushHandler(PushHandler handler) { push_ = std::move(handler); }
     const PushHandler& pushHandler() const { return push_; }
     // Prints every request the application sends (method and address).
@@ -227,6 +231,7 @@ private:
     bool tracing_ = false;
     std::vector<ConsoleCommand> commands_;
     std::vector<std::function<void(Console&)>> reporters_;
+    std::shared_ptr<void> openedScreenCreator_;
     // Request lines and notes arrive on any thread; they are printed on the
     // main one.
     struct Notes {

@@ -160,6 +160,15 @@ Outcome open(Console& console, const ConsoleArgs& args) {
     if (w.size() == 2) {
         auto top = app.topMostViewController();
         if (!top) return console.fail("open: the application shows no screen yet");
+        // A screen its creator shows in its own way (a popup over the
+        // screen the user sees) opens that way, so it can be left as it is
+        // left on the phone.
+        if (auto presenter = ScreenFactory::presenterFor(name)) {
+            auto over = app.visibleViewController();
+            if (!over) return console.fail("open: the application shows no screen yet");
+            console.keepOpenedScreenCreator(presenter(over));
+            return Outcome::done;
+        }
         auto screen = ScreenFactory::loadNib(name);
         screen->setModalPresentationStyle(UIModalPresentationFullScreen);
         top->presentViewController(screen, true);
@@ -210,5 +219,7 @@ void addMapCommands(Console& console) {
                         "the user refuses the application WHAT",
                         permission});
     console.addCommand({"open", "open NAME [present]",
-                        "open a registered screen as the root of the centre, or presented full screen", open});
+                        "open a registered screen as the root of the centre, or presented over the screen as "
+                        "its creator presents it (a popup as a popup, else full screen)",
+                        open});
 }

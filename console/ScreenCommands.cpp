@@ -189,7 +189,8 @@ void addScreenCommands(Console& console) {
     auto tapBackdrop = onScreen([](Console& c, const ConsoleArgs& args) {
         return c.report(args, c.driver().tapPopupBackground());
     });
-    console.addCommand({"beside", "beside", "tap the dimmed background beside the popup on top (it closes)",
+    console.addCommand({"beside", "beside",
+                        "tap the dimmed background beside the popup on top, or beside the popover on top (it closes)",
                         tapBackdrop});
     console.addCommand({"backdrop", "backdrop", "tap the dimmed backdrop of the popup on top, as beside does",
                         tapBackdrop});

@@ -63,6 +63,10 @@ public:
     // fades the form back in and is written into it.
     void bookPortAdslVC(const std::string& name, const std::string& cabType,
                         const std::shared_ptr<UIViewController>& viewController);
+    // The PON booking form, with the same round trip; its picker lists the
+    // TD's free PON ports.
+    void bookPortPonFormVC(const std::string& name, const std::string& cabType,
+                           const std::shared_ptr<UIViewController>& viewController);
     // The TD update at the TD's position (the device's is not passed on);
     // its exit fades it out and the object popup back in.
     void bookPortPonVC(const std::string& name, const std::string& cabType, double TapDiemLat, double TapDiemLong,
@@ -105,6 +109,7 @@ public:
     std::shared_ptr<ContainerStationInfomationViewController> containerStationVC() const { return containerStationVC_; }
     std::shared_ptr<SearchCableViewController> searchCableView() const { return searchCableView_; }
     std::shared_ptr<InfoBookPortADSLViewController> infoBookPortAdslVC() const { return infoBookPortAdslVC_; }
+    std::shared_ptr<InfoBookPortPONViewController> infoBookPortPonVC() const { return infoBookPortPonVC_; }
     std::shared_ptr<InfoPreBookPortViewController> infoPreBookPortVC() const { return infoPreBookPortVC_; }
     std::shared_ptr<UpdateInfoPONViewController> updateInfoPonVC() const { return updateInfoPonVC_; }
     std::shared_ptr<InfoPortPonViewController> infoPortPonVC() const { return infoPortPonVC_; }
@@ -120,8 +125,14 @@ private:
     // Shows the popup over the screen given (the host when none).
     void presentOver(const std::shared_ptr<UIViewController>& viewController,
                      const std::shared_ptr<UIViewController>& popup, const CGRect* frame);
+    // Fills a booking form (TD name, no port, no branch), gives it the round
+    // trip to the picker (whose cable type is `pickerCabType`) and shows it.
+    void openBookingForm(const std::shared_ptr<InfoBookPortFormViewController>& form, const std::string& name,
+                         const std::string& cabType, const std::string& pickerCabType,
+                         const std::shared_ptr<UIViewController>& viewController);
     // The picker's choice written into the booking form.
-    void writeBookingChoice(const std::string& list, const std::string& id, const std::string& name);
+    static void writeBookingChoice(const std::shared_ptr<InfoBookPortFormViewController>& form,
+                                   const std::string& list, const std::string& id, const std::string& name);
 
     std::weak_ptr<UIViewController> host_;
     double deviceLatitude_ = 0;
@@ -135,6 +146,7 @@ private:
     std::shared_ptr<SearchCableViewController> searchCableView_;
     std::string imgUrlPON_ADSL_FTTH_;
     std::shared_ptr<InfoBookPortADSLViewController> infoBookPortAdslVC_;
+    std::shared_ptr<InfoBookPortPONViewController> infoBookPortPonVC_;
     std::shared_ptr<InfoPreBookPortViewController> infoPreBookPortVC_;
     std::shared_ptr<UpdateInfoPONViewController> updateInfoPonVC_;
     std::shared_ptr<InfoPortPonViewController> infoPortPonVC_;

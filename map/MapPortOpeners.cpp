@@ -16,41 +16,64 @@ void MapPopupOpeners::bookPortAdslVC(const std::string& name, const std::string&
     auto form = MapPopupLoad::load<InfoBookPortADSLViewController>("InfoBookPortADSLViewController");
     if (!form) return;
     infoBookPortAdslVC_ = form;
+    openBookingForm(form, name, cabType, "0", viewController);
+}
+
+void MapPopupOpeners::bookPortPonFormVC(const std::string& name, const std::string& cabType,
+                                        const std::shared_ptr<UIViewController>& viewController) {
+    auto form = MapPopupLoad::load<InfoBookPortPONViewController>("InfoBookPortPONViewController");
+    if (!form) return;
+    infoBookPortPonVC_ = form;
+    openBookingForm(form, name, cabType, "2", viewController);
+}
+
+void MapPopupOpeners::openBookingForm(const std::shared_ptr<InfoBookPortFormViewController>& form,
+                                      const std::string& name, const std::string& cabType,
+                                      const std::string& pickerCabType,
+                                      const std::shared_ptr<UIViewController>& viewController) {
     form->setInputName(name);
     form->setCabType(cabType);
     form->setLbl_portID("");
     form->setLbl_branchID("");
     std::weak_ptr<MapPopupOpeners> weak = weak_from_this();
     std::weak_ptr<UIViewController> weakOver = viewController;
-    form->setExistInfoBookPortADSLVC_handler([weak, weakOver, name](const std::string& list) {
+    // The opener keeps the form while the picker is up, so what was typed
+    // and chosen comes back with it.
+    std::weak_ptr<InfoBookPortFormViewController> weakForm = form;
+    auto askedForList = [weak, weakOver, weakForm, name, pickerCabType](const std::string& list) {
         auto self = weak.lock();
-        if (!self || !self->infoBookPortAdslVC_) return;
+        auto form = weakForm.lock();
+        if (!self || !form) return;
         auto over = weakOver.lock();
-        PopupPresenter::dismiss(self->infoBookPortAdslVC_, PopupViewAnimationFade);
+        PopupPresenter::dismiss(form, PopupViewAnimationFade);
         auto picker = MapPopupLoad::load<InfoPreBookPortViewController>("InfoPreBookPortViewController");
         if (!picker) return;
         self->infoPreBookPortVC_ = picker;
         picker->setInputAction(list);
         picker->setInputObjName(name);
-        picker->setInputCabType("0");
-        picker->setInputObjID(self->infoBookPortAdslVC_->lbl_branchID());
+        picker->setInputCabType(pickerCabType);
+        picker->setInputObjID(form->lbl_branchID());
         picker->setExistInfoPreBookPortVC_handler(
-            [weak, weakOver, list](const std::string& id, const std::string& title, const std::string&) {
+            [weak, weakOver, weakForm, list](const std::string& id, const std::string& title, const std::string&) {
                 auto self = weak.lock();
                 if (!self) return;
                 auto over = weakOver.lock() ? weakOver.lock() : self->host();
+                auto form = weakForm.lock();
                 if (self->infoPreBookPortVC_) PopupPresenter::dismiss(self->infoPreBookPortVC_, PopupViewAnimationFade);
-                if (over && self->infoBookPortAdslVC_)
-                    over->presentPopupViewController(self->infoBookPortAdslVC_, PopupViewAnimationFade);
-                self->writeBookingChoice(list, id, title);
+                if (over && form) over->presentPopupViewController(form, PopupViewAnimationFade);
+                writeBookingChoice(form, list, id, title);
             });
         self->presentOver(over, picker, nullptr);
-    });
+    };
+    if (auto adsl = std::dynamic_pointer_cast<InfoBookPortADSLViewController>(form))
+        adsl->setExistInfoBookPortADSLVC_handler(askedForList);
+    else if (auto pon = std::dynamic_pointer_cast<InfoBookPortPONViewController>(form))
+        pon->setExistInfoBookPortPonVC_handler(askedForList);
     presentOver(viewController, form, nullptr);
 }
 
-void MapPopupOpeners::writeBookingChoice(const std::string& list, const std::string& id, const std::string& name) {
-    auto form = infoBookPortAdslVC_;
+void MapPopupOpeners::writeBookingChoice(const std::shared_ptr<InfoBookPortFormViewController>& form,
+                                         const std::string& list, const std::string& id, const std::string& name) {
     if (!form) return;
     if (list == InfoBookPortFormViewController::kPortList) {
         // No free port comes back as no choice: the port stays unset.
@@ -61,7 +84,8 @@ void MapPopupOpeners::writeBookingChoice(const std::string& list, const std::str
         form->setLbl_branchID(id);
         form->btnBranchList()->setTitle(name);
     } else if (list == InfoBookPortFormViewController::kTypeServiceList) {
-        form->btnTypeService()->setTitle(name);
+        if (auto adsl = std::dynamic_pointer_cast<InfoBookPortADSLViewController>(form))
+            adsl->btnTypeService()->setTitle(name);
     }
 }
 

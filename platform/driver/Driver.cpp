@@ -208,14 +208,16 @@ std::vector<std::shared_ptr<UIView>> UIDriver::searchRoots() const {
     } else {
         screen = root->view();
     }
+    // The open side menu lies over the centre and its popups.
+    if (top == root)
+        if (auto menu = findContainer(); menu && menu->menuState() == SideMenuStateLeftMenuOpen &&
+                                         menu->leftMenuViewController())
+            return {menu->leftMenuViewController()->view()};
     // The top popup over this screen covers it.
     auto popups = PopupPresenter::shownPopups();
     for (auto it = popups.rbegin(); it != popups.rend(); ++it)
         if ((*it)->isViewLoaded() && (*it)->view()->isDescendantOfView(screen)) return {(*it)->view()};
     if (top == root) {
-        if (auto menu = findContainer(); menu && menu->menuState() == SideMenuStateLeftMenuOpen &&
-                                         menu->leftMenuViewController())
-            return {menu->leftMenuViewController()->view()};
         if (auto visible = app.visibleViewController()) {
             std::vector<std::shared_ptr<UIView>> roots{visible->view()};
             for (auto& v : viewsOverNavigation(visible)) roots.push_back(v);
@@ -849,6 +851,19 @@ DriverResult UIDriver::closeMenu() {
 }
 
 DriverResult UIDriver::tapPopupBackground() {
+    // A popover on top (with no popup shown inside it) closes on a tap
+    // outside it, as the platform closes it.
+    auto top = UIApplication::sharedApplication().topMostViewController();
+    if (top && !isAlert(top) && top->presentingViewController() &&
+        top->modalPresentationStyle() == UIModalPresentationPopover) {
+        auto popup = PopupPresenter::topPopup();
+        bool popupInside = popup && popup->isViewLoaded() && top->isViewLoaded() &&
+                           popup->view()->isDescendantOfView(top->view());
+        if (!popupInside) {
+            top->dismissViewControllerAnimated(true);
+            return finish(DriverResult::success());
+        }
+    }
     std::string why;
     if (!PopupPresenter::simulateBackgroundTap(&why)) return DriverResult::failure(why);
     return finish(DriverResult::success());
@@ -870,7 +885,14 @@ std::optional<AlertInfo> UIDriver::topAlert() const {
 }
 
 DriverResult UIDriver::pressAlertButton(const std::string& title) {
-    auto top = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
+    auto shown = UIApplication::sharedApplication().topMostViewController();
+    // The share sheet's choices are chosen as an action sheet's are.
+    if (auto sheet = std::dynamic_pointer_cast<UIActivityViewController>(shown)) {
+        std::string why;
+        if (!sheet->simulateChoose(title, &why)) return DriverResult::failure(why);
+        return finish(DriverResult::success());
+    }
+    auto top = std::dynamic_pointer_cast<UIAlertController>(shown);
     if (!top) return DriverResult::failure("no alert is on screen (pressing " + quotedText(title) + ")");
     std::string why;
     if (!top->simulatePressButton(title, &why)) return DriverResult::failure(why);

@@ -132,6 +132,23 @@ bool PopupPresenter::simulateBackgroundTap(std::string* why) {
     return dismiss(top.controller, PopupViewAnimationFade);
 }
 
+void PopupPresenter::closePopupsOf(const std::shared_ptr<UIViewController>& leaving) {
+    if (!leaving || popups().empty()) return;
+    std::vector<std::shared_ptr<UIViewController>> gone{leaving};
+    auto inGone = [&gone](std::shared_ptr<UIViewController> c) {
+        for (; c; c = c->parentViewController())
+            if (std::find(gone.begin(), gone.end(), c) != gone.end()) return true;
+        return false;
+    };
+    // Oldest first: a popup shown over a closing one closes too.
+    auto shown = popups();
+    for (auto& entry : shown) {
+        if (!inGone(entry.presenter.lock())) continue;
+        gone.push_back(entry.controller);
+        dismiss(entry.controller, PopupViewAnimationFade);
+    }
+}
+
 void PopupPresenter::reset() { popups().clear(); }
 
 // ---------------------------------------------------------------------------

@@ -15,7 +15,9 @@
 // A tap on the dimmed background closes the popup (animation kind 0) without
 // telling its opener, unless the user default "CTD" was true when the popup
 // was presented. Popups may be shown over popups; each has its own
-// background.
+// background. A popup goes with the screen that showed it: when that screen
+// (or a container holding it) leaves its parent or is dismissed, its popups
+// close, and the popups shown over them.
 #pragma once
 
 #include <functional>
@@ -68,6 +70,9 @@ public:
     // A user's tap on the top popup's background: closes it unless "CTD"
     // was true at presenting. Returns whether it closed.
     static bool simulateBackgroundTap(std::string* why = nullptr);
+    // Closes the popups shown by `leaving` or by a screen inside it, and
+    // those shown over them (fading out).
+    static void closePopupsOf(const std::shared_ptr<UIViewController>& leaving);
     // Forgets every popup at once (reset between tests).
     static void reset();
 };

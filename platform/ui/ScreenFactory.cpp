@@ -13,6 +13,7 @@ struct Registry {
     std::map<std::string, ScreenFactory::ControllerCreator> initial;
     std::map<std::string, ScreenFactory::ControllerCreator> nibs;
     std::map<std::string, ScreenFactory::ViewCreator> viewNibs;
+    std::map<std::string, ScreenFactory::Presenter> presenters;
 };
 
 Registry& registry() {
@@ -47,6 +48,15 @@ void ScreenFactory::registerNib(const std::string& nibName, ControllerCreator cr
 void ScreenFactory::registerViewNib(const std::string& nibName, ViewCreator creator) {
     std::lock_guard<std::mutex> lock(registry().mutex);
     registry().viewNibs[nibName] = std::move(creator);
+}
+
+void ScreenFactory::registerPresenter(const std::string& nibName, Presenter presenter) {
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    registry().presenters[nibName] = std::move(presenter);
+}
+
+ScreenFactory::Presenter ScreenFactory::presenterFor(const std::string& nibName) {
+    return find(registry().presenters, nibName);
 }
 
 std::shared_ptr<UIViewController> ScreenFactory::instantiateViewControllerWithIdentifier(

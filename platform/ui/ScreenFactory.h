@@ -31,6 +31,11 @@ class ScreenFactory {
 public:
     using ControllerCreator = std::function<std::shared_ptr<UIViewController>()>;
     using ViewCreator = std::function<std::shared_ptr<UIView>()>;
+    // How a screen's creator shows it over another screen (as a popup with
+    // its handlers, say), for a person who opens the screen by its name.
+    // It returns what the creator keeps while the screen may come back (a
+    // form hidden while its picker is up); the caller holds that as long.
+    using Presenter = std::function<std::shared_ptr<void>(const std::shared_ptr<UIViewController>& over)>;
 
     static void registerStoryboardScreen(const std::string& storyboard, const std::string& identifier,
                                          ControllerCreator creator);
@@ -40,6 +45,10 @@ public:
     static void registerNib(const std::string& nibName, ControllerCreator creator);
     // A view laid out by a nib (cells, header views, custom views).
     static void registerViewNib(const std::string& nibName, ViewCreator creator);
+    // How the screen of that nib is shown by whoever makes it; a screen
+    // without one is presented full screen.
+    static void registerPresenter(const std::string& nibName, Presenter presenter);
+    static Presenter presenterFor(const std::string& nibName);
 
     // A new screen with its storyboard identifier (or nib name) set; nothing
     // (and a log line) when the name is not registered.

@@ -5,6 +5,7 @@
 #include "platform/ui/Device.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
+#include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIKitInternal.h"
@@ -23,6 +24,7 @@ void UIWindow::setRootViewController(const std::shared_ptr<UIViewController>& ro
     if (root == root_) return;
     std::vector<std::shared_ptr<UIViewController>> ending;
     if (auto old = root_) {
+        PopupPresenter::closePopupsOf(old);
         if (visible_ && old->isOnScreen()) {
             old->beginAppearanceTransition(false, false);
             ending.push_back(old);

@@ -364,3 +364,80 @@ TEST_F(PortScreensTest, TheUplinkListsFiveRowsALevelForTheChosenSplitter) {
     ASSERT_TRUE(waitUntil([&] { return !uplink->hud(); }));
     closeAlerts();
 }
+
+TEST_F(PortScreensTest, ThePonFormGetsItsPortAndBranchFromThePickerAndBooksThem) {
+    answer("GetListPortFreeReal_PON/", "0", "", R"([{"ID":"5103","Port":"3"},{"ID":"5105","Port":"5"}])");
+    answer("GetBranchList", "0", "", R"([{"ID":"2","BranchName":"Chi nhánh Hai Bà Trưng"}])");
+    answerPost("GetBookPort_PON", "0", "Book port thành công.");
+    openers->bookPortPonFormVC("HNI/TD/1", "2", host);
+    auto form = openers->infoBookPortPonVC();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(PopupPresenter::isShown(form));
+    ASSERT_TRUE(driver.typeText("txtContractName", "HNH000777"));
+
+    ASSERT_TRUE(driver.tap("btnPortList"));
+    EXPECT_FALSE(PopupPresenter::isShown(form)) << "the form gives way to the picker";
+    auto picker = openers->infoPreBookPortVC();
+    ASSERT_TRUE(waitUntil([&] { return picker && picker->arrObjList().size() == 2; }));
+    EXPECT_EQ(operationPaths().back(), "GetListPortFreeReal_PON/HNI@TD@1");
+    EXPECT_EQ(driver.tableRowTexts("tbViewObjList"), (std::vector<std::string>{"3", "5"}));
+    ASSERT_TRUE(driver.selectRow("tbViewObjList", 0, 1));
+    UIDriver::settle();
+    EXPECT_FALSE(PopupPresenter::isShown(picker));
+    EXPECT_TRUE(PopupPresenter::isShown(form));
+    EXPECT_EQ(form->lbl_portID(), "5105");
+    EXPECT_EQ(form->btnPortList()->currentTitle(), "5");
+
+    ASSERT_TRUE(driver.tap("btnBranchList"));
+    picker = openers->infoPreBookPortVC();
+    ASSERT_TRUE(waitUntil([&] { return picker && !picker->arrObjList().empty(); }));
+    EXPECT_EQ(operationPaths().back(), "GetBranchList");
+    ASSERT_TRUE(driver.selectRow("tbViewObjList", 0, 0));
+    UIDriver::settle();
+    EXPECT_EQ(form->lbl_branchID(), "2");
+    EXPECT_EQ(form->btnBranchList()->currentTitle(), "Chi nhánh Hai Bà Trưng");
+    EXPECT_EQ(form->txtContractName()->text(), "HNH000777") << "what was typed survives the trip";
+
+    ASSERT_TRUE(driver.typeText("txtSaletName", "Huy"));
+    ASSERT_TRUE(driver.tap("BookPort"));
+    expectAlert("Book port thành công.");
+    ASSERT_EQ(posts("GetBookPort_PON").size(), 1u);
+    EXPECT_EQ(posts("GetBookPort_PON")[0].body,
+              R"({"PortID":"5105","ContractName":"HNH000777","Devicename":"HNI/TD/1","Employee":"Huy"})");
+    EXPECT_TRUE(PopupPresenter::isShown(form)) << "the form stays open after booking";
+}
+
+// Opened by its name (as a person at the device's console does), a booking
+// form is shown as its openers show it: a popup whose list buttons lead to
+// the picker and back, and which a tap beside it closes.
+TEST_F(PortScreensTest, ABookingFormOpenedByNameRoundTripsThroughThePickerAndClosesBeside) {
+    struct Case {
+        const char* nib;
+        const char* freePorts;
+    } cases[] = {{"InfoBookPortADSLViewController", "GetListPortFreeReal_ADSL/"},
+                 {"InfoBookPortPONViewController", "GetListPortFreeReal_PON/"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nib);
+        backend.clearRequests();
+        answer(c.freePorts, "0", "", R"([{"ID":"6203","Port":"3"}])");
+        auto presenter = ScreenFactory::presenterFor(c.nib);
+        ASSERT_TRUE(presenter);
+        auto kept = presenter(host);
+        UIDriver::settle();
+        auto form = std::dynamic_pointer_cast<InfoBookPortFormViewController>(PopupPresenter::topPopup());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->screenName(), c.nib);
+        ASSERT_TRUE(driver.tap("btnPortList"));
+        auto picker = std::dynamic_pointer_cast<InfoPreBookPortViewController>(PopupPresenter::topPopup());
+        ASSERT_TRUE(picker);
+        ASSERT_TRUE(waitUntil([&] { return !picker->arrObjList().empty(); }));
+        EXPECT_EQ(operationPaths().back().rfind(c.freePorts, 0), 0u) << operationPaths().back();
+        ASSERT_TRUE(driver.selectRow("tbViewObjList", 0, 0));
+        UIDriver::settle();
+        EXPECT_EQ(PopupPresenter::topPopup(), form);
+        EXPECT_EQ(form->btnPortList()->currentTitle(), "3");
+
+        ASSERT_TRUE(driver.tapPopupBackground());
+        EXPECT_TRUE(PopupPresenter::shownPopups().empty());
+    }
+}
