@@ -1,6 +1,7 @@
 #include "bench/BenchPaths.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
