@@ -2,7 +2,8 @@
 // libraries and programs underneath, in one run, and prints one table (see
 // the README's "Benchmark" section; scripts/bench.sh builds and runs it).
 //
-//   fieldapp_bench --work DIR [--djpeg PROGRAM] [--convert PROGRAM] [--font FILE] [--quick]
+//   fieldapp_bench --work DIR [--djpeg PROGRAM] [--convert PROGRAM] [--font FILE]
+//                  [--fieldapp PROGRAM --scripts DIR] [--quick]
 //
 // Every measurement runs in a process of its own, so that its peak memory
 // (the maxrss the kernel reports for it) is that path's alone. The project's
@@ -54,6 +55,12 @@ const std::map<std::string, std::function<Samples(const bench::Work&)>>& inProce
         {"typing-view-4k", [](const bench::Work& w) { return bench::typingTextView(w, 4000); }},
         {"typing-search-16k", [](const bench::Work& w) { return bench::typingSearchBar(w, 16000); }},
         {"typing-search-4k", [](const bench::Work& w) { return bench::typingSearchBar(w, 4000); }},
+        {"big-names", bench::bigNameList},
+        {"big-names-json", [](const bench::Work& w) { return bench::plainParseOf(w, "names.json"); }},
+        {"big-checklists", bench::bigChecklistList},
+        {"big-checklists-json", [](const bench::Work& w) { return bench::plainParseOf(w, "checklists.json"); }},
+        {"big-radius", bench::bigRadiusSearch},
+        {"big-radius-json", [](const bench::Work& w) { return bench::plainParseOf(w, "radius.json"); }},
     };
     return paths;
 }
@@ -250,6 +257,9 @@ int makeInputs(const std::string& work) {
     bench::writeFile(work + "/camera.jpg", bench::cameraJpeg(4000, 3000));
     bench::writeFile(work + "/pixel.jpg", bench::cameraJpeg(1, 1));
     bench::writeFile(work + "/answer.json", bench::objectListAnswer(10000));
+    bench::writeFile(work + "/names.json", bench::nameListAnswer(1940000));
+    bench::writeFile(work + "/checklists.json", bench::checklistListAnswer(135125));
+    bench::writeFile(work + "/radius.json", bench::objectListAnswer(351871));
     return 0;
 }
 
@@ -267,6 +277,8 @@ int main(int argc, char** argv) {
     std::string djpeg = argument(argc, argv, "--djpeg");
     std::string convert = argument(argc, argv, "--convert");
     std::string font = argument(argc, argv, "--font");
+    std::string fieldapp = argument(argc, argv, "--fieldapp");
+    std::string scripts = argument(argc, argv, "--scripts");
     // --quick: a fifth of the runs, to try the program out.
     int divisor = flag(argc, argv, "--quick") ? 5 : 1;
 
@@ -313,9 +325,53 @@ int main(int argc, char** argv) {
     // sixteen: the goal lies halfway (geometrically) between the two.
     for (const auto& [input, key] : std::vector<std::pair<std::string, std::string>>{
              {"text field", "field"}, {"text view", "view"}, {"search bar", "search"}}) {
-        rows.push_back({"(f) typing and deleting 16,000 characters vs 4,000, " + input,
+        rows.push_back({"(k) typing and deleting 16,000 characters vs 4,000, " + input,
                         inProcess("project, 16k characters", "typing-" + key + "-16k"),
                         inProcess("project, 4k characters", "typing-" + key + "-4k"), "≤ 8 ×", 3});
+    }
+    const std::string json = "`nlohmann::json::parse`";
+    rows.push_back({"(h) type-ahead answer, 1.94 M names: read, shown, first and last row reached",
+                    inProcess("project", "big-names"), inProcess(json, "big-names-json"), "peak < 600 MiB", 1});
+    rows.push_back({"(i) checklist hub answer, 135,125 checklists: read, shown, first and last row reached",
+                    inProcess("project", "big-checklists"), inProcess(json, "big-checklists-json"), "peak < 600 MiB",
+                    1});
+    rows.push_back({"(j) map radius answer, 351,871 objects: read, one marker each",
+                    inProcess("project", "big-radius"), inProcess(json, "big-radius-json"), "peak < 600 MiB", 1});
+
+    // Whole console runs of the application on its demo service, for their
+    // peak memory: the POP room's checklist walked to the end with its 35
+    // photographs (the demo's small ones, then 12 MP camera pictures),
+    // against the same application only signing in.
+    if (!fieldapp.empty() && !scripts.empty()) {
+        std::string walk = scripts + "/pop_room_submit.fieldapp";
+        std::ifstream in(walk);
+        std::ostringstream withCamera, signInOnly;
+        int lines = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("photo ", 0) == 0) line = "photo " + camera;
+            withCamera << line << "\n";
+            // The script's first lines sign in and wait for the menu.
+            if (++lines <= 6) signInOnly << line << "\n";
+        }
+        if (lines > 0) {
+            bench::writeFile(work + "/pop_room_camera.fieldapp", withCamera.str());
+            bench::writeFile(work + "/sign_in.fieldapp", signInOnly.str());
+            // Each run starts from an empty device folder.
+            auto run = [&](const std::string& script, const std::string& folder) {
+                std::string data = work + "/" + folder;
+                return std::vector<std::string>{"/bin/sh", "-c",
+                                                "rm -rf \"$1\" && exec \"$2\" --demo --data \"$1\" --script \"$3\"",
+                                                "sh", data, fieldapp, script};
+            };
+            auto signIn = [&] { return Side::outside("the same, signing in only", run(work + "/sign_in.fieldapp", "base")); };
+            rows.push_back({"(f) POP room walked to the end with 35 small photographs (peak memory)",
+                            Side::outside("project", run(walk, "pop-small")), signIn(), "≤ 50 MiB", 1});
+            rows.push_back({"(g) POP room walked to the end with 35 12 MP camera photographs (peak memory)",
+                            Side::outside("project", run(work + "/pop_room_camera.fieldapp", "pop-camera")), signIn(),
+                            "≤ 50 MiB", 1});
+        } else {
+            std::cerr << "fieldapp_bench: no script " << walk << "\n";
+        }
     }
 
     // What starting djpeg costs, included in its figures above: the same
@@ -352,5 +408,6 @@ int main(int argc, char** argv) {
     if (djpegStart) std::cout << "djpeg's start-up alone (a 1 × 1 JPEG): " << duration(djpegStart->median()) << ".\n";
     if (djpeg.empty()) std::cout << "djpeg was not found: rows (a) and (b) against it are left out.\n";
     if (convert.empty()) std::cout << "ImageMagick's convert was not found: its row is left out.\n";
+    if (fieldapp.empty() || scripts.empty()) std::cout << "No --fieldapp and --scripts: the console runs are left out.\n";
     return 0;
 }

@@ -32,6 +32,42 @@ std::string objectListAnswer(int count) {
     return answer.dump();
 }
 
+namespace {
+// The envelope around a list written element by element (no tree is built
+// for inputs this large).
+template <class Element>
+std::string listAnswer(int count, Element element) {
+    std::string out = R"({"ResponseResult":{"ErrorCode":0,"Message":"","Result":[)";
+    for (int i = 0; i < count; ++i) {
+        if (i) out += ',';
+        out += element(i);
+    }
+    return out + "]}}";
+}
+}  // namespace
+
+std::string nameListAnswer(int count) {
+    return listAnswer(count, [](int i) {
+        char element[64];
+        std::snprintf(element, sizeof element, R"({"ObjectName":"TD-%07d"})", i);
+        return std::string(element);
+    });
+}
+
+std::string checklistListAnswer(int count) {
+    return listAnswer(count, [](int i) {
+        char element[512];
+        std::snprintf(element, sizeof element,
+                      R"({"checkListID":%d,"checkListType":"POP","isActive":1,"status":%d,)"
+                      R"("timeLine":"2024-05-17T08:30:12","timeRecurrent":"Hàng tháng","typePop":"POP",)"
+                      R"("cabType":"Treo","maintainCode":"BT-%07d","objId":%d,)"
+                      R"("objLatLng":"10.%07d,106.%07d","objType":"POP","title":"Bảo trì POP %07d",)"
+                      R"("tdName":"TD-HCM-%07d","type":"1","note":"Kiểm tra định kỳ","popName":"Phòng POP HCM-Q1-%07d"})",
+                      500000 + i, i % 3, i, 900000 + i, i % 9999999, (i * 7) % 9999999, i, i, i);
+        return std::string(element);
+    });
+}
+
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -18,6 +18,13 @@ std::vector<uint8_t> cameraJpeg(int width, int height);
 // envelope, as the object list operations receive it.
 std::string objectListAnswer(int count);
 
+// The three big answers of a hostile service, each under the 64 MiB cap: the
+// object-search type-ahead's 1.94 million names (≈ 54 MB), the checklist
+// hub's list of 135,125 checklists (≈ 53 MB) and a map radius search's
+// 351,871 objects.
+std::string nameListAnswer(int count);
+std::string checklistListAnswer(int count);
+
 void writeFile(const std::string& path, const std::string& bytes);
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> readFile(const std::string& path);

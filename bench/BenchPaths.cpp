@@ -1,6 +1,7 @@
 #include "bench/BenchPaths.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -15,11 +16,13 @@
 #include "foundation/registries/Settings.h"
 #include "foundation/requests/BaseOperation.h"
 #include "foundation/requests/BaseProxy.h"
+#include "objects/CheckListRecord.h"
 #include "objects/ParseRecord.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 #include "platform/driver/Driver.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/maps/GMSMapView.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/media/MediaAccess.h"
 #include "platform/ui/UIApplication.h"
@@ -298,7 +301,9 @@ private:
 
 Samples reloadTable(const Work& work, NSInteger rows) {
     startDevice(work);
-    auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 375, 667));
+    // As tall as its rows, so that every row is on screen and has its cell:
+    // the per-row cost of the cell caches is what this measures.
+    auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 375, 44.0 * double(rows)));
     auto source = std::make_shared<RowsSource>(rows);
     table->registerCellClass<UITableViewCell>("Row");
     table->setDataSource(source);
@@ -314,7 +319,7 @@ Samples reloadLargeTable(const Work& work) { return reloadTable(work, 32768); }
 Samples reloadSmallTable(const Work& work) { return reloadTable(work, 8192); }
 
 // ---------------------------------------------------------------------------
-// (f)
+// (k)
 
 namespace {
 
@@ -346,6 +351,109 @@ Samples typingTextView(const Work& work, size_t characters) {
 }
 Samples typingSearchBar(const Work& work, size_t characters) {
     return typing(work, std::make_shared<UISearchBar>(CGRectMake(0, 0, 320, 44)), characters);
+}
+
+// ---------------------------------------------------------------------------
+// (h)–(j)
+
+namespace {
+
+// A table of texts, one row each.
+class TextRows : public UITableViewDataSource {
+public:
+    explicit TextRows(std::function<std::string(size_t)> text, size_t count) : text_(std::move(text)), count_(count) {}
+    NSInteger numberOfRowsInSection(const std::shared_ptr<UITableView>&, NSInteger) override { return NSInteger(count_); }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& table,
+                                                           const NSIndexPath& indexPath) override {
+        auto cell = table->dequeueReusableCellWithIdentifier("Row", indexPath);
+        cell->textLabel()->setText(text_(size_t(indexPath.row)));
+        return cell;
+    }
+
+private:
+    std::function<std::string(size_t)> text_;
+    size_t count_;
+};
+
+// Shows the rows in a table of a phone screen's height and reaches its first
+// and its last row.
+void showAndReachEnds(const std::function<std::string(size_t)>& text, size_t count) {
+    auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 375, 603));
+    auto source = std::make_shared<TextRows>(text, count);
+    table->registerCellClass<UITableViewCell>("Row");
+    table->setDataSource(source);
+    table->reloadData();
+    auto cells = table->visibleCells();
+    check(!cells.empty() && cells.front()->textLabel()->text() == text(0), "the first row is not shown");
+    NSIndexPath last{0, NSInteger(count) - 1};
+    table->scrollToRowAtIndexPath(last, UITableViewScrollPositionBottom, false);
+    cells = table->visibleCells();
+    check(!cells.empty() && cells.back()->textLabel()->text() == text(count - 1), "the last row is not shown");
+}
+
+}  // namespace
+
+Samples bigNameList(const Work& work) {
+    startDevice(work);
+    std::vector<uint8_t> bytes = readFile(work.folder + "/names.json");
+    return measure(work, [&] {
+        // As the type-ahead's operation reads it: the names, while the
+        // answer is held.
+        AnswerEnvelope answer = AnswerEnvelope::read(bytes, 200);
+        check(answer.isSuccess(), "the answer was refused");
+        std::vector<std::string> names;
+        ParseRecord::forEachObject(answer.result(), [&](const nlohmann::json& element) {
+            names.push_back(ParseRecord::text(element, "ObjectName"));
+        });
+        showAndReachEnds([&](size_t i) { return names[i]; }, names.size());
+    });
+}
+
+Samples bigChecklistList(const Work& work) {
+    startDevice(work);
+    std::vector<uint8_t> bytes = readFile(work.folder + "/checklists.json");
+    return measure(work, [&] {
+        AnswerEnvelope answer = AnswerEnvelope::read(bytes, 200);
+        check(answer.isSuccess(), "the answer was refused");
+        auto records = ParseRecord::parseList<CheckListRecord>(answer.result(), CheckListRecord::parseModelPOPRow);
+        showAndReachEnds([&](size_t i) { return records[i]->ch_popName(); }, records.size());
+    });
+}
+
+Samples bigRadiusSearch(const Work& work) {
+    startDevice(work);
+    std::vector<uint8_t> bytes = readFile(work.folder + "/radius.json");
+    auto icon = UIImage::imageWithRGBA(15, 15, std::vector<uint8_t>(15 * 15 * 4, 200));
+    return measure(work, [&] {
+        AnswerEnvelope answer = AnswerEnvelope::read(bytes, 200);
+        check(answer.isSuccess(), "the answer was refused");
+        auto records = ParseRecord::parseList<ObjectRecord>(answer.result(), ParseRecord::parseObjectRecord);
+        auto map = std::make_shared<GMSMapView>(CGRectMake(0, 0, 375, 603), GMSCameraPosition());
+        // One marker per object, as the map search places them: position,
+        // name, snippet and the icon its state shares with the others.
+        for (const auto& record : records) {
+            auto comma = record->o_LatLng().find(',');
+            CLLocationCoordinate2D position{std::atof(record->o_LatLng().c_str()),
+                                            std::atof(record->o_LatLng().c_str() + comma + 1)};
+            auto marker = GMSMarker::markerWithPosition(position);
+            marker->setTitle(record->o_Name());
+            marker->setSnippet(record->o_Type() + " " + record->o_PortFree() + "/" + record->o_PortTotal());
+            marker->setIcon(icon);
+            marker->setMap(map);
+        }
+        auto markers = map->markers();
+        check(markers.size() == records.size() && markers.front()->title() == records.front()->o_Name() &&
+                  markers.back()->title() == records.back()->o_Name(),
+              "markers missing");
+    });
+}
+
+Samples plainParseOf(const Work& work, const std::string& file) {
+    std::vector<uint8_t> bytes = readFile(work.folder + "/" + file);
+    return measure(work, [&] {
+        auto parsed = nlohmann::json::parse(bytes.begin(), bytes.end());
+        check(!parsed["ResponseResult"]["Result"].empty(), "records missing");
+    });
 }
 
 }  // namespace bench

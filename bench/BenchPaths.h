@@ -37,14 +37,24 @@ Samples requestThroughRequestLayer(const Work& work);
 Samples requestRawCurl(const Work& work);
 Samples requestCompressedThroughRequestLayer(const Work& work);
 Samples requestCompressedRawCurl(const Work& work);
-// (e) reloadData of a table whose every row has its cell, 32,768 and 8,192
-// rows.
-Samples reloadLargeTable(const Work& work);
-Samples reloadSmallTable(const Work& work);
-// (f) Typing a text one character at a time into a text field, a text view
+// (k) Typing a text one character at a time into a text field, a text view
 // and a search bar, then deleting it one character at a time.
 Samples typingTextField(const Work& work, size_t characters);
 Samples typingTextView(const Work& work, size_t characters);
 Samples typingSearchBar(const Work& work, size_t characters);
+// (e) reloadData of a table whose every row is on screen and has its cell
+// (a table as tall as its rows), 32,768 and 8,192 rows.
+Samples reloadLargeTable(const Work& work);
+Samples reloadSmallTable(const Work& work);
+// (h)–(j) The big answers (names.json, checklists.json, radius.json), each
+// read through the request layer's envelope into what the screen keeps, then
+// shown as the screen shows it: the type-ahead's names and the hub's
+// checklists in a table of a phone screen's height whose first and last rows
+// are reached, the radius search's objects as markers on a map with their
+// shared icons. The baseline parses the same bytes with nlohmann::json.
+Samples bigNameList(const Work& work);
+Samples bigChecklistList(const Work& work);
+Samples bigRadiusSearch(const Work& work);
+Samples plainParseOf(const Work& work, const std::string& file);
 
 }  // namespace bench

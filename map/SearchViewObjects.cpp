@@ -17,6 +17,27 @@ constexpr double kObjectIconHeight = 15;
 constexpr double kUndergroundIconHeight = 13;
 
 std::string readText(const std::string& text) { return SiUtils::CheckNULLString(text).value_or(""); }
+
+// The icon of a result marker: one picture per asset and height, shared by
+// every marker that shows it (a radius search may place hundreds of
+// thousands of markers with a handful of icons). Keyed by the asset's own
+// image, so that an asset replaced under its name gets its own entry.
+std::shared_ptr<UIImage> sharedMarkerIcon(const std::string& iconName, double height) {
+    struct Entry {
+        std::weak_ptr<UIImage> asset;
+        double height = 0;
+        std::shared_ptr<UIImage> icon;
+    };
+    static std::vector<Entry> icons;
+    auto asset = UIImage::imageNamed(iconName);
+    if (!asset) return nullptr;
+    std::erase_if(icons, [](const Entry& e) { return e.asset.expired(); });
+    for (const auto& e : icons)
+        if (e.asset.lock() == asset && e.height == height) return e.icon;
+    auto icon = SiUtils::imageWithImageHeight(asset, height);
+    if (icon) icons.push_back({asset, height, icon});
+    return icon;
+}
 }  // namespace
 
 std::shared_ptr<GMSMarker> SearchViewController::addResultMarker(CLLocationCoordinate2D position,
@@ -27,7 +48,7 @@ std::shared_ptr<GMSMarker> SearchViewController::addResultMarker(CLLocationCoord
     marker->setTitle(title);
     marker->setSnippet(snippet);
     if (!iconName.empty()) {
-        marker->setIcon(SiUtils::imageWithImageHeight(UIImage::imageNamed(iconName), iconHeight));
+        marker->setIcon(sharedMarkerIcon(iconName, iconHeight));
         marker->setIconName(iconName);
     }
     marker->setAppearAnimation(kGMSMarkerAnimationPop);

@@ -127,7 +127,7 @@ void PhotoSlotGrid::fill(size_t slot, const std::shared_ptr<PhotoUpload>& photo)
     photo->setLabel(slots_[slot].label);
     if (strategies_.photoName) photo->setName(strategies_.photoName());
     dropStored(slot);
-    arrImages_[slot] = photo->image() ? photo->image() : UIImage::imageWithData(photo->dataImage());
+    arrImages_[slot] = photo->image() ? photo->image() : UIImage::imageKeptCompressed(photo->dataImage());
     arrUpload_[slot] = photo;
     reloadSlot(slot);
     if (strategies_.changed) strategies_.changed(slot);
@@ -135,7 +135,7 @@ void PhotoSlotGrid::fill(size_t slot, const std::shared_ptr<PhotoUpload>& photo)
 
 void PhotoSlotGrid::place(size_t slot, const std::shared_ptr<PhotoUpload>& photo) {
     if (slot >= slots_.size() || !photo) return;
-    arrImages_[slot] = photo->image() ? photo->image() : UIImage::imageWithData(photo->dataImage());
+    arrImages_[slot] = photo->image() ? photo->image() : UIImage::imageKeptCompressed(photo->dataImage());
     arrUpload_[slot] = photo;
     reloadSlot(slot);
 }

@@ -191,7 +191,8 @@ void VeveHelper::showImageChosen(const std::string& data, const std::string& too
     photo->setSize(bytes.size());
     photo->setUrl(asset.fileURL());
     photo->setPath(asset.fileURL());
-    photo->setImage(UIImage::imageWithData(bytes));
+    // The photograph stays its JPEG bytes; what shows it decodes it.
+    photo->setImage(UIImage::imageKeptCompressed(bytes));
     photo->setDataImage(std::move(bytes));
     photo->setLabel(imglabel.value_or(""));
     if (completionResult) completionResult(photo);

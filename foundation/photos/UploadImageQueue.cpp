@@ -138,7 +138,7 @@ void UploadImageQueueBase::startUploadChunk() {
     }
     auto photo = current_;
     const std::vector<uint8_t>& data = photo->dataImage();
-    if (!photo->image() && !data.empty()) photo->setImage(UIImage::imageWithData(data));
+    if (!photo->image() && !data.empty()) photo->setImage(UIImage::imageKeptCompressed(data));
     totalDataLength_ = data.size();
     if (totalDataLength_ == 0) {
         // Nothing can ever be sent for it: it leaves the list, so that the

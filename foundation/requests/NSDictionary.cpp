@@ -50,7 +50,10 @@ void isHasKey(const json& dictionary, const std::string& key, const std::functio
 }
 
 std::string numberText(const json& number) {
-    if (number.is_number_integer()) return number.dump();
+    // An integer's decimal text, as the JSON writer gives it, without the
+    // cost of setting a writer up for each value.
+    if (number.is_number_unsigned()) return std::to_string(number.get<uint64_t>());
+    if (number.is_number_integer()) return std::to_string(number.get<int64_t>());
     if (number.is_boolean()) return number.get<bool>() ? "1" : "0";
     if (number.is_number_float()) {
         double d = number.get<double>();

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <compare>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,4 +166,11 @@ struct NSIndexPath {
     auto operator<=>(const NSIndexPath&) const = default;
     static NSIndexPath indexPathForRow(NSInteger row, NSInteger section) { return {section, row}; }
     static NSIndexPath indexPathForItem(NSInteger item, NSInteger section) { return {section, item}; }
+};
+
+// For hashed containers keyed by index path.
+struct NSIndexPathHash {
+    size_t operator()(const NSIndexPath& ip) const noexcept {
+        return std::hash<long long>()((static_cast<long long>(ip.section) << 40) ^ static_cast<long long>(ip.row));
+    }
 };

@@ -652,6 +652,33 @@ DriverResult UIDriver::slide(const std::string& name, float value) {
 // Tables
 
 namespace {
+// Every row of a table, section by section, on screen or not.
+std::vector<NSIndexPath> everyRow(const std::shared_ptr<UITableView>& table) {
+    std::vector<NSIndexPath> out;
+    for (NSInteger s = 0; s < table->numberOfSections(); ++s)
+        for (NSInteger r = 0; r < table->numberOfRowsInSection(s); ++r) out.push_back({s, r});
+    return out;
+}
+
+// A row's cell read where it lies: a row off screen has its cell made for the
+// reading and put away again, so that reading a long table holds no more
+// cells than the screen does.
+template <class Read>
+auto readRow(const std::shared_ptr<UITableView>& table, const NSIndexPath& ip, Read read) {
+    auto cell = table->cellForRowAtIndexPath(ip);
+    auto result = read(cell);
+    table->recycleCellsOffScreen();
+    return result;
+}
+
+// A finger brings a row inside the table's bounds before touching it.
+void scrollIntoView(const std::shared_ptr<UITableView>& table, const NSIndexPath& ip) {
+    if (ip.section < 0 || ip.section >= table->numberOfSections() || ip.row < 0 ||
+        ip.row >= table->numberOfRowsInSection(ip.section))
+        return;
+    table->scrollToRowAtIndexPath(ip, UITableViewScrollPositionNone, false);
+}
+
 std::vector<std::shared_ptr<UITableView>> tablesIn(const std::vector<std::shared_ptr<UIView>>& roots) {
     std::vector<std::shared_ptr<UIView>> views;
     for (auto& r : roots) collect(r, views);
@@ -690,6 +717,7 @@ DriverResult UIDriver::selectRow(const std::string& tableName, NSInteger section
         if (auto pickers = visiblePickersIn(searchRoots()); !pickers.empty())
             return choosePickerRow(pickers.front(), section, row);
     if (auto found = touchableTable(tableName, table); !found) return found;
+    scrollIntoView(table, {section, row});
     std::string why;
     if (!table->simulateSelectRow({section, row}, &why)) return DriverResult::failure(why);
     return finish(DriverResult::success());
@@ -701,10 +729,12 @@ DriverResult UIDriver::selectRowWithText(const std::string& text, const std::str
     else if (auto t = findAs<UITableView>(tableName)) tables.push_back(t);
     else return notFound(tableName);
     for (auto& table : tables)
-        for (auto& ip : table->indexPathsForVisibleRows()) {
-            auto cell = table->cellForRowAtIndexPath(ip);
-            if (cell && cellShows(cell, text)) {
+        for (auto& ip : everyRow(table)) {
+            if (readRow(table, ip, [&](const std::shared_ptr<UITableViewCell>& cell) {
+                    return cell && cellShows(cell, text);
+                })) {
     if (auto hud = overlayOver(table)) return coveredByOverlay(table, hud);
+                scrollIntoView(table, ip);
                 std::string why;
                 if (!table->simulateSelectRow(ip, &why)) return DriverResult::failure(why);
                 return finish(DriverResult::success());
@@ -804,10 +834,10 @@ std::vector<std::string> UIDriver::tableRowTexts(const std::string& tableName) c
         table = findAs<UITableView>(tableName);
     }
     if (!table) return out;
-    for (auto& ip : table->indexPathsForVisibleRows()) {
-        auto cell = table->cellForRowAtIndexPath(ip);
-        out.push_back(cell ? cellText(cell) : std::string());
-    }
+    for (auto& ip : everyRow(table))
+        out.push_back(readRow(table, ip, [](const std::shared_ptr<UITableViewCell>& cell) {
+            return cell ? cellText(cell) : std::string();
+        }));
     return out;
 }
 
@@ -1079,23 +1109,28 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
             if (!text.empty()) out << indent << "  " << quotedText(text) << "\n";
         }
         if (auto h = table->tableHeaderView()) renderView(h, depth + 1, out);
-        int shown = 0;
+        // A long table: its first rows, then how many more there are (each
+        // row's cell made for the print and put away again).
+        constexpr NSInteger kPrintedRows = 100;
+        NSInteger shown = 0;
         for (NSInteger s = 0; s < sections; ++s) {
+            if (shown >= kPrintedRows) break;
             if (auto header = table->headerViewForSection(s); header && sections > 1) {
                 auto text = cellText(header);
                 if (!text.empty()) out << indent << "  section " << s << ": " << quotedText(text) << "\n";
             }
-            for (NSInteger r = 0; r < table->numberOfRowsInSection(s); ++r) {
-                if (++shown > 100) {
-                    out << indent << "  …\n";
-                    return;
-                }
-                auto cell = table->cellForRowAtIndexPath({s, r});
-                out << indent << "  [" << s << "." << r << "] " << (cell ? cellText(cell) : std::string("(no cell)"));
-                if (cell && cell->accessoryType() == UITableViewCellAccessoryCheckmark) out << " ✓";
-                if (cell && cell->isSelected()) out << " (selected)";
-                out << "\n";
-            }
+            for (NSInteger r = 0; r < table->numberOfRowsInSection(s) && shown < kPrintedRows; ++r, ++shown)
+                out << readRow(table, {s, r}, [&](const std::shared_ptr<UITableViewCell>& cell) {
+                    std::string line = indent + "  [" + std::to_string(s) + "." + std::to_string(r) + "] " +
+                                       (cell ? cellText(cell) : std::string("(no cell)"));
+                    if (cell && cell->accessoryType() == UITableViewCellAccessoryCheckmark) line += " ✓";
+                    if (cell && cell->isSelected()) line += " (selected)";
+                    return line + "\n";
+                });
+        }
+        if (rows > shown) {
+            out << indent << "  … " << (rows - shown) << " more row" << (rows - shown == 1 ? "" : "s") << "\n";
+            return;
         }
         if (auto f = table->tableFooterView()) renderView(f, depth + 1, out);
         return;

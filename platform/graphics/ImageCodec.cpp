@@ -284,7 +284,8 @@ std::optional<StoredSize> probeJpeg(const std::vector<uint8_t>& data) {
     return std::nullopt;
 }
 
-std::shared_ptr<UIImage> decodeJpeg(std::shared_ptr<const std::vector<uint8_t>> data, double scale) {
+std::shared_ptr<UIImage> decodeJpeg(std::shared_ptr<const std::vector<uint8_t>> data, double scale,
+                                    bool keepsDrawings) {
     if (!data) return nullptr;
     auto header = probeJpeg(*data);
     if (!header) return nullptr;
@@ -294,7 +295,7 @@ std::shared_ptr<UIImage> decodeJpeg(std::shared_ptr<const std::vector<uint8_t>> 
     int width = turned ? header->height : header->width, height = turned ? header->width : header->height;
     auto source = std::make_unique<JpegSource>(std::move(data), *header, orientation);
     return std::make_shared<UIImage>(width, height, scale,
-                                     std::make_shared<PixelStore>(width, height, std::move(source)));
+                                     std::make_shared<PixelStore>(width, height, std::move(source), keepsDrawings));
 }
 
 std::vector<uint8_t> encodeJpeg(const UIImage& image, double quality) {

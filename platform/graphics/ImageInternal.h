@@ -83,12 +83,15 @@ public:
 
 // The pixels of one image, shared by its copies. Either ready when made, or
 // made from a source on first use: the full pixels when someone reads them,
-// a smaller bitmap when the image is only drawn smaller. Safe to use from
-// several threads.
+// a smaller bitmap when the image is only drawn smaller, kept for the next
+// drawing. A store that keeps its source compressed keeps what a drawing
+// made only as long as the drawing holds it, so that a picture held long and
+// drawn rarely (a photograph waiting in a checklist) costs its compressed
+// bytes and not its pixels. Safe to use from several threads.
 class PixelStore {
 public:
     explicit PixelStore(Bitmap ready);
-    PixelStore(int width, int height, std::unique_ptr<PixelSource> source);
+    PixelStore(int width, int height, std::unique_ptr<PixelSource> source, bool keepsDrawings = true);
 
     // Every pixel. A source that fails leaves the picture clear.
     const Bitmap& full();
@@ -102,7 +105,9 @@ private:
     int height_ = 0;
     std::unique_ptr<PixelSource> source_;      // dropped once the full pixels exist
     std::shared_ptr<const Bitmap> full_;
-    std::shared_ptr<const Bitmap> reduced_;   // the last smaller bitmap made
+    bool keepsDrawings_ = true;
+    std::shared_ptr<const Bitmap> kept_;       // the last bitmap made for a drawing, when kept
+    std::weak_ptr<const Bitmap> drawn_;        // the same, while some drawing holds it
 };
 
 struct ExifFields {
@@ -131,7 +136,10 @@ std::optional<StoredSize> probePng(const std::vector<uint8_t>& data);
 
 // Decoders: nothing for bad, truncated or oversized data. A JPEG is read
 // from its header now and decoded when its pixels are first needed.
-std::shared_ptr<UIImage> decodeJpeg(std::shared_ptr<const std::vector<uint8_t>> data, double scale);
+// `keepsDrawings` false: the pixels a drawing needs are decoded for it and
+// not kept (see PixelStore).
+std::shared_ptr<UIImage> decodeJpeg(std::shared_ptr<const std::vector<uint8_t>> data, double scale,
+                                    bool keepsDrawings = true);
 std::shared_ptr<UIImage> decodePng(const std::vector<uint8_t>& data, double scale);
 std::vector<uint8_t> encodeJpeg(const UIImage& image, double quality);
 std::vector<uint8_t> encodePng(const UIImage& image);

@@ -23,8 +23,8 @@ namespace imageinternal {
 PixelStore::PixelStore(Bitmap ready)
     : width_(ready.width), height_(ready.height), full_(std::make_shared<const Bitmap>(std::move(ready))) {}
 
-PixelStore::PixelStore(int width, int height, std::unique_ptr<PixelSource> source)
-    : width_(width), height_(height), source_(std::move(source)) {}
+PixelStore::PixelStore(int width, int height, std::unique_ptr<PixelSource> source, bool keepsDrawings)
+    : width_(width), height_(height), source_(std::move(source)), keepsDrawings_(keepsDrawings) {}
 
 const Bitmap& PixelStore::full() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -37,7 +37,8 @@ const Bitmap& PixelStore::full() {
         full_ = std::make_shared<const Bitmap>(std::move(*made));
         // The full pixels cover every use from now on.
         source_.reset();
-        reduced_.reset();
+        kept_.reset();
+        drawn_.reset();
     }
     return *full_;
 }
@@ -46,13 +47,20 @@ std::shared_ptr<const Bitmap> PixelStore::covering(int width, int height) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (full_) return full_;
-        if (reduced_ && reduced_->width >= width && reduced_->height >= height) return reduced_;
-        if (source_ && (width < width_ || height < height_)) {
-            if (auto made = source_->covering(width, height)) {
-                reduced_ = std::make_shared<const Bitmap>(std::move(*made));
-                return reduced_;
-            }
-        }
+        if (auto drawn = drawn_.lock(); drawn && drawn->width >= width && drawn->height >= height) return drawn;
+        auto remember = [&](Bitmap&& made) {
+            auto drawn = std::make_shared<const Bitmap>(std::move(made));
+            drawn_ = drawn;
+            if (keepsDrawings_) kept_ = drawn;
+            return drawn;
+        };
+        if (source_ && (width < width_ || height < height_))
+            if (auto made = source_->covering(width, height)) return remember(std::move(*made));
+        // A store that keeps nothing decodes even the full picture for the
+        // drawing alone.
+        if (source_ && !keepsDrawings_)
+            if (auto made = source_->full(); made && made->width == width_ && made->height == height_)
+                return remember(std::move(*made));
     }
     full();
     std::lock_guard<std::mutex> lock(mutex_);
@@ -126,6 +134,12 @@ std::shared_ptr<UIImage> UIImage::imageWithData(const std::vector<uint8_t>& data
     if (looksLikeJpeg(data)) return decodeJpeg(std::make_shared<const std::vector<uint8_t>>(data), scale);
     if (looksLikePng(data)) return decodePng(data, scale);
     return nullptr;
+}
+
+std::shared_ptr<UIImage> UIImage::imageKeptCompressed(std::vector<uint8_t> data, double scale) {
+    if (looksLikeJpeg(data))
+        return decodeJpeg(std::make_shared<const std::vector<uint8_t>>(std::move(data)), scale, false);
+    return imageWithData(data, scale);
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(std::vector<uint8_t>&& data, double scale) {

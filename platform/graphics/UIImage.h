@@ -70,6 +70,12 @@ public:
     // decodes as far as it can and stays clear below.
     static std::shared_ptr<UIImage> imageWithData(const std::vector<uint8_t>& data, double scale = 1.0);
     static std::shared_ptr<UIImage> imageWithData(std::vector<uint8_t>&& data, double scale = 1.0);
+    // The same for a picture held long and drawn rarely (a photograph waiting
+    // in a checklist): a JPEG stays its compressed bytes, and each drawing
+    // decodes what it needs, which goes again with the drawing. Reading its
+    // pixels (argb, pixelAt, rgbaBytes) decodes them for good, as for any
+    // image. Other data as imageWithData.
+    static std::shared_ptr<UIImage> imageKeptCompressed(std::vector<uint8_t> data, double scale = 1.0);
     // Reads and decodes a file; a "@2x"/"@3x" file name gives that scale.
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // A bitmap from straight (not premultiplied) RGBA bytes, row by row;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Geometry.h"
@@ -19,12 +20,13 @@ inline std::string ipText(const NSIndexPath& ip) {
     return "section " + std::to_string(ip.section) + ", row " + std::to_string(ip.row);
 }
 
-// The cells on screen by index path, and the cells off screen waiting by reuse
-// identifier.
+// The cells on screen by index path (hashed: a lookup costs the same in a
+// table of a few rows and in one of many thousands), and the cells off screen
+// waiting by reuse identifier.
 template <class Cell>
-using CellCache = std::map<NSIndexPath, std::shared_ptr<Cell>>;
+using CellCache = std::unordered_map<NSIndexPath, std::shared_ptr<Cell>, NSIndexPathHash>;
 template <class View>
-using ReuseQueues = std::map<std::string, std::vector<std::shared_ptr<View>>>;
+using ReuseQueues = std::unordered_map<std::string, std::vector<std::shared_ptr<View>>>;
 
 // The last view queued under the identifier, made ready for reuse; nothing
 // when none waits.
@@ -56,12 +58,20 @@ void enqueueForReuse(ReuseQueues<View>& queues, const std::shared_ptr<View>& vie
 // moving the others, so that n views cost n steps and not n × n.
 void takeOffScreen(UIView& parent, const std::vector<std::shared_ptr<UIView>>& views);
 
+// The cells shown, in index path order (the hashed cache has none).
+template <class Cell>
+std::vector<std::pair<NSIndexPath, std::shared_ptr<Cell>>> inOrder(const CellCache<Cell>& cells) {
+    std::vector<std::pair<NSIndexPath, std::shared_ptr<Cell>>> out(cells.begin(), cells.end());
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
 // Every cell on screen leaves it, in one pass with the other views given
 // (a table's section headers and footers).
 template <class Cell>
 void recycleAll(UIView& parent, CellCache<Cell>& cells, ReuseQueues<Cell>& queues,
                 std::vector<std::shared_ptr<UIView>> alsoLeaving = {}) {
-    auto shown = std::move(cells);
+    auto shown = inOrder(cells);
     cells.clear();
     for (auto& [ip, cell] : shown) alsoLeaving.push_back(cell);
     takeOffScreen(parent, alsoLeaving);

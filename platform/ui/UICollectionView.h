@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/UICollectionReusableView.h"
@@ -152,10 +153,10 @@ private:
     std::weak_ptr<UICollectionViewDelegate> delegate_;
     std::map<std::string, CellCreator> cellCreators_;
     std::map<std::string, ReusableCreator> supplementaryCreators_;  // key: kind + "|" + identifier
-    std::map<std::string, std::vector<std::shared_ptr<UICollectionViewCell>>> reuseQueue_;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<UICollectionViewCell>>> reuseQueue_;
     bool countsValid_ = false;
     std::vector<NSInteger> itemCounts_;
-    std::map<NSIndexPath, std::shared_ptr<UICollectionViewCell>> cells_;
+    std::unordered_map<NSIndexPath, std::shared_ptr<UICollectionViewCell>, NSIndexPathHash> cells_;
     std::set<NSIndexPath> selected_;
     std::optional<NSIndexPath> lastScrolledTo_;
     bool allowsSelection_ = true;

@@ -7,6 +7,7 @@
 
 void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
     contentOffset_ = offset;
+    contentOffsetChanged();
     auto self = std::static_pointer_cast<UIScrollView>(shared_from_this());
     if (auto d = scrollEventsDelegate()) d->scrollViewDidScroll(self);
     if (animated) {
@@ -46,6 +47,7 @@ void UIScrollView::simulateDrag(CGPoint offset) {
     if (keyboardDismissMode_ != UIScrollViewKeyboardDismissModeNone) endEditing(true);
     if (auto d = scrollEventsDelegate()) d->scrollViewWillBeginDragging(self);
     contentOffset_ = offset;
+    contentOffsetChanged();
     if (auto d = scrollEventsDelegate()) d->scrollViewDidScroll(self);
     if (auto d = scrollEventsDelegate()) d->scrollViewDidEndDragging(self, true);
     if (auto d = scrollEventsDelegate()) d->scrollViewDidEndDecelerating(self);

@@ -87,6 +87,9 @@ protected:
     // The delegate to tell about scrolling (tables and collections answer
     // their own delegate).
     virtual std::shared_ptr<UIScrollViewDelegate> scrollEventsDelegate() const { return scrollDelegate(); }
+    // The content moved (before the delegate hears of it): tables and
+    // collections put away the cells that left the bounds.
+    virtual void contentOffsetChanged() {}
     CGPoint contentOrigin() const override { return contentOffset_; }
 
 private:

@@ -1,11 +1,12 @@
 #include "platform/ui/UITableView.h"
 
+#include <algorithm>
+
 #include "platform/ui/CellReuse.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/UIControlSupport.h"
 #include "platform/ui/UIKitInternal.h"
 
-using UIKitInternal::allIndexPaths;
 using UIKitInternal::askMarked;
 using UIKitInternal::countInSection;
 using UIKitInternal::inCounts;
@@ -98,7 +99,105 @@ void UITableView::ensureCounts() {
     auto me = self();
     rowCounts_ = readCounts(ds->numberOfSectionsInTableView(me),
                             [&](NSInteger s) { return ds->numberOfRowsInSection(me, s); });
+    // New data: the rows' frames and the content size follow, as on the
+    // platform, which asks every row's height when it reloads.
+    geometryValid_ = false;
+    ensureGeometry();
 }
+
+CGFloat UITableView::sectionHeaderSpace(NSInteger section) {
+    if (auto d = delegate()) {
+        CGFloat h = d->heightForHeaderInSection(self(), section);
+        if (h >= 0) return h;
+    }
+    auto ds = dataSource();
+    if (!ds || !ds->titleForHeaderInSection(self(), section)) return 0;
+    return sectionHeaderHeight_ >= 0 ? sectionHeaderHeight_ : 28;
+}
+
+CGFloat UITableView::sectionFooterSpace(NSInteger section) {
+    if (auto d = delegate()) {
+        CGFloat h = d->heightForFooterInSection(self(), section);
+        if (h >= 0) return h;
+    }
+    auto ds = dataSource();
+    if (!ds || !ds->titleForFooterInSection(self(), section)) return 0;
+    return sectionFooterHeight_ >= 0 ? sectionFooterHeight_ : 28;
+}
+
+void UITableView::ensureGeometry() {
+    ensureCounts();
+    if (geometryValid_) return;
+    geometryValid_ = true;
+    std::vector<std::vector<CGFloat>> tops(rowCounts_.size());
+    auto d = delegate();
+    auto me = self();
+    CGFloat fallback = rowHeight_ >= 0 ? rowHeight_ : 44;
+    CGFloat y = tableHeaderView_ ? tableHeaderView_->frame().size.height : 0;
+    for (size_t s = 0; s < rowCounts_.size(); ++s) {
+        auto section = static_cast<NSInteger>(s);
+        y += sectionHeaderSpace(section);
+        auto& rows = tops[s];
+        rows.reserve(static_cast<size_t>(rowCounts_[s]) + 1);
+        for (NSInteger r = 0; r < rowCounts_[s]; ++r) {
+            rows.push_back(y);
+            CGFloat h = d ? d->heightForRowAtIndexPath(me, {section, r}) : -1;
+            y += h >= 0 ? h : fallback;
+        }
+        rows.push_back(y);
+        y += sectionFooterSpace(section);
+    }
+    if (tableFooterView_) y += tableFooterView_->frame().size.height;
+    rowTops_ = std::move(tops);
+    setContentSize(CGSizeMake(frame().size.width, y));
+}
+
+void UITableView::relayoutRows() {
+    geometryValid_ = false;
+    if (countsValid_ && dataSource()) ensureGeometry();
+}
+
+CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath& indexPath) {
+    ensureGeometry();
+    if (!inCounts(rowCounts_, indexPath)) return CGRectZero;
+    const auto& tops = rowTops_[static_cast<size_t>(indexPath.section)];
+    auto r = static_cast<size_t>(indexPath.row);
+    if (r + 1 >= tops.size()) return CGRectZero;
+    return CGRectMake(0, tops[r], frame().size.width, tops[r + 1] - tops[r]);
+}
+
+void UITableView::visibleRowsInto(std::vector<NSIndexPath>& out) {
+    ensureGeometry();
+    CGFloat top = contentOffset().y, bottom = top + frame().size.height;
+    if (bottom <= top) return;
+    for (size_t s = 0; s < rowTops_.size() && s < rowCounts_.size(); ++s) {
+        const auto& tops = rowTops_[s];
+        auto n = static_cast<size_t>(rowCounts_[s]);
+        if (tops.size() != n + 1 || n == 0 || tops[n] <= top || tops[0] >= bottom) continue;
+        // The first row whose bottom lies below the top of the bounds.
+        auto r = static_cast<size_t>(std::upper_bound(tops.begin() + 1, tops.end(), top) - (tops.begin() + 1));
+        for (; r < n && tops[r] < bottom; ++r)
+            if (tops[r + 1] > tops[r]) out.push_back({static_cast<NSInteger>(s), static_cast<NSInteger>(r)});
+    }
+}
+
+void UITableView::recycleCellsOffScreen() {
+    if (cells_.empty() || inCellRequest_) return;
+    std::vector<NSIndexPath> rows;
+    visibleRowsInto(rows);
+    std::set<NSIndexPath> shown(rows.begin(), rows.end());
+    auto responder = UIView::currentFirstResponder();
+    std::vector<NSIndexPath> leaving;
+    for (auto& [ip, cell] : cells_) {
+        if (shown.count(ip)) continue;
+        if (responder && (responder == cell || responder->isDescendantOfView(cell))) continue;
+        leaving.push_back(ip);
+    }
+    std::sort(leaving.begin(), leaving.end());
+    recycleAt(cells_, reuseQueue_, leaving);
+}
+
+void UITableView::layoutSubviews() { recycleCellsOffScreen(); }
 
 void UITableView::recycleCells() {
     std::vector<std::shared_ptr<UIView>> sectionViews;
@@ -180,13 +279,15 @@ std::shared_ptr<UITableViewCell> UITableView::cellForRowAtIndexPath(const NSInde
         return nullptr;
     }
     CGFloat width = frame().size.width > 0 ? frame().size.width : cell->frame().size.width;
-    cell->setFrame(CGRectMake(0, cell->frame().origin.y, width, heightForRow(indexPath)));
+    CGRect row = rectForRowAtIndexPath(indexPath);
+    cell->setFrame(CGRectMake(0, row.origin.y, width, row.size.height));
     showCell(*this, cells_, selected_, cell, indexPath);
     if (auto d = delegate()) d->willDisplayCell(me, cell, indexPath);
     return cell;
 }
 
 std::vector<std::shared_ptr<UITableViewCell>> UITableView::visibleCells() {
+    recycleCellsOffScreen();
     std::vector<std::shared_ptr<UITableViewCell>> out;
     for (auto& ip : indexPathsForVisibleRows())
         if (auto c = cellForRowAtIndexPath(ip)) out.push_back(c);
@@ -194,8 +295,9 @@ std::vector<std::shared_ptr<UITableViewCell>> UITableView::visibleCells() {
 }
 
 std::vector<NSIndexPath> UITableView::indexPathsForVisibleRows() {
-    ensureCounts();
-    return allIndexPaths(rowCounts_);
+    std::vector<NSIndexPath> out;
+    visibleRowsInto(out);
+    return out;
 }
 
 std::optional<NSIndexPath> UITableView::indexPathForCell(const std::shared_ptr<UITableViewCell>& cell) const {
@@ -203,16 +305,13 @@ std::optional<NSIndexPath> UITableView::indexPathForCell(const std::shared_ptr<U
 }
 
 std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint point) {
-    ensureCounts();
-    CGFloat y = tableHeaderView_ ? tableHeaderView_->frame().size.height : 0;
-    for (NSInteger s = 0; s < static_cast<NSInteger>(rowCounts_.size()); ++s) {
-        y += heightForHeaderInSection(s);
-        for (NSInteger r = 0; r < rowCounts_[s]; ++r) {
-            CGFloat h = heightForRow({s, r});
-            if (point.y >= y && point.y < y + h) return NSIndexPath{s, r};
-            y += h;
-        }
-        y += heightForFooterInSection(s);
+    ensureGeometry();
+    for (size_t s = 0; s < rowTops_.size() && s < rowCounts_.size(); ++s) {
+        const auto& tops = rowTops_[s];
+        auto n = static_cast<size_t>(rowCounts_[s]);
+        if (tops.size() != n + 1 || n == 0 || point.y < tops[0] || point.y >= tops[n]) continue;
+        auto r = static_cast<size_t>(std::upper_bound(tops.begin(), tops.end(), point.y) - tops.begin()) - 1;
+        return NSIndexPath{static_cast<NSInteger>(s), static_cast<NSInteger>(r)};
     }
     return std::nullopt;
 }
@@ -311,8 +410,25 @@ std::vector<NSIndexPath> UITableView::indexPathsForSelectedRows() const {
     return {selected_.begin(), selected_.end()};
 }
 
-void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition, bool) {
+void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition position,
+                                         bool animated) {
     lastScrolledTo_ = indexPath;
+    ensureGeometry();
+    if (!inCounts(rowCounts_, indexPath)) return;
+    CGRect row = rectForRowAtIndexPath(indexPath);
+    CGFloat height = frame().size.height, y = contentOffset().y;
+    switch (position) {
+    case UITableViewScrollPositionTop: y = row.minY(); break;
+    case UITableViewScrollPositionMiddle: y = row.midY() - height / 2; break;
+    case UITableViewScrollPositionBottom: y = row.maxY() - height; break;
+    case UITableViewScrollPositionNone:
+        if (row.minY() < y) y = row.minY();
+        else if (row.maxY() > y + height) y = row.maxY() - height;
+        break;
+    }
+    CGFloat end = std::max<CGFloat>(0, contentSize().height + contentInset().bottom - height);
+    y = std::clamp<CGFloat>(y, 0, end);
+    if (y != contentOffset().y) setContentOffset(CGPointMake(contentOffset().x, y), animated);
 }
 
 void UITableView::setEditing(bool editing, bool animated) {
@@ -324,12 +440,14 @@ void UITableView::setTableHeaderView(std::shared_ptr<UIView> v) {
     if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
     tableHeaderView_ = std::move(v);
     if (tableHeaderView_) insertSubview(tableHeaderView_, 0);
+    relayoutRows();
 }
 
 void UITableView::setTableFooterView(std::shared_ptr<UIView> v) {
     if (tableFooterView_) tableFooterView_->removeFromSuperview();
     tableFooterView_ = std::move(v);
     if (tableFooterView_) addSubview(tableFooterView_);
+    relayoutRows();
 }
 
 void UITableView::setBackgroundView(std::shared_ptr<UIView> v) {

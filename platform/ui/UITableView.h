@@ -1,11 +1,19 @@
 // Table views of the simulated UI toolkit.
 //
-// A table asks its data source for the numbers of sections and rows when
-// reloadData runs, and for a row's cell when the cell is first needed
-// (cellForRowAtIndexPath, visibleCells, the driver). Cells created for the
-// current data are subviews of the table; reloadData sends them back to the
-// reuse queue, from which dequeueReusableCellWithIdentifier takes them again
-// (after prepareForReuse), as on the platform. Registration is by class (a
+// A table asks its data source for the numbers of sections and rows, and its
+// delegate for every row's height, when reloadData runs: the rows lie one
+// under the other (after the table header view and each section's header),
+// which gives each row its frame and the table its content size. As on the
+// platform, only the rows whose frames meet the table's bounds (its size at
+// its content offset) are visible and have cells; a row's cell is asked for
+// when first needed (visibleCells, layout, cellForRowAtIndexPath, the driver).
+// Cells are subviews of the table; when the table scrolls, the cells of rows
+// that left the bounds go back to the reuse queue (the one holding the first
+// responder excepted, as on the platform), and so does every cell on
+// reloadData; dequeueReusableCellWithIdentifier takes them again (after
+// prepareForReuse). cellForRowAtIndexPath still makes the cell of a row off
+// screen when asked (code reading a row's controls); it goes back to the
+// queue at the next scroll or layout. Registration is by class (a
 // creator function) or by nib name (ScreenFactory::registerViewNib).
 //
 // Delegate and data-source methods are named after the distinguishing part
@@ -23,6 +31,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/UIScrollView.h"
@@ -119,7 +128,10 @@ public:
     std::shared_ptr<UITableViewDataSource> dataSource() const { return dataSource_.lock(); }
     void setDataSource(const std::shared_ptr<UITableViewDataSource>& d) { dataSource_ = d; }
     std::shared_ptr<UITableViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<UITableViewDelegate>& d) { delegate_ = d; }
+    void setDelegate(const std::shared_ptr<UITableViewDelegate>& d) {
+        delegate_ = d;
+        relayoutRows();
+    }
 
     // Registration.
     void registerClass(CellCreator creator, const std::string& reuseIdentifier);
@@ -160,9 +172,20 @@ public:
     // The cell of a row, asked from the data source when not made yet for the
     // current data; nothing for a row that does not exist.
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const NSIndexPath& indexPath);
-    // Every row's cell (made as needed), in order.
+    // The cells of the rows inside the bounds (made as needed), in order;
+    // the cells of rows off screen go back to the reuse queue.
     std::vector<std::shared_ptr<UITableViewCell>> visibleCells();
+    // The rows whose frames meet the bounds, in order.
     std::vector<NSIndexPath> indexPathsForVisibleRows();
+    // A row's frame in the table's content; a zero rectangle for a row that
+    // does not exist.
+    CGRect rectForRowAtIndexPath(const NSIndexPath& indexPath);
+    // Cells of rows outside the bounds go back to the reuse queue (the one
+    // holding the first responder stays).
+    void recycleCellsOffScreen();
+    // Lays the visible rows' cells out (made as needed) and puts the others
+    // away, as the platform's layout pass does.
+    void layoutSubviews() override;
     std::optional<NSIndexPath> indexPathForCell(const std::shared_ptr<UITableViewCell>& cell) const;
     std::optional<NSIndexPath> indexPathForRowAtPoint(CGPoint point);
     // The header view of a section (delegate's view, else a plain header
@@ -186,6 +209,8 @@ public:
     bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
     void setAllowsSelectionDuringEditing(bool a) { allowsSelectionDuringEditing_ = a; }
 
+    // Moves the content so that the row is at the position (None: just
+    // inside the bounds, not moving when already there).
     void scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition position, bool animated);
     // The row last scrolled to (tests).
     std::optional<NSIndexPath> lastScrolledToRow() const { return lastScrolledTo_; }
@@ -195,7 +220,10 @@ public:
 
     // Appearance.
     CGFloat rowHeight() const { return rowHeight_; }
-    void setRowHeight(CGFloat h) { rowHeight_ = h; }
+    void setRowHeight(CGFloat h) {
+        rowHeight_ = h;
+        relayoutRows();
+    }
     CGFloat estimatedRowHeight() const { return estimatedRowHeight_; }
     void setEstimatedRowHeight(CGFloat h) { estimatedRowHeight_ = h; }
     CGFloat sectionHeaderHeight() const { return sectionHeaderHeight_; }
@@ -237,10 +265,18 @@ public:
 
 protected:
     std::shared_ptr<UIScrollViewDelegate> scrollEventsDelegate() const override { return delegate(); }
+    void contentOffsetChanged() override { recycleCellsOffScreen(); }
 
 private:
     std::shared_ptr<UITableView> self();
     void ensureCounts();
+    // The rows' frames (and the content size) for the current data, read
+    // once per change; relayoutRows reads them again when the data was read.
+    void ensureGeometry();
+    void relayoutRows();
+    CGFloat sectionHeaderSpace(NSInteger section);
+    CGFloat sectionFooterSpace(NSInteger section);
+    void visibleRowsInto(std::vector<NSIndexPath>& out);
     void recycleCells();
     void setSelectedFlag(const NSIndexPath& indexPath, bool selected);
     UITableViewStyle style_ = UITableViewStylePlain;
@@ -248,11 +284,14 @@ private:
     std::weak_ptr<UITableViewDelegate> delegate_;
     std::map<std::string, CellCreator> cellCreators_;
     std::map<std::string, HeaderFooterCreator> headerCreators_;
-    std::map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> reuseQueue_;
-    std::map<std::string, std::vector<std::shared_ptr<UITableViewHeaderFooterView>>> headerReuseQueue_;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> reuseQueue_;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<UITableViewHeaderFooterView>>> headerReuseQueue_;
     bool countsValid_ = false;
     std::vector<NSInteger> rowCounts_;
-    std::map<NSIndexPath, std::shared_ptr<UITableViewCell>> cells_;
+    bool geometryValid_ = false;
+    // Per section: the top of each row and, last, the bottom of the last row.
+    std::vector<std::vector<CGFloat>> rowTops_;
+    std::unordered_map<NSIndexPath, std::shared_ptr<UITableViewCell>, NSIndexPathHash> cells_;
     std::map<NSInteger, std::shared_ptr<UIView>> headers_;
     std::map<NSInteger, std::shared_ptr<UIView>> footers_;
     std::set<NSIndexPath> selected_;
