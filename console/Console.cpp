@@ -1,5 +1,6 @@
 #include "console/Console.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -10,7 +11,9 @@
 #include "foundation/requests/HttpTransport.h"
 #include "platform/core/Dispatch.h"
 #include "platform/media/ImagePicker.h"
+#include "platform/driver/DriverText.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ProgressHUDWatch.h"
 
 namespace cmdline {
 
@@ -193,8 +196,20 @@ std::streamsize EscapingStreamBuf::xsputn(const char* text, std::streamsize coun
 
 int EscapingStreamBuf::sync() { return target_->pubsync(); }
 
+namespace {
+// The console that hears the overlays going away (one at a time).
+Console* noticeListener = nullptr;
+}  // namespace
+
 Console::Console(std::ostream& out)
-    : escaped_(out.rdbuf()), out_(&escaped_), notes_(std::make_shared<Notes>()) {
+    : escaped_(out.rdbuf()),
+      out_(&escaped_),
+      requestsFrom_(HttpTransport::shared().nextTransferId()),
+      notes_(std::make_shared<Notes>()) {
+    noticeListener = this;
+    ProgressHUDWatch::setHideObserver([](const ProgressHUD& hud) {
+        if (noticeListener) noticeListener->noticeGone(hud);
+    });
     addScreenCommands(*this);
     addDeviceCommands(*this);
     addMapCommands(*this);
@@ -208,7 +223,51 @@ Console::Console(std::ostream& out)
     addCommand({"exit", "", "", [](Console&, const ConsoleArgs&) { return Outcome::quit; }, false});
 }
 
-Console::~Console() { setTrace(false); }
+Console::~Console() {
+    setTrace(false);
+    if (noticeListener == this) {
+        noticeListener = nullptr;
+        ProgressHUDWatch::setHideObserver(nullptr);
+    }
+}
+
+void Console::watchRequestsFromNow() { requestsFrom_ = HttpTransport::shared().nextTransferId(); }
+
+namespace {
+// A short notice: an overlay showing only text, which goes by itself.
+std::optional<std::string> noticeText(const ProgressHUD& hud) {
+    if (hud.mode() != ProgressHUDModeText || hud.labelText().empty()) return std::nullopt;
+    std::string text = "notice: " + quotedText(hud.labelText());
+    if (!hud.detailsLabelText().empty()) text += " " + quotedText(hud.detailsLabelText());
+    return text;
+}
+}  // namespace
+
+void Console::watchNotices() {
+    std::erase_if(notices_, [](const Notice& n) {
+        auto overlay = n.overlay.lock();
+        return !overlay || !overlay->isShown();
+    });
+    for (auto& hud : ProgressHUD::visibleHUDs()) {
+        auto text = noticeText(*hud);
+        if (!text) continue;
+        bool printed = std::any_of(notices_.begin(), notices_.end(), [&](const Notice& n) {
+            return n.overlay.lock() == hud && n.text == *text;
+        });
+        if (printed) continue;
+        notices_.push_back({hud, *text});
+        note(*text);
+    }
+}
+
+void Console::noticeGone(const ProgressHUD& hud) {
+    auto text = noticeText(hud);
+    auto at = std::find_if(notices_.begin(), notices_.end(),
+                           [&](const Notice& n) { return n.overlay.lock().get() == &hud; });
+    bool printed = at != notices_.end() && text && at->text == *text;
+    if (at != notices_.end()) notices_.erase(at);
+    if (text && !printed) note(*text);
+}
 
 void Console::addCommand(ConsoleCommand command) {
     for (auto& existing : commands_)
@@ -281,6 +340,23 @@ std::string Console::helpText() const {
     return text;
 }
 
+std::string Console::markdownTable() const {
+    // A "|" inside a cell is written "\|" so the row keeps its two cells.
+    auto cell = [](const std::string& text) {
+        std::string out;
+        for (char c : text) out += c == '|' ? std::string("\\|") : std::string(1, c);
+        return out;
+    };
+    std::string text = "| command | what |\n| --- | --- |\n";
+    for (const auto& c : commands_) {
+        auto usages = lines(c.usage);
+        auto helps = lines(c.help);
+        for (size_t i = 0; i < usages.size(); ++i)
+            text += "| `" + cell(usages[i]) + "` | " + cell(i < helps.size() ? helps[i] : "") + " |\n";
+    }
+    return text;
+}
+
 Console::Outcome Console::fail(const std::string& message) {
     out_ << "! " << message << "\n";
     return Outcome::failed;
@@ -307,14 +383,19 @@ void Console::settle(double shortWorkSeconds) {
     while (true) {
         pickSuppliedPhoto();
         bool ran = loop.runOnce(0);
+        watchNotices();
         flushNotes();
         if (ran) continue;
-        // The screen waits while a progress overlay is up: for the answer
-        // behind it, or for its own delayed hide.
-        bool waited = !ProgressHUD::visibleHUDs().empty();
+        // An alert on top waits for the person: nothing under it is waited
+        // for. Otherwise the screen waits while a progress overlay is up
+        // (for the answer behind it, or for its own delayed hide) and for
+        // the answers to the requests started since the command began.
+        bool alertOnTop = driver_.topAlert().has_value();
+        bool overlayUp = !alertOnTop && !ProgressHUD::visibleHUDs().empty();
+        bool answersDue = !alertOnTop && HttpTransport::shared().activeCountFrom(requestsFrom_) > 0;
         double next = loop.nextDueTime();
-        bool dueSoon = next >= 0 && next <= (waited ? overlayHorizon : horizon);
-        if (!dueSoon && !waited) break;
+        bool dueSoon = next >= 0 && next <= (overlayUp ? overlayHorizon : horizon);
+        if (!dueSoon && !overlayUp && !answersDue) break;
         if (Clock::isVirtual() && dueSoon) {
             // Virtual time does not pass by itself: move it to the work.
             Clock::advance(std::max(0.0, next - Clock::now()));
@@ -327,6 +408,7 @@ void Console::settle(double shortWorkSeconds) {
         // Sleeps until work is posted or the next timed item is due.
         loop.runOnce(kIdlePollSeconds);
     }
+    watchNotices();
     flushNotes();
 }
 
@@ -356,6 +438,7 @@ Console::Outcome Console::execute(const std::string& rawLine) {
         return outcome;
     }
     bool showsScreen = found->showsScreen;
+    watchRequestsFromNow();
     Outcome outcome = found->run(*this, args);
     if (showsScreen) refresh();
     out_ << std::flush;

@@ -2,41 +2,25 @@
 // simulated device by commands, one a line, and sees the screen as text
 // after each one.
 //
-// Commands (names are outlet names, accessibility labels, titles or
-// placeholders, as UIDriver finds them; a name or text with blanks at its
-// ends can be put in double quotes):
-//   show                      the screen again
-//   tap NAME                  a button, bar button, cell or label; beside an
-//                             open side menu, a tap on the centre closes it
-//   type NAME TEXT            replaces a field's text with TEXT, key by key
-//   select SECTION ROW        a table row by position
-//   select TEXT               the first table row showing TEXT
-//   alert BUTTON              a button of the alert on top
-//   back                      the back button of a pushed screen
-//   menu / menu close         opens / closes the side menu
-//   wait                      lets the application run until no request is in flight
-//   wait SECONDS              lets the application run for that long
-//   clock DURATION            moves the device's clock forward (90, 45s, 10m, 2h, 1d)
-//   background / foreground   the application goes behind / comes back
-//   activate                  the application becomes active again
-//   network off / on          takes the network away / gives it back
-//   location LAT LNG          the device is now there
-//   photo FILE                the picture the next camera or library pick delivers
-//   push JSON                 a push notification arrives
-//   push tap [N]              the user taps a shown notification
-//   help                      the commands
-//   quit                      leaves
-// Blank lines and lines starting with "#" are skipped.
+// The commands are listed by `help` (and in README.md, whose table a test
+// keeps equal to the console's table). Names are outlet names,
+// accessibility labels, titles or placeholders, as UIDriver finds them; a
+// name or text with blanks at its ends can be put in double quotes. Blank
+// lines and lines starting with "#" are skipped.
 //
 // After a command the console runs the application until its main queue is
 // idle (short delays, transitions and animations included) and nothing the
 // screen waits on is pending: while a progress overlay is up, the answer it
-// waits for. Requests the screen does not wait on go on; what they change
-// shows after a later command. Then it prints what the device did beside the
-// screen (addresses opened, text copied, notifications shown, messages of
-// the application) and the screen. Timed work further away waits for `wait`
-// or `clock`. Everything printed has its control characters escaped
-// ("\x1b"), so text from a service cannot drive the terminal.
+// waits for; and the requests started since the command began (the launch
+// counts as one), up to a time-out. An alert on top ends the wait: it waits
+// for the person. Requests that were already in flight go on; what they
+// change shows after a later command. Then it prints what the device did
+// beside the screen (addresses opened, text copied, notifications shown,
+// the short notices an overlay showed meanwhile as `notice: "…"`) and the
+// screen. Timed work further away waits for `wait` or `clock`. Everything
+// printed has its control characters escaped ("\x1b"), so text from a
+// service cannot drive the terminal. The application's log lines are not
+// part of the transcript.
 //
 // Adding commands. The commands live in a table; each set of commands is a
 // function in its own file under console/ that adds its entries:
@@ -63,6 +47,7 @@
 // after every command before the screen.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -117,6 +102,7 @@ struct ConsoleArgs {
 };
 
 class Console;
+class ProgressHUD;
 
 struct ConsoleCommand {
     enum class Outcome { done, failed, quit };
@@ -211,6 +197,12 @@ public:
 
     // The command list printed by `help`, made from the table.
     std::string helpText() const;
+    // The same table as the rows of a Markdown table (README.md's).
+    std::string markdownTable() const;
+
+    // Requests started from now on are ones the screen waits on: each
+    // command calls it as it starts, the program before the launch.
+    void watchRequestsFromNow();
 
     // For commands: where they print, the driver acting on the screen,
     // a refusal ("! message", failed) and a driver action's outcome (a
@@ -222,6 +214,10 @@ public:
 
 private:
     void pickSuppliedPhoto();
+    // Notes each short notice (an overlay showing only text) once, when it
+    // is first seen up or when it goes.
+    void watchNotices();
+    void noticeGone(const ProgressHUD& hud);
 
     EscapingStreamBuf escaped_;
     std::ostream out_;
@@ -230,6 +226,14 @@ private:
     bool echo_ = false;
     bool tracing_ = false;
     std::vector<ConsoleCommand> commands_;
+    uint64_t requestsFrom_ = 0;
+    // The notices up and already printed (by the overlay's address while it
+    // is up, and the text printed).
+    struct Notice {
+        std::weak_ptr<ProgressHUD> overlay;
+        std::string text;
+    };
+    std::vector<Notice> notices_;
     std::vector<std::function<void(Console&)>> reporters_;
     std::shared_ptr<void> openedScreenCreator_;
     // Request lines and notes arrive on any thread; they are printed on the

@@ -246,7 +246,8 @@ void addDeviceCommands(Console& console) {
                         waitReal});
     console.addCommand({"clock", "clock DURATION",
                         "move the device's clock forward (90, 45s, 10m, 2h, 1d): timers and delayed work due "
-                        "meanwhile run in time order; services answer in real time",
+                        "meanwhile run in time order (the two-hour session probe: clock 2h); services answer in "
+                        "real time",
                         moveClock});
     console.addCommand({"background", "background", "the application goes to the background (home button)",
                         background});
@@ -254,16 +255,21 @@ void addDeviceCommands(Console& console) {
     console.addCommand({"activate", "activate",
                         "the application stops being active for a moment and becomes active again", activate});
     console.addCommand({"network", "network off\nnetwork on",
-                        "take the network away (requests fail as offline)\ngive the network back", network});
+                        "take the network away (requests fail as offline; the reachability notification goes out)\n"
+                        "give the network back", network});
     console.addCommand({"location", "location LAT LNG", "put the device at that position", location});
     console.addCommand({"placemark", "placemark JSON",
-                        "the address dictionary the device's geocoder answers from now on", placemark});
+                        "the address dictionary (platform keys such as SubLocality, SubAdministrativeArea, State) "
+                        "the device's geocoder answers from now on; --demo starts with "
+                        "demo/data/device/placemark.json", placemark});
     console.addCommand({"transparency", "transparency reduce\ntransparency normal",
-                        "the accessibility setting: reduce transparency\nshow blurs again", transparency});
+                        "the accessibility setting \"reduce transparency\" (the pole sheet then draws a plain white "
+                        "panel)\nshow blurs again", transparency});
     console.addCommand(
         {"photo", "photo FILE", "the picture (JPEG or PNG) the next camera or library pick delivers", photo});
     console.addCommand({"push", "push JSON\npush tap [N]\npush tap JSON",
-                        "deliver a push notification with that payload (in front or in the background)\n"
+                        "deliver a push notification with that payload, in front or in the background; a "
+                        "notification shown is listed with its number\n"
                         "tap shown notification N (the latest without N)\n"
                         "deliver a push notification with that payload and tap its banner",
                         [events](Console& c, const ConsoleArgs& args) { return push(c, args, *events); }});

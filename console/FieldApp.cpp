@@ -1,17 +1,19 @@
 #include "console/FieldApp.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <optional>
 
 #include "demo/DemoDevice.h"
 #include "demo/DemoServer.h"
 #include "foundation/requests/HttpTransport.h"
 #include "foundation/registries/Settings.h"
+#include "foundation/utilities/AppLog.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 #include "platform/printing/LabelPrinterSimulator.h"
-#include "shell/MenuDispatch.h"
 
 extern char** environ;
 
@@ -24,6 +26,7 @@ struct Options {
     std::optional<std::string> dataDir;
     bool demo = false;
     bool trace = false;
+    bool log = false;
     bool help = false;
 };
 
@@ -56,6 +59,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.demo = true;
         } else if (arg == "--trace") {
             options.trace = true;
+        } else if (arg == "--log") {
+            options.log = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else {
@@ -67,6 +72,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
 }
 
 constexpr const char* kEnvironmentPrefix = "FIELDAPP_SET_";
+// The application's log lines without --log, in the data folder.
+constexpr const char* kLogFileName = "fieldapp.log";
 
 std::string knownKeysText() {
     std::string text;
@@ -95,11 +102,13 @@ bool checkOverrideKeys(const Options& options, std::string& why) {
 }  // namespace
 
 std::string fieldAppUsage() {
-    return "Usage: fieldapp [--demo] [--script FILE] [--trace] [--settings FILE] [--set KEY=VALUE]... [--data DIR]\n"
+    return "Usage: fieldapp [--demo] [--script FILE] [--trace] [--log] [--settings FILE] [--set KEY=VALUE]... [--data DIR]\n"
            "  --demo            start the bundled sample back end and use it for every service\n"
            "  --script FILE     run the commands of FILE, then quit (otherwise they are read\n"
            "                    from standard input)\n"
            "  --trace           print every request the application sends (method and address)\n"
+           "  --log             write the application's log lines to standard error (without it\n"
+           "                    they are kept in fieldapp.log in the data folder)\n"
            "  --settings FILE   read the settings from FILE instead of the shipped settings file\n"
            "  --set KEY=VALUE   override one setting (base addresses: see README.md); an unknown\n"
            "                    KEY is refused, as is an unknown FIELDAPP_SET_KEY variable\n"
@@ -135,8 +144,22 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
         return 2;
     }
     RunLoop::main().adoptCurrentThread();
-    // The request log would run through the screen; --trace shows requests.
-    HttpTransport::setLogToStandardError(false);
+    // The transcript shows what the device shows: the log lines go to
+    // standard error with --log, else to a file of the data folder (--trace
+    // shows requests in the transcript).
+    HttpTransport::setLogToStandardError(options.log);
+    auto logMutex = std::make_shared<std::mutex>();
+    std::shared_ptr<std::ofstream> logFile;
+    if (!options.log) {
+        std::error_code ignored;
+        std::filesystem::create_directories(DevicePaths::dataRoot(), ignored);
+        logFile = std::make_shared<std::ofstream>(DevicePaths::dataRoot() + "/" + kLogFileName, std::ios::app);
+    }
+    std::ostream* logStream = options.log ? &err : logFile.get();
+    AppLog::setLogHook([logMutex, logFile, logStream](const std::string& line) {
+        std::lock_guard<std::mutex> lock(*logMutex);
+        if (logStream && *logStream) *logStream << line << std::endl;
+    });
 
     DemoServer demo;
     // The sample label printer of --demo: found by a printer search, it keeps
@@ -169,18 +192,20 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
     console.setTrace(options.trace);
     console.setEcho(options.script.has_value() || !interactive);
     console.setPushHandler(hooks.push);
-    // What the side menu could not open is said at the console.
-    MenuDispatch::setLogHook([&console](const std::string& line) { console.note(line); });
     // What the label printer kept is said at the console (it prints on a
     // thread of its own).
     printer.setLogHook([&console](const std::string& line) { dispatchMainAsync([&console, line] { console.note(line); }); });
     if (interactive && !options.script) out << "Type help for the commands.\n";
 
+    // The launch's requests (the menu of a kept session) are waited for as
+    // a command's are.
+    console.watchRequestsFromNow();
     if (hooks.launch) hooks.launch();
     console.refresh();
 
     int failures = options.script ? console.run(script, false) : console.run(in, interactive && !options.script);
-    MenuDispatch::setLogHook(nullptr);
+    AppLog::setLogHook(nullptr);
+    HttpTransport::setLogToStandardError(false);
     printer.setLogHook(nullptr);
     printer.stop();
     console.setTrace(false);

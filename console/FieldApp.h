@@ -28,6 +28,8 @@ struct FieldAppHooks {
 //   --data DIR          the device's data folder
 //   --demo              start the sample back end and point every service at it
 //   --trace             print every request sent (method and address)
+//   --log               the application's log lines go to standard error
+//                       (without it, to fieldapp.log in the data folder)
 //   --help              the usage
 // `interactive` prompts for commands (standard input is a terminal).
 // Returns the process's exit status: 0; 1 when a script command failed or

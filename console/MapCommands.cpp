@@ -12,6 +12,7 @@
 #include "platform/maps/GMSMapView.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/MediaAccess.h"
+#include "platform/ui/CreatorSettings.h"
 #include "platform/ui/UIKit.h"
 #include "platform/ui/UITouchMoves.h"
 #include "shell/MenuDispatch.h"
@@ -150,14 +151,81 @@ Outcome permission(Console& console, const ConsoleArgs& args) {
     return Outcome::done;
 }
 
+// The words of `open`: the screen's name, "present", and SETTING=VALUE
+// pairs whose value may be put in double quotes (mode="Chấm trụ điện"), as
+// may a whole pair.
+std::vector<std::string> openWords(const std::string& rest) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while ((at = rest.find_first_not_of(" \t", at)) != std::string::npos) {
+        if (rest[at] == '"') {
+            auto word = cmdline::wordAt(rest, at);
+            words.push_back(word->text);
+            at = word->end;
+            continue;
+        }
+        size_t end = rest.find_first_of(" \t=", at);
+        if (end != std::string::npos && rest[end] == '=' && end + 1 < rest.size() && rest[end + 1] == '"') {
+            auto value = cmdline::wordAt(rest, end + 1);
+            words.push_back(rest.substr(at, end + 1 - at) + value->text);
+            at = value->end;
+            continue;
+        }
+        end = rest.find_first_of(" \t", at);
+        if (end == std::string::npos) end = rest.size();
+        words.push_back(rest.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+std::string valuesText(const std::vector<std::string>& values) {
+    std::string text;
+    for (const auto& v : values) text += (text.empty() ? "" : ", ") + ("\"" + v + "\"");
+    return text;
+}
+
 Outcome open(Console& console, const ConsoleArgs& args) {
-    const auto& w = args.words;
-    if (w.empty() || w.size() > 2 || (w.size() == 2 && w[1] != "present"))
-        return console.fail("open: give a screen's name and maybe present, e.g. open AboutViewController");
-    const std::string& name = w[0];
+    auto w = openWords(args.rest);
+    if (w.empty()) return console.fail("open: give a screen's name and maybe present, e.g. open AboutViewController");
+    const std::string name = w[0];
     if (!ScreenFactory::hasNib(name)) return console.fail("open: no screen is registered as " + name);
+    bool present = false;
+    // What the screen's creator would set: SETTING=VALUE, only settings the
+    // screen takes and only their values.
+    std::vector<std::pair<CreatorSettings::Setting, std::string>> given;
+    auto settings = CreatorSettings::settingsOf(name);
+    for (size_t i = 1; i < w.size(); ++i) {
+        if (w[i] == "present" && !present) {
+            present = true;
+            continue;
+        }
+        size_t eq = w[i].find('=');
+        if (eq == std::string::npos || eq == 0) {
+            std::string takes = settings.empty() ? std::string("it takes no settings")
+                                                 : "settings it takes: " + settings.front().name + "=VALUE";
+            return console.fail("open: say present or SETTING=VALUE after the screen's name (" + takes + "), not " +
+                                w[i]);
+        }
+        std::string key = w[i].substr(0, eq);
+        std::string value = w[i].substr(eq + 1);
+        auto setting = std::find_if(settings.begin(), settings.end(), [&](auto& s) { return s.name == key; });
+        if (setting == settings.end()) {
+            std::string names;
+            for (auto& s : settings) names += (names.empty() ? "" : ", ") + s.name;
+            return console.fail("open: " + name + " takes no setting " + key +
+                                (names.empty() ? std::string(" (it takes none)") : " (it takes " + names + ")"));
+        }
+        if (std::find(setting->values.begin(), setting->values.end(), value) == setting->values.end())
+            return console.fail("open: " + key + " of " + name + " is one of " + valuesText(setting->values) +
+                                ", not \"" + value + "\"");
+        given.emplace_back(*setting, value);
+    }
+    auto configure = [&given](const std::shared_ptr<UIViewController>& screen) {
+        for (auto& [setting, value] : given) setting.apply(screen, value);
+    };
     auto& app = UIApplication::sharedApplication();
-    if (w.size() == 2) {
+    if (present) {
         auto top = app.topMostViewController();
         if (!top) return console.fail("open: the application shows no screen yet");
         // A screen its creator shows in its own way (a popup over the
@@ -170,6 +238,7 @@ Outcome open(Console& console, const ConsoleArgs& args) {
             return Outcome::done;
         }
         auto screen = ScreenFactory::loadNib(name);
+        configure(screen);
         screen->setModalPresentationStyle(UIModalPresentationFullScreen);
         top->presentViewController(screen, true);
         return Outcome::done;
@@ -179,16 +248,16 @@ Outcome open(Console& console, const ConsoleArgs& args) {
     auto root = window ? window->rootViewController() : nullptr;
     auto container = root ? root->menuContainerViewController() : nullptr;
     if (!container) return console.fail("open: the application has no side-menu container to open it in");
-    if (!MenuDispatch::openPlain(container, name)) return console.fail("open: " + name + " could not be made");
+    if (!MenuDispatch::openPlain(container, name, configure)) return console.fail("open: " + name + " could not be made");
     return Outcome::done;
 }
 
 }  // namespace
 
 void addMapCommands(Console& console) {
-    console.addCommand({"marker", "marker NAME|#N", "tap a marker of the map, by title, snippet or number",
+    console.addCommand({"marker", "marker NAME|#N", "tap a marker of the map, by title or snippet, or by its number in the map's list (from 0)",
                         [](Console& c, const ConsoleArgs& a) { return onMarker(c, a, &UIDriver::tapMarker, "marker #0"); }});
-    console.addCommand({"infowindow", "infowindow NAME|#N", "tap the info window of the selected marker",
+    console.addCommand({"infowindow", "infowindow NAME|#N", "tap the info window of that marker (it must be the selected one)",
                         [](Console& c, const ConsoleArgs& a) {
                             return onMarker(c, a, &UIDriver::tapInfoWindow, "infowindow #0");
                         }});
@@ -198,9 +267,11 @@ void addMapCommands(Console& console) {
                         [](Console& c, const ConsoleArgs& a) { return atPosition(c, a, &UIDriver::longPressMap); }});
     console.addCommand({"drag", "drag NAME|#N LAT LNG", "drag a marker to that position", drag});
     console.addCommand({"finger", "finger X1 Y1 X2 Y2 [X Y]...",
-                        "drag a finger over the screen's view through those points (down, moves, up)", finger});
-    console.addCommand({"pan", "pan LAT LNG [ZOOM]", "move the map to that position (and zoom)", pan});
-    console.addCommand({"qr", "qr TEXT", "hold a QR code of TEXT before the camera of the QR reader", qr});
+                        "put a finger down on the screen's view at the first point, move it through the others and "
+                        "lift it at the last (the pole sheet's strip is dragged this way)", finger});
+    console.addCommand({"pan", "pan LAT LNG [ZOOM]", "move the map (and zoom, 2 to 21) as the user's fingers would", pan});
+    console.addCommand({"qr", "qr TEXT", "hold a QR code of TEXT before the camera of the QR reader; the reader reads it as it reads "
+                        "a label", qr});
     // While the camera reads, a picture file goes before the camera instead.
     if (const ConsoleCommand* photo = console.command("photo")) {
         ConsoleCommand::Run pick = photo->run;
@@ -218,8 +289,11 @@ void addMapCommands(Console& console) {
                         "the user lets the application use WHAT: location, camera or photos\n"
                         "the user refuses the application WHAT",
                         permission});
-    console.addCommand({"open", "open NAME [present]",
-                        "open a registered screen as the root of the centre, or presented over the screen as "
-                        "its creator presents it (a popup as a popup, else full screen)",
+    console.addCommand({"open", "open NAME [present] [SETTING=VALUE]...",
+                        "open a registered screen as the root of the centre, as a side-menu entry does, or "
+                        "presented over the screen as its creator presents it (a popup as a popup, a booking form "
+                        "with its round trip to the picker, any other screen full screen); a screen that its "
+                        "creator gives a setting takes it the same way "
+                        "(open ElectricPoleRegionBranchViewController mode=\"Chấm trụ điện\")",
                         open});
 }

@@ -75,11 +75,9 @@ Outcome type(Console& console, const ConsoleArgs& args) {
     auto target = typeTarget(args.rest, console.driver().names());
     if (!target) return console.fail("type: say which field and what to type, e.g. type txt_userName demo");
     std::string typed = typedText(args.rest, *target);
-    // Replace what the field holds: clear it, then type key by key so the
-    // field's delegate sees every change.
-    if (auto cleared = console.driver().replaceText(target->name, ""); !cleared) return console.report(args, cleared);
-    if (typed.empty()) return Outcome::done;
-    return console.report(args, console.driver().typeText(target->name, typed));
+    // Typing over what the field holds, key by key, so the field's delegate
+    // sees every change; an empty text deletes the old one.
+    return console.report(args, console.driver().typeOver(target->name, typed));
 }
 
 // A secure field's text stays off the transcript: one "*" per character,
@@ -150,26 +148,32 @@ Outcome segment(Console& console, const ConsoleArgs& args) {
     return console.report(args, console.driver().selectSegment(words[0], which));
 }
 
-// A user's swipe-to-delete, confirmed, on the row of the table cell that
-// holds the named view.
+// A user's swipe-to-delete, confirmed, on a table row: the row of the cell
+// holding the named view, else the row showing the text (its whole label,
+// else the one row containing it).
 Outcome swipeRow(Console& console, const ConsoleArgs& args) {
     std::string name = args.text();
     if (name.empty()) return console.fail("swipe: say which row, e.g. swipe Router");
-    auto view = console.driver().find(name);
-    if (!view) return console.report(args, DriverResult::failure("nothing on screen is called " + name));
-    for (auto v = view; v; v = v->superview()) {
-        auto cell = std::dynamic_pointer_cast<UITableViewCell>(v);
-        if (!cell) continue;
-        auto table = cell->tableView();
-        auto row = table ? table->indexPathForCell(cell) : std::nullopt;
-        std::string why = name + " is not in a table row";
-        if (row && table->simulateCommitDelete(*row, &why)) {
-            UIDriver::settle();
-            return console.report(args, DriverResult::success());
+    std::shared_ptr<UITableView> table;
+    std::optional<NSIndexPath> row;
+    if (auto view = console.driver().find(name)) {
+        for (auto v = view; v && !table; v = v->superview()) {
+            auto cell = std::dynamic_pointer_cast<UITableViewCell>(v);
+            if (!cell) continue;
+            table = cell->tableView();
+            row = table ? table->indexPathForCell(cell) : std::nullopt;
         }
-        return console.report(args, DriverResult::failure(why));
+        if (!table || !row) return console.report(args, DriverResult::failure(name + " is not in a table row"));
+    } else {
+        NSIndexPath shown{0, 0};
+        auto found = console.driver().tableRowShowing(name, table, shown);
+        if (!found) return console.report(args, found);
+        row = shown;
     }
-    return console.report(args, DriverResult::failure(name + " is not in a table row"));
+    std::string why = name + " is not in a table row";
+    if (!table->simulateCommitDelete(*row, &why)) return console.report(args, DriverResult::failure(why));
+    UIDriver::settle();
+    return console.report(args, DriverResult::success());
 }
 
 }  // namespace
@@ -179,8 +183,10 @@ void addScreenCommands(Console& console) {
                             return Outcome::done;
                         }});
     console.addCommand({"tap", "tap NAME",
-                        "tap a button, bar button, cell or label (outlet name, accessibility label or title); "
-                        "beside an open side menu, a tap on the screen closes the menu",
+                        "tap a button, bar button, cell, label or picker (at its centre, on its chosen row), by "
+                        "outlet name, accessibility label or title; a field that opens a choice instead of the "
+                        "keyboard says so; while the side menu is open, a tap on the strip of the screen beside it "
+                        "closes the menu (what the menu pushed off screen cannot be tapped)",
                         onScreen([](Console& c, const ConsoleArgs& args) {
                             std::string name = args.text();
                             if (name.empty()) return c.fail("tap: say what to tap, e.g. tap btn_login");
@@ -195,31 +201,46 @@ void addScreenCommands(Console& console) {
     console.addCommand({"backdrop", "backdrop", "tap the dimmed backdrop of the popup on top, as beside does",
                         tapBackdrop});
     console.addCommand({"type", "type NAME TEXT",
-                        "replace a text field's text with TEXT, key by key (field by outlet name, accessibility "
-                        "label or placeholder); a secure field's text is echoed as *",
+                        "type TEXT over a field's text, key by key, as over a selection: the first key replaces "
+                        "the old text, each key is a change (field by outlet name, accessibility label or "
+                        "placeholder); without TEXT the old text is deleted; a secure field's text is echoed as *",
                         onScreen(type), true, typeEcho});
+    console.addCommand({"return", "return NAME",
+                        "press the keyboard's return key while typing into a field or text view (a search bar's "
+                        "search key)",
+                        onScreen([](Console& c, const ConsoleArgs& args) {
+                            std::string name = args.text();
+                            if (name.empty()) return c.fail("return: say which field, e.g. return searchBar");
+                            return c.report(args, c.driver().pressReturn(name));
+                        })});
     console.addCommand({"select", "select SECTION ROW\nselect TEXT",
-                        "select a table or picker row by position (from 0)\n"
-                        "select the first table or picker row that shows TEXT",
+                        "select a table row by position (from 0); on a screen without a table, a picker's row "
+                        "(the section names its wheel)\n"
+                        "select the first table or picker row whose label reads TEXT, else the one row whose "
+                        "label contains TEXT (several: they are named)",
                         onScreen(selectRow)});
-    console.addCommand({"alert", "alert BUTTON", "press a button of the alert on top",
+    console.addCommand({"alert", "alert BUTTON",
+                        "press a button of the alert on top, or choose an activity or \"Cancel\" of the share sheet",
                         onScreen([](Console& c, const ConsoleArgs& args) {
                             std::string button = args.text();
                             if (button.empty()) return c.fail("alert: say which button, e.g. alert OK");
                             return c.report(args, c.driver().pressAlertButton(button));
                         })});
-    console.addCommand({"back", "back", "press the back button of a pushed screen",
+    console.addCommand({"back", "back", "press the back button of a pushed screen (the first screen of a navigation has none)",
                         onScreen([](Console& c, const ConsoleArgs& args) {
                             return c.report(args, c.driver().tapBackButton());
                         })});
     console.addCommand({"item", "item [GRID] N\nitem [GRID] N delete",
-                        "touch item N of a photo grid (from 0)\npress the delete button of item N",
+                        "touch item N (from 0) of a photo grid (the first on the screen without GRID); a grid lists "
+                        "each slot's caption and \"(photo)\" when it shows a photograph\n"
+                        "press the delete button of item N of a photo grid",
                         onScreen(item)});
-    console.addCommand({"refresh", "refresh [LIST]", "pull the list down to refresh it",
+    console.addCommand({"refresh", "refresh [LIST]", "pull a list down to refresh it (the first list on the screen without LIST)",
                         onScreen([](Console& c, const ConsoleArgs& args) {
                             return c.report(args, c.driver().pullToRefresh(args.text()));
                         })});
-    console.addCommand({"scrollend", "scrollend [LIST]", "scroll the list to its end (the scroll comes to rest)",
+    console.addCommand({"scrollend", "scrollend [LIST]", "scroll a list to its end; the scroll comes to rest there (lists that page ask for the "
+                        "next page)",
                         onScreen([](Console& c, const ConsoleArgs& args) {
                             return c.report(args, c.driver().scrollToEnd(args.text()));
                         })});
@@ -237,7 +258,7 @@ void addScreenCommands(Console& console) {
                                                            : control->simulateDecrement(&why);
                             return c.report(args, ok ? DriverResult::success() : DriverResult::failure(why));
                         })});
-    console.addCommand({"slide", "slide NAME VALUE", "drag a slider's thumb to VALUE (its value-changed action runs)",
+    console.addCommand({"slide", "slide NAME VALUE", "drag a slider's thumb to VALUE; its value-changed action runs",
                         onScreen([](Console& c, const ConsoleArgs& args) {
                             auto value = args.words.size() == 2 ? cmdline::number(args.words[1]) : std::nullopt;
                             if (!value) return c.fail("slide: say which slider and the value, e.g. slide progress 57.8");
@@ -245,7 +266,7 @@ void addScreenCommands(Console& console) {
                         })});
     console.addCommand({"menu", "menu\nmenu close", "open the side menu\nclose the side menu", onScreen(menu)});
     console.addCommand({"swipe", "swipe NAME",
-                        "swipe the table row holding NAME (a view's name or text, NAME@S.R inside row R) and "
-                        "confirm its delete",
+                        "swipe the table row holding NAME (a view's name, NAME@S.R inside row R, or a row's text: "
+                        "its whole label, else the one row containing it) and confirm its delete",
                         onScreen(swipeRow)});
 }

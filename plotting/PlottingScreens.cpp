@@ -1,5 +1,6 @@
 #include "plotting/PlottingScreens.h"
 
+#include "platform/ui/CreatorSettings.h"
 #include "platform/ui/ScreenFactory.h"
 #include "plotting/ElectricPoleInformationViewController.h"
 #include "plotting/ElectricPoleRegionBranchViewController.h"
@@ -16,6 +17,15 @@ void registerPlottingScreens() {
     ScreenFactory::registerNib("MenuOptionViewController", [] { return std::make_shared<MenuOptionViewController>(); });
     ScreenFactory::registerNib("ElectricPoleRegionBranchViewController",
                                [] { return std::make_shared<ElectricPoleRegionBranchViewController>(); });
+    // The chooser's creator gives it its mode.
+    CreatorSettings::registerSetting(
+        "ElectricPoleRegionBranchViewController",
+        {"mode",
+         {ElectricPoleRegionBranchViewController::kModePlotting, ElectricPoleRegionBranchViewController::kModeHistory},
+         [](const std::shared_ptr<UIViewController>& screen, const std::string& mode) {
+             if (auto chooser = std::dynamic_pointer_cast<ElectricPoleRegionBranchViewController>(screen))
+                 chooser->setFlagMenu(mode);
+         }});
     ScreenFactory::registerNib("ElectricPoleInformationViewController",
                                [] { return std::make_shared<ElectricPoleInformationViewController>(); });
     ScreenFactory::registerNib("InfoProjectObjectViewController",

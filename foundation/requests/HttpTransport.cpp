@@ -272,6 +272,18 @@ struct HttpTransport::Engine {
     std::atomic<uint64_t> nextId{1};
     std::atomic<uint64_t> epoch{1};
     std::atomic<size_t> pending{0};
+    // The ids of the transfers not yet finished, for those who wait for the
+    // transfers started after a given moment.
+    std::mutex pendingMutex;
+    std::set<uint64_t> pendingIds;
+
+    void ended(uint64_t id) {
+        {
+            std::lock_guard<std::mutex> lock(pendingMutex);
+            pendingIds.erase(id);
+        }
+        pending--;
+    }
     std::atomic<std::thread::id> threadId{};
     std::thread worker;
     std::atomic<bool> stopping{false};
@@ -605,7 +617,7 @@ struct HttpTransport::Engine {
         // transfer stops counting as in flight only once its answer is on its
         // way, so whoever waits for no request in flight then finds it queued.
         if (onFinish) onFinish(std::move(result));
-        pending--;
+        ended(id);
         release(*t, true);
     }
 
@@ -624,14 +636,14 @@ struct HttpTransport::Engine {
             auto onFinish = std::move(failed->spec.onFinish);
             failed.reset();
             if (onFinish) onFinish(std::move(result));
-            pending--;
+            ended(id);
         }
     }
 
     void abandonEverything() {
         for (auto& [id, t] : active) {
             release(*t, true);
-            pending--;
+            ended(id);
         }
         active.clear();
     }
@@ -729,6 +741,10 @@ uint64_t HttpTransport::start(HttpTransferSpec spec) {
     t->sizeLimit = limits.answerBytes;
     t->deadlineSeconds = limits.deadlineSeconds;
     uint64_t id = t->id;
+    {
+        std::lock_guard<std::mutex> lock(engine_->pendingMutex);
+        engine_->pendingIds.insert(id);
+    }
     engine_->pending++;
     {
         std::lock_guard<std::mutex> lock(engine_->mutex);
@@ -757,7 +773,7 @@ void HttpTransport::abandonAll() {
             starts.swap(engine->toStart);
             engine->toCancel.clear();
         }
-        engine->pending -= starts.size();
+        for (auto& t : starts) engine->ended(t->id);
         engine->abandonEverything();
     });
 }
@@ -765,6 +781,13 @@ void HttpTransport::abandonAll() {
 uint64_t HttpTransport::epoch() const { return engine_->epoch.load(); }
 
 size_t HttpTransport::activeCount() { return engine_->pending.load(); }
+
+uint64_t HttpTransport::nextTransferId() const { return engine_->nextId.load(); }
+
+size_t HttpTransport::activeCountFrom(uint64_t firstId) {
+    std::lock_guard<std::mutex> lock(engine_->pendingMutex);
+    return static_cast<size_t>(std::distance(engine_->pendingIds.lower_bound(firstId), engine_->pendingIds.end()));
+}
 
 void HttpTransport::clearCookies() {
     Engine* engine = engine_;

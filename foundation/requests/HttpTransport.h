@@ -78,6 +78,11 @@ public:
     uint64_t epoch() const;
     // Number of transfers not yet finished.
     size_t activeCount();
+    // The id the next transfer gets; ids grow with every start.
+    uint64_t nextTransferId() const;
+    // Number of transfers not yet finished among those whose id is at least
+    // `firstId` (those started since nextTransferId() answered it).
+    size_t activeCountFrom(uint64_t firstId);
 
     // The shared cookie store.
     void clearCookies();

@@ -571,6 +571,33 @@ DriverResult UIDriver::replaceText(const std::string& name, const std::string& t
     return finish(input(v, InputKind::Replace, text, 0));
 }
 
+namespace {
+// The text's first character (a whole UTF-8 sequence) and the rest.
+std::pair<std::string, std::string> firstCharacter(const std::string& text) {
+    size_t end = text.empty() ? 0 : 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return {text.substr(0, end), text.substr(end)};
+}
+
+std::string currentText(const std::shared_ptr<UIView>& view) {
+    if (auto f = std::dynamic_pointer_cast<UITextField>(view)) return f->text();
+    if (auto tv = std::dynamic_pointer_cast<UITextView>(view)) return tv->text();
+    if (auto bar = std::dynamic_pointer_cast<UISearchBar>(view)) return bar->text();
+    return {};
+}
+}  // namespace
+
+DriverResult UIDriver::typeOver(const std::string& name, const std::string& text) {
+    auto v = findInput(name);
+    if (!v) return find(name) ? DriverResult::failure(quotedText(name) + " does not take text") : notFound(name);
+    if (currentText(v).empty()) return text.empty() ? DriverResult::success() : finish(input(v, InputKind::Type, text, 0));
+    // The old text selected: the first key replaces it, the others follow.
+    auto [first, rest] = firstCharacter(text);
+    if (auto replaced = input(v, InputKind::Replace, first, 0); !replaced || rest.empty()) return finish(replaced);
+    settle();
+    return finish(input(v, InputKind::Type, rest, 0));
+}
+
 DriverResult UIDriver::deleteBackward(const std::string& name, int count) {
     auto v = findInput(name);
     if (!v) return find(name) ? DriverResult::failure(quotedText(name) + " does not take text") : notFound(name);
@@ -723,31 +750,100 @@ DriverResult UIDriver::selectRow(const std::string& tableName, NSInteger section
     return finish(DriverResult::success());
 }
 
+namespace {
+bool cellContains(const std::shared_ptr<UIView>& cell, const std::string& text) {
+    std::vector<std::shared_ptr<UIView>> views;
+    collect(cell, views);
+    auto has = [&text](const std::string& shown) { return shown.find(text) != std::string::npos; };
+    for (auto& v : views) {
+        if (auto l = std::dynamic_pointer_cast<UILabel>(v); l && has(l->text())) return true;
+        if (auto b = std::dynamic_pointer_cast<UIButton>(v); b && has(b->currentTitle())) return true;
+        if (auto f = std::dynamic_pointer_cast<UITextField>(v); f && has(f->text())) return true;
+        if (auto tv = std::dynamic_pointer_cast<UITextView>(v); tv && has(tv->text())) return true;
+    }
+    return false;
+}
+
+// A row that shows a text: of a table, or of a picker's wheel.
+struct RowShowing {
+    std::shared_ptr<UITableView> table;
+    std::shared_ptr<UIPickerView> picker;
+    NSIndexPath row;  // for a picker: (component, row)
+    std::string shown;
+};
+
+// The rows whose label reads the whole text, else those whose label
+// contains it; table rows before picker rows.
+std::vector<RowShowing> rowsShowing(const std::vector<std::shared_ptr<UITableView>>& tables,
+                                    const std::vector<std::shared_ptr<UIPickerView>>& pickers,
+                                    const std::string& text, bool* wholeText) {
+    for (bool whole : {true, false}) {
+        *wholeText = whole;
+        std::vector<RowShowing> found;
+        // Every row, on screen or not: a finger scrolls to the one it wants.
+        for (auto& table : tables)
+            for (auto& ip : everyRow(table)) {
+                auto shown = readRow(table, ip, [&](const std::shared_ptr<UITableViewCell>& cell) {
+                    return cell && (whole ? cellShows(cell, text) : cellContains(cell, text))
+                               ? std::optional<std::string>(cellText(cell))
+                               : std::nullopt;
+                });
+                if (shown) found.push_back({table, nullptr, ip, *shown});
+            }
+        for (auto& picker : pickers)
+            for (NSInteger c = 0; c < picker->numberOfComponents(); ++c)
+                for (NSInteger r = 0; r < picker->numberOfRowsInComponent(c); ++r) {
+                    std::string title = picker->titleForRow(r, c);
+                    if (whole ? title == text : title.find(text) != std::string::npos)
+                        found.push_back({nullptr, picker, {c, r}, title});
+                }
+        if (!found.empty()) return found;
+    }
+    return {};
+}
+
+// Several rows contain the text: which ones, so the person can say more.
+DriverResult severalRows(const std::vector<RowShowing>& rows, const std::string& text) {
+    std::string why = std::to_string(rows.size()) + " rows show " + quotedText(text) + ":";
+    constexpr size_t kListed = 10;
+    for (size_t i = 0; i < rows.size() && i < kListed; ++i)
+        why += " [" + std::to_string(rows[i].row.section) + "." + std::to_string(rows[i].row.row) + "] " +
+               quotedText(rows[i].shown) + (i + 1 < rows.size() ? ";" : "");
+    if (rows.size() > kListed) why += " …";
+    return DriverResult::failure(why + " (give a row's whole text or more of it)");
+}
+}  // namespace
+
 DriverResult UIDriver::selectRowWithText(const std::string& text, const std::string& tableName) {
     std::vector<std::shared_ptr<UITableView>> tables;
     if (tableName.empty()) tables = tablesIn(searchRoots());
     else if (auto t = findAs<UITableView>(tableName)) tables.push_back(t);
     else return notFound(tableName);
-    for (auto& table : tables)
-        for (auto& ip : everyRow(table)) {
-            if (readRow(table, ip, [&](const std::shared_ptr<UITableViewCell>& cell) {
-                    return cell && cellShows(cell, text);
-                })) {
-    if (auto hud = overlayOver(table)) return coveredByOverlay(table, hud);
-                scrollIntoView(table, ip);
-                std::string why;
-                if (!table->simulateSelectRow(ip, &why)) return DriverResult::failure(why);
-                return finish(DriverResult::success());
-            }
-        }
-    // Then the rows of the visible pickers, by their titles.
-    if (tableName.empty())
-        for (auto& picker : visiblePickersIn(searchRoots()))
-            for (NSInteger c = 0; c < picker->numberOfComponents(); ++c)
-                for (NSInteger r = 0; r < picker->numberOfRowsInComponent(c); ++r)
-                    if (picker->titleForRow(r, c).find(text) != std::string::npos)
-                        return choosePickerRow(picker, c, r);
-    return DriverResult::failure("no table or picker row shows " + quotedText(text));
+    std::vector<std::shared_ptr<UIPickerView>> pickers;
+    if (tableName.empty()) pickers = visiblePickersIn(searchRoots());
+    bool whole = false;
+    auto rows = rowsShowing(tables, pickers, text, &whole);
+    if (rows.empty()) return DriverResult::failure("no table or picker row shows " + quotedText(text));
+    // A whole label chooses its first row; a part of one must be in one row.
+    if (!whole && rows.size() > 1) return severalRows(rows, text);
+    const auto& chosen = rows.front();
+    if (chosen.picker) return choosePickerRow(chosen.picker, chosen.row.section, chosen.row.row);
+    if (auto hud = overlayOver(chosen.table)) return coveredByOverlay(chosen.table, hud);
+    scrollIntoView(chosen.table, chosen.row);
+    std::string why;
+    if (!chosen.table->simulateSelectRow(chosen.row, &why)) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
+DriverResult UIDriver::tableRowShowing(const std::string& text, std::shared_ptr<UITableView>& table,
+                                       NSIndexPath& row) const {
+    bool whole = false;
+    auto rows = rowsShowing(tablesIn(searchRoots()), {}, text, &whole);
+    if (rows.empty()) return DriverResult::failure("no table row shows " + quotedText(text));
+    if (!whole && rows.size() > 1) return severalRows(rows, text);
+    table = rows.front().table;
+    row = rows.front().row;
+    return DriverResult::success();
 }
 
 DriverResult UIDriver::selectItem(const std::string& collectionName, NSInteger section, NSInteger item) {
@@ -996,7 +1092,7 @@ void renderCalendar(const CalendarContentView& calendar, const std::string& name
     }
 }
 
-void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream& out) {
+void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream& out, bool namedAbove = false) {
     if (!v || v->isHidden() || v->alpha() <= 0.01) return;
     std::string indent(static_cast<size_t>(depth) * 2, ' ');
     auto name = [&]() {
@@ -1004,7 +1100,7 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
         return n.empty() ? std::string() : " '" + n + "'";
     };
     bool descend = true;
-    if (auto c = v->viewController()) {
+    if (auto c = v->viewController(); c && !namedAbove) {
         std::string kind = PopupPresenter::isShown(c) ? "popup " : "";
         out << indent << "[" << kind << controllerLabel(c) << "]\n";
     }
@@ -1024,7 +1120,9 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
         renderCalendar(*calendar, name(), indent, out);
         return;
     } else if (auto l = std::dynamic_pointer_cast<UILabel>(v)) {
-        if (!l->text().empty()) out << indent << "label" << name() << ": " << quotedText(l->text()) << "\n";
+        // A named label shows even empty, so a person sees the field is there.
+        if (!l->text().empty() || !name().empty())
+            out << indent << "label" << name() << ": " << quotedText(l->text()) << "\n";
     } else if (auto b = std::dynamic_pointer_cast<UIButton>(v)) {
         bool radio = std::dynamic_pointer_cast<RadioButton>(v) != nullptr;
         out << indent << (radio ? "radio button" : "button") << name() << ": " << quotedText(b->currentTitle());
@@ -1046,6 +1144,7 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
         out << indent << "search bar" << name() << ": " << quotedText(bar->text());
         if (!bar->placeholder().empty()) out << " placeholder " << quotedText(bar->placeholder());
         if (bar->showsCancelButton()) out << " [" << UISearchBar::cancelButtonAppearanceTitle() << "]";
+        if (bar->isFirstResponder()) out << " (editing)";
         out << "\n";
         descend = false;
     } else if (auto tv = std::dynamic_pointer_cast<UITextView>(v)) {
@@ -1231,14 +1330,27 @@ std::string UIDriver::renderScreen() const {
         renderView(base->view(), 0, out);
     }
     if (auto alert = topAlert()) {
-        out << "== Alert: " << quotedText(alert->title) << " " << quotedText(alert->message);
-        for (auto& b : alert->buttons) out << " [" << b << "]";
-        for (auto& t : alert->textFields) out << " field " << quotedText(t);
-        out << "\n";
-        // A screen shown inside an action sheet (a picker) is part of it.
         auto sheet = std::dynamic_pointer_cast<UIAlertController>(app.topMostViewController());
-        if (auto content = sheet ? sheet->contentViewController() : nullptr; content && content->isViewLoaded())
-            renderView(content->view(), 1, out);
+        auto content = sheet ? sheet->contentViewController() : nullptr;
+        if (content && !content->isViewLoaded()) content = nullptr;
+        if (alert->actionSheet) {
+            // A sheet: its title (or, without one, the screen shown inside
+            // it), then its rows: the screen inside, then one per button.
+            out << "== Action sheet:";
+            if (!alert->title.empty() || !alert->message.empty() || !content)
+                out << " " << quotedText(alert->title) << (alert->message.empty() ? "" : " " + quotedText(alert->message));
+            else
+                out << " " << controllerLabel(content);
+            out << "\n";
+            if (content) renderView(content->view(), 1, out, true);
+            for (auto& b : alert->buttons) out << "  [" << b << "]\n";
+        } else {
+            out << "== Alert: " << quotedText(alert->title) << " " << quotedText(alert->message);
+            for (auto& b : alert->buttons) out << " [" << b << "]";
+            for (auto& t : alert->textFields) out << " field " << quotedText(t);
+            out << "\n";
+            if (content) renderView(content->view(), 1, out);
+        }
     }
     return out.str();
 }

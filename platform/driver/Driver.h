@@ -99,6 +99,11 @@ public:
     // replaceText replaces the whole text in one change.
     DriverResult typeText(const std::string& name, const std::string& text);
     DriverResult replaceText(const std::string& name, const std::string& text);
+    // Typing over the whole text, selected, as a user does: the first key
+    // replaces the old text in one change and the other keys follow one by
+    // one, so the field never holds the empty text on the way (an empty
+    // `text` deletes the old one); into an empty field the keys just go in.
+    DriverResult typeOver(const std::string& name, const std::string& text);
     DriverResult deleteBackward(const std::string& name, int count = 1);
     DriverResult pressReturn(const std::string& name);
     DriverResult pressSearchButton(const std::string& name);
@@ -116,7 +121,13 @@ public:
     // table, and by a row's title when no table row shows the text; the
     // row's did-select runs.
     DriverResult selectRow(const std::string& tableName, NSInteger section, NSInteger row);
+    // By text: the first row with a label (field, button title) reading the
+    // whole text; else the one row with a label that contains it (several:
+    // a failure naming them).
     DriverResult selectRowWithText(const std::string& text, const std::string& tableName = "");
+    // The table row a text names, as selectRowWithText finds it.
+    DriverResult tableRowShowing(const std::string& text, std::shared_ptr<UITableView>& table,
+                                 NSIndexPath& row) const;
     DriverResult selectItem(const std::string& collectionName, NSInteger section, NSInteger item);
     // Item N of section 0 of a collection (empty name: the first collection
     // on the screen): touched, or, with `pressDelete`, its cell's delete

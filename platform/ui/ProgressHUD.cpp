@@ -1,4 +1,5 @@
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ProgressHUDWatch.h"
 
 #include <algorithm>
 
@@ -10,6 +11,11 @@ namespace {
 std::vector<std::weak_ptr<ProgressHUD>>& shownHUDs() {
     static std::vector<std::weak_ptr<ProgressHUD>> list;
     return list;
+}
+
+std::function<void(const ProgressHUD&)>& hideObserver() {
+    static std::function<void(const ProgressHUD&)> observer;
+    return observer;
 }
 
 void forget(const ProgressHUD* hud) {
@@ -72,6 +78,10 @@ NSUInteger ProgressHUD::hideAllHUDsForView(const std::shared_ptr<UIView>& view, 
     return all.size();
 }
 
+void ProgressHUDWatch::setHideObserver(std::function<void(const ProgressHUD&)> observer) {
+    hideObserver() = std::move(observer);
+}
+
 std::vector<std::shared_ptr<ProgressHUD>> ProgressHUD::visibleHUDs() {
     std::vector<std::shared_ptr<ProgressHUD>> out;
     for (auto& w : shownHUDs())
@@ -92,6 +102,7 @@ void ProgressHUD::show(bool) {
 void ProgressHUD::hide(bool) {
     ++hideGeneration_;
     if (!shown_) return;
+    if (auto observer = hideObserver()) observer(*this);
     shown_ = false;
     forget(this);
     auto keep = shared_from_this();

@@ -10,6 +10,7 @@
 #include "foundation/registries/Settings.h"
 #include "platform/location/Location.h"
 #include "platform/media/MediaAccess.h"
+#include "platform/ui/CreatorSettings.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "tests/console/ConsoleTestSupport.h"
@@ -72,14 +73,19 @@ TEST_F(ConsoleTest, ANameThatIsNotOnScreenIsReportedAndTheConsoleGoesOn) {
     EXPECT_EQ(screen->sends, 1);
 }
 
-TEST_F(ConsoleTest, TypeReplacesTheFieldsTextKeyByKeyThroughItsDelegate) {
+TEST_F(ConsoleTest, TypeGoesOverTheFieldsTextKeyByKeyThroughItsDelegate) {
+    // Over a text: the first key replaces it, the others follow; the field
+    // never holds the empty text on the way.
     screen->userName->setText("cũ");
     run("type txt_userName demo");
     EXPECT_EQ(screen->userName->text(), "demo");
-    ASSERT_GE(screen->changes.size(), 5u);
-    // One change clears the old text, then one per key.
-    EXPECT_EQ(std::vector<std::string>(screen->changes.end() - 4, screen->changes.end()),
-              (std::vector<std::string>{"0,0:d", "1,0:e", "2,0:m", "3,0:o"}));
+    EXPECT_EQ(screen->changes, (std::vector<std::string>{"0,2:d", "1,0:e", "2,0:m", "3,0:o"}));
+
+    // Into an empty field the keys just go in.
+    screen->userName->setText("");
+    screen->changes.clear();
+    run("type txt_userName ờ1");
+    EXPECT_EQ(screen->changes, (std::vector<std::string>{"0,0:ờ", "1,0:1"}));
 
     // A name with blanks, without quotes; the text keeps its inner blanks.
     run("type Tên đăng nhập Nguyễn Văn An");
@@ -87,9 +93,53 @@ TEST_F(ConsoleTest, TypeReplacesTheFieldsTextKeyByKeyThroughItsDelegate) {
     // Quotes keep blanks at the ends.
     run(R"(type "Tên đăng nhập" "  demo ")");
     EXPECT_EQ(screen->userName->text(), "  demo ");
-    // Nothing to type clears the field.
+    // Nothing to type deletes the text in one change.
+    screen->changes.clear();
     run("type txt_userName");
     EXPECT_EQ(screen->userName->text(), "");
+    EXPECT_EQ(screen->changes, std::vector<std::string>{"0,7:"});
+}
+
+TEST_F(ConsoleTest, ReturnPressesTheKeyboardsReturnKey) {
+    run("type txt_userName demo");
+    run("return txt_userName");
+    EXPECT_EQ(screen->returns, 1);
+    std::string refused = run("return btnSend", Console::Outcome::failed);
+    EXPECT_TRUE(contains(refused, "! return: ")) << refused;
+    EXPECT_EQ(screen->returns, 1);
+}
+
+TEST_F(ConsoleTest, SelectAndSwipeTakeTheWholeLabelFirstThenTheOneRowContainingTheText) {
+    screen->rows = {"Mã bảo trì: BTC-88", "Mã bảo trì: BTC-89", "Cáp quang", "Cáp"};
+    screen->table->reloadData();
+    struct Case {
+        const char* line;
+        std::vector<NSIndexPath> selected;
+        const char* says;
+    } cases[] = {
+        {"select BTC-89", {{0, 1}}, ""},
+        {"select Cáp", {{0, 3}}, ""},  // the whole label, though another row contains it
+        {"select quang", {{0, 2}}, ""},
+        {"select Mã bảo trì",
+         {},
+         "! select: 2 rows show \"Mã bảo trì\": [0.0] \"Mã bảo trì: BTC-88\"; [0.1] \"Mã bảo trì: BTC-89\""},
+        {"select BTC-90", {}, "! select: no table or picker row shows \"BTC-90\""},
+    };
+    for (const auto& c : cases) {
+        screen->selected.clear();
+        std::string printed = run(c.line, *c.says ? Console::Outcome::failed : Console::Outcome::done);
+        EXPECT_EQ(screen->selected, c.selected) << c.line;
+        if (*c.says) {
+            EXPECT_TRUE(contains(printed, c.says)) << c.line << "\n" << printed;
+        }
+    }
+    run("swipe BTC-88");
+    EXPECT_EQ(screen->deleted, (std::vector<NSIndexPath>{{0, 0}}));
+    std::string part = run("swipe Cáp q");
+    EXPECT_EQ(screen->deleted, (std::vector<NSIndexPath>{{0, 0}, {0, 2}})) << part;
+    std::string refused = run("swipe BTC", Console::Outcome::failed);
+    EXPECT_TRUE(contains(refused, "! swipe: 2 rows show \"BTC\"")) << refused;
+    EXPECT_EQ(screen->deleted.size(), 2u);
 }
 
 TEST_F(ConsoleTest, SelectByPositionOrByText) {
@@ -167,17 +217,84 @@ TEST_F(ConsoleTest, TheScreenWaitsForTheAnswerBehindItsProgressOverlay) {
     EXPECT_FALSE(contains(shown, "overlay:")) << shown;
 }
 
-TEST_F(ConsoleTest, ARequestTheScreenDoesNotWaitOnShowsAtALaterCommand) {
+TEST_F(ConsoleTest, TheAnswerToARequestTheCommandStartedShowsAfterIt) {
+    // No overlay: the screen still waits for what the tap asked.
+    FakeBackend backend;
+    backend.on("GET", "/slow", FakeResponse::json("{}").withDelay(0.3));
+    sendOnPress(screen, backend.baseUrl() + "/slow", false);
+    std::string shown = run("tap btnSend");
+    EXPECT_TRUE(contains(shown, "\"trả lời 200\"")) << shown;
+}
+
+TEST_F(ConsoleTest, ARequestAlreadyInFlightBeforeTheCommandShowsAtALaterCommand) {
     FakeBackend backend;
     backend.on("GET", "/slow", FakeResponse::json("{}").withDelay(1.0));
     sendOnPress(screen, backend.baseUrl() + "/slow", false);
-    std::string shown = run("tap btnSend");
-    // The command ended before the answer came: the request went out, the
-    // screen had not heard back.
+    // Pressed by the application itself, not by a command.
+    screen->send->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    std::string shown = run("show");
     EXPECT_FALSE(contains(shown, "trả lời")) << shown;
     EXPECT_TRUE(backend.waitForRequests(1));
     // A bare wait lets the requests in flight end.
     EXPECT_TRUE(contains(run("wait"), "\"trả lời 200\""));
+}
+
+TEST_F(ConsoleTest, AnAlertOverTheProgressOverlayEndsTheWait) {
+    // The overlay stays until the alert is answered; the console shows the
+    // alert at once instead of waiting for the overlay.
+    std::weak_ptr<FormScreen> weak = screen;
+    screen->send->addTarget(
+        [weak] {
+            auto s = weak.lock();
+            auto hud = ProgressHUD::showHUDAddedTo(s->view(), true);
+            hud->setLabelText("Đang tải");
+            auto alert = UIAlertController::alertControllerWithTitle("Thông Báo", "Không kết nối được",
+                                                                     UIAlertControllerStyleAlert);
+            alert->addAction(UIAlertAction::actionWithTitle(
+                "OK", UIAlertActionStyleDefault, [weak](const std::shared_ptr<UIAlertAction>&) {
+                    if (auto s = weak.lock()) ProgressHUD::hideAllHUDsForView(s->view(), true);
+                }));
+            s->presentViewController(alert, true);
+        },
+        UIControlEventTouchUpInside);
+    std::string shown = run("tap btnSend");
+    EXPECT_TRUE(contains(shown, "== Alert: \"Thông Báo\" \"Không kết nối được\" [OK]")) << shown;
+    EXPECT_FALSE(contains(shown, "still waiting")) << shown;
+    std::string answered = run("alert OK");
+    EXPECT_FALSE(contains(answered, "overlay:")) << answered;
+    EXPECT_FALSE(contains(answered, "still waiting")) << answered;
+}
+
+TEST_F(ConsoleTest, AShortNoticeIsPrintedOnceWhenItAppears) {
+    std::weak_ptr<FormScreen> weak = screen;
+    auto showNotice = [weak](const std::string& text, double seconds) {
+        auto s = weak.lock();
+        auto hud = ProgressHUD::showHUDAddedTo(s->view(), true);
+        hud->setMode(ProgressHUDModeText);
+        hud->setLabelText(text);
+        hud->hide(true, seconds);
+    };
+    screen->send->addTarget([showNotice] { showNotice("Cập nhật thông tin thành công", 1.5); },
+                            UIControlEventTouchUpInside);
+    std::string shown = run("tap btnSend");
+    size_t first = shown.find("notice: \"Cập nhật thông tin thành công\"\n");
+    ASSERT_NE(first, std::string::npos) << shown;
+    EXPECT_EQ(shown.find("notice:", first + 1), std::string::npos) << shown;
+    EXPECT_LT(first, shown.find("== Screen:")) << "the notice comes before the screen:\n" << shown;
+    EXPECT_FALSE(contains(shown, "overlay:")) << shown;
+    EXPECT_FALSE(contains(run("show"), "notice:"));
+
+    // One that comes and goes while the clock moves is still seen.
+    dispatchAfter(2, [showNotice] { showNotice("Không tìm thấy kết quả !", 1.5); });
+    std::string moved = run("clock 10");
+    EXPECT_TRUE(contains(moved, "notice: \"Không tìm thấy kết quả !\"")) << moved;
+    // A progress overlay with an indicator is no notice.
+    dispatchAfter(1, [weak] {
+        auto hud = ProgressHUD::showHUDAddedTo(weak.lock()->view(), true);
+        hud->setLabelText("Đang tải");
+        hud->hide(true, 1);
+    });
+    EXPECT_FALSE(contains(run("clock 5"), "notice:"));
 }
 
 TEST_F(ConsoleTest, TheOverlayTakesTheTapsUnderIt) {
@@ -360,9 +477,16 @@ TEST_F(ConsoleTest, CommandsComeFromTheTableAndTheHelpFromItsEntries) {
     EXPECT_TRUE(contains(help, "  ping WORD             answers with the word; a long help line is wrapped to the width\n"
                                "                        of the list so that the list stays readable on a terminal\n"))
         << help;
-    EXPECT_TRUE(contains(help, "  select SECTION ROW    select a table or picker row by position (from 0)\n"
-                               "  select TEXT           select the first table or picker row that shows TEXT\n"))
+    EXPECT_TRUE(contains(help, "  menu                  open the side menu\n"
+                               "  menu close            close the side menu\n"))
         << help;
+    // README.md's table comes from the same entries: a row per form, "|"
+    // kept inside its cell.
+    std::string table = console.markdownTable();
+    EXPECT_TRUE(contains(table, "| command | what |\n| --- | --- |\n")) << table;
+    EXPECT_TRUE(contains(table, "| `menu` | open the side menu |\n| `menu close` | close the side menu |\n")) << table;
+    EXPECT_TRUE(contains(table, "| `stepper NAME +\\|-` | press plus or minus of a stepper |\n")) << table;
+    EXPECT_TRUE(contains(table, "| `ping WORD` | answers with the word; a long help line")) << table;
     EXPECT_FALSE(contains(help, "== Screen")) << help;
     // A command of the same name is replaced where it stands.
     console.addCommand({"ping", "ping", "answers", [](Console& c, const ConsoleArgs&) {
@@ -456,4 +580,95 @@ TEST_F(ConsoleTest, ScriptsSkipCommentsEchoCommandsCountFailuresAndStopAtQuit) {
     EXPECT_FALSE(contains(printed, "# sign in")) << printed;
     EXPECT_TRUE(contains(printed, "Commands:")) << printed;
     EXPECT_FALSE(contains(printed, "fieldapp> ")) << "no prompt when not interactive";
+}
+
+TEST_F(ConsoleTest, AnActionSheetShowsItsTitleAndItsRows) {
+    auto sheet = UIAlertController::alertControllerWithTitle("Please choose a source type", std::nullopt,
+                                                             UIAlertControllerStyleActionSheet);
+    std::string chosen;
+    for (const char* title : {"Take photo", "Choose photo", "Cancel"})
+        sheet->addAction(UIAlertAction::actionWithTitle(
+            title, UIAlertActionStyleDefault,
+            [&chosen, title](const std::shared_ptr<UIAlertAction>&) { chosen = title; }));
+    screen->presentViewController(sheet, true);
+    std::string shown = run("show");
+    EXPECT_TRUE(contains(shown, "== Action sheet: \"Please choose a source type\"\n"
+                                "  [Take photo]\n  [Choose photo]\n  [Cancel]\n"))
+        << shown;
+    EXPECT_FALSE(contains(shown, "== Alert")) << shown;
+    run("alert Choose photo");
+    EXPECT_EQ(chosen, "Choose photo");
+
+    // Without a title, the sheet is named by the screen shown inside it,
+    // whose rows come before the sheet's buttons.
+    class Chooser : public UIViewController {
+    public:
+        std::string screenName() const override { return "OptionListViewController"; }
+        void viewDidLoad() override {
+            setTitle("Chọn chức năng");
+            auto label = std::make_shared<UILabel>(CGRectMake(0, 0, 200, 20));
+            label->setText("Tất cả");
+            view()->addSubview(label);
+        }
+    };
+    auto withList = UIAlertController::alertControllerWithTitle(std::nullopt, std::nullopt,
+                                                                UIAlertControllerStyleActionSheet);
+    withList->setContentViewController(std::make_shared<Chooser>());
+    withList->addAction(UIAlertAction::actionWithTitle("Huỷ", UIAlertActionStyleCancel));
+    screen->presentViewController(withList, true);
+    std::string listed = run("show");
+    EXPECT_TRUE(contains(listed, "== Action sheet: OptionListViewController \"Chọn chức năng\"\n")) << listed;
+    size_t row = listed.find("label: \"Tất cả\"");
+    ASSERT_NE(row, std::string::npos) << listed;
+    EXPECT_LT(row, listed.find("  [Huỷ]\n")) << listed;
+    EXPECT_FALSE(contains(listed, "\"\" \"\"")) << listed;
+}
+
+TEST_F(ConsoleTest, ANamedLabelShowsEvenWhenEmpty) {
+    screen->status->setText("");
+    EXPECT_TRUE(contains(run("show"), "label 'lblStatus': \"\"\n"));
+}
+
+namespace {
+// A screen whose creator gives it a mode.
+class ModeScreen : public UIViewController {
+public:
+    std::string mode;
+    std::string modeWhenLoaded;
+    void viewDidLoad() override { modeWhenLoaded = mode; }
+    std::string screenName() const override { return "ModeScreen"; }
+};
+}  // namespace
+
+TEST_F(ConsoleTest, OpenGivesTheSettingsTheScreensCreatorWouldGive) {
+    std::weak_ptr<ModeScreen> opened;
+    ScreenFactory::registerNib("ModeScreen", [&opened] {
+        auto screen = std::make_shared<ModeScreen>();
+        opened = screen;
+        return screen;
+    });
+    CreatorSettings::registerSetting(
+        "ModeScreen", {"mode", {"Chấm trụ điện", "Lịch sử chấm trụ điện"},
+                       [](const std::shared_ptr<UIViewController>& screen, const std::string& value) {
+                           std::dynamic_pointer_cast<ModeScreen>(screen)->mode = value;
+                       }});
+    run(R"(open ModeScreen present mode="Lịch sử chấm trụ điện")");
+    ASSERT_TRUE(opened.lock());
+    EXPECT_EQ(opened.lock()->modeWhenLoaded, "Lịch sử chấm trụ điện");
+
+    struct Case {
+        const char* line;
+        const char* says;
+    } refused[] = {
+        {"open ModeScreen present mode=Khác",
+         "! open: mode of ModeScreen is one of \"Chấm trụ điện\", \"Lịch sử chấm trụ điện\", not \"Khác\""},
+        {"open ModeScreen present type=1", "! open: ModeScreen takes no setting type (it takes mode)"},
+        {"open ModeScreen present now", "! open: say present or SETTING=VALUE after the screen's name"},
+    };
+    for (const auto& c : refused) {
+        opened.reset();
+        std::string printed = run(c.line, Console::Outcome::failed);
+        EXPECT_TRUE(contains(printed, c.says)) << c.line << "\n" << printed;
+        EXPECT_FALSE(opened.lock()) << c.line;
+    }
 }

@@ -35,6 +35,8 @@ public:
     std::vector<std::string> rows{"Tìm kiếm cáp", "Chấm trụ điện"};
     std::vector<std::string> changes;
     std::vector<NSIndexPath> selected;
+    std::vector<NSIndexPath> deleted;
+    int returns = 0;
     std::vector<UIImagePickerMediaInfo> picked;
     int sends = 0;
 
@@ -95,6 +97,14 @@ public:
     }
     void didSelectRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath& ip) override {
         selected.push_back(ip);
+    }
+    void commitEditingStyle(const std::shared_ptr<UITableView>&, UITableViewCellEditingStyle,
+                            const NSIndexPath& ip) override {
+        deleted.push_back(ip);
+    }
+    bool textFieldShouldReturn(const std::shared_ptr<UITextField>&) override {
+        ++returns;
+        return true;
     }
     void imagePickerController(const std::shared_ptr<UIImagePickerController>& picker,
                                const UIImagePickerMediaInfo& info) override {

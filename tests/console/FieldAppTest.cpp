@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Foundation.h"
 #include "shell/ShellScreens.h"
 #include "tests/console/FieldAppTestSupport.h"
 #include "tests/support/FakeBackend.h"
@@ -208,12 +209,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {"! back: there is no back button on screen", "== Screen: InfoViewController"},
                     {"-- left menu --"},
                     true},
-        SessionCase{"AMenuEntryThatOpensNothingSaysSo",
-                    std::string(kSignIn) + "wait\nmenu\nselect Tìm kiếm đối tượng\n",
-                    "select Tìm kiếm đối tượng",
-                    {"Side menu: the map search screen is not available; nothing opens",
-                     "== Screen: InfoViewController"},
-                    {"-- left menu --"}},
         SessionCase{"ATapOnTheCentreBesideTheOpenMenuClosesIt",
                     std::string(kSignIn) + "menu\ntap btnChangePass\n",
                     "tap btnChangePass",
@@ -232,6 +227,53 @@ INSTANTIATE_TEST_SUITE_P(
                     {"copied: \"", "== Screen: InfoViewController"},
                     {"overlay:"}}),
     [](const ::testing::TestParamInfo<SessionCase>& info) { return info.param.name; });
+
+// The transcript shows what the device shows: the application's log lines go
+// to standard error with --log, else to a file of the data folder.
+TEST_F(FieldAppTest, LogLinesGoToStandardErrorWithLogAndElseToTheDataFolder) {
+    const std::string script = std::string(kSignIn) + "wait\nmenu\nselect Tìm kiếm đối tượng\n";
+    const std::string line = "Side menu: the map search screen is not available; nothing opens";
+    const std::string logFile = DevicePaths::dataRoot() + "/fieldapp.log";
+    std::filesystem::remove(logFile);
+
+    ProgramRun quiet = runDemoScript(script);
+    ASSERT_EQ(quiet.status, 0) << quiet.out;
+    std::string shown = Transcript(quiet.out).after("select Tìm kiếm đối tượng");
+    EXPECT_TRUE(contains(shown, "== Screen: InfoViewController")) << shown;
+    EXPECT_FALSE(contains(shown, "-- left menu --")) << shown;
+    EXPECT_FALSE(contains(quiet.out, line)) << quiet.out;
+    EXPECT_FALSE(contains(quiet.err, line)) << quiet.err;
+    std::ifstream kept(logFile);
+    std::string logged((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(contains(logged, line + "\n")) << logged;
+
+    std::filesystem::create_directories(testenv::dataRoot());
+    std::string scriptFile = testenv::dataRoot() + "/log.fieldapp";
+    std::ofstream(scriptFile) << script;
+    ProgramRun loud = runProgram({"--demo", "--log", "--script", scriptFile}, "", shellHooks());
+    ASSERT_EQ(loud.status, 0) << loud.out;
+    EXPECT_FALSE(contains(loud.out, line)) << loud.out;
+    EXPECT_TRUE(contains(loud.err, line + "\n")) << loud.err;
+}
+
+// README.md's command table is the console's own: a command added to the
+// console shows in both, and the README cannot fall behind.
+TEST_F(FieldAppTest, TheReadmesCommandTableIsTheConsolesTable) {
+    std::ifstream file(std::filesystem::path(FIELDAPP_CONSOLE_SCRIPTS_DIR) / ".." / ".." / "README.md");
+    ASSERT_TRUE(file) << "README.md is not beside the tests";
+    std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string begin = "<!-- the console's command table: tests/console/FieldAppTest.cpp keeps it equal -->\n";
+    const std::string end = "<!-- end of the console's command table -->\n";
+    size_t from = readme.find(begin);
+    size_t to = readme.find(end);
+    ASSERT_NE(from, std::string::npos) << "README.md lacks the line " << begin;
+    ASSERT_NE(to, std::string::npos) << "README.md lacks the line " << end;
+    std::ostringstream sink;
+    std::string table = Console(sink).markdownTable();
+    EXPECT_EQ(readme.substr(from + begin.size(), to - from - begin.size()), table)
+        << "Put this table between the two lines of README.md:\n"
+        << table;
+}
 
 // The two-hour session probe finds the session gone: the prompt, then the
 // sign-in screen presented whole as soon as the prompt's button is pressed.
