@@ -254,9 +254,6 @@ public:
 #if __has_include("kpi/ObjectProxyMembers.h")
 #include "kpi/ObjectProxyMembers.h"
 #endif
-#if __has_include("qr_labels/ObjectProxyMembers.h")
-#include "qr_labels/ObjectProxyMembers.h"
-#endif
 
 private:
     std::string flagSelectCode_finish_;
