@@ -251,9 +251,6 @@ public:
 #if __has_include("agencies/ObjectProxyMembers.h")
 #include "agencies/ObjectProxyMembers.h"
 #endif
-#if __has_include("kpi/ObjectProxyMembers.h")
-#include "kpi/ObjectProxyMembers.h"
-#endif
 
 private:
     std::string flagSelectCode_finish_;
