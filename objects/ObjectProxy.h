@@ -245,9 +245,6 @@ public:
 #include "objects/ObjectProxyChecklistMembers.h"
 
     // ==== Feature groups of other subsystems ==============================
-#if __has_include("checklists/container/ObjectProxyMembers.h")
-#include "checklists/container/ObjectProxyMembers.h"
-#endif
 #if __has_include("agencies/ObjectProxyMembers.h")
 #include "agencies/ObjectProxyMembers.h"
 #endif
