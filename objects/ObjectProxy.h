@@ -31,19 +31,6 @@
 #include "objects/ProjectRecords.h"
 #include "objects/RouteRecords.h"
 
-// Types of the feature groups' members.
-class KeyValueModel;
-class QRCodeSearchRecord;
-class QRCodeRecord;
-class DetailAgencyModel;
-class ListAgencyMode;
-class AgencyPermissionModel;
-class UpLoadImageModel;
-class MainKPIUserModel;
-class ListTickitModel;
-class DetailTickitModel;
-class DetailRatingTickit;
-
 class ObjectProxy : public ObjectProxyCore {
 public:
     ObjectProxy();
@@ -243,11 +230,6 @@ public:
 
     // ==== POP checklists and outside-plant tasks ===========================
 #include "objects/ObjectProxyChecklistMembers.h"
-
-    // ==== Feature groups of other subsystems ==============================
-#if __has_include("agencies/ObjectProxyMembers.h")
-#include "agencies/ObjectProxyMembers.h"
-#endif
 
 private:
     std::string flagSelectCode_finish_;
