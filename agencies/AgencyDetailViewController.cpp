@@ -1,11 +1,11 @@
 #include "agencies/AgencyDetailViewController.h"
 
+#include "agencies/ObjectProxyAgency.h"
 #include "agencies/UploadImageAgnecy.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
-#include "objects/ObjectProxy.h"
 #include "platform/location/Location.h"
 #include "platform/ui/ProgressHUD.h"
 
@@ -357,8 +357,8 @@ std::function<void(const NSError&)> AgencyDetailViewController::writeFailure() {
 void AgencyDetailViewController::insertAgnecyWithAgnecyId(int64_t agencyId, const std::string& latlng1,
                                                           const std::string& latlng3, const std::string& images) {
     if (!canWrite()) return;
-    ShareData::instance()->objectProxy()->insertAgnecyWithAgnecyId(agencyId, latlng1, latlng3, images,
-                                                                   writeAnswer(images, agencyId), writeFailure());
+    ObjectProxyAgency::shared()->insertAgnecyWithAgnecyId(agencyId, latlng1, latlng3, images,
+                                                          writeAnswer(images, agencyId), writeFailure());
 }
 
 void AgencyDetailViewController::updateAgnecyWithModel(const std::shared_ptr<DetailAgencyModel>& model,
@@ -366,8 +366,8 @@ void AgencyDetailViewController::updateAgnecyWithModel(const std::shared_ptr<Det
                                                        const std::string& latlng3) {
     if (!canWrite()) return;
     showLoading();
-    ShareData::instance()->objectProxy()->updateAgnecyWithAgnecyId(model, latlng1, latlng3, images,
-                                                                   writeAnswer(images, model->Id()), writeFailure());
+    ObjectProxyAgency::shared()->updateAgnecyWithAgnecyId(model, latlng1, latlng3, images,
+                                                          writeAnswer(images, model->Id()), writeFailure());
 }
 
 void AgencyDetailViewController::endWrite(const std::optional<std::string>&, const std::string& code,
@@ -409,7 +409,7 @@ void AgencyDetailViewController::comformImageWithStrId(
         stopLoading();
         return;
     }
-    ShareData::instance()->objectProxy()->comformImageWithStrId(
+    ObjectProxyAgency::shared()->comformImageWithStrId(
         strId, linkId, token,
         [completion](const std::shared_ptr<UpLoadImageModel>&, const std::string& code, const std::string& message) {
             if (completion) completion(code == "0" ? std::nullopt : std::optional<std::string>(message));
@@ -443,7 +443,7 @@ void AgencyDetailViewController::deleteContractWithContractId() {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     showLoading();
     auto weak = weakAs<AgencyDetailViewController>();
-    ShareData::instance()->objectProxy()->deleteContractWithContractId(
+    ObjectProxyAgency::shared()->deleteContractWithContractId(
         ShareData::instance()->detailAgencyModel(),
         [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "agencies/ObjectProxyAgency.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/MarkerLabelImage.h"
 #include "foundation/utilities/SiUtils.h"
-#include "objects/ObjectProxy.h"
 #include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/PopupPresenter.h"
@@ -335,7 +335,7 @@ void AgencyMapViewController::getListAgnecy(const std::string& provinceId, std::
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     showLoading();
     auto weak = weakAs<AgencyMapViewController>();
-    ShareData::instance()->objectProxy()->getListAgnecy(
+    ObjectProxyAgency::shared()->getListAgnecy(
         provinceId, 1, "",
         [weak, rememberedId](const auto& list, const std::string& code, const std::string& message) {
             auto self = weak.lock();

@@ -23,11 +23,7 @@
 #include "agencies/SearchAgencyViewController.h"
 #include "map/MapTypeViewController.h"
 #include "platform/maps/GMSMapView.h"
-
-// The side menu's view of this screen (declarations only).
-#if __has_include("shell/SearchViewDelegate.h")
 #include "shell/SearchViewDelegate.h"
-#endif
 
 class AgencyMapViewController : public BaseAgencyViewController,
                                 public AgencyActionScreen,

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "agencies/ObjectProxyAgency.h"
 #include "foundation/controls/BarButtons.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
-#include "objects/ObjectProxy.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuContainer.h"
@@ -36,7 +36,7 @@ void BaseAgencyViewController::getAgencyDetailWithAgencyId(const std::string& ag
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     showLoading();
     auto weak = weakAs<BaseAgencyViewController>();
-    ShareData::instance()->objectProxy()->getGetAgencyDetailWithAgencyId(
+    ObjectProxyAgency::shared()->getGetAgencyDetailWithAgencyId(
         agencyId,
         [weak, completionResult](const nlohmann::json& result, const std::string& code, const std::string& message) {
             auto self = weak.lock();
@@ -58,7 +58,7 @@ void BaseAgencyViewController::getAgencyDetailWithAgencyId(const std::string& ag
 }
 
 void BaseAgencyViewController::getTokenCompletion(TokenCompletion completion) {
-    ShareData::instance()->objectProxy()->requestTokenAgency(
+    ObjectProxyAgency::shared()->requestTokenAgency(
         [completion](const std::string& token, const std::string&, const std::string&) {
             std::string bare = token;
             bare.erase(std::remove(bare.begin(), bare.end(), '"'), bare.end());

@@ -1,8 +1,8 @@
 #include "agencies/ChooseInfoAgencyViewController.h"
 
+#include "agencies/ObjectProxyAgency.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
-#include "objects/ObjectProxy.h"
 #include "plotting/ElectricPoleSearchVCtrl.h"
 #include "plotting/InfoViewViewController.h"
 
@@ -298,7 +298,7 @@ void ChooseInfoAgencyViewController::loadList(bool regions, ListBlock block) {
             if (block) block(std::nullopt);
         });
     };
-    auto proxy = ShareData::instance()->objectProxy();
+    auto proxy = ObjectProxyAgency::shared();
     if (regions)
         proxy->getListRegionCompletion(done, failed);
     else
@@ -315,7 +315,7 @@ void ChooseInfoAgencyViewController::getPermisstionAgnecyByProvinceId(const std:
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     showLoading();
     auto weak = weakSelf();
-    ShareData::instance()->objectProxy()->getPermisstionAgnecyBy(
+    ObjectProxyAgency::shared()->getPermisstionAgnecyBy(
         provinceId,
         [weak](const std::shared_ptr<AgencyPermissionModel>& rights, const std::string& code,
                const std::string& message) {

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "agencies/ObjectProxyAgency.h"
 #include "foundation/controls/ImageCollectionViewCell.h"
 #include "foundation/controls/PhotoViewers.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
-#include "objects/ObjectProxy.h"
 #include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/location/Location.h"
@@ -167,7 +167,7 @@ void ImageAgencySubDetailViewController::getData() {
 void ImageAgencySubDetailViewController::getImageWithId(const std::string& fileId,
                                                         std::function<void(const std::shared_ptr<UIImage>&)> completion) {
     auto weak = weakAs<ImageAgencySubDetailViewController>();
-    auto proxy = ShareData::instance()->objectProxy();
+    auto proxy = ObjectProxyAgency::shared();
     proxy->requestTokenAgency(
         [weak, proxy, fileId, completion](const std::string& token, const std::string&, const std::string&) {
             std::string bare;

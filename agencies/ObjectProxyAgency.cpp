@@ -1,6 +1,8 @@
-// The agency operations of the object client: provinces, branches, agency
+// The agency operations of the main web service: provinces, branches, agency
 // lists and details, placing, updating and recalling agencies, the rights
 // per province, and the gateway's photograph download and link update.
+#include "agencies/ObjectProxyAgency.h"
+
 #include <charconv>
 
 #include <nlohmann/json.hpp>
@@ -8,10 +10,10 @@
 #include "agencies/AgencyRecords.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/requests/BaseOperation.h"
 #include "foundation/requests/PathBuilder.h"
-#include "objects/ObjectProxy.h"
 #include "objects/ObjectProxyReaders.h"
 #include "platform/core/BoundedJSON.h"
 
@@ -46,9 +48,9 @@ std::string gatewayBase() {
 
 // Starts a main-service request and reads its answer with the shared check;
 // an answer without the envelope is an error here, never a made-up code.
-void startAgencyRequest(const std::shared_ptr<ObjectProxy>& keeper, const std::shared_ptr<BaseOperation>& request,
-                        ObjectProxy::AnswerReader onAccepted, ObjectProxy::RefusalHandler onRefused,
-                        ObjectProxy::ErrorHandler error) {
+void startAgencyRequest(const std::shared_ptr<ObjectProxyAgency>& keeper, const std::shared_ptr<BaseOperation>& request,
+                        ObjectProxyAgency::AnswerReader onAccepted, ObjectProxyAgency::RefusalHandler onRefused,
+                        ObjectProxyAgency::ErrorHandler error) {
     request->setCompletionHandler([keeper, onAccepted, onRefused, error](const std::vector<uint8_t>& data,
                                                                           const NSHTTPURLResponse& response) {
         AnswerOutcome outcome = AnswerPatterns::read(AnswerPattern::sharedCheck, response.statusCode(), data);
@@ -59,10 +61,10 @@ void startAgencyRequest(const std::shared_ptr<ObjectProxy>& keeper, const std::s
             outcome.opensSessionPrompt = false;
             outcome.showsHttpAlert = false;
         }
-        ObjectProxy::deliver(outcome, onAccepted, onRefused, error);
+        ObjectProxyAgency::deliver(outcome, onAccepted, onRefused, error);
     });
     request->setErrorHandler([keeper, onAccepted, onRefused, error](const NSError& failure) {
-        ObjectProxy::deliver(AnswerPatterns::transportFailure(failure), onAccepted, onRefused, error);
+        ObjectProxyAgency::deliver(AnswerPatterns::transportFailure(failure), onAccepted, onRefused, error);
     });
     request->start();
 }
@@ -84,51 +86,57 @@ std::shared_ptr<BaseOperation> gatewayPost(const std::string& url, const std::st
 
 }  // namespace
 
-std::string ObjectProxy::agencyFileManagementUrl(const std::string& operation) {
+std::shared_ptr<ObjectProxyAgency> ObjectProxyAgency::shared() {
+    return ShareData::instance()->shared<ObjectProxyAgency>();
+}
+
+std::string ObjectProxyAgency::agencyFileManagementUrl(const std::string& operation) {
     return gatewayBase() + "/systemresource" + "/" + operation;
 }
 
-void ObjectProxy::getListRegionCompletion(ListCompletion<ProjectObjRecord> completion, ErrorHandler errorHandler) {
+void ObjectProxyAgency::getListRegionCompletion(ListCompletion<ProjectObjRecord> completion,
+                                                ErrorHandler errorHandler) {
     ordered_json body;
     body["region_id"] = 0;
-    startAgencyRequest(retainAs<ObjectProxy>(), BaseOperation::initHttpPOST("getListProvince", jsonBody(body)),
+    startAgencyRequest(retainAs<ObjectProxyAgency>(), BaseOperation::initHttpPOST("getListProvince", jsonBody(body)),
                        acceptList<ProjectObjRecord>(completion, agencyOption, SuccessMessage::envelope),
                        refuseList<ProjectObjRecord>(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::getListBranchWithRegionId(const std::string& /*regionId*/,
-                                            ListCompletion<ProjectObjRecord> completion, ErrorHandler errorHandler) {
+void ObjectProxyAgency::getListBranchWithRegionId(const std::string& /*regionId*/,
+                                                  ListCompletion<ProjectObjRecord> completion,
+                                                  ErrorHandler errorHandler) {
     std::string base = Settings::get(SettingKey::agencyBranchListBaseUrl);
     while (!base.empty() && base.back() == '/') base.pop_back();
-    startAgencyRequest(retainAs<ObjectProxy>(), BaseOperation::initHttpGET(base + "/api/getListBranch"),
+    startAgencyRequest(retainAs<ObjectProxyAgency>(), BaseOperation::initHttpGET(base + "/api/getListBranch"),
                        acceptList<ProjectObjRecord>(completion, agencyOption, SuccessMessage::envelope),
                        refuseList<ProjectObjRecord>(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::getGetAgencyDetailWithAgencyId(const std::string& agencyId, AgencyDetailCompletion completion,
-                                                 ErrorHandler errorHandler) {
+void ObjectProxyAgency::getGetAgencyDetailWithAgencyId(const std::string& agencyId, AgencyDetailCompletion completion,
+                                                       ErrorHandler errorHandler) {
     ordered_json body;
     body["contractId"] = leadingAgencyId(agencyId);
     addProvince(body);
-    startAgencyRequest(retainAs<ObjectProxy>(), BaseOperation::initHttpPOST("GetAgencyDetail", jsonBody(body)),
+    startAgencyRequest(retainAs<ObjectProxyAgency>(), BaseOperation::initHttpPOST("GetAgencyDetail", jsonBody(body)),
                        acceptRawObject(completion), refuseDictionary(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::getListAgnecy(const std::string& provinceId, int32_t type, const std::string& searchText,
-                                ListCompletion<ListAgencyMode> completion, ErrorHandler errorHandler) {
+void ObjectProxyAgency::getListAgnecy(const std::string& provinceId, int32_t type, const std::string& searchText,
+                                      ListCompletion<ListAgencyMode> completion, ErrorHandler errorHandler) {
     ordered_json body;
     body["provinceId"] = provinceId;
     body["type"] = type;
     body["typeFilter"] = 0;
     body["dataFilter"] = searchText;
-    startAgencyRequest(retainAs<ObjectProxy>(), BaseOperation::initHttpPOST("getListAgency", jsonBody(body)),
+    startAgencyRequest(retainAs<ObjectProxyAgency>(), BaseOperation::initHttpPOST("getListAgency", jsonBody(body)),
                        acceptList<ListAgencyMode>(completion, agencyRow, SuccessMessage::envelope),
                        refuseList<ListAgencyMode>(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::insertAgnecyWithAgnecyId(int64_t agencyId, const std::string& latlng1, const std::string& latlng3,
-                                           const std::string& images, MessageCompletion completion,
-                                           ErrorHandler errorHandler) {
+void ObjectProxyAgency::insertAgnecyWithAgnecyId(int64_t agencyId, const std::string& latlng1,
+                                                 const std::string& latlng3, const std::string& images,
+                                                 MessageCompletion completion, ErrorHandler errorHandler) {
     ordered_json body;
     body["contractId"] = agencyId;
     body["latlng1"] = latlng1;
@@ -137,14 +145,14 @@ void ObjectProxy::insertAgnecyWithAgnecyId(int64_t agencyId, const std::string& 
     body["images"] = images;
     addProvince(body);
     body["actionType"] = "insert";
-    startAgencyRequest(retainAs<ObjectProxy>(), BaseOperation::initHttpPOST("MapInfoInsert", jsonBody(body)),
+    startAgencyRequest(retainAs<ObjectProxyAgency>(), BaseOperation::initHttpPOST("MapInfoInsert", jsonBody(body)),
                        acceptStatus(completion), refuseMessage(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::updateAgnecyWithAgnecyId(const std::shared_ptr<DetailAgencyModel>& model,
-                                           const std::string& latlng1, const std::string& latlng3,
-                                           const std::string& images, MessageCompletion completion,
-                                           ErrorHandler errorHandler) {
+void ObjectProxyAgency::updateAgnecyWithAgnecyId(const std::shared_ptr<DetailAgencyModel>& model,
+                                                 const std::string& latlng1, const std::string& latlng3,
+                                                 const std::string& images, MessageCompletion completion,
+                                                 ErrorHandler errorHandler) {
     DetailAgencyModel empty;
     const DetailAgencyModel& m = model ? *model : empty;
     ordered_json body;
@@ -159,12 +167,12 @@ void ObjectProxy::updateAgnecyWithAgnecyId(const std::shared_ptr<DetailAgencyMod
     body["agencyName"] = m.agencyName();
     body["createdDate"] = m.createdDate();
     body["createdBy"] = m.createdBy();
-    startAgencyRequest(retainAs<ObjectProxy>(), BaseOperation::initHttpPOST("MapInfoInsert", jsonBody(body)),
+    startAgencyRequest(retainAs<ObjectProxyAgency>(), BaseOperation::initHttpPOST("MapInfoInsert", jsonBody(body)),
                        acceptStatus(completion), refuseMessage(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::deleteContractWithContractId(const std::shared_ptr<DetailAgencyModel>& model,
-                                               MessageCompletion completion, ErrorHandler errorHandler) {
+void ObjectProxyAgency::deleteContractWithContractId(const std::shared_ptr<DetailAgencyModel>& model,
+                                                     MessageCompletion completion, ErrorHandler errorHandler) {
     DetailAgencyModel empty;
     const DetailAgencyModel& m = model ? *model : empty;
     ordered_json body;
@@ -178,25 +186,26 @@ void ObjectProxy::deleteContractWithContractId(const std::shared_ptr<DetailAgenc
     body["mapImages"] = m.mapImages();
     body["createdDate"] = m.createdDate();
     body["createdBy"] = m.createdBy();
-    startAgencyRequest(retainAs<ObjectProxy>(), BaseOperation::initHttpPOST("MapInfoDelete", jsonBody(body)),
+    startAgencyRequest(retainAs<ObjectProxyAgency>(), BaseOperation::initHttpPOST("MapInfoDelete", jsonBody(body)),
                        acceptStatus(completion), refuseMessage(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::getListContractWithLocation(const std::string& /*location*/, const std::string& /*branchId*/,
-                                              const std::string& /*searchText*/,
-                                              ListCompletion<ListAgencyMode> completion, ErrorHandler errorHandler) {
+void ObjectProxyAgency::getListContractWithLocation(const std::string& /*location*/, const std::string& /*branchId*/,
+                                                    const std::string& /*searchText*/,
+                                                    ListCompletion<ListAgencyMode> completion,
+                                                    ErrorHandler errorHandler) {
     std::string base = Settings::get(SettingKey::agencyBranchListBaseUrl);
     while (!base.empty() && base.back() == '/') base.pop_back();
-    startAgencyRequest(retainAs<ObjectProxy>(), BaseOperation::initHttpGET(base + "/api/getListContract"),
+    startAgencyRequest(retainAs<ObjectProxyAgency>(), BaseOperation::initHttpGET(base + "/api/getListContract"),
                        acceptList<ListAgencyMode>(completion, agencyRow, SuccessMessage::envelope),
                        refuseList<ListAgencyMode>(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::getPermisstionAgnecyBy(const std::string& provinceId,
+void ObjectProxyAgency::getPermisstionAgnecyBy(const std::string& provinceId,
                                          RecordCompletion<AgencyPermissionModel> completion,
                                          ErrorHandler errorHandler) {
     auto request = BaseOperation::initHttpGET("getUserRoleByProvince/" + PathBuilder::encodeUrlFragment(provinceId));
-    startAgencyRequest(retainAs<ObjectProxy>(), request,
+    startAgencyRequest(retainAs<ObjectProxyAgency>(), request,
                        acceptRecord<AgencyPermissionModel>(
                            completion,
                            [](const json& result) { return AgencyPermissionModel::pasreListAgencylWithDictionary(result); },
@@ -204,10 +213,10 @@ void ObjectProxy::getPermisstionAgnecyBy(const std::string& provinceId,
                        refuseRecord<AgencyPermissionModel>(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::requestTokenAgency(TokenCompletion completion, ErrorHandler errorHandler) {
+void ObjectProxyAgency::requestTokenAgency(TokenCompletion completion, ErrorHandler errorHandler) {
     auto operation = BaseOperation::initHttpGET(gatewayBase() + "/token/GenerateToken");
     operation->request()->setValue("Basic " + Settings::get(SettingKey::agencyGatewayCredential), "Authorization");
-    auto keeper = retainAs<ObjectProxy>();
+    auto keeper = retainAs<ObjectProxyAgency>();
     operation->setCompletionHandler([keeper, completion, errorHandler](const std::vector<uint8_t>& data,
                                                                        const NSHTTPURLResponse& response) {
         endRequestToken(data, response, completion, errorHandler);
@@ -218,12 +227,12 @@ void ObjectProxy::requestTokenAgency(TokenCompletion completion, ErrorHandler er
     operation->start();
 }
 
-void ObjectProxy::getImageWithId(const std::string& imageId, const std::string& token,
-                                 std::function<void(const std::vector<uint8_t>& data)> completion,
-                                 ErrorHandler errorHandler) {
+void ObjectProxyAgency::getImageWithId(const std::string& imageId, const std::string& token,
+                                       std::function<void(const std::vector<uint8_t>& data)> completion,
+                                       ErrorHandler errorHandler) {
     json body{{"Id", imageId}, {"LinkId", 214}, {"Type", 11}, {"OutPutType", 0}};
     auto request = gatewayPost(agencyFileManagementUrl("api/FileManagement/Download"), token, body);
-    auto keeper = retainAs<ObjectProxy>();
+    auto keeper = retainAs<ObjectProxyAgency>();
     request->setCompletionHandler(
         [keeper, completion](const std::vector<uint8_t>& data, const NSHTTPURLResponse&) {
             if (completion) completion(data);
@@ -234,11 +243,12 @@ void ObjectProxy::getImageWithId(const std::string& imageId, const std::string& 
     request->start();
 }
 
-void ObjectProxy::comformImageWithStrId(const std::string& strId, int64_t linkId, const std::string& token,
-                                        RecordCompletion<UpLoadImageModel> completion, ErrorHandler errorHandler) {
+void ObjectProxyAgency::comformImageWithStrId(const std::string& strId, int64_t linkId, const std::string& token,
+                                              RecordCompletion<UpLoadImageModel> completion,
+                                              ErrorHandler errorHandler) {
     json body{{"StrId", strId}, {"LinkId", linkId}, {"Type", 11}};
     auto request = gatewayPost(agencyFileManagementUrl("api/FileManagement/UpdateLinkID"), token, body);
-    auto keeper = retainAs<ObjectProxy>();
+    auto keeper = retainAs<ObjectProxyAgency>();
     request->setCompletionHandler([keeper, completion, errorHandler](const std::vector<uint8_t>& data,
                                                                      const NSHTTPURLResponse& response) {
         long status = response.statusCode();

@@ -1,9 +1,9 @@
 #include "agencies/SearchAgencyViewController.h"
 
+#include "agencies/ObjectProxyAgency.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/NSString.h"
-#include "objects/ObjectProxy.h"
 
 SearchAgencyCell::SearchAgencyCell() : UITableViewCell(UITableViewCellStyleDefault, kIdentifier) {
     lblName_ = std::make_shared<UILabel>(CGRectMake(15, 0, 300, 45));
@@ -97,7 +97,7 @@ void SearchAgencyViewController::searchListContact(const std::string& text, Sear
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     showLoading();
     auto weak = weakAs<SearchAgencyViewController>();
-    ShareData::instance()->objectProxy()->getListAgnecy(
+    ObjectProxyAgency::shared()->getListAgnecy(
         AgencyStore::regionId().value_or(""), 1, text,
         [weak, completion](const auto& list, const std::string& code, const std::string& message) {
             auto self = weak.lock();

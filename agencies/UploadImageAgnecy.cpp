@@ -3,13 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "agencies/AgencyRecords.h"
+#include "agencies/ObjectProxyAgency.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/records/UserRecords.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/ShareSession.h"
 #include "foundation/utilities/AppLog.h"
-#include "objects/ObjectProxy.h"
 #include "platform/core/BoundedJSON.h"
 #include "platform/core/Dispatch.h"
 
@@ -71,7 +71,7 @@ NSMutableURLRequest UploadImageAgnecy::runChunkUpload(const PhotoUpload& photo) 
     options.timeoutInterval = 60;
     options.contentLength = true;
     options.withoutCookies = true;
-    return MultipartUploader::requestWithURL(ObjectProxy::agencyFileManagementUrl(kUploadOperation), accessToken_,
+    return MultipartUploader::requestWithURL(ObjectProxyAgency::agencyFileManagementUrl(kUploadOperation), accessToken_,
                                              body, options);
 }
 

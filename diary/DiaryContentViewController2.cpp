@@ -1,10 +1,9 @@
 #include "diary/DiaryContentViewController2.h"
 
 #include "diary/DiaryLayout.h"
+#include "diary/ObjectProxyDiary.h"
 #include "foundation/controls/BarButtons.h"
-#include "foundation/registries/ShareData.h"
 #include "foundation/utilities/SiUtils.h"
-#include "objects/ObjectProxy.h"
 #include "platform/core/Dispatch.h"
 
 
@@ -139,7 +138,7 @@ void DiaryContentViewController2::nextButtonPressed() {
     }
     showOverlay();
     auto weak = weakAs<DiaryContentViewController2>();
-    ShareData::instance()->objectProxy()->updatePOPDiary(
+    ObjectProxyDiary::shared()->updatePOPDiary(
         createJSON(),
         [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();

@@ -2,8 +2,7 @@
 
 #include "diary/DiaryContentViewController1.h"
 #include "diary/DiaryTableViewCell.h"
-#include "foundation/registries/ShareData.h"
-#include "objects/ObjectProxy.h"
+#include "diary/ObjectProxyDiary.h"
 #include "platform/core/Dispatch.h"
 
 namespace {
@@ -64,7 +63,7 @@ std::shared_ptr<UIBarButtonItem> DiaryViewController::rightMenuBarButtonItem() {
 void DiaryViewController::getData() {
     showOverlay();
     auto weak = weakAs<DiaryViewController>();
-    ShareData::instance()->objectProxy()->getDiaryByPOP(
+    ObjectProxyDiary::shared()->getDiaryByPOP(
         namePOP_,
         [weak](const std::optional<std::vector<std::shared_ptr<DiaryRecord>>>& list, const std::string&,
                const std::string&) {
@@ -103,7 +102,7 @@ void DiaryViewController::clickedButtonAtIndex(const std::shared_ptr<UIAlertView
     if (!entry) return;
     showOverlay();
     auto weak = weakAs<DiaryViewController>();
-    ShareData::instance()->objectProxy()->deletePOPDiary(
+    ObjectProxyDiary::shared()->deletePOPDiary(
         *entry,
         // A refused deletion shows nothing: the list loaded again still
         // holds the entry.

@@ -1,9 +1,8 @@
 #include "diary/MainDiaryViewController.h"
 
 #include "diary/DiaryViewController.h"
+#include "diary/ObjectProxyDiary.h"
 #include "foundation/controls/BarButtons.h"
-#include "foundation/registries/ShareData.h"
-#include "objects/ObjectProxy.h"
 #include "platform/core/Foundation.h"
 
 namespace {
@@ -111,7 +110,7 @@ void MainDiaryViewController::reloadPicker() { pickerView_->reloadAllComponents(
 void MainDiaryViewController::getData() {
     showOverlay();
     auto weak = weakAs<MainDiaryViewController>();
-    ShareData::instance()->objectProxy()->getRegionByUser(
+    ObjectProxyDiary::shared()->getRegionByUser(
         [weak](const std::optional<ItemList>& list, const std::string&, const std::string&) {
             auto self = weak.lock();
             if (!self) return;
@@ -132,7 +131,7 @@ void MainDiaryViewController::getData() {
 void MainDiaryViewController::loadBranches(const std::string& regionId, bool chooseFirst) {
     showOverlay();
     auto weak = weakAs<MainDiaryViewController>();
-    ShareData::instance()->objectProxy()->getBranchByRegion(
+    ObjectProxyDiary::shared()->getBranchByRegion(
         regionId,
         [weak, chooseFirst](const std::optional<ItemList>& list, const std::string&, const std::string&) {
             auto self = weak.lock();
@@ -161,7 +160,7 @@ void MainDiaryViewController::getPOP(const std::string& branchId, const std::str
     showOverlay();
     uint64_t serial = ++searchSerial_;
     auto weak = weakAs<MainDiaryViewController>();
-    ShareData::instance()->objectProxy()->getPOPByBranch(
+    ObjectProxyDiary::shared()->getPOPByBranch(
         branchId, keyword,
         [weak, serial](const std::optional<ItemList>& list, const std::string&, const std::string&) {
             auto self = weak.lock();

@@ -1,10 +1,12 @@
 // The POP visit diary's operations of the main web service.
+#include "diary/ObjectProxyDiary.h"
+
 #include <nlohmann/json.hpp>
 
 #include "diary/DiaryRecords.h"
+#include "foundation/registries/ShareData.h"
 #include "foundation/records/RecordReaders.h"
 #include "foundation/requests/PathBuilder.h"
-#include "objects/ObjectProxy.h"
 #include "objects/ObjectProxyReaders.h"
 
 using namespace ObjectProxyReaders;
@@ -20,24 +22,29 @@ std::shared_ptr<BaseOperation> diaryGet(const std::string& operation, const std:
 }
 
 void endList(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
-             const ObjectProxy::ListCompletion<ItemRecord>& completion, const ObjectProxy::ErrorHandler& error) {
-    ObjectProxy::endAnswer(data, response, AnswerPattern::envelopeRequired,
-                           acceptList<ItemRecord>(completion, ItemRecord::parseDataWith, SuccessMessage::envelope),
-                           refuseList<ItemRecord>(completion), error);
+             const ObjectProxyDiary::ListCompletion<ItemRecord>& completion,
+             const ObjectProxyDiary::ErrorHandler& error) {
+    ObjectProxyDiary::endAnswer(data, response, AnswerPattern::envelopeRequired,
+                                acceptList<ItemRecord>(completion, ItemRecord::parseDataWith, SuccessMessage::envelope),
+                                refuseList<ItemRecord>(completion), error);
 }
 
 void endStatus(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
-               const ObjectProxy::MessageCompletion& completion, const ObjectProxy::ErrorHandler& error) {
-    ObjectProxy::endAnswer(data, response, AnswerPattern::envelopeRequired, acceptStatus(completion),
-                           refuseMessage(completion), error);
+               const ObjectProxyDiary::MessageCompletion& completion, const ObjectProxyDiary::ErrorHandler& error) {
+    ObjectProxyDiary::endAnswer(data, response, AnswerPattern::envelopeRequired, acceptStatus(completion),
+                                refuseMessage(completion), error);
 }
 
 }  // namespace
 
-void ObjectProxy::sendDiaryRequest(const std::shared_ptr<BaseOperation>& request,
-                                   std::function<void(const std::vector<uint8_t>&, const NSHTTPURLResponse&)> end,
-                                   ErrorHandler errorHandler) {
-    auto keeper = retainAs<ObjectProxy>();
+std::shared_ptr<ObjectProxyDiary> ObjectProxyDiary::shared() {
+    return ShareData::instance()->shared<ObjectProxyDiary>();
+}
+
+void ObjectProxyDiary::sendDiaryRequest(const std::shared_ptr<BaseOperation>& request,
+                                        std::function<void(const std::vector<uint8_t>&, const NSHTTPURLResponse&)> end,
+                                        ErrorHandler errorHandler) {
+    auto keeper = retainAs<ObjectProxyDiary>();
     request->setCompletionHandler(
         [keeper, end](const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) { end(data, response); });
     request->setErrorHandler([keeper, errorHandler](const NSError& failure) {
@@ -47,7 +54,7 @@ void ObjectProxy::sendDiaryRequest(const std::shared_ptr<BaseOperation>& request
     request->start();
 }
 
-void ObjectProxy::getRegionByUser(ListCompletion<ItemRecord> completion, ErrorHandler errorHandler) {
+void ObjectProxyDiary::getRegionByUser(ListCompletion<ItemRecord> completion, ErrorHandler errorHandler) {
     sendDiaryRequest(
         diaryGet("MapGetRegionByUser", {}),
         [completion, errorHandler](const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) {
@@ -56,8 +63,8 @@ void ObjectProxy::getRegionByUser(ListCompletion<ItemRecord> completion, ErrorHa
         errorHandler);
 }
 
-void ObjectProxy::getBranchByRegion(const std::string& regionId, ListCompletion<ItemRecord> completion,
-                                    ErrorHandler errorHandler) {
+void ObjectProxyDiary::getBranchByRegion(const std::string& regionId, ListCompletion<ItemRecord> completion,
+                                         ErrorHandler errorHandler) {
     sendDiaryRequest(
         diaryGet("MapGetBranchByRegion", {regionId}),
         [completion, errorHandler](const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) {
@@ -66,8 +73,8 @@ void ObjectProxy::getBranchByRegion(const std::string& regionId, ListCompletion<
         errorHandler);
 }
 
-void ObjectProxy::getPOPByBranch(const std::string& branchId, const std::string& keyword,
-                                 ListCompletion<ItemRecord> completion, ErrorHandler errorHandler) {
+void ObjectProxyDiary::getPOPByBranch(const std::string& branchId, const std::string& keyword,
+                                      ListCompletion<ItemRecord> completion, ErrorHandler errorHandler) {
     sendDiaryRequest(
         diaryGet("MapGetPOPByBranch", {branchId, keyword}),
         [completion, errorHandler](const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) {
@@ -76,8 +83,8 @@ void ObjectProxy::getPOPByBranch(const std::string& branchId, const std::string&
         errorHandler);
 }
 
-void ObjectProxy::getDiaryByPOP(const std::string& popName, ListCompletion<DiaryRecord> completion,
-                                ErrorHandler errorHandler) {
+void ObjectProxyDiary::getDiaryByPOP(const std::string& popName, ListCompletion<DiaryRecord> completion,
+                                     ErrorHandler errorHandler) {
     sendDiaryRequest(
         diaryGet("MapGetDiaryByPOP", {popName}),
         [completion, errorHandler](const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) {
@@ -86,7 +93,8 @@ void ObjectProxy::getDiaryByPOP(const std::string& popName, ListCompletion<Diary
         errorHandler);
 }
 
-void ObjectProxy::updatePOPDiary(const std::string& body, MessageCompletion completion, ErrorHandler errorHandler) {
+void ObjectProxyDiary::updatePOPDiary(const std::string& body, MessageCompletion completion,
+                                      ErrorHandler errorHandler) {
     sendDiaryRequest(
         BaseOperation::initHttpPOST("MapUpdatePOPDiary", body),
         [completion, errorHandler](const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) {
@@ -96,60 +104,61 @@ void ObjectProxy::updatePOPDiary(const std::string& body, MessageCompletion comp
 }
 
 namespace {
-void sendDelete(ObjectProxy& proxy, const nlohmann::ordered_json& id, ObjectProxy::MessageCompletion completion,
-                ObjectProxy::ErrorHandler errorHandler) {
+void sendDelete(ObjectProxyDiary& proxy, const nlohmann::ordered_json& id,
+                ObjectProxyDiary::MessageCompletion completion, ObjectProxyDiary::ErrorHandler errorHandler) {
     std::string body = proxy.jsonBody(nlohmann::ordered_json{{"diaryId", id}});
     proxy.sendDiaryRequest(
         BaseOperation::initHttpPOST("MapDeletePOPDiary", body),
         [completion, errorHandler](const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) {
-            ObjectProxy::endDeletePOPDiary(data, response, completion, errorHandler);
+            ObjectProxyDiary::endDeletePOPDiary(data, response, completion, errorHandler);
         },
         errorHandler);
 }
 }  // namespace
 
-void ObjectProxy::deletePOPDiary(const std::string& diaryId, MessageCompletion completion,
-                                 ErrorHandler errorHandler) {
+void ObjectProxyDiary::deletePOPDiary(const std::string& diaryId, MessageCompletion completion,
+                                      ErrorHandler errorHandler) {
     sendDelete(*this, diaryId, std::move(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::deletePOPDiary(const DiaryRecord& diary, MessageCompletion completion, ErrorHandler errorHandler) {
+void ObjectProxyDiary::deletePOPDiary(const DiaryRecord& diary, MessageCompletion completion,
+                                      ErrorHandler errorHandler) {
     sendDelete(*this, DiaryJSON::entryObject(diary)["diaryId"], std::move(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::endGetRegionByUser(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
-                                     const ListCompletion<ItemRecord>& completion, const ErrorHandler& error) {
+void ObjectProxyDiary::endGetRegionByUser(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
+                                          const ListCompletion<ItemRecord>& completion, const ErrorHandler& error) {
     endList(data, response, completion, error);
 }
 
-void ObjectProxy::endGetBranchByRegion(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
-                                       const ListCompletion<ItemRecord>& completion, const ErrorHandler& error) {
+void ObjectProxyDiary::endGetBranchByRegion(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
+                                            const ListCompletion<ItemRecord>& completion, const ErrorHandler& error) {
     endList(data, response, completion, error);
 }
 
-void ObjectProxy::endGetPOPByBranch(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
-                                    const ListCompletion<ItemRecord>& completion, const ErrorHandler& error) {
+void ObjectProxyDiary::endGetPOPByBranch(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
+                                         const ListCompletion<ItemRecord>& completion, const ErrorHandler& error) {
     endList(data, response, completion, error);
 }
 
-void ObjectProxy::endGetDiaryByPOP(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
-                                   const ListCompletion<DiaryRecord>& completion, const ErrorHandler& error) {
+void ObjectProxyDiary::endGetDiaryByPOP(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
+                                        const ListCompletion<DiaryRecord>& completion, const ErrorHandler& error) {
     endAnswer(data, response, AnswerPattern::envelopeRequired,
               acceptList<DiaryRecord>(completion, parseDiaryRecord, SuccessMessage::envelope),
               refuseList<DiaryRecord>(completion), error);
 }
 
-void ObjectProxy::endUpdatePOPDiary(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
-                                    const MessageCompletion& completion, const ErrorHandler& error) {
+void ObjectProxyDiary::endUpdatePOPDiary(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
+                                         const MessageCompletion& completion, const ErrorHandler& error) {
     endStatus(data, response, completion, error);
 }
 
-void ObjectProxy::endDeletePOPDiary(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
-                                    const MessageCompletion& completion, const ErrorHandler& error) {
+void ObjectProxyDiary::endDeletePOPDiary(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
+                                         const MessageCompletion& completion, const ErrorHandler& error) {
     endStatus(data, response, completion, error);
 }
 
-std::shared_ptr<DiaryRecord> ObjectProxy::parseDiaryRecord(const nlohmann::json& element) {
+std::shared_ptr<DiaryRecord> ObjectProxyDiary::parseDiaryRecord(const nlohmann::json& element) {
     auto diary = std::make_shared<DiaryRecord>();
     diary->setD_popName(RecordReaders::valueText(element, "popName"));
     diary->setD_branchId(RecordReaders::valueText(element, "branchId"));
@@ -164,15 +173,15 @@ std::shared_ptr<DiaryRecord> ObjectProxy::parseDiaryRecord(const nlohmann::json&
     return diary;
 }
 
-std::shared_ptr<DiaryData> ObjectProxy::parseDiaryData(const nlohmann::json& value) {
+std::shared_ptr<DiaryData> ObjectProxyDiary::parseDiaryData(const nlohmann::json& value) {
     return DiaryJSON::readContent(value);
 }
 
-std::shared_ptr<PartnerRecord> ObjectProxy::parsePartner(const nlohmann::json& object) {
+std::shared_ptr<PartnerRecord> ObjectProxyDiary::parsePartner(const nlohmann::json& object) {
     return DiaryJSON::readPartner(object);
 }
 
-std::optional<nlohmann::json> ObjectProxy::stringToDict(const std::string& text) {
+std::optional<nlohmann::json> ObjectProxyDiary::stringToDict(const std::string& text) {
     auto value = JSONReader().objectWithString(text);
     if (!value || !value->is_object()) return std::nullopt;
     return value;

@@ -6,6 +6,7 @@
 #include "kpi/CalendarViewController.h"
 #include "kpi/KpiLayout.h"
 #include "kpi/KpiRecords.h"
+#include "kpi/ObjectProxyKpiTickets.h"
 #include "objects/ObjectProxy.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/ProgressHUD.h"
@@ -184,7 +185,7 @@ void BaseKPIUserController::getDetailTickitWithTickitID(const std::string& ticke
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     showLoading();
     auto weak = weakAs<BaseKPIUserController>();
-    ShareData::instance()->objectProxy()->getDetailTickitWithID(
+    ObjectProxyKpiTickets::shared()->getDetailTickitWithID(
         ticketId,
         [weak, completion](const std::shared_ptr<DetailTickitModel>& ticket, const std::string& code,
                            const std::string& message) {

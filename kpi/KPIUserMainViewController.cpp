@@ -5,8 +5,8 @@
 #include "foundation/registries/ShareData.h"
 #include "kpi/KpiLayout.h"
 #include "kpi/ListTickitKPIController.h"
+#include "kpi/ObjectProxyKpiTickets.h"
 #include "kpi/UpdateWorkKPIUserController.h"
-#include "objects/ObjectProxy.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/SideMenuContainer.h"
 
@@ -76,7 +76,7 @@ void KPIUserMainViewController::KPI_ReportTicketStatus() {
     auto disable = [weak] {
         if (auto self = weak.lock()) self->setActionsEnabled(false);
     };
-    ShareData::instance()->objectProxy()->KPI_ReportTicketStatusCompletion(
+    ObjectProxyKpiTickets::shared()->KPI_ReportTicketStatusCompletion(
         [weak, disable](const std::shared_ptr<MainKPIUserModel>& card, const std::string& code,
                         const std::string& message) {
             auto self = weak.lock();

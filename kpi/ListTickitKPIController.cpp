@@ -7,9 +7,9 @@
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
 #include "kpi/KpiLayout.h"
+#include "kpi/ObjectProxyKpiTickets.h"
 #include "kpi/RatingJobKPIController.h"
 #include "kpi/UpdateWorkKPIUserController.h"
-#include "objects/ObjectProxy.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/PopupPresenter.h"
 
@@ -99,7 +99,7 @@ void ListTickitKPIController::getListTickitWithPostString(const std::string& jso
         auto self = weak.lock();
         return self && self->loadGeneration_ == generation ? self : nullptr;
     };
-    ShareData::instance()->objectProxy()->getListTickitWithpostString(
+    ObjectProxyKpiTickets::shared()->getListTickitWithpostString(
         jsonText, isRating,
         [current, page](const std::optional<std::vector<std::shared_ptr<ListTickitModel>>>& rows,
                         const std::string& code, const std::string& message) {
@@ -222,7 +222,7 @@ void ListTickitKPIController::getDetailRattingTickitWithTickitID(const std::shar
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     showLoading();
     auto weak = weakAs<ListTickitKPIController>();
-    ShareData::instance()->objectProxy()->getDetailRattingTickitWithTickitID(
+    ObjectProxyKpiTickets::shared()->getDetailRattingTickitWithTickitID(
         row->idTickit(),
         [weak, row](const std::shared_ptr<DetailRatingTickit>& rating, const std::string& code,
                     const std::string& message) {
@@ -270,7 +270,7 @@ void ListTickitKPIController::deleteTickitWithTickitId(const std::string& ticket
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     showLoading();
     auto weak = weakAs<ListTickitKPIController>();
-    ShareData::instance()->objectProxy()->deleteTickitWithTickitId(
+    ObjectProxyKpiTickets::shared()->deleteTickitWithTickitId(
         ticketId,
         [weak, ticketId, index](const std::optional<std::string>&, const std::string& code,
                                 const std::string& message) {

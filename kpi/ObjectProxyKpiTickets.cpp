@@ -1,10 +1,12 @@
 // The KPI ticket operations of the main web service.
+#include "kpi/ObjectProxyKpiTickets.h"
+
 #include <nlohmann/json.hpp>
 
+#include "foundation/registries/ShareData.h"
 #include "foundation/requests/PathBuilder.h"
 #include "kpi/KpiRecords.h"
 #include "objects/ObjectPaths.h"
-#include "objects/ObjectProxy.h"
 #include "objects/ObjectProxyReaders.h"
 
 using namespace ObjectProxyReaders;
@@ -13,8 +15,8 @@ namespace {
 
 // One record from "Result", or none when "Result" is null or absent.
 template <class Record>
-ObjectProxy::AnswerReader acceptKpiRecord(ObjectProxy::RecordCompletion<Record> completion,
-                                          std::shared_ptr<Record> (*parser)(const nlohmann::json&)) {
+ObjectProxyKpiTickets::AnswerReader acceptKpiRecord(ObjectProxyKpiTickets::RecordCompletion<Record> completion,
+                                                    std::shared_ptr<Record> (*parser)(const nlohmann::json&)) {
     return [completion, parser](const AnswerEnvelope& answer) {
         const nlohmann::json& result = answer.result();
         auto record = result.is_object() ? parser(result) : nullptr;
@@ -23,7 +25,7 @@ ObjectProxy::AnswerReader acceptKpiRecord(ObjectProxy::RecordCompletion<Record> 
 }
 
 // A status answer whose result is the message.
-ObjectProxy::AnswerReader acceptKpiMessage(ObjectProxy::MessageCompletion completion) {
+ObjectProxyKpiTickets::AnswerReader acceptKpiMessage(ObjectProxyKpiTickets::MessageCompletion completion) {
     return [completion](const AnswerEnvelope& answer) {
         if (completion) completion(answer.message(), "0", answer.message());
     };
@@ -38,9 +40,13 @@ std::shared_ptr<BaseOperation> kpiGet(const std::string& operation, const std::v
 
 }  // namespace
 
-void ObjectProxy::sendKpiRequest(const std::shared_ptr<BaseOperation>& request, AnswerReader onAccepted,
-                                 RefusalHandler onRefused, ErrorHandler error) {
-    auto keeper = retainAs<ObjectProxy>();
+std::shared_ptr<ObjectProxyKpiTickets> ObjectProxyKpiTickets::shared() {
+    return ShareData::instance()->shared<ObjectProxyKpiTickets>();
+}
+
+void ObjectProxyKpiTickets::sendKpiRequest(const std::shared_ptr<BaseOperation>& request, AnswerReader onAccepted,
+                                           RefusalHandler onRefused, ErrorHandler error) {
+    auto keeper = retainAs<ObjectProxyKpiTickets>();
     request->setCompletionHandler([keeper, onAccepted, onRefused, error](const std::vector<uint8_t>& data,
                                                                          const NSHTTPURLResponse& response) {
         AnswerOutcome outcome = AnswerPatterns::read(AnswerPattern::sharedCheck, response.statusCode(), data);
@@ -60,51 +66,53 @@ void ObjectProxy::sendKpiRequest(const std::shared_ptr<BaseOperation>& request, 
     request->start();
 }
 
-void ObjectProxy::KPI_ReportTicketStatusCompletion(RecordCompletion<MainKPIUserModel> completion,
-                                                   ErrorHandler errorHandler) {
+void ObjectProxyKpiTickets::KPI_ReportTicketStatusCompletion(RecordCompletion<MainKPIUserModel> completion,
+                                                             ErrorHandler errorHandler) {
     sendKpiRequest(kpiGet("KPI_ReportTicketStatus", {}),
                    acceptKpiRecord<MainKPIUserModel>(completion, &MainKPIUserModel::parseDataWithDict),
                    refuseRecord<MainKPIUserModel>(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::getListTickitWithpostString(const std::string& jsonText, bool isRating,
-                                              ListCompletion<ListTickitModel> completion, ErrorHandler errorHandler) {
+void ObjectProxyKpiTickets::getListTickitWithpostString(const std::string& jsonText, bool isRating,
+                                                        ListCompletion<ListTickitModel> completion,
+                                                        ErrorHandler errorHandler) {
     sendKpiRequest(BaseOperation::initHttpPOST(isRating ? "GetListTicketRating" : "KPI_GetListTicket", jsonText),
                    acceptList<ListTickitModel>(completion, &ListTickitModel::pasreDataWithdict,
                                                SuccessMessage::envelope),
                    refuseList<ListTickitModel>(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::getDetailTickitWithID(const std::string& ticketId, RecordCompletion<DetailTickitModel> completion,
-                                        ErrorHandler errorHandler) {
+void ObjectProxyKpiTickets::getDetailTickitWithID(const std::string& ticketId,
+                                                  RecordCompletion<DetailTickitModel> completion,
+                                                  ErrorHandler errorHandler) {
     sendKpiRequest(kpiGet("KPI_GetTicketDetail", {ticketId}),
                    acceptKpiRecord<DetailTickitModel>(completion, &DetailTickitModel::parseDataWith),
                    refuseRecord<DetailTickitModel>(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::createTickitWithpostString(const std::string& jsonText, MessageCompletion completion,
-                                             ErrorHandler errorHandler) {
+void ObjectProxyKpiTickets::createTickitWithpostString(const std::string& jsonText, MessageCompletion completion,
+                                                       ErrorHandler errorHandler) {
     sendKpiRequest(BaseOperation::initHttpPOST("KPI_UpdateTicket", jsonText), acceptKpiMessage(completion),
                    refuseMessage(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::deleteTickitWithTickitId(const std::string& ticketId, MessageCompletion completion,
-                                           ErrorHandler errorHandler) {
+void ObjectProxyKpiTickets::deleteTickitWithTickitId(const std::string& ticketId, MessageCompletion completion,
+                                                     ErrorHandler errorHandler) {
     nlohmann::ordered_json body;
     body["id"] = ticketId;
     sendKpiRequest(BaseOperation::initHttpPOST("KPI_DeleteTicket", jsonBody(body)), acceptKpiMessage(completion),
                    refuseMessage(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::rattingTickitJob(const std::string& jsonText, MessageCompletion completion,
-                                   ErrorHandler errorHandler) {
+void ObjectProxyKpiTickets::rattingTickitJob(const std::string& jsonText, MessageCompletion completion,
+                                             ErrorHandler errorHandler) {
     sendKpiRequest(BaseOperation::initHttpPOST("KPI_ConfirmComplete", jsonText), acceptKpiMessage(completion),
                    refuseMessage(completion), std::move(errorHandler));
 }
 
-void ObjectProxy::getDetailRattingTickitWithTickitID(const std::string& ticketId,
-                                                     RecordCompletion<DetailRatingTickit> completion,
-                                                     ErrorHandler errorHandler) {
+void ObjectProxyKpiTickets::getDetailRattingTickitWithTickitID(const std::string& ticketId,
+                                                               RecordCompletion<DetailRatingTickit> completion,
+                                                               ErrorHandler errorHandler) {
     sendKpiRequest(kpiGet("KPI_GetTicketRatingDetail", {ticketId}),
                    acceptKpiRecord<DetailRatingTickit>(completion, &DetailRatingTickit::parseDataWithDict),
                    refuseRecord<DetailRatingTickit>(completion), std::move(errorHandler));

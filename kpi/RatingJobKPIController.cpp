@@ -7,8 +7,8 @@
 #include "foundation/utilities/NSString.h"
 #include "kpi/KpiLayout.h"
 #include "kpi/ListTickitTableViewCell.h"
+#include "kpi/ObjectProxyKpiTickets.h"
 #include "kpi/UpdateWorkKPIUserController.h"
-#include "objects/ObjectProxy.h"
 #include "platform/ui/UITextView.h"
 
 RatingJobKPIController::RatingJobKPIController() : BaseKPIUserController(kNibName) {}
@@ -167,7 +167,7 @@ void RatingJobKPIController::sendRating() {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     showLoading();
     auto weak = weakAs<RatingJobKPIController>();
-    ShareData::instance()->objectProxy()->rattingTickitJob(
+    ObjectProxyKpiTickets::shared()->rattingTickitJob(
         createJsonRattingJob(),
         [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();

@@ -10,8 +10,8 @@
 #include "foundation/utilities/DatetimeConvert.h"
 #include "foundation/utilities/SiUtils.h"
 #include "kpi/KpiLayout.h"
+#include "kpi/ObjectProxyKpiTickets.h"
 #include "kpi/UpdateWorkKPIUserController.h"
-#include "objects/ObjectProxy.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISlider.h"
@@ -288,7 +288,7 @@ void UpdateWorkKPIUserLastStepController::createTickitWithpostString(const std::
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     showLoading();
     auto weak = weakAs<UpdateWorkKPIUserLastStepController>();
-    ShareData::instance()->objectProxy()->createTickitWithpostString(
+    ObjectProxyKpiTickets::shared()->createTickitWithpostString(
         jsonText,
         [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();

@@ -1,6 +1,6 @@
-// What the map screens ask of the application shell, which the map does not
-// link: the shell's interfaces (shell/SearchViewDelegate.h, declarations
-// only) are used when the application has them.
+// What the map screens ask of the application shell, through the shell's
+// interfaces (shell/SearchViewDelegate.h), which the application object and
+// the side menu implement.
 #pragma once
 
 #include <memory>

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "checklists/hub/ChecklistMapScreen.h"
 #include "map/BaseViewController.h"
 #include "map/DirectionsInfoViewController.h"
 #include "map/MapPopupOpeners.h"
@@ -43,15 +44,7 @@
 #include "objects/NetworkRecords.h"
 #include "platform/maps/GMSPath.h"
 #include "platform/ui/UITouchMoves.h"
-
-// The shell's and the checklist hub's views of this screen (declarations
-// only; the screen implements them).
-#if __has_include("shell/SearchViewDelegate.h")
 #include "shell/SearchViewDelegate.h"
-#endif
-#if __has_include("checklists/hub/ChecklistMapScreen.h")
-#include "checklists/hub/ChecklistMapScreen.h"
-#endif
 
 // The state of pole and project-point plotting (modes 7, 9, 10, 11), kept
 // by the plotting library.

@@ -5,6 +5,7 @@
 
 #include "acceptance/AcceptanceFromNotification.h"
 #include "acceptance/AcceptanceModels.h"
+#include "checklists/container/ObjectProxyContainer.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
@@ -472,8 +473,8 @@ void NotificationViewController::CheckInContainer(const std::shared_ptr<CheckLis
                                                   const std::string& lat, const std::string& lng) {
     auto weak = weakNoti();
     runCheckIn(lat, lng, checkInRequestOf([state](auto la, auto lo, auto done, auto failed) {
-                   ShareData::instance()->objectProxy()->GetCheckInContainer(state->ch_popName(), la, lo,
-                                                                             state->ch_checkListID(), done, failed);
+                   ObjectProxyContainer::shared()->GetCheckInContainer(state->ch_popName(), la, lo,
+                                                                       state->ch_checkListID(), done, failed);
                }),
                [weak, state] {
                    if (auto self = weak.lock()) self->checkCellContainer(state);

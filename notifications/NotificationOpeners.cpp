@@ -3,6 +3,7 @@
 // saved document is read back by the wizard's own reader, and the wizard's
 // first step is pushed.
 #include "checklists/container/ContainerProxy.h"
+#include "checklists/container/ObjectProxyContainer.h"
 #include "checklists/hub/ChecklistCodec.h"
 #include "checklists/hub/ChecklistOpening.h"
 #include "checklists/hub/PopHolders.h"
@@ -105,11 +106,10 @@ void NotificationViewController::loadSavedDocument(bool container, const std::st
         }
         completion(false);
     };
-    auto proxy = ShareData::instance()->objectProxy();
     if (container)
-        proxy->GetCheckListDetailContainer(checkListId, answered, failed);
+        ObjectProxyContainer::shared()->GetCheckListDetailContainer(checkListId, answered, failed);
     else
-        proxy->GetCheckListDetail(checkListId, answered, failed);
+        ShareData::instance()->objectProxy()->GetCheckListDetail(checkListId, answered, failed);
 }
 
 // ==== POP-type checklists =====================================================================

@@ -1,4 +1,4 @@
-// Building blocks of the ObjectProxy operations: how an accepted answer
+// Building blocks of the operations on ObjectProxyCore: how an accepted answer
 // becomes the completion's result, and how a refused one calls the
 // completion with no result. Shared by the feature groups of every folder.
 #pragma once
@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/utilities/AppLog.h"
-#include "objects/ObjectProxy.h"
+#include "objects/ObjectProxyCore.h"
 #include "objects/ParseRecord.h"
 
 namespace ObjectProxyReaders {
@@ -28,32 +28,32 @@ inline std::string messageOf(const AnswerEnvelope& answer, SuccessMessage messag
 // ---- Refusals: the completion with no result, the code and the message.
 
 template <class Record>
-ObjectProxy::RefusalHandler refuseRecord(ObjectProxy::RecordCompletion<Record> completion) {
+ObjectProxyCore::RefusalHandler refuseRecord(ObjectProxyCore::RecordCompletion<Record> completion) {
     return [completion](const std::string& code, const std::string& message) {
         if (completion) completion(nullptr, code, message);
     };
 }
 
 template <class Record>
-ObjectProxy::RefusalHandler refuseList(ObjectProxy::ListCompletion<Record> completion) {
+ObjectProxyCore::RefusalHandler refuseList(ObjectProxyCore::ListCompletion<Record> completion) {
     return [completion](const std::string& code, const std::string& message) {
         if (completion) completion(std::nullopt, code, message);
     };
 }
 
-inline ObjectProxy::RefusalHandler refuseTextList(ObjectProxy::TextListCompletion completion) {
+inline ObjectProxyCore::RefusalHandler refuseTextList(ObjectProxyCore::TextListCompletion completion) {
     return [completion](const std::string& code, const std::string& message) {
         if (completion) completion(std::nullopt, code, message);
     };
 }
 
-inline ObjectProxy::RefusalHandler refuseDictionary(ObjectProxy::DictionaryCompletion completion) {
+inline ObjectProxyCore::RefusalHandler refuseDictionary(ObjectProxyCore::DictionaryCompletion completion) {
     return [completion](const std::string& code, const std::string& message) {
         if (completion) completion(nlohmann::json(), code, message);
     };
 }
 
-inline ObjectProxy::RefusalHandler refuseMessage(ObjectProxy::MessageCompletion completion) {
+inline ObjectProxyCore::RefusalHandler refuseMessage(ObjectProxyCore::MessageCompletion completion) {
     return [completion](const std::string& code, const std::string& message) {
         if (completion) completion(std::nullopt, code, message);
     };
@@ -64,9 +64,9 @@ inline ObjectProxy::RefusalHandler refuseMessage(ObjectProxy::MessageCompletion 
 // One record from the "Result" object (an empty record when the answer has
 // no object there).
 template <class Record>
-ObjectProxy::AnswerReader acceptRecord(ObjectProxy::RecordCompletion<Record> completion,
-                                       std::function<std::shared_ptr<Record>(const nlohmann::json&)> parser,
-                                       SuccessMessage message) {
+ObjectProxyCore::AnswerReader acceptRecord(ObjectProxyCore::RecordCompletion<Record> completion,
+                                           std::function<std::shared_ptr<Record>(const nlohmann::json&)> parser,
+                                           SuccessMessage message) {
     return [completion, parser, message](const AnswerEnvelope& answer) {
         const nlohmann::json& result = answer.result();
         auto record = parser(result.is_object() ? result : nlohmann::json::object());
@@ -77,9 +77,9 @@ ObjectProxy::AnswerReader acceptRecord(ObjectProxy::RecordCompletion<Record> com
 // One record per object of the "Result" list, in order (an empty list when
 // the answer has no list there).
 template <class Record>
-ObjectProxy::AnswerReader acceptList(ObjectProxy::ListCompletion<Record> completion,
-                                     std::function<std::shared_ptr<Record>(const nlohmann::json&)> parser,
-                                     SuccessMessage message) {
+ObjectProxyCore::AnswerReader acceptList(ObjectProxyCore::ListCompletion<Record> completion,
+                                         std::function<std::shared_ptr<Record>(const nlohmann::json&)> parser,
+                                         SuccessMessage message) {
     return [completion, parser, message](const AnswerEnvelope& answer) {
         auto list = ParseRecord::parseList<Record>(answer.result(), parser);
         if (completion) completion(std::move(list), "0", messageOf(answer, message));
@@ -88,14 +88,14 @@ ObjectProxy::AnswerReader acceptList(ObjectProxy::ListCompletion<Record> complet
 
 // The "Result" itself, when it is of the expected kind (a list or an
 // object); an empty one of that kind otherwise.
-inline ObjectProxy::AnswerReader acceptRawList(ObjectProxy::DictionaryCompletion completion) {
+inline ObjectProxyCore::AnswerReader acceptRawList(ObjectProxyCore::DictionaryCompletion completion) {
     return [completion](const AnswerEnvelope& answer) {
         const nlohmann::json& result = answer.result();
         if (completion) completion(result.is_array() ? result : nlohmann::json::array(), "0", answer.message());
     };
 }
 
-inline ObjectProxy::AnswerReader acceptRawObject(ObjectProxy::DictionaryCompletion completion) {
+inline ObjectProxyCore::AnswerReader acceptRawObject(ObjectProxyCore::DictionaryCompletion completion) {
     return [completion](const AnswerEnvelope& answer) {
         const nlohmann::json& result = answer.result();
         if (completion) completion(result.is_object() ? result : nlohmann::json::object(), "0", answer.message());
@@ -103,7 +103,7 @@ inline ObjectProxy::AnswerReader acceptRawObject(ObjectProxy::DictionaryCompleti
 }
 
 // A status answer: (nothing, "0", message).
-inline ObjectProxy::AnswerReader acceptStatus(ObjectProxy::MessageCompletion completion) {
+inline ObjectProxyCore::AnswerReader acceptStatus(ObjectProxyCore::MessageCompletion completion) {
     return [completion](const AnswerEnvelope& answer) {
         if (completion) completion(std::nullopt, "0", answer.message());
     };
@@ -113,8 +113,9 @@ inline ObjectProxy::AnswerReader acceptStatus(ObjectProxy::MessageCompletion com
 // "data" (an object there is taken too), given with "0" and "". Anything
 // else is no document: the error callback gets noDocumentError(), so that an
 // empty wizard is never opened over the work saved on the server.
-inline ObjectProxy::AnswerReader acceptStoredDocument(const char* operation, ObjectProxy::DictionaryCompletion completion,
-                                                      ObjectProxy::ErrorHandler errorHandler) {
+inline ObjectProxyCore::AnswerReader acceptStoredDocument(const char* operation,
+                                                          ObjectProxyCore::DictionaryCompletion completion,
+                                                          ObjectProxyCore::ErrorHandler errorHandler) {
     return [operation, completion, errorHandler](const AnswerEnvelope& answer) {
         const nlohmann::json& result = answer.result();
         std::optional<nlohmann::json> document;

@@ -4,6 +4,7 @@
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/SiUtils.h"
 #include "objects/ObjectProxy.h"
+#include "qr_labels/ObjectProxyQRCode.h"
 #include "qr_labels/QRCodeCells.h"
 #include "qr_labels/QRLabelLayout.h"
 
@@ -112,7 +113,7 @@ void QRCodeSearchViewController::searchByName(const std::string& text) {
     }
     uint64_t serial = ++searchSerial_;
     auto weak = weakSearch();
-    ShareData::instance()->objectProxy()->qrCode_searchObjectByName(
+    ObjectProxyQRCode::shared()->qrCode_searchObjectByName(
         text, type_, cabType_,
         [weak, serial](const std::optional<std::vector<std::shared_ptr<QRCodeSearchRecord>>>& list,
                        const std::string& code, const std::string&) {

@@ -17,6 +17,7 @@
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UISegmentedControl.h"
+#include "qr_labels/ObjectProxyQRCode.h"
 #include "qr_labels/PrintSettings.h"
 #include "qr_labels/QRCodeCells.h"
 #include "qr_labels/QRLabelLayout.h"
@@ -323,7 +324,7 @@ void QRCodeViewController::getHistoryQRCode(const std::string& page, const std::
     }
     auto weak = weakQR();
     int pageNumber = std::atoi(page.c_str());
-    ShareData::instance()->objectProxy()->qrCode_GetHistoryByUser(
+    ObjectProxyQRCode::shared()->qrCode_GetHistoryByUser(
         page, rows,
         [weak, pageNumber](const std::optional<std::vector<std::shared_ptr<QRCodeRecord>>>& list,
                            const std::string& code, const std::string& message) {

@@ -7,7 +7,6 @@
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/Crypto.h"
 #include "foundation/utilities/SiUtils.h"
-#include "objects/ObjectProxy.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NSOperationQueue.h"
 #include "platform/graphics/UIImage.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UISegmentedControl.h"
+#include "qr_labels/ObjectProxyQRCode.h"
 #include "qr_labels/PrintSettings.h"
 #include "qr_labels/QRCodeViewController.h"
 
@@ -443,7 +443,7 @@ void QRCodeViewController::reportPrinted(const std::vector<std::shared_ptr<QRCod
 void QRCodeViewController::serviceUpdateInfoQRCode(const std::string& code, const std::string& copyNum,
                                                    const std::string& type, const std::string& cabType) {
     auto weak = weakQR();
-    ShareData::instance()->objectProxy()->qrCode_UpdateInfo(
+    ObjectProxyQRCode::shared()->qrCode_UpdateInfo(
         code, copyNum, type, cabType,
         [weak, code, type](const std::optional<std::string>&, const std::string& answer, const std::string&) {
             auto self = weak.lock();
@@ -455,7 +455,8 @@ void QRCodeViewController::serviceUpdateInfoQRCode(const std::string& code, cons
                        record->qrCode_status() == QRCodeKinds::kPrinted;
             });
             if (it != list.end()) {
-                if (auto stored = self->storedRowOf(**it, false)) CoreDataHandler::getInstance()->deleteItemQRCode(*stored);
+                if (auto stored = self->storedRowOf(**it, false))
+                    CoreDataHandler::getInstance()->deleteItemQRCode(*stored);
                 list.erase(it);
                 self->tblQRCode_->reloadData();
             }

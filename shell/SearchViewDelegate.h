@@ -2,8 +2,7 @@
 //
 // The menus open every feature screen through the screen factory, so they
 // know those screens only by these small interfaces, which the features'
-// screens implement (header-only: a feature folder includes this file
-// without linking the shell):
+// screens implement:
 //   - SearchViewDelegate: adopted by the side menu; the map search screen
 //     holds it as its `delegateSearchView` and asks it to retitle the
 //     screen while a pole-plotting step changes;

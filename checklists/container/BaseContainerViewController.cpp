@@ -3,10 +3,10 @@
 #include <cctype>
 
 #include "checklists/container/ContainerProxy.h"
+#include "checklists/container/ObjectProxyContainer.h"
 #include "checklists/container/UploadQueueContainer.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
-#include "objects/ObjectProxy.h"
 #include "platform/ui/UILabel.h"
 
 BaseContainerViewController::BaseContainerViewController(const std::string& nibName)
@@ -28,8 +28,8 @@ ChecklistSubmitter::Parameters BaseContainerViewController::containerSendParamet
         },
         [](const std::string& document, ChecklistSubmitter::StatusCompletion completion,
            BaseProxy::ErrorHandler error) {
-            ShareData::instance()->objectProxy()->UpdateCheckListDataContainer(document, std::move(completion),
-                                                                              std::move(error));
+            ObjectProxyContainer::shared()->UpdateCheckListDataContainer(document, std::move(completion),
+                                                                         std::move(error));
         });
 }
 
@@ -40,7 +40,7 @@ void BaseContainerViewController::releaseCheckIn(const std::string&) { releaseCo
 void BaseContainerViewController::releaseContainerCheckIn(const std::weak_ptr<BasePOPViewController>& weak) {
     auto holder = ShareData::instance()->containerProxy();
     if (holder->isActive() != "0") return;
-    ShareData::instance()->objectProxy()->UpdateStatusCheckListContainer(
+    ObjectProxyContainer::shared()->UpdateStatusCheckListContainer(
         holder->globalCheckListId(),
         [](const std::optional<std::string>&, const std::string&, const std::string& message) {
             AppLog::log("UpdateStatusCheckListContainer:" + message);

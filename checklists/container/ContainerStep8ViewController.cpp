@@ -2,9 +2,9 @@
 
 #include "checklists/container/BaseContainerViewController.h"
 #include "checklists/container/ContainerProxy.h"
+#include "checklists/container/ObjectProxyContainer.h"
 #include "checklists/hub/ChecklistHolder.h"
 #include "foundation/registries/ShareData.h"
-#include "objects/ObjectProxy.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
@@ -128,7 +128,7 @@ void ContainerStep8ViewController::setHeightAccuCollectionView() {
 void ContainerStep8ViewController::getDataAccuList() {
     std::weak_ptr<ContainerStep8ViewController> weak = sharedAs<ContainerStep8ViewController>();
     auto state = ShareData::instance()->containerProxy();
-    ShareData::instance()->objectProxy()->GetAccuList(
+    ObjectProxyContainer::shared()->GetAccuList(
         state->checkListName(),
         [weak](const std::optional<std::vector<std::shared_ptr<KeyValueModel>>>& list, const std::string& code,
                const std::string&) {

@@ -4,9 +4,9 @@
 
 #include "checklists/container/ContainerPhotoSlots.h"
 #include "checklists/container/ContainerProxy.h"
+#include "checklists/container/ObjectProxyContainer.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/SiUtils.h"
-#include "objects/ObjectProxy.h"
 #include "platform/core/NSError.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ScreenFactory.h"
@@ -200,7 +200,7 @@ void ContainerStepViewController::openOptionField(size_t index) {
     view()->endEditing(true);
     const auto& field = declaration_.options.at(index);
     auto weak = weakContainerStep();
-    ShareData::instance()->objectProxy()->GetDropdownList(
+    ObjectProxyContainer::shared()->GetDropdownList(
         field.catalogue,
         [weak, index](const std::optional<std::vector<std::shared_ptr<KeyValueModel>>>& options,
                       const std::string& code, const std::string&) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "checklists/container/ObjectProxyContainer.h"
 #include "foundation/controls/BarButtons.h"
 #include "checklists/container/ContainerProxy.h"
 #include "checklists/container/UploadQueueContainer.h"
@@ -16,7 +17,6 @@
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/SiUtils.h"
-#include "objects/ObjectProxy.h"
 #include "platform/core/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UISegmentedControl.h"
@@ -231,7 +231,7 @@ void MainContainerViewController::getData(const std::string& type, const std::st
     newestList_[type] = serial;
     auto weak = weakSelf();
     int pageNumber = std::atoi(PageNum.c_str());
-    ShareData::instance()->objectProxy()->GetContainerCheckListByUser(
+    ObjectProxyContainer::shared()->GetContainerCheckListByUser(
         type, PageNum, RowNum,
         [weak, type, serial, pageNumber](const std::optional<std::vector<std::shared_ptr<CheckListRecord>>>& list,
                                          const std::string& code, const std::string&) {
@@ -404,7 +404,7 @@ void MainContainerViewController::searchCheckListContainerByMaintainCode(int32_t
     }
     uint64_t serial = ++newestSearch_;
     auto weak = weakSelf();
-    ShareData::instance()->objectProxy()->GetCheckListContainerByMaintainCode(
+    ObjectProxyContainer::shared()->GetCheckListContainerByMaintainCode(
         tab, Keyword,
         [weak, serial](const std::optional<std::vector<std::shared_ptr<CheckListRecord>>>& list,
                        const std::string& code, const std::string&) {
@@ -480,7 +480,7 @@ void MainContainerViewController::checkIn(const std::shared_ptr<CheckListRecord>
     showLoading();
     ShareData::instance()->setIsContainerActive(false);
     auto weak = weakSelf();
-    ShareData::instance()->objectProxy()->GetCheckInContainer(
+    ObjectProxyContainer::shared()->GetCheckInContainer(
         row->ch_popName(), latitude, longitude, row->ch_checkListID(),
         [weak, row](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
@@ -541,7 +541,7 @@ void MainContainerViewController::pushFirstStep() {
 void MainContainerViewController::loadDataContainer(const std::string& checkListId,
                                                     std::function<void(bool)> completion) {
     auto weak = weakSelf();
-    ShareData::instance()->objectProxy()->GetCheckListDetailContainer(
+    ObjectProxyContainer::shared()->GetCheckListDetailContainer(
         checkListId,
         [weak, completion](const nlohmann::json& document, const std::string& code, const std::string& message) {
             auto self = weak.lock();

@@ -41,10 +41,7 @@
 #include "outside_plant/task_lists/MainNgoaiViCell.h"
 #include "outside_plant/td_checklist/BaseNgoaiViViewController.h"
 #include "platform/ui/UIKit.h"
-// The side menu's and the map search screen's interfaces (declarations only).
-#if __has_include("shell/SearchViewDelegate.h")
 #include "shell/SearchViewDelegate.h"
-#endif
 
 class KeptPointUploader;
 class NgoaiViRequest;

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "agencies/AgencyRecords.h"
+#include "agencies/ObjectProxyAgency.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
-#include "objects/ObjectProxy.h"
 #include "objects/ProjectRecords.h"
 #include "platform/core/Foundation.h"
 #include "tests/objects/ObjectsTestSupport.h"
@@ -26,7 +26,7 @@ protected:
         ObjectsTest::SetUp();
         ShareData::resetForTesting();
         NSUserDefaults::standardUserDefaults().removeObjectForKey(AgencyKeys::kRegions);
-        proxy = ShareData::instance()->objectProxy();
+        proxy = ObjectProxyAgency::shared();
     }
     static void storeProvince(const std::string& id, const std::string& name) {
         auto record = std::make_shared<ProjectObjRecord>();
@@ -53,7 +53,7 @@ protected:
         return agency;
     }
 
-    std::shared_ptr<ObjectProxy> proxy;
+    std::shared_ptr<ObjectProxyAgency> proxy;
 };
 
 TEST_F(AgencyOperationsTest, ProvinceIsSentOnlyWhenOneIsStored) {

@@ -6,8 +6,7 @@
 #include "diary/DiaryContentViewController2.h"
 #include "diary/DiaryViewController.h"
 #include "diary/MainDiaryViewController.h"
-#include "foundation/registries/ShareData.h"
-#include "objects/ObjectProxy.h"
+#include "diary/ObjectProxyDiary.h"
 #include "tests/diary/DiaryTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -36,7 +35,7 @@ protected:
     }
     // A stored entry as the list reads it.
     static std::shared_ptr<DiaryRecord> stored(const json& content) {
-        return ObjectProxy::parseDiaryRecord(entry(9001, "2019-03-07 08:15:42", content));
+        return ObjectProxyDiary::parseDiaryRecord(entry(9001, "2019-03-07 08:15:42", content));
     }
     void fillFirstRow(const std::string& name, const std::string& unit) {
         step1->txtNamePartner()->setText(name);

@@ -8,9 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "diary/DiaryRecords.h"
-#include "foundation/registries/ShareData.h"
+#include "diary/ObjectProxyDiary.h"
 #include "foundation/utilities/DatetimeConvert.h"
-#include "objects/ObjectProxy.h"
 #include "platform/core/Dispatch.h"
 #include "tests/diary/DiaryTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -34,7 +33,7 @@ struct Outcome {
 
 class DiaryServiceTest : public DiaryTest {
 protected:
-    std::shared_ptr<ObjectProxy> proxy() const { return ShareData::instance()->objectProxy(); }
+    std::shared_ptr<ObjectProxyDiary> proxy() const { return ObjectProxyDiary::shared(); }
     template <class List>
     auto listInto(Outcome& out, std::optional<List> Outcome::*field) {
         return [&out, field](const std::optional<List>& list, const std::string& code, const std::string& message) {
@@ -113,20 +112,20 @@ TEST_F(DiaryServiceTest, ACreateDateNotOfTheFullFormLeavesTheDerivedFieldsEmpty)
 TEST_F(DiaryServiceTest, ContentThatIsMissingEmptyOrNoJSONObjectIsEmpty) {
     for (const json& value : {json(), json(""), json("không phải JSON"), json("[1,2]"), json(5)}) {
         SCOPED_TRACE(value.dump());
-        auto data = ObjectProxy::parseDiaryData(value);
+        auto data = ObjectProxyDiary::parseDiaryData(value);
         ASSERT_TRUE(data);
         EXPECT_EQ(data->data_mota(), "");
         EXPECT_EQ(data->data_tanggiamvattu_tt(), "");
         EXPECT_TRUE(data->data_arrPartner().empty());
     }
-    auto data = ObjectProxy::parseDiaryData(json(content("1", "0", {{"An", "KT"}, {"Bình", "BT"}}).dump()));
+    auto data = ObjectProxyDiary::parseDiaryData(json(content("1", "0", {{"An", "KT"}, {"Bình", "BT"}}).dump()));
     EXPECT_EQ(data->data_tanggiamvattu_tt(), "1");
     EXPECT_EQ(data->data_mucdichvaopop(), "Mở cửa");
     ASSERT_EQ(data->data_arrPartner().size(), 2u);
     EXPECT_EQ(data->data_arrPartner()[1]->p_ten(), "Bình");
     EXPECT_EQ(data->data_arrPartner()[1]->p_donvi(), "BT");
-    EXPECT_EQ(ObjectProxy::stringToDict("[]"), std::nullopt);
-    EXPECT_EQ(ObjectProxy::stringToDict(R"({"a":1})"), json({{"a", 1}}));
+    EXPECT_EQ(ObjectProxyDiary::stringToDict("[]"), std::nullopt);
+    EXPECT_EQ(ObjectProxyDiary::stringToDict(R"({"a":1})"), json({{"a", 1}}));
 }
 
 TEST_F(DiaryServiceTest, TheEntryListReadsEachEntryAndGoesOnPastABadOne) {

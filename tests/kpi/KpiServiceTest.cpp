@@ -4,14 +4,14 @@
 #include "foundation/registries/ShareData.h"
 #include "kpi/KpiRecords.h"
 #include "kpi/ListTickitKPIController.h"
-#include "objects/ObjectProxy.h"
+#include "kpi/ObjectProxyKpiTickets.h"
 #include "tests/kpi/KpiTestSupport.h"
 
 using nlohmann::json;
 
 namespace {
 
-std::shared_ptr<ObjectProxy> kpiProxy() { return ShareData::instance()->objectProxy(); }
+std::shared_ptr<ObjectProxyKpiTickets> kpiProxy() { return ObjectProxyKpiTickets::shared(); }
 
 struct KpiHeard {
     bool completion = false;
@@ -20,7 +20,7 @@ struct KpiHeard {
     std::string message;
 };
 
-ObjectProxy::ErrorHandler kpiErrorInto(KpiHeard& heard) {
+ObjectProxyKpiTickets::ErrorHandler kpiErrorInto(KpiHeard& heard) {
     return [&heard](const NSError&) { heard.error = true; };
 }
 

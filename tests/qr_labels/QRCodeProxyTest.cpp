@@ -9,7 +9,7 @@
 
 #include "foundation/registries/Settings.h"
 #include "foundation/registries/ShareData.h"
-#include "objects/ObjectProxy.h"
+#include "qr_labels/ObjectProxyQRCode.h"
 #include "qr_labels/QRCodeRecords.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/TestEnvironment.h"
@@ -29,7 +29,7 @@ struct QROutcome {
 class QRCodeProxyTest : public ::testing::Test {
 protected:
     void SetUp() override { Settings::set(SettingKey::mainServiceBaseUrl, backend.baseUrl() + "/DoriDararid.svc"); }
-    std::shared_ptr<ObjectProxy> proxy() const { return ShareData::instance()->objectProxy(); }
+    std::shared_ptr<ObjectProxyQRCode> proxy() const { return ObjectProxyQRCode::shared(); }
     void settle(const QROutcome& outcome) {
         testenv::pumpUntil([&] { return outcome.completions + outcome.errors > 0; });
         testenv::pumpFor(0.1);

@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "checklists/container/ObjectProxyContainer.h"
 #include "checklists/hub/KeyValueModel.h"
 #include "foundation/registries/ShareData.h"
-#include "objects/ObjectProxy.h"
+#include "objects/CheckListRecord.h"
 #include "tests/objects/ObjectsTestSupport.h"
 
 using nlohmann::json;
@@ -19,14 +20,14 @@ namespace {
 
 class ContainerOperationsTest : public ObjectsTest {
 protected:
-    std::shared_ptr<ObjectProxy> proxy() { return ShareData::instance()->objectProxy(); }
+    std::shared_ptr<ObjectProxyContainer> proxy() { return ObjectProxyContainer::shared(); }
 };
 
 struct ContainerCall {
     const char* name;
     std::string method;
     std::string path;
-    std::function<void(ObjectProxy&, const std::shared_ptr<Calls>&)> call;
+    std::function<void(ObjectProxyContainer&, const std::shared_ptr<Calls>&)> call;
     // The completion of "0" carries a result.
     bool resultOnSuccess;
     // "0" passes the envelope's message (else "").
@@ -36,33 +37,33 @@ struct ContainerCall {
 std::vector<ContainerCall> containerCalls() {
     return {
         {"list", "GET", "Cont_GetCheckListByUser2/1/2/10",
-         [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
+         [](ObjectProxyContainer& p, const std::shared_ptr<Calls>& c) {
              p.GetContainerCheckListByUser("1", "2", "10", listCallback<CheckListRecord>(c), errorCallback(c));
          },
          true, false},
         {"check-in", "GET", "Cont_GetCheckIn/CT%2FC%C3%A1t%20L%C3%A1i/10.776900/106.700897/CT1",
-         [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
+         [](ObjectProxyContainer& p, const std::shared_ptr<Calls>& c) {
              p.GetCheckInContainer("CT/Cát Lái", "10.776900", "106.700897", "CT1", messageCallback(c),
                                    errorCallback(c));
          },
          false, true},
         {"catalogue", "GET", "Cont_GetCheckListCatalog/voCont",
-         [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
+         [](ObjectProxyContainer& p, const std::shared_ptr<Calls>& c) {
              p.GetDropdownList("voCont", listCallback<KeyValueModel>(c), errorCallback(c));
          },
          true, true},
         {"batteries", "GET", "Cont_GetCheckListAccu/CT%201",
-         [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
+         [](ObjectProxyContainer& p, const std::shared_ptr<Calls>& c) {
              p.GetAccuList("CT 1", listCallback<KeyValueModel>(c), errorCallback(c));
          },
          true, true},
         {"submission", "POST", "Cont_UpdateCheckListData",
-         [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
+         [](ObjectProxyContainer& p, const std::shared_ptr<Calls>& c) {
              p.UpdateCheckListDataContainer(R"({"checkListId":"CT1"})", messageCallback(c), errorCallback(c));
          },
          false, true},
         {"release", "POST", "Cont_UpdateStatusCheckList",
-         [](ObjectProxy& p, const std::shared_ptr<Calls>& c) {
+         [](ObjectProxyContainer& p, const std::shared_ptr<Calls>& c) {
              p.UpdateStatusCheckListContainer("CT1", messageCallback(c), errorCallback(c));
          },
          false, true},

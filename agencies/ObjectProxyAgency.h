@@ -1,5 +1,5 @@
-// Members of ObjectProxy: the agency operations (agencies/ObjectProxyAgency.cpp).
-// Included inside the class; member functions only.
+// The agency operations of the main web service and of the API gateway, on
+// the core of every client of the main web service (objects/ObjectProxyCore.h).
 //
 // Main-service operations read their answer through the shared check and
 // end in exactly one callback: code "0" gives (result, "0", message),
@@ -9,8 +9,26 @@
 // made-up code). Every operation that sends "provinceId" reads the province
 // stored under "REGIONS" at the time of the call and leaves the key out
 // when none is stored.
+#pragma once
 
-    // ==== Agencies ================================================================
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/ObjectProxyCore.h"
+
+class AgencyPermissionModel;
+class DetailAgencyModel;
+class ListAgencyMode;
+class ProjectObjRecord;
+class UpLoadImageModel;
+
+class ObjectProxyAgency : public ObjectProxyCore {
+public:
+    // The one instance of the registry.
+    static std::shared_ptr<ObjectProxyAgency> shared();
 
     using AgencyDetailCompletion = DictionaryCompletion;
 
@@ -63,3 +81,4 @@
 
     // The gateway's file-management address of an operation.
     static std::string agencyFileManagementUrl(const std::string& operation);
+};

@@ -1,6 +1,5 @@
-// Members of ObjectProxy: the POP visit diary's operations
-// (diary/ObjectProxyDiary.cpp). Included inside the class; member functions
-// only.
+// The POP visit diary's operations of the main web service, on the core of
+// every client of that service (objects/ObjectProxyCore.h).
 //
 // Nothing is shown by these operations: the diary's screens judge every
 // outcome. Each call ends in exactly one callback: an HTTP status other than
@@ -10,8 +9,27 @@
 // nothing with another code, the save and the deletion (nothing, code,
 // message) whatever the code. Arguments travel as one path segment each,
 // a "/" inside a keyword included.
+#pragma once
 
-    // ==== POP visit diary ===================================================
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "objects/ObjectProxyCore.h"
+
+class DiaryRecord;
+class DiaryData;
+class ItemRecord;
+class PartnerRecord;
+
+class ObjectProxyDiary : public ObjectProxyCore {
+public:
+    // The one instance of the registry.
+    static std::shared_ptr<ObjectProxyDiary> shared();
 
     // GET "MapGetRegionByUser": the signed-in user's regions.
     void getRegionByUser(ListCompletion<ItemRecord> completion, ErrorHandler errorHandler);
@@ -57,3 +75,4 @@
     void sendDiaryRequest(const std::shared_ptr<BaseOperation>& request,
                           std::function<void(const std::vector<uint8_t>&, const NSHTTPURLResponse&)> end,
                           ErrorHandler errorHandler);
+};

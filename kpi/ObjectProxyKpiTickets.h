@@ -1,14 +1,27 @@
-// Members of ObjectProxy: the KPI ticket operations
-// (kpi/ObjectProxyKpiTickets.cpp). Included inside the class; member
-// functions only.
+// The KPI ticket operations of the main web service, on the core of every
+// client of that service (objects/ObjectProxyCore.h).
 //
 // Every answer goes through the shared check (the HTTP alert, the session
 // prompt for "3"); each call ends in exactly one callback. An answer of
 // status 200 without the envelope ends in the error callback with
 // noAnswerError(), so a screen's overlay and indicators always come down.
 // Codes other than "0" reach the completion with no result.
+#pragma once
 
-    // ==== KPI tickets =======================================================
+#include <memory>
+#include <string>
+
+#include "objects/ObjectProxyCore.h"
+
+class DetailRatingTickit;
+class DetailTickitModel;
+class ListTickitModel;
+class MainKPIUserModel;
+
+class ObjectProxyKpiTickets : public ObjectProxyCore {
+public:
+    // The one instance of the registry.
+    static std::shared_ptr<ObjectProxyKpiTickets> shared();
 
     // GET "KPI_ReportTicketStatus": the user's card; "0" without a card (a
     // null or absent "Result") gives no record: a user without a KPI role.
@@ -39,3 +52,4 @@
     // without the envelope ending in the error callback.
     void sendKpiRequest(const std::shared_ptr<BaseOperation>& request, AnswerReader onAccepted,
                         RefusalHandler onRefused, ErrorHandler error);
+};

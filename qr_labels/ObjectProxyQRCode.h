@@ -1,11 +1,23 @@
-// Members of ObjectProxy: the QR label operations (qr_labels/ObjectProxyQRCode.cpp).
-// Included inside the class; member functions only.
+// The QR label operations of the main web service, on the core of every
+// client of that service (objects/ObjectProxyCore.h).
 //
 // The search and the report need the answer envelope: an answer of status
 // 200 without it ends in the error callback (no-answer error). The history
 // reads it as the lost session ("3", "Mất session, vui lòng đăng nhập lại!").
+#pragma once
 
-    // ==== QR labels =========================================================
+#include <memory>
+#include <string>
+
+#include "objects/ObjectProxyCore.h"
+
+class QRCodeRecord;
+class QRCodeSearchRecord;
+
+class ObjectProxyQRCode : public ObjectProxyCore {
+public:
+    // The one instance of the registry.
+    static std::shared_ptr<ObjectProxyQRCode> shared();
 
     // GET "QRCode_SearchObjectName/<name>/<Type>/<CabType>": the name keeps a
     // "/" inside its own segment. "0" gives one QRCodeSearchRecord per
@@ -19,3 +31,4 @@
     // (nothing, code, message) for every code.
     void qrCode_UpdateInfo(const std::string& code, const std::string& copyNum, const std::string& type,
                            const std::string& cabType, MessageCompletion completion, ErrorHandler errorHandler);
+};

@@ -1,6 +1,5 @@
-// Members of ObjectProxy: the container checklist operations
-// (checklists/container/ObjectProxyContainer.cpp). Included inside the class;
-// member functions only.
+// The container checklist operations of the main web service, on the core
+// of every client of that service (objects/ObjectProxyCore.h).
 //
 // Each argument travels as typed, one percent-encoded path segment ("/"
 // escaped inside it). Every call ends in exactly one callback: an answer of
@@ -9,8 +8,21 @@
 // "HTTPDOMAIN" error with the status, a transport failure the platform's
 // error. Status operations give (nothing, code, message) for every code,
 // "0" included; the caller judges the code.
+#pragma once
 
-    // ==== Container checklists ==============================================
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "objects/ObjectProxyCore.h"
+
+class CheckListRecord;
+class KeyValueModel;
+
+class ObjectProxyContainer : public ObjectProxyCore {
+public:
+    // The one instance of the registry.
+    static std::shared_ptr<ObjectProxyContainer> shared();
 
     // One page of the user's container checklists ("Cont_GetCheckListByUser2/
     // type/page/rows"): "0" gives the rows (an empty list for a "Result"
@@ -46,3 +58,4 @@
     // noAnswerError().
     void GetCheckListDetailContainer(const std::string& checkListId, DictionaryCompletion completion,
                                      ErrorHandler errorHandler);
+};
