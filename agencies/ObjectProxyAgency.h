@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "objects/ObjectProxyCore.h"
+#include "objects/ProjectRecords.h"
 
 class AgencyPermissionModel;
 class DetailAgencyModel;
 class ListAgencyMode;
-class ProjectObjRecord;
 class UpLoadImageModel;
 
 class ObjectProxyAgency : public ObjectProxyCore {

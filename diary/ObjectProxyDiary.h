@@ -20,10 +20,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "objects/ObjectProxyCore.h"
+#include "objects/ProjectRecords.h"
 
 class DiaryRecord;
 class DiaryData;
-class ItemRecord;
 class PartnerRecord;
 
 class ObjectProxyDiary : public ObjectProxyCore {

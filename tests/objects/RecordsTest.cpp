@@ -485,7 +485,9 @@ TEST(ProjectRecordsTest, AKeptListReadsNoFurtherThanTheElementsStored) {
         auto loaded = ProjectObjRecord::loadDataArrayWithKey("lists");
         bool readsTheElement = count.is_number_unsigned() || (count.is_number_integer() && count.get<int64_t>() > 0);
         ASSERT_EQ(loaded.size(), readsTheElement ? 1u : 0u);
-        if (readsTheElement) EXPECT_EQ(loaded[0]->p_Name(), "Cột sắt");
+        if (readsTheElement) {
+            EXPECT_EQ(loaded[0]->p_Name(), "Cột sắt");
+        }
     }
 }
 
