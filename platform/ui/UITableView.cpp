@@ -168,7 +168,11 @@ CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath& indexPath) {
 
 void UITableView::visibleRowsInto(std::vector<NSIndexPath>& out) {
     ensureGeometry();
-    CGFloat top = contentOffset().y, bottom = top + frame().size.height;
+    // A table whose rows shrank below where it was scrolled springs back to
+    // show its last rows, as the phone's does.
+    CGFloat height = frame().size.height;
+    CGFloat top = std::max<CGFloat>(0, std::min(contentOffset().y, contentSize().height - height));
+    CGFloat bottom = top + height;
     if (bottom <= top) return;
     for (size_t s = 0; s < rowTops_.size() && s < rowCounts_.size(); ++s) {
         const auto& tops = rowTops_[s];

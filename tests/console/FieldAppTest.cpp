@@ -250,7 +250,9 @@ TEST_F(FieldAppTest, LogLinesGoToStandardErrorWithLogAndElseToTheDataFolder) {
     std::filesystem::create_directories(testenv::dataRoot());
     std::string scriptFile = testenv::dataRoot() + "/log.fieldapp";
     std::ofstream(scriptFile) << script;
-    ProgramRun loud = runProgram({"--demo", "--log", "--script", scriptFile}, "", shellHooks());
+    // A device of its own: the first run's device keeps its session.
+    ProgramRun loud = runProgram({"--demo", "--log", "--data", testenv::dataRoot() + "/loud", "--script", scriptFile}, "",
+                                 shellHooks());
     ASSERT_EQ(loud.status, 0) << loud.out;
     EXPECT_FALSE(contains(loud.out, line)) << loud.out;
     EXPECT_TRUE(contains(loud.err, line + "\n")) << loud.err;

@@ -167,7 +167,7 @@ TEST_F(MapCommandsTest, CommandsRefuseWhatTheyCannotUse) {
         {"permission microphone allow", "! permission: say location, camera or photos, then allow or deny"},
         {"permission camera maybe", "! permission: say location, camera or photos, then allow or deny"},
         {"open Nowhere", "! open: no screen is registered as Nowhere"},
-        {"open AboutViewController later", "! open: give a screen's name and maybe present"},
+        {"open AboutViewController later", "! open: say present or SETTING=VALUE after the screen's name"},
     };
     for (const auto& c : cases) {
         std::string text = run(c.line);

@@ -198,7 +198,8 @@ TEST_F(MainContainerViewControllerTest, AStartedChecklistOpensOnlyFromAReadableS
          "MainContainerViewController"},
         {"status 500", FakeResponse::withStatus(500), std::string("Vui lòng kiểm tra kết nối mạng và thử lại"),
          "MainContainerViewController"},
-        {"no envelope", FakeResponse::json("{}"), std::string("Vui lòng kiểm tra kết nối mạng và thử lại"),
+        // An answer without the envelope is the request layer's lost session.
+        {"no envelope", FakeResponse::json("{}"), std::string("Mất session, vui lòng đăng nhập lại!"),
          "MainContainerViewController"},
     };
     for (const auto& c : cases) {

@@ -189,7 +189,9 @@ TEST_F(MainPOPViewControllerTest, ResumeOutcomes) {
          FakeResponse::json(R"({"ResponseResult": {"ErrorCode": "0", "Message": "", "Result": )" +
                             std::string(100000, '[') + std::string(100000, ']') + "}}"),
          "MainPOPViewController", networkAlert, false},
-        {"not an object", FakeResponse::json("[1, 2]"), "MainPOPViewController", networkAlert, false},
+        // An answer without the envelope is the request layer's lost session.
+        {"not an object", FakeResponse::json("[1, 2]"), "MainPOPViewController",
+         AlertInfo{"Thông Báo", "Mất session, vui lòng đăng nhập lại!", {"Đăng nhập", "Cancel"}, {}, false}, false},
         {"0 without document", FakeResponse::json(FakeBackend::envelope("0", "", json{{"data", "[1]"}}.dump())),
          "MainPOPViewController",
          AlertInfo{"Thông Báo", "Không thấy phản hồi từ server.(Service's busy)", {"OK"}, {}, false}, false},

@@ -193,6 +193,9 @@ TEST_F(SentOnceTest, ARequestWithDataReachesTheServiceOnceAndEndsInOneLostConnec
         keepAConnection();
         int keptConnection = server.requests().back().connection;
         auto ending = std::make_shared<RequestEnding>();
+        // A queue's callbacks hold the ending, which holds the queue: let go
+        // of the sender however this case ends.
+        std::shared_ptr<void> release(nullptr, [ending](void*) { ending->sender.reset(); });
         c.send(*this, ending);
         settle(ending);
 
