@@ -20,11 +20,12 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 # GCC 12 at -O2 reports std::string's own inlined copies as out of bounds
-# or overlapping (a compiler fault fixed in GCC 13); the code it names is
-# plain string construction and concatenation. Only those checks, only that
-# compiler, only optimised.
+# or overlapping, and a std::variant's moved shared_ptr as maybe
+# uninitialised (compiler faults fixed in GCC 13); the code it names is plain
+# string construction and concatenation and the library's own variant move.
+# Only those checks, only that compiler, only optimised.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  foreach(_check array-bounds stringop-overflow stringop-overread restrict)
+  foreach(_check array-bounds stringop-overflow stringop-overread restrict maybe-uninitialized)
     add_compile_options($<$<NOT:$<CONFIG:Debug>>:-Wno-${_check}>)
   endforeach()
 endif()
