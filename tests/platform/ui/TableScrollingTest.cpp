@@ -15,6 +15,7 @@ namespace {
 class LongList : public UIViewController, public UITableViewDataSource, public UITableViewDelegate {
 public:
     LongList(NSInteger count, CGFloat height) : count_(count), height_(height) {}
+    void setCount(NSInteger count) { count_ = count; }
     std::shared_ptr<UITableView> table;
     int cellsMade = 0;
     int cellsConfigured = 0;
@@ -98,6 +99,18 @@ TEST(TableVisibleRows, TheRowsOnScreenAreThoseWhoseFramesMeetTheBounds) {
         for (auto& cell : table->visibleCells()) shown.push_back(table->indexPathForCell(cell)->row);
         EXPECT_EQ(shown, range(c.first, c.last));
     }
+}
+
+TEST(TableVisibleRows, ATableReloadedWithFewerRowsThanItWasScrolledPastShowsItsLastRows) {
+    // Scrolled to the end of 100 rows, then filtered down to 2 (a list after
+    // its filter): both rows show and their cells can be reached.
+    auto screen = showList(100);
+    auto table = screen->table;
+    table->setContentOffset(CGPointMake(0, 100 * 44 - 440));
+    screen->setCount(2);
+    table->reloadData();
+    EXPECT_EQ(rowsOf(table->indexPathsForVisibleRows()), range(0, 1));
+    EXPECT_EQ(table->visibleCells().size(), 2u);
 }
 
 TEST(TableVisibleRows, RowsOfTheirOwnHeightsAndAZeroHeightTableShowNothingElse) {
