@@ -130,27 +130,33 @@ TEST(UIKitScreens, PushAndPopRunAppearanceCallbacksInOrder) {
     EXPECT_FALSE(nav->popViewControllerAnimated(true)) << "the root is never popped";
 }
 
-TEST(UIKitScreens, TheDidCallbacksStillSeeAPushOrAPop) {
-    // Records, in each callback, whether the screen is being pushed or popped.
-    class MovingScreen : public UIViewController {
-    public:
-        explicit MovingScreen(EventLog log) : log_(std::move(log)) {}
-        void viewWillAppear(bool) override { note("willAppear"); }
-        void viewDidAppear(bool) override { note("didAppear"); }
-        void viewWillDisappear(bool) override { note("willDisappear"); }
-        void viewDidDisappear(bool) override { note("didDisappear"); }
+namespace {
+// Records, in each callback, whether the screen is moving to its parent or
+// from it, in the words the test gives for the two.
+class MovingScreen : public UIViewController {
+public:
+    MovingScreen(EventLog log, std::string to, std::string from)
+        : log_(std::move(log)), to_(std::move(to)), from_(std::move(from)) {}
+    void viewWillAppear(bool) override { note("willAppear"); }
+    void viewDidAppear(bool) override { note("didAppear"); }
+    void viewWillDisappear(bool) override { note("willDisappear"); }
+    void viewDidDisappear(bool) override { note("didDisappear"); }
 
-    private:
-        void note(const std::string& callback) {
-            log_->push_back(callback + (isMovingToParentViewController() ? " pushed" : "") +
-                            (isMovingFromParentViewController() ? " popped" : ""));
-        }
-        EventLog log_;
-    };
+private:
+    void note(const std::string& callback) {
+        log_->push_back(callback + (isMovingToParentViewController() ? " " + to_ : "") +
+                        (isMovingFromParentViewController() ? " " + from_ : ""));
+    }
+    EventLog log_;
+    std::string to_, from_;
+};
+}  // namespace
+
+TEST(UIKitScreens, TheDidCallbacksStillSeeAPushOrAPop) {
     auto log = makeLog();
     auto nav = UINavigationController::create(std::make_shared<UIViewController>());
     showInWindow(nav);
-    auto screen = std::make_shared<MovingScreen>(log);
+    auto screen = std::make_shared<MovingScreen>(log, "pushed", "popped");
     nav->pushViewController(screen, true);
     UIDriver::settle();
     auto above = std::make_shared<UIViewController>();
@@ -167,25 +173,10 @@ TEST(UIKitScreens, TheDidCallbacksStillSeeAPushOrAPop) {
 }
 
 TEST(UIKitScreens, AChildReportsMovingToItsParentOnItsFirstAppearanceAndMovingFromItWhenRemoved) {
-    class ChildScreen : public UIViewController {
-    public:
-        explicit ChildScreen(EventLog log) : log_(std::move(log)) {}
-        void viewWillAppear(bool) override { note("willAppear"); }
-        void viewDidAppear(bool) override { note("didAppear"); }
-        void viewWillDisappear(bool) override { note("willDisappear"); }
-        void viewDidDisappear(bool) override { note("didDisappear"); }
-
-    private:
-        void note(const std::string& callback) {
-            log_->push_back(callback + (isMovingToParentViewController() ? " adding" : "") +
-                            (isMovingFromParentViewController() ? " removing" : ""));
-        }
-        EventLog log_;
-    };
     auto log = makeLog();
     auto parent = std::make_shared<UIViewController>();
     showInWindow(parent);
-    auto child = std::make_shared<ChildScreen>(log);
+    auto child = std::make_shared<MovingScreen>(log, "adding", "removing");
     // Added, its view shown: its first appearance is the adding.
     parent->addChildViewController(child);
     parent->view()->addSubview(child->view());
