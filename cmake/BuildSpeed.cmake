@@ -98,6 +98,14 @@ function(fieldapp_pch_owner name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${_arg_LINKS})
   target_precompile_headers(${name} PRIVATE ${_arg_HEADERS})
+  # A precompiled header names the files it was made from by their full
+  # path, so one made in another checkout must not be taken from the cache:
+  # every source here would include its own headers a second time beside
+  # it. Its cache entry is keyed by this checkout's paths.
+  if(CCACHE_PROGRAM)
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
+  endif()
 endfunction()
 
 # fieldapp_use_pch(<target> <owner>): compile <target> with <owner>'s
