@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
         rows.push_back({"(b) the simulated camera's path (EXIF, decode, metadata, edited square, stamp)",
                         inProcess("project", "camera"), djpegSide(), "≤ 3 ×, < 40 MiB", 10});
     rows.push_back({"(c) 10,000-object answer: envelope + records", inProcess("project", "answer"),
-                    inProcess("`nlohmann::json::parse`", "answer-json"), "≤ 1.3 ×", 10});
+                    inProcess("`nlohmann::json::parse`", "answer-json"), "≤ 1.2 ×", 10});
     rows.push_back({"(d) one request, reused connection (local server), small answer as it is",
                     inProcess("project", "request"), inProcess("libcurl easy handle, reused", "request-curl"),
                     "≤ 1.3 ×", 1000});

@@ -3,6 +3,11 @@
 namespace AnswerPatterns {
 
 AnswerOutcome read(AnswerPattern pattern, long statusCode, const std::vector<uint8_t>& body) {
+    return read(pattern, statusCode, body, nullptr);
+}
+
+AnswerOutcome read(AnswerPattern pattern, long statusCode, const std::vector<uint8_t>& body,
+                   AnswerEnvelope::ResultItems* items) {
     AnswerOutcome outcome;
     bool shared = pattern == AnswerPattern::sharedCheck;
     if (statusCode != 200) {
@@ -11,7 +16,8 @@ AnswerOutcome read(AnswerPattern pattern, long statusCode, const std::vector<uin
         outcome.showsHttpAlert = shared;
         return outcome;
     }
-    AnswerEnvelope answer = AnswerEnvelope::read(body, statusCode);
+    AnswerEnvelope answer =
+        items ? AnswerEnvelope::readTakingResults(body, statusCode, *items) : AnswerEnvelope::read(body, statusCode);
     if (answer.isUnreadable()) {
         outcome.kind = AnswerOutcome::Kind::failed;
         outcome.error = BaseProxy::noAnswerError();

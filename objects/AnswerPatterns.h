@@ -69,6 +69,10 @@ struct AnswerOutcome {
 namespace AnswerPatterns {
 // The outcome of an answer with that HTTP status and body.
 AnswerOutcome read(AnswerPattern pattern, long statusCode, const std::vector<uint8_t>& body);
+// The same, handing the objects of the result list to `items` while the
+// answer is read (AnswerEnvelope::readTakingResults); `items` may be null.
+AnswerOutcome read(AnswerPattern pattern, long statusCode, const std::vector<uint8_t>& body,
+                   AnswerEnvelope::ResultItems* items);
 // The outcome of an exchange that failed before an answer came.
 AnswerOutcome transportFailure(const NSError& error);
 }  // namespace AnswerPatterns

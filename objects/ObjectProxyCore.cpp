@@ -75,7 +75,7 @@ std::shared_ptr<BaseOperation> ObjectProxyCore::httpPost(const std::string& oper
 void ObjectProxyCore::endAnswer(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
                                 AnswerPattern pattern, const AnswerReader& onAccepted, const RefusalHandler& onRefused,
                                 const ErrorHandler& error) {
-    AnswerOutcome outcome = AnswerPatterns::read(pattern, response.statusCode(), data);
+    AnswerOutcome outcome = AnswerPatterns::read(pattern, response.statusCode(), data, onAccepted.items());
     if (outcome.kind == AnswerOutcome::Kind::refused && !outcome.answer) {
         // The body itself is not logged: it may carry what never belongs in
         // a log.

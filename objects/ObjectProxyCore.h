@@ -54,8 +54,28 @@ public:
     using TokenCompletion =
         std::function<void(const std::string& token, const std::string& code, const std::string& message)>;
     // The core's callbacks: the accepted answer, or (code, message) of a
-    // refused one.
-    using AnswerReader = std::function<void(const AnswerEnvelope& answer)>;
+    // refused one. A reader of a list may also take the objects of the
+    // answer's result list while the answer is read (`items`), so that a
+    // long list never stands as a JSON tree beside its records.
+    class AnswerReader {
+    public:
+        AnswerReader() = default;
+        AnswerReader(std::nullptr_t) {}
+        template <class F, class = std::enable_if_t<std::is_invocable_v<F&, const AnswerEnvelope&> &&
+                                                    !std::is_same_v<std::decay_t<F>, AnswerReader>>>
+        AnswerReader(F read) : read_(std::move(read)) {}
+        AnswerReader(std::function<void(const AnswerEnvelope&)> read,
+                     std::shared_ptr<AnswerEnvelope::ResultItems> items)
+            : read_(std::move(read)), items_(std::move(items)) {}
+
+        explicit operator bool() const { return static_cast<bool>(read_); }
+        void operator()(const AnswerEnvelope& answer) const { read_(answer); }
+        AnswerEnvelope::ResultItems* items() const { return items_.get(); }
+
+    private:
+        std::function<void(const AnswerEnvelope&)> read_;
+        std::shared_ptr<AnswerEnvelope::ResultItems> items_;
+    };
     using RefusalHandler = BaseProxy::CheckCompletion;
 
     ObjectProxyCore();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,14 +77,47 @@ ObjectProxyCore::AnswerReader acceptRecord(ObjectProxyCore::RecordCompletion<Rec
 
 // One record per object of the "Result" list, in order (an empty list when
 // the answer has no list there).
+// The records are made while the answer is read, each object of the list
+// as soon as it is complete, so a long list is never held twice (as a JSON
+// tree and as records).
+template <class Record>
+class ListRecordsTaken : public AnswerEnvelope::ResultItems {
+public:
+    explicit ListRecordsTaken(std::function<std::shared_ptr<Record>(const nlohmann::json&)> parser)
+        : parser_(std::move(parser)) {}
+    void clear() override { lists_.clear(); }
+    void restart(const std::string& key) override { lists_[key].clear(); }
+    void take(const std::string& key, nlohmann::json&& item) override { lists_[key].push_back(parser_(item)); }
+    // The records of the answer's result list: those taken under its key
+    // while it was read, else read from the list itself (an answer read
+    // without taking).
+    std::vector<std::shared_ptr<Record>> recordsOf(const AnswerEnvelope& answer) {
+        std::vector<std::shared_ptr<Record>> records;
+        auto it = answer.resultsTaken() ? lists_.find(answer.resultKey()) : lists_.end();
+        if (it != lists_.end() && answer.result().is_array())
+            records = std::move(it->second);
+        else
+            records = ParseRecord::parseList<Record>(answer.result(), parser_);
+        lists_.clear();
+        return records;
+    }
+
+private:
+    std::function<std::shared_ptr<Record>(const nlohmann::json&)> parser_;
+    std::map<std::string, std::vector<std::shared_ptr<Record>>> lists_;
+};
+
 template <class Record>
 ObjectProxyCore::AnswerReader acceptList(ObjectProxyCore::ListCompletion<Record> completion,
                                          std::function<std::shared_ptr<Record>(const nlohmann::json&)> parser,
                                          SuccessMessage message) {
-    return [completion, parser, message](const AnswerEnvelope& answer) {
-        auto list = ParseRecord::parseList<Record>(answer.result(), parser);
-        if (completion) completion(std::move(list), "0", messageOf(answer, message));
-    };
+    auto taken = std::make_shared<ListRecordsTaken<Record>>(std::move(parser));
+    return ObjectProxyCore::AnswerReader(
+        [completion, taken, message](const AnswerEnvelope& answer) {
+            auto list = taken->recordsOf(answer);
+            if (completion) completion(std::move(list), "0", messageOf(answer, message));
+        },
+        taken);
 }
 
 // The "Result" itself, when it is of the expected kind (a list or an

@@ -63,6 +63,23 @@ AnswerEnvelope AnswerEnvelope::read(const std::vector<uint8_t>& data, long statu
     return answer;
 }
 
+AnswerEnvelope AnswerEnvelope::readTakingResults(const std::vector<uint8_t>& data, long statusCode,
+                                                 ResultItems& items) {
+    items.clear();
+    BoundedJSON::ListItems lists;
+    lists.parentKeys = {"ResponseResult"};
+    lists.listKeys = {"Result", "Results"};
+    lists.listStarted = [&items](const std::string& key) { items.restart(key); };
+    lists.item = [&items](const std::string& key, nlohmann::json&& item) { items.take(key, std::move(item)); };
+    if (auto value = BoundedJSON::parse(data, lists)) {
+        auto answer = fromShared(std::make_shared<const nlohmann::json>(std::move(*value)), statusCode);
+        answer.resultsTaken_ = true;
+        return answer;
+    }
+    items.clear();
+    return read(data, statusCode);
+}
+
 AnswerEnvelope AnswerEnvelope::fromObject(const nlohmann::json& body, long statusCode) {
     if (!BoundedJSON::nestsWithin(body)) {
         AnswerEnvelope answer;
@@ -94,7 +111,10 @@ AnswerEnvelope AnswerEnvelope::fromShared(std::shared_ptr<const nlohmann::json> 
     answer.message_ = RecordReaders::valueText(*it, "Message");
     auto result = it->find("Result");
     if (result == it->end()) result = it->find("Results");
-    if (result != it->end()) answer.result_ = &*result;
+    if (result != it->end()) {
+        answer.result_ = &*result;
+        answer.resultKey_ = result.key();
+    }
     return answer;
 }
 

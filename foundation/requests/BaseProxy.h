@@ -94,6 +94,21 @@ class AnswerEnvelope {
 public:
     // Reads the body of an answer with that HTTP status.
     static AnswerEnvelope read(const std::vector<uint8_t>& data, long statusCode);
+    // Each object of the list under the envelope's "Result" or "Results",
+    // handed to a reader while the answer is read (see readTakingResults).
+    struct ResultItems {
+        virtual ~ResultItems() = default;
+        // A new answer is read: forget what an earlier one gave.
+        virtual void clear() = 0;
+        // A list under the key begins: forget what an earlier one gave.
+        virtual void restart(const std::string& key) = 0;
+        virtual void take(const std::string& key, nlohmann::json&& item) = 0;
+    };
+    // read(), handing the objects of the result list to `items` as they are
+    // read instead of keeping them: result() then holds the list without
+    // its objects, and resultKey() says which list result() is, so the
+    // reader can tell which of what it was given counts.
+    static AnswerEnvelope readTakingResults(const std::vector<uint8_t>& data, long statusCode, ResultItems& items);
     // Reads an answer already decoded (the transfer sessions decode theirs).
     static AnswerEnvelope fromObject(const nlohmann::json& body, long statusCode);
     static AnswerEnvelope fromObject(nlohmann::json&& body, long statusCode);
@@ -124,6 +139,11 @@ public:
     // The envelope's "Result", or "Results" when it has no "Result" key;
     // null when it has neither.
     const nlohmann::json& result() const;
+    // "Result", "Results" or "": the key result() was found under.
+    const std::string& resultKey() const { return resultKey_; }
+    // Read by readTakingResults: the objects of the result list went to its
+    // reader as they were read.
+    bool resultsTaken() const { return resultsTaken_; }
 
 private:
     friend class BaseProxy;
@@ -137,6 +157,8 @@ private:
     bool codeReadable_ = false;
     std::string errorCode_;
     std::string message_;
+    std::string resultKey_;
+    bool resultsTaken_ = false;
     std::shared_ptr<const nlohmann::json> body_;
     const nlohmann::json* envelope_ = nullptr;
     const nlohmann::json* result_ = nullptr;

@@ -3,11 +3,14 @@
 // sees. One table of answers, run through representative operations.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/registries/ShareData.h"
+#include "objects/AnswerPatterns.h"
 #include "objects/ObjectProxy.h"
+#include "objects/ObjectProxyReaders.h"
 #include "tests/objects/ObjectsTestSupport.h"
 
 namespace {
@@ -201,3 +204,62 @@ TEST_F(AnswerPatternTest, OverlappingCallsKeepTheirOwnAnswers) {
 }
 
 }  // namespace
+
+// A list answer is read straight into its records (no tree of the whole list
+// beside them): the records are those the whole tree would have given, under
+// every shape an answer can take, and a reader used again keeps nothing of
+// the answer before.
+TEST(AnswerPatternsReadTest, ListRecordsReadWhileTheAnswerIsRead) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::optional<std::vector<std::string>> names;  // nothing: refused
+    } cases[] = {
+        {"list", R"({"ResponseResult":{"ErrorCode":0,"Message":"","Result":[{"Name":"A"},7,{"Name":"B"}]}})",
+         std::vector<std::string>{"A", "B"}},
+        {"Results", R"({"ResponseResult":{"ErrorCode":"0","Results":[{"Name":"R"}]}})", std::vector<std::string>{"R"}},
+        {"Result before Results", R"({"ResponseResult":{"ErrorCode":0,"Result":[{"Name":"A"}],"Results":[{"Name":"R"}]}})",
+         std::vector<std::string>{"A"}},
+        {"Results before Result", R"({"ResponseResult":{"ErrorCode":0,"Results":[{"Name":"R"}],"Result":[{"Name":"A"}]}})",
+         std::vector<std::string>{"A"}},
+        {"Result given twice", R"({"ResponseResult":{"ErrorCode":0,"Result":[{"Name":"A"}],"Result":[{"Name":"B"}]}})",
+         std::vector<std::string>{"B"}},
+        {"list, then an object", R"({"ResponseResult":{"ErrorCode":0,"Result":[{"Name":"A"}],"Result":{"Name":"B"}}})",
+         std::vector<std::string>{}},
+        {"an object", R"({"ResponseResult":{"ErrorCode":0,"Result":{"Name":"A"}}})", std::vector<std::string>{}},
+        {"null", R"({"ResponseResult":{"ErrorCode":0,"Result":null}})", std::vector<std::string>{}},
+        {"a list elsewhere", R"({"Result":[{"Name":"A"}],"ResponseResult":{"ErrorCode":0}})", std::vector<std::string>{}},
+        {"refused", R"({"ResponseResult":{"ErrorCode":5,"Message":"x","Result":[{"Name":"A"}]}})", std::nullopt},
+    };
+    std::optional<std::vector<std::string>> got;
+    bool called = false;
+    auto reader = ObjectProxyReaders::acceptList<ObjectRecord>(
+        [&](const std::optional<std::vector<std::shared_ptr<ObjectRecord>>>& list, const std::string&,
+            const std::string&) {
+            called = true;
+            got.reset();
+            if (!list) return;
+            got.emplace();
+            for (const auto& record : *list) got->push_back(record->o_Name());
+        },
+        ParseRecord::parseObjectRecord, ObjectProxyReaders::SuccessMessage::empty);
+    auto refusal = ObjectProxyReaders::refuseList<ObjectRecord>([&](const auto&, const std::string&, const std::string&) {
+        called = true;
+        got.reset();
+    });
+    for (bool taking : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (taking ? " (taken while read)" : " (read whole)"));
+            called = false;
+            std::vector<uint8_t> body(c.body.begin(), c.body.end());
+            if (taking)
+                ObjectProxyCore::endAnswer(body, NSHTTPURLResponse("http://127.0.0.1/", 200, {}), AnswerPattern::direct,
+                                           reader, refusal, [](const NSError&) { FAIL() << "no error expected"; });
+            else
+                ObjectProxyCore::deliver(AnswerPatterns::read(AnswerPattern::direct, 200, body), reader, refusal,
+                                         [](const NSError&) { FAIL() << "no error expected"; });
+            ASSERT_TRUE(called);
+            EXPECT_EQ(got, c.names);
+        }
+    }
+}

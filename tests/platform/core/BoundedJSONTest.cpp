@@ -59,3 +59,46 @@ TEST(BoundedJSONTest, MeasuresAParsedValueWithoutRecursing) {
     EXPECT_FALSE(BoundedJSON::nestsWithin(deep));
     EXPECT_TRUE(BoundedJSON::nestsWithin(json::parse(nestedLists(BoundedJSON::kMaxDepth))));
 }
+
+// A long list read straight into what its reader makes of it: the reader gets
+// each object of the named list in order, the tree keeps everything else.
+TEST(BoundedJSONTest, HandsTheObjectsOfANamedListOverAsTheyAreRead) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::vector<std::string> events;  // "start KEY" / "KEY: object"
+        std::string treeLeft;
+    } cases[] = {
+        {"a list of objects", R"({"R": {"E": 0, "L": [{"a": 1}, {"a": [2, {"x": 3}]}]}})",
+         {"start L", R"(L: {"a":1})", R"(L: {"a":[2,{"x":3}]})"}, R"({"R": {"E": 0, "L": []}})"},
+        {"elements that are no objects stay", R"({"R": {"L": [1, {"a": 1}, "t", null]}})",
+         {"start L", R"(L: {"a":1})"}, R"({"R": {"L": [1, "t", null]}})"},
+        {"the other key too", R"({"R": {"M": [{"b": 2}]}})", {"start M", R"(M: {"b":2})"}, R"({"R": {"M": []}})"},
+        {"a key given twice starts again", R"({"R": {"L": [{"a": 1}], "L": [{"a": 2}]}})",
+         {"start L", R"(L: {"a":1})", "start L", R"(L: {"a":2})"}, R"({"R": {"L": []}})"},
+        {"lists elsewhere are left", R"({"L": [{"a": 1}], "R": {"X": [{"a": 2}], "O": {"L": [{"a": 3}]}}})", {},
+         R"({"L": [{"a": 1}], "R": {"X": [{"a": 2}], "O": {"L": [{"a": 3}]}}})"},
+        {"an object under the key is left", R"({"R": {"L": {"a": 1}}})", {}, R"({"R": {"L": {"a": 1}}})"},
+        {"a list on the way is no object", R"({"R": [{"L": [{"a": 1}]}]})", {}, R"({"R": [{"L": [{"a": 1}]}]})"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> events;
+        BoundedJSON::ListItems items;
+        items.parentKeys = {"R"};
+        items.listKeys = {"L", "M"};
+        items.listStarted = [&](const std::string& key) { events.push_back("start " + key); };
+        items.item = [&](const std::string& key, json&& item) { events.push_back(key + ": " + item.dump()); };
+        std::vector<uint8_t> bytes(c.text.begin(), c.text.end());
+        auto parsed = BoundedJSON::parse(bytes, items);
+        ASSERT_TRUE(parsed.has_value()) << c.name;
+        EXPECT_EQ(*parsed, json::parse(c.treeLeft)) << c.name;
+        EXPECT_EQ(events, c.events) << c.name;
+    }
+    // The nesting limit holds inside the list as everywhere.
+    BoundedJSON::ListItems items;
+    items.parentKeys = {"R"};
+    items.listKeys = {"L"};
+    std::string deep = R"({"R": {"L": [)" + nestedLists(BoundedJSON::kMaxDepth) + "]}}";
+    EXPECT_FALSE(BoundedJSON::parse(std::vector<uint8_t>(deep.begin(), deep.end()), items).has_value());
+    EXPECT_FALSE(BoundedJSON::parse(std::vector<uint8_t>{'{'}, items).has_value());
+}
