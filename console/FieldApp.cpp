@@ -13,6 +13,7 @@
 #include "foundation/utilities/AppLog.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/printing/LabelPrinterSimulator.h"
 
 extern char** environ;
@@ -144,6 +145,9 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
         return 2;
     }
     RunLoop::main().adoptCurrentThread();
+    // The device carries the application's pictures; this build has none of
+    // their files, so each shows as a plain picture under its own name.
+    UIImage::setStandInsForMissingAssets(true);
     // The transcript shows what the device shows: the log lines go to
     // standard error with --log, else to a file of the data folder (--trace
     // shows requests in the transcript).

@@ -107,6 +107,19 @@ std::string cellText(const std::shared_ptr<UIView>& cell) {
     return out;
 }
 
+// The pictures of the application a row shows (a status mark, stars, an
+// icon), by name, for the end of its printed line: " images: "a" "b"".
+std::string cellImages(const std::shared_ptr<UIView>& cell) {
+    std::vector<std::shared_ptr<UIView>> views;
+    collect(cell, views);
+    std::string out;
+    for (auto& v : views)
+        if (auto image = std::dynamic_pointer_cast<UIImageView>(v);
+            image && !image->isEffectivelyHidden() && !imageName(image->image()).empty())
+            out += " " + quotedText(imageName(image->image()));
+    return out.empty() ? out : " images:" + out;
+}
+
 // Whether a collection cell shows a photograph: its image view "imageView"
 // holds a picture.
 bool hasPhoto(const std::shared_ptr<UIView>& cell) {
@@ -1224,6 +1237,7 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
                                        (cell ? cellText(cell) : std::string("(no cell)"));
                     if (cell && cell->accessoryType() == UITableViewCellAccessoryCheckmark) line += " ✓";
                     if (cell && cell->isSelected()) line += " (selected)";
+                    if (cell) line += cellImages(cell);
                     return line + "\n";
                 });
         }
@@ -1240,7 +1254,7 @@ void renderView(const std::shared_ptr<UIView>& v, int depth, std::ostringstream&
         for (auto& cell : cells) {
             auto ip = collection->indexPathForCell(cell);
             out << indent << "  [" << (ip ? ip->section : 0) << "." << (ip ? ip->row : 0) << "] " << cellText(cell)
-                << (hasPhoto(cell) ? " (photo)" : "") << "\n";
+                << (hasPhoto(cell) ? " (photo)" : "") << cellImages(cell) << "\n";
         }
         return;
     }

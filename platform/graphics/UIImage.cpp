@@ -212,6 +212,7 @@ namespace {
 struct NamedImages {
     std::mutex mutex;
     bool directoriesSet = false;
+    bool standIns = false;
     std::vector<std::string> directories;
     std::map<std::string, std::shared_ptr<UIImage>> registered;
     std::map<std::string, std::shared_ptr<UIImage>> cache;
@@ -307,6 +308,14 @@ void UIImage::resetNamedImages() {
     std::lock_guard<std::mutex> lock(n.mutex);
     n.registered.clear();
     n.cache.clear();
+    n.standIns = false;
+}
+
+void UIImage::setStandInsForMissingAssets(bool on) {
+    auto& n = named();
+    std::lock_guard<std::mutex> lock(n.mutex);
+    n.standIns = on;
+    n.cache.clear();
 }
 
 std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
@@ -330,7 +339,18 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
             return image;
         }
     }
-    return nullptr;
+    std::lock_guard<std::mutex> lock(n.mutex);
+    if (!n.standIns) return nullptr;
+    // A 24-point light grey square, drawn only if something draws it; kept
+    // like a decoded asset so the same name always gives the same picture.
+    auto standIn = imageDrawnOnUse(48, 48, 2.0, [](int w, int h) {
+        std::vector<uint8_t> grey(static_cast<size_t>(w) * h * 4, 0xC8);
+        for (size_t alpha = 3; alpha < grey.size(); alpha += 4) grey[alpha] = 0xFF;
+        return imageWithRGBA(w, h, grey);
+    });
+    standIn->name_ = name;
+    n.cache[name] = standIn;
+    return standIn;
 }
 
 // ---------------------------------------------------------------------------
@@ -340,7 +360,11 @@ std::shared_ptr<UIImage> UIImage::scaledToSize(CGSize target, double scale) cons
     ImageRenderer renderer(target, false, scale);
     if (!renderer.isValid() || width_ == 0 || height_ == 0) return nullptr;
     renderer.drawImage(*this, CGRectMake(0, 0, target.width, target.height));
-    return renderer.image();
+    auto image = renderer.image();
+    // The same picture at another size: a named icon shrunk for a row is
+    // still that icon.
+    if (image) image->name_ = name_;
+    return image;
 }
 
 std::shared_ptr<UIImage> UIImage::scaledToHeight(double height, double scale) const {

@@ -100,13 +100,20 @@ public:
     static void registerNamedImage(const std::string& name, std::shared_ptr<UIImage> image);
     // Forgets registrations and decoded named images (between tests).
     static void resetNamedImages();
+    // The application's artwork is not shipped with this build. When set, a
+    // name that no assets folder holds gives a small plain picture that
+    // answers to that name instead of nothing, so screens take the path they
+    // take with their artwork and the screen text can say which picture shows.
+    // Off by default (and after resetNamedImages).
+    static void setStandInsForMissingAssets(bool on);
 
     // Size in points: pixels divided by the scale.
     CGSize size() const;
     double scale() const { return scale_; }
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
-    // The name or file the image came from; "" for decoded data and drawings.
+    // The name or file the image came from (kept by the image scaled to
+    // another size); "" for decoded data and drawings.
     const std::string& name() const { return name_; }
     UIImageRenderingMode renderingMode() const { return renderingMode_; }
     // The same pixels drawn with another rendering mode (a template image is

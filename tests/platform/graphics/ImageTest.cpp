@@ -341,8 +341,25 @@ TEST_F(ImageTest, NamedImagesComeFromRegistrationsAndTheAssetsFolder) {
     EXPECT_DOUBLE_EQ(fromFile->scale(), 2.0);
     EXPECT_FALSE(UIImage::imageWithContentsOfFile((assets / "nothing.png").string()));
 
+    // A device that carries pictures this build has no file of: a plain
+    // picture under the missing name, the same one each time; what exists
+    // still comes first, and names that could leave the folder give nothing.
+    UIImage::setStandInsForMissingAssets(true);
+    auto star = UIImage::imageNamed("ic_star");
+    ASSERT_TRUE(star);
+    EXPECT_EQ(star->name(), "ic_star");
+    EXPECT_EQ(UIImage::imageNamed("ic_star"), star);
+    EXPECT_DOUBLE_EQ(star->size().width, 24);
+    EXPECT_EQ(star->scaledToHeight(12)->name(), "ic_star");  // a row's smaller copy is still that picture
+    EXPECT_EQ(star->pixelAt(3, 3).alpha, 255);
+    EXPECT_EQ(UIImage::imageNamed("ic_PON")->pixelWidth(), 34);
+    EXPECT_EQ(UIImage::imageNamed("ic_user"), registered);
+    EXPECT_FALSE(UIImage::imageNamed("../assets/error.jpeg"));
+    EXPECT_FALSE(UIImage::imageNamed(""));
+
     UIImage::resetNamedImages();
     EXPECT_FALSE(UIImage::imageNamed("ic_user"));
+    EXPECT_FALSE(UIImage::imageNamed("ic_star"));
 }
 
 TEST_F(ImageTest, TemplateRenderingModeKeepsThePixels) {
