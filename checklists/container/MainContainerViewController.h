@@ -24,14 +24,13 @@
 #include <vector>
 
 #include "checklists/container/BaseContainerViewController.h"
-#include "checklists/hub/ChecklistListParts.h"
+#include "checklists/hub/ChecklistList.h"
 #include "foundation/controls/CustomControls.h"
 #include "foundation/controls/CustomUISearchbar.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "objects/CheckListRecord.h"
 #include "platform/ui/UIKit.h"
 
-class ChecklistSubmitter;
 class UISegmentedControl;
 class UploadQueueContainer;
 
@@ -45,36 +44,36 @@ public:
     static constexpr const char* kTitle = "Bảo trì Container";
     static constexpr const char* kFirstStepNib = "ContainerStep1ViewController";
     static constexpr const char* kTypeChecklist = "Container";
-    static constexpr const char* kRows = "10";
-    static constexpr const char* kLostSession = "Mất session, vui lòng đăng nhập lại!";
-    static constexpr const char* kNetworkTitle = "Có lỗi xảy ra";
-    static constexpr const char* kNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại";
-    static constexpr const char* kWaitUploadStatus = "Chờ Upload";
-    static constexpr const char* kNoFixMessage = "Chưa xác định được vị trí hiện tại, vui lòng thử lại sau.";
+    static constexpr const char* kRows = ChecklistList::kRows;
+    static constexpr const char* kLostSession = ChecklistList::kLostSession;
+    static constexpr const char* kNetworkTitle = ChecklistList::kNetworkTitle;
+    static constexpr const char* kNetworkMessage = ChecklistList::kNetworkMessage;
+    static constexpr const char* kWaitUploadStatus = ChecklistList::kWaitUploadStatus;
+    static constexpr const char* kNoFixMessage = ChecklistList::kNoFixMessage;
     static constexpr const char* kUnreadableKeptMessage = "Không đọc được dữ liệu đã lưu của checklist này.";
 
     MainContainerViewController();
     std::string screenName() const override { return kNibName; }
 
     // ---- State ---------------------------------------------------------------
-    int32_t flagTab() const { return flagTab_; }
-    float lat() const { return lat_; }
-    float lng() const { return lng_; }
-    std::shared_ptr<CheckListRecord> item() const { return item_; }
-    int32_t currentPageDeActive_Cont() const { return currentPageDeActive_Cont_; }
-    int32_t currentPageActive_Cont() const { return currentPageActive_Cont_; }
+    int32_t flagTab() const { return list_.flagTab; }
+    float lat() const { return list_.lat; }
+    float lng() const { return list_.lng; }
+    std::shared_ptr<CheckListRecord> item() const { return list_.item; }
+    int32_t currentPageDeActive_Cont() const { return list_.pageDeActive; }
+    int32_t currentPageActive_Cont() const { return list_.pageActive; }
     bool isRefresh() const { return isRefresh_; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arr() const { return arr_; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrDeActive() const { return arrDeActive_; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrActive() const { return arrActive_; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrUploadLater() const { return arrUploadLater_; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& tempUploadLater() const { return tempUploadLater_; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrSearch() const { return arrSearch_; }
-    const std::vector<DataBuilding>& dataFromSqlite() const { return dataFromSqlite_; }
+    const std::vector<std::shared_ptr<CheckListRecord>>& arr() const { return list_.arr; }
+    const std::vector<std::shared_ptr<CheckListRecord>>& arrDeActive() const { return list_.arrDeActive; }
+    const std::vector<std::shared_ptr<CheckListRecord>>& arrActive() const { return list_.arrActive; }
+    const std::vector<std::shared_ptr<CheckListRecord>>& arrUploadLater() const { return list_.arrUploadLater; }
+    const std::vector<std::shared_ptr<CheckListRecord>>& tempUploadLater() const { return list_.tempUploadLater; }
+    const std::vector<std::shared_ptr<CheckListRecord>>& arrSearch() const { return list_.arrSearch; }
+    const std::vector<DataBuilding>& dataFromSqlite() const { return list_.dataFromSqlite; }
     std::shared_ptr<UploadQueueContainer> uploadQueue() const { return uploadQueue_; }
-    std::shared_ptr<UITableView> tableView() const { return tableView_; }
-    std::shared_ptr<UITableView> tb_search() const { return tb_search_; }
-    std::shared_ptr<CustomUISearchbar> searchBar_checkListCont() const { return searchBar_checkListCont_; }
+    std::shared_ptr<UITableView> tableView() const { return list_.tableView; }
+    std::shared_ptr<UITableView> tb_search() const { return list_.tb_search; }
+    std::shared_ptr<CustomUISearchbar> searchBar_checkListCont() const { return list_.searchBar; }
     // The tap guard and the confirmed upload id, shared by every list.
     static bool& isSelectingRow();
     static std::string& uploadLaterCheckListId();
@@ -129,39 +128,15 @@ public:
 
 private:
     std::weak_ptr<MainContainerViewController> weakSelf() { return sharedAs<MainContainerViewController>(); }
-    ChecklistListParts::ListOutlets tabOutlets() const;
     void selectTab(int32_t tab);
-    void askFirstPage();
     void leaveSearch();
     void checkIn(const std::shared_ptr<CheckListRecord>& row);
     void pushFirstStep();
     void endUpload(bool clearGuard);
-    std::vector<std::shared_ptr<CheckListRecord>>& tabList();
     void applyList(const std::vector<std::shared_ptr<CheckListRecord>>& rows, int pageNumber);
 
-    int32_t flagTab_ = 1;
-    float lat_ = 0;
-    float lng_ = 0;
-    bool hasFix_ = false;
+    ChecklistList list_;
     bool isRefresh_ = false;
-    std::shared_ptr<CheckListRecord> item_;
-    int32_t currentPageDeActive_Cont_ = 1;
-    int32_t currentPageActive_Cont_ = 1;
-    std::vector<std::shared_ptr<CheckListRecord>> arr_, arrDeActive_, arrActive_, arrUploadLater_, tempUploadLater_,
-        arrSearch_;
-    std::vector<DataBuilding> dataFromSqlite_;
-    std::shared_ptr<CLLocationManager> listLocationManager_;
     std::shared_ptr<UploadQueueContainer> uploadQueue_;
-    std::shared_ptr<UITableView> tableView_, tb_search_;
-    std::shared_ptr<NSLayoutConstraint> height_tb_search_, width_bt_Active_;
-    std::shared_ptr<CustomUISearchbar> searchBar_checkListCont_;
-    std::shared_ptr<UIButton> btDeActive_, btActive_, btWaitUpload_;
-    std::shared_ptr<UIView> viewOrange_, line1_, line2_;
     std::shared_ptr<UISegmentedControl> mainContainerSeg_;
-    std::shared_ptr<UIBarButtonItem> menuButton_;
-    std::map<std::string, uint64_t> newestList_;
-    uint64_t listSerial_ = 0;
-    uint64_t newestSearch_ = 0;
-    std::string shownSearchText_;
-    std::shared_ptr<ChecklistSubmitter> submitter_;
 };
