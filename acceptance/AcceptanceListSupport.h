@@ -88,28 +88,32 @@ struct PlanLookup {
 
 // The keyboard as a screen last saw it: shown or not, and its last height
 // (300 points before any has shown). A change is noted at once; the
-// screen's layout step then runs in a 0.3 s animation while it lives.
+// screen's layout step then runs in a 0.3 s animation while it lives, and
+// its view is laid out again after it unless `relayout` is false.
 struct KeyboardFollower {
     bool shown = false;
     CGFloat height = 300;
 
     template <class Screen, class Step>
-    void willShow(const NSNotification& notification, std::weak_ptr<Screen> weak, Step step) {
+    void willShow(const NSNotification& notification, std::weak_ptr<Screen> weak, Step step, bool relayout = true) {
         shown = true;
         height = static_cast<CGFloat>(static_cast<long>(UIViewController::keyboardSize(notification).height));
-        follow(std::move(weak), std::move(step));
+        follow(std::move(weak), std::move(step), relayout);
     }
     template <class Screen, class Step>
-    void willHide(std::weak_ptr<Screen> weak, Step step) {
+    void willHide(std::weak_ptr<Screen> weak, Step step, bool relayout = true) {
         shown = false;
-        follow(std::move(weak), std::move(step));
+        follow(std::move(weak), std::move(step), relayout);
     }
 
 private:
     template <class Screen, class Step>
-    static void follow(std::weak_ptr<Screen> weak, Step step) {
-        UIView::animateWithDuration(0.3, [weak, step] {
-            if (auto self = weak.lock()) step(*self);
+    static void follow(std::weak_ptr<Screen> weak, Step step, bool relayout) {
+        UIView::animateWithDuration(0.3, [weak, step, relayout] {
+            auto self = weak.lock();
+            if (!self) return;
+            step(*self);
+            if (relayout) self->view()->layoutIfNeeded();
         });
     }
 };

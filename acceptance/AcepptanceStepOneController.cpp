@@ -206,12 +206,12 @@ void AcepptanceStepOneController::keyboardWillShow(const NSNotification& notific
     keyboardState().willShow(notification, weakStep(), [](AcepptanceStepOneController& self) {
         self.setPointsBottomDistance(keyboardState().height + 10);
         self.setSizeTablePlan();
-        self.view()->layoutIfNeeded();
     });
 }
 
 void AcepptanceStepOneController::keyboardWillHide(const NSNotification&) {
-    keyboardState().willHide(weakStep(), [](AcepptanceStepOneController& self) { self.setPointsBottomDistance(10); });
+    keyboardState().willHide(
+        weakStep(), [](AcepptanceStepOneController& self) { self.setPointsBottomDistance(10); }, false);
 }
 
 void AcepptanceStepOneController::viewWillAppear(bool animated) {

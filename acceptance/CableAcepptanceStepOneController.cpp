@@ -162,15 +162,12 @@ void CableAcepptanceStepOneController::keyboardWillShow(const NSNotification& no
     keyboard_.willShow(notification, weakCable(), [](CableAcepptanceStepOneController& self) {
         self.setSizeTablePointWhenShowKeyboard();
         self.setSizeTablePlan();
-        self.view()->layoutIfNeeded();
     });
 }
 
 void CableAcepptanceStepOneController::keyboardWillHide(const NSNotification&) {
-    keyboard_.willHide(weakCable(), [](CableAcepptanceStepOneController& self) {
-        self.setSizeTablePointWhenHideKeyboard();
-        self.view()->layoutIfNeeded();
-    });
+    keyboard_.willHide(weakCable(),
+                       [](CableAcepptanceStepOneController& self) { self.setSizeTablePointWhenHideKeyboard(); });
 }
 
 void CableAcepptanceStepOneController::viewWillAppear(bool animated) {

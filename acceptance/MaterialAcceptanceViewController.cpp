@@ -280,15 +280,12 @@ void MaterialAcceptanceViewController::keyboardWillShown(const NSNotification& n
     keyboard_.willShow(notification, weakMaterials(), [](MaterialAcceptanceViewController& self) {
         self.setSizeTableMaterialsWhenShowKeyboard();
         self.setSizeTablePlan();
-        self.view()->layoutIfNeeded();
     });
 }
 
 void MaterialAcceptanceViewController::keyboardWillHide(const NSNotification&) {
-    keyboard_.willHide(weakMaterials(), [](MaterialAcceptanceViewController& self) {
-        self.setSizeTableMaterialsWhenHideKeyboard();
-        self.view()->layoutIfNeeded();
-    });
+    keyboard_.willHide(weakMaterials(),
+                       [](MaterialAcceptanceViewController& self) { self.setSizeTableMaterialsWhenHideKeyboard(); });
 }
 
 void MaterialAcceptanceViewController::setSizeTablePlan() {

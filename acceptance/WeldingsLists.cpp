@@ -216,7 +216,6 @@ void WeldingsListController::keyboardWillShow(const NSNotification& notification
         self.sizeListArea();
         self.setSizeTablePlan();
         self.setSizeTableWeldingsName();
-        self.view()->layoutIfNeeded();
     });
 }
 
@@ -224,7 +223,6 @@ void WeldingsListController::keyboardWillHide(const NSNotification&) {
     keyboardState().willHide(weakList(), [](WeldingsListController& self) {
         self.sizeListArea();
         self.setSizeTableWeldingsName();
-        self.view()->layoutIfNeeded();
     });
 }
 

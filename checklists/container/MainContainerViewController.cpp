@@ -59,10 +59,7 @@ std::string& MainContainerViewController::uploadLaterCheckListId() {
     return id;
 }
 
-MainContainerViewController::MainContainerViewController()
-    : BaseContainerViewController(kNibName),
-      list_(kTypeChecklist,
-            [this](const std::string& listCode, const std::string& page) { getData(listCode, page, kRows); }) {
+MainContainerViewController::MainContainerViewController() : ChecklistListScreen(kNibName, kTypeChecklist) {
     uploadQueue_ = createUploadQueue();
 }
 
@@ -112,16 +109,6 @@ void MainContainerViewController::setupMenuBarButtonItems() {
     navigationItem()->setLeftBarButtonItem(list_.menuButton);
 }
 
-std::shared_ptr<UIBarButtonItem> MainContainerViewController::leftMenuBarButtonItem() {
-    return BarButtons::leftMenuButton(weakSelf());
-}
-
-void MainContainerViewController::leftSideMenuButtonPressed() {
-    BarButtons::toggleLeftMenuAndSetUp(weakSelf());
-}
-
-void MainContainerViewController::setupPullToRefresh() { list_.installPullToRefresh(weakSelf()); }
-
 void MainContainerViewController::pullToRefresh() {
     isRefresh_ = true;
     list_.clearSearchText();
@@ -144,12 +131,6 @@ void MainContainerViewController::selectTab(int32_t tab) {
     }
     list_.tableView->setContentOffset(CGPointZero);
 }
-
-void MainContainerViewController::btDeActive_touchUpInside() { selectTab(1); }
-
-void MainContainerViewController::btActive_touchUpInside() { selectTab(2); }
-
-void MainContainerViewController::btWaitUpload_touchUpInside() { selectTab(3); }
 
 void MainContainerViewController::mainContainerSeg_valueChanged() {
     list_.tableView->reloadData();
@@ -191,20 +172,7 @@ void MainContainerViewController::applyList(const std::vector<std::shared_ptr<Ch
     list_.splitRows();
 }
 
-void MainContainerViewController::showAlertBoxLostSession(const std::string& title, const std::string& message) {
-    ChecklistListParts::showAlertBoxLostSession(sharedAs<UIViewController>(), title, message);
-}
-
 // ==== Rows and cells ============================================================
-
-NSInteger MainContainerViewController::numberOfRowsInSection(const std::shared_ptr<UITableView>& list, NSInteger) {
-    return list_.numberOfRows(list);
-}
-
-CGFloat MainContainerViewController::heightForRowAtIndexPath(const std::shared_ptr<UITableView>& list,
-                                                            const NSIndexPath&) {
-    return list_.rowHeight(list);
-}
 
 std::shared_ptr<UITableViewCell> MainContainerViewController::cellForRowAtIndexPath(
     const std::shared_ptr<UITableView>& list, const NSIndexPath& indexPath) {
@@ -250,12 +218,6 @@ void MainContainerViewController::scrollViewDidEndDecelerating(const std::shared
 
 // ==== Search ==================================================================
 
-void MainContainerViewController::textDidChange(const std::shared_ptr<UISearchBar>&, const std::string& searchText) {
-    list_.searchTextChanged(
-        searchText, [this] { leaveSearch(); },
-        [this](int32_t tab, const std::string& text) { searchCheckListContainerByMaintainCode(tab, text); });
-}
-
 void MainContainerViewController::leaveSearch() { list_.leaveSearch(); }
 
 void MainContainerViewController::searchCheckListContainerByMaintainCode(int32_t tab, const std::string& Keyword) {
@@ -263,32 +225,6 @@ void MainContainerViewController::searchCheckListContainerByMaintainCode(int32_t
         ObjectProxyContainer::shared()->GetCheckListContainerByMaintainCode(tab, Keyword, std::move(answered),
                                                                            std::move(failed));
     });
-}
-
-void MainContainerViewController::searchBarSearchButtonClicked(const std::shared_ptr<UISearchBar>&) {
-    dismissKeyboard();
-}
-
-void MainContainerViewController::searchBarCancelButtonClicked(const std::shared_ptr<UISearchBar>&) {
-    leaveSearch();
-}
-
-void MainContainerViewController::dismissKeyboard() { list_.dismissKeyboard(); }
-
-bool MainContainerViewController::shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>&,
-                                                     const UITouch& touch) {
-    return list_.touchOutsideTables(touch);
-}
-
-// ==== Position and map ============================================================
-
-void MainContainerViewController::locationManager(CLLocationManager& manager, const CLLocation& fix,
-                                                  const std::optional<CLLocation>& old) {
-    list_.takeFix(manager, fix, old);
-}
-
-void MainContainerViewController::checkLocation(const std::shared_ptr<CustomButton>& button) {
-    list_.showOnMap(button, "MainContainerViewController");
 }
 
 // ==== Opening a checklist ========================================================

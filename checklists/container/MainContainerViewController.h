@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "checklists/container/BaseContainerViewController.h"
-#include "checklists/hub/ChecklistList.h"
+#include "checklists/hub/ChecklistListScreen.h"
 #include "foundation/controls/CustomControls.h"
 #include "foundation/controls/CustomUISearchbar.h"
 #include "foundation/store/CoreDataHandler.h"
@@ -34,11 +34,7 @@
 class UISegmentedControl;
 class UploadQueueContainer;
 
-class MainContainerViewController : public BaseContainerViewController,
-                                    public UITableViewDataSource,
-                                    public UITableViewDelegate,
-                                    public UISearchBarDelegate,
-                                    public UIGestureRecognizerDelegate {
+class MainContainerViewController : public ChecklistListScreen<BaseContainerViewController> {
 public:
     static constexpr const char* kNibName = "MainContainerViewController";
     static constexpr const char* kTitle = "Bảo trì Container";
@@ -56,23 +52,11 @@ public:
     std::string screenName() const override { return kNibName; }
 
     // ---- State ---------------------------------------------------------------
-    int32_t flagTab() const { return list_.flagTab; }
-    float lat() const { return list_.lat; }
-    float lng() const { return list_.lng; }
-    std::shared_ptr<CheckListRecord> item() const { return list_.item; }
     int32_t currentPageDeActive_Cont() const { return list_.pageDeActive; }
     int32_t currentPageActive_Cont() const { return list_.pageActive; }
     bool isRefresh() const { return isRefresh_; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arr() const { return list_.arr; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrDeActive() const { return list_.arrDeActive; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrActive() const { return list_.arrActive; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrUploadLater() const { return list_.arrUploadLater; }
     const std::vector<std::shared_ptr<CheckListRecord>>& tempUploadLater() const { return list_.tempUploadLater; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrSearch() const { return list_.arrSearch; }
-    const std::vector<DataBuilding>& dataFromSqlite() const { return list_.dataFromSqlite; }
     std::shared_ptr<UploadQueueContainer> uploadQueue() const { return uploadQueue_; }
-    std::shared_ptr<UITableView> tableView() const { return list_.tableView; }
-    std::shared_ptr<UITableView> tb_search() const { return list_.tb_search; }
     std::shared_ptr<CustomUISearchbar> searchBar_checkListCont() const { return list_.searchBar; }
     // The tap guard and the confirmed upload id, shared by every list.
     static bool& isSelectingRow();
@@ -84,38 +68,23 @@ public:
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void setupMenuBarButtonItems() override;
-    std::shared_ptr<UIBarButtonItem> leftMenuBarButtonItem() override;
-    void leftSideMenuButtonPressed();
-    void setupPullToRefresh();
-    void pullToRefresh();
-    void btDeActive_touchUpInside();
-    void btActive_touchUpInside();
-    void btWaitUpload_touchUpInside();
+    void pullToRefresh() override;
     void mainContainerSeg_valueChanged();
 
     // ---- Lists --------------------------------------------------------------------
-    void getData(const std::string& type, const std::string& PageNum, const std::string& RowNum);
-    void showAlertBoxLostSession(const std::string& title, const std::string& message);
-    NSInteger numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView, NSInteger section) override;
+    void getData(const std::string& type, const std::string& PageNum, const std::string& RowNum) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                                            const NSIndexPath& indexPath) override;
-    CGFloat heightForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
-                                    const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) override;
     void scrollViewDidEndDecelerating(const std::shared_ptr<UIScrollView>& scrollView) override;
 
     // ---- Search --------------------------------------------------------------------
-    void textDidChange(const std::shared_ptr<UISearchBar>& searchBar, const std::string& searchText) override;
-    void searchBarSearchButtonClicked(const std::shared_ptr<UISearchBar>& searchBar) override;
-    void searchBarCancelButtonClicked(const std::shared_ptr<UISearchBar>& searchBar) override;
     void searchCheckListContainerByMaintainCode(int32_t tab, const std::string& Keyword);
-    void dismissKeyboard();
-    bool shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>& recognizer, const UITouch& touch) override;
+    void searchByMaintainCode(int32_t tab, const std::string& keyword) override {
+        searchCheckListContainerByMaintainCode(tab, keyword);
+    }
 
-    // ---- Position, map, opening ---------------------------------------------------------
-    void locationManager(CLLocationManager& manager, const CLLocation& didUpdateToLocation,
-                         const std::optional<CLLocation>& fromLocation) override;
-    void checkLocation(const std::shared_ptr<CustomButton>& button);
+    // ---- Opening ------------------------------------------------------------------------
     void checkCell(const std::shared_ptr<CheckListRecord>& row);
     void loadDataContainer(const std::string& checkListId, std::function<void(bool)> completion);
     void loadDataContainerFromCoreData(const nlohmann::json& document);
@@ -128,14 +97,13 @@ public:
 
 private:
     std::weak_ptr<MainContainerViewController> weakSelf() { return sharedAs<MainContainerViewController>(); }
-    void selectTab(int32_t tab);
-    void leaveSearch();
+    void selectTab(int32_t tab) override;
+    void leaveSearch() override;
     void checkIn(const std::shared_ptr<CheckListRecord>& row);
     void pushFirstStep();
     void endUpload(bool clearGuard);
     void applyList(const std::vector<std::shared_ptr<CheckListRecord>>& rows, int pageNumber);
 
-    ChecklistList list_;
     bool isRefresh_ = false;
     std::shared_ptr<UploadQueueContainer> uploadQueue_;
     std::shared_ptr<UISegmentedControl> mainContainerSeg_;

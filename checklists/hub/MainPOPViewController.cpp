@@ -36,9 +36,7 @@ std::string& MainPOPViewController::chosenCheckListId() {
     return id;
 }
 
-MainPOPViewController::MainPOPViewController()
-    : BasePOPViewController(kNibName),
-      list_("Pop", [this](const std::string& listCode, const std::string& page) { getData(listCode, page, kRows); }) {
+MainPOPViewController::MainPOPViewController() : ChecklistListScreen(kNibName, "Pop") {
     uploadImageQueuePop_ = createUploadQueue();
 }
 
@@ -93,16 +91,6 @@ void MainPOPViewController::setupMenuBarButtonItems() {
     navigationItem()->setLeftBarButtonItem(list_.menuButton);
 }
 
-std::shared_ptr<UIBarButtonItem> MainPOPViewController::leftMenuBarButtonItem() {
-    return BarButtons::leftMenuButton(weakSelf());
-}
-
-void MainPOPViewController::leftSideMenuButtonPressed() {
-    BarButtons::toggleLeftMenuAndSetUp(weakSelf());
-}
-
-void MainPOPViewController::setupPullToRefresh() { list_.installPullToRefresh(weakSelf()); }
-
 void MainPOPViewController::pullToRefresh() {
     list_.clearSearchText();
     ChecklistListParts::showRefreshing(list_.tableView);
@@ -123,12 +111,6 @@ void MainPOPViewController::selectTab(int32_t tab) {
     if (tab != 3) list_.askFirstPage();
     list_.tableView->setContentOffset(CGPointZero);
 }
-
-void MainPOPViewController::btDeActive_touchUpInside() { selectTab(1); }
-
-void MainPOPViewController::btActive_touchUpInside() { selectTab(2); }
-
-void MainPOPViewController::btWaitUpload_touchUpInside() { selectTab(3); }
 
 // ==== The list request ===========================================================
 
@@ -158,19 +140,7 @@ void MainPOPViewController::getData(const std::string& listCode, const std::stri
     });
 }
 
-void MainPOPViewController::showAlertBoxLostSession(const std::string& title, const std::string& message) {
-    ChecklistListParts::showAlertBoxLostSession(sharedAs<UIViewController>(), title, message);
-}
-
 // ==== Rows and cells ============================================================
-
-NSInteger MainPOPViewController::numberOfRowsInSection(const std::shared_ptr<UITableView>& list, NSInteger) {
-    return list_.numberOfRows(list);
-}
-
-CGFloat MainPOPViewController::heightForRowAtIndexPath(const std::shared_ptr<UITableView>& list, const NSIndexPath&) {
-    return list_.rowHeight(list);
-}
 
 std::shared_ptr<UITableViewCell> MainPOPViewController::cellForRowAtIndexPath(const std::shared_ptr<UITableView>& list,
                                                                              const NSIndexPath& indexPath) {
@@ -256,12 +226,6 @@ void MainPOPViewController::scrollViewDidEndDecelerating(const std::shared_ptr<U
 
 // ==== Search ==================================================================
 
-void MainPOPViewController::textDidChange(const std::shared_ptr<UISearchBar>&, const std::string& searchText) {
-    list_.searchTextChanged(
-        searchText, [this] { leaveSearch(); },
-        [this](int32_t tab, const std::string& text) { searchCheckListPopByMaintainCode(tab, text); });
-}
-
 void MainPOPViewController::leaveSearch() {
     list_.shownSearchText.clear();
     list_.leaveSearch();
@@ -276,28 +240,7 @@ void MainPOPViewController::searchCheckListPopByMaintainCode(int32_t tab, const 
 
 void MainPOPViewController::setSizeTableSearch() { list_.sizeSearchTable(); }
 
-void MainPOPViewController::searchBarSearchButtonClicked(const std::shared_ptr<UISearchBar>&) { dismissKeyboard(); }
-
-void MainPOPViewController::searchBarCancelButtonClicked(const std::shared_ptr<UISearchBar>&) { leaveSearch(); }
-
 void MainPOPViewController::initDimmissKeyboard() { ChecklistList::installDismissTap(weakSelf().lock()); }
-
-void MainPOPViewController::dismissKeyboard() { list_.dismissKeyboard(); }
-
-bool MainPOPViewController::shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>&, const UITouch& touch) {
-    return list_.touchOutsideTables(touch);
-}
-
-// ==== Position and map ============================================================
-
-void MainPOPViewController::locationManager(CLLocationManager& manager, const CLLocation& fix,
-                                            const std::optional<CLLocation>& old) {
-    list_.takeFix(manager, fix, old);
-}
-
-void MainPOPViewController::checkLocation(const std::shared_ptr<CustomButton>& button) {
-    list_.showOnMap(button, "MainPOPViewController");
-}
 
 // ==== Opening a checklist ========================================================
 

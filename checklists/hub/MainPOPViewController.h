@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "checklists/hub/BasePOPViewController.h"
-#include "checklists/hub/ChecklistList.h"
+#include "checklists/hub/ChecklistListScreen.h"
 #include "foundation/controls/CustomControls.h"
 #include "foundation/controls/CustomUISearchbar.h"
 #include "foundation/store/CoreDataHandler.h"
@@ -30,11 +30,7 @@ class ChecklistHolder;
 struct ChecklistKind;
 class UploadImageQueuePop;
 
-class MainPOPViewController : public BasePOPViewController,
-                              public UITableViewDataSource,
-                              public UITableViewDelegate,
-                              public UISearchBarDelegate,
-                              public UIGestureRecognizerDelegate {
+class MainPOPViewController : public ChecklistListScreen<BasePOPViewController> {
 public:
     static constexpr const char* kNibName = "MainPOPViewController";
     static constexpr const char* kRows = ChecklistList::kRows;
@@ -48,21 +44,9 @@ public:
     std::string screenName() const override { return kNibName; }
 
     // ---- State -----------------------------------------------------------------
-    float lat() const { return list_.lat; }
-    float lng() const { return list_.lng; }
-    std::shared_ptr<CheckListRecord> item() const { return list_.item; }
-    int32_t flagTab() const { return list_.flagTab; }
     int32_t currentPageActive_Pop() const { return list_.pageActive; }
     int32_t currentPageDeActive_Pop() const { return list_.pageDeActive; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arr() const { return list_.arr; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrActive() const { return list_.arrActive; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrDeActive() const { return list_.arrDeActive; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrUploadLater() const { return list_.arrUploadLater; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrSearch() const { return list_.arrSearch; }
-    const std::vector<DataBuilding>& dataFromSqlite() const { return list_.dataFromSqlite; }
     std::shared_ptr<UploadImageQueuePop> uploadImageQueuePop() const { return uploadImageQueuePop_; }
-    std::shared_ptr<UITableView> tableView() const { return list_.tableView; }
-    std::shared_ptr<UITableView> tb_search() const { return list_.tb_search; }
     std::shared_ptr<CustomUISearchbar> searchBar_checkListPop() const { return list_.searchBar; }
     std::shared_ptr<UIButton> btDeActive() const { return list_.btDeActive; }
     std::shared_ptr<UIButton> btActive() const { return list_.btActive; }
@@ -77,24 +61,13 @@ public:
 
     void setUpTableView();
     void setupMenuBarButtonItems() override;
-    std::shared_ptr<UIBarButtonItem> leftMenuBarButtonItem() override;
-    void leftSideMenuButtonPressed();
-    void setupPullToRefresh();
-    void pullToRefresh();
-    void btDeActive_touchUpInside();
-    void btActive_touchUpInside();
-    void btWaitUpload_touchUpInside();
+    void pullToRefresh() override;
 
-    // One list request and the rebuild of the tabs.
-    void getData(const std::string& listCode, const std::string& page, const std::string& rows);
-    void showAlertBoxLostSession(const std::string& title, const std::string& message);
+    void getData(const std::string& listCode, const std::string& page, const std::string& rows) override;
 
     // ---- Lists ------------------------------------------------------------------
-    NSInteger numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView, NSInteger section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                                            const NSIndexPath& indexPath) override;
-    CGFloat heightForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
-                                    const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) override;
     bool canEditRowAtIndexPath(const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) override;
     void commitEditingStyle(const std::shared_ptr<UITableView>& tableView, UITableViewCellEditingStyle style,
@@ -102,19 +75,12 @@ public:
     void scrollViewDidEndDecelerating(const std::shared_ptr<UIScrollView>& scrollView) override;
 
     // ---- Search -------------------------------------------------------------------
-    void textDidChange(const std::shared_ptr<UISearchBar>& searchBar, const std::string& searchText) override;
-    void searchBarSearchButtonClicked(const std::shared_ptr<UISearchBar>& searchBar) override;
-    void searchBarCancelButtonClicked(const std::shared_ptr<UISearchBar>& searchBar) override;
     void searchCheckListPopByMaintainCode(int32_t tab, const std::string& keyword);
+    void searchByMaintainCode(int32_t tab, const std::string& keyword) override {
+        searchCheckListPopByMaintainCode(tab, keyword);
+    }
     void setSizeTableSearch();
     void initDimmissKeyboard();
-    void dismissKeyboard();
-    bool shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>& recognizer, const UITouch& touch) override;
-
-    // ---- Position and map ---------------------------------------------------------
-    void locationManager(CLLocationManager& manager, const CLLocation& didUpdateToLocation,
-                         const std::optional<CLLocation>& fromLocation) override;
-    void checkLocation(const std::shared_ptr<CustomButton>& button);
 
     // ---- Opening a checklist ----------------------------------------------------------
     void checkCell(const std::shared_ptr<CheckListRecord>& row);
@@ -144,14 +110,13 @@ public:
 
 private:
     std::weak_ptr<MainPOPViewController> weakSelf() { return sharedAs<MainPOPViewController>(); }
-    void selectTab(int32_t tab);
-    void leaveSearch();
+    void selectTab(int32_t tab) override;
+    void leaveSearch() override;
     void checkIn(const std::shared_ptr<CheckListRecord>& row);
     void loadDetail(const ChecklistKind& kind, const std::string& checkListId, std::function<void(bool)> completion);
     void pushFirstStep(const ChecklistKind& kind);
     void endUpload();
 
-    ChecklistList list_;
     std::shared_ptr<UIActivityIndicatorView> mainPOPActivityIndicatorView_;
     std::shared_ptr<UploadImageQueuePop> uploadImageQueuePop_;
 
