@@ -40,12 +40,6 @@ public:
     static constexpr const char* kTitle = "Bảo trì Container";
     static constexpr const char* kFirstStepNib = "ContainerStep1ViewController";
     static constexpr const char* kTypeChecklist = "Container";
-    static constexpr const char* kRows = ChecklistList::kRows;
-    static constexpr const char* kLostSession = ChecklistList::kLostSession;
-    static constexpr const char* kNetworkTitle = ChecklistList::kNetworkTitle;
-    static constexpr const char* kNetworkMessage = ChecklistList::kNetworkMessage;
-    static constexpr const char* kWaitUploadStatus = ChecklistList::kWaitUploadStatus;
-    static constexpr const char* kNoFixMessage = ChecklistList::kNoFixMessage;
     static constexpr const char* kUnreadableKeptMessage = "Không đọc được dữ liệu đã lưu của checklist này.";
 
     MainContainerViewController();

@@ -67,11 +67,13 @@ public:
     std::string shownSearchText;
 
     // ---- Views --------------------------------------------------------------------
-    // Takes the views of the list's layout; the screen serves both tables and
-    // the search bar.
+    // Takes the views of the list's layout (but its root, which the screen
+    // shows); the screen serves both tables and the search bar.
     template <class Screen>
     void adopt(ChecklistListParts::ListOutlets outlets, const std::shared_ptr<Screen>& screen) {
         static_cast<ChecklistListParts::ListOutlets&>(*this) = std::move(outlets);
+        // The screen holds its own root view.
+        root.reset();
         owner_ = screen;
         for (const auto& list : {tableView, tb_search}) {
             list->setDataSource(std::static_pointer_cast<UITableViewDataSource>(screen));

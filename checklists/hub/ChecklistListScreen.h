@@ -22,6 +22,13 @@ class ChecklistListScreen : public Base,
                             public UISearchBarDelegate,
                             public UIGestureRecognizerDelegate {
 public:
+    static constexpr const char* kRows = ChecklistList::kRows;
+    static constexpr const char* kLostSession = ChecklistList::kLostSession;
+    static constexpr const char* kNetworkTitle = ChecklistList::kNetworkTitle;
+    static constexpr const char* kNetworkMessage = ChecklistList::kNetworkMessage;
+    static constexpr const char* kWaitUploadStatus = ChecklistList::kWaitUploadStatus;
+    static constexpr const char* kNoFixMessage = ChecklistList::kNoFixMessage;
+
     // ---- State -------------------------------------------------------------------
     int32_t flagTab() const { return list_.flagTab; }
     float lat() const { return list_.lat; }

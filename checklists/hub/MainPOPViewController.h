@@ -33,12 +33,6 @@ class UploadImageQueuePop;
 class MainPOPViewController : public ChecklistListScreen<BasePOPViewController> {
 public:
     static constexpr const char* kNibName = "MainPOPViewController";
-    static constexpr const char* kRows = ChecklistList::kRows;
-    static constexpr const char* kLostSession = ChecklistList::kLostSession;
-    static constexpr const char* kNetworkTitle = ChecklistList::kNetworkTitle;
-    static constexpr const char* kNetworkMessage = ChecklistList::kNetworkMessage;
-    static constexpr const char* kWaitUploadStatus = ChecklistList::kWaitUploadStatus;
-    static constexpr const char* kNoFixMessage = ChecklistList::kNoFixMessage;
 
     MainPOPViewController();
     std::string screenName() const override { return kNibName; }
