@@ -186,4 +186,34 @@ void pickPlan(const std::shared_ptr<UITextField>& field, const std::shared_ptr<U
     showHideIconSeacrh(field);
 }
 
+// ==== The plan lookup =============================================================
+
+void PlanLookup::ask() {
+    if (!networkUp() || field->text().empty()) return;
+    guard->submit({field->text()});
+}
+
+void PlanLookup::clear() {
+    field->setText("");
+    table->setHidden(true);
+}
+
+void PlanLookup::show(const std::optional<std::vector<std::shared_ptr<PlanModel>>>& answer) {
+    plans = answer.value_or(std::vector<std::shared_ptr<PlanModel>>{});
+    table->setHidden(false);
+    field->setRightViewMode(UITextFieldViewModeNever);
+}
+
+void PlanLookup::size(CGFloat rowHeight, CGFloat keyboardHeight, CGFloat reserved) {
+    CGRect frame = table->frame();
+    frame.size.height = suggestionHeight(table, rowHeight, plans.size(), keyboardHeight, reserved);
+    table->setFrame(frame);
+}
+
+bool PlanLookup::pick(size_t row) {
+    if (row >= plans.size()) return false;
+    pickPlan(field, table, plans[row]->mTitle());
+    return true;
+}
+
 }  // namespace AcceptanceListSupport

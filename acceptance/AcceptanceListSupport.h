@@ -1,6 +1,7 @@
-// What the plan-based acceptance lists (cable lines, welds, materials)
-// share beside the type-ahead guard and the paged list: the gateway token,
-// the user's role, the plan-code lookup, the alerts and the toast.
+// What the plan-based acceptance lists (point sets, cable lines, welds,
+// materials) share beside the type-ahead guard and the paged list: the
+// gateway token, the user's role, the plan-code lookup, the keyboard they
+// follow, the alerts and the toast.
 #pragma once
 
 #include <functional>
@@ -62,6 +63,60 @@ void fetchRole(std::function<void(const std::string& role)> stored);
 using PlanAnswer = std::function<bool(const std::optional<std::vector<std::shared_ptr<PlanModel>>>& plans,
                                       const std::string& code, const std::string& message)>;
 std::shared_ptr<TypeAheadGuard> makePlanLookup(PlanAnswer answered);
+
+// The plan-code lookup of a list: the plan field ("tf_ke_hoach"), its
+// suggestions table ("tb_plan"), the suggested plans and the type-ahead
+// guard that asks them. The screen lays the views out and makes the guard.
+struct PlanLookup {
+    std::shared_ptr<UITextField> field;
+    std::shared_ptr<UITableView> table;
+    std::vector<std::shared_ptr<PlanModel>> plans;
+    std::shared_ptr<TypeAheadGuard> guard;
+
+    // The plans of the field's text asked, with the network up and a text.
+    void ask();
+    // The field emptied and the suggestions hidden.
+    void clear();
+    // An answer's plans shown under the field, its search icon hidden.
+    void show(const std::optional<std::vector<std::shared_ptr<PlanModel>>>& answer);
+    // The suggestions as high as their rows of `rowHeight`, or the room left
+    // above the keyboard and `reserved`.
+    void size(CGFloat rowHeight, CGFloat keyboardHeight, CGFloat reserved);
+    // A suggestion chosen (see pickPlan); false past the last.
+    bool pick(size_t row);
+};
+
+// The keyboard as a screen last saw it: shown or not, and its last height
+// (300 points before any has shown). A change is noted at once; the
+// screen's layout step then runs in a 0.3 s animation while it lives, and
+// its view is laid out again after it unless `relayout` is false.
+struct KeyboardFollower {
+    bool shown = false;
+    CGFloat height = 300;
+
+    template <class Screen, class Step>
+    void willShow(const NSNotification& notification, std::weak_ptr<Screen> weak, Step step, bool relayout = true) {
+        shown = true;
+        height = static_cast<CGFloat>(static_cast<long>(UIViewController::keyboardSize(notification).height));
+        follow(std::move(weak), std::move(step), relayout);
+    }
+    template <class Screen, class Step>
+    void willHide(std::weak_ptr<Screen> weak, Step step, bool relayout = true) {
+        shown = false;
+        follow(std::move(weak), std::move(step), relayout);
+    }
+
+private:
+    template <class Screen, class Step>
+    static void follow(std::weak_ptr<Screen> weak, Step step, bool relayout) {
+        UIView::animateWithDuration(0.3, [weak, step, relayout] {
+            auto self = weak.lock();
+            if (!self) return;
+            step(*self);
+            if (relayout) self->view()->layoutIfNeeded();
+        });
+    }
+};
 
 // Observes the keyboard's will-show and will-hide notifications for the
 // screen, which removes them with NSNotificationCenter::removeObserverOwner.

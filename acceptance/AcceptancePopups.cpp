@@ -175,14 +175,12 @@ void EditWeldingNumberViewController::bt_Save_touchUpInside() {
     sendUpdate(
         &BaseDataManager::updateWeldingNumber, createJson(), nullptr,
         [weak](const std::string& code) {
-            auto popup = weak.lock();
-            auto target = popup ? popup->delegate_.lock() : nullptr;
-            if (target) target->closePopupEditWeldingNumber(code, popup->tf_weldingQuantity_->text());
+            tellDelegate(weak, [&code](EditWeldingNumberViewController& popup, EditWeldingNumberDelegate& target) {
+                target.closePopupEditWeldingNumber(code, popup.tf_weldingQuantity_->text());
+            });
         },
         [weak] {
-            auto popup = weak.lock();
-            auto target = popup ? popup->delegate_.lock() : nullptr;
-            if (target) target->closePopupEditWeldingNumber();
+            tellDelegate(weak, [](auto&, EditWeldingNumberDelegate& target) { target.closePopupEditWeldingNumber(); });
         });
 }
 
@@ -190,27 +188,10 @@ void EditWeldingNumberViewController::bt_Cancel_touchUpInside() {
     if (auto delegate = delegate_.lock()) delegate->closePopupEditWeldingNumber();
 }
 
-std::string UpdateWeldingStatusViewController::createJson() const { return confirmationJson(id_); }
-
-void UpdateWeldingStatusViewController::bt_Save_touchUpInside() {
-    std::weak_ptr<UpdateWeldingStatusViewController> weak = sharedAs<UpdateWeldingStatusViewController>();
-    confirm(
-        id_, kNotStored, &BaseDataManager::updateWeldingStatus,
-        [weak] {
-            auto popup = weak.lock();
-            auto target = popup ? popup->delegate_.lock() : nullptr;
-            if (target) target->closePopupUpdateWeldingStatus();
-        },
-        [weak](const std::string& code) {
-            auto popup = weak.lock();
-            auto target = popup ? popup->delegate_.lock() : nullptr;
-            if (target) target->closePopupUpdateWeldingStatus(code);
-        });
-}
-
-void UpdateWeldingStatusViewController::bt_Cancel_touchUpInside() {
-    if (auto delegate = delegate_.lock()) delegate->closePopupUpdateWeldingStatus();
-}
+UpdateWeldingStatusViewController::UpdateWeldingStatusViewController()
+    : ConfirmationPopup(kNibName, kNotStored, &BaseDataManager::updateWeldingStatus,
+                        &UpdateWeldingStatusDelegate::closePopupUpdateWeldingStatus,
+                        &UpdateWeldingStatusDelegate::closePopupUpdateWeldingStatus) {}
 
 // ==== Materials =====================================================================
 
@@ -367,14 +348,13 @@ void EditMaterialNumberViewController::bt_Save_touchUpInside() {
     sendUpdate(
         &BaseDataManager::updateMaterialNumber, createJson(), nullptr,
         [weak](const std::string& code) {
-            auto popup = weak.lock();
-            auto target = popup ? popup->delegate_.lock() : nullptr;
-            if (target) target->closePopupEditMaterialNumber(code, popup->setModel());
+            tellDelegate(weak, [&code](EditMaterialNumberViewController& popup, EditMaterialNumberDelegate& target) {
+                target.closePopupEditMaterialNumber(code, popup.setModel());
+            });
         },
         [weak] {
-            auto popup = weak.lock();
-            auto target = popup ? popup->delegate_.lock() : nullptr;
-            if (target) target->closePopupEditMaterialNumber();
+            tellDelegate(weak,
+                         [](auto&, EditMaterialNumberDelegate& target) { target.closePopupEditMaterialNumber(); });
         });
 }
 
@@ -382,7 +362,10 @@ void EditMaterialNumberViewController::bt_Cancel_touchUpInside() {
     if (auto delegate = delegate_.lock()) delegate->closePopupEditMaterialNumber();
 }
 
-std::string UpdateMaterialStatusViewController::createJson() const { return confirmationJson(id_); }
+UpdateMaterialStatusViewController::UpdateMaterialStatusViewController()
+    : ConfirmationPopup(kNibName, kNotStored, &BaseDataManager::updateMaterialStatus,
+                        &UpdateMaterialStatusDelegate::closePopupUpdateMaterialStatus,
+                        &UpdateMaterialStatusDelegate::closePopupUpdateMaterialStatus) {}
 
 bool UpdateMaterialStatusViewController::shouldChangeCharactersInRange(const std::shared_ptr<UITextField>& field,
                                                                        NSRange, const std::string& string) {
@@ -390,22 +373,3 @@ bool UpdateMaterialStatusViewController::shouldChangeCharactersInRange(const std
     return EditWeldingNumberViewController::shouldChangeCount(field->text(), string);
 }
 
-void UpdateMaterialStatusViewController::bt_Save_touchUpInside() {
-    std::weak_ptr<UpdateMaterialStatusViewController> weak = sharedAs<UpdateMaterialStatusViewController>();
-    confirm(
-        id_, kNotStored, &BaseDataManager::updateMaterialStatus,
-        [weak] {
-            auto popup = weak.lock();
-            auto target = popup ? popup->delegate_.lock() : nullptr;
-            if (target) target->closePopupUpdateMaterialStatus();
-        },
-        [weak](const std::string& code) {
-            auto popup = weak.lock();
-            auto target = popup ? popup->delegate_.lock() : nullptr;
-            if (target) target->closePopupUpdateMaterialStatus(code);
-        });
-}
-
-void UpdateMaterialStatusViewController::bt_Cancel_touchUpInside() {
-    if (auto delegate = delegate_.lock()) delegate->closePopupUpdateMaterialStatus();
-}

@@ -68,6 +68,73 @@ protected:
     std::shared_ptr<UIButton> bt_Save_, bt_Cancel_;
 };
 
+// A popup of the shape `Shape` that reports to a delegate of its own kind.
+template <class Shape, class Delegate>
+class DelegatingPopup : public Shape {
+public:
+    using Shape::Shape;
+    void setDelegate(std::weak_ptr<Delegate> delegate) { delegate_ = std::move(delegate); }
+
+protected:
+    // `tell` gets the popup and its delegate while both are still there.
+    template <class Popup, class Tell>
+    static void tellDelegate(const std::weak_ptr<Popup>& weak, Tell tell) {
+        auto popup = weak.lock();
+        auto target = popup ? static_cast<DelegatingPopup&>(*popup).delegate_.lock() : nullptr;
+        if (target) tell(*popup, *target);
+    }
+
+    std::weak_ptr<Delegate> delegate_;
+};
+
+// The KEL confirmation of one record: status "4" for its id (see confirm).
+// Save and Cancel close through the delegate's two close reports.
+template <class Shape, class Delegate>
+class ConfirmationPopup : public DelegatingPopup<Shape, Delegate> {
+public:
+    using Closed = void (Delegate::*)();
+    using ClosedWithCode = void (Delegate::*)(const std::string& code);
+
+    ConfirmationPopup(const std::string& nibName, const char* notStored, AcceptancePopupController::Update update,
+                      Closed closed, ClosedWithCode closedWithCode)
+        : DelegatingPopup<Shape, Delegate>(nibName),
+          notStored_(notStored),
+          update_(update),
+          closed_(closed),
+          closedWithCode_(closedWithCode) {}
+
+    void set_id(std::optional<std::string> id) { id_ = std::move(id); }
+    void setStatus(std::optional<std::string> status) { status_ = std::move(status); }
+    const std::optional<std::string>& status() const { return status_; }
+
+    std::string createJson() const { return AcceptancePopupController::confirmationJson(id_); }
+
+    void bt_Save_touchUpInside() override {
+        std::weak_ptr<ConfirmationPopup> weak = this->template sharedAs<ConfirmationPopup>();
+        Closed closed = closed_;
+        ClosedWithCode closedWithCode = closedWithCode_;
+        this->confirm(
+            id_, notStored_, update_,
+            [weak, closed] {
+                ConfirmationPopup::tellDelegate(weak, [closed](auto&, Delegate& target) { (target.*closed)(); });
+            },
+            [weak, closedWithCode](const std::string& code) {
+                ConfirmationPopup::tellDelegate(
+                    weak, [closedWithCode, &code](auto&, Delegate& target) { (target.*closedWithCode)(code); });
+            });
+    }
+    void bt_Cancel_touchUpInside() override {
+        if (auto delegate = this->delegate_.lock()) ((*delegate).*closed_)();
+    }
+
+private:
+    const char* notStored_;
+    AcceptancePopupController::Update update_;
+    Closed closed_;
+    ClosedWithCode closedWithCode_;
+    std::optional<std::string> id_, status_;
+};
+
 // ==== Welds =======================================================================
 
 class EditWeldingNumberDelegate {
@@ -104,12 +171,11 @@ protected:
 
 // One weld count of one weld (the VOR or the KEL count, as the opener
 // fills it), sent to "NghiemThuHT_Cap_HN_UpdateNumbWelding".
-class EditWeldingNumberViewController : public WeldingPopupController {
+class EditWeldingNumberViewController : public DelegatingPopup<WeldingPopupController, EditWeldingNumberDelegate> {
 public:
     static constexpr const char* kNibName = "EditWeldingNumberViewController";
-    EditWeldingNumberViewController() : WeldingPopupController(kNibName) {}
+    EditWeldingNumberViewController() : DelegatingPopup(kNibName) {}
 
-    void setDelegate(std::weak_ptr<EditWeldingNumberDelegate> delegate) { delegate_ = std::move(delegate); }
     void setPlanCode(std::string code) { planCode_ = std::move(code); }
     void setNote(std::string note) { note_ = std::move(note); }
 
@@ -123,30 +189,17 @@ public:
     void bt_Cancel_touchUpInside() override;
 
 private:
-    std::weak_ptr<EditWeldingNumberDelegate> delegate_;
     std::string planCode_, note_;
 };
 
 // The KEL confirmation of a weld: status "4" to
 // "NghiemThuHT_Cap_HN_UpdateStatus".
-class UpdateWeldingStatusViewController : public WeldingPopupController {
+class UpdateWeldingStatusViewController
+    : public ConfirmationPopup<WeldingPopupController, UpdateWeldingStatusDelegate> {
 public:
     static constexpr const char* kNibName = "UpdateWeldingStatusViewController";
     static constexpr const char* kNotStored = "Hàn nối chưa được cập nhật";
-    UpdateWeldingStatusViewController() : WeldingPopupController(kNibName) {}
-
-    void setDelegate(std::weak_ptr<UpdateWeldingStatusDelegate> delegate) { delegate_ = std::move(delegate); }
-    void set_id(std::optional<std::string> id) { id_ = std::move(id); }
-    void setStatus(std::optional<std::string> status) { status_ = std::move(status); }
-    const std::optional<std::string>& status() const { return status_; }
-
-    std::string createJson() const;
-    void bt_Save_touchUpInside() override;
-    void bt_Cancel_touchUpInside() override;
-
-private:
-    std::weak_ptr<UpdateWeldingStatusDelegate> delegate_;
-    std::optional<std::string> id_, status_;
+    UpdateWeldingStatusViewController();
 };
 
 // ==== Materials ===================================================================
@@ -215,13 +268,12 @@ protected:
 
 // The party's quantity (with MAC and serial when the material has them)
 // to "NghiemThuHT_VT_Update_V2".
-class EditMaterialNumberViewController : public MaterialPopupController {
+class EditMaterialNumberViewController : public DelegatingPopup<MaterialPopupController, EditMaterialNumberDelegate> {
 public:
     static constexpr const char* kNibName = "EditMaterialNumberViewController";
     static constexpr const char* kInvalid = "Vui lòng nhập giá trị hợp lệ cho Thông số thực tế!";
-    EditMaterialNumberViewController() : MaterialPopupController(kNibName) {}
+    EditMaterialNumberViewController() : DelegatingPopup(kNibName) {}
 
-    void setDelegate(std::weak_ptr<EditMaterialNumberDelegate> delegate) { delegate_ = std::move(delegate); }
     void setPlanCode(std::optional<std::string> code) { planCode_ = std::move(code); }
 
     // Typing rules: the quantity stops at 7 characters and at 5 before its
@@ -242,29 +294,18 @@ public:
     void bt_Cancel_touchUpInside() override;
 
 private:
-    std::weak_ptr<EditMaterialNumberDelegate> delegate_;
     std::optional<std::string> planCode_;
 };
 
 // The KEL confirmation of a material: status "4" to
 // "NghiemThuHT_VT_UpdateStatus".
-class UpdateMaterialStatusViewController : public MaterialPopupController {
+class UpdateMaterialStatusViewController
+    : public ConfirmationPopup<MaterialPopupController, UpdateMaterialStatusDelegate> {
 public:
     static constexpr const char* kNibName = "UpdateMaterialStatusViewController";
     static constexpr const char* kNotStored = "Vật tư chưa được cập nhật";
-    UpdateMaterialStatusViewController() : MaterialPopupController(kNibName) {}
+    UpdateMaterialStatusViewController();
 
-    void setDelegate(std::weak_ptr<UpdateMaterialStatusDelegate> delegate) { delegate_ = std::move(delegate); }
-    void set_id(std::optional<std::string> id) { id_ = std::move(id); }
-    void setStatus(std::optional<std::string> status) { status_ = std::move(status); }
-
-    std::string createJson() const;
     bool shouldChangeCharactersInRange(const std::shared_ptr<UITextField>& field, NSRange range,
                                        const std::string& string) override;
-    void bt_Save_touchUpInside() override;
-    void bt_Cancel_touchUpInside() override;
-
-private:
-    std::weak_ptr<UpdateMaterialStatusDelegate> delegate_;
-    std::optional<std::string> id_, status_;
 };

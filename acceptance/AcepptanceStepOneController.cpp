@@ -47,8 +47,8 @@ AcepptanceStepOneController::~AcepptanceStepOneController() {
     NSNotificationCenter::defaultCenter().removeObserverOwner(this);
 }
 
-AcepptanceStepOneController::KeyboardState& AcepptanceStepOneController::keyboardState() {
-    static KeyboardState state;
+AcceptanceListSupport::KeyboardFollower& AcepptanceStepOneController::keyboardState() {
+    static AcceptanceListSupport::KeyboardFollower state;
     return state;
 }
 
@@ -71,11 +71,11 @@ void AcepptanceStepOneController::loadView() {
     CGFloat width = bounds.size.width;
     auto root = std::make_shared<UIView>(bounds);
     root->setBackgroundColor(UIColor::whiteColor());
-    tf_ke_hoach_ = AcceptanceListSupport::searchField(root, "tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
+    plan_.field = AcceptanceListSupport::searchField(root, "tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
     tf_points_ = AcceptanceListSupport::searchField(root, "tf_points", "Tập điểm", CGRectMake(10, 60, width - 20, 40));
     tb_points_ = AcceptanceListSupport::part<UITableView>(root, "tb_points",
                                                           CGRectMake(10, 110, width - 20, bounds.size.height - 220));
-    tb_plan_ = AcceptanceListSupport::part<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
+    plan_.table = AcceptanceListSupport::part<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
     setView(root);
 
     auto weak = weakStep();
@@ -96,7 +96,7 @@ void AcepptanceStepOneController::loadView() {
         [weak] {
             if (auto self = weak.lock()) self->reloadTablePoints(self->pages_->items());
         });
-    planGuard_ = std::make_shared<TypeAheadGuard>(
+    plan_.guard = std::make_shared<TypeAheadGuard>(
         [weak](const TypeAheadGuard::Arguments& arguments, std::function<void()> done, std::function<void()> failed) {
             if (auto self = weak.lock())
                 self->_getListPlan(arguments.at(0), std::move(done), std::move(failed));
@@ -120,13 +120,11 @@ void AcepptanceStepOneController::_getListPlan(const std::string& plan, std::fun
         [weak, done, typed = plan](const auto& list, const std::string&, const std::string&) {
             // The answer of a text no longer in the field (a plan was
             // picked or typed on meanwhile) shows nothing.
-            if (auto self = weak.lock(); self && self->tf_ke_hoach_->text() == typed) {
-                self->arrPlanSearh_ = list.value_or(std::vector<std::shared_ptr<PlanModel>>{});
-                self->tb_plan_->setHidden(false);
-                self->tf_ke_hoach_->setRightViewMode(UITextFieldViewModeNever);
+            if (auto self = weak.lock(); self && self->plan_.field->text() == typed) {
+                self->plan_.show(list);
                 self->formatPoints();
                 self->setSizeTablePlan();
-                self->tb_plan_->reloadData();
+                self->plan_.table->reloadData();
             }
             done();
         },
@@ -159,15 +157,15 @@ void AcepptanceStepOneController::viewDidLoad() {
     isPlanSellect_ = -1;
     pointSellect_ = std::make_shared<PointsModel>();
     auto self = weakStep().lock();
-    for (const auto& table : {tb_plan_, tb_points_}) {
+    for (const auto& table : {plan_.table, tb_points_}) {
         table->registerNib(AcceptanceStepOneCellController::kNibName,
-                           table == tb_plan_ ? kPlanCell : kPointsCell);
+                           table == plan_.table ? kPlanCell : kPointsCell);
         table->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
         table->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
         table->layer()->setCornerRadius(7);
     }
-    tb_plan_->setHidden(true);
-    AcceptanceListSupport::watchEdits(self, {tf_ke_hoach_, tf_points_});
+    plan_.table->setHidden(true);
+    AcceptanceListSupport::watchEdits(self, {plan_.field, tf_points_});
     AcceptanceListSupport::observeKeyboard(weakStep().lock(), &AcepptanceStepOneController::keyboardWillShow,
                                            &AcepptanceStepOneController::keyboardWillHide);
     _getTokenPlan();
@@ -195,10 +193,7 @@ void AcepptanceStepOneController::getTokenUploadImage() {
 void AcepptanceStepOneController::setSizeTablePlan() {
     CGFloat bars = UIApplication::sharedApplication().statusBarFrame().size.height + 70;
     if (auto navigation = navigationController()) bars += navigation->navigationBar()->frame().size.height;
-    CGRect frame = tb_plan_->frame();
-    frame.size.height = AcceptanceListSupport::suggestionHeight(tb_plan_, ShareFunctions::resizeByScreen(45),
-                                                                arrPlanSearh_.size(), keyboardState().height, bars);
-    tb_plan_->setFrame(frame);
+    plan_.size(ShareFunctions::resizeByScreen(45), keyboardState().height, bars);
 }
 
 void AcepptanceStepOneController::setPointsBottomDistance(CGFloat distance) {
@@ -208,25 +203,15 @@ void AcepptanceStepOneController::setPointsBottomDistance(CGFloat distance) {
 }
 
 void AcepptanceStepOneController::keyboardWillShow(const NSNotification& notification) {
-    auto& keyboard = keyboardState();
-    keyboard.shown = true;
-    keyboard.height = static_cast<CGFloat>(static_cast<long>(keyboardSize(notification).height));
-    auto weak = weakStep();
-    UIView::animateWithDuration(0.3, [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->setPointsBottomDistance(keyboardState().height + 10);
-        self->setSizeTablePlan();
-        self->view()->layoutIfNeeded();
+    keyboardState().willShow(notification, weakStep(), [](AcepptanceStepOneController& self) {
+        self.setPointsBottomDistance(keyboardState().height + 10);
+        self.setSizeTablePlan();
     });
 }
 
 void AcepptanceStepOneController::keyboardWillHide(const NSNotification&) {
-    keyboardState().shown = false;
-    auto weak = weakStep();
-    UIView::animateWithDuration(0.3, [weak] {
-        if (auto self = weak.lock()) self->setPointsBottomDistance(10);
-    });
+    keyboardState().willHide(
+        weakStep(), [](AcepptanceStepOneController& self) { self.setPointsBottomDistance(10); }, false);
 }
 
 void AcepptanceStepOneController::viewWillAppear(bool animated) {
@@ -241,10 +226,10 @@ void AcepptanceStepOneController::viewWillAppear(bool animated) {
     auto form = ShareValues::instance()->acceptanceModel();
     form->setPlanCode(isNotification_ ? planCode_.value_or("") : ShareFunctions::getPlanData());
     if (form->tdName().empty()) reloadDataTablePoints(form->planCode());
-    tf_ke_hoach_->setText(form->planCode());
+    plan_.field->setText(form->planCode());
     tf_points_->setText(form->tdName());
     updateIcons();
-    tb_plan_->setHidden(true);
+    plan_.table->setHidden(true);
     tellNextButton(!tf_points_->text().empty(), false);
 }
 
@@ -259,11 +244,11 @@ void AcepptanceStepOneController::tellNextButton(bool enable, bool uploadLater) 
 }
 
 void AcepptanceStepOneController::updateIcons() {
-    for (const auto& field : {tf_ke_hoach_, tf_points_})
+    for (const auto& field : {plan_.field, tf_points_})
         field->setRightViewMode(field->text().empty() ? UITextFieldViewModeAlways : UITextFieldViewModeNever);
 }
 
-void AcepptanceStepOneController::hidePlanTable() { tb_plan_->setHidden(true); }
+void AcepptanceStepOneController::hidePlanTable() { plan_.table->setHidden(true); }
 
 void AcepptanceStepOneController::formatPoints() {
     tf_points_->setText("");
@@ -281,25 +266,25 @@ void AcepptanceStepOneController::hideOverlay() {
 // ==== Fields ======================================================================
 
 void AcepptanceStepOneController::textFieldDidChange(const std::shared_ptr<UITextField>& field) {
-    if (field == tf_ke_hoach_) {
+    if (field == plan_.field) {
         formatPoints();
         updateIcons();
-        if (tf_ke_hoach_->text().empty())
+        if (plan_.field->text().empty())
             hidePlanTable();
         else
-            _getListPlanTask(tf_ke_hoach_->text());
+            _getListPlanTask(plan_.field->text());
     } else if (field == tf_points_) {
         updateIcons();
         if (tf_points_->text().empty())
-            reloadDataTablePoints(withAt(tf_ke_hoach_->text()));
+            reloadDataTablePoints(withAt(plan_.field->text()));
         else
-            _searchPointsTask(tf_ke_hoach_->text(), tf_points_->text());
+            _searchPointsTask(plan_.field->text(), tf_points_->text());
     }
     tellNextButton(false, false);
 }
 
 void AcepptanceStepOneController::textFieldDidEndEditing(const std::shared_ptr<UITextField>& field) {
-    if (field == tf_ke_hoach_) hidePlanTable();
+    if (field == plan_.field) hidePlanTable();
 }
 
 void AcepptanceStepOneController::_getListPlanTask(const std::string& plan) {
@@ -308,7 +293,7 @@ void AcepptanceStepOneController::_getListPlanTask(const std::string& plan) {
         return;
     }
     if (plan.empty()) return;
-    planGuard_->submit({plan});
+    plan_.guard->submit({plan});
 }
 
 void AcepptanceStepOneController::_searchPointsTask(const std::string& plan, const std::string& key) {
@@ -354,25 +339,25 @@ void AcepptanceStepOneController::scrollViewDidEndDecelerating(const std::shared
 
 NSInteger AcepptanceStepOneController::numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView,
                                                              NSInteger) {
-    return static_cast<NSInteger>(tableView == tb_plan_ ? arrPlanSearh_.size() : arrPointShow_.size());
+    return static_cast<NSInteger>(tableView == plan_.table ? plan_.plans.size() : arrPointShow_.size());
 }
 
 std::shared_ptr<UITableViewCell> AcepptanceStepOneController::cellForRowAtIndexPath(
     const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) {
-    bool plans = tableView == tb_plan_;
+    bool plans = tableView == plan_.table;
     auto cell = std::dynamic_pointer_cast<AcceptanceStepOneCellController>(
         tableView->dequeueReusableCellWithIdentifier(plans ? kPlanCell : kPointsCell, indexPath));
     auto row = static_cast<size_t>(indexPath.row);
     if (!cell) return cell;
     if (plans) {
-        if (row < arrPlanSearh_.size()) cell->lb_title()->setText(arrPlanSearh_[row]->mTitle());
+        if (row < plan_.plans.size()) cell->lb_title()->setText(plan_.plans[row]->mTitle());
         cell->lb_status()->setText("");
         cell->view_main()->setBackgroundColor(UIColor::whiteColor());
         return cell;
     }
     if (row >= arrPointShow_.size()) return cell;
     const auto& point = *arrPointShow_[row];
-    auto [text, colour] = rowStatus(point, tf_ke_hoach_->text(), arrayAcceptanceUploadLater_);
+    auto [text, colour] = rowStatus(point, plan_.field->text(), arrayAcceptanceUploadLater_);
     cell->lb_title()->setText(point.Name());
     cell->lb_status()->setText(text);
     cell->lb_status()->setTextColor(ShareFunctions::colorFromHexString(colour));
@@ -384,14 +369,14 @@ std::shared_ptr<UITableViewCell> AcepptanceStepOneController::cellForRowAtIndexP
 void AcepptanceStepOneController::didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                                           const NSIndexPath& indexPath) {
     auto row = static_cast<size_t>(indexPath.row);
-    if (tableView == tb_plan_) {
-        if (row >= arrPlanSearh_.size()) return;
-        tf_ke_hoach_->setText(arrPlanSearh_[row]->mTitle());
+    if (tableView == plan_.table) {
+        if (row >= plan_.plans.size()) return;
+        plan_.field->setText(plan_.plans[row]->mTitle());
         hidePlanTable();
-        tf_ke_hoach_->resignFirstResponder();
+        plan_.field->resignFirstResponder();
         updateIcons();
-        reloadDataTablePoints(arrPlanSearh_[row]->mTitle());
-        ShareFunctions::savePlanData(tf_ke_hoach_->text());
+        reloadDataTablePoints(plan_.plans[row]->mTitle());
+        ShareFunctions::savePlanData(plan_.field->text());
         return;
     }
     if (row >= arrPointShow_.size()) return;
@@ -402,7 +387,7 @@ void AcepptanceStepOneController::didSelectRowAtIndexPath(const std::shared_ptr<
     updateIcons();
     tf_points_->resignFirstResponder();
     ShareFunctions::setIsRefeshStepTwo(true);
-    if (rowStatus(*pointSellect_, tf_ke_hoach_->text(), arrayAcceptanceUploadLater_).first == kStatusWait) {
+    if (rowStatus(*pointSellect_, plan_.field->text(), arrayAcceptanceUploadLater_).first == kStatusWait) {
         tellNextButton(true, true);
         pointSellect_->setAction(PointsModel::kActionWait);
     } else {
@@ -422,7 +407,7 @@ void AcepptanceStepOneController::nextButtonAction(const std::shared_ptr<UIViewC
     }
     if (pointSellect_->Action() == PointsModel::kActionWait) return askUpload(sender);
     auto form = values->acceptanceModel();
-    form->setPlanCode(tf_ke_hoach_->text());
+    form->setPlanCode(plan_.field->text());
     values->setIsAcceptanceActive(false);
     values->setUpdatedPoint_getLocationAcceptance("false");
     if (ShareFunctions::getIsRefeshStepTwo()) {
@@ -460,7 +445,7 @@ void AcepptanceStepOneController::_getInfoPoint(const std::shared_ptr<UIViewCont
     showOverlay();
     auto weak = weakStep();
     std::weak_ptr<UIViewController> weakSender = sender;
-    std::string plan = tf_ke_hoach_->text();
+    std::string plan = plan_.field->text();
     auto point = pointSellect_;
     ShareValues::instance()->dataManger()->getInfoPoints(
         withAt(plan), withAt(point->Name()),
@@ -520,7 +505,7 @@ void AcepptanceStepOneController::startUploadLaterAcceptance(const std::shared_p
     for (const auto& row : AcceptanceKeptCopies::rows()) {
         auto document = AcceptanceKeptCopies::document(row);
         std::string plan = keptText(document, "planCode");
-        if ((plan == point->Plans() || plan == tf_ke_hoach_->text()) && keptText(document, "tdName") == point->Name()) {
+        if ((plan == point->Plans() || plan == plan_.field->text()) && keptText(document, "tdName") == point->Name()) {
             kept = row;
             break;
         }

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "acceptance/AcceptanceListSupport.h"
 #include "acceptance/AcceptanceLists.h"
 #include "acceptance/AcceptanceModels.h"
 #include "foundation/store/CoreDataHandler.h"
@@ -38,18 +39,18 @@ public:
     ~AcepptanceStepOneController() override;
 
     // ---- State ----------------------------------------------------------------
-    std::shared_ptr<UITextField> tf_ke_hoach() const { return tf_ke_hoach_; }
+    std::shared_ptr<UITextField> tf_ke_hoach() const { return plan_.field; }
     std::shared_ptr<UITextField> tf_points() const { return tf_points_; }
-    std::shared_ptr<UITableView> tb_plan() const { return tb_plan_; }
+    std::shared_ptr<UITableView> tb_plan() const { return plan_.table; }
     std::shared_ptr<UITableView> tb_points() const { return tb_points_; }
-    const std::vector<std::shared_ptr<PlanModel>>& arrPlanSearh() const { return arrPlanSearh_; }
+    const std::vector<std::shared_ptr<PlanModel>>& arrPlanSearh() const { return plan_.plans; }
     const std::vector<std::shared_ptr<PointsModel>>& arrPointByPlan() const { return pages_->items(); }
     const std::vector<std::shared_ptr<PointsModel>>& arrPointShow() const { return arrPointShow_; }
     std::shared_ptr<PointsModel> pointSellect() const { return pointSellect_; }
     NSInteger isPlanSellect() const { return isPlanSellect_; }
     const std::vector<nlohmann::json>& arrayAcceptanceUploadLater() const { return arrayAcceptanceUploadLater_; }
     std::shared_ptr<AcceptancePagedList<PointsModel>> pages() const { return pages_; }
-    std::shared_ptr<TypeAheadGuard> planGuard() const { return planGuard_; }
+    std::shared_ptr<TypeAheadGuard> planGuard() const { return plan_.guard; }
     std::shared_ptr<TypeAheadGuard> searchGuard() const { return searchGuard_; }
 
     void setDelegate(std::weak_ptr<AcceptanceStepOneViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -106,12 +107,8 @@ public:
     void textFieldDidEndEditing(const std::shared_ptr<UITextField>& field) override;
 
 private:
-    struct KeyboardState {
-        bool shown = false;
-        CGFloat height = 300;
-    };
     // One for the screen class, for the life of the process.
-    static KeyboardState& keyboardState();
+    static AcceptanceListSupport::KeyboardFollower& keyboardState();
     void setPointsBottomDistance(CGFloat distance);
     std::weak_ptr<AcepptanceStepOneController> weakStep() {
         return std::static_pointer_cast<AcepptanceStepOneController>(shared_from_this());
@@ -129,15 +126,15 @@ private:
     void finishKeptUpload(const std::shared_ptr<UIViewController>& sender, int64_t rowId, const std::string& code,
                           const std::string& message);
 
-    std::shared_ptr<UITextField> tf_ke_hoach_, tf_points_;
-    std::shared_ptr<UITableView> tb_plan_, tb_points_;
-    std::vector<std::shared_ptr<PlanModel>> arrPlanSearh_;
+    AcceptanceListSupport::PlanLookup plan_;
+    std::shared_ptr<UITextField> tf_points_;
+    std::shared_ptr<UITableView> tb_points_;
     std::vector<std::shared_ptr<PointsModel>> arrPointShow_;
     std::shared_ptr<PointsModel> pointSellect_;
     NSInteger isPlanSellect_ = -1;
     std::vector<nlohmann::json> arrayAcceptanceUploadLater_;
     std::shared_ptr<AcceptancePagedList<PointsModel>> pages_;
-    std::shared_ptr<TypeAheadGuard> planGuard_, searchGuard_;
+    std::shared_ptr<TypeAheadGuard> searchGuard_;
     std::weak_ptr<AcceptanceStepOneViewControllerDelegate> delegate_;
     bool isNotification_ = false;
     std::optional<std::string> planCode_;

@@ -38,10 +38,10 @@ void CableAcepptanceStepOneController::loadView() {
     CGFloat width = bounds.size.width;
     auto root = std::make_shared<UIView>(bounds);
     root->setBackgroundColor(UIColor::whiteColor());
-    tf_ke_hoach_ = als::searchField(root, "tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
+    plan_.field = als::searchField(root, "tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
     tf_points_ = als::searchField(root, "tf_points", "Tuyến cáp", CGRectMake(10, 60, width - 20, 40));
     tb_points_ = als::part<UITableView>(root, "tb_points", CGRectMake(10, 110, width - 20, bounds.size.height - 220));
-    tb_plan_ = als::part<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
+    plan_.table = als::part<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
     setView(root);
 
     auto weak = weakCable();
@@ -60,12 +60,10 @@ void CableAcepptanceStepOneController::loadView() {
             if (auto self = weak.lock()) self->reloadTablePoints(self->pages_->items());
         });
     // A refused lookup shows no suggestions and raises no alert.
-    planGuard_ = als::makePlanLookup([weak](const auto& plans, const std::string&, const std::string&) {
+    plan_.guard = als::makePlanLookup([weak](const auto& plans, const std::string&, const std::string&) {
         auto self = weak.lock();
         if (!self) return true;
-        self->arrPlanSearh_ = plans.value_or(std::vector<std::shared_ptr<PlanModel>>{});
-        self->tb_plan_->setHidden(false);
-        self->tf_ke_hoach_->setRightViewMode(UITextFieldViewModeNever);
+        self->plan_.show(plans);
         self->formatPoints();
         self->reloadTablePlan();
         return true;
@@ -110,14 +108,14 @@ void CableAcepptanceStepOneController::viewDidLoad() {
     isPlanSellect_ = 0;
     pointSellect_ = std::make_shared<PointsModel>();
     auto self = weak.lock();
-    als::serveTables(self, {tb_plan_, tb_points_});
-    for (const auto& table : {tb_plan_, tb_points_}) {
+    als::serveTables(self, {plan_.table, tb_points_});
+    for (const auto& table : {plan_.table, tb_points_}) {
         table->registerNib(CableAcceptanceStepOneCellController::kNibName,
-                           table == tb_plan_ ? kCablePlanCell : kCableLineCell);
+                           table == plan_.table ? kCablePlanCell : kCableLineCell);
         table->layer()->setCornerRadius(7);
     }
-    tb_plan_->setHidden(true);
-    als::watchEdits(self, {tf_ke_hoach_, tf_points_});
+    plan_.table->setHidden(true);
+    als::watchEdits(self, {plan_.field, tf_points_});
     als::observeKeyboard(self, &CableAcepptanceStepOneController::keyboardWillShow,
                          &CableAcepptanceStepOneController::keyboardWillHide);
     _getTokenPlan();
@@ -129,14 +127,11 @@ CableAcepptanceStepOneController::~CableAcepptanceStepOneController() {
 
 void CableAcepptanceStepOneController::_getTokenPlan() { als::fetchPlanToken(view()); }
 
-void CableAcepptanceStepOneController::_getListPlanTask() {
-    if (!als::networkUp() || tf_ke_hoach_->text().empty()) return;
-    planGuard_->submit({tf_ke_hoach_->text()});
-}
+void CableAcepptanceStepOneController::_getListPlanTask() { plan_.ask(); }
 
 void CableAcepptanceStepOneController::reloadTablePlan() {
     setSizeTablePlan();
-    tb_plan_->reloadData();
+    plan_.table->reloadData();
 }
 
 namespace {
@@ -152,11 +147,11 @@ void sizeTable(const std::shared_ptr<UITableView>& table, size_t rows, CGFloat k
 }  // namespace
 
 void CableAcepptanceStepOneController::setSizeTablePlan() {
-    sizeTable(tb_plan_, arrPlanSearh_.size(), keyboardHeight_, als::barsHeight(*this));
+    plan_.size(ShareFunctions::resizeByScreen(kRowHeight), keyboard_.height, als::barsHeight(*this));
 }
 
 void CableAcepptanceStepOneController::setSizeTablePointWhenShowKeyboard() {
-    sizeTable(tb_points_, arrPointShow_.size(), keyboardHeight_, als::barsHeight(*this));
+    sizeTable(tb_points_, arrPointShow_.size(), keyboard_.height, als::barsHeight(*this));
 }
 
 void CableAcepptanceStepOneController::setSizeTablePointWhenHideKeyboard() {
@@ -164,38 +159,26 @@ void CableAcepptanceStepOneController::setSizeTablePointWhenHideKeyboard() {
 }
 
 void CableAcepptanceStepOneController::keyboardWillShow(const NSNotification& notification) {
-    keyboardHeight_ = static_cast<CGFloat>(static_cast<long>(keyboardSize(notification).height));
-    keyboardShown_ = true;
-    auto weak = weakCable();
-    UIView::animateWithDuration(0.3, [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->setSizeTablePointWhenShowKeyboard();
-        self->setSizeTablePlan();
-        self->view()->layoutIfNeeded();
+    keyboard_.willShow(notification, weakCable(), [](CableAcepptanceStepOneController& self) {
+        self.setSizeTablePointWhenShowKeyboard();
+        self.setSizeTablePlan();
     });
 }
 
 void CableAcepptanceStepOneController::keyboardWillHide(const NSNotification&) {
-    keyboardShown_ = false;
-    auto weak = weakCable();
-    UIView::animateWithDuration(0.3, [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->setSizeTablePointWhenHideKeyboard();
-        self->view()->layoutIfNeeded();
-    });
+    keyboard_.willHide(weakCable(),
+                       [](CableAcepptanceStepOneController& self) { self.setSizeTablePointWhenHideKeyboard(); });
 }
 
 void CableAcepptanceStepOneController::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
-    keyboardShown_ = false;
+    keyboard_.shown = false;
     auto form = cableForm();
     form->setPlanCode(isNotification_ ? planCode_.value_or("") : ShareFunctions::getPlanData());
     if (form->cableName().value_or("").empty()) reloadDataTablePoints(form->planCode().value_or(""));
     if (auto navigation = navigationController()) navigation->navigationBar()->setTranslucent(false);
     reloadTextField();
-    tb_plan_->setHidden(true);
+    plan_.table->setHidden(true);
     hideShowNextButton(!tf_points_->text().empty());
 }
 
@@ -224,16 +207,13 @@ void CableAcepptanceStepOneController::hideShowNextButton(bool enable) {
 
 void CableAcepptanceStepOneController::reloadTextField() {
     auto form = cableForm();
-    tf_ke_hoach_->setText(form->planCode().value_or(""));
+    plan_.field->setText(form->planCode().value_or(""));
     tf_points_->setText(form->cableName().value_or(""));
-    als::showHideIconSeacrh(tf_ke_hoach_);
+    als::showHideIconSeacrh(plan_.field);
     als::showHideIconSeacrh(tf_points_);
 }
 
-void CableAcepptanceStepOneController::formatPlan() {
-    tf_ke_hoach_->setText("");
-    tb_plan_->setHidden(true);
-}
+void CableAcepptanceStepOneController::formatPlan() { plan_.clear(); }
 
 void CableAcepptanceStepOneController::formatPoints() {
     tf_points_->setText("");
@@ -243,7 +223,7 @@ void CableAcepptanceStepOneController::formatPoints() {
 }
 
 void CableAcepptanceStepOneController::dismissKeyboard() {
-    tf_ke_hoach_->resignFirstResponder();
+    plan_.field->resignFirstResponder();
     tf_points_->resignFirstResponder();
 }
 
@@ -253,17 +233,17 @@ void CableAcepptanceStepOneController::hideLoading() { ProgressHUD::hideAllHUDsF
 // ==== Fields ======================================================================
 
 void CableAcepptanceStepOneController::textFieldDidChange(const std::shared_ptr<UITextField>& field) {
-    if (field == tf_ke_hoach_) {
+    if (field == plan_.field) {
         formatPoints();
-        als::showHideIconSeacrh(tf_ke_hoach_);
-        if (tf_ke_hoach_->text().empty())
+        als::showHideIconSeacrh(plan_.field);
+        if (plan_.field->text().empty())
             formatPlan();
         else
             _getListPlanTask();
     } else if (field == tf_points_) {
         als::showHideIconSeacrh(tf_points_);
         if (tf_points_->text().empty())
-            reloadDataTablePoints(als::withAt(tf_ke_hoach_->text()));
+            reloadDataTablePoints(als::withAt(plan_.field->text()));
         else
             _searchPointsTask();
     }
@@ -271,12 +251,12 @@ void CableAcepptanceStepOneController::textFieldDidChange(const std::shared_ptr<
 }
 
 void CableAcepptanceStepOneController::textFieldDidEndEditing(const std::shared_ptr<UITextField>& field) {
-    if (field == tf_ke_hoach_) tb_plan_->setHidden(true);
+    if (field == plan_.field) plan_.table->setHidden(true);
 }
 
 void CableAcepptanceStepOneController::_searchPointsTask() {
     isPlanSellect_ = -1;
-    std::string plan = als::withAt(tf_ke_hoach_->text());
+    std::string plan = als::withAt(plan_.field->text());
     std::string key = als::withAt(tf_points_->text());
     if (!als::networkUp()) return;
     if (plan.empty() || key.empty()) return reloadTablePoints({});
@@ -297,7 +277,7 @@ void CableAcepptanceStepOneController::_getListCableLines(const std::string& pla
 
 void CableAcepptanceStepOneController::reloadTablePoints(const std::vector<std::shared_ptr<PointsModel>>& list) {
     arrPointShow_ = list;
-    if (keyboardShown_)
+    if (keyboard_.shown)
         setSizeTablePointWhenShowKeyboard();
     else
         setSizeTablePointWhenHideKeyboard();
@@ -314,7 +294,7 @@ void CableAcepptanceStepOneController::scrollViewDidEndDecelerating(const std::s
 
 NSInteger CableAcepptanceStepOneController::numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView,
                                                                   NSInteger) {
-    return static_cast<NSInteger>(tableView == tb_plan_ ? arrPlanSearh_.size() : arrPointShow_.size());
+    return static_cast<NSInteger>(tableView == plan_.table ? plan_.plans.size() : arrPointShow_.size());
 }
 
 CGFloat CableAcepptanceStepOneController::heightForRowAtIndexPath(const std::shared_ptr<UITableView>&,
@@ -324,14 +304,14 @@ CGFloat CableAcepptanceStepOneController::heightForRowAtIndexPath(const std::sha
 
 std::shared_ptr<UITableViewCell> CableAcepptanceStepOneController::cellForRowAtIndexPath(
     const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) {
-    bool plans = tableView == tb_plan_;
+    bool plans = tableView == plan_.table;
     auto dequeued = tableView->dequeueReusableCellWithIdentifier(plans ? kCablePlanCell : kCableLineCell, indexPath);
     auto cell = std::dynamic_pointer_cast<AcceptanceStepOneCellController>(dequeued);
     if (!cell) cell = std::make_shared<CableAcceptanceStepOneCellController>();
     auto row = static_cast<size_t>(indexPath.row);
     cell->view_main()->setBackgroundColor(UIColor::whiteColor());
     if (plans) {
-        if (row < arrPlanSearh_.size()) cell->lb_title()->setText(arrPlanSearh_[row]->mTitle());
+        if (row < plan_.plans.size()) cell->lb_title()->setText(plan_.plans[row]->mTitle());
         cell->lb_status()->setText("");
         return cell;
     }
@@ -348,11 +328,10 @@ std::shared_ptr<UITableViewCell> CableAcepptanceStepOneController::cellForRowAtI
 void CableAcepptanceStepOneController::didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                                                const NSIndexPath& indexPath) {
     auto row = static_cast<size_t>(indexPath.row);
-    if (tableView == tb_plan_) {
-        if (row >= arrPlanSearh_.size()) return;
-        als::pickPlan(tf_ke_hoach_, tb_plan_, arrPlanSearh_[row]->mTitle());
-        reloadDataTablePoints(arrPlanSearh_[row]->mTitle());
-        ShareFunctions::savePlanData(tf_ke_hoach_->text());
+    if (tableView == plan_.table) {
+        if (!plan_.pick(row)) return;
+        reloadDataTablePoints(plan_.plans[row]->mTitle());
+        ShareFunctions::savePlanData(plan_.field->text());
         return;
     }
     if (row >= arrPointShow_.size()) return;
@@ -372,7 +351,7 @@ void CableAcepptanceStepOneController::nextButtonPressed() {
     if (!pointSellect_) return;
     if (pointSellect_->Action() == "1") return _getInfoCableLine();
     auto form = cableForm();
-    form->setPlanCode(tf_ke_hoach_->text());
+    form->setPlanCode(plan_.field->text());
     if (ShareFunctions::getIsRefeshStepTwo()) {
         ShareValues::initInputCableAcceptance();
         form->setCableName(pointSellect_->Name());

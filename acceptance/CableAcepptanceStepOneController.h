@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "acceptance/AcceptanceListSupport.h"
 #include "acceptance/AcceptanceLists.h"
 #include "acceptance/AcceptanceModels.h"
 #include "acceptance/AcceptanceFromNotification.h"
@@ -35,11 +36,11 @@ public:
     void setIsNotification(bool on) override { isNotification_ = on; }
     void setPlanCode(std::optional<std::string> code) override { planCode_ = std::move(code); }
 
-    std::shared_ptr<UITextField> tf_ke_hoach() const { return tf_ke_hoach_; }
+    std::shared_ptr<UITextField> tf_ke_hoach() const { return plan_.field; }
     std::shared_ptr<UITextField> tf_points() const { return tf_points_; }
-    std::shared_ptr<UITableView> tb_plan() const { return tb_plan_; }
+    std::shared_ptr<UITableView> tb_plan() const { return plan_.table; }
     std::shared_ptr<UITableView> tb_points() const { return tb_points_; }
-    const std::vector<std::shared_ptr<PlanModel>>& arrPlanSearh() const { return arrPlanSearh_; }
+    const std::vector<std::shared_ptr<PlanModel>>& arrPlanSearh() const { return plan_.plans; }
     const std::vector<std::shared_ptr<PointsModel>>& arrPointByPlan() const { return pages_->items(); }
     const std::vector<std::shared_ptr<PointsModel>>& arrPointShow() const { return arrPointShow_; }
     std::shared_ptr<PointsModel> pointSellect() const { return pointSellect_; }
@@ -70,9 +71,9 @@ public:
     void setSizeTablePlan();
     void keyboardWillShow(const NSNotification& notification);
     void keyboardWillHide(const NSNotification& notification);
-    bool isKeyboardShown() const { return keyboardShown_; }
+    bool isKeyboardShown() const { return keyboard_.shown; }
     // The last keyboard's height (300 before any has shown).
-    CGFloat keyboardHeight() const { return keyboardHeight_; }
+    CGFloat keyboardHeight() const { return keyboard_.height; }
     void showLoading();
     void hideLoading();
     void reloadDataTablePoints(const std::string& planCode);
@@ -102,15 +103,14 @@ private:
 
     bool isNotification_ = false;
     std::optional<std::string> planCode_;
-    std::shared_ptr<UITextField> tf_ke_hoach_, tf_points_;
-    std::shared_ptr<UITableView> tb_plan_, tb_points_;
-    std::vector<std::shared_ptr<PlanModel>> arrPlanSearh_;
+    AcceptanceListSupport::PlanLookup plan_;
+    std::shared_ptr<UITextField> tf_points_;
+    std::shared_ptr<UITableView> tb_points_;
     std::vector<std::shared_ptr<PointsModel>> arrPointShow_;
     std::shared_ptr<PointsModel> pointSellect_;
-    bool keyboardShown_ = false;
-    CGFloat keyboardHeight_ = 300;
+    AcceptanceListSupport::KeyboardFollower keyboard_;
     NSInteger isPlanSellect_ = 0;
     std::shared_ptr<AcceptancePagedList<PointsModel>> pages_;
-    std::shared_ptr<TypeAheadGuard> planGuard_, searchGuard_;
+    std::shared_ptr<TypeAheadGuard> searchGuard_;
     std::shared_ptr<UIBarButtonItem> nextButton_;
 };

@@ -73,7 +73,7 @@ void MaterialAcceptanceViewController::loadView() {
     CGFloat width = bounds.size.width;
     auto root = std::make_shared<UIView>(bounds);
     root->setBackgroundColor(UIColor::whiteColor());
-    tf_ke_hoach_ = als::searchField(root, "tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
+    plan_.field = als::searchField(root, "tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
     tf_points_ = als::part<UITextField>(root, "tf_points", CGRectMake(10, 60, width - 20, 40));
     tf_points_->setPlaceholder("Vật tư");
     tf_points_->setAutocapitalizationType(UITextAutocapitalizationTypeAllCharacters);
@@ -90,7 +90,7 @@ void MaterialAcceptanceViewController::loadView() {
     materialsHeight_ = bounds.size.height - 270;
     bottom_tb_materials_ = std::make_shared<NSLayoutConstraint>(0);
     bottom_tb_materials_->setOutletName("bottom_tb_materials");
-    tb_plan_ = als::part<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
+    plan_.table = als::part<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
     setView(root);
 
     auto weak = weakMaterials();
@@ -122,16 +122,14 @@ void MaterialAcceptanceViewController::loadView() {
             const std::string& typed = self->tf_points_->text();
             self->reloadTableMaterials(typed.empty() ? items : filter(items, typed));
         });
-    planGuard_ = als::makePlanLookup([weak](const auto& plans, const std::string& code, const std::string& message) {
+    plan_.guard = als::makePlanLookup([weak](const auto& plans, const std::string& code, const std::string& message) {
         auto self = weak.lock();
         if (!self) return false;
         if (code != "0") {
             als::showRefusal(self, code, message);
             return false;
         }
-        self->arrPlanSearh_ = plans.value_or(std::vector<std::shared_ptr<PlanModel>>{});
-        self->tb_plan_->setHidden(false);
-        self->tf_ke_hoach_->setRightViewMode(UITextFieldViewModeNever);
+        self->plan_.show(plans);
         self->formatMaterials();
         self->reloadTablePlan();
         return true;
@@ -159,12 +157,12 @@ void MaterialAcceptanceViewController::viewDidLoad() {
                           }));
     isPlanSellect_ = 0;
     auto self = weak.lock();
-    als::serveTables(self, {tb_plan_, tb_materials_});
-    tb_plan_->registerNib(CableAcceptanceStepOneCellController::kNibName, kMaterialPlanCell);
+    als::serveTables(self, {plan_.table, tb_materials_});
+    plan_.table->registerNib(CableAcceptanceStepOneCellController::kNibName, kMaterialPlanCell);
     tb_materials_->registerNib(MaterialAcceptanceTableViewCell::kNibName, MaterialAcceptanceTableViewCell::kNibName);
-    tb_plan_->setHidden(true);
-    tb_plan_->layer()->setCornerRadius(7);
-    als::watchEdits(self, {tf_ke_hoach_, tf_points_});
+    plan_.table->setHidden(true);
+    plan_.table->layer()->setCornerRadius(7);
+    als::watchEdits(self, {plan_.field, tf_points_});
     als::observeKeyboard(self, &MaterialAcceptanceViewController::keyboardWillShown,
                          &MaterialAcceptanceViewController::keyboardWillHide);
     _getTokenPlan();
@@ -177,15 +175,15 @@ void MaterialAcceptanceViewController::viewDidLoad() {
 
 void MaterialAcceptanceViewController::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
-    keyboardShown_ = false;
+    keyboard_.shown = false;
     auto form = materialPlanForm();
     form->setPlanCode(isNotification_ ? planCode_.value_or("") : ShareFunctions::getPlanData_Material());
     if (form->cableName().value_or("").empty()) reloadDataTableMaterials(form->planCode().value_or(""));
     if (auto navigation = navigationController()) navigation->navigationBar()->setTranslucent(false);
-    tf_ke_hoach_->setText(form->planCode().value_or(""));
+    plan_.field->setText(form->planCode().value_or(""));
     tf_points_->setText(form->cableName().value_or(""));
-    als::showHideIconSeacrh(tf_ke_hoach_);
-    tb_plan_->setHidden(true);
+    als::showHideIconSeacrh(plan_.field);
+    plan_.table->setHidden(true);
 }
 
 void MaterialAcceptanceViewController::viewDidAppear(bool animated) {
@@ -209,10 +207,10 @@ void MaterialAcceptanceViewController::formatMaterials() {
 }
 
 void MaterialAcceptanceViewController::textFieldDidChange(const std::shared_ptr<UITextField>& field) {
-    if (field == tf_ke_hoach_) {
+    if (field == plan_.field) {
         formatMaterials();
-        als::showHideIconSeacrh(tf_ke_hoach_);
-        if (tf_ke_hoach_->text().empty())
+        als::showHideIconSeacrh(plan_.field);
+        if (plan_.field->text().empty())
             formatPlan();
         else
             _getListPlanTask();
@@ -221,14 +219,14 @@ void MaterialAcceptanceViewController::textFieldDidChange(const std::shared_ptr<
     }
     if (field != tf_points_) return;
     if (tf_points_->text().empty())
-        reloadDataTableMaterials(als::withAt(tf_ke_hoach_->text()));
+        reloadDataTableMaterials(als::withAt(plan_.field->text()));
     else
         reloadTableMaterials(filter(pages_->items(), tf_points_->text()));
 }
 
 void MaterialAcceptanceViewController::textFieldDidEndEditing(const std::shared_ptr<UITextField>& field) {
-    if (field != tf_ke_hoach_) return;
-    tb_plan_->setHidden(true);
+    if (field != plan_.field) return;
+    plan_.table->setHidden(true);
     view_contain_->setHidden(false);
 }
 
@@ -254,15 +252,9 @@ void MaterialAcceptanceViewController::getUserRole() {
     });
 }
 
-void MaterialAcceptanceViewController::_getListPlanTask() {
-    if (!als::networkUp() || tf_ke_hoach_->text().empty()) return;
-    planGuard_->submit({tf_ke_hoach_->text()});
-}
+void MaterialAcceptanceViewController::_getListPlanTask() { plan_.ask(); }
 
-void MaterialAcceptanceViewController::formatPlan() {
-    tf_ke_hoach_->setText("");
-    tb_plan_->setHidden(true);
-}
+void MaterialAcceptanceViewController::formatPlan() { plan_.clear(); }
 
 MaterialAcceptanceViewController::~MaterialAcceptanceViewController() {
     NSNotificationCenter::defaultCenter().removeObserverOwner(this);
@@ -275,7 +267,7 @@ void MaterialAcceptanceViewController::placeMaterials() {
 }
 
 void MaterialAcceptanceViewController::setSizeTableMaterialsWhenShowKeyboard() {
-    bottom_tb_materials_->setConstant(keyboardHeight_);
+    bottom_tb_materials_->setConstant(keyboard_.height);
     placeMaterials();
 }
 
@@ -285,43 +277,28 @@ void MaterialAcceptanceViewController::setSizeTableMaterialsWhenHideKeyboard() {
 }
 
 void MaterialAcceptanceViewController::keyboardWillShown(const NSNotification& notification) {
-    keyboardShown_ = true;
-    keyboardHeight_ = static_cast<CGFloat>(static_cast<long>(keyboardSize(notification).height));
-    auto weak = weakMaterials();
-    UIView::animateWithDuration(0.3, [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->setSizeTableMaterialsWhenShowKeyboard();
-        self->setSizeTablePlan();
-        self->view()->layoutIfNeeded();
+    keyboard_.willShow(notification, weakMaterials(), [](MaterialAcceptanceViewController& self) {
+        self.setSizeTableMaterialsWhenShowKeyboard();
+        self.setSizeTablePlan();
     });
 }
 
 void MaterialAcceptanceViewController::keyboardWillHide(const NSNotification&) {
-    keyboardShown_ = false;
-    auto weak = weakMaterials();
-    UIView::animateWithDuration(0.3, [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->setSizeTableMaterialsWhenHideKeyboard();
-        self->view()->layoutIfNeeded();
-    });
+    keyboard_.willHide(weakMaterials(),
+                       [](MaterialAcceptanceViewController& self) { self.setSizeTableMaterialsWhenHideKeyboard(); });
 }
 
 void MaterialAcceptanceViewController::setSizeTablePlan() {
-    CGRect frame = tb_plan_->frame();
-    frame.size.height = als::suggestionHeight(tb_plan_, ShareFunctions::resizeByScreen(44), arrPlanSearh_.size(),
-                                              keyboardHeight_, als::barsHeight(*this));
-    tb_plan_->setFrame(frame);
+    plan_.size(ShareFunctions::resizeByScreen(44), keyboard_.height, als::barsHeight(*this));
 }
 
 void MaterialAcceptanceViewController::reloadTablePlan() {
     setSizeTablePlan();
-    tb_plan_->reloadData();
+    plan_.table->reloadData();
 }
 
 void MaterialAcceptanceViewController::dismissKeyboard() {
-    tf_ke_hoach_->resignFirstResponder();
+    plan_.field->resignFirstResponder();
     tf_points_->resignFirstResponder();
 }
 
@@ -329,7 +306,7 @@ void MaterialAcceptanceViewController::showToast(const std::string& text) { als:
 
 void MaterialAcceptanceViewController::reloadTableMaterials(const MaterialList& list) {
     arrMaterialsShow_ = list;
-    if (keyboardShown_)
+    if (keyboard_.shown)
         setSizeTableMaterialsWhenShowKeyboard();
     else
         setSizeTableMaterialsWhenHideKeyboard();
@@ -338,7 +315,7 @@ void MaterialAcceptanceViewController::reloadTableMaterials(const MaterialList& 
 
 void MaterialAcceptanceViewController::pullToRefresh() {
     als::endRefresh(tb_materials_);
-    als::loadFirstPage(pages_, tf_ke_hoach_->text());
+    als::loadFirstPage(pages_, plan_.field->text());
     tf_points_->setText("");
 }
 
@@ -352,7 +329,7 @@ void MaterialAcceptanceViewController::scrollViewDidEndDecelerating(const std::s
 
 NSInteger MaterialAcceptanceViewController::numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView,
                                                                   NSInteger) {
-    return static_cast<NSInteger>(tableView == tb_plan_ ? arrPlanSearh_.size() : arrMaterialsShow_.size());
+    return static_cast<NSInteger>(tableView == plan_.table ? plan_.plans.size() : arrMaterialsShow_.size());
 }
 
 CGFloat MaterialAcceptanceViewController::heightForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
@@ -366,11 +343,11 @@ CGFloat MaterialAcceptanceViewController::heightForRowAtIndexPath(const std::sha
 std::shared_ptr<UITableViewCell> MaterialAcceptanceViewController::cellForRowAtIndexPath(
     const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) {
     auto row = static_cast<size_t>(indexPath.row);
-    if (tableView == tb_plan_) {
+    if (tableView == plan_.table) {
         auto cell = std::dynamic_pointer_cast<AcceptanceStepOneCellController>(
             tableView->dequeueReusableCellWithIdentifier(kMaterialPlanCell, indexPath));
         if (!cell) cell = std::make_shared<CableAcceptanceStepOneCellController>();
-        if (row < arrPlanSearh_.size()) cell->lb_title()->setText(arrPlanSearh_[row]->mTitle());
+        if (row < plan_.plans.size()) cell->lb_title()->setText(plan_.plans[row]->mTitle());
         cell->lb_status()->setText("");
         cell->view_main()->setBackgroundColor(UIColor::whiteColor());
         return cell;
@@ -424,12 +401,11 @@ std::shared_ptr<UITableViewCell> MaterialAcceptanceViewController::cellForRowAtI
 void MaterialAcceptanceViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                                                const NSIndexPath& indexPath) {
     auto row = static_cast<size_t>(indexPath.row);
-    if (tableView == tb_plan_) {
-        if (row >= arrPlanSearh_.size()) return;
-        als::pickPlan(tf_ke_hoach_, tb_plan_, arrPlanSearh_[row]->mTitle());
+    if (tableView == plan_.table) {
+        if (!plan_.pick(row)) return;
         arrayForFullMaterialName_.clear();
-        reloadDataTableMaterials(arrPlanSearh_[row]->mTitle());
-        ShareFunctions::savePlanData_Material(tf_ke_hoach_->text());
+        reloadDataTableMaterials(plan_.plans[row]->mTitle());
+        ShareFunctions::savePlanData_Material(plan_.field->text());
         return;
     }
     if (row >= arrMaterialsShow_.size()) return;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "acceptance/AcceptanceListSupport.h"
 #include "acceptance/AcceptanceLists.h"
 #include "acceptance/AcceptanceModels.h"
 #include "acceptance/AcceptancePopups.h"
@@ -38,9 +39,9 @@ public:
     void setIsNotification(bool on) override { isNotification_ = on; }
     void setPlanCode(std::optional<std::string> code) override { planCode_ = std::move(code); }
 
-    std::shared_ptr<UITextField> tf_ke_hoach() const { return tf_ke_hoach_; }
+    std::shared_ptr<UITextField> tf_ke_hoach() const { return plan_.field; }
     std::shared_ptr<UITextField> tf_points() const { return tf_points_; }
-    std::shared_ptr<UITableView> tb_plan() const { return tb_plan_; }
+    std::shared_ptr<UITableView> tb_plan() const { return plan_.table; }
     std::shared_ptr<UITableView> tb_materials() const { return tb_materials_; }
     std::shared_ptr<UIView> view_contain() const { return view_contain_; }
     std::shared_ptr<UILabel> lb_status_planCodeComplete() const { return lb_status_planCodeComplete_; }
@@ -83,8 +84,8 @@ public:
     void setSizeTableMaterialsWhenHideKeyboard();
     void keyboardWillShown(const NSNotification& notification);
     void keyboardWillHide(const NSNotification& notification);
-    bool isKeyboardShown() const { return keyboardShown_; }
-    CGFloat keyboardHeight() const { return keyboardHeight_; }
+    bool isKeyboardShown() const { return keyboard_.shown; }
+    CGFloat keyboardHeight() const { return keyboard_.height; }
     std::shared_ptr<NSLayoutConstraint> bottom_tb_materials() const { return bottom_tb_materials_; }
     void dismissKeyboard();
     void showToast(const std::string& text);
@@ -124,22 +125,20 @@ private:
     bool isNotification_ = false;
     std::optional<std::string> planCode_;
     std::optional<std::string> userRole_;
-    std::shared_ptr<UITextField> tf_ke_hoach_, tf_points_;
-    std::shared_ptr<UITableView> tb_plan_, tb_materials_;
+    AcceptanceListSupport::PlanLookup plan_;
+    std::shared_ptr<UITextField> tf_points_;
+    std::shared_ptr<UITableView> tb_materials_;
     std::shared_ptr<UIView> view_contain_, line_title_KEL_;
     std::shared_ptr<UILabel> lb_status_planCodeComplete_, lb_title_KEL_;
     std::shared_ptr<NSLayoutConstraint> height_lb_status_planCodeComplete_, width_lb_title_KEL_;
-    std::vector<std::shared_ptr<PlanModel>> arrPlanSearh_;
     std::vector<std::shared_ptr<MaterialModel>> arrMaterialsShow_;
     std::vector<bool> arrayForFullMaterialName_;
     std::shared_ptr<AcceptancePagedList<MaterialModel>> pages_;
-    std::shared_ptr<TypeAheadGuard> planGuard_;
     std::shared_ptr<MaterialModel> materialModelCurrent_;
     NSIndexPath currentIndexPath_{0, 0};
     NSInteger isPlanSellect_ = 0;
     std::shared_ptr<NSLayoutConstraint> bottom_tb_materials_;
     CGFloat materialsHeight_ = 0;
-    bool keyboardShown_ = false;
-    CGFloat keyboardHeight_ = 300;
+    AcceptanceListSupport::KeyboardFollower keyboard_;
     void placeMaterials();
 };

@@ -62,7 +62,7 @@ void WeldingsListController::loadView() {
     CGFloat width = bounds.size.width;
     auto root = std::make_shared<UIView>(bounds);
     root->setBackgroundColor(UIColor::whiteColor());
-    tf_ke_hoach_ = als::searchField(root, "tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
+    plan_.field = als::searchField(root, "tf_ke_hoach", "Mã kế hoạch", CGRectMake(10, 10, width - 20, 40));
     nameField_ = als::searchField(root, traits_.nameField, "Vị trí hàn nối", CGRectMake(10, 60, width - 20, 40));
     view_contain_ = als::part<UIView>(root, "view_contain", CGRectMake(0, 110, width, bounds.size.height - 210));
     lb_status_planCodeComplete_ =
@@ -70,7 +70,7 @@ void WeldingsListController::loadView() {
     height_lb_status_planCodeComplete_ = std::make_shared<NSLayoutConstraint>(21);
     weldTable_ = als::part<UITableView>(view_contain_, traits_.weldTable,
                                        CGRectMake(10, 22, width - 20, bounds.size.height - 240));
-    tb_plan_ = als::part<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
+    plan_.table = als::part<UITableView>(root, "tb_plan", CGRectMake(10, 52, width - 20, 0));
     tb_weldingsName_ = als::part<UITableView>(root, "tb_weldingsName", CGRectMake(10, 102, width - 20, 0));
     hiddenAreaHeight_ = view_contain_->frame().size.height;
     bottom_view_contain_ = std::make_shared<NSLayoutConstraint>(0);
@@ -110,19 +110,17 @@ void WeldingsListController::loadView() {
                               items.empty(), items.empty() ? "" : items.front()->Title().value_or(""));
             self->reloadTableWeldingsInfo(items);
         });
-    planGuard_ = als::makePlanLookup([weak](const auto& plans, const std::string& code, const std::string& message) {
+    plan_.guard = als::makePlanLookup([weak](const auto& plans, const std::string& code, const std::string& message) {
         auto self = weak.lock();
         if (!self) return false;
         if (code != "0") {
             als::showRefusal(self, code, message, false);
             return false;
         }
-        self->arrPlanSearh_ = plans.value_or(std::vector<std::shared_ptr<PlanModel>>{});
-        self->tb_plan_->setHidden(false);
-        self->tf_ke_hoach_->setRightViewMode(UITextFieldViewModeNever);
+        self->plan_.show(plans);
         self->formatPoints();
         self->setSizeTablePlan();
-        self->tb_plan_->reloadData();
+        self->plan_.table->reloadData();
         return true;
     });
     nameGuard_ = std::make_shared<TypeAheadGuard>(
@@ -161,15 +159,15 @@ void WeldingsListController::viewDidLoad() {
     isPlanSellect_ = 0;
     auto weak = weakList();
     auto self = weak.lock();
-    als::serveTables(self, {tb_plan_, tb_weldingsName_, weldTable_});
-    tb_plan_->registerNib(AcceptanceStepOneCellController::kNibName, kWeldPlanCell);
+    als::serveTables(self, {plan_.table, tb_weldingsName_, weldTable_});
+    plan_.table->registerNib(AcceptanceStepOneCellController::kNibName, kWeldPlanCell);
     tb_weldingsName_->registerNib(AcceptanceStepOneCellController::kNibName, kWeldPlanCell);
     weldTable_->registerNib(WeldingsAcceptanceTableViewCell::kNibName, kWeldRowCell);
-    tb_plan_->setHidden(true);
+    plan_.table->setHidden(true);
     tb_weldingsName_->setHidden(true);
-    tb_plan_->layer()->setCornerRadius(7);
+    plan_.table->layer()->setCornerRadius(7);
     tb_weldingsName_->layer()->setCornerRadius(7);
-    als::watchEdits(self, {tf_ke_hoach_, nameField_});
+    als::watchEdits(self, {plan_.field, nameField_});
     als::observeKeyboard(self, &WeldingsListController::keyboardWillShow, &WeldingsListController::keyboardWillHide);
     sizeListArea();
     _getTokenPlan();
@@ -177,7 +175,7 @@ void WeldingsListController::viewDidLoad() {
     als::installRefresh(weldTable_, [weak] {
         if (auto list = weak.lock()) list->pullToRefresh();
     });
-    als::showHideIconSeacrh(tf_ke_hoach_);
+    als::showHideIconSeacrh(plan_.field);
     als::showHideIconSeacrh(nameField_);
 }
 
@@ -187,13 +185,13 @@ std::string WeldingsListController::startingPlan() const {
 
 void WeldingsListController::showPlanIn(const std::string& plan) {
     ShareValues::instance()->weldingModel()->setPlanCode(plan);
-    tf_ke_hoach_->setText(plan);
+    plan_.field->setText(plan);
 }
 
 WeldingsListController::~WeldingsListController() { NSNotificationCenter::defaultCenter().removeObserverOwner(this); }
 
-WeldingsListController::KeyboardState& WeldingsListController::keyboardState() const {
-    static std::map<std::string, KeyboardState> byClass;
+AcceptanceListSupport::KeyboardFollower& WeldingsListController::keyboardState() const {
+    static std::map<std::string, AcceptanceListSupport::KeyboardFollower> byClass;
     return byClass[traits_.nibName];
 }
 
@@ -214,29 +212,17 @@ void WeldingsListController::sizeListArea() {
 }
 
 void WeldingsListController::keyboardWillShow(const NSNotification& notification) {
-    auto& keyboard = keyboardState();
-    keyboard.shown = true;
-    keyboard.height = static_cast<CGFloat>(static_cast<long>(keyboardSize(notification).height));
-    auto weak = weakList();
-    UIView::animateWithDuration(0.3, [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->sizeListArea();
-        self->setSizeTablePlan();
-        self->setSizeTableWeldingsName();
-        self->view()->layoutIfNeeded();
+    keyboardState().willShow(notification, weakList(), [](WeldingsListController& self) {
+        self.sizeListArea();
+        self.setSizeTablePlan();
+        self.setSizeTableWeldingsName();
     });
 }
 
 void WeldingsListController::keyboardWillHide(const NSNotification&) {
-    keyboardState().shown = false;
-    auto weak = weakList();
-    UIView::animateWithDuration(0.3, [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->sizeListArea();
-        self->setSizeTableWeldingsName();
-        self->view()->layoutIfNeeded();
+    keyboardState().willHide(weakList(), [](WeldingsListController& self) {
+        self.sizeListArea();
+        self.setSizeTableWeldingsName();
     });
 }
 
@@ -245,10 +231,10 @@ void WeldingsListController::viewWillAppear(bool animated) {
     keyboardState().shown = false;
     showPlanIn(startingPlan());
     nameField_->setText(ShareValues::instance()->acceptanceModel()->tdName());
-    als::showHideIconSeacrh(tf_ke_hoach_);
+    als::showHideIconSeacrh(plan_.field);
     als::showHideIconSeacrh(nameField_);
-    if (nameField_->text().empty()) reloadDataTableWeldingsInfo(tf_ke_hoach_->text());
-    tb_plan_->setHidden(true);
+    if (nameField_->text().empty()) reloadDataTableWeldingsInfo(plan_.field->text());
+    plan_.table->setHidden(true);
     tb_weldingsName_->setHidden(true);
     tellDelegate(!nameField_->text().empty());
 }
@@ -274,10 +260,10 @@ void WeldingsListController::showNameResults(bool shown) {
 }
 
 void WeldingsListController::textFieldDidChange(const std::shared_ptr<UITextField>& field) {
-    if (field == tf_ke_hoach_) {
+    if (field == plan_.field) {
         formatPoints();
-        als::showHideIconSeacrh(tf_ke_hoach_);
-        if (tf_ke_hoach_->text().empty())
+        als::showHideIconSeacrh(plan_.field);
+        if (plan_.field->text().empty())
             formatPlan();
         else
             _getListPlanTask();
@@ -298,8 +284,8 @@ void WeldingsListController::textFieldDidChange(const std::shared_ptr<UITextFiel
 }
 
 void WeldingsListController::textFieldDidEndEditing(const std::shared_ptr<UITextField>& field) {
-    if (field == tf_ke_hoach_) {
-        tb_plan_->setHidden(true);
+    if (field == plan_.field) {
+        plan_.table->setHidden(true);
         return;
     }
     if (field != nameField_) return;
@@ -318,24 +304,18 @@ void WeldingsListController::getUserRole() {
     });
 }
 
-void WeldingsListController::_getListPlanTask() {
-    if (!als::networkUp() || tf_ke_hoach_->text().empty()) return;
-    planGuard_->submit({tf_ke_hoach_->text()});
-}
+void WeldingsListController::_getListPlanTask() { plan_.ask(); }
 
 void WeldingsListController::_searchWeldingsTask() {
     isPlanSellect_ = -1;
-    std::string plan = als::withAt(tf_ke_hoach_->text());
+    std::string plan = als::withAt(plan_.field->text());
     std::string name = als::withAt(nameField_->text());
     if (!als::networkUp()) return;
     if (plan.empty() || name.empty()) return reloadTableWeldingsInfo({});
     nameGuard_->submit({name});
 }
 
-void WeldingsListController::formatPlan() {
-    tf_ke_hoach_->setText("");
-    tb_plan_->setHidden(true);
-}
+void WeldingsListController::formatPlan() { plan_.clear(); }
 
 namespace {
 // What the weld tabs keep free above their suggestions besides the keyboard.
@@ -343,10 +323,7 @@ CGFloat statusBarAnd70() { return UIApplication::sharedApplication().statusBarFr
 }  // namespace
 
 void WeldingsListController::setSizeTablePlan() {
-    CGRect frame = tb_plan_->frame();
-    frame.size.height = als::suggestionHeight(tb_plan_, ShareFunctions::resizeByScreen(45), arrPlanSearh_.size(),
-                                              keyboardState().height, statusBarAnd70());
-    tb_plan_->setFrame(frame);
+    plan_.size(ShareFunctions::resizeByScreen(45), keyboardState().height, statusBarAnd70());
 }
 
 void WeldingsListController::setSizeTableWeldingsName() {
@@ -357,7 +334,7 @@ void WeldingsListController::setSizeTableWeldingsName() {
 }
 
 void WeldingsListController::dismissKeyboard() {
-    tf_ke_hoach_->resignFirstResponder();
+    plan_.field->resignFirstResponder();
     nameField_->resignFirstResponder();
 }
 
@@ -379,7 +356,7 @@ void WeldingsListController::reloadTableWeldingsInfo(const WeldList& list) {
 
 void WeldingsListController::pullToRefresh() {
     als::endRefresh(weldTable_);
-    als::loadFirstPage(pages_, tf_ke_hoach_->text());
+    als::loadFirstPage(pages_, plan_.field->text());
     nameField_->setText("");
     als::showHideIconSeacrh(nameField_);
 }
@@ -419,7 +396,7 @@ void WeldingsListController::getWeldingsInfoByName(const std::string& name, cons
 // ==== Tables ======================================================================
 
 NSInteger WeldingsListController::numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView, NSInteger) {
-    if (tableView == tb_plan_) return static_cast<NSInteger>(arrPlanSearh_.size());
+    if (tableView == plan_.table) return static_cast<NSInteger>(plan_.plans.size());
     if (tableView == tb_weldingsName_) return static_cast<NSInteger>(arrWeldingNameSearch_.size());
     return static_cast<NSInteger>(arrPointShow_.size());
 }
@@ -435,7 +412,7 @@ std::shared_ptr<UITableViewCell> WeldingsListController::cellForRowAtIndexPath(
         auto cell = std::dynamic_pointer_cast<AcceptanceStepOneCellController>(
             tableView->dequeueReusableCellWithIdentifier(kWeldPlanCell, indexPath));
         if (!cell) cell = std::make_shared<AcceptanceStepOneCellController>();
-        if (tableView == tb_plan_ && row < arrPlanSearh_.size()) cell->lb_title()->setText(arrPlanSearh_[row]->mTitle());
+        if (tableView == plan_.table && row < plan_.plans.size()) cell->lb_title()->setText(plan_.plans[row]->mTitle());
         if (tableView == tb_weldingsName_ && row < arrWeldingNameSearch_.size())
             cell->lb_title()->setText(arrWeldingNameSearch_[row]->Name().value_or(""));
         cell->lb_status()->setText("");
@@ -475,11 +452,10 @@ std::shared_ptr<UITableViewCell> WeldingsListController::cellForRowAtIndexPath(
 void WeldingsListController::didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                                      const NSIndexPath& indexPath) {
     auto row = static_cast<size_t>(indexPath.row);
-    if (tableView == tb_plan_) {
-        if (row >= arrPlanSearh_.size()) return;
-        als::pickPlan(tf_ke_hoach_, tb_plan_, arrPlanSearh_[row]->mTitle());
-        reloadDataTableWeldingsInfo(arrPlanSearh_[row]->mTitle());
-        ShareFunctions::savePlanData_Welding(tf_ke_hoach_->text());
+    if (tableView == plan_.table) {
+        if (!plan_.pick(row)) return;
+        reloadDataTableWeldingsInfo(plan_.plans[row]->mTitle());
+        ShareFunctions::savePlanData_Welding(plan_.field->text());
         return;
     }
     if (tableView == tb_weldingsName_) {
@@ -488,7 +464,7 @@ void WeldingsListController::didSelectRowAtIndexPath(const std::shared_ptr<UITab
         showNameResults(false);
         nameField_->resignFirstResponder();
         als::showHideIconSeacrh(nameField_);
-        getWeldingsInfoByName(nameField_->text(), tf_ke_hoach_->text());
+        getWeldingsInfoByName(nameField_->text(), plan_.field->text());
     }
     // A tap on a weld row itself does nothing.
 }
@@ -505,7 +481,7 @@ void WeldingsListController::openCountEditor(const NSIndexPath& row, bool checke
     if (index >= arrPointShow_.size()) return;
     currentIndexPath_ = row;
     weldingModelCurrent_ = arrPointShow_[index];
-    weldingModelCurrent_->setPlanCode(tf_ke_hoach_->text());
+    weldingModelCurrent_->setPlanCode(plan_.field->text());
     auto popup = ScreenFactory::loadNibAs<EditWeldingNumberViewController>(EditWeldingNumberViewController::kNibName);
     if (!popup) return;
     popup->setDelegate(std::static_pointer_cast<EditWeldingNumberDelegate>(weakList().lock()));
@@ -525,7 +501,7 @@ void WeldingsListController::openPopupUpdateWeldingStatusVC(const NSIndexPath& r
     if (index >= arrPointShow_.size()) return;
     currentIndexPath_ = row;
     weldingModelCurrent_ = arrPointShow_[index];
-    weldingModelCurrent_->setPlanCode(tf_ke_hoach_->text());
+    weldingModelCurrent_->setPlanCode(plan_.field->text());
     auto popup = ScreenFactory::loadNibAs<UpdateWeldingStatusViewController>(UpdateWeldingStatusViewController::kNibName);
     if (!popup) return;
     popup->setDelegate(std::static_pointer_cast<UpdateWeldingStatusDelegate>(weakList().lock()));
@@ -578,7 +554,7 @@ void WeldingsListController::deleteItem(const std::shared_ptr<CusButton>& button
     auto index = static_cast<size_t>(button->tag());
     if (index >= arrPointShow_.size()) return;
     weldingModelCurrent_ = arrPointShow_[index];
-    weldingModelCurrent_->setPlanCode(tf_ke_hoach_->text());
+    weldingModelCurrent_->setPlanCode(plan_.field->text());
     if (weldingModelCurrent_->local() == "1") {
         arrPointShow_.erase(arrPointShow_.begin() + static_cast<std::ptrdiff_t>(index));
         weldTable_->reloadData();
@@ -586,7 +562,7 @@ void WeldingsListController::deleteItem(const std::shared_ptr<CusButton>& button
     }
     auto weak = weakList();
     als::client().deleteWeldingNumber(
-        createJson(tf_ke_hoach_->text(), weldingModelCurrent_->Name().value_or("")),
+        createJson(plan_.field->text(), weldingModelCurrent_->Name().value_or("")),
         [weak](const std::string& code, const std::string& message) {
             auto self = weak.lock();
             // "0": the row stays until the list is loaded again.

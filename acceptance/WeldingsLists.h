@@ -20,6 +20,7 @@
 
 #include "acceptance/AcceptanceCells.h"
 #include "acceptance/AcceptanceGeneralViewController.h"
+#include "acceptance/AcceptanceListSupport.h"
 #include "acceptance/AcceptanceLists.h"
 #include "acceptance/AcceptanceModels.h"
 #include "acceptance/AcceptancePopups.h"
@@ -63,9 +64,9 @@ public:
     bool isNotification() const { return isNotification_; }
     const std::optional<std::string>& planCode() const { return planCode_; }
 
-    std::shared_ptr<UITextField> tf_ke_hoach() const { return tf_ke_hoach_; }
+    std::shared_ptr<UITextField> tf_ke_hoach() const { return plan_.field; }
     std::shared_ptr<UITextField> weldNameField() const { return nameField_; }
-    std::shared_ptr<UITableView> tb_plan() const { return tb_plan_; }
+    std::shared_ptr<UITableView> tb_plan() const { return plan_.table; }
     std::shared_ptr<UITableView> tb_weldingsName() const { return tb_weldingsName_; }
     std::shared_ptr<UITableView> weldTable() const { return weldTable_; }
     std::shared_ptr<UIView> view_contain() const { return view_contain_; }
@@ -149,22 +150,18 @@ private:
     bool isNotification_ = false;
     std::optional<std::string> planCode_;
     std::optional<std::string> userRole_;
-    std::shared_ptr<UITextField> tf_ke_hoach_, nameField_;
-    std::shared_ptr<UITableView> tb_plan_, tb_weldingsName_, weldTable_;
+    AcceptanceListSupport::PlanLookup plan_;
+    std::shared_ptr<UITextField> nameField_;
+    std::shared_ptr<UITableView> tb_weldingsName_, weldTable_;
     std::shared_ptr<UIView> view_contain_;
     std::shared_ptr<NSLayoutConstraint> bottom_view_contain_;
     CGFloat hiddenAreaHeight_ = 0;
-    struct KeyboardState {
-        bool shown = false;
-        CGFloat height = 300;
-    };
-    KeyboardState& keyboardState() const;
+    AcceptanceListSupport::KeyboardFollower& keyboardState() const;
     std::shared_ptr<UILabel> lb_status_planCodeComplete_;
     std::shared_ptr<NSLayoutConstraint> height_lb_status_planCodeComplete_;
-    std::vector<std::shared_ptr<PlanModel>> arrPlanSearh_;
     std::vector<std::shared_ptr<WeldingsModel>> arrWeldingNameSearch_, arrPointShow_;
     std::shared_ptr<AcceptancePagedList<WeldingsModel>> pages_;
-    std::shared_ptr<TypeAheadGuard> planGuard_, nameGuard_;
+    std::shared_ptr<TypeAheadGuard> nameGuard_;
     std::shared_ptr<WeldingsModel> weldingModelCurrent_;
     NSIndexPath currentIndexPath_{0, 0};
     NSInteger isPlanSellect_ = 0;

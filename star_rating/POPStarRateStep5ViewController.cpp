@@ -33,7 +33,9 @@ StarGroupList& step5Groups() { return step5State()->resultArrDataStep5(); }
 }  // namespace
 
 POPStarRateStep5ViewController::POPStarRateStep5ViewController()
-    : BasePOPStarRateViewController(kNibName), uploadImageQueueStarPop_(createUploadQueueStarPop()) {}
+    : StarCriteriaStepViewController(kNibName), uploadImageQueueStarPop_(createUploadQueueStarPop()) {}
+
+StarGroupList& POPStarRateStep5ViewController::criteriaGroups() { return step5Groups(); }
 
 std::shared_ptr<UploadImageQueueStarPop> POPStarRateStep5ViewController::createUploadQueueStarPop() {
     return UploadImageQueueStarPop::shared();
@@ -74,9 +76,7 @@ void POPStarRateStep5ViewController::loadView() {
     bt_Update_->setTitle("Cập nhật");
     root->addSubview(bt_Update_);
     setView(root);
-    auto self = weakStep5().lock();
-    tb_outsidePOP_->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
-    tb_outsidePOP_->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
+    serveTable();
     auto weak = weakStep5();
     bt_Update_->addTarget(
         [weak] {
@@ -92,10 +92,7 @@ void POPStarRateStep5ViewController::viewDidLoad() {
     tb_outsidePOP_->registerNib(AttributeRateOtherCell::kNibName, AttributeRateOtherCell::kNibName);
     getTokenUploadImage();
     bt_Update_->setHidden(isPopRated());
-    locationManager_ = std::make_shared<CLLocationManager>();
-    locationManager_->setDistanceFilter(kCLDistanceFilterNone);
-    locationManager_->setDesiredAccuracy(kCLLocationAccuracyHundredMeters);
-    locationManager_->startUpdatingLocation();
+    startLocation(nullptr);
     auto weak = weakStep5();
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserverForName(
@@ -183,29 +180,6 @@ void POPStarRateStep5ViewController::rightSideMenuButtonPressed() {
 
 // ==== Table ==================================================================================
 
-NSInteger POPStarRateStep5ViewController::numberOfSectionsInTableView(const std::shared_ptr<UITableView>&) {
-    return static_cast<NSInteger>(step5Groups().size());
-}
-
-std::optional<std::string> POPStarRateStep5ViewController::titleForHeaderInSection(
-    const std::shared_ptr<UITableView>&, NSInteger section) {
-    return StarGroupTable::title(step5Groups(), section);
-}
-
-void POPStarRateStep5ViewController::willDisplayHeaderView(const std::shared_ptr<UITableView>& tableView,
-                                                           const std::shared_ptr<UIView>& view, NSInteger section) {
-    VeveHelper::sectionView(tableView, view, section);
-}
-
-NSInteger POPStarRateStep5ViewController::numberOfRowsInSection(const std::shared_ptr<UITableView>&,
-                                                                NSInteger section) {
-    return StarGroupTable::rows(step5Groups(), section);
-}
-
-std::shared_ptr<ChildrenAttributeRateModel> POPStarRateStep5ViewController::criterionAt(const NSIndexPath& indexPath) {
-    return StarGroupTable::criterion(step5Groups(), indexPath.section, indexPath.row);
-}
-
 CGFloat POPStarRateStep5ViewController::rowHeight(const ParentAttributeRateModel& group, size_t groupIndex,
                                                   size_t row) {
     if (row >= group.children().size()) return 44;
@@ -245,8 +219,7 @@ std::shared_ptr<UITableViewCell> POPStarRateStep5ViewController::cellForRowAtInd
         if (!cell) return std::make_shared<UITableViewCell>(UITableViewCellStyleDefault, "");
         lastOtherCell_ = cell;
         cell->lb_title()->setText(title);
-        cell->height_lb_title()->setConstant(expanded ? 21.0 * lines : 21.0);
-        cell->lb_title()->setNumberOfLines(expanded ? lines : 1);
+        fitTitle(*cell, expanded, lines);
         auto comment = cell->tv_comment();
         comment->setText(criterion->comment());
         comment->layer()->setBorderWidth(1);
@@ -274,20 +247,8 @@ std::shared_ptr<UITableViewCell> POPStarRateStep5ViewController::cellForRowAtInd
     cell->switch_status()->setOn(on, true);
     if (!on) group.setRowFlag(row, true);
     disableSwitchWhenPopRated(cell->switch_status());
-    auto status = cell->switch_status();
-    status->setSender(indexPath);
-    status->setModel(criterion);
-    status->removeAllTargets();
-    std::weak_ptr<CusSwitch> weakSwitch = status;
-    status->addTarget(
-        [weak, weakSwitch] {
-            auto self = weak.lock();
-            auto changed = weakSwitch.lock();
-            if (self && changed) self->switch_status_valueChanged(changed);
-        },
-        UIControlEventValueChanged);
-    cell->height_lb_title()->setConstant(expanded ? 21.0 * lines : 21.0);
-    cell->lb_title()->setNumberOfLines(expanded ? lines : 1);
+    watchSwitch(cell->switch_status(), indexPath, criterion);
+    fitTitle(*cell, expanded, lines);
     for (const auto& earlier : std::vector(cell->lb_title()->gestureRecognizers()))
         cell->lb_title()->removeGestureRecognizer(earlier);
     cell->lb_title()->setUserInteractionEnabled(true);
@@ -299,27 +260,15 @@ std::shared_ptr<UITableViewCell> POPStarRateStep5ViewController::cellForRowAtInd
 
 void POPStarRateStep5ViewController::switch_status_valueChanged(const std::shared_ptr<CusSwitch>& sender) {
     dismissKeyboard();
-    const auto* indexPath = std::any_cast<NSIndexPath>(&sender->sender());
-    if (!indexPath) return;
-    auto criterion = criterionAt(*indexPath);
-    if (!criterion) return;
-    auto& group = *step5Groups()[static_cast<size_t>(indexPath->section)];
-    size_t row = static_cast<size_t>(indexPath->row);
-    group.setRowFlag(row, !group.rowFlag(row));
-    criterion->setStatus(sender->isOn() ? "1" : "0");
-    criterion->setScore(sender->isOn() ? criterion->score_high() : criterion->score_low());
-    tb_outsidePOP_->reloadRowsAtIndexPaths({*indexPath}, UITableViewRowAnimationFade);
+    NSIndexPath indexPath{0, 0};
+    if (!switchCriterion(*sender, indexPath)) return;
+    tb_outsidePOP_->reloadRowsAtIndexPaths({indexPath}, UITableViewRowAnimationFade);
     showResultRating();
 }
 
 void POPStarRateStep5ViewController::expandFullTitle(const NSIndexPath& indexPath) {
     dismissKeyboard();
-    auto criterion = criterionAt(indexPath);
-    if (!criterion || static_cast<int>(titleLength(criterion->title())) <= getNumChar()) return;
-    auto& group = *step5Groups()[static_cast<size_t>(indexPath.section)];
-    size_t row = static_cast<size_t>(indexPath.row);
-    group.setFullTitleFlag(row, !group.fullTitleFlag(row));
-    tb_outsidePOP_->reloadRowsAtIndexPaths({indexPath}, UITableViewRowAnimationFade);
+    toggleFullTitle(indexPath);
 }
 
 void POPStarRateStep5ViewController::textViewDidChange(const std::shared_ptr<UITextView>& textView) {

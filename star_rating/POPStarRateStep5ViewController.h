@@ -29,17 +29,14 @@
 #include "foundation/controls/CustomControls.h"
 #include "platform/location/Location.h"
 #include "platform/ui/UIKit.h"
-#include "star_rating/BasePOPStarRateViewController.h"
+#include "star_rating/StarCriteriaStepViewController.h"
 #include "star_rating/StarPopRecords.h"
 
 class UploadImageQueueStarPop;
 
 class AttributeRateOtherCell;
 
-class POPStarRateStep5ViewController : public BasePOPStarRateViewController,
-                                       public UITableViewDataSource,
-                                       public UITableViewDelegate,
-                                       public UITextViewDelegate {
+class POPStarRateStep5ViewController : public StarCriteriaStepViewController, public UITextViewDelegate {
 public:
     static constexpr const char* kNibName = "POPStarRateStep5ViewController";
     static constexpr const char* kUploadFailed = "Upload hình thất bại!";
@@ -47,7 +44,6 @@ public:
     POPStarRateStep5ViewController();
     ~POPStarRateStep5ViewController() override;
 
-    std::shared_ptr<UITableView> tb_outsidePOP() const { return tb_outsidePOP_; }
     std::shared_ptr<UIButton> bt_Update() const { return bt_Update_; }
     std::shared_ptr<UIView> starRateView() const { return starRateView_; }
     std::shared_ptr<UILabel> lb_totalScrore() const { return lb_totalScrore_; }
@@ -75,12 +71,6 @@ public:
     void rightSideMenuButtonPressed();
 
     // ---- Table --------------------------------------------------------------------------
-    NSInteger numberOfSectionsInTableView(const std::shared_ptr<UITableView>& tableView) override;
-    std::optional<std::string> titleForHeaderInSection(const std::shared_ptr<UITableView>& tableView,
-                                                       NSInteger section) override;
-    void willDisplayHeaderView(const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<UIView>& view,
-                               NSInteger section) override;
-    NSInteger numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView, NSInteger section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                                            const NSIndexPath& indexPath) override;
     CGFloat heightForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
@@ -88,7 +78,7 @@ public:
     static CGFloat rowHeight(const ParentAttributeRateModel& group, size_t groupIndex, size_t row);
 
     // ---- Actions --------------------------------------------------------------------------
-    void switch_status_valueChanged(const std::shared_ptr<CusSwitch>& sender);
+    void switch_status_valueChanged(const std::shared_ptr<CusSwitch>& sender) override;
     void expandFullTitle(const NSIndexPath& indexPath);
     void textViewDidChange(const std::shared_ptr<UITextView>& textView) override;
     void showResultRating();
@@ -105,12 +95,11 @@ public:
 
 private:
     std::weak_ptr<POPStarRateStep5ViewController> weakStep5() { return sharedAs<POPStarRateStep5ViewController>(); }
-    std::shared_ptr<ChildrenAttributeRateModel> criterionAt(const NSIndexPath& indexPath);
+    StarGroupList& criteriaGroups() override;
     void setButtonsEnabled(bool enabled);
     void photoStored(const std::string& step, const std::string& fileKey, const std::string& label, int32_t section,
                      int32_t row);
 
-    std::shared_ptr<UITableView> tb_outsidePOP_;
     // The free-text cell prepared last.
     std::weak_ptr<AttributeRateOtherCell> lastOtherCell_;
     std::shared_ptr<UIButton> bt_Update_;
@@ -119,7 +108,6 @@ private:
     std::shared_ptr<UploadImageQueueStarPop> uploadImageQueueStarPop_;
     std::shared_ptr<UIViewController> popStarRateStep6_, popStarRateStep6Confirm_;
     std::shared_ptr<UIBarButtonItem> backButton_, nextButton_;
-    std::shared_ptr<CLLocationManager> locationManager_;
     // Which free-text item each comment view shows.
     std::map<const UITextView*, NSIndexPath> commentRows_;
     size_t photosTotal_ = 0;

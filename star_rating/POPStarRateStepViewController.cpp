@@ -50,7 +50,7 @@ const StarStepTraits& StarStepTraits::of(int step) {
 }
 
 POPStarRateStepViewController::POPStarRateStepViewController(int step)
-    : BasePOPStarRateViewController(StarStepTraits::of(step).nibName), traits_(StarStepTraits::of(step)) {}
+    : StarCriteriaStepViewController(StarStepTraits::of(step).nibName), traits_(StarStepTraits::of(step)) {}
 
 StarGroupList& POPStarRateStepViewController::groups() { return starState()->resultArrDataStep(traits_.step); }
 
@@ -64,20 +64,14 @@ void POPStarRateStepViewController::loadView() {
     tb_outsidePOP_->setOutletName("tb_outsidePOP");
     root->addSubview(tb_outsidePOP_);
     setView(root);
-    auto self = weakStep().lock();
-    tb_outsidePOP_->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
-    tb_outsidePOP_->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
+    serveTable();
 }
 
 void POPStarRateStepViewController::viewDidLoad() {
     BasePOPStarRateViewController::viewDidLoad();
     setupMenuBarButtonItems();
     tb_outsidePOP_->registerNib(AttributeRateCell::kNibName, AttributeRateCell::kNibName);
-    locationManager_ = std::make_shared<CLLocationManager>();
-    locationManager_->setDelegate(std::static_pointer_cast<CLLocationManagerDelegate>(weakStep().lock()));
-    locationManager_->setDistanceFilter(kCLDistanceFilterNone);
-    locationManager_->setDesiredAccuracy(kCLLocationAccuracyHundredMeters);
-    locationManager_->startUpdatingLocation();
+    startLocation(std::static_pointer_cast<CLLocationManagerDelegate>(weakStep().lock()));
 }
 
 void POPStarRateStepViewController::viewDidAppear(bool) {
@@ -136,29 +130,15 @@ void POPStarRateStepViewController::rightSideMenuButtonPressed() {
 
 // ==== Table ===========================================================================
 
-NSInteger POPStarRateStepViewController::numberOfSectionsInTableView(const std::shared_ptr<UITableView>&) {
+NSInteger POPStarRateStepViewController::numberOfSectionsInTableView(const std::shared_ptr<UITableView>& tableView) {
     if (traits_.step == 4) return groups().empty() ? 0 : 1;
-    return static_cast<NSInteger>(groups().size());
+    return StarCriteriaStepViewController::numberOfSectionsInTableView(tableView);
 }
 
-std::optional<std::string> POPStarRateStepViewController::titleForHeaderInSection(const std::shared_ptr<UITableView>&,
-                                                                                 NSInteger section) {
+std::optional<std::string> POPStarRateStepViewController::titleForHeaderInSection(
+    const std::shared_ptr<UITableView>& tableView, NSInteger section) {
     if (traits_.step == 4) return std::nullopt;
-    return StarGroupTable::title(groups(), section);
-}
-
-void POPStarRateStepViewController::willDisplayHeaderView(const std::shared_ptr<UITableView>& tableView,
-                                                          const std::shared_ptr<UIView>& view, NSInteger section) {
-    VeveHelper::sectionView(tableView, view, section);
-}
-
-NSInteger POPStarRateStepViewController::numberOfRowsInSection(const std::shared_ptr<UITableView>&,
-                                                               NSInteger section) {
-    return StarGroupTable::rows(groups(), section);
-}
-
-std::shared_ptr<ChildrenAttributeRateModel> POPStarRateStepViewController::criterionAt(const NSIndexPath& indexPath) {
-    return StarGroupTable::criterion(groups(), indexPath.section, indexPath.row);
+    return StarCriteriaStepViewController::titleForHeaderInSection(tableView, section);
 }
 
 bool POPStarRateStepViewController::isLongTitle(const std::string& title) const {
@@ -239,22 +219,9 @@ std::shared_ptr<UITableViewCell> POPStarRateStepViewController::cellForRowAtInde
     replaceStarTap(cell->lb_title(), [weak, indexPath] {
         if (auto self = weak.lock()) self->expandFullTitle(indexPath);
     });
-    auto status = cell->switch_status();
-    status->setSender(indexPath);
-    status->setModel(criterion);
-    status->removeAllTargets();
-    std::weak_ptr<CusSwitch> weakSwitch = status;
-    status->addTarget(
-        [weak, weakSwitch] {
-            auto self = weak.lock();
-            auto changed = weakSwitch.lock();
-            if (self && changed) self->switch_status_valueChanged(changed);
-        },
-        UIControlEventValueChanged);
-    auto lines = getNumRowOfTitle(criterion->title());
+    watchSwitch(cell->switch_status(), indexPath, criterion);
     bool expanded = group.fullTitleFlag(row) && isLongTitle(criterion->title());
-    cell->height_lb_title()->setConstant(expanded ? 21.0 * lines : 21.0);
-    cell->lb_title()->setNumberOfLines(expanded ? lines : 1);
+    fitTitle(*cell, expanded, getNumRowOfTitle(criterion->title()));
     hiddenButtonDeleteImageWhenPopRated(cell->bt_delete());
     return cell;
 }
@@ -285,33 +252,20 @@ void POPStarRateStepViewController::reloadRow(const NSIndexPath& indexPath) {
 // ==== Row actions =========================================================================
 
 void POPStarRateStepViewController::switch_status_valueChanged(const std::shared_ptr<CusSwitch>& sender) {
-    const auto* indexPath = std::any_cast<NSIndexPath>(&sender->sender());
-    if (!indexPath) return;
-    auto criterion = criterionAt(*indexPath);
+    NSIndexPath indexPath{0, 0};
+    auto criterion = switchCriterion(*sender, indexPath);
     if (!criterion) return;
-    auto& group = *groups()[static_cast<size_t>(indexPath->section)];
-    size_t row = static_cast<size_t>(indexPath->row);
-    group.setRowFlag(row, !group.rowFlag(row));
+    // A passing criterion needs no photograph: its slot becomes the placeholder.
     if (sender->isOn()) {
-        criterion->setStatus("1");
-        criterion->setScore(criterion->score_high());
         auto placeholder = std::make_shared<LinkImageModel>();
         placeholder->setTitle(ChildrenAttributeRateModel::kPlaceholderLabel);
         criterion->setPhotoSlot(StarPhotoSlot::stored(placeholder));
-    } else {
-        criterion->setStatus("0");
-        criterion->setScore(criterion->score_low());
     }
-    reloadRow(*indexPath);
+    reloadRow(indexPath);
 }
 
 void POPStarRateStepViewController::expandFullTitle(const NSIndexPath& indexPath) {
-    auto criterion = criterionAt(indexPath);
-    if (!criterion || static_cast<int>(titleLength(criterion->title())) <= getNumChar()) return;
-    auto& group = *groups()[static_cast<size_t>(indexPath.section)];
-    size_t row = static_cast<size_t>(indexPath.row);
-    group.setFullTitleFlag(row, !group.fullTitleFlag(row));
-    reloadRow(indexPath);
+    toggleFullTitle(indexPath);
 }
 
 void POPStarRateStepViewController::showCamera(const NSIndexPath& indexPath) {

@@ -33,7 +33,7 @@
 #include "platform/location/Location.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/ui/UIKit.h"
-#include "star_rating/BasePOPStarRateViewController.h"
+#include "star_rating/StarCriteriaStepViewController.h"
 #include "star_rating/StarPopRecords.h"
 
 class AttributeRateCell;
@@ -52,9 +52,7 @@ struct StarStepTraits {
     static const StarStepTraits& of(int step);
 };
 
-class POPStarRateStepViewController : public BasePOPStarRateViewController,
-                                      public UITableViewDataSource,
-                                      public UITableViewDelegate,
+class POPStarRateStepViewController : public StarCriteriaStepViewController,
                                       public UIImagePickerControllerDelegate,
                                       public CLLocationManagerDelegate {
 public:
@@ -68,7 +66,6 @@ public:
     explicit POPStarRateStepViewController(int step);
     const StarStepTraits& traits() const { return traits_; }
 
-    std::shared_ptr<UITableView> tb_outsidePOP() const { return tb_outsidePOP_; }
     std::shared_ptr<CLLocationManager> locationManager() const { return locationManager_; }
     const NSIndexPath& currentImageIndex() const { return currentImageIndex_; }
     std::shared_ptr<UIBarButtonItem> nextButton() const { return nextButton_; }
@@ -87,9 +84,6 @@ public:
     NSInteger numberOfSectionsInTableView(const std::shared_ptr<UITableView>& tableView) override;
     std::optional<std::string> titleForHeaderInSection(const std::shared_ptr<UITableView>& tableView,
                                                        NSInteger section) override;
-    void willDisplayHeaderView(const std::shared_ptr<UITableView>& tableView, const std::shared_ptr<UIView>& view,
-                               NSInteger section) override;
-    NSInteger numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView, NSInteger section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                                            const NSIndexPath& indexPath) override;
     CGFloat heightForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
@@ -100,7 +94,7 @@ public:
     bool isLongTitle(const std::string& title) const;
 
     // ---- Row actions --------------------------------------------------------------------
-    void switch_status_valueChanged(const std::shared_ptr<CusSwitch>& sender);
+    void switch_status_valueChanged(const std::shared_ptr<CusSwitch>& sender) override;
     void expandFullTitle(const NSIndexPath& indexPath);
     void showCamera(const NSIndexPath& indexPath);
     void deleteImage(const std::shared_ptr<CustomButton>& sender);
@@ -123,7 +117,7 @@ public:
 
 private:
     std::weak_ptr<POPStarRateStepViewController> weakStep() { return sharedAs<POPStarRateStepViewController>(); }
-    std::shared_ptr<ChildrenAttributeRateModel> criterionAt(const NSIndexPath& indexPath);
+    StarGroupList& criteriaGroups() override { return groups(); }
     void reloadRow(const NSIndexPath& indexPath);
     void openCamera();
     void showFullScreen(const std::shared_ptr<UIImage>& image);
@@ -132,8 +126,6 @@ private:
     void attachPhoto(const std::shared_ptr<PhotoUpload>& photo);
 
     const StarStepTraits& traits_;
-    std::shared_ptr<UITableView> tb_outsidePOP_;
-    std::shared_ptr<CLLocationManager> locationManager_;
     NSIndexPath currentImageIndex_{0, 0};
     std::shared_ptr<UIBarButtonItem> nextButton_;
     std::shared_ptr<UIViewController> nextStep_;

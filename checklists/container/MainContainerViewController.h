@@ -24,57 +24,34 @@
 #include <vector>
 
 #include "checklists/container/BaseContainerViewController.h"
-#include "checklists/hub/ChecklistListParts.h"
+#include "checklists/hub/ChecklistListScreen.h"
 #include "foundation/controls/CustomControls.h"
 #include "foundation/controls/CustomUISearchbar.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "objects/CheckListRecord.h"
 #include "platform/ui/UIKit.h"
 
-class ChecklistSubmitter;
 class UISegmentedControl;
 class UploadQueueContainer;
 
-class MainContainerViewController : public BaseContainerViewController,
-                                    public UITableViewDataSource,
-                                    public UITableViewDelegate,
-                                    public UISearchBarDelegate,
-                                    public UIGestureRecognizerDelegate {
+class MainContainerViewController : public ChecklistListScreen<BaseContainerViewController> {
 public:
     static constexpr const char* kNibName = "MainContainerViewController";
     static constexpr const char* kTitle = "Bảo trì Container";
     static constexpr const char* kFirstStepNib = "ContainerStep1ViewController";
     static constexpr const char* kTypeChecklist = "Container";
-    static constexpr const char* kRows = "10";
-    static constexpr const char* kLostSession = "Mất session, vui lòng đăng nhập lại!";
-    static constexpr const char* kNetworkTitle = "Có lỗi xảy ra";
-    static constexpr const char* kNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại";
-    static constexpr const char* kWaitUploadStatus = "Chờ Upload";
-    static constexpr const char* kNoFixMessage = "Chưa xác định được vị trí hiện tại, vui lòng thử lại sau.";
     static constexpr const char* kUnreadableKeptMessage = "Không đọc được dữ liệu đã lưu của checklist này.";
 
     MainContainerViewController();
     std::string screenName() const override { return kNibName; }
 
     // ---- State ---------------------------------------------------------------
-    int32_t flagTab() const { return flagTab_; }
-    float lat() const { return lat_; }
-    float lng() const { return lng_; }
-    std::shared_ptr<CheckListRecord> item() const { return item_; }
-    int32_t currentPageDeActive_Cont() const { return currentPageDeActive_Cont_; }
-    int32_t currentPageActive_Cont() const { return currentPageActive_Cont_; }
+    int32_t currentPageDeActive_Cont() const { return list_.pageDeActive; }
+    int32_t currentPageActive_Cont() const { return list_.pageActive; }
     bool isRefresh() const { return isRefresh_; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arr() const { return arr_; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrDeActive() const { return arrDeActive_; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrActive() const { return arrActive_; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrUploadLater() const { return arrUploadLater_; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& tempUploadLater() const { return tempUploadLater_; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrSearch() const { return arrSearch_; }
-    const std::vector<DataBuilding>& dataFromSqlite() const { return dataFromSqlite_; }
+    const std::vector<std::shared_ptr<CheckListRecord>>& tempUploadLater() const { return list_.tempUploadLater; }
     std::shared_ptr<UploadQueueContainer> uploadQueue() const { return uploadQueue_; }
-    std::shared_ptr<UITableView> tableView() const { return tableView_; }
-    std::shared_ptr<UITableView> tb_search() const { return tb_search_; }
-    std::shared_ptr<CustomUISearchbar> searchBar_checkListCont() const { return searchBar_checkListCont_; }
+    std::shared_ptr<CustomUISearchbar> searchBar_checkListCont() const { return list_.searchBar; }
     // The tap guard and the confirmed upload id, shared by every list.
     static bool& isSelectingRow();
     static std::string& uploadLaterCheckListId();
@@ -85,38 +62,23 @@ public:
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void setupMenuBarButtonItems() override;
-    std::shared_ptr<UIBarButtonItem> leftMenuBarButtonItem() override;
-    void leftSideMenuButtonPressed();
-    void setupPullToRefresh();
-    void pullToRefresh();
-    void btDeActive_touchUpInside();
-    void btActive_touchUpInside();
-    void btWaitUpload_touchUpInside();
+    void pullToRefresh() override;
     void mainContainerSeg_valueChanged();
 
     // ---- Lists --------------------------------------------------------------------
-    void getData(const std::string& type, const std::string& PageNum, const std::string& RowNum);
-    void showAlertBoxLostSession(const std::string& title, const std::string& message);
-    NSInteger numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView, NSInteger section) override;
+    void getData(const std::string& type, const std::string& PageNum, const std::string& RowNum) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                                            const NSIndexPath& indexPath) override;
-    CGFloat heightForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
-                                    const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) override;
     void scrollViewDidEndDecelerating(const std::shared_ptr<UIScrollView>& scrollView) override;
 
     // ---- Search --------------------------------------------------------------------
-    void textDidChange(const std::shared_ptr<UISearchBar>& searchBar, const std::string& searchText) override;
-    void searchBarSearchButtonClicked(const std::shared_ptr<UISearchBar>& searchBar) override;
-    void searchBarCancelButtonClicked(const std::shared_ptr<UISearchBar>& searchBar) override;
     void searchCheckListContainerByMaintainCode(int32_t tab, const std::string& Keyword);
-    void dismissKeyboard();
-    bool shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>& recognizer, const UITouch& touch) override;
+    void searchByMaintainCode(int32_t tab, const std::string& keyword) override {
+        searchCheckListContainerByMaintainCode(tab, keyword);
+    }
 
-    // ---- Position, map, opening ---------------------------------------------------------
-    void locationManager(CLLocationManager& manager, const CLLocation& didUpdateToLocation,
-                         const std::optional<CLLocation>& fromLocation) override;
-    void checkLocation(const std::shared_ptr<CustomButton>& button);
+    // ---- Opening ------------------------------------------------------------------------
     void checkCell(const std::shared_ptr<CheckListRecord>& row);
     void loadDataContainer(const std::string& checkListId, std::function<void(bool)> completion);
     void loadDataContainerFromCoreData(const nlohmann::json& document);
@@ -129,39 +91,14 @@ public:
 
 private:
     std::weak_ptr<MainContainerViewController> weakSelf() { return sharedAs<MainContainerViewController>(); }
-    ChecklistListParts::ListOutlets tabOutlets() const;
-    void selectTab(int32_t tab);
-    void askFirstPage();
-    void leaveSearch();
+    void selectTab(int32_t tab) override;
+    void leaveSearch() override;
     void checkIn(const std::shared_ptr<CheckListRecord>& row);
     void pushFirstStep();
     void endUpload(bool clearGuard);
-    std::vector<std::shared_ptr<CheckListRecord>>& tabList();
     void applyList(const std::vector<std::shared_ptr<CheckListRecord>>& rows, int pageNumber);
 
-    int32_t flagTab_ = 1;
-    float lat_ = 0;
-    float lng_ = 0;
-    bool hasFix_ = false;
     bool isRefresh_ = false;
-    std::shared_ptr<CheckListRecord> item_;
-    int32_t currentPageDeActive_Cont_ = 1;
-    int32_t currentPageActive_Cont_ = 1;
-    std::vector<std::shared_ptr<CheckListRecord>> arr_, arrDeActive_, arrActive_, arrUploadLater_, tempUploadLater_,
-        arrSearch_;
-    std::vector<DataBuilding> dataFromSqlite_;
-    std::shared_ptr<CLLocationManager> listLocationManager_;
     std::shared_ptr<UploadQueueContainer> uploadQueue_;
-    std::shared_ptr<UITableView> tableView_, tb_search_;
-    std::shared_ptr<NSLayoutConstraint> height_tb_search_, width_bt_Active_;
-    std::shared_ptr<CustomUISearchbar> searchBar_checkListCont_;
-    std::shared_ptr<UIButton> btDeActive_, btActive_, btWaitUpload_;
-    std::shared_ptr<UIView> viewOrange_, line1_, line2_;
     std::shared_ptr<UISegmentedControl> mainContainerSeg_;
-    std::shared_ptr<UIBarButtonItem> menuButton_;
-    std::map<std::string, uint64_t> newestList_;
-    uint64_t listSerial_ = 0;
-    uint64_t newestSearch_ = 0;
-    std::string shownSearchText_;
-    std::shared_ptr<ChecklistSubmitter> submitter_;
 };

@@ -25,11 +25,7 @@
 
 namespace {
 
-using ChecklistListParts::kTabHeight;
-using ChecklistListParts::kTabTop;
-
 UIColor rgb(int red, int green, int blue) { return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1); }
-
 
 void logLine(const std::string& line) { std::cerr << line << "\n"; }
 
@@ -40,7 +36,7 @@ std::string& MainPOPViewController::chosenCheckListId() {
     return id;
 }
 
-MainPOPViewController::MainPOPViewController() : BasePOPViewController(kNibName) {
+MainPOPViewController::MainPOPViewController() : ChecklistListScreen(kNibName, "Pop") {
     uploadImageQueuePop_ = createUploadQueue();
 }
 
@@ -51,25 +47,9 @@ void MainPOPViewController::loadView() {
     auto outlets = ChecklistListParts::buildListLayout("searchBar_checkListPop", [weak](int32_t tab) {
         if (auto self = weak.lock()) self->selectTab(tab);
     });
-    viewOrange_ = outlets.viewOrange;
-    btDeActive_ = outlets.btDeActive;
-    btActive_ = outlets.btActive;
-    btWaitUpload_ = outlets.btWaitUpload;
-    line1_ = outlets.line1;
-    line2_ = outlets.line2;
-    width_bt_Active_ = outlets.width_bt_Active;
-    searchBar_checkListPop_ = outlets.searchBar;
-    tableView_ = outlets.tableView;
-    tb_search_ = outlets.tb_search;
-    height_tb_search_ = outlets.height_tb_search;
     mainPOPActivityIndicatorView_ = ChecklistListParts::addListIndicator(outlets, "mainPOPActivityIndicatorView");
     setView(outlets.root);
-    auto self = weak.lock();
-    for (const auto& list : {tableView_, tb_search_}) {
-        list->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
-        list->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
-    }
-    searchBar_checkListPop_->setDelegate(std::static_pointer_cast<UISearchBarDelegate>(self));
+    list_.adopt(std::move(outlets), weak.lock());
 }
 
 void MainPOPViewController::viewDidLoad() {
@@ -77,16 +57,15 @@ void MainPOPViewController::viewDidLoad() {
     setupMenuBarButtonItems();
     setUpTableView();
     setAutomaticallyAdjustsScrollViewInsets(false);
-    searchBar_checkListPop_->changeTextCancel("Huỷ");
+    list_.searchBar->changeTextCancel("Huỷ");
     setupPullToRefresh();
-    hubLocationManager_ =
-        ChecklistListParts::startListLocation(std::static_pointer_cast<CLLocationManagerDelegate>(weakSelf().lock()));
+    list_.startLocation(std::static_pointer_cast<CLLocationManagerDelegate>(weakSelf().lock()));
     mainPOPActivityIndicatorView_->setHidden(true);
     getTokenUploadImage();
     initDimmissKeyboard();
-    flagTab_ = 1;
-    ChecklistListParts::sizeTabs(width_bt_Active_, viewOrange_);
-    ChecklistListParts::paintTabs(outlets(), 1);
+    list_.flagTab = 1;
+    ChecklistListParts::sizeTabs(list_.width_bt_Active, list_.viewOrange);
+    ChecklistListParts::paintTabs(list_.tabButtons(), 1);
 }
 
 void MainPOPViewController::viewDidLayoutSubviews() {
@@ -98,191 +77,73 @@ void MainPOPViewController::viewDidLayoutSubviews() {
 }
 
 void MainPOPViewController::viewDidAppear(bool) {
-    auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
-    dataFromSqlite_ = kept ? *kept : std::vector<DataBuilding>();
-    currentPageActive_Pop_ = 1;
-    currentPageDeActive_Pop_ = 1;
+    list_.readKept();
     getData("0", "1", kRows);
 }
 
 void MainPOPViewController::setUpTableView() {
-    tableView_->registerNib(MainPOPTableViewCell::kNibName, MainPOPTableViewCell::kNibName);
+    list_.tableView->registerNib(MainPOPTableViewCell::kNibName, MainPOPTableViewCell::kNibName);
 }
 
 void MainPOPViewController::setupMenuBarButtonItems() {
     setTitle("Bảo trì Pop");
-    menuButton_ = leftMenuBarButtonItem();
-    navigationItem()->setLeftBarButtonItem(menuButton_);
-}
-
-std::shared_ptr<UIBarButtonItem> MainPOPViewController::leftMenuBarButtonItem() {
-    return BarButtons::leftMenuButton(weakSelf());
-}
-
-void MainPOPViewController::leftSideMenuButtonPressed() {
-    BarButtons::toggleLeftMenuAndSetUp(weakSelf());
-}
-
-void MainPOPViewController::setupPullToRefresh() {
-    auto weak = weakSelf();
-    ChecklistListParts::installPullToRefresh(tableView_, [weak] {
-        if (auto self = weak.lock()) self->pullToRefresh();
-    });
+    list_.menuButton = leftMenuBarButtonItem();
+    navigationItem()->setLeftBarButtonItem(list_.menuButton);
 }
 
 void MainPOPViewController::pullToRefresh() {
-    searchBar_checkListPop_->setText("");
-    shownSearchText_.clear();
-    ChecklistListParts::showRefreshing(tableView_);
-    currentPageActive_Pop_ = 1;
-    currentPageDeActive_Pop_ = 1;
-    reloadSelectedTab();
-}
-
-void MainPOPViewController::reloadSelectedTab() {
-    if (flagTab_ == 3)
-        tableView_->reloadData();
-    else if (flagTab_ == 2)
-        getData("2", "1", kRows);
-    else
-        getData("1", "1", kRows);
+    list_.clearSearchText();
+    ChecklistListParts::showRefreshing(list_.tableView);
+    list_.askFirstPage();
 }
 
 // ==== Tabs ====================================================================
 
-ChecklistListParts::ListOutlets MainPOPViewController::outlets() const {
-    ChecklistListParts::ListOutlets o;
-    o.btDeActive = btDeActive_;
-    o.btActive = btActive_;
-    o.btWaitUpload = btWaitUpload_;
-    return o;
-}
-
 void MainPOPViewController::selectTab(int32_t tab) {
-    CGFloat width = SiUtils::getScreenFrameSize().width;
-    viewOrange_->setFrame(CGRectMake((tab - 1) * width / 3, kTabTop, width / 3 - 2, kTabHeight));
-    line1_->setBackgroundColor(tab == 3 ? UIColor::darkGrayColor() : UIColor::clearColor());
-    line2_->setBackgroundColor(tab == 1 ? UIColor::darkGrayColor() : UIColor::clearColor());
-    flagTab_ = tab;
-    tb_search_->setHidden(true);
-    tableView_->setHidden(false);
-    tableView_->reloadData();
-    arrSearch_.clear();
-    tb_search_->reloadData();
-    if (tab != 3) {
-        currentPageActive_Pop_ = 1;
-        currentPageDeActive_Pop_ = 1;
-    }
-    searchBar_checkListPop_->setText("");
-    shownSearchText_.clear();
+    list_.markTab(tab, SiUtils::getScreenFrameSize().width / 3 - 2);
+    // The search results go with every tab, the waiting one included.
+    list_.arrSearch.clear();
+    list_.tb_search->reloadData();
+    list_.clearSearchText();
     dismissKeyboard();
-    ChecklistListParts::paintTabs(outlets(), tab);
+    ChecklistListParts::paintTabs(list_.tabButtons(), tab);
     // The waiting tab shows the kept rows of the last list request.
-    if (tab != 3) getData(tab == 2 ? "2" : "1", "1", kRows);
-    tableView_->setContentOffset(CGPointZero);
-}
-
-void MainPOPViewController::btDeActive_touchUpInside() { selectTab(1); }
-
-void MainPOPViewController::btActive_touchUpInside() { selectTab(2); }
-
-void MainPOPViewController::btWaitUpload_touchUpInside() { selectTab(3); }
-
-std::vector<std::shared_ptr<CheckListRecord>>& MainPOPViewController::tabList() {
-    if (flagTab_ == 1) return arrDeActive_;
-    if (flagTab_ == 2) return arrActive_;
-    return arrUploadLater_;
+    if (tab != 3) list_.askFirstPage();
+    list_.tableView->setContentOffset(CGPointZero);
 }
 
 // ==== The list request ===========================================================
 
-std::shared_ptr<CheckListRecord> MainPOPViewController::keptRow(const DataBuilding& kept) const {
-    return ChecklistListParts::keptRow(kept);
-}
-
 void MainPOPViewController::getData(const std::string& listCode, const std::string& page, const std::string& rows) {
-    showLoading();
-    uint64_t serial = ++listSerial_;
-    newestList_[listCode] = serial;
-    auto weak = weakSelf();
     int pageNumber = std::atoi(page.c_str());
-    ShareData::instance()->objectProxy()->GetCheckListByUser(
-        listCode, page, rows,
-        [weak, listCode, serial, pageNumber](const std::optional<std::vector<std::shared_ptr<CheckListRecord>>>& list,
-                                             const std::string& code, const std::string&) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            // A newer request of the same list has gone out: its answer counts.
-            if (self->newestList_[listCode] != serial) return;
-            if (code == "3") {
-                self->showAlertBoxLostSession(kAlertTitle, kLostSession);
-                return;
-            }
-            if (code != "0" || !list) return;
-            if (!list->empty() && pageNumber > 1)
-                self->arr_.insert(self->arr_.end(), list->begin(), list->end());
-            else
-                self->arr_ = *list;
-            if (self->arr_.empty()) return;
-            std::vector<std::shared_ptr<CheckListRecord>> done, notDone;
-            for (const auto& row : self->arr_) {
-                self->item_ = row;
-                bool kept = std::any_of(self->dataFromSqlite_.begin(), self->dataFromSqlite_.end(),
-                                        [&](const DataBuilding& record) {
-                                            return record.typeChecklist() == "Pop" &&
-                                                   record.checklistID() == row->ch_checkListID();
-                                        });
-                if (kept) continue;
-                (row->ch_isActive() == "1" ? done : notDone).push_back(row);
-            }
-            self->item_.reset();
-            self->arrActive_ = std::move(done);
-            self->arrDeActive_ = std::move(notDone);
-            DispatchQueue::main()->async([weak] {
-                if (auto again = weak.lock()) again->tableView_->reloadData();
-            });
+    list_.requestRows(
+        listCode,
+        [listCode, page, rows](ChecklistList::RowsAnswer answered, ChecklistList::Failure failed) {
+            ShareData::instance()->objectProxy()->GetCheckListByUser(listCode, page, rows, std::move(answered),
+                                                                     std::move(failed));
         },
-        [weak](const NSError&) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->showAlertBox(kNetworkTitle, kNetworkMessage);
+        nullptr,
+        [this, pageNumber](const ChecklistList::Rows& answered) {
+            auto& all = list_.arr;
+            // An empty later page leaves the list empty too.
+            if (!answered.empty() && pageNumber > 1)
+                all.insert(all.end(), answered.begin(), answered.end());
+            else
+                all = answered;
+            if (all.empty()) return;
+            list_.splitRows();
+            list_.item.reset();
         });
-    tempUploadLater_.clear();
     keptSources_.clear();
-    for (const auto& record : dataFromSqlite_) {
-        if (record.typeChecklist() != "Pop") continue;
-        auto row = keptRow(record);
-        keptSources_.emplace(row.get(), record);
-        tempUploadLater_.push_back(row);
-    }
-    arrUploadLater_ = tempUploadLater_;
-}
-
-void MainPOPViewController::showAlertBoxLostSession(const std::string& title, const std::string& message) {
-    ChecklistListParts::showAlertBoxLostSession(sharedAs<UIViewController>(), title, message);
+    list_.listKept([this](const std::shared_ptr<CheckListRecord>& row, const DataBuilding& kept) {
+        keptSources_.emplace(row.get(), kept);
+    });
 }
 
 // ==== Rows and cells ============================================================
 
-NSInteger MainPOPViewController::numberOfRowsInSection(const std::shared_ptr<UITableView>& list, NSInteger) {
-    if (list == tb_search_) return static_cast<NSInteger>(arrSearch_.size());
-    return static_cast<NSInteger>(tabList().size());
-}
-
-CGFloat MainPOPViewController::heightForRowAtIndexPath(const std::shared_ptr<UITableView>& list, const NSIndexPath&) {
-    return list == tb_search_ ? 44 : 160;
-}
-
 std::shared_ptr<UITableViewCell> MainPOPViewController::cellForRowAtIndexPath(const std::shared_ptr<UITableView>& list,
                                                                              const NSIndexPath& indexPath) {
-    if (list == tb_search_) return ChecklistListParts::searchResultCell(list, arrSearch_, indexPath);
-    auto cell = list->dequeueReusableCellWithIdentifier(MainPOPTableViewCell::kNibName, indexPath);
-    auto& rows = tabList();
-    if (!cell || indexPath.row >= static_cast<NSInteger>(rows.size())) return cell;
-    const auto& row = rows[static_cast<size_t>(indexPath.row)];
-    if (flagTab_ == 3) row->setCh_status(kWaitUploadStatus);
     ChecklistListParts::RowLook look{"ic_baotri_pop", "", [](int32_t tab, const std::string& status) {
                                          if (tab == 1) {
                                              bool notStarted = status == "Chưa thực hiện";
@@ -299,22 +160,21 @@ std::shared_ptr<UITableViewCell> MainPOPViewController::cellForRowAtIndexPath(co
                                          return std::make_pair(rgb(249, 95, 98), std::string("ic_wait_upload"));
                                      }};
     auto weak = weakSelf();
-    ChecklistListParts::fillRowCell(cell, row, flagTab_, indexPath, look,
-                                    [weak](const std::shared_ptr<CustomButton>& pressed) {
-                                        if (auto self = weak.lock()) self->checkLocation(pressed);
-                                    });
-    return cell;
+    return list_.cell(list, indexPath, look, [weak](const std::shared_ptr<CustomButton>& pressed) {
+        if (auto self = weak.lock()) self->checkLocation(pressed);
+    });
 }
 
 bool MainPOPViewController::canEditRowAtIndexPath(const std::shared_ptr<UITableView>& list, const NSIndexPath&) {
-    return list == tableView_ && flagTab_ == 3;
+    return list == list_.tableView && list_.flagTab == 3;
 }
 
 void MainPOPViewController::commitEditingStyle(const std::shared_ptr<UITableView>& list,
                                                UITableViewCellEditingStyle style, const NSIndexPath& indexPath) {
-    if (list != tableView_ || flagTab_ != 3 || style != UITableViewCellEditingStyleDelete) return;
-    if (indexPath.row >= static_cast<NSInteger>(arrUploadLater_.size())) return;
-    auto row = arrUploadLater_[static_cast<size_t>(indexPath.row)];
+    if (list != list_.tableView || list_.flagTab != 3 || style != UITableViewCellEditingStyleDelete) return;
+    auto& later = list_.arrUploadLater;
+    if (indexPath.row >= static_cast<NSInteger>(later.size())) return;
+    auto row = later[static_cast<size_t>(indexPath.row)];
     auto source = keptSources_.find(row.get());
     if (source == keptSources_.end() || !CoreDataHandler::getInstance()->deletePop(source->second)) {
         logLine("Deleted Error");
@@ -322,38 +182,28 @@ void MainPOPViewController::commitEditingStyle(const std::shared_ptr<UITableView
     }
     logLine("Deleted Success");
     int64_t rowId = source->second.rowId();
-    dataFromSqlite_.erase(std::remove_if(dataFromSqlite_.begin(), dataFromSqlite_.end(),
-                                         [rowId](const DataBuilding& record) { return record.rowId() == rowId; }),
-                          dataFromSqlite_.end());
+    auto& stored = list_.dataFromSqlite;
+    stored.erase(std::remove_if(stored.begin(), stored.end(),
+                                [rowId](const DataBuilding& record) { return record.rowId() == rowId; }),
+                 stored.end());
     keptSources_.erase(source);
-    arrUploadLater_.erase(arrUploadLater_.begin() + indexPath.row);
-    tableView_->reloadData();
+    later.erase(later.begin() + indexPath.row);
+    list_.tableView->reloadData();
 }
 
 void MainPOPViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& list,
                                                     const NSIndexPath& indexPath) {
-    if (list == tb_search_) {
-        if (indexPath.row >= static_cast<NSInteger>(arrSearch_.size())) return;
-        auto chosen = arrSearch_[static_cast<size_t>(indexPath.row)];
-        dismissKeyboard();
-        searchBar_checkListPop_->setText(chosen->ch_maintainCode());
-        shownSearchText_ = chosen->ch_maintainCode();
-        tabList() = {chosen};
-        tb_search_->setHidden(true);
-        tableView_->setHidden(false);
-        tableView_->reloadData();
-        return;
-    }
-    auto& rows = tabList();
+    if (list_.pickSearchResult(list, indexPath)) return;
+    auto& rows = list_.tabList();
     if (indexPath.row >= static_cast<NSInteger>(rows.size())) return;
     auto row = rows[static_cast<size_t>(indexPath.row)];
-    if (flagTab_ == 1) {
+    if (list_.flagTab == 1) {
         checkIn(row);
-    } else if (flagTab_ == 2) {
-        item_ = row;
+    } else if (list_.flagTab == 2) {
+        list_.item = row;
         checkCell(row);
     } else {
-        item_ = row;
+        list_.item = row;
         chosenCheckListId() = row->ch_checkListID();
         mainPOPActivityIndicatorView_->stopAnimating();
         mainPOPActivityIndicatorView_->setHidden(true);
@@ -371,138 +221,38 @@ void MainPOPViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITabl
 // ==== Paging ==================================================================
 
 void MainPOPViewController::scrollViewDidEndDecelerating(const std::shared_ptr<UIScrollView>&) {
-    if (flagTab_ == 3) {
-        tableView_->reloadData();
-        return;
-    }
-    int32_t& counter = flagTab_ == 2 ? currentPageActive_Pop_ : currentPageDeActive_Pop_;
-    if (counter == 0) counter = 1;
-    if (counter < 0) return;
-    ++counter;
-    getData(flagTab_ == 2 ? "2" : "1", std::to_string(counter), kRows);
+    list_.askNextPage();
 }
 
 // ==== Search ==================================================================
 
-void MainPOPViewController::textDidChange(const std::shared_ptr<UISearchBar>&, const std::string& searchText) {
-    // A change that leaves the text as it was (an empty field emptied) is none.
-    if (searchText == shownSearchText_) return;
-    shownSearchText_ = searchText;
-    if (searchText.empty()) {
-        leaveSearch();
-        return;
-    }
-    tableView_->setHidden(true);
-    tb_search_->setHidden(false);
-    searchCheckListPopByMaintainCode(flagTab_, searchText);
-    setSizeTableSearch();
-}
-
 void MainPOPViewController::leaveSearch() {
-    shownSearchText_.clear();
-    tableView_->setHidden(false);
-    tb_search_->setHidden(true);
-    tableView_->reloadData();
-    currentPageActive_Pop_ = 1;
-    currentPageDeActive_Pop_ = 1;
-    dismissKeyboard();
-    reloadSelectedTab();
-    tableView_->setContentOffset(CGPointZero);
+    list_.shownSearchText.clear();
+    list_.leaveSearch();
 }
 
 void MainPOPViewController::searchCheckListPopByMaintainCode(int32_t tab, const std::string& keyword) {
-    if (!SiUtils::checkNetworkAvailable()) {
-        dismissKeyboard();
-        showAlertBox(kNetworkTitle, kNetworkMessage);
-        return;
-    }
-    uint64_t serial = ++newestSearch_;
-    auto weak = weakSelf();
-    ShareData::instance()->objectProxy()->GetCheckListPopByMaintainCode(
-        tab, keyword,
-        [weak, serial](const std::optional<std::vector<std::shared_ptr<CheckListRecord>>>& list,
-                       const std::string& code, const std::string&) {
-            auto self = weak.lock();
-            if (!self || self->newestSearch_ != serial) return;
-            if (code != "0" || !list) return;
-            self->arrSearch_ = *list;
-            self->tb_search_->reloadData();
-            self->setSizeTableSearch();
-        },
-        [weak, serial](const NSError& error) {
-            auto self = weak.lock();
-            if (!self || self->newestSearch_ != serial) return;
-            self->dismissKeyboard();
-            self->showAlertBox(kAlertTitle, error.localizedDescription());
-            self->arrSearch_.clear();
-            self->tb_search_->reloadData();
-        });
-}
-
-void MainPOPViewController::setSizeTableSearch() {
-    ChecklistListParts::sizeSearchTable(tb_search_, height_tb_search_, arrSearch_.size());
-}
-
-void MainPOPViewController::searchBarSearchButtonClicked(const std::shared_ptr<UISearchBar>&) { dismissKeyboard(); }
-
-void MainPOPViewController::searchBarCancelButtonClicked(const std::shared_ptr<UISearchBar>&) { leaveSearch(); }
-
-void MainPOPViewController::initDimmissKeyboard() {
-    auto weak = weakSelf();
-    auto tap = std::make_shared<UITapGestureRecognizer>([weak] {
-        if (auto self = weak.lock()) self->dismissKeyboard();
+    list_.search([tab, keyword](ChecklistList::RowsAnswer answered, ChecklistList::Failure failed) {
+        ShareData::instance()->objectProxy()->GetCheckListPopByMaintainCode(tab, keyword, std::move(answered),
+                                                                            std::move(failed));
     });
-    tap->setCancelsTouchesInView(false);
-    tap->setDelegate(std::static_pointer_cast<UIGestureRecognizerDelegate>(weak.lock()));
-    view()->addGestureRecognizer(tap);
 }
 
-void MainPOPViewController::dismissKeyboard() { searchBar_checkListPop_->resignFirstResponder(); }
+void MainPOPViewController::setSizeTableSearch() { list_.sizeSearchTable(); }
 
-bool MainPOPViewController::shouldReceiveTouch(const std::shared_ptr<UIGestureRecognizer>&, const UITouch& touch) {
-    if (!touch.view) return true;
-    return !touch.view->isDescendantOfView(tableView_) && !touch.view->isDescendantOfView(tb_search_);
-}
-
-// ==== Position and map ============================================================
-
-void MainPOPViewController::locationManager(CLLocationManager& manager, const CLLocation& fix,
-                                            const std::optional<CLLocation>& old) {
-    ChecklistListParts::logFix(fix, old);
-    lat_ = static_cast<float>(fix.coordinate().latitude);
-    lng_ = static_cast<float>(fix.coordinate().longitude);
-    hasFix_ = true;
-    if (hubLocationManager_ && &manager == hubLocationManager_.get()) hubLocationManager_->stopUpdatingLocation();
-}
-
-void MainPOPViewController::checkLocation(const std::shared_ptr<CustomButton>& button) {
-    auto& rows = tabList();
-    auto row = button->index().row;
-    if (row < 0 || row >= static_cast<NSInteger>(rows.size())) return;
-    ChecklistListParts::showRowOnMap(navigationController(), rows[static_cast<size_t>(row)], "MainPOPViewController");
-}
+void MainPOPViewController::initDimmissKeyboard() { ChecklistList::installDismissTap(weakSelf().lock()); }
 
 // ==== Opening a checklist ========================================================
 
 void MainPOPViewController::checkIn(const std::shared_ptr<CheckListRecord>& row) {
-    item_ = row;
-    char latitude[32], longitude[32];
-    std::snprintf(latitude, sizeof latitude, "%f", static_cast<double>(lat_));
-    std::snprintf(longitude, sizeof longitude, "%f", static_cast<double>(lng_));
-    if (!SiUtils::checkNetworkAvailable()) {
-        showAlertBox(kNetworkTitle, kNetworkMessage);
-        return;
-    }
-    // The service judges the position: without a fix there is none to send.
-    if (!hasFix_) {
-        showAlertBox(kAlertTitle, kNoFixMessage);
-        return;
-    }
+    list_.item = row;
+    auto position = list_.checkInPosition();
+    if (!position) return;
     showLoading();
     ShareData::instance()->setIsPopActive(false);
     auto weak = weakSelf();
     ShareData::instance()->objectProxy()->GetCheckInPOP(
-        row->ch_popName(), latitude, longitude, row->ch_checkListID(),
+        row->ch_popName(), position->first, position->second, row->ch_checkListID(),
         [weak, row](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
@@ -586,13 +336,7 @@ void MainPOPViewController::loadDetail(const ChecklistKind& kind, const std::str
                 self->showAlertBox(kAlertTitle, message);
             completion(false);
         },
-        [weak, completion](const NSError& error) {
-            if (auto self = weak.lock()) {
-                auto [title, message] = ChecklistListParts::detailFailureAlert(error);
-                self->showAlertBox(title, message);
-            }
-            completion(false);
-        });
+        list_.detailFailure(completion));
 }
 
 void MainPOPViewController::loadDataPoproom(const std::string& id, std::function<void(bool)> completion) {
@@ -641,10 +385,8 @@ void MainPOPViewController::initArrUrlTudaunhay() { queueOf("4", uploadImageQueu
 // ==== Upload of kept checklists =====================================================
 
 void MainPOPViewController::startUploadLater() {
-    auto found = std::find_if(dataFromSqlite_.begin(), dataFromSqlite_.end(), [](const DataBuilding& record) {
-        return record.checklistID() == chosenCheckListId() && record.typeChecklist() == "Pop";
-    });
-    if (found == dataFromSqlite_.end()) return;
+    const DataBuilding* found = list_.keptRecord(chosenCheckListId());
+    if (!found) return;
     auto holder = PopHolders::holderOfType(found->typePop());
     if (!holder) return;
     // A run tried before keeps what it stored: a new try sends only the
@@ -663,13 +405,13 @@ void MainPOPViewController::uploadLater(const DataBuilding& kept) {
         showAlertBox(kNetworkTitle, kNetworkMessage);
         return;
     }
-    if (menuButton_) menuButton_->setEnabled(false);
+    if (list_.menuButton) list_.menuButton->setEnabled(false);
     showLoading();
     upload(kept);
 }
 
 void MainPOPViewController::upload(const DataBuilding& kept) {
-    if (submitter_ && submitter_->isRunning()) return;
+    if (list_.submitter && list_.submitter->isRunning()) return;
     ChecklistSubmitter::Parameters parameters;
     parameters.holder = PopHolders::holderOfType(kept.typePop());
     parameters.queue = uploadImageQueuePop_;
@@ -678,8 +420,8 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
         auto self = weak.lock();
         return uploadBodyOf(typePop, self ? self->forceUpdate() : "0");
     };
-    submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
-    submitter_->send([weak, kept](const ChecklistSubmitter::Outcome& outcome) {
+    list_.submitter = std::make_shared<ChecklistSubmitter>(std::move(parameters));
+    list_.submitter->send([weak, kept](const ChecklistSubmitter::Outcome& outcome) {
         auto self = weak.lock();
         if (!self) return;
         self->endUpload();
@@ -693,23 +435,16 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
         self->preparedKeptRow_.reset();
         if (auto holder = PopHolders::holderOfType(kept.typePop())) holder->clearData();
         self->showAlertBox(kAlertTitle, outcome.message);
-        if (self->item_) {
-            auto& later = self->arrUploadLater_;
-            later.erase(std::remove(later.begin(), later.end(), self->item_), later.end());
+        if (auto& item = self->list_.item) {
+            auto& later = self->list_.arrUploadLater;
+            later.erase(std::remove(later.begin(), later.end(), item), later.end());
         }
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
-        CoreDataHandler::getInstance()->deletePop(kept);
-        auto& stored = self->dataFromSqlite_;
-        stored.erase(std::remove_if(stored.begin(), stored.end(),
-                                    [&](const DataBuilding& record) { return record.rowId() == kept.rowId(); }),
-                     stored.end());
-        self->currentPageActive_Pop_ = 1;
-        self->currentPageDeActive_Pop_ = 1;
-        self->getData("0", "1", kRows);
+        self->list_.forgetUploaded(kept);
     });
 }
 
 void MainPOPViewController::endUpload() {
     stopLoading();
-    if (menuButton_) menuButton_->setEnabled(true);
+    if (list_.menuButton) list_.menuButton->setEnabled(true);
 }

@@ -1,0 +1,304 @@
+#include "checklists/hub/ChecklistList.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "checklists/hub/MainPOPTableViewCell.h"
+#include "foundation/utilities/SiUtils.h"
+#include "platform/core/Dispatch.h"
+
+ChecklistList::ChecklistList(std::string typeChecklist,
+                             std::function<void(const std::string& listCode, const std::string& page)> requestPage)
+    : typeChecklist_(std::move(typeChecklist)), requestPage_(std::move(requestPage)) {}
+
+void ChecklistList::startLocation(const std::shared_ptr<CLLocationManagerDelegate>& screen) {
+    locationManager = ChecklistListParts::startListLocation(screen);
+}
+
+// ==== Tabs ====================================================================
+
+ChecklistListParts::ListOutlets ChecklistList::tabButtons() const {
+    ChecklistListParts::ListOutlets o;
+    o.btDeActive = btDeActive;
+    o.btActive = btActive;
+    o.btWaitUpload = btWaitUpload;
+    return o;
+}
+
+ChecklistList::Rows& ChecklistList::tabList() {
+    if (flagTab == 1) return arrDeActive;
+    if (flagTab == 2) return arrActive;
+    return arrUploadLater;
+}
+
+void ChecklistList::markTab(int32_t tab, CGFloat barWidth) {
+    CGFloat third = SiUtils::getScreenFrameSize().width / 3;
+    viewOrange->setFrame(
+        CGRectMake((tab - 1) * third, ChecklistListParts::kTabTop, barWidth, ChecklistListParts::kTabHeight));
+    line1->setBackgroundColor(tab == 3 ? UIColor::darkGrayColor() : UIColor::clearColor());
+    line2->setBackgroundColor(tab == 1 ? UIColor::darkGrayColor() : UIColor::clearColor());
+    flagTab = tab;
+    tb_search->setHidden(true);
+    tableView->setHidden(false);
+    tableView->reloadData();
+}
+
+void ChecklistList::clearSearchText() {
+    searchBar->setText("");
+    shownSearchText.clear();
+}
+
+void ChecklistList::resetPages() {
+    pageActive = 1;
+    pageDeActive = 1;
+}
+
+void ChecklistList::askFirstPage() {
+    resetPages();
+    if (flagTab == 3)
+        tableView->reloadData();
+    else
+        requestPage_(flagTab == 2 ? "2" : "1", "1");
+}
+
+void ChecklistList::askNextPage() {
+    if (flagTab == 3) {
+        tableView->reloadData();
+        return;
+    }
+    int32_t& counter = flagTab == 2 ? pageActive : pageDeActive;
+    if (counter <= 0) counter = 1;
+    ++counter;
+    requestPage_(flagTab == 2 ? "2" : "1", std::to_string(counter));
+}
+
+// ==== The list request ===========================================================
+
+void ChecklistList::requestRows(const std::string& listCode, const RowsRequest& request,
+                                std::function<bool()> wanted, std::function<void(const Rows& rows)> rows) {
+    if (auto screen = owner()) screen->showLoading();
+    uint64_t serial = ++listSerial_;
+    newestList_[listCode] = serial;
+    std::weak_ptr<BasePOPViewController> weak = owner_;
+    request(
+        [this, weak, listCode, serial, wanted, rows](const std::optional<Rows>& list, const std::string& code,
+                                                     const std::string&) {
+            auto screen = weak.lock();
+            if (!screen) return;
+            screen->stopLoading();
+            // A newer request of the same list has gone out: its answer counts.
+            if (newestList_[listCode] != serial) return;
+            if (wanted && !wanted()) return;
+            if (code == "3") {
+                ChecklistListParts::showAlertBoxLostSession(screen, BasePOPViewController::kAlertTitle,
+                                                            kLostSession);
+                return;
+            }
+            if (code != "0" || !list) return;
+            rows(*list);
+        },
+        [weak](const NSError&) {
+            auto screen = weak.lock();
+            if (!screen) return;
+            screen->stopLoading();
+            screen->showAlertBox(kNetworkTitle, kNetworkMessage);
+        });
+}
+
+void ChecklistList::listKept(
+    const std::function<void(const std::shared_ptr<CheckListRecord>& row, const DataBuilding& kept)>& made) {
+    tempUploadLater.clear();
+    for (const auto& record : dataFromSqlite) {
+        if (record.typeChecklist() != typeChecklist_) continue;
+        auto row = ChecklistListParts::keptRow(record);
+        made(row, record);
+        tempUploadLater.push_back(row);
+    }
+    arrUploadLater = tempUploadLater;
+}
+
+void ChecklistList::splitRows() {
+    Rows done, notDone;
+    for (const auto& row : arr) {
+        bool kept = std::any_of(dataFromSqlite.begin(), dataFromSqlite.end(), [&](const DataBuilding& record) {
+            return record.typeChecklist() == typeChecklist_ && record.checklistID() == row->ch_checkListID();
+        });
+        if (kept) continue;
+        (row->ch_isActive() == "1" ? done : notDone).push_back(row);
+    }
+    arrActive = std::move(done);
+    arrDeActive = std::move(notDone);
+    std::weak_ptr<BasePOPViewController> weak = owner_;
+    DispatchQueue::main()->async([this, weak] {
+        if (auto screen = weak.lock()) tableView->reloadData();
+    });
+}
+
+void ChecklistList::readKept() {
+    auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    dataFromSqlite = kept ? *kept : std::vector<DataBuilding>();
+    resetPages();
+}
+
+const DataBuilding* ChecklistList::keptRecord(const std::string& checkListId) const {
+    auto found = std::find_if(dataFromSqlite.begin(), dataFromSqlite.end(), [&](const DataBuilding& record) {
+        return record.checklistID() == checkListId && record.typeChecklist() == typeChecklist_;
+    });
+    return found == dataFromSqlite.end() ? nullptr : &*found;
+}
+
+void ChecklistList::forgetUploaded(const DataBuilding& kept) {
+    CoreDataHandler::getInstance()->deletePop(kept);
+    dataFromSqlite.erase(std::remove_if(dataFromSqlite.begin(), dataFromSqlite.end(),
+                                        [&](const DataBuilding& record) { return record.rowId() == kept.rowId(); }),
+                         dataFromSqlite.end());
+    resetPages();
+    requestPage_("0", "1");
+}
+
+// ==== Rows and cells ============================================================
+
+NSInteger ChecklistList::numberOfRows(const std::shared_ptr<UITableView>& list) {
+    if (list == tb_search) return static_cast<NSInteger>(arrSearch.size());
+    return static_cast<NSInteger>(tabList().size());
+}
+
+CGFloat ChecklistList::rowHeight(const std::shared_ptr<UITableView>& list) const {
+    return list == tb_search ? 44 : 160;
+}
+
+std::shared_ptr<UITableViewCell> ChecklistList::cell(
+    const std::shared_ptr<UITableView>& list, const NSIndexPath& indexPath, const ChecklistListParts::RowLook& look,
+    std::function<void(const std::shared_ptr<CustomButton>& button)> mapPressed) {
+    if (list == tb_search) return ChecklistListParts::searchResultCell(list, arrSearch, indexPath);
+    auto shown = list->dequeueReusableCellWithIdentifier(MainPOPTableViewCell::kNibName, indexPath);
+    auto& rows = tabList();
+    if (!shown || indexPath.row >= static_cast<NSInteger>(rows.size())) return shown;
+    const auto& row = rows[static_cast<size_t>(indexPath.row)];
+    if (flagTab == 3) row->setCh_status(kWaitUploadStatus);
+    ChecklistListParts::fillRowCell(shown, row, flagTab, indexPath, look, std::move(mapPressed));
+    return shown;
+}
+
+bool ChecklistList::pickSearchResult(const std::shared_ptr<UITableView>& list, const NSIndexPath& indexPath) {
+    if (list != tb_search) return false;
+    if (indexPath.row >= static_cast<NSInteger>(arrSearch.size())) return true;
+    auto chosen = arrSearch[static_cast<size_t>(indexPath.row)];
+    dismissKeyboard();
+    searchBar->setText(chosen->ch_maintainCode());
+    shownSearchText = chosen->ch_maintainCode();
+    tabList() = {chosen};
+    tb_search->setHidden(true);
+    tableView->setHidden(false);
+    tableView->reloadData();
+    return true;
+}
+
+// ==== Search ==================================================================
+
+void ChecklistList::searchTextChanged(const std::string& searchText, const std::function<void()>& leave,
+                                      const std::function<void(int32_t tab, const std::string& text)>& search) {
+    // A change that leaves the text as it was (an empty field emptied) is none.
+    if (searchText == shownSearchText) return;
+    shownSearchText = searchText;
+    if (searchText.empty()) {
+        leave();
+        return;
+    }
+    tableView->setHidden(true);
+    tb_search->setHidden(false);
+    search(flagTab, searchText);
+    sizeSearchTable();
+}
+
+void ChecklistList::leaveSearch() {
+    tableView->setHidden(false);
+    tb_search->setHidden(true);
+    tableView->reloadData();
+    dismissKeyboard();
+    askFirstPage();
+    tableView->setContentOffset(CGPointZero);
+}
+
+void ChecklistList::search(const RowsRequest& request) {
+    if (!SiUtils::checkNetworkAvailable()) {
+        dismissKeyboard();
+        if (auto screen = owner()) screen->showAlertBox(kNetworkTitle, kNetworkMessage);
+        return;
+    }
+    uint64_t serial = ++newestSearch_;
+    std::weak_ptr<BasePOPViewController> weak = owner_;
+    request(
+        [this, weak, serial](const std::optional<Rows>& list, const std::string& code, const std::string&) {
+            auto screen = weak.lock();
+            if (!screen || newestSearch_ != serial) return;
+            if (code != "0" || !list) return;
+            arrSearch = *list;
+            tb_search->reloadData();
+            sizeSearchTable();
+        },
+        [this, weak, serial](const NSError& error) {
+            auto screen = weak.lock();
+            if (!screen || newestSearch_ != serial) return;
+            dismissKeyboard();
+            screen->showAlertBox(BasePOPViewController::kAlertTitle, error.localizedDescription());
+            arrSearch.clear();
+            tb_search->reloadData();
+        });
+}
+
+void ChecklistList::sizeSearchTable() { ChecklistListParts::sizeSearchTable(tb_search, height_tb_search, arrSearch.size()); }
+
+void ChecklistList::dismissKeyboard() { searchBar->resignFirstResponder(); }
+
+bool ChecklistList::touchOutsideTables(const UITouch& touch) const {
+    if (!touch.view) return true;
+    return !touch.view->isDescendantOfView(tableView) && !touch.view->isDescendantOfView(tb_search);
+}
+
+// ==== Position and map ============================================================
+
+void ChecklistList::takeFix(CLLocationManager& manager, const CLLocation& fix, const std::optional<CLLocation>& old) {
+    ChecklistListParts::logFix(fix, old);
+    lat = static_cast<float>(fix.coordinate().latitude);
+    lng = static_cast<float>(fix.coordinate().longitude);
+    hasFix = true;
+    if (locationManager && &manager == locationManager.get()) locationManager->stopUpdatingLocation();
+}
+
+void ChecklistList::showOnMap(const std::shared_ptr<CustomButton>& button, const std::string& screenName) {
+    auto& rows = tabList();
+    auto row = button->index().row;
+    if (row < 0 || row >= static_cast<NSInteger>(rows.size())) return;
+    auto screen = owner();
+    ChecklistListParts::showRowOnMap(screen ? screen->navigationController() : nullptr,
+                                     rows[static_cast<size_t>(row)], screenName);
+}
+
+std::optional<std::pair<std::string, std::string>> ChecklistList::checkInPosition() {
+    auto screen = owner();
+    if (!SiUtils::checkNetworkAvailable()) {
+        if (screen) screen->showAlertBox(kNetworkTitle, kNetworkMessage);
+        return std::nullopt;
+    }
+    // The service judges the position: without a fix there is none to send.
+    if (!hasFix) {
+        if (screen) screen->showAlertBox(BasePOPViewController::kAlertTitle, kNoFixMessage);
+        return std::nullopt;
+    }
+    char latitude[32], longitude[32];
+    std::snprintf(latitude, sizeof latitude, "%f", static_cast<double>(lat));
+    std::snprintf(longitude, sizeof longitude, "%f", static_cast<double>(lng));
+    return std::make_pair(std::string(latitude), std::string(longitude));
+}
+
+ChecklistList::Failure ChecklistList::detailFailure(std::function<void(bool)> completion) {
+    std::weak_ptr<BasePOPViewController> weak = owner_;
+    return [weak, completion](const NSError& error) {
+        if (auto screen = weak.lock()) {
+            auto [title, message] = ChecklistListParts::detailFailureAlert(error);
+            screen->showAlertBox(title, message);
+        }
+        completion(false);
+    };
+}
