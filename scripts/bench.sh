@@ -18,5 +18,5 @@ build/bench/bench/fieldapp_bench --work "$work" \
   --djpeg "$(command -v djpeg || true)" \
   --convert "$convert" \
   --font "$(fc-match -f '%{file}' 'sans-serif:bold' 2>/dev/null || true)" \
-  --fieldapp build/bench/app/app/fieldapp --scripts tests/console \
+  --fieldapp build/bench/app/fieldapp --scripts tests/console \
   "$@"
