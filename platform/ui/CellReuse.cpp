@@ -1,15 +1,20 @@
 #include "platform/ui/CellReuse.h"
 
-#include <unordered_set>
+#include <algorithm>
 
 namespace UIKitInternal {
 void takeOffScreen(UIView& parent, const std::vector<std::shared_ptr<UIView>>& views) {
-    std::unordered_set<const UIView*> leaving;
-    for (auto& view : views) leaving.insert(view.get());
+    // Looked up in one sorted block: a set of many thousand nodes would cost
+    // an allocation per view.
+    std::vector<const UIView*> leaving;
+    leaving.reserve(views.size());
+    for (auto& view : views) leaving.push_back(view.get());
+    std::sort(leaving.begin(), leaving.end(), std::less<const UIView*>());
     std::vector<std::shared_ptr<UIView>> lastAddedFirst;
+    lastAddedFirst.reserve(views.size());
     const auto& subviews = parent.subviews();
     for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
-        if (leaving.count(it->get())) lastAddedFirst.push_back(*it);
+        if (std::binary_search(leaving.begin(), leaving.end(), it->get(), std::less<const UIView*>())) lastAddedFirst.push_back(*it);
     for (auto& view : lastAddedFirst) view->removeFromSuperview();
     // Those that were elsewhere leave where they are.
     for (auto& view : views) view->removeFromSuperview();

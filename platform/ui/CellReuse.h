@@ -58,12 +58,33 @@ void enqueueForReuse(ReuseQueues<View>& queues, const std::shared_ptr<View>& vie
 // moving the others, so that n views cost n steps and not n × n.
 void takeOffScreen(UIView& parent, const std::vector<std::shared_ptr<UIView>>& views);
 
-// The cells shown, in index path order (the hashed cache has none).
+// The cells shown, taken out of the cache in index path order. The rows on
+// screen are neighbours in one section as a rule: those are put in place by
+// their row (a step per row), anything else is sorted.
 template <class Cell>
-std::vector<std::pair<NSIndexPath, std::shared_ptr<Cell>>> inOrder(const CellCache<Cell>& cells) {
-    std::vector<std::pair<NSIndexPath, std::shared_ptr<Cell>>> out(cells.begin(), cells.end());
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return out;
+std::vector<std::pair<NSIndexPath, std::shared_ptr<Cell>>> takeInOrder(CellCache<Cell>& cells) {
+    std::vector<std::pair<NSIndexPath, std::shared_ptr<Cell>>> taken;
+    taken.reserve(cells.size());
+    for (auto& [ip, cell] : cells) taken.emplace_back(ip, std::move(cell));
+    cells.clear();
+    if (taken.empty()) return taken;
+    NSInteger section = taken.front().first.section, low = taken.front().first.row, high = low;
+    bool oneSection = true;
+    for (const auto& [ip, cell] : taken) {
+        oneSection = oneSection && ip.section == section;
+        low = std::min(low, ip.row);
+        high = std::max(high, ip.row);
+    }
+    if (!oneSection || high - low >= NSInteger(2 * taken.size())) {
+        std::sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return taken;
+    }
+    std::vector<std::pair<NSIndexPath, std::shared_ptr<Cell>>> placed(size_t(high - low + 1));
+    for (auto& entry : taken) placed[size_t(entry.first.row - low)] = std::move(entry);
+    taken.clear();
+    for (auto& entry : placed)
+        if (entry.second) taken.push_back(std::move(entry));
+    return taken;
 }
 
 // Every cell on screen leaves it, in one pass with the other views given
@@ -71,8 +92,8 @@ std::vector<std::pair<NSIndexPath, std::shared_ptr<Cell>>> inOrder(const CellCac
 template <class Cell>
 void recycleAll(UIView& parent, CellCache<Cell>& cells, ReuseQueues<Cell>& queues,
                 std::vector<std::shared_ptr<UIView>> alsoLeaving = {}) {
-    auto shown = inOrder(cells);
-    cells.clear();
+    auto shown = takeInOrder(cells);
+    alsoLeaving.reserve(alsoLeaving.size() + shown.size());
     for (auto& [ip, cell] : shown) alsoLeaving.push_back(cell);
     takeOffScreen(parent, alsoLeaving);
     for (auto& [ip, cell] : shown) waitForReuse(queues, cell);
