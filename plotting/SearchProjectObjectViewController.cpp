@@ -14,6 +14,7 @@
 #include "foundation/requests/TVLHttpClient.h"
 #include "foundation/utilities/NSString.h"
 #include "foundation/utilities/SiUtils.h"
+#include "foundation/controls/ActionButtons.h"
 #include "objects/ObjectProxy.h"
 #include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
@@ -61,18 +62,7 @@ void SearchProjectObjectViewController::loadView() {
     std::shared_ptr<UIView> parent = root;
     auto button = [&](const std::string& outlet, const std::string& title, CGRect frame,
                       void (SearchProjectObjectViewController::*action)()) {
-        auto b = UIButton::buttonWithType(UIButtonTypeCustom);
-        b->setFrame(frame);
-        b->setOutletName(outlet);
-        b->setTitle(title);
-        if (action)
-            b->addTarget(
-                [weak, action] {
-                    if (auto self = weak.lock()) ((*self).*action)();
-                },
-                UIControlEventTouchUpInside);
-        parent->addSubview(b);
-        return b;
+        return ActionButtons::add(parent, outlet, title, frame, weak, action);
     };
     using S = SearchProjectObjectViewController;
     bt_basicInfo_ = button("bt_basicInfo", "Thông tin cơ bản", CGRectMake(0, 0, width / 2, 43),
