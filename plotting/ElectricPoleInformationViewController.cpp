@@ -27,6 +27,7 @@
 #include "plotting/ElectricPoleProxy.h"
 #include "plotting/InfoViewViewController.h"
 #include "plotting/PhotoSlotStrip.h"
+#include "plotting/FormLocation.h"
 #include "plotting/UploadImageQueuePole.h"
 
 namespace {
@@ -378,15 +379,7 @@ void ElectricPoleInformationViewController::checkBoxDefault() {
     vElectricPoleCross_->setHidden(!chkTruBangDuong_->isChecked());
 }
 
-void ElectricPoleInformationViewController::getlocationManage() {
-    locationManager_ = std::make_shared<CLLocationManager>();
-    locationManager_->setDesiredAccuracy(100);
-    locationManager_->startUpdatingLocation();
-    if (auto nav = navigationController()) {
-        nav->navigationBar()->setExclusiveTouch(true);
-        for (const auto& sub : nav->navigationBar()->subviews()) sub->setExclusiveTouch(true);
-    }
-}
+void ElectricPoleInformationViewController::getlocationManage() { FormLocation::start(locationManager_, *this); }
 
 void ElectricPoleInformationViewController::getDataFromLocal() {
     branchIdSaved_ = keptText(kKeptBranchId);

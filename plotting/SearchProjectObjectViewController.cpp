@@ -24,6 +24,7 @@
 #include "plotting/PointInfoAdvancedViewController.h"
 #include "plotting/SearchProjectObject.h"
 #include "plotting/SearchProjectObjectValues.h"
+#include "plotting/FormLocation.h"
 #include "plotting/UploadImageQueuePole.h"
 
 using nlohmann::json;
@@ -195,15 +196,7 @@ void SearchProjectObjectViewController::viewDidLoad() {
     initLayoutButton();
 }
 
-void SearchProjectObjectViewController::initLocation() {
-    locationManager_ = std::make_shared<CLLocationManager>();
-    locationManager_->setDesiredAccuracy(100);
-    locationManager_->startUpdatingLocation();
-    if (auto nav = navigationController()) {
-        nav->navigationBar()->setExclusiveTouch(true);
-        for (const auto& sub : nav->navigationBar()->subviews()) sub->setExclusiveTouch(true);
-    }
-}
+void SearchProjectObjectViewController::initLocation() { FormLocation::start(locationManager_, *this); }
 
 void SearchProjectObjectViewController::initLayoutTextField() {
     for (const auto& area : {noteTxt_, addressTxt_}) {
