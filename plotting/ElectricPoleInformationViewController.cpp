@@ -1,3 +1,7 @@
+// The pole form: its three pages and their fields, set-up, filling from the
+// record, the tabs and the text fields. Its choices, code searches, poles
+// across the street, photographs and saving have files of their own
+// (ElectricPoleInformation*.cpp).
 #include "plotting/ElectricPoleInformationViewController.h"
 #include "foundation/utilities/AlertTexts.h"
 
@@ -23,12 +27,12 @@
 #include "plotting/ElectricPoleProxy.h"
 #include "plotting/InfoViewViewController.h"
 #include "plotting/PhotoSlotStrip.h"
+#include "plotting/FormLocation.h"
 #include "plotting/UploadImageQueuePole.h"
 
 namespace {
 
 using AlertTexts::kAlertTitle;
-constexpr const char* kCheckNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại!";
 constexpr const char* kKeptBranchId = "branchId";
 constexpr const char* kKeptBranchName = "branchName";
 const UIColor kBoxBorder(0.8, 235.0 / 255.0, 1.0, 1.0);
@@ -41,12 +45,7 @@ std::string keptText(const std::string& key) {
     return text ? NSString::trimSpace(*text) : std::string();
 }
 
-std::shared_ptr<ProjectObjRecord> item(const std::string& id, const std::string& name) {
-    auto entry = std::make_shared<ProjectObjRecord>();
-    entry->setP_ID(id);
-    entry->setP_Name(name);
-    return entry;
-}
+using PoleChoices::item;
 
 std::shared_ptr<CustomUICheckbox> makeCheckbox(const std::shared_ptr<UIView>& page, const std::string& outlet,
                                                const std::string& caption, CGFloat y) {
@@ -61,38 +60,6 @@ std::shared_ptr<CustomUICheckbox> makeCheckbox(const std::shared_ptr<UIView>& pa
 }
 
 }  // namespace
-
-// ==== Across-street row ========================================================
-
-PoleOverStreetTableViewCell::PoleOverStreetTableViewCell() : UITableViewCell(UITableViewCellStyleDefault, kIdentifier) {
-    titleLabel_ = std::make_shared<UILabel>(CGRectMake(15, 0, 240, 40));
-    titleLabel_->setOutletName("titleLabel");
-    contentView()->addSubview(titleLabel_);
-    deleteButton_ = UIButton::buttonWithType(UIButtonTypeCustom);
-    deleteButton_->setFrame(CGRectMake(260, 5, 30, 30));
-    deleteButton_->setOutletName("deleteButton");
-    contentView()->addSubview(deleteButton_);
-    awakeFromNib();
-}
-
-void PoleOverStreetTableViewCell::awakeFromNib() { initlayout(); }
-
-void PoleOverStreetTableViewCell::initlayout() {
-    deleteButton_->setImage(UIImage::imageNamed("ic_deleteLine"));
-    deleteButton_->setTintColor(UIColor::redColor());
-    deleteButton_->removeAllTargets();
-    // The button lives inside the cell: the cell outlives every tap on it.
-    deleteButton_->addTarget([this] { deleteObjectWithIndex(); }, UIControlEventTouchUpInside);
-}
-
-void PoleOverStreetTableViewCell::setDataWithTitle(const std::string& title) {
-    titleLabel_->setText(title);
-    deleteButton_->setAccessibilityLabel("Xoá " + title);
-}
-
-void PoleOverStreetTableViewCell::deleteObjectWithIndex() {
-    if (auto delegate = cellDelegate_.lock()) delegate->deleteObjectWithIndex(indexPath_);
-}
 
 // ==== Creation and layout ======================================================
 
@@ -289,42 +256,7 @@ void ElectricPoleInformationViewController::loadView() {
     vElectricPoleCross_->addSubview(tableViewOverStreet_);
 
     // Image: the three slots.
-    PhotoSlotStrip::Config config;
-    config.labels = {"image1", "image2", "image3"};
-    config.titles = {"Hình 1", "Hình 2", "Hình 3"};
-    config.slotRule = PhotoSlotStrip::SlotRule::byLabel;
-    config.toolName = "Epole";
-    config.stampText = "EPInfo";
-    config.namePart = [weak] {
-        auto self = weak.lock();
-        return self ? self->branchId() : std::string();
-    };
-    config.libraryName = [weak] {
-        auto self = weak.lock();
-        return "TaveliniOS_ChamTruDien_" + (self ? self->branchId() : std::string()) + "_IMG" +
-               DatetimeConvert::getCurrentDateStringWithFormater("yyyyMMddHHmmssSSS") + ".JPG";
-    };
-    config.location = [weak] {
-        auto self = weak.lock();
-        return self ? self->deviceLocation() : std::string();
-    };
-    config.resolveLink = PhotoSlotStrip::fileStorageResolver();
-    config.showPhoto = [weak](const std::shared_ptr<UIImage>& image) {
-        auto self = weak.lock();
-        if (!self) return;
-        auto viewer = ShowBigPhotoViewController::initWithNibName("ShowBigPhotoView", nullptr, image);
-        viewer->view()->setFrame(self->view()->bounds());
-        std::weak_ptr<ShowBigPhotoViewController> weakViewer = viewer;
-        viewer->setDismissHandlers([weak, weakViewer] {
-            auto form = weak.lock();
-            auto shown = weakViewer.lock();
-            if (form && shown) form->dismissPopupViewController(shown, PopupViewAnimationFade);
-        });
-        self->presentPopupViewController(viewer, PopupViewAnimationFade);
-    };
-    strip_ = std::make_shared<PhotoSlotStrip>(std::move(config), weakSelf());
-    auto collection = strip_->collectionView("collectionViewPoleImage", CGRectMake(0, 10, width, 250));
-    vImage_->addSubview(collection);
+    makePhotoStrip(width);
 
     // Save and delete.
     btnUploadPoleInfo_ = button("btnUploadPoleInfo", "Lưu", CGRectMake(20, bounds.size.height - 55, width / 2 - 30, 40),
@@ -447,15 +379,7 @@ void ElectricPoleInformationViewController::checkBoxDefault() {
     vElectricPoleCross_->setHidden(!chkTruBangDuong_->isChecked());
 }
 
-void ElectricPoleInformationViewController::getlocationManage() {
-    locationManager_ = std::make_shared<CLLocationManager>();
-    locationManager_->setDesiredAccuracy(100);
-    locationManager_->startUpdatingLocation();
-    if (auto nav = navigationController()) {
-        nav->navigationBar()->setExclusiveTouch(true);
-        for (const auto& sub : nav->navigationBar()->subviews()) sub->setExclusiveTouch(true);
-    }
-}
+void ElectricPoleInformationViewController::getlocationManage() { FormLocation::start(locationManager_, *this); }
 
 void ElectricPoleInformationViewController::getDataFromLocal() {
     branchIdSaved_ = keptText(kKeptBranchId);
@@ -478,151 +402,6 @@ void ElectricPoleInformationViewController::setArrayListPoleOverStrert(ElectricP
     arrayListPoleOverStrert_ = list ? std::move(list) : newMutableList<std::string>();
     if (tableViewOverStreet_) tableViewOverStreet_->reloadData();
 }
-
-// ==== Token and stored photographs ==================================================
-
-void ElectricPoleInformationViewController::getTokenUploadImage() {
-    auto weak = weakSelf();
-    PhotoSlotStrip::requestToken(kCheckNetworkMessage, [weak] {
-        auto self = weak.lock();
-        if (self && self->flagAction_ == kUpdate) self->getData();
-    });
-}
-
-void ElectricPoleInformationViewController::getFileByKey(const std::shared_ptr<ImageResult>& photo,
-                                                         std::function<void(bool)> completion) {
-    PhotoSlotStrip::getFileByKey(photo, std::move(completion));
-}
-
-// ==== Lists and the default rule ===================================================
-
-void ElectricPoleInformationViewController::loadChoice(size_t choice) {
-    choices_[choice].button->setTitle(PoleChoices::kLoadingTitle);
-    auto weak = weakSelf();
-    bool asked = loadChoiceCompletion(choice, [weak, choice](const ProjectList&) {
-        if (auto self = weak.lock()) self->applyDefault(choice);
-    });
-    if (!asked) applyDefault(choice);
-}
-
-bool ElectricPoleInformationViewController::loadChoiceCompletion(size_t choice, ListHandler completion) {
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return false;
-    const PoleChoice& row = PoleChoices::all()[choice];
-    auto weak = weakSelf();
-    auto done = std::make_shared<ListHandler>(std::move(completion));
-    auto client = ShareData::instance()->epProxy();
-    ((*client).*row.load)(
-        [weak, choice, done](const std::optional<ProjectList>& list, const std::string& code,
-                             const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (code == "0") self->choices_[choice].list = list.value_or(ProjectList{});
-            else self->listLoadFailed(message);
-            // A failed load hands on the list held before.
-            if (*done) (*done)(self->choices_[choice].list);
-        },
-        [weak, choice, done](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->listLoadFailed(error.localizedDescription());
-            if (*done) (*done)(self->choices_[choice].list);
-        });
-    return true;
-}
-
-void ElectricPoleInformationViewController::loadChoiceWithoutNetworkAlert(size_t choice) {
-    if (!SiUtils::checkNetworkAvailable()) {
-        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", "OK");
-        return;
-    }
-    choices_[choice].button->setTitle(PoleChoices::kLoadingTitle);
-    auto weak = weakSelf();
-    loadChoiceCompletion(choice, [weak, choice](const ProjectList&) {
-        if (auto self = weak.lock()) self->applyDefault(choice);
-    });
-}
-
-void ElectricPoleInformationViewController::listLoadFailed(const std::string& message) {
-    // Several failures make one alert.
-    if (listAlertShown_) return;
-    listAlertShown_ = true;
-    auto weak = weakSelf();
-    VeveHelper::showAlertVCtrlYesNo(nullptr, kAlertTitle, message, "OK", [weak] {
-        if (auto self = weak.lock()) self->listAlertShown_ = false;
-    });
-}
-
-void ElectricPoleInformationViewController::setDefaultListOption() {
-    for (size_t i = 0; i < PoleChoices::kCount; ++i) {
-        choices_[i].button->setTitle(PoleChoices::kLoadingTitle);
-        applyDefault(i);
-    }
-}
-
-void ElectricPoleInformationViewController::applyDefault(size_t choice) {
-    const PoleChoice& row = PoleChoices::all()[choice];
-    auto& state = choices_[choice];
-    auto rec = record();
-    if (!state.list.empty()) state.current = state.list.front();
-    if (choice == PoleChoices::kBranch && !branchIdSaved_.empty()) {
-        state.id = branchIdSaved_;
-        branch_ = branchNameSaved_;
-        state.button->setTitle(branchNameSaved_);
-        ((*rec).*row.setSelected)(item(branchIdSaved_, branchNameSaved_));
-        return;
-    }
-    if (state.current) {
-        state.id = state.current->p_ID();
-        if (choice == PoleChoices::kBranch) branch_ = state.current->p_Name();
-        state.button->setTitle(state.current->p_Name());
-        ((*rec).*row.setSelected)(item(state.current->p_ID(), state.current->p_Name()));
-    } else {
-        state.button->setTitle(row.placeholder);
-        ((*rec).*row.setSelected)(nullptr);
-    }
-}
-
-void ElectricPoleInformationViewController::getBranchListNew() { loadChoice(0); }
-void ElectricPoleInformationViewController::getPoleFunctionListNew() { loadChoice(1); }
-void ElectricPoleInformationViewController::getPoleManageListNew() { loadChoice(2); }
-void ElectricPoleInformationViewController::getPoleStatusListNew() { loadChoice(3); }
-void ElectricPoleInformationViewController::getVoltageListNew() { loadChoice(4); }
-void ElectricPoleInformationViewController::getPoleTypeListNew() { loadChoice(5); }
-void ElectricPoleInformationViewController::getMaterialPoleListNew() { loadChoice(6); }
-void ElectricPoleInformationViewController::getPoleShapeListNew() { loadChoice(7); }
-void ElectricPoleInformationViewController::getPoleHeightListNew() { loadChoice(8); }
-
-void ElectricPoleInformationViewController::getBranchListCompletion(ListHandler c) { loadChoiceCompletion(0, std::move(c)); }
-void ElectricPoleInformationViewController::getPoleFunctionListCompletion(ListHandler c) {
-    loadChoiceCompletion(1, std::move(c));
-}
-void ElectricPoleInformationViewController::getPoleManageListCompletion(ListHandler c) {
-    loadChoiceCompletion(2, std::move(c));
-}
-void ElectricPoleInformationViewController::getPoleStatusListCompletion(ListHandler c) {
-    loadChoiceCompletion(3, std::move(c));
-}
-void ElectricPoleInformationViewController::getVoltageListCompletion(ListHandler c) { loadChoiceCompletion(4, std::move(c)); }
-void ElectricPoleInformationViewController::getPoleTypeListCompletion(ListHandler c) { loadChoiceCompletion(5, std::move(c)); }
-void ElectricPoleInformationViewController::getMaterialPoleListCompletion(ListHandler c) {
-    loadChoiceCompletion(6, std::move(c));
-}
-void ElectricPoleInformationViewController::getPoleShapeListCompletion(ListHandler c) {
-    loadChoiceCompletion(7, std::move(c));
-}
-void ElectricPoleInformationViewController::getPoleHeightListCompletion(ListHandler c) {
-    loadChoiceCompletion(8, std::move(c));
-}
-
-void ElectricPoleInformationViewController::getBranchList() { loadChoiceWithoutNetworkAlert(0); }
-void ElectricPoleInformationViewController::getPoleFunctionList() { loadChoiceWithoutNetworkAlert(1); }
-void ElectricPoleInformationViewController::getPoleManageList() { loadChoiceWithoutNetworkAlert(2); }
-void ElectricPoleInformationViewController::getPoleStatusList() { loadChoiceWithoutNetworkAlert(3); }
-void ElectricPoleInformationViewController::getVoltageList() { loadChoiceWithoutNetworkAlert(4); }
-void ElectricPoleInformationViewController::getPoleTypeList() { loadChoiceWithoutNetworkAlert(5); }
-void ElectricPoleInformationViewController::getMaterialPoleList() { loadChoiceWithoutNetworkAlert(6); }
-void ElectricPoleInformationViewController::getPoleShapeList() { loadChoiceWithoutNetworkAlert(7); }
-void ElectricPoleInformationViewController::getPoleHeightList() { loadChoiceWithoutNetworkAlert(8); }
 
 // ==== Filling from the record ========================================================
 
@@ -767,308 +546,6 @@ void ElectricPoleInformationViewController::backButtonPressed() {
 
 void ElectricPoleInformationViewController::dismissKeyboard() {
     if (isViewLoaded()) view()->endEditing(true);
-}
-
-// ==== Choices ======================================================================
-
-void ElectricPoleInformationViewController::openChoice(size_t choice) {
-    if (exitElectricPoleInformationVC_handler_)
-        exitElectricPoleInformationVC_handler_(PoleChoices::all()[choice].listName, poleType_);
-}
-
-void ElectricPoleInformationViewController::btnSelectBranch_touchUpInside() { openChoice(0); }
-void ElectricPoleInformationViewController::btnSelectPoleFunction_touchUpInside() { openChoice(1); }
-void ElectricPoleInformationViewController::btnSelectPoleManage_touchUpInside() { openChoice(2); }
-void ElectricPoleInformationViewController::btnSelectPoleStatus_touchUpInside() { openChoice(3); }
-void ElectricPoleInformationViewController::btnSelectVoltage_touchUpInside() { openChoice(4); }
-void ElectricPoleInformationViewController::btnSelectPoleType_touchUpInside() { openChoice(5); }
-void ElectricPoleInformationViewController::btnSelectMaterialPole_touchUpInside() { openChoice(6); }
-void ElectricPoleInformationViewController::btnSelectPoleShape_touchUpInside() { openChoice(7); }
-void ElectricPoleInformationViewController::btnSelectPoleHeight_touchUpInside() { openChoice(8); }
-
-void ElectricPoleInformationViewController::setChoice(size_t choice, const std::string& id, const std::string& name) {
-    auto& state = choices_[choice];
-    state.id = id;
-    state.current = item(id, name);
-    if (choice == PoleChoices::kBranch) branch_ = name;
-    if (state.button) state.button->setTitle(name);
-}
-
-void ElectricPoleInformationViewController::selectListItem(const std::string& listName, const std::string& pickedId,
-                                                          const std::string& pickedName) {
-    if (auto choice = PoleChoices::indexOf(listName)) setChoice(*choice, pickedId, pickedName);
-}
-
-void ElectricPoleInformationViewController::selectItemWithObj(const std::shared_ptr<ProjectObjRecord>& picked,
-                                                             const std::string& actionType) {
-    if (!picked) return;
-    selectListItem(actionType, picked->p_ID(), picked->p_Name());
-}
-
-void ElectricPoleInformationViewController::showAlertActionSheetViewControlerWithType(
-    const std::string& listName, const std::vector<std::shared_ptr<ProjectObjRecord>>& arrayList,
-    const std::string& idItem) {
-    if (!infoListElecPoleViewController_) {
-        infoListElecPoleViewController_ = std::make_shared<OptionInfoListElecPoleViewController>();
-        infoListElecPoleViewController_->setOptionInfoListElecPoleDelegate(
-            sharedAs<ElectricPoleInformationViewController>());
-    }
-    auto sheet = infoListElecPoleViewController_;
-    sheet->setArrObjList(arrayList);
-    sheet->setActionType(listName);
-    sheet->setIdItem(idItem);
-    CGSize screen = UIScreen::mainScreen().bounds().size;
-    InfoViewViewController::showInActionSheet(sharedAs<UIViewController>(), sheet,
-                                              CGSizeMake(screen.width, screen.height / 2));
-    sheet->listTableView()->reloadData();
-}
-
-// ==== Code search ====================================================================
-
-std::shared_ptr<UITextField> ElectricPoleInformationViewController::fieldOfType(NSInteger type) const {
-    switch (type) {
-        case 0: return txtPop_;
-        case 1: return txtTuCap_;
-        case 2: return txtTapDiem_;
-        case 3: return txtTruNhapDai_;
-        default: return nullptr;
-    }
-}
-
-std::shared_ptr<CustomUIButton> ElectricPoleInformationViewController::searchButtonOfType(NSInteger type) const {
-    switch (type) {
-        case 0: return btnSearchPop_;
-        case 1: return btnSearchTuCap_;
-        case 2: return btnSearchTapDiem_;
-        case 3: return btnSearchTruNhapDai_;
-        default: return nullptr;
-    }
-}
-
-void ElectricPoleInformationViewController::configSeachBtn() {
-    for (NSInteger type = 0; type <= 3; ++type) {
-        searchButtonOfType(type)->setTabType(type);
-        fieldOfType(type)->setTag(type);
-        configSearchTextField(searchButtonOfType(type), fieldOfType(type));
-    }
-    btnAheadPole_->setTabType(4);
-    configSearchTextField(btnAheadPole_, txtAheadPoleCode_);
-    auto weak = weakSelf();
-    const std::pair<std::shared_ptr<UIView>, NSInteger> tapped[] = {
-        {txtPop_, 0}, {txtTuCap_, 1}, {tuCapContentView_, 1}, {txtTapDiem_, 2}, {tapdiemContentView_, 2},
-        {txtTruNhapDai_, 3}};
-    for (const auto& [view, type] : tapped) {
-        if (!view->gestureRecognizers().empty()) continue;
-        auto tap = std::make_shared<CustomUITapGestureRecognizer>();
-        tap->setTabType(type);
-        std::weak_ptr<CustomUITapGestureRecognizer> weakTap = tap;
-        tap->addTarget([weak, weakTap] {
-            auto self = weak.lock();
-            auto t = weakTap.lock();
-            if (self && t) self->searchTextTouchUp(t);
-        });
-        view->addGestureRecognizer(tap);
-    }
-}
-
-void ElectricPoleInformationViewController::searchTextTouchUp(const std::shared_ptr<CustomUITapGestureRecognizer>& tap) {
-    if (tap) txtTouchDown(tap->tabType());
-}
-
-void ElectricPoleInformationViewController::configSearchTextField(const std::shared_ptr<CustomUIButton>& button,
-                                                                  const std::shared_ptr<UITextField>& textField) {
-    if (!button || !textField) return;
-    bool clear = !textField->text().empty();
-    button->setActionType(clear ? 3 : 4);
-    button->setImage(UIImage::imageNamed(clear ? "ic_clear_normal" : "ic_search"));
-    if (button != btnAheadPole_) button->setAccessibilityLabel(clear ? "Xoá " + textField->placeholder()
-                                                                     : "Tìm " + textField->placeholder());
-}
-
-void ElectricPoleInformationViewController::txtTouchDown(NSInteger type) {
-    if (!ElectricPoleSearchVCtrl::isValidType(type)) return;
-    auto nav = navigationController();
-    if (!nav) return;
-    auto search = std::make_shared<ElectricPoleSearchVCtrl>();
-    search->setElectricSearchType(type);
-    search->setDelegate(sharedAs<ElectricPoleInformationViewController>());
-    nav->pushViewController(search, true);
-}
-
-void ElectricPoleInformationViewController::btnSearchTouchup(const std::shared_ptr<CustomUIButton>& button) {
-    if (button->actionType() != 3) {
-        txtTouchDown(button->tabType());
-        return;
-    }
-    auto field = fieldOfType(button->tabType());
-    if (!field) return;
-    field->setText("");
-    configSearchTextField(button, field);
-}
-
-void ElectricPoleInformationViewController::didSearchData(const std::shared_ptr<ElectricPoleSearchModel>& found,
-                                                          NSInteger type) {
-    auto field = fieldOfType(type);
-    if (!field || !found) return;
-    if (type == 0 || type == 3) field->setText("");
-    appenSearch(field, found->name(), type);
-    if (type == 1 || type == 2) field->setAdjustsFontSizeToFitWidth(true);
-    configSearchTextField(searchButtonOfType(type), field);
-}
-
-void ElectricPoleInformationViewController::appenSearch(const std::shared_ptr<UITextField>& field,
-                                                        const std::string& value, NSInteger type) {
-    bool listed = type == 1 || type == 2;
-    // The codes are those in the field now: a code cleared and chosen
-    // again is written again.
-    std::vector<std::string> codes;
-    if (listed) {
-        std::string text = field->text();
-        size_t start = 0;
-        while (!text.empty() && start <= text.size()) {
-            size_t comma = text.find(',', start);
-            codes.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-            if (comma == std::string::npos) break;
-            start = comma + 1;
-        }
-        (type == 1 ? arrayListTuCap_ : arrayListTapDiem_) = codes;
-    }
-    if (field->text().empty()) {
-        field->setText(value);
-        if (listed) (type == 1 ? arrayListTuCap_ : arrayListTapDiem_).push_back(value);
-        return;
-    }
-    if (!listed) return;
-    auto& list = type == 1 ? arrayListTuCap_ : arrayListTapDiem_;
-    if (std::find(list.begin(), list.end(), value) != list.end()) return;
-    field->setText(field->text() + "," + value);
-    list.push_back(value);
-}
-
-void ElectricPoleInformationViewController::btnAheadPoleTouchup() {
-    if (auto d = delegate()) d->selectPoleAhead(true);
-}
-
-// ==== Poles across the street =========================================================
-
-void ElectricPoleInformationViewController::addPoleOverStreet() {
-    auto d = delegate();
-    if (!d) return;
-    if (arrayListPoleOverStrert_->size() >= kMaxPolesOverStreet) {
-        SearchOptionViewController::showAlertBox(kAlertTitle, "Số trụ băng đường tối đa là 10");
-        return;
-    }
-    d->addPoleOverStreet();
-}
-
-void ElectricPoleInformationViewController::deleteObjectWithIndex(NSInteger row) {
-    if (auto d = delegate()) d->removePoleOverStreet(row);
-}
-
-void ElectricPoleInformationViewController::chkCheckBox_Touchup(const std::shared_ptr<CustomUICheckbox>& box) {
-    // The box has already flipped itself under the user's tap.
-    chkCheckBox(box);
-}
-
-void ElectricPoleInformationViewController::chkCheckBox(const std::shared_ptr<CustomUICheckbox>& box) {
-    if (!box || box->tag() != 5) return;
-    vElectricPoleCross_->setHidden(!box->isChecked());
-    if (auto d = delegate()) d->updateUIPoleOverStreet(arrayListPoleOverStrert_, vElectricPoleCross_->isHidden());
-}
-
-NSInteger ElectricPoleInformationViewController::numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView,
-                                                                      NSInteger section) {
-    if (tableView == tableViewOverStreet_) return static_cast<NSInteger>(arrayListPoleOverStrert_->size());
-    if (isSearchPoleAhead_) return static_cast<NSInteger>(poleCodeList_.size());
-    return SearchOptionViewController::numberOfRowsInSection(tableView, section);
-}
-
-std::shared_ptr<UITableViewCell> ElectricPoleInformationViewController::cellForRowAtIndexPath(
-    const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) {
-    if (tableView != tableViewOverStreet_ && isSearchPoleAhead_) {
-        auto cell = tableView->dequeueReusableCellWithIdentifier(kNameCellIdentifier, indexPath);
-        size_t row = static_cast<size_t>(indexPath.row);
-        if (cell) cell->textLabel()->setText(row < poleCodeList_.size() ? poleCodeList_[row] : std::string());
-        return cell;
-    }
-    if (tableView != tableViewOverStreet_) return SearchOptionViewController::cellForRowAtIndexPath(tableView, indexPath);
-    auto cell = std::dynamic_pointer_cast<PoleOverStreetTableViewCell>(
-        tableView->dequeueReusableCellWithIdentifier(PoleOverStreetTableViewCell::kIdentifier, indexPath));
-    if (!cell) return nullptr;
-    size_t row = static_cast<size_t>(indexPath.row);
-    cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
-    cell->setCellDelegate(sharedAs<ElectricPoleInformationViewController>());
-    cell->setIndexPath(indexPath.row);
-    cell->setDataWithTitle(row < arrayListPoleOverStrert_->size() ? (*arrayListPoleOverStrert_)[row] : "");
-    return cell;
-}
-
-void ElectricPoleInformationViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
-                                                                   const NSIndexPath& indexPath) {
-    // An across-street row changes nothing when tapped.
-    if (tableView == tableViewOverStreet_ || !isSearchPoleAhead_) return;
-    size_t row = static_cast<size_t>(indexPath.row);
-    if (row >= poleCodeList_.size()) return;
-    hiddenTableObjectName(true);
-    txtAheadPoleCode_->setText(poleCodeList_[row]);
-}
-
-// ==== Pole ahead suggestions ==========================================================
-
-void ElectricPoleInformationViewController::CreateAutocompleteAhead() {
-    CGSize screen = SiUtils::getScreenFrameSize();
-    bool tallScreen = screen.height == 812 || screen.height == 896;
-    CGRect field = txtAheadPoleCode_->convertRectToView(txtAheadPoleCode_->bounds(), view());
-    CGFloat top = field.origin.y + field.size.height + (tallScreen ? 70 : 50);
-    createTableView(CGRectMake(0, top, screen.width, view()->frame().size.height));
-    tableView()->setHidden(true);
-}
-
-void ElectricPoleInformationViewController::hiddenTableObjectName(bool hide) {
-    auto table = tableView();
-    if (!table) return;
-    if (hide) {
-        table->setHidden(true);
-        return;
-    }
-    auto v = view();
-    CGRect frame = v->frame();
-    CGFloat tableHeight = table->frame().size.height;
-    v->setFrame(CGRectMake(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height + tableHeight));
-    UIEdgeInsets inset = table->contentInset();
-    inset.bottom = tableHeight;
-    table->setContentInset(inset);
-    table->setHidden(false);
-}
-
-void ElectricPoleInformationViewController::searchBeforePoleCodeByText(const std::string& text) {
-    if (!SiUtils::checkNetworkAvailable()) {
-        txtAheadPoleCode_->resignFirstResponder();
-        return;
-    }
-    if (!tableView()) CreateAutocompleteAhead();
-    showLoading();
-    auto weak = weakSelf();
-    ShareData::instance()->epProxy()->searchPowerPoleNameByTextInput(
-        text,
-        [weak](const std::optional<std::vector<std::string>>& names, const std::string& code, const std::string&) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->poleCodeList_ = code == "0" && names ? *names : std::vector<std::string>{};
-            self->isSearchPoleAhead_ = true;
-            self->tableView()->reloadData();
-            self->hiddenTableObjectName(self->poleCodeList_.empty());
-        },
-        [weak](const NSError&) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->poleCodeList_.clear();
-            self->tableView()->reloadData();
-            self->hiddenTableObjectName(true);
-            self->txtAheadPoleCode_->resignFirstResponder();
-        });
 }
 
 // ==== Text fields ======================================================================

@@ -448,6 +448,8 @@ private:
     std::string nameForRecord() const;
     std::shared_ptr<UITextField> fieldOfType(NSInteger type) const;
     std::shared_ptr<CustomUIButton> searchButtonOfType(NSInteger type) const;
+    // The image page's three photograph slots, as wide as the page.
+    void makePhotoStrip(CGFloat width);
     std::shared_ptr<UITextField> makeField(const std::shared_ptr<UIView>& page, const std::string& outlet,
                                            const std::string& placeholder, CGFloat y);
 

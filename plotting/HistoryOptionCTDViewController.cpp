@@ -5,6 +5,7 @@
 
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/controls/ActionButtons.h"
 #include "objects/ObjectProxy.h"
 
 namespace {
@@ -42,18 +43,7 @@ void HistoryOptionCTDViewController::loadView() {
     auto weak = weakSelf();
     auto button = [&](const std::string& outlet, const std::string& title, CGRect frame,
                       void (HistoryOptionCTDViewController::*action)()) {
-        auto b = UIButton::buttonWithType(UIButtonTypeCustom);
-        b->setFrame(frame);
-        b->setOutletName(outlet);
-        b->setTitle(title);
-        if (action)
-            b->addTarget(
-                [weak, action] {
-                    if (auto self = weak.lock()) ((*self).*action)();
-                },
-                UIControlEventTouchUpInside);
-        contentView_->addSubview(b);
-        return b;
+        return ActionButtons::add(contentView_, outlet, title, frame, weak, action);
     };
     using H = HistoryOptionCTDViewController;
     branchButton_ = button("branchButton", "Chi nhánh", CGRectMake(15, 15, width / 2 - 20, 44), &H::selectBranchAction);

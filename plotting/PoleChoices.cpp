@@ -47,4 +47,11 @@ std::optional<size_t> indexOf(const std::string& listName) {
     return std::nullopt;
 }
 
+std::shared_ptr<ProjectObjRecord> item(const std::string& id, const std::string& name) {
+    auto entry = std::make_shared<ProjectObjRecord>();
+    entry->setP_ID(id);
+    entry->setP_Name(name);
+    return entry;
+}
+
 }  // namespace PoleChoices

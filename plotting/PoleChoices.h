@@ -49,5 +49,7 @@ inline constexpr const char* kLoadingTitle = "Đang load";
 const std::vector<PoleChoice>& all();
 // The index of the list name; nothing for another name.
 std::optional<size_t> indexOf(const std::string& listName);
+// A list entry of that id and name, as a choice holds its pick.
+std::shared_ptr<ProjectObjRecord> item(const std::string& id, const std::string& name);
 
 }  // namespace PoleChoices

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/ScreenFactory.h"
+
 namespace UIKitInternal {
 void takeOffScreen(UIView& parent, const std::vector<std::shared_ptr<UIView>>& views) {
     // Looked up in one sorted block: a set of many thousand nodes would cost
@@ -18,5 +20,13 @@ void takeOffScreen(UIView& parent, const std::vector<std::shared_ptr<UIView>>& v
     for (auto& view : lastAddedFirst) view->removeFromSuperview();
     // Those that were elsewhere leave where they are.
     for (auto& view : views) view->removeFromSuperview();
+}
+
+std::shared_ptr<UIView> viewOfNib(const std::string& nibName) { return ScreenFactory::loadViewNib(nibName); }
+
+void replaceBackground(UIView& parent, std::shared_ptr<UIView>& slot, std::shared_ptr<UIView> view) {
+    if (slot) slot->removeFromSuperview();
+    slot = std::move(view);
+    if (slot) parent.insertSubview(slot, 0);
 }
 }  // namespace UIKitInternal

@@ -1,5 +1,7 @@
-// What the table and the collection views keep alike; for the toolkit's own
-// source files, not for screens.
+// What the table and the collection views keep alike: registration and
+// reuse queues, the cells on screen, the selection, the counts read from the
+// data source, and a user's tap. The views hold it privately; screens do not
+// use it.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/Geometry.h"
+#include "platform/ui/UIKitInternal.h"
 #include "platform/ui/UIView.h"
 
 namespace UIKitInternal {
@@ -181,4 +184,144 @@ void setSelection(std::set<NSIndexPath>& selected, const CellCache<Cell>& cells,
     auto it = cells.find(indexPath);
     if (it != cells.end()) it->second->setSelected(on);
 }
+
+// The view of the nib registered under that name (ScreenFactory); nothing
+// when there is none.
+std::shared_ptr<UIView> viewOfNib(const std::string& nibName);
+
+// A background view replaces the one before it, behind every other subview.
+void replaceBackground(UIView& parent, std::shared_ptr<UIView>& slot, std::shared_ptr<UIView> view);
+
+// What is registered under each reuse identifier, and the views off screen
+// waiting for reuse.
+template <class View>
+struct Registry {
+    std::map<std::string, std::function<std::shared_ptr<View>()>> creators;
+    ReuseQueues<View> queues;
+
+    void registerClass(std::function<std::shared_ptr<View>()> creator, const std::string& identifier) {
+        creators[identifier] = std::move(creator);
+    }
+    // The first view of the nib, awoken; one of another class is logged
+    // (`what` names the class wanted) and gives nothing.
+    void registerNib(const std::string& nibName, const std::string& identifier, const std::string& what) {
+        creators[identifier] = [nibName, what]() -> std::shared_ptr<View> {
+            auto view = std::dynamic_pointer_cast<View>(viewOfNib(nibName));
+            if (!view) {
+                logProblem("nib '" + nibName + "' does not hold " + what);
+                return nullptr;
+            }
+            view->awakeFromNib();
+            return view;
+        };
+    }
+    bool isRegistered(const std::string& identifier) const { return creators.count(identifier) > 0; }
+    // A view waiting under the identifier, made ready for reuse; else a new
+    // one from the registration, given the identifier and handed to `made`;
+    // nothing when neither.
+    std::shared_ptr<View> dequeue(const std::string& identifier,
+                                  const std::function<void(View&)>& made = nullptr) {
+        if (auto view = takeQueued(queues, identifier)) return view;
+        auto it = creators.find(identifier);
+        if (it == creators.end()) return nullptr;
+        auto view = it->second();
+        if (view) {
+            view->setReuseIdentifier(identifier);
+            if (made) made(*view);
+        }
+        return view;
+    }
+};
+
+// The cells of a table's rows or a collection's items: the registry, the
+// cells on screen, the selection and the count of each section.
+template <class Cell>
+struct CellSet : Registry<Cell> {
+    CellCache<Cell> shown;
+    std::set<NSIndexPath> selected;
+    std::vector<NSInteger> counts;
+    bool countsValid = false;
+    // Set while the data source is asked for a cell.
+    bool asking = false;
+
+    // True once per change of the data, the counts emptied: the view reads
+    // them again.
+    bool startReading() {
+        if (countsValid) return false;
+        countsValid = true;
+        counts.clear();
+        return true;
+    }
+    NSInteger sectionCount() const { return static_cast<NSInteger>(counts.size()); }
+
+    void recycleAll(UIView& parent, std::vector<std::shared_ptr<UIView>> alsoLeaving = {}) {
+        UIKitInternal::recycleAll(parent, shown, this->queues, std::move(alsoLeaving));
+    }
+    // The cells at those index paths leave the screen; the counts are read
+    // again.
+    void reloadAt(const std::vector<NSIndexPath>& indexPaths) {
+        recycleAt(shown, this->queues, indexPaths);
+        countsValid = false;
+    }
+
+    // The cell shown at the index path; else, when the data source is there
+    // and not being asked already, its cell (`ask`), framed by `place`, put
+    // on screen in `parent` and handed to `displayed`. Nothing for an index
+    // path outside the counts, or when the data source gives no cell (logged
+    // with `what`).
+    template <class Ask, class Place, class Displayed>
+    std::shared_ptr<Cell> cellAt(UIView& parent, const NSIndexPath& indexPath, bool haveSource,
+                                 const std::string& what, Ask ask, Place place, Displayed displayed) {
+        if (!inCounts(counts, indexPath)) return nullptr;
+        auto it = shown.find(indexPath);
+        if (it != shown.end()) return it->second;
+        if (asking || !haveSource) return nullptr;
+        std::shared_ptr<Cell> cell = askMarked(asking, ask);
+        if (!cell) {
+            logProblem("the data source gave no " + what + " for " + ipText(indexPath));
+            return nullptr;
+        }
+        place(*cell);
+        showCell(parent, shown, selected, cell, indexPath);
+        displayed(cell);
+        return cell;
+    }
+
+    // The cells at those index paths (`get` makes them as needed), in order.
+    template <class Get>
+    static std::vector<std::shared_ptr<Cell>> cellsAt(const std::vector<NSIndexPath>& indexPaths, Get get) {
+        std::vector<std::shared_ptr<Cell>> out;
+        for (auto& ip : indexPaths)
+            if (auto c = get(ip)) out.push_back(c);
+        return out;
+    }
+
+    void select(const NSIndexPath& indexPath, bool on) { setSelection(selected, shown, indexPath, on); }
+
+    // A user's tap on an index path. In multiple selection a selected one is
+    // deselected. Else `choose` names the index path to select (nothing:
+    // none); in single selection the others are deselected first, each
+    // reported to `didDeselect`, and the chosen one, selected, to `didSelect`.
+    template <class Choose, class DidSelect, class DidDeselect>
+    void tap(const NSIndexPath& indexPath, bool multiple, Choose choose, DidSelect didSelect,
+             DidDeselect didDeselect) {
+        if (multiple && selected.count(indexPath)) {
+            select(indexPath, false);
+            didDeselect(indexPath);
+            return;
+        }
+        std::optional<NSIndexPath> target = choose();
+        if (!target) return;
+        if (!multiple) {
+            auto previous = selected;
+            for (auto& ip : previous) {
+                if (ip == *target) continue;
+                select(ip, false);
+                didDeselect(ip);
+            }
+        }
+        select(*target, true);
+        didSelect(*target);
+    }
+};
 }  // namespace UIKitInternal

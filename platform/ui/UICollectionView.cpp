@@ -7,19 +7,14 @@
 #include "platform/ui/UIKitInternal.h"
 
 using UIKitInternal::allIndexPaths;
-using UIKitInternal::askMarked;
 using UIKitInternal::countInSection;
 using UIKitInternal::inCounts;
 using UIKitInternal::indexPathOf;
 using UIKitInternal::ipText;
 using UIKitInternal::logProblem;
 using UIKitInternal::readCounts;
-using UIKitInternal::recycleAll;
-using UIKitInternal::recycleAt;
-using UIKitInternal::setSelection;
+using UIKitInternal::replaceBackground;
 using UIKitInternal::setWhy;
-using UIKitInternal::showCell;
-using UIKitInternal::takeQueued;
 
 UICollectionView::UICollectionView() : layout_(std::make_shared<UICollectionViewFlowLayout>()) {}
 
@@ -31,19 +26,11 @@ std::shared_ptr<UICollectionView> UICollectionView::self() {
 }
 
 void UICollectionView::registerClass(CellCreator creator, const std::string& reuseIdentifier) {
-    cellCreators_[reuseIdentifier] = std::move(creator);
+    cells_.registerClass(std::move(creator), reuseIdentifier);
 }
 
 void UICollectionView::registerNib(const std::string& nibName, const std::string& reuseIdentifier) {
-    cellCreators_[reuseIdentifier] = [nibName]() -> std::shared_ptr<UICollectionViewCell> {
-        auto cell = std::dynamic_pointer_cast<UICollectionViewCell>(ScreenFactory::loadViewNib(nibName));
-        if (!cell) {
-            logProblem("nib '" + nibName + "' does not hold a collection cell");
-            return nullptr;
-        }
-        cell->awakeFromNib();
-        return cell;
-    };
+    cells_.registerNib(nibName, reuseIdentifier, "a collection cell");
 }
 
 void UICollectionView::registerSupplementaryClass(ReusableCreator creator, const std::string& kind,
@@ -62,14 +49,9 @@ void UICollectionView::registerSupplementaryNib(const std::string& nibName, cons
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifier(
     const std::string& identifier, const NSIndexPath& indexPath) {
-    if (auto cell = takeQueued(reuseQueue_, identifier)) return cell;
-    auto it = cellCreators_.find(identifier);
-    if (it == cellCreators_.end()) {
+    auto cell = cells_.dequeue(identifier);
+    if (!cell && !cells_.isRegistered(identifier))
         logProblem("no collection cell registered for identifier '" + identifier + "' (" + ipText(indexPath) + ")");
-        return nullptr;
-    }
-    auto cell = it->second();
-    if (cell) cell->setReuseIdentifier(identifier);
     return cell;
 }
 
@@ -86,37 +68,34 @@ std::shared_ptr<UICollectionReusableView> UICollectionView::dequeueReusableSuppl
 }
 
 void UICollectionView::ensureCounts() {
-    if (countsValid_) return;
-    countsValid_ = true;
-    itemCounts_.clear();
+    if (!cells_.startReading()) return;
     auto ds = dataSource();
     if (!ds) return;
     auto me = self();
-    itemCounts_ = readCounts(ds->numberOfSectionsInCollectionView(me),
+    cells_.counts = readCounts(ds->numberOfSectionsInCollectionView(me),
                              [&](NSInteger s) { return ds->numberOfItemsInSection(me, s); });
 }
 
 void UICollectionView::recycleCells() {
-    recycleAll(*this, cells_, reuseQueue_);
+    cells_.recycleAll(*this);
 }
 
 void UICollectionView::reloadData() {
     ++reloadCount_;
     recycleCells();
-    selected_.clear();
-    countsValid_ = false;
+    cells_.selected.clear();
+    cells_.countsValid = false;
     ensureCounts();
 }
 
 void UICollectionView::reloadItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths) {
-    recycleAt(cells_, reuseQueue_, indexPaths);
-    countsValid_ = false;
+    cells_.reloadAt(indexPaths);
     ensureCounts();
 }
 
 void UICollectionView::reloadSections(const std::vector<NSInteger>&) {
     recycleCells();
-    countsValid_ = false;
+    cells_.countsValid = false;
     ensureCounts();
 }
 
@@ -131,49 +110,40 @@ void UICollectionView::performBatchUpdates(const std::function<void()>& updates,
 
 NSInteger UICollectionView::numberOfSections() {
     ensureCounts();
-    return static_cast<NSInteger>(itemCounts_.size());
+    return cells_.sectionCount();
 }
 
 NSInteger UICollectionView::numberOfItemsInSection(NSInteger section) {
     ensureCounts();
-    return countInSection(itemCounts_, section);
+    return countInSection(cells_.counts, section);
 }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItemAtIndexPath(const NSIndexPath& indexPath) {
     ensureCounts();
-    if (!inCounts(itemCounts_, indexPath)) return nullptr;
-    auto it = cells_.find(indexPath);
-    if (it != cells_.end()) return it->second;
-    if (inCellRequest_) return nullptr;
     auto ds = dataSource();
-    if (!ds) return nullptr;
-    auto me = self();
-    auto cell = askMarked(inCellRequest_, [&] { return ds->cellForItemAtIndexPath(me, indexPath); });
-    if (!cell) {
-        logProblem("the data source gave no collection cell for " + ipText(indexPath));
-        return nullptr;
-    }
-    CGSize size = sizeForItem(indexPath);
-    cell->setFrame(CGRectMake(cell->frame().origin.x, cell->frame().origin.y, size.width, size.height));
-    showCell(*this, cells_, selected_, cell, indexPath);
-    if (auto d = delegate()) d->willDisplayCell(me, cell, indexPath);
-    return cell;
+    return cells_.cellAt(
+        *this, indexPath, ds != nullptr, "collection cell",
+        [&] { return ds->cellForItemAtIndexPath(self(), indexPath); },
+        [&](UICollectionViewCell& cell) {
+            CGSize size = sizeForItem(indexPath);
+            cell.setFrame(CGRectMake(cell.frame().origin.x, cell.frame().origin.y, size.width, size.height));
+        },
+        [&](const std::shared_ptr<UICollectionViewCell>& cell) {
+            if (auto d = delegate()) d->willDisplayCell(self(), cell, indexPath);
+        });
 }
 
 std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCells() {
-    std::vector<std::shared_ptr<UICollectionViewCell>> out;
-    for (auto& ip : indexPathsForVisibleItems())
-        if (auto c = cellForItemAtIndexPath(ip)) out.push_back(c);
-    return out;
+    return cells_.cellsAt(indexPathsForVisibleItems(), [&](auto& ip) { return cellForItemAtIndexPath(ip); });
 }
 
 std::vector<NSIndexPath> UICollectionView::indexPathsForVisibleItems() {
     ensureCounts();
-    return allIndexPaths(itemCounts_);
+    return allIndexPaths(cells_.counts);
 }
 
 std::optional<NSIndexPath> UICollectionView::indexPathForCell(const std::shared_ptr<UICollectionViewCell>& cell) const {
-    return indexPathOf(cells_, cell);
+    return indexPathOf(cells_.shown, cell);
 }
 
 CGSize UICollectionView::sizeForItem(const NSIndexPath& indexPath) {
@@ -190,22 +160,22 @@ UIEdgeInsets UICollectionView::insetForSection(NSInteger section) {
 
 void UICollectionView::selectItemAtIndexPath(const std::optional<NSIndexPath>& indexPath, bool, unsigned) {
     if (!allowsMultipleSelection_ || !indexPath) {
-        for (auto& ip : selected_) {
-            auto it = cells_.find(ip);
-            if (it != cells_.end()) it->second->setSelected(false);
+        for (auto& ip : cells_.selected) {
+            auto it = cells_.shown.find(ip);
+            if (it != cells_.shown.end()) it->second->setSelected(false);
         }
-        selected_.clear();
+        cells_.selected.clear();
     }
     if (!indexPath) return;
-    setSelection(selected_, cells_, *indexPath, true);
+    cells_.select(*indexPath, true);
 }
 
 void UICollectionView::deselectItemAtIndexPath(const NSIndexPath& indexPath, bool) {
-    setSelection(selected_, cells_, indexPath, false);
+    cells_.select(indexPath, false);
 }
 
 std::vector<NSIndexPath> UICollectionView::indexPathsForSelectedItems() const {
-    return {selected_.begin(), selected_.end()};
+    return {cells_.selected.begin(), cells_.selected.end()};
 }
 
 void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& indexPath, unsigned, bool) {
@@ -213,15 +183,12 @@ void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& indexPath, uns
 }
 
 void UICollectionView::setBackgroundView(std::shared_ptr<UIView> v) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(v);
-    if (backgroundView_) insertSubview(backgroundView_, 0);
+    replaceBackground(*this, backgroundView_, std::move(v));
 }
 
 bool UICollectionView::simulateSelectItem(const NSIndexPath& indexPath, std::string* why) {
     ensureCounts();
-    if (indexPath.section < 0 || indexPath.section >= static_cast<NSInteger>(itemCounts_.size()) ||
-        indexPath.row < 0 || indexPath.row >= itemCounts_[indexPath.section]) {
+    if (!inCounts(cells_.counts, indexPath)) {
         setWhy(why, "the collection has no item at section " + std::to_string(indexPath.section) + ", item " +
                         std::to_string(indexPath.row));
         return false;
@@ -233,22 +200,17 @@ bool UICollectionView::simulateSelectItem(const NSIndexPath& indexPath, std::str
     auto me = self();
     cellForItemAtIndexPath(indexPath);
     auto d = delegate();
-    if (allowsMultipleSelection_ && selected_.count(indexPath)) {
-        deselectItemAtIndexPath(indexPath, false);
-        if (d) d->didDeselectItemAtIndexPath(me, indexPath);
-        return true;
-    }
-    if (d && !d->shouldSelectItemAtIndexPath(me, indexPath)) return true;
-    if (!allowsMultipleSelection_) {
-        auto previous = selected_;
-        for (auto& ip : previous) {
-            if (ip == indexPath) continue;
-            deselectItemAtIndexPath(ip, false);
+    cells_.tap(
+        indexPath, allowsMultipleSelection_,
+        [&]() -> std::optional<NSIndexPath> {
+            if (d && !d->shouldSelectItemAtIndexPath(me, indexPath)) return std::nullopt;
+            return indexPath;
+        },
+        [&](const NSIndexPath& ip) {
+            if (d) d->didSelectItemAtIndexPath(me, ip);
+        },
+        [&](const NSIndexPath& ip) {
             if (d) d->didDeselectItemAtIndexPath(me, ip);
-        }
-    }
-    selected_.insert(indexPath);
-    if (auto it = cells_.find(indexPath); it != cells_.end()) it->second->setSelected(true);
-    if (d) d->didSelectItemAtIndexPath(me, indexPath);
+        });
     return true;
 }

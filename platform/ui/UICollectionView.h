@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ui/CellReuse.h"
 #include "platform/ui/UICollectionReusableView.h"
 #include "platform/ui/UICollectionViewCell.h"
 #include "platform/ui/UICollectionViewFlowLayout.h"
@@ -151,17 +152,11 @@ private:
     std::shared_ptr<UICollectionViewFlowLayout> layout_;
     std::weak_ptr<UICollectionViewDataSource> dataSource_;
     std::weak_ptr<UICollectionViewDelegate> delegate_;
-    std::map<std::string, CellCreator> cellCreators_;
+    UIKitInternal::CellSet<UICollectionViewCell> cells_;
     std::map<std::string, ReusableCreator> supplementaryCreators_;  // key: kind + "|" + identifier
-    std::unordered_map<std::string, std::vector<std::shared_ptr<UICollectionViewCell>>> reuseQueue_;
-    bool countsValid_ = false;
-    std::vector<NSInteger> itemCounts_;
-    std::unordered_map<NSIndexPath, std::shared_ptr<UICollectionViewCell>, NSIndexPathHash> cells_;
-    std::set<NSIndexPath> selected_;
     std::optional<NSIndexPath> lastScrolledTo_;
     bool allowsSelection_ = true;
     bool allowsMultipleSelection_ = false;
     std::shared_ptr<UIView> backgroundView_;
     int reloadCount_ = 0;
-    bool inCellRequest_ = false;
 };

@@ -26,8 +26,12 @@ struct ManualAppearance {
 void logWarning(const std::string& text);
 // A programming error the platform would crash on; here it is printed.
 void logProblem(const std::string& text);
+// A refusal: the reason, when asked for, and false.
+bool refuseWhy(std::string* why, const std::string& text);
 // Forgets the keyboard focus and animation counters.
 void resetResponders();
+// Forgets the animation counters.
+void resetAnimationCounters();
 // Forgets every progress overlay.
 void resetHUDs();
 }  // namespace UIKitInternal

@@ -7,19 +7,15 @@
 #include "platform/ui/UIControlSupport.h"
 #include "platform/ui/UIKitInternal.h"
 
-using UIKitInternal::askMarked;
 using UIKitInternal::countInSection;
 using UIKitInternal::inCounts;
 using UIKitInternal::indexPathOf;
 using UIKitInternal::ipText;
 using UIKitInternal::logProblem;
 using UIKitInternal::readCounts;
-using UIKitInternal::recycleAll;
+using UIKitInternal::replaceBackground;
 using UIKitInternal::recycleAt;
-using UIKitInternal::setSelection;
 using UIKitInternal::setWhy;
-using UIKitInternal::showCell;
-using UIKitInternal::takeQueued;
 using UIKitInternal::waitForReuse;
 
 std::shared_ptr<UITableView> UITableView::self() {
@@ -27,49 +23,27 @@ std::shared_ptr<UITableView> UITableView::self() {
 }
 
 void UITableView::registerClass(CellCreator creator, const std::string& reuseIdentifier) {
-    cellCreators_[reuseIdentifier] = std::move(creator);
+    cells_.registerClass(std::move(creator), reuseIdentifier);
 }
 
 void UITableView::registerNib(const std::string& nibName, const std::string& reuseIdentifier) {
-    cellCreators_[reuseIdentifier] = [nibName]() -> std::shared_ptr<UITableViewCell> {
-        auto view = ScreenFactory::loadViewNib(nibName);
-        auto cell = std::dynamic_pointer_cast<UITableViewCell>(view);
-        if (!cell) {
-            logProblem("nib '" + nibName + "' does not hold a table cell");
-            return nullptr;
-        }
-        cell->awakeFromNib();
-        return cell;
-    };
+    cells_.registerNib(nibName, reuseIdentifier, "a table cell");
 }
 
 void UITableView::registerHeaderFooterClass(HeaderFooterCreator creator, const std::string& reuseIdentifier) {
-    headerCreators_[reuseIdentifier] = std::move(creator);
+    headerFooters_.registerClass(std::move(creator), reuseIdentifier);
 }
 
 void UITableView::registerHeaderFooterNib(const std::string& nibName, const std::string& reuseIdentifier) {
-    headerCreators_[reuseIdentifier] = [nibName]() -> std::shared_ptr<UITableViewHeaderFooterView> {
-        auto view = std::dynamic_pointer_cast<UITableViewHeaderFooterView>(ScreenFactory::loadViewNib(nibName));
-        if (!view) {
-            logProblem("nib '" + nibName + "' does not hold a table header-footer view");
-            return nullptr;
-        }
-        view->awakeFromNib();
-        return view;
-    };
+    headerFooters_.registerNib(nibName, reuseIdentifier, "a table header-footer view");
 }
 
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-    if (auto cell = takeQueued(reuseQueue_, identifier)) return cell;
-    auto it = cellCreators_.find(identifier);
-    if (it == cellCreators_.end()) return nullptr;
-    auto cell = it->second();
-    if (cell) {
-        cell->setReuseIdentifier(identifier);
-        CGRect f = cell->frame();
-        cell->setFrame(CGRectMake(0, 0, frame().size.width > 0 ? frame().size.width : f.size.width, f.size.height));
-    }
-    return cell;
+    // A new cell is as wide as the table.
+    return cells_.dequeue(identifier, [&](UITableViewCell& cell) {
+        CGRect f = cell.frame();
+        cell.setFrame(CGRectMake(0, 0, frame().size.width > 0 ? frame().size.width : f.size.width, f.size.height));
+    });
 }
 
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier,
@@ -82,22 +56,15 @@ std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(
 
 std::shared_ptr<UITableViewHeaderFooterView> UITableView::dequeueReusableHeaderFooterViewWithIdentifier(
     const std::string& identifier) {
-    if (auto view = takeQueued(headerReuseQueue_, identifier)) return view;
-    auto it = headerCreators_.find(identifier);
-    if (it == headerCreators_.end()) return nullptr;
-    auto view = it->second();
-    if (view) view->setReuseIdentifier(identifier);
-    return view;
+    return headerFooters_.dequeue(identifier);
 }
 
 void UITableView::ensureCounts() {
-    if (countsValid_) return;
-    countsValid_ = true;
-    rowCounts_.clear();
+    if (!cells_.startReading()) return;
     auto ds = dataSource();
     if (!ds) return;
     auto me = self();
-    rowCounts_ = readCounts(ds->numberOfSectionsInTableView(me),
+    cells_.counts = readCounts(ds->numberOfSectionsInTableView(me),
                             [&](NSInteger s) { return ds->numberOfRowsInSection(me, s); });
     // New data: the rows' frames and the content size follow, as on the
     // platform, which asks every row's height when it reloads.
@@ -129,17 +96,17 @@ void UITableView::ensureGeometry() {
     ensureCounts();
     if (geometryValid_) return;
     geometryValid_ = true;
-    std::vector<std::vector<CGFloat>> tops(rowCounts_.size());
+    std::vector<std::vector<CGFloat>> tops(cells_.counts.size());
     auto d = delegate();
     auto me = self();
     CGFloat fallback = rowHeight_ >= 0 ? rowHeight_ : 44;
     CGFloat y = tableHeaderView_ ? tableHeaderView_->frame().size.height : 0;
-    for (size_t s = 0; s < rowCounts_.size(); ++s) {
+    for (size_t s = 0; s < cells_.counts.size(); ++s) {
         auto section = static_cast<NSInteger>(s);
         y += sectionHeaderSpace(section);
         auto& rows = tops[s];
-        rows.reserve(static_cast<size_t>(rowCounts_[s]) + 1);
-        for (NSInteger r = 0; r < rowCounts_[s]; ++r) {
+        rows.reserve(static_cast<size_t>(cells_.counts[s]) + 1);
+        for (NSInteger r = 0; r < cells_.counts[s]; ++r) {
             rows.push_back(y);
             CGFloat h = d ? d->heightForRowAtIndexPath(me, {section, r}) : -1;
             y += h >= 0 ? h : fallback;
@@ -154,12 +121,12 @@ void UITableView::ensureGeometry() {
 
 void UITableView::relayoutRows() {
     geometryValid_ = false;
-    if (countsValid_ && dataSource()) ensureGeometry();
+    if (cells_.countsValid && dataSource()) ensureGeometry();
 }
 
 CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath& indexPath) {
     ensureGeometry();
-    if (!inCounts(rowCounts_, indexPath)) return CGRectZero;
+    if (!inCounts(cells_.counts, indexPath)) return CGRectZero;
     const auto& tops = rowTops_[static_cast<size_t>(indexPath.section)];
     auto r = static_cast<size_t>(indexPath.row);
     if (r + 1 >= tops.size()) return CGRectZero;
@@ -174,9 +141,9 @@ void UITableView::visibleRowsInto(std::vector<NSIndexPath>& out) {
     CGFloat top = std::max<CGFloat>(0, std::min(contentOffset().y, contentSize().height - height));
     CGFloat bottom = top + height;
     if (bottom <= top) return;
-    for (size_t s = 0; s < rowTops_.size() && s < rowCounts_.size(); ++s) {
+    for (size_t s = 0; s < rowTops_.size() && s < cells_.counts.size(); ++s) {
         const auto& tops = rowTops_[s];
-        auto n = static_cast<size_t>(rowCounts_[s]);
+        auto n = static_cast<size_t>(cells_.counts[s]);
         if (tops.size() != n + 1 || n == 0 || tops[n] <= top || tops[0] >= bottom) continue;
         // The first row whose bottom lies below the top of the bounds.
         auto r = static_cast<size_t>(std::upper_bound(tops.begin() + 1, tops.end(), top) - (tops.begin() + 1));
@@ -186,19 +153,19 @@ void UITableView::visibleRowsInto(std::vector<NSIndexPath>& out) {
 }
 
 void UITableView::recycleCellsOffScreen() {
-    if (cells_.empty() || inCellRequest_) return;
+    if (cells_.shown.empty() || cells_.asking) return;
     std::vector<NSIndexPath> rows;
     visibleRowsInto(rows);
     std::set<NSIndexPath> shown(rows.begin(), rows.end());
     auto responder = UIView::currentFirstResponder();
     std::vector<NSIndexPath> leaving;
-    for (auto& [ip, cell] : cells_) {
+    for (auto& [ip, cell] : cells_.shown) {
         if (shown.count(ip)) continue;
         if (responder && (responder == cell || responder->isDescendantOfView(cell))) continue;
         leaving.push_back(ip);
     }
     std::sort(leaving.begin(), leaving.end());
-    recycleAt(cells_, reuseQueue_, leaving);
+    recycleAt(cells_.shown, cells_.queues, leaving);
 }
 
 void UITableView::layoutSubviews() { recycleCellsOffScreen(); }
@@ -209,9 +176,9 @@ void UITableView::recycleCells() {
         for (auto& [section, view] : *views) sectionViews.push_back(view);
         views->clear();
     }
-    recycleAll(*this, cells_, reuseQueue_, sectionViews);
+    cells_.recycleAll(*this, sectionViews);
     for (auto& view : sectionViews)
-        if (auto hf = std::dynamic_pointer_cast<UITableViewHeaderFooterView>(view)) waitForReuse(headerReuseQueue_, hf);
+        if (auto hf = std::dynamic_pointer_cast<UITableViewHeaderFooterView>(view)) waitForReuse(headerFooters_.queues, hf);
 }
 
 void UITableView::reloadData() {
@@ -223,22 +190,21 @@ void UITableView::reloadData() {
     auto shownHeaders = std::move(headers_);
     headers_.clear();
     recycleCells();
-    selected_.clear();
-    countsValid_ = false;
+    cells_.selected.clear();
+    cells_.countsValid = false;
     ensureCounts();
     for (auto& [section, old] : shownHeaders) {
         auto view = headerViewForSection(section);
         if (!old || old == view) continue;
         old->removeFromSuperview();
-        if (auto hf = std::dynamic_pointer_cast<UITableViewHeaderFooterView>(old)) waitForReuse(headerReuseQueue_, hf);
+        if (auto hf = std::dynamic_pointer_cast<UITableViewHeaderFooterView>(old)) waitForReuse(headerFooters_.queues, hf);
     }
 }
 
 void UITableView::reloadSections(const std::vector<NSInteger>&, UITableViewRowAnimation) { endUpdates(); }
 
 void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation) {
-    recycleAt(cells_, reuseQueue_, indexPaths);
-    countsValid_ = false;
+    cells_.reloadAt(indexPaths);
     ensureCounts();
 }
 
@@ -250,52 +216,43 @@ void UITableView::deleteSections(const std::vector<NSInteger>&, UITableViewRowAn
 void UITableView::endUpdates() {
     // Row changes re-read the data; the rows shown are made again.
     recycleCells();
-    countsValid_ = false;
+    cells_.countsValid = false;
     ensureCounts();
     std::set<NSIndexPath> kept;
-    for (auto& ip : selected_)
-        if (ip.section < static_cast<NSInteger>(rowCounts_.size()) && ip.row < rowCounts_[ip.section]) kept.insert(ip);
-    selected_ = kept;
+    for (auto& ip : cells_.selected)
+        if (ip.section < static_cast<NSInteger>(cells_.counts.size()) && ip.row < cells_.counts[ip.section]) kept.insert(ip);
+    cells_.selected = kept;
 }
 
 NSInteger UITableView::numberOfSections() {
     ensureCounts();
-    return static_cast<NSInteger>(rowCounts_.size());
+    return cells_.sectionCount();
 }
 
 NSInteger UITableView::numberOfRowsInSection(NSInteger section) {
     ensureCounts();
-    return countInSection(rowCounts_, section);
+    return countInSection(cells_.counts, section);
 }
 
 std::shared_ptr<UITableViewCell> UITableView::cellForRowAtIndexPath(const NSIndexPath& indexPath) {
     ensureCounts();
-    if (!inCounts(rowCounts_, indexPath)) return nullptr;
-    auto it = cells_.find(indexPath);
-    if (it != cells_.end()) return it->second;
-    if (inCellRequest_) return nullptr;  // asked from inside the data source: not shown yet
     auto ds = dataSource();
-    if (!ds) return nullptr;
-    auto me = self();
-    auto cell = askMarked(inCellRequest_, [&] { return ds->cellForRowAtIndexPath(me, indexPath); });
-    if (!cell) {
-        logProblem("the data source gave no cell for " + ipText(indexPath));
-        return nullptr;
-    }
-    CGFloat width = frame().size.width > 0 ? frame().size.width : cell->frame().size.width;
-    CGRect row = rectForRowAtIndexPath(indexPath);
-    cell->setFrame(CGRectMake(0, row.origin.y, width, row.size.height));
-    showCell(*this, cells_, selected_, cell, indexPath);
-    if (auto d = delegate()) d->willDisplayCell(me, cell, indexPath);
-    return cell;
+    // (Asked from inside the data source, a row not shown yet has no cell.)
+    return cells_.cellAt(
+        *this, indexPath, ds != nullptr, "cell", [&] { return ds->cellForRowAtIndexPath(self(), indexPath); },
+        [&](UITableViewCell& cell) {
+            CGFloat width = frame().size.width > 0 ? frame().size.width : cell.frame().size.width;
+            CGRect row = rectForRowAtIndexPath(indexPath);
+            cell.setFrame(CGRectMake(0, row.origin.y, width, row.size.height));
+        },
+        [&](const std::shared_ptr<UITableViewCell>& cell) {
+            if (auto d = delegate()) d->willDisplayCell(self(), cell, indexPath);
+        });
 }
 
 std::vector<std::shared_ptr<UITableViewCell>> UITableView::visibleCells() {
     recycleCellsOffScreen();
-    std::vector<std::shared_ptr<UITableViewCell>> out;
-    for (auto& ip : indexPathsForVisibleRows())
-        if (auto c = cellForRowAtIndexPath(ip)) out.push_back(c);
-    return out;
+    return cells_.cellsAt(indexPathsForVisibleRows(), [&](auto& ip) { return cellForRowAtIndexPath(ip); });
 }
 
 std::vector<NSIndexPath> UITableView::indexPathsForVisibleRows() {
@@ -305,14 +262,14 @@ std::vector<NSIndexPath> UITableView::indexPathsForVisibleRows() {
 }
 
 std::optional<NSIndexPath> UITableView::indexPathForCell(const std::shared_ptr<UITableViewCell>& cell) const {
-    return indexPathOf(cells_, cell);
+    return indexPathOf(cells_.shown, cell);
 }
 
 std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint point) {
     ensureGeometry();
-    for (size_t s = 0; s < rowTops_.size() && s < rowCounts_.size(); ++s) {
+    for (size_t s = 0; s < rowTops_.size() && s < cells_.counts.size(); ++s) {
         const auto& tops = rowTops_[s];
-        auto n = static_cast<size_t>(rowCounts_[s]);
+        auto n = static_cast<size_t>(cells_.counts[s]);
         if (tops.size() != n + 1 || n == 0 || point.y < tops[0] || point.y >= tops[n]) continue;
         auto r = static_cast<size_t>(std::upper_bound(tops.begin(), tops.end(), point.y) - tops.begin()) - 1;
         return NSIndexPath{static_cast<NSInteger>(s), static_cast<NSInteger>(r)};
@@ -386,17 +343,17 @@ CGFloat UITableView::heightForFooterInSection(NSInteger section) {
 }
 
 void UITableView::setSelectedFlag(const NSIndexPath& indexPath, bool selected) {
-    setSelection(selected_, cells_, indexPath, selected);
+    cells_.select(indexPath, selected);
 }
 
 void UITableView::selectRowAtIndexPath(const std::optional<NSIndexPath>& indexPath, bool, UITableViewScrollPosition) {
     if (!indexPath) {
-        auto all = selected_;
+        auto all = cells_.selected;
         for (auto& ip : all) setSelectedFlag(ip, false);
         return;
     }
     if (!allowsMultipleSelection_) {
-        auto all = selected_;
+        auto all = cells_.selected;
         for (auto& ip : all)
             if (!(ip == *indexPath)) setSelectedFlag(ip, false);
     }
@@ -406,19 +363,19 @@ void UITableView::selectRowAtIndexPath(const std::optional<NSIndexPath>& indexPa
 void UITableView::deselectRowAtIndexPath(const NSIndexPath& indexPath, bool) { setSelectedFlag(indexPath, false); }
 
 std::optional<NSIndexPath> UITableView::indexPathForSelectedRow() const {
-    if (selected_.empty()) return std::nullopt;
-    return *selected_.begin();
+    if (cells_.selected.empty()) return std::nullopt;
+    return *cells_.selected.begin();
 }
 
 std::vector<NSIndexPath> UITableView::indexPathsForSelectedRows() const {
-    return {selected_.begin(), selected_.end()};
+    return {cells_.selected.begin(), cells_.selected.end()};
 }
 
 void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition position,
                                          bool animated) {
     lastScrolledTo_ = indexPath;
     ensureGeometry();
-    if (!inCounts(rowCounts_, indexPath)) return;
+    if (!inCounts(cells_.counts, indexPath)) return;
     CGRect row = rectForRowAtIndexPath(indexPath);
     CGFloat height = frame().size.height, y = contentOffset().y;
     switch (position) {
@@ -437,7 +394,7 @@ void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableVi
 
 void UITableView::setEditing(bool editing, bool animated) {
     editing_ = editing;
-    for (auto& [ip, cell] : cells_) cell->setEditing(editing, animated);
+    for (auto& [ip, cell] : cells_.shown) cell->setEditing(editing, animated);
 }
 
 void UITableView::setTableHeaderView(std::shared_ptr<UIView> v) {
@@ -455,15 +412,12 @@ void UITableView::setTableFooterView(std::shared_ptr<UIView> v) {
 }
 
 void UITableView::setBackgroundView(std::shared_ptr<UIView> v) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(v);
-    if (backgroundView_) insertSubview(backgroundView_, 0);
+    replaceBackground(*this, backgroundView_, std::move(v));
 }
 
 bool UITableView::simulateSelectRow(const NSIndexPath& indexPath, std::string* why) {
     ensureCounts();
-    if (indexPath.section < 0 || indexPath.section >= static_cast<NSInteger>(rowCounts_.size()) ||
-        indexPath.row < 0 || indexPath.row >= rowCounts_[indexPath.section]) {
+    if (!inCounts(cells_.counts, indexPath)) {
         setWhy(why, "the table has no row at " + ipText(indexPath));
         return false;
     }
@@ -478,31 +432,21 @@ bool UITableView::simulateSelectRow(const NSIndexPath& indexPath, std::string* w
     auto me = self();
     cellForRowAtIndexPath(indexPath);
     auto d = delegate();
-    if (allowsMultipleSelection_ && selected_.count(indexPath)) {
-        setSelectedFlag(indexPath, false);
-        if (d) d->didDeselectRowAtIndexPath(me, indexPath);
-        return true;
-    }
-    std::optional<NSIndexPath> target = indexPath;
-    if (d) target = d->willSelectRowAtIndexPath(me, indexPath);
-    if (!target) return true;
-    if (!allowsMultipleSelection_) {
-        auto previous = selected_;
-        for (auto& ip : previous) {
-            if (ip == *target) continue;
-            setSelectedFlag(ip, false);
+    cells_.tap(
+        indexPath, allowsMultipleSelection_,
+        [&]() -> std::optional<NSIndexPath> { return d ? d->willSelectRowAtIndexPath(me, indexPath) : indexPath; },
+        [&](const NSIndexPath& ip) {
+            if (d) d->didSelectRowAtIndexPath(me, ip);
+        },
+        [&](const NSIndexPath& ip) {
             if (d) d->didDeselectRowAtIndexPath(me, ip);
-        }
-    }
-    setSelectedFlag(*target, true);
-    if (d) d->didSelectRowAtIndexPath(me, *target);
+        });
     return true;
 }
 
 bool UITableView::simulateCommitDelete(const NSIndexPath& indexPath, std::string* why) {
     ensureCounts();
-    if (indexPath.section < 0 || indexPath.section >= static_cast<NSInteger>(rowCounts_.size()) ||
-        indexPath.row < 0 || indexPath.row >= rowCounts_[indexPath.section]) {
+    if (!inCounts(cells_.counts, indexPath)) {
         setWhy(why, "the table has no row at " + ipText(indexPath));
         return false;
     }

@@ -34,6 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ui/CellReuse.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UITableViewHeaderFooterView.h"
@@ -282,19 +283,13 @@ private:
     UITableViewStyle style_ = UITableViewStylePlain;
     std::weak_ptr<UITableViewDataSource> dataSource_;
     std::weak_ptr<UITableViewDelegate> delegate_;
-    std::map<std::string, CellCreator> cellCreators_;
-    std::map<std::string, HeaderFooterCreator> headerCreators_;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> reuseQueue_;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<UITableViewHeaderFooterView>>> headerReuseQueue_;
-    bool countsValid_ = false;
-    std::vector<NSInteger> rowCounts_;
+    UIKitInternal::CellSet<UITableViewCell> cells_;
+    UIKitInternal::Registry<UITableViewHeaderFooterView> headerFooters_;
     bool geometryValid_ = false;
     // Per section: the top of each row and, last, the bottom of the last row.
     std::vector<std::vector<CGFloat>> rowTops_;
-    std::unordered_map<NSIndexPath, std::shared_ptr<UITableViewCell>, NSIndexPathHash> cells_;
     std::map<NSInteger, std::shared_ptr<UIView>> headers_;
     std::map<NSInteger, std::shared_ptr<UIView>> footers_;
-    std::set<NSIndexPath> selected_;
     std::optional<NSIndexPath> lastScrolledTo_;
     bool allowsSelection_ = true;
     bool allowsMultipleSelection_ = false;
@@ -312,5 +307,4 @@ private:
     std::shared_ptr<UIView> tableFooterView_;
     std::shared_ptr<UIView> backgroundView_;
     int reloadCount_ = 0;
-    bool inCellRequest_ = false;
 };

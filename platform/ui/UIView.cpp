@@ -1,3 +1,6 @@
+// Views of the simulated UI toolkit: the hierarchy, geometry and keyboard
+// focus (which a view leaving the screen gives up). Layers, gesture
+// recognisers and animations have files of their own.
 #include "platform/ui/UIView.h"
 
 #include <algorithm>
@@ -16,7 +19,6 @@ std::weak_ptr<UIView> gFirstResponder;
 bool gKeyboardVisible = false;
 bool gSwitchingResponder = false;
 bool gForceEnd = false;
-int gAnimationCount = 0;
 int gManualAppearance = 0;
 
 // A child controller's view entering or leaving a shown screen makes the
@@ -37,7 +39,6 @@ void forwardAppearance(const std::shared_ptr<UIView>& view, bool appearing) {
     }
     UIKitInternal::scheduleTransitionEnd({controller});
 }
-double gLastAnimationDuration = 0;
 }  // namespace
 
 namespace UIKitInternal {
@@ -50,8 +51,7 @@ void resetResponders() {
     gFirstResponder.reset();
     gKeyboardVisible = false;
     gSwitchingResponder = false;
-    gAnimationCount = 0;
-    gLastAnimationDuration = 0;
+    resetAnimationCounters();
 }
 }  // namespace UIKitInternal
 
@@ -73,126 +73,6 @@ CGRect UIKeyboardFrameOnScreen() {
     bool notch = screen.size.height >= 812 || screen.size.width >= 812;
     CGFloat height = landscape ? 162 : (notch ? 291 : 216);
     return CGRectMake(0, screen.size.height - height, screen.size.width, height);
-}
-
-// ---------------------------------------------------------------------------
-// Layers
-
-std::shared_ptr<CABasicAnimation> CABasicAnimation::animationWithKeyPath(const std::string& keyPath) {
-    auto a = std::make_shared<CABasicAnimation>();
-    a->keyPath = keyPath;
-    return a;
-}
-
-void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) { insertSublayer(layer, sublayers_.size()); }
-
-void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layer, size_t atIndex) {
-    if (!layer || layer.get() == this) return;
-    auto keep = layer;
-    keep->removeFromSuperlayer();
-    if (atIndex > sublayers_.size()) atIndex = sublayers_.size();
-    sublayers_.insert(sublayers_.begin() + static_cast<long>(atIndex), keep);
-    keep->superlayer_ = shared_from_this();
-}
-
-void CALayer::removeFromSuperlayer() {
-    auto parent = superlayer_.lock();
-    if (!parent) return;
-    auto& subs = parent->sublayers_;
-    subs.erase(std::remove_if(subs.begin(), subs.end(), [this](auto& l) { return l.get() == this; }), subs.end());
-    superlayer_.reset();
-}
-
-void CALayer::addAnimation(const std::shared_ptr<CAAnimation>& animation, const std::string& key) {
-    removeAnimationForKey(key);
-    animations_.emplace_back(key, animation);
-}
-
-std::shared_ptr<CAAnimation> CALayer::animationForKey(const std::string& key) const {
-    for (auto& [k, a] : animations_)
-        if (k == key) return a;
-    return nullptr;
-}
-
-void CALayer::removeAnimationForKey(const std::string& key) {
-    animations_.erase(std::remove_if(animations_.begin(), animations_.end(), [&](auto& p) { return p.first == key; }),
-                      animations_.end());
-}
-
-void CALayer::removeAllAnimations() { animations_.clear(); }
-
-std::vector<std::string> CALayer::animationKeys() const {
-    std::vector<std::string> keys;
-    for (auto& [k, a] : animations_) keys.push_back(k);
-    return keys;
-}
-
-// ---------------------------------------------------------------------------
-// Gesture recognisers
-
-void UIGestureRecognizer::addTarget(std::function<void()> action) {
-    actions_.push_back([action = std::move(action)](const std::shared_ptr<UIGestureRecognizer>&) { action(); });
-}
-
-std::shared_ptr<UIView> UIGestureRecognizer::view() const { return view_ ? view_->weak_from_this().lock() : nullptr; }
-
-CGPoint UIGestureRecognizer::locationInView(const std::shared_ptr<UIView>&) const { return location_; }
-
-bool UIGestureRecognizer::mayBegin(CGPoint location) {
-    auto v = view();
-    if (!v || !enabled_) return false;
-    for (auto p = v; p; p = p->superview())
-        if (!p->isUserInteractionEnabled() || p->isHidden() || p->alpha() <= 0.01) return false;
-    location_ = location;
-    auto self = shared_from_this();
-    if (auto d = delegate()) {
-        UITouch touch{touchedView_ ? touchedView_ : v, location};
-        if (!d->shouldReceiveTouch(self, touch)) return false;
-        if (!d->gestureRecognizerShouldBegin(self)) return false;
-    }
-    return true;
-}
-
-void UIGestureRecognizer::runActions(UIGestureRecognizerState state) {
-    state_ = state;
-    auto self = shared_from_this();
-    auto actions = actions_;
-    for (auto& a : actions) a(self);
-}
-
-bool UIGestureRecognizer::simulate(CGPoint location) {
-    if (!mayBegin(location)) return false;
-    runActions(UIGestureRecognizerStateEnded);
-    state_ = UIGestureRecognizerStatePossible;
-    return true;
-}
-
-bool UIGestureRecognizer::simulateTouchOn(const std::shared_ptr<UIView>& touchedView, CGPoint location) {
-    touchedView_ = touchedView;
-    bool ok = simulate(location);
-    touchedView_.reset();
-    return ok;
-}
-
-bool UILongPressGestureRecognizer::simulate(CGPoint location) {
-    if (!mayBegin(location)) return false;
-    runActions(UIGestureRecognizerStateBegan);
-    runActions(UIGestureRecognizerStateEnded);
-    state_ = UIGestureRecognizerStatePossible;
-    return true;
-}
-
-bool UIPanGestureRecognizer::simulateDrag(CGPoint location, CGPoint translation, CGPoint velocity) {
-    if (!mayBegin(location)) return false;
-    translation_ = CGPointZero;
-    velocity_ = CGPointZero;
-    runActions(UIGestureRecognizerStateBegan);
-    translation_ = translation;
-    velocity_ = velocity;
-    runActions(UIGestureRecognizerStateChanged);
-    runActions(UIGestureRecognizerStateEnded);
-    state_ = UIGestureRecognizerStatePossible;
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -424,43 +304,6 @@ bool UIView::endEditing(bool force) {
     }
     return resigned;
 }
-
-// ---------------------------------------------------------------------------
-// Animations
-
-void UIView::animateWithDuration(double duration, const std::function<void()>& animations,
-                                 std::function<void(bool)> completion) {
-    animateWithDuration(duration, 0, 0, animations, std::move(completion));
-}
-
-void UIView::animateWithDuration(double duration, double delay, unsigned, const std::function<void()>& animations,
-                                 std::function<void(bool)> completion) {
-    ++gAnimationCount;
-    gLastAnimationDuration = duration;
-    if (delay <= 0) {
-        if (animations) animations();
-    } else if (animations) {
-        dispatchAfter(delay, animations);
-    }
-    if (completion) {
-        dispatchAfter(std::max(0.0, delay) + std::max(0.0, duration),
-                      [completion = std::move(completion)] { completion(true); });
-    }
-}
-
-void UIView::animateWithDurationSpring(double duration, double delay, CGFloat, CGFloat, unsigned options,
-                                       const std::function<void()>& animations,
-                                       std::function<void(bool)> completion) {
-    animateWithDuration(duration, delay, options, animations, std::move(completion));
-}
-
-void UIView::transitionWithView(const std::shared_ptr<UIView>&, double duration, unsigned options,
-                                const std::function<void()>& animations, std::function<void(bool)> completion) {
-    animateWithDuration(duration, 0, options, animations, std::move(completion));
-}
-
-int UIView::animationCount() { return gAnimationCount; }
-double UIView::lastAnimationDuration() { return gLastAnimationDuration; }
 
 // ---------------------------------------------------------------------------
 // Keyboard focus

@@ -1,0 +1,49 @@
+// What the driver's source files share: views, cells and screens read as a
+// person sees them, and the progress overlay that takes a touch.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/driver/Driver.h"
+
+class ProgressHUD;
+class SideMenuContainer;
+
+namespace DriverViews {
+
+std::string imageName(const std::shared_ptr<UIImage>& image);
+// The view and every view shown inside it, in order (hidden and transparent
+// ones and what they hold left out); tables and collections make the cells
+// of their visible rows.
+void collect(const std::shared_ptr<UIView>& v, std::vector<std::shared_ptr<UIView>>& out);
+// A view as messages name it: its class, then its outlet, label or title.
+std::string describeView(const std::shared_ptr<UIView>& v);
+// A screen as messages and renderings name it: its name, then its title.
+std::string controllerLabel(const std::shared_ptr<UIViewController>& c);
+// The side menu container of the window's root screen, if any.
+std::shared_ptr<SideMenuContainer> findContainer();
+// The texts a cell shows, joined by " | ".
+std::string cellText(const std::shared_ptr<UIView>& cell);
+// The shown progress overlay over `view`, if any: an overlay takes every
+// touch inside the view it is laid on, for whatever lies under it.
+std::shared_ptr<ProgressHUD> overlayOver(const std::shared_ptr<UIView>& view);
+// The failure of a touch on a view under that overlay.
+DriverResult coveredByOverlay(const std::shared_ptr<UIView>& view, const std::shared_ptr<ProgressHUD>& hud);
+// Views a screen lays over its navigation controller's view (a panel that
+// slides in under the bar): beside the screen's own view, above it.
+std::vector<std::shared_ptr<UIView>> viewsOverNavigation(const std::shared_ptr<UIViewController>& visible);
+
+// A row's cell read where it lies: a row off screen has its cell made for the
+// reading and put away again, so that reading a long table holds no more
+// cells than the screen does.
+template <class Read>
+auto readRow(const std::shared_ptr<UITableView>& table, const NSIndexPath& ip, Read read) {
+    auto cell = table->cellForRowAtIndexPath(ip);
+    auto result = read(cell);
+    table->recycleCellsOffScreen();
+    return result;
+}
+
+}  // namespace DriverViews

@@ -1,0 +1,226 @@
+// The project-object form's checks, documents, photograph uploads and saving.
+#include "plotting/SearchProjectObjectViewController.h"
+#include "foundation/utilities/AlertTexts.h"
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/controls/PhotoViewers.h"
+#include "foundation/photos/PhotoRecords.h"
+#include "foundation/records/MapRecords.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/registries/ShareValues.h"
+#include "foundation/requests/TVLHttpClient.h"
+#include "foundation/utilities/NSString.h"
+#include "foundation/utilities/SiUtils.h"
+#include "objects/ObjectProxy.h"
+#include "platform/core/Foundation.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/location/Location.h"
+#include "platform/ui/PopupPresenter.h"
+#include "plotting/PhotoSlotStrip.h"
+#include "plotting/PointInfoAdvancedViewController.h"
+#include "plotting/SearchProjectObject.h"
+#include "plotting/SearchProjectObjectValues.h"
+#include "plotting/UploadImageQueuePole.h"
+
+using nlohmann::json;
+
+namespace {
+using AlertTexts::kAlertTitle;
+using SearchProjectObjectValues::idNumber;
+using SearchProjectObjectValues::writeFlag;
+}  // namespace
+
+// ==== Saving ========================================================================
+
+bool SearchProjectObjectViewController::checkSpaceInText(const std::string& text) {
+    return text.find_first_not_of(' ') != std::string::npos;
+}
+
+void SearchProjectObjectViewController::getProObjectAdd() {
+    if (busy_) return;
+    if (lbl_ProjectID_.empty()) {
+        showAlertBox(kAlertTitle, "Vui lòng chọn dự án cần chấm tập điểm!");
+        return;
+    }
+    std::string capacity = selectTDNameBtn_->currentTitle();
+    if (capacity.empty() || capacity == kNoCapacity) {
+        showAlertBox(kAlertTitle, "Vui lòng chọn dung lượng!");
+        return;
+    }
+    if (!checkSpaceInText(addressTxt_->text())) {
+        showAlertBox(kAlertTitle, "Vui lòng nhập địa chỉ!");
+        return;
+    }
+    if (!strip_->hasPhoto()) {
+        showAlertBox("Thông báo", "Vui lòng cập nhật tối thiểu 1 hình ảnh!");
+        return;
+    }
+    uploadImageQueuePoint_->setAccessToken(ShareValues::instance()->tokenUploadImageVaultrix());
+    upload();
+}
+
+void SearchProjectObjectViewController::upload() {
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    busy_ = true;
+    setBackEnabled(false);
+    saveData();
+    initArrUrl();
+    int count = static_cast<int>(uploadImageQueuePoint_->uploadQueue().size());
+    if (count > 0) {
+        showProgessUploadImage();
+        uploadImageWith(count);
+    } else {
+        showLoading();
+        uploadDataToserverWithActionType(flagAction_);
+    }
+}
+
+void SearchProjectObjectViewController::saveData() {
+    auto rec = record();
+    rec->setSproobj_projectID(lbl_ProjectID_);
+    rec->setSproobj_branchId(branchId_);
+    rec->setSproobj_districtId(districtId_);
+    rec->setSproobj_cabType(cabType_);
+    rec->setSproobj_tdName(lbl_TdName_);
+    rec->setSproobj_latlng(latLongTxt_->text());
+    rec->setSproobj_address(addressTxt_->text());
+    rec->setSproobj_note(noteTxt_->text());
+    if (pointInfoAdvancedVC_ && pointInfoAdvancedVC_->isViewLoaded()) pointInfoAdvancedVC_->saveCounts(*rec);
+    auto waiting = newMutableList<std::shared_ptr<PhotoUpload>>();
+    *waiting = strip_->waitingPhotos();
+    rec->setSproobj_urlImage(waiting);
+    // The references: the stored ones still kept, then those stored now.
+    if (!rec->sproobj_url()) rec->setSproobj_url(newMutableList<std::string>());
+    rec->sproobj_url()->clear();
+    for (const auto& entry : *strip_->stored())
+        if (entry) rec->sproobj_url()->push_back(entry->imgLink());
+}
+
+void SearchProjectObjectViewController::initArrUrl() {
+    // The queue holds exactly the photographs still waiting.
+    auto waiting = record()->sproobj_urlImage();
+    uploadImageQueuePoint_->setUploadQueue(waiting ? *waiting : UploadImageQueueBase::PhotoList{});
+}
+
+void SearchProjectObjectViewController::uploadImageWith(int count) {
+    auto weak = weakSelf();
+    uploadImageQueuePoint_->startUploadReporting(
+        [weak](float fraction) {
+            auto self = weak.lock();
+            if (self && self->hud()) self->hud()->setProgress(fraction);
+        },
+        [weak, count](const UploadImageReport& report) {
+            auto self = weak.lock();
+            if (!self || report.fileKey.empty()) return;
+            float done = static_cast<float>(count) - static_cast<float>(report.remaining);
+            if (self->hud()) self->hud()->setProgress(VeveHelper::percenProcess(static_cast<float>(count), done));
+            self->strip_->photoStored(report.photo, report.fileKey);
+            self->record()->sproobj_url()->push_back(report.fileKey);
+            if (report.remaining == 0) self->uploadDataToserverWithActionType(self->flagAction_);
+        },
+        [weak](const NSError& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->endWork();
+            VeveHelper::showAlertVCtrlYesNo(nullptr, "Lỗi", error.localizedDescription(), "OK");
+        });
+}
+
+void SearchProjectObjectViewController::uploadDataToserverWithActionType(const std::string& mode) {
+    auto weak = weakSelf();
+    auto completion = [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+        if (auto self = weak.lock()) self->answered(code, message);
+    };
+    auto failure = [weak](const NSError& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->endWork();
+        if (error.code == -1009)
+            self->showAlertBox("Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại");
+        else
+            self->showAlertBox("Lỗi", error.localizedDescription());
+    };
+    if (mode == kInsert)
+        ShareData::instance()->objectProxy()->GetInsertTDOfProject(createJSON(), completion, failure);
+    else if (mode == kUpdate)
+        ShareData::instance()->objectProxy()->updateTDOfProject(createJSONUpdate(), completion, failure);
+    else
+        endWork();
+}
+
+namespace {
+json countsOf(const SearchProjectObjectRecord& r) {
+    return {{"compeVNPT", r.sproobj_VNPTCompetitor()},
+            {"compeViettel", r.sproobj_ViettelCompetitor()},
+            {"compeSCTV", r.sproobj_SCTVCompetitor()},
+            {"otherCompe", r.sproobj_othersCompetitor()},
+            {"potentialCus", r.sproobj_potentialCustomers()},
+            {"expectedLastmile", r.sproobj_expectedLastmile()},
+            {"houseOver2M", r.sproobj_houseOver2M()},
+            {"coffeeRestaurantShop", r.sproobj_coffee_Res_Shop()},
+            {"schoolMarketHostpital", r.sproobj_school_Market_Hospital()}};
+}
+
+std::string imagesOf(const SearchProjectObjectRecord& r) {
+    std::string text;
+    if (!r.sproobj_url()) return text;
+    for (const auto& reference : *r.sproobj_url()) text += (text.empty() ? "" : ",") + reference;
+    return text;
+}
+
+json commonDocument(const SearchProjectObjectRecord& r) {
+    json document = countsOf(r);
+    document["tdName"] = r.sproobj_tdName();
+    document["latlng"] = r.sproobj_latlng();
+    document["note"] = r.sproobj_note();
+    document["address"] = r.sproobj_address();
+    document["images"] = imagesOf(r);
+    document["branchId"] = idNumber(r.sproobj_branchId());
+    document["districtId"] = idNumber(r.sproobj_districtId());
+    return document;
+}
+}  // namespace
+
+std::string SearchProjectObjectViewController::createJSON() const {
+    auto rec = record();
+    json document = commonDocument(*rec);
+    document["projectID"] = rec->sproobj_projectID();
+    json tempId = SiUtils::getUserDefaults("temp_id");
+    document["tempId"] = tempId.is_string() ? tempId.get<std::string>() : tempId.is_null() ? "" : tempId.dump();
+    document["warning"] = rec->warning();
+    return document.dump();
+}
+
+std::string SearchProjectObjectViewController::createJSONUpdate() const {
+    auto rec = record();
+    json document = commonDocument(*rec);
+    document["objectID"] = rec->sproobj_objectID();
+    return document.dump();
+}
+
+void SearchProjectObjectViewController::endWork() {
+    stopLoading();
+    busy_ = false;
+    setBackEnabled(true);
+}
+
+void SearchProjectObjectViewController::answered(const std::string& code, const std::string& message) {
+    endWork();
+    if (code != "0") {
+        VeveHelper::showAlertVCtrlYesNo(nullptr, kAlertTitle, message, "OK");
+        return;
+    }
+    auto weak = weakSelf();
+    VeveHelper::showAlertVCtrlYesNo(nullptr, kAlertTitle, message, "OK", [weak] {
+        if (auto self = weak.lock()) self->complete();
+    });
+}
+
+void SearchProjectObjectViewController::complete() {
+    if (auto d = delegate_.lock()) d->updateSuccessWithObject(lbl_ProjectID_, lbl_ProObjName_);
+    writeFlag("update_success_CTD", true);
+    ShareData::instance()->sproobjProxy()->clearAllData();
+    ResetProObjVC();
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
