@@ -30,6 +30,7 @@
 using nlohmann::json;
 
 namespace {
+using AlertTexts::kAlertTitle;
 using SearchProjectObjectValues::writeFlag;
 }  // namespace
 

@@ -27,9 +27,6 @@ using DriverViews::describeView;
 using DriverViews::findContainer;
 using DriverViews::overlayOver;
 
-// ---------------------------------------------------------------------------
-// Acting
-
 DriverResult UIDriver::tap(const std::string& name) {
     if (auto v = find(name)) return tapView(v);
     if (auto menu = openLeftMenuContainer()) {

@@ -55,9 +55,6 @@ bool hasPhoto(const std::shared_ptr<UIView>& cell) {
 }
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// What is on screen
-
 std::vector<std::string> UIDriver::screenStack() const {
     std::vector<std::string> out;
     auto& app = UIApplication::sharedApplication();

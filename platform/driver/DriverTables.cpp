@@ -42,9 +42,6 @@ bool cellShows(const std::shared_ptr<UIView>& cell, const std::string& text) {
 }
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Tables
-
 namespace {
 // Every row of a table, section by section, on screen or not.
 std::vector<NSIndexPath> everyRow(const std::shared_ptr<UITableView>& table) {
@@ -53,7 +50,6 @@ std::vector<NSIndexPath> everyRow(const std::shared_ptr<UITableView>& table) {
         for (NSInteger r = 0; r < table->numberOfRowsInSection(s); ++r) out.push_back({s, r});
     return out;
 }
-
 
 // A finger brings a row inside the table's bounds before touching it.
 void scrollIntoView(const std::shared_ptr<UITableView>& table, const NSIndexPath& ip) {

@@ -12,9 +12,6 @@
 #include "platform/ui/UIKitInternal.h"
 #include "platform/ui/UIViewController.h"
 
-// ---------------------------------------------------------------------------
-// Layers
-
 std::shared_ptr<CABasicAnimation> CABasicAnimation::animationWithKeyPath(const std::string& keyPath) {
     auto a = std::make_shared<CABasicAnimation>();
     a->keyPath = keyPath;

@@ -16,9 +16,6 @@
 
 using UIKitInternal::refuseWhy;
 
-// ---------------------------------------------------------------------------
-// UIActivityViewController
-
 void UIActivityViewController::simulateFinish(const std::string& activityType, bool completed) {
     auto completion = completion_;
     dismissViewControllerAnimated(true, [completion, activityType, completed] {

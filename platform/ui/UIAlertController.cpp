@@ -17,9 +17,6 @@
 
 using UIKitInternal::refuseWhy;
 
-// ---------------------------------------------------------------------------
-// Alerts
-
 std::shared_ptr<UIAlertAction> UIAlertAction::actionWithTitle(const std::string& title, UIAlertActionStyle style,
                                                               Handler handler) {
     auto a = std::make_shared<UIAlertAction>();

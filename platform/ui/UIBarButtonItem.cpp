@@ -16,9 +16,6 @@
 
 using UIKitInternal::refuseWhy;
 
-// ---------------------------------------------------------------------------
-// Bar button items and navigation items
-
 std::shared_ptr<UIBarButtonItem> UIBarButtonItem::itemWithTitle(const std::string& title, UIBarButtonItemStyle style,
                                                                 Action action) {
     auto item = std::make_shared<UIBarButtonItem>();

@@ -13,9 +13,6 @@
 #include "platform/ui/UIKitInternal.h"
 #include "platform/ui/UIViewController.h"
 
-// ---------------------------------------------------------------------------
-// Gesture recognisers
-
 void UIGestureRecognizer::addTarget(std::function<void()> action) {
     actions_.push_back([action = std::move(action)](const std::shared_ptr<UIGestureRecognizer>&) { action(); });
 }

@@ -17,9 +17,6 @@
 
 using UIKitInternal::refuseWhy;
 
-// ---------------------------------------------------------------------------
-// UINavigationController
-
 std::shared_ptr<UINavigationController> UINavigationController::create(const std::shared_ptr<UIViewController>& root) {
     auto nav = std::make_shared<UINavigationController>();
     if (root) {

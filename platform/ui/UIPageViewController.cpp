@@ -17,9 +17,6 @@
 
 using UIKitInternal::refuseWhy;
 
-// ---------------------------------------------------------------------------
-// UIPageViewController
-
 std::shared_ptr<UIScrollView> UIPageViewController::scrollView() {
     (void)view();
     return scrollView_;

@@ -26,9 +26,6 @@ void resetAnimationCounters() {
 }
 }  // namespace UIKitInternal
 
-// ---------------------------------------------------------------------------
-// Animations
-
 void UIView::animateWithDuration(double duration, const std::function<void()>& animations,
                                  std::function<void(bool)> completion) {
     animateWithDuration(duration, 0, 0, animations, std::move(completion));
