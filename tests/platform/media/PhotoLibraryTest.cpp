@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
 #include "platform/media/MediaAccess.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/graphics/UIImage.h"
