@@ -11,7 +11,7 @@
 namespace {
 
 using AlertTexts::kAlertTitle;
-constexpr const char* kIncomplete = "Bạn vui lòng Chọn đủ thông tin !";
+constexpr const char* kChoicesIncomplete = "Bạn vui lòng Chọn đủ thông tin !";
 
 std::shared_ptr<ProjectObjRecord> storedChoice(const std::string& key) {
     return ProjectObjRecord::loadCustomObjectWithKey(key);
@@ -271,7 +271,7 @@ void HistoryOptionCTDViewController::confimButton_action() {
     auto district = chosen(objDistrict_) ? objDistrict_ : storedChoice("TDDistrict");
     auto project = chosen(objProject_) ? objProject_ : storedChoice("projectList");
     if (!branch || !district || !project) {
-        alert(kIncomplete, "Đồng ý");
+        alert(kChoicesIncomplete, "Đồng ý");
         return;
     }
     if (flagAction_ == "insert" && district->p_ID() == "0") {
@@ -279,7 +279,7 @@ void HistoryOptionCTDViewController::confimButton_action() {
         return;
     }
     if (project->p_ID() == kNoProjectId) {
-        alert(kIncomplete, "Đồng ý");
+        alert(kChoicesIncomplete, "Đồng ý");
         return;
     }
     objBranch_ = branch;

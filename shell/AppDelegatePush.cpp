@@ -10,11 +10,10 @@
 #include "shell/AppDelegate.h"
 #include "shell/CrashReporter.h"
 #include "shell/NotificationListScreen.h"
+#include "shell/PushRegistration.h"
 
 namespace {
 
-constexpr const char* kTokenKey = "token_firebase";
-constexpr const char* kTokenNotification = "FCMToken";
 constexpr const char* kMessageIdKey = "gcm.message_id";
 constexpr const char* kNotificationListNib = "NotificationViewController";
 
@@ -70,9 +69,9 @@ void AppDelegate::didReceiveRemoteNotification(UIApplication&, const nlohmann::j
 
 void AppDelegate::messaging(Messaging& messaging, const std::string& didReceiveRegistrationToken) {
     auto& defaults = NSUserDefaults::standardUserDefaults();
-    defaults.setString(kTokenKey, didReceiveRegistrationToken);
+    defaults.setString(PushRegistration::kTokenKey, didReceiveRegistrationToken);
     defaults.synchronize();
-    NSNotificationCenter::defaultCenter().postNotificationName(kTokenNotification, {},
+    NSNotificationCenter::defaultCenter().postNotificationName(PushRegistration::kTokenNotification, {},
                                                                {{"token", didReceiveRegistrationToken}});
     messaging.tokenWithCompletion([](const std::optional<std::string>& token, const std::optional<NSError>& error) {
         if (error) pushLog("Error getting FCM registration token: " + error->localizedDescription());

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kTitle = "Thông Báo";
+constexpr const char* kLoginAlertTitle = "Thông Báo";
 constexpr const char* kConnectionFailed = "Kết nối service không thành công. Bạn kiểm tra lại internet nhé.";
 constexpr const char* kNoAnswer = "Không thấy phản hồi từ server.(Service's busy)";
 
@@ -277,7 +277,7 @@ void LoginViewController::doLogin(const std::string& userName, const std::string
                 self->finishAttempt();
                 self->view()->endEditing(true);
                 std::weak_ptr<LoginViewController> again = self;
-                VeveHelper::showAlertVCtrlYesNo(self, kTitle, message + " IMEI:" + deviceIdentifier, "OK",
+                VeveHelper::showAlertVCtrlYesNo(self, kLoginAlertTitle, message + " IMEI:" + deviceIdentifier, "OK",
                                                 [again, deviceIdentifier] {
                                                     if (auto screen = again.lock())
                                                         VeveHelper::copyShowTextProgess(screen->view(),
@@ -342,11 +342,11 @@ void LoginViewController::loginSuccess() {
 
 void LoginViewController::handlerError(const NSError& error) {
     bool noAnswer = error.domain == HTTPErrorDomain || error.domain == NoAnswerErrorDomain;
-    VeveHelper::showAlertVCtrlYesNo(shared_from_this(), kTitle, noAnswer ? kNoAnswer : kConnectionFailed, "OK");
+    VeveHelper::showAlertVCtrlYesNo(shared_from_this(), kLoginAlertTitle, noAnswer ? kNoAnswer : kConnectionFailed, "OK");
 }
 
 void LoginViewController::showAlertMessage(const std::string& message, const std::string&) {
-    VeveHelper::showAlertVCtrlYesNo(shared_from_this(), kTitle, message, "OK");
+    VeveHelper::showAlertVCtrlYesNo(shared_from_this(), kLoginAlertTitle, message, "OK");
 }
 
 // ---------------------------------------------------------------------------

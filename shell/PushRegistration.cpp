@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr const char* kTokenKey = "token_firebase";
-constexpr const char* kTokenNotification = "FCMToken";
-
 std::mutex gRequestMutex;
 PushRegistration::Request& installedRequest() {
     static PushRegistration::Request request;
@@ -47,7 +44,7 @@ void PushRegistration::didSignIn(const std::shared_ptr<LoginViewController>& log
     if (!login) return;
     auto& centre = NSNotificationCenter::defaultCenter();
     centre.removeObserverOwner(&kWaitingForToken);
-    auto stored = NSUserDefaults::standardUserDefaults().stringForKey(kTokenKey);
+    auto stored = NSUserDefaults::standardUserDefaults().stringForKey(PushRegistration::kTokenKey);
     if (stored && !stored->empty()) {
         login->updateToken();
         return;
@@ -55,7 +52,7 @@ void PushRegistration::didSignIn(const std::shared_ptr<LoginViewController>& log
     // The first sign-in on this device: the messaging service has not handed
     // a token over yet.
     centre.addObserverForName(
-        kTokenNotification,
+        PushRegistration::kTokenNotification,
         [login](const NSNotification&) {
             NSNotificationCenter::defaultCenter().removeObserverOwner(&kWaitingForToken);
             login->updateToken();

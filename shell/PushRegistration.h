@@ -15,6 +15,12 @@ class LoginViewController;
 
 namespace PushRegistration {
 
+// Where the device's push token is kept (user defaults) and the notification
+// posted when a new one arrives.
+inline constexpr const char* kTokenKey = "token_firebase";
+inline constexpr const char* kTokenNotification = "FCMToken";
+
+
 // completion(token returned by the service, code, message).
 using Completion = std::function<void(const std::string& token, const std::string& code, const std::string& message)>;
 using ErrorHandler = std::function<void(const NSError& error)>;

@@ -7,7 +7,7 @@
 #include "platform/ui/UIViewController.h"
 
 namespace {
-struct Registry {
+struct ScreenRegistry {
     std::mutex mutex;
     std::map<std::string, std::map<std::string, ScreenFactory::ControllerCreator>> storyboards;
     std::map<std::string, ScreenFactory::ControllerCreator> initial;
@@ -16,14 +16,14 @@ struct Registry {
     std::map<std::string, ScreenFactory::Presenter> presenters;
 };
 
-Registry& registry() {
-    static Registry r;
+ScreenRegistry& screenRegistry() {
+    static ScreenRegistry r;
     return r;
 }
 
 template <class Map>
 typename Map::mapped_type find(const Map& map, const std::string& key) {
-    std::lock_guard<std::mutex> lock(registry().mutex);
+    std::lock_guard<std::mutex> lock(screenRegistry().mutex);
     auto it = map.find(key);
     return it == map.end() ? typename Map::mapped_type{} : it->second;
 }
@@ -31,41 +31,41 @@ typename Map::mapped_type find(const Map& map, const std::string& key) {
 
 void ScreenFactory::registerStoryboardScreen(const std::string& storyboard, const std::string& identifier,
                                              ControllerCreator creator) {
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    registry().storyboards[storyboard][identifier] = std::move(creator);
+    std::lock_guard<std::mutex> lock(screenRegistry().mutex);
+    screenRegistry().storyboards[storyboard][identifier] = std::move(creator);
 }
 
 void ScreenFactory::registerInitialScreen(const std::string& storyboard, ControllerCreator creator) {
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    registry().initial[storyboard] = std::move(creator);
+    std::lock_guard<std::mutex> lock(screenRegistry().mutex);
+    screenRegistry().initial[storyboard] = std::move(creator);
 }
 
 void ScreenFactory::registerNib(const std::string& nibName, ControllerCreator creator) {
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    registry().nibs[nibName] = std::move(creator);
+    std::lock_guard<std::mutex> lock(screenRegistry().mutex);
+    screenRegistry().nibs[nibName] = std::move(creator);
 }
 
 void ScreenFactory::registerViewNib(const std::string& nibName, ViewCreator creator) {
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    registry().viewNibs[nibName] = std::move(creator);
+    std::lock_guard<std::mutex> lock(screenRegistry().mutex);
+    screenRegistry().viewNibs[nibName] = std::move(creator);
 }
 
 void ScreenFactory::registerPresenter(const std::string& nibName, Presenter presenter) {
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    registry().presenters[nibName] = std::move(presenter);
+    std::lock_guard<std::mutex> lock(screenRegistry().mutex);
+    screenRegistry().presenters[nibName] = std::move(presenter);
 }
 
 ScreenFactory::Presenter ScreenFactory::presenterFor(const std::string& nibName) {
-    return find(registry().presenters, nibName);
+    return find(screenRegistry().presenters, nibName);
 }
 
 std::shared_ptr<UIViewController> ScreenFactory::instantiateViewControllerWithIdentifier(
     const std::string& storyboard, const std::string& identifier) {
     ControllerCreator creator;
     {
-        std::lock_guard<std::mutex> lock(registry().mutex);
-        auto sb = registry().storyboards.find(storyboard);
-        if (sb != registry().storyboards.end()) {
+        std::lock_guard<std::mutex> lock(screenRegistry().mutex);
+        auto sb = screenRegistry().storyboards.find(storyboard);
+        if (sb != screenRegistry().storyboards.end()) {
             auto it = sb->second.find(identifier);
             if (it != sb->second.end()) creator = it->second;
         }
@@ -80,13 +80,13 @@ std::shared_ptr<UIViewController> ScreenFactory::instantiateViewControllerWithId
 }
 
 std::shared_ptr<UIViewController> ScreenFactory::instantiateInitialViewController(const std::string& storyboard) {
-    auto creator = find(registry().initial, storyboard);
+    auto creator = find(screenRegistry().initial, storyboard);
     if (!creator) return nullptr;
     return creator();
 }
 
 std::shared_ptr<UIViewController> ScreenFactory::loadNib(const std::string& nibName) {
-    auto creator = find(registry().nibs, nibName);
+    auto creator = find(screenRegistry().nibs, nibName);
     if (!creator) {
         std::cerr << "ScreenFactory: no screen nib '" << nibName << "'\n";
         return nullptr;
@@ -97,7 +97,7 @@ std::shared_ptr<UIViewController> ScreenFactory::loadNib(const std::string& nibN
 }
 
 std::shared_ptr<UIView> ScreenFactory::loadViewNib(const std::string& nibName) {
-    auto creator = find(registry().viewNibs, nibName);
+    auto creator = find(screenRegistry().viewNibs, nibName);
     if (!creator) {
         std::cerr << "ScreenFactory: no view nib '" << nibName << "'\n";
         return nullptr;
@@ -106,22 +106,22 @@ std::shared_ptr<UIView> ScreenFactory::loadViewNib(const std::string& nibName) {
 }
 
 bool ScreenFactory::hasStoryboardScreen(const std::string& storyboard, const std::string& identifier) {
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    auto sb = registry().storyboards.find(storyboard);
-    return sb != registry().storyboards.end() && sb->second.count(identifier) > 0;
+    std::lock_guard<std::mutex> lock(screenRegistry().mutex);
+    auto sb = screenRegistry().storyboards.find(storyboard);
+    return sb != screenRegistry().storyboards.end() && sb->second.count(identifier) > 0;
 }
 
-bool ScreenFactory::hasNib(const std::string& nibName) { return static_cast<bool>(find(registry().nibs, nibName)); }
+bool ScreenFactory::hasNib(const std::string& nibName) { return static_cast<bool>(find(screenRegistry().nibs, nibName)); }
 
 bool ScreenFactory::hasViewNib(const std::string& nibName) {
-    return static_cast<bool>(find(registry().viewNibs, nibName));
+    return static_cast<bool>(find(screenRegistry().viewNibs, nibName));
 }
 
 std::vector<std::string> ScreenFactory::storyboardIdentifiers(const std::string& storyboard) {
-    std::lock_guard<std::mutex> lock(registry().mutex);
+    std::lock_guard<std::mutex> lock(screenRegistry().mutex);
     std::vector<std::string> out;
-    auto sb = registry().storyboards.find(storyboard);
-    if (sb != registry().storyboards.end())
+    auto sb = screenRegistry().storyboards.find(storyboard);
+    if (sb != screenRegistry().storyboards.end())
         for (auto& [id, c] : sb->second) out.push_back(id);
     return out;
 }
