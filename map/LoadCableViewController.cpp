@@ -8,6 +8,7 @@
 #include "map/LatLngText.h"
 #include "map/MapPopupLoad.h"
 #include "map/MarkerIcon.h"
+#include "map/RingCableViewController.h"
 #include "map/TextNumbers.h"
 #include "objects/CableProxy.h"
 

@@ -1,5 +1,5 @@
 // Bar button items and navigation items of the simulated UI toolkit.
-#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIBarButtonItem.h"
 
 #include <algorithm>
 #include <iostream>
@@ -13,6 +13,8 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIKitInternal.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIViewController.h"
 
 using UIKitInternal::refuseWhy;
 
