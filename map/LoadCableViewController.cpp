@@ -2,13 +2,14 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/SiUtils.h"
 #include "map/LatLngText.h"
 #include "map/MapPopupLoad.h"
 #include "map/MarkerIcon.h"
-#include "map/RingCableViewController.h"
 #include "map/TextNumbers.h"
 #include "objects/CableProxy.h"
 

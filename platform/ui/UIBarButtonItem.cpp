@@ -12,6 +12,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIControl.h"
+#include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIKitInternal.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIViewController.h"
