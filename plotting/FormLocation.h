@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "platform/location/Location.h"
+#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewController.h"
 
 namespace FormLocation {

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/SideMenuContainer.h"
+#include "platform/ui/UIBarButtonItem.h"
 
 namespace BarButtons {
 

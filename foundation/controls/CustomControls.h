@@ -15,6 +15,7 @@
 #include "platform/ui/UIRefreshControl.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISwitch.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 
 // A button carrying an index path, by which a list's button tells its row.
 class CustomButton : public UIButton {

@@ -3,6 +3,8 @@
 #include "foundation/photos/ImageDownloader.h"
 #include "platform/ui/Device.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 
 namespace {
 

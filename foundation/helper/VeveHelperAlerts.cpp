@@ -1,6 +1,8 @@
 #include "foundation/helper/VeveHelper.h"
 
 #include "foundation/utilities/SiUtils.h"
+#include "platform/ui/UIAlertAction.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewHeaderFooterView.h"

@@ -17,6 +17,8 @@
 #include "platform/location/Location.h"
 #include "platform/media/MediaAccess.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/ui/UIAlertAction.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIViewController.h"

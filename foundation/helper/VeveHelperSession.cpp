@@ -7,6 +7,8 @@
 #include "foundation/records/UserRecords.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ScreenFactory.h"
+#include "platform/ui/UIAlertAction.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 
 namespace {

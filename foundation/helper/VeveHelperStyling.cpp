@@ -6,6 +6,7 @@
 #include "foundation/utilities/SiUtils.h"
 #include "foundation/helper/VeveHelper.h"
 #include "platform/core/Dispatch.h"
+#include "platform/ui/CABasicAnimation.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITableView.h"

@@ -1,5 +1,5 @@
 // Layers of the simulated UI toolkit: sublayers and the animations they keep.
-#include "platform/ui/UIView.h"
+#include "platform/ui/CALayer.h"
 
 #include <algorithm>
 #include <cxxabi.h>
@@ -11,6 +11,8 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIKitInternal.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/CABasicAnimation.h"
+#include "platform/ui/UIView.h"
 
 std::shared_ptr<CABasicAnimation> CABasicAnimation::animationWithKeyPath(const std::string& keyPath) {
     auto a = std::make_shared<CABasicAnimation>();

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/core/Dispatch.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 #include "platform/ui/UIKitInternal.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 
 namespace {
 std::vector<PopupPresenter::Popup>& popups() {

@@ -1,5 +1,5 @@
 // The share sheet of the simulated UI toolkit: its choices and a user's pick.
-#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIActivityViewController.h"
 
 #include <algorithm>
 #include <iostream>

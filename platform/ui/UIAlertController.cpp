@@ -1,6 +1,6 @@
 // Alerts and action sheets of the simulated UI toolkit: their actions, text
 // fields and a user's press.
-#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIAlertController.h"
 
 #include <algorithm>
 #include <iostream>
@@ -14,6 +14,8 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIKitInternal.h"
+#include "platform/ui/UIAlertAction.h"
+#include "platform/ui/UITextField.h"
 
 using UIKitInternal::refuseWhy;
 

@@ -1,6 +1,9 @@
 #include "platform/ui/UIAlertView.h"
 
+#include "platform/ui/UIAlertAction.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UITextField.h"
 
 // The alert that shows an alert view; it holds the alert view while shown.
 class UIAlertView::Controller : public UIAlertController {

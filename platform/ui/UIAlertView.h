@@ -17,6 +17,9 @@
 
 #include "platform/ui/UIViewController.h"
 
+class UIAlertController;
+class UITextField;
+
 enum UIAlertViewStyle { UIAlertViewStyleDefault, UIAlertViewStyleSecureTextInput, UIAlertViewStylePlainTextInput,
                         UIAlertViewStyleLoginAndPasswordInput };
 

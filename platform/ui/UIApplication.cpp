@@ -9,6 +9,7 @@
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIKitInternal.h"
+#include "platform/ui/UINavigationController.h"
 
 namespace {
 UIInterfaceOrientation gOrientation = UIInterfaceOrientationPortrait;

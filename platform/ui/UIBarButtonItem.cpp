@@ -1,5 +1,5 @@
 // Bar button items and navigation items of the simulated UI toolkit.
-#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIBarButtonItem.h"
 
 #include <algorithm>
 #include <iostream>
@@ -12,7 +12,10 @@
 #include "platform/ui/UILabel.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIControl.h"
+#include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIKitInternal.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIViewController.h"
 
 using UIKitInternal::refuseWhy;
 

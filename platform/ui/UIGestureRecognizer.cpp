@@ -1,6 +1,6 @@
 // Gesture recognisers of the simulated UI toolkit: their targets and the
 // simulated touches, long presses and drags.
-#include "platform/ui/UIView.h"
+#include "platform/ui/UIGestureRecognizer.h"
 
 #include <algorithm>
 #include <cxxabi.h>
@@ -12,6 +12,9 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIKitInternal.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/UILongPressGestureRecognizer.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIView.h"
 
 void UIGestureRecognizer::addTarget(std::function<void()> action) {
     actions_.push_back([action = std::move(action)](const std::shared_ptr<UIGestureRecognizer>&) { action(); });

@@ -1,6 +1,6 @@
 // Navigation controllers of the simulated UI toolkit: the stack of screens,
 // pushing and popping, and the back button.
-#include "platform/ui/UIViewController.h"
+#include "platform/ui/UINavigationController.h"
 
 #include <algorithm>
 #include <iostream>
@@ -14,6 +14,9 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIKitInternal.h"
+#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIBarButtonItem.h"
 
 using UIKitInternal::refuseWhy;
 

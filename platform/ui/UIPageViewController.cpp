@@ -1,6 +1,6 @@
 // Page view controllers of the simulated UI toolkit: the pages shown and a
 // user's swipe.
-#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIPageViewController.h"
 
 #include <algorithm>
 #include <iostream>
@@ -14,6 +14,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIKitInternal.h"
+#include "platform/ui/UIScrollView.h"
 
 using UIKitInternal::refuseWhy;
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIView.h"
 
 class UITouchMoveReceiver {

@@ -10,7 +10,9 @@
 #include "platform/ui/Device.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
+#include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIKitInternal.h"
 #include "platform/ui/UIViewController.h"
 

@@ -16,6 +16,8 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIKitInternal.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
 
 namespace UIKitInternal {
 void scheduleTransitionEnd(std::vector<std::shared_ptr<UIViewController>> controllers,

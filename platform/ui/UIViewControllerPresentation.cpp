@@ -8,6 +8,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/core/Dispatch.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
