@@ -97,7 +97,7 @@ TEST_F(PopRoomBatteryTest, EveryBatteryFieldIsReachedByItsBatterysName) {
     }
     EXPECT_EQ(fields(*screen), (std::vector<std::string>{"13.1|2", "3|12.4", "5|12.6", "12.7|12.8"}));
     // The printed screen names every field, so a script reaches each one.
-    std::string shown = driver.dump();
+    std::string shown = driver.renderScreen();
     for (const char* battery : {"Accu 1", "Accu 2", "Accu 3", "Accu 4", "Accu 5", "Accu 6", "Accu 7", "Accu 8"})
         EXPECT_NE(shown.find(std::string("placeholder \"") + battery + "\""), std::string::npos) << battery;
 }
