@@ -1,6 +1,5 @@
 #include "console/FieldApp.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include "foundation/utilities/AppLog.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
+#include "platform/core/PrivateFiles.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/printing/LabelPrinterSimulator.h"
 
@@ -155,9 +155,13 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
     auto logMutex = std::make_shared<std::mutex>();
     std::shared_ptr<std::ofstream> logFile;
     if (!options.log) {
-        std::error_code ignored;
-        std::filesystem::create_directories(DevicePaths::dataRoot(), ignored);
-        logFile = std::make_shared<std::ofstream>(DevicePaths::dataRoot() + "/" + kLogFileName, std::ios::app);
+        // The lines tell where the device has been: the file is the user's
+        // alone, like every other file of the data folder (a file an older
+        // version left open to others is narrowed too).
+        std::string logPath = DevicePaths::dataRoot() + "/" + kLogFileName;
+        PrivateFiles::ensureFolder(DevicePaths::dataRoot());
+        PrivateFiles::ensure(logPath);
+        logFile = std::make_shared<std::ofstream>(logPath, std::ios::app);
     }
     std::ostream* logStream = options.log ? &err : logFile.get();
     AppLog::setLogHook([logMutex, logFile, logStream](const std::string& line) {

@@ -1,6 +1,7 @@
 #include "shell/ChangePasswordViewController.h"
 
 #include "foundation/registries/ShareData.h"
+#include "foundation/requests/BaseProxy.h"
 #include "foundation/requests/UserProxy.h"
 #include "foundation/records/UserRecords.h"
 #include "platform/graphics/UIImage.h"
@@ -8,6 +9,8 @@
 namespace {
 
 constexpr const char* kTitle = "Thông Báo";
+// What the sign-in screen says when the service cannot be reached.
+constexpr const char* kConnectionFailed = "Kết nối service không thành công. Bạn kiểm tra lại internet nhé.";
 
 std::shared_ptr<UITextField> makePasswordField(const std::string& outlet, const std::string& label, CGFloat y,
                                                CGFloat width) {
@@ -127,7 +130,16 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
                 if (auto screen = again.lock()) screen->leftButtonPressedBase();
             });
         },
-        [weak](const NSError&) {
-            if (auto self = weak.lock()) self->loading_->stopLoadingWith(self->view());
+        [weak](const NSError& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->loading_->stopLoadingWith(self->view());
+            // An HTTP error has had its shared alert already; an unreadable
+            // answer is not reported here. A request that got no answer at
+            // all (hung up on, timed out) says so, in the sign-in screen's
+            // words: the user cannot otherwise tell whether the password
+            // changed. The screen and its fields stay for another try.
+            if (error.domain == HTTPErrorDomain || error.domain == NoAnswerErrorDomain) return;
+            VeveHelper::showAlertVCtrlYesNo(self, kTitle, kConnectionFailed, "OK");
         });
 }

@@ -13,6 +13,13 @@ constexpr CGFloat kFirstRowLabelTop = 5;
 constexpr CGFloat kFirstRowFieldTop = 3;
 constexpr CGFloat kFirstRowsHeight = 80;
 
+// Each field bears its battery's caption as its placeholder: the fields of
+// added rows have no outlet, and this is how they are told apart.
+void namedForBattery(const AccuRecord& row) {
+    row.txt1->setPlaceholder(row.label1->text());
+    row.txt2->setPlaceholder(row.label2->text());
+}
+
 }  // namespace
 
 POPRoomStep8ViewController::POPRoomStep8ViewController()
@@ -38,6 +45,7 @@ CGFloat POPRoomStep8ViewController::layoutExtraControls(const std::shared_ptr<UI
         accuView_->addSubview(view);
     adoptDecimalField(first.txt1);
     adoptDecimalField(first.txt2);
+    namedForBattery(first);
     arrViewAccu_ = {first};
 
     // The buttons stay below the last row.
@@ -108,6 +116,7 @@ void POPRoomStep8ViewController::addAccu(int count) {
     }
     adoptDecimalField(row.txt1);
     adoptDecimalField(row.txt2);
+    namedForBattery(row);
     if (!lblFirst_) {
         lblFirst_ = row.label1;
         txtFirst_ = row.txt1;

@@ -171,17 +171,22 @@ std::vector<DataObjectNgoaiVi> points(const std::string& checkListID, const std:
 }
 
 bool deletePoint(const DataObjectNgoaiVi& point, const std::string& category) {
-    bool deleted = keptStore()->deleteItemDataNgoaiVi(point);
-    if (auto task = findObjectTask(point.checkListID(), category, {point.typeChecklist()})) {
+    auto store = keptStore();
+    // The point's row and its entry in the task's list leave together: an
+    // entry left without its row would show the point as still kept, with
+    // nothing to upload.
+    return store->performTransaction([&] {
+        if (!store->deleteItemDataNgoaiVi(point)) return false;
+        auto task = findObjectTask(point.checkListID(), category, {point.typeChecklist()});
+        if (!task) return true;
         auto list = pointList(*task);
         for (auto it = list.begin(); it != list.end(); ++it) {
             if (!it->is_object() || !samePoint(*it, point)) continue;
             list.erase(it);
-            rewritePointList(*task, list);
-            break;
+            return rewritePointList(*task, list);
         }
-    }
-    return deleted;
+        return true;
+    });
 }
 
 bool rewritePointData(const DataObjectNgoaiVi& point, const std::string& dataJson) {

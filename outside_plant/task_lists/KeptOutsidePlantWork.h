@@ -73,7 +73,8 @@ nlohmann::json pointEntry(const std::string& id, const std::string& latlng, cons
 // The points of a task kept in that mode, oldest first.
 std::vector<DataObjectNgoaiVi> points(const std::string& checkListID, const std::string& mode);
 // Deletes the point's row and its entry in the task's point list (matched by
-// id, and for a point made on the device also by position).
+// id, and for a point made on the device also by position), both in one
+// store transaction. NO, and nothing changed, when the store refused either.
 bool deletePoint(const DataObjectNgoaiVi& point, const std::string& category);
 bool rewritePointData(const DataObjectNgoaiVi& point, const std::string& dataJson);
 // Keeps a point of a cable or manhole task: its point list goes into the

@@ -52,7 +52,8 @@ void blankOut(std::string& text, const std::string& secret) {
 // what it reads (up to a limit): a server that refuses the upgrade with an
 // answer the handshake's strict HTTP reader rejects (a status line without
 // its reason phrase, lines ended by bare line feeds) is still understood,
-// as the polling leg's HTTP client understands it.
+// as the polling leg's HTTP client understands it. The leg has it keep what
+// follows a switch of protocols too, until the first frame.
 class RecordingStream {
 public:
     using executor_type = beast::tcp_stream::executor_type;
@@ -84,6 +85,11 @@ public:
     std::string takeRecorded() {
         recording_ = false;
         return std::move(recorded_);
+    }
+    // Keeps what is read from now on (up to the limit), until takeRecorded().
+    void recordAgain() {
+        recorded_.clear();
+        recording_ = true;
     }
 
 private:
@@ -135,6 +141,15 @@ std::optional<std::pair<unsigned, std::string>> lenientHttpAnswer(const std::str
     return std::make_pair(status, body);
 }
 
+// What follows the head of an HTTP answer in `text` (the bytes read with
+// it), or "" when the head is not complete.
+std::string afterHttpHead(const std::string& text) {
+    std::size_t crlf = text.find("\r\n\r\n");
+    if (crlf != std::string::npos) return text.substr(crlf + 4);
+    std::size_t lf = text.find("\n\n");
+    return lf == std::string::npos ? std::string() : text.substr(lf + 2);
+}
+
 // One WebSocket connection on the client's protocol thread: text frames in,
 // text frames out, in order, each sent at once (no coalescing delay). After
 // abort() or a failure nothing more is reported.
@@ -184,6 +199,13 @@ public:
                                 return self->fail("transport error", Refusal{refusal->first, std::move(refusal->second)});
                             return self->fail("transport error");
                         }
+                        // A server may switch protocols and then refuse on
+                        // the same connection with a plain HTTP answer (a
+                        // socket.io 4 server that does not speak this
+                        // client's protocol revision). Until the first frame,
+                        // what arrives is kept so that answer can be read.
+                        self->afterSwitch_ = afterHttpHead(answer);
+                        self->ws_.next_layer().recordAgain();
                         self->open_ = true;
                         if (self->handlers_.onOpen) self->handlers_.onOpen();
                         if (self->dead_) return;
@@ -220,6 +242,12 @@ private:
         auto self = shared_from_this();
         ws_.async_read(buffer_, [self](beast::error_code ec, size_t) {
             if (ec) return self->fail(ec == websocket::error::closed ? "transport close" : "transport error");
+            if (!self->framed_) {
+                // A real frame: the server speaks WebSocket after all.
+                self->framed_ = true;
+                self->afterSwitch_.clear();
+                self->ws_.next_layer().takeRecorded();
+            }
             std::string text = beast::buffers_to_string(self->buffer_.data());
             self->buffer_.consume(self->buffer_.size());
             // Binary frames carry attachments this client does not use.
@@ -250,11 +278,20 @@ private:
         ws_.async_close(websocket::close_code::normal, [self](beast::error_code) { self->abort(); });
     }
 
-    void fail(const std::string& reason, const std::optional<Refusal>& refusal = std::nullopt) {
+    void fail(const std::string& reason, std::optional<Refusal> refusal = std::nullopt) {
         if (dead_) return;
+        if (!refusal && open_ && !framed_) refusal = refusalAfterSwitch();
         auto onClose = handlers_.onClose;
         abort();
         if (onClose) onClose(reason, refusal);
+    }
+
+    // An HTTP answer sent after the switch of protocols in place of frames.
+    std::optional<Refusal> refusalAfterSwitch() {
+        std::string text = std::move(afterSwitch_) + ws_.next_layer().takeRecorded();
+        afterSwitch_.clear();
+        if (auto answer = lenientHttpAnswer(text)) return Refusal{answer->first, std::move(answer->second)};
+        return std::nullopt;
     }
 
     tcp::resolver resolver_;
@@ -268,6 +305,10 @@ private:
     bool writing_ = false;
     bool closing_ = false;
     bool dead_ = false;
+    // Whether a frame has been read since the switch of protocols.
+    bool framed_ = false;
+    // Bytes read with the switch's head, after it; kept until the first frame.
+    std::string afterSwitch_;
 };
 
 // Handlers live here so deliveries already queued on the main queue can

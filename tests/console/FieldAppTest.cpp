@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Foundation.h"
@@ -235,9 +237,15 @@ TEST_F(FieldAppTest, LogLinesGoToStandardErrorWithLogAndElseToTheDataFolder) {
     const std::string line = "Side menu: the map search screen is not available; nothing opens";
     const std::string logFile = DevicePaths::dataRoot() + "/fieldapp.log";
     std::filesystem::remove(logFile);
+    // The usual mask, which leaves a file made without care readable by all.
+    mode_t mask = ::umask(022);
 
     ProgramRun quiet = runDemoScript(script);
     ASSERT_EQ(quiet.status, 0) << quiet.out;
+    // The lines tell where the device has been: the file is the user's alone.
+    auto mode = [&] { return std::filesystem::status(logFile).permissions() & std::filesystem::perms::all; };
+    const auto userOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    EXPECT_EQ(mode(), userOnly);
     std::string shown = Transcript(quiet.out).after("select Tìm kiếm đối tượng");
     EXPECT_TRUE(contains(shown, "== Screen: InfoViewController")) << shown;
     EXPECT_FALSE(contains(shown, "-- left menu --")) << shown;
@@ -246,6 +254,14 @@ TEST_F(FieldAppTest, LogLinesGoToStandardErrorWithLogAndElseToTheDataFolder) {
     std::ifstream kept(logFile);
     std::string logged((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(contains(logged, line + "\n")) << logged;
+    // A file an older version left open to others is narrowed and kept.
+    std::filesystem::permissions(logFile, std::filesystem::perms(0644));
+    ASSERT_EQ(runDemoScript("").status, 0);
+    EXPECT_EQ(mode(), userOnly);
+    std::ifstream again(logFile);
+    std::string keptAgain((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(contains(keptAgain, line + "\n"));
+    ::umask(mask);
 
     std::filesystem::create_directories(testenv::dataRoot());
     std::string scriptFile = testenv::dataRoot() + "/log.fieldapp";

@@ -1,4 +1,9 @@
 // The information screen and the password change it leads to.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "foundation/records/UserRecords.h"
@@ -7,6 +12,7 @@
 #include "shell/ChangePasswordViewController.h"
 #include "shell/InfoViewController.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/HangUpServer.h"
 
 namespace {
 
@@ -163,6 +169,50 @@ TEST_F(ChangePasswordTest, RefusalKeepsTheScreenAndTheFields) {
     EXPECT_TRUE(screen());
     EXPECT_EQ(screen()->txtNewPass()->text(), "new pass");
     EXPECT_EQ(VeveHelper::getUserDefaultInfo()->password(), "old pass ");
+}
+
+TEST_F(ChangePasswordTest, AChangeThatGetsNoAnswerSaysSoAndKeepsTheScreenAndTheFields) {
+    // A service that reads the request and closes the connection unanswered.
+    HangUpServer hangUp([](const HungUpRequest&) -> std::optional<std::string> { return std::nullopt; });
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<size_t()> sent;
+    };
+    const std::vector<Case> cases = {
+        {"hung up",
+         [&] { Settings::set(SettingKey::mainServiceBaseUrl, hangUp.baseUrl() + "/DoriDararid.svc"); },
+         [&] { return hangUp.requestsTo("POST", op("ChangePassword")).size(); }},
+        {"timed out",
+         [&] {
+             Settings::set(SettingKey::mainServiceBaseUrl, backend.baseUrl() + "/DoriDararid.svc");
+             // The answer would come long after the whole exchange's deadline.
+             Settings::set(SettingKey::requestDeadlineSeconds, "0.3");
+             backend.on("POST", op("ChangePassword"),
+                        FakeResponse::json(FakeBackend::envelope("0", "Đổi mật khẩu thành công")).withDelay(60));
+         },
+         [&] { return requestCountTo("POST", op("ChangePassword")); }},
+    };
+    openChangePassword();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        fill("old pass ", "new pass", "new pass");
+        ASSERT_TRUE(driver.tap("btnFinish"));
+        ASSERT_TRUE(waitUntil([this] { return driver.topAlert().has_value(); }));
+        auto alert = driver.topAlert();
+        EXPECT_EQ(alert->title, "Thông Báo");
+        EXPECT_EQ(alert->message, "Kết nối service không thành công. Bạn kiểm tra lại internet nhé.");
+        EXPECT_EQ(alert->buttons, (std::vector<std::string>{"OK"}));
+        EXPECT_EQ(c.sent(), 1u);
+        EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        ASSERT_TRUE(screen()) << "the screen stays";
+        EXPECT_EQ(screen()->txtCurrentPass()->text(), "old pass ");
+        EXPECT_EQ(screen()->txtNewPass()->text(), "new pass");
+        EXPECT_EQ(screen()->txtConfirmPass()->text(), "new pass");
+        EXPECT_EQ(VeveHelper::getUserDefaultInfo()->password(), "old pass ");
+    }
 }
 
 TEST_F(ChangePasswordTest, BackButtonReturnsToTheInformationScreen) {

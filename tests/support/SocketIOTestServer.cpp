@@ -358,6 +358,27 @@ void SocketIOTestServer::Impl::onWebSocket(tcp::socket socket, http::request<htt
             stream->close(ec);
         };
         using Line = Options::RefusalStatusLine;
+        if (options.refusalStatusLine == Line::afterSwitchingProtocols) {
+            // The switch and the refusal are written apart, as two parts of
+            // such a server write them.
+            websocket::detail::sec_ws_accept_type accept;
+            websocket::detail::make_sec_ws_accept(accept, req[http::field::sec_websocket_key]);
+            auto head = std::make_shared<std::string>(
+                "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Accept: " + std::string(accept.data(), accept.size()) + "\r\n\r\n");
+            auto refusal = std::make_shared<std::string>(
+                "HTTP/1.1 " + std::to_string(refuseStatus) + " " +
+                std::string(http::obsolete_reason(static_cast<http::status>(refuseStatus))) +
+                "\r\nConnection: close\r\nContent-type: text/html\r\nContent-Length: " +
+                std::to_string(refuseBody.size()) + "\r\n\r\n" + refuseBody);
+            asio::async_write(*stream, asio::buffer(*head), [stream, head, refusal, closeAfterwards](beast::error_code ec,
+                                                                                                     size_t n) {
+                if (ec) return closeAfterwards(ec, n);
+                asio::async_write(*stream, asio::buffer(*refusal),
+                                  [refusal, closeAfterwards](beast::error_code ec2, size_t n2) { closeAfterwards(ec2, n2); });
+            });
+            return;
+        }
         if (options.refusalStatusLine != Line::standard) {
             // Written by hand: the library writes only the standard form.
             bool bare = options.refusalStatusLine == Line::bareLineFeeds;

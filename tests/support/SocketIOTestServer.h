@@ -30,6 +30,10 @@ public:
             standard,       // "HTTP/1.1 400 Bad Request", lines ended by CR LF
             withoutReason,  // "HTTP/1.1 400", no reason phrase
             bareLineFeeds,  // every line ended by a bare LF
+            // "HTTP/1.1 101 Switching Protocols" with a valid accept key,
+            // then the standard refusal on the same connection (a socket.io
+            // 4 server that does not speak Engine.IO revision 3)
+            afterSwitchingProtocols,
         };
         RefusalStatusLine refusalStatusLine = RefusalStatusLine::standard;
     };

@@ -76,6 +76,32 @@ TEST_F(PopRoomBatteryTest, ARestoredListFillsOneFieldPerReadingRowByRow) {
     }
 }
 
+TEST_F(PopRoomBatteryTest, EveryBatteryFieldIsReachedByItsBatterysName) {
+    // Rows 2 and 3 restored from the record, row 4 added by the button.
+    holder()->rst8Record()->accu() = {"1", "2", "3", "4", "5"};
+    auto screen = open();
+    ASSERT_TRUE(driver.tap("btnAddAccu"));
+    settle();
+    ASSERT_EQ(screen->arrViewAccu().size(), 4u);
+    struct Case {
+        const char* battery;
+        const char* typed;
+        bool replace;
+    } cases[] = {
+        {"Accu 1", "13,1", true}, {"Accu 4", "12,4", true}, {"Accu 6", "12,6", false},
+        {"Accu 7", "12.7", false}, {"Accu 8", "12,8", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.battery);
+        ASSERT_TRUE(c.replace ? driver.replaceText(c.battery, c.typed) : driver.typeText(c.battery, c.typed));
+    }
+    EXPECT_EQ(fields(*screen), (std::vector<std::string>{"13.1|2", "3|12.4", "5|12.6", "12.7|12.8"}));
+    // The printed screen names every field, so a script reaches each one.
+    std::string shown = driver.renderScreen();
+    for (const char* battery : {"Accu 1", "Accu 2", "Accu 3", "Accu 4", "Accu 5", "Accu 6", "Accu 7", "Accu 8"})
+        EXPECT_NE(shown.find(std::string("placeholder \"") + battery + "\""), std::string::npos) << battery;
+}
+
 TEST_F(PopRoomBatteryTest, EveryShownFieldNeedsAReadingAndTheStepIsSavedBeforeI9Shows) {
     auto screen = open();
     for (const auto& item : screen->definition().switches) driver.setSwitch(item.outlet, true);

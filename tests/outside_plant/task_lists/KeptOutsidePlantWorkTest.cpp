@@ -142,6 +142,17 @@ void refuseOnDisk(const std::string& when, const std::string& table) {
     CoreDataHandler::resetForTesting();
 }
 
+// Lets the disk take every write again.
+void stopRefusing() {
+    std::string path = CoreDataHandler::getInstance()->path();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    int code = sqlite3_exec(db, "DROP TRIGGER refuse;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(code, SQLITE_OK);
+    CoreDataHandler::resetForTesting();
+}
+
 DataObjectNgoaiVi keptPointRow(const std::string& id, const std::string& name, const std::string& task) {
     DataObjectNgoaiVi row;
     row.setIdObject(id);
@@ -232,4 +243,37 @@ TEST_F(KeptOutsidePlantWorkTest, AKeptObjectTaskReplacesTheEarlierRowOrLeavesItA
     rows = kept::objectTasks("tucap", {"KSNV"});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].objectName(), "TC-8b");
+}
+
+TEST_F(KeptOutsidePlantWorkTest, ADeletedPointLeavesWithItsListEntryOrNotAtAll) {
+    struct Case {
+        std::string task;
+        std::string when;
+        std::string table;
+    } cases[] = {{"C9", "UPDATE", "NgoaiVi"}, {"C10", "DELETE", "DataObjectNgoaiVi"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when + " " + c.table);
+        json list = json::array({pointEntry("91", "(10.1,106.1)", "P91"), pointEntry("92", "(10.2,106.2)", "P92")});
+        keepCableTask(c.task, "KSNV", list);
+        auto rows = kept::points(c.task, "KSNV");
+        ASSERT_EQ(rows.size(), 2u);
+        refuseOnDisk(c.when, c.table);
+        store = CoreDataHandler::getInstance();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(kept::deletePoint(rows[0], "cap"));
+        testing::internal::GetCapturedStderr();
+        stopRefusing();
+        store = CoreDataHandler::getInstance();
+        auto task = kept::findObjectTask(c.task, "cap", {"KSNV"});
+        ASSERT_TRUE(task);
+        EXPECT_EQ(kept::pointList(*task), list) << "the list still names both points";
+        EXPECT_EQ(kept::points(c.task, "KSNV").size(), 2u) << "and each still has its row";
+
+        // Once the disk takes writes again, the point leaves whole.
+        EXPECT_TRUE(kept::deletePoint(rows[0], "cap"));
+        EXPECT_EQ(kept::pointList(*kept::findObjectTask(c.task, "cap", {"KSNV"})),
+                  json::array({pointEntry("92", "(10.2,106.2)", "P92")}));
+        ASSERT_EQ(kept::points(c.task, "KSNV").size(), 1u);
+        EXPECT_EQ(kept::points(c.task, "KSNV")[0].name(), "P92");
+    }
 }

@@ -645,6 +645,8 @@ TEST(SocketIOClient, ARefusedConnectionReportsTheServersReason) {
          "The server refused the connection (HTTP 400): Unsupported protocol version.", Line::withoutReason},
         {"websocket, bare line feeds", true, 400, R"({"code":5,"message":"Unsupported protocol version"})",
          "The server refused the connection (HTTP 400): Unsupported protocol version.", Line::bareLineFeeds},
+        {"websocket, refused after switching protocols", true, 400, "Unsupported protocol version",
+         "The server refused the connection (HTTP 400): Unsupported protocol version.", Line::afterSwitchingProtocols},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
