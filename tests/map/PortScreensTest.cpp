@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "map/InfoCoreRouteCableViewController.h"
+#include "platform/core/Dispatch.h"
 #include "platform/ui/Device.h"
 #include "tests/map/PopupTestSupport.h"
 
@@ -402,6 +403,8 @@ TEST_F(PortScreensTest, ThePickerClosedBesideBringsTheFormBackAsItWas) {
     auto picker = openers->infoPreBookPortVC();
     ASSERT_TRUE(waitUntil([&] { return picker && !picker->arrObjList().empty(); }));
     ASSERT_TRUE(driver.tapPopupBackground());
+    // The picker fades out, then the form comes back.
+    Clock::advance(PopupPresenter::kAnimationDuration);
     ASSERT_TRUE(waitUntil([&] { return PopupPresenter::isShown(form); })) << "the form comes back";
     EXPECT_FALSE(PopupPresenter::isShown(picker));
     EXPECT_EQ(PopupPresenter::topPopup(), form);

@@ -529,7 +529,10 @@ TEST_F(PlottingMapTest, DraggingTheOpenPoleKeepsWhatWasTypedAndPhotographedAndTa
     UIDriver::settle();
     auto form = screen->plotting().electricPoleInformationVC;
     ASSERT_TRUE(form);
+    // The form has filled itself from the pole.
+    waitUntil([&] { return form->txtPoleName()->text() == "T01" && ProgressHUD::visibleHUDs().empty(); });
     ASSERT_TRUE(driver.typeOver("txtPoleName", "T01 mới"));
+    ASSERT_EQ(form->txtPoleName()->text(), "T01 mới");
     auto shot = std::make_shared<PhotoUpload>();
     shot->setName("IOS_Epole_4_20261216_1");
     shot->setLabel(form->photoStrip()->labelOf(1));
