@@ -249,8 +249,10 @@ TEST_F(AcceptanceHomeTest, ADamagedKeptCopyIsNotSentAndStaysListed) {
         EXPECT_TRUE(backend.requestsTo("POST", "/DoriDararid.svc/NghiemThuHT_UpdateInfo").empty());
         EXPECT_TRUE(backend.requestsTo("POST", "/files/upload").empty());
         auto rows = AcceptanceKeptCopies::rows();
-        ASSERT_EQ(rows.size(), 1u) << "the row stays";
-        EXPECT_EQ(rows[0].acc_dataJson(), text);
+        EXPECT_EQ(rows.size(), 1u) << "the row stays";
+        if (!rows.empty()) {
+            EXPECT_EQ(rows[0].acc_dataJson(), text);
+        }
         EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
         EXPECT_TRUE(home->navigationItem()->leftBarButtonItem()->isEnabled());
         ASSERT_TRUE(driver.selectSegment("acceptanceSegment", 0));
