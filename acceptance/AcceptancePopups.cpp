@@ -46,7 +46,7 @@ std::shared_ptr<UIView> AcceptancePopupController::popupRoot(CGFloat height) {
 }
 
 void AcceptancePopupController::viewDidLoad() {
-    BasePOPStarRateViewController::viewDidLoad();
+    BaseFormViewController::viewDidLoad();
     initDimmissKeyboard();
     std::weak_ptr<AcceptancePopupController> weak = sharedAs<AcceptancePopupController>();
     bt_Save_->addTarget(

@@ -1,12 +1,17 @@
 // The popups of the weld and material acceptance lists: the weld count
 // editor, the weld and material confirmations and the material quantity.
 //
-// They share one pattern (AcceptancePopupController): a Save and a Cancel
+// They share one pattern (AcceptancePopupController, on the alerts, overlay
+// and keyboard dismissal of BaseFormViewController): a Save and a Cancel
 // button; an answer runs two queued steps, first the overlay down and the
 // message (the lost-session alert for "3", the service's message for any
 // other code but "0"), then the coded report to the delegate; a transport
 // error shows its alert and then reports the no-argument close. The popups
 // live outside any navigation stack and are closed by their delegate.
+//
+// A popup is its shape (the weld or the material lines on that pattern) and
+// the delegate it reports to (PopupReports); the two confirmations add the
+// KEL confirmation to their shape (ConfirmationPopup).
 #pragma once
 
 #include <functional>
@@ -14,16 +19,16 @@
 #include <optional>
 #include <string>
 
+#include "foundation/controls/BaseFormViewController.h"
 #include "platform/ui/UIKit.h"
-#include "star_rating/BasePOPStarRateViewController.h"
 
 class BaseDataManager;
 class MaterialModel;
 class NSError;
 
-class AcceptancePopupController : public BasePOPStarRateViewController, public UITextFieldDelegate {
+class AcceptancePopupController : public BaseFormViewController, public UITextFieldDelegate {
 public:
-    using BasePOPStarRateViewController::BasePOPStarRateViewController;
+    using BaseFormViewController::BaseFormViewController;
 
     std::shared_ptr<UIButton> bt_Save() const { return bt_Save_; }
     std::shared_ptr<UIButton> bt_Cancel() const { return bt_Cancel_; }
@@ -68,11 +73,11 @@ protected:
     std::shared_ptr<UIButton> bt_Save_, bt_Cancel_;
 };
 
-// A popup of the shape `Shape` that reports to a delegate of its own kind.
-template <class Shape, class Delegate>
-class DelegatingPopup : public Shape {
+// The delegate a popup reports to, held weakly. It stands beside the
+// popup's shape, not in its chain.
+template <class Delegate>
+class PopupReports {
 public:
-    using Shape::Shape;
     void setDelegate(std::weak_ptr<Delegate> delegate) { delegate_ = std::move(delegate); }
 
 protected:
@@ -80,24 +85,25 @@ protected:
     template <class Popup, class Tell>
     static void tellDelegate(const std::weak_ptr<Popup>& weak, Tell tell) {
         auto popup = weak.lock();
-        auto target = popup ? static_cast<DelegatingPopup&>(*popup).delegate_.lock() : nullptr;
+        auto target = popup ? static_cast<PopupReports&>(*popup).delegate_.lock() : nullptr;
         if (target) tell(*popup, *target);
     }
 
     std::weak_ptr<Delegate> delegate_;
 };
 
-// The KEL confirmation of one record: status "4" for its id (see confirm).
-// Save and Cancel close through the delegate's two close reports.
+// The KEL confirmation of one record on the popup shape `Shape`: status "4"
+// for its id (see confirm). Save and Cancel close through the delegate's
+// two close reports.
 template <class Shape, class Delegate>
-class ConfirmationPopup : public DelegatingPopup<Shape, Delegate> {
+class ConfirmationPopup : public Shape, public PopupReports<Delegate> {
 public:
     using Closed = void (Delegate::*)();
     using ClosedWithCode = void (Delegate::*)(const std::string& code);
 
     ConfirmationPopup(const std::string& nibName, const char* notStored, AcceptancePopupController::Update update,
                       Closed closed, ClosedWithCode closedWithCode)
-        : DelegatingPopup<Shape, Delegate>(nibName),
+        : Shape(nibName),
           notStored_(notStored),
           update_(update),
           closed_(closed),
@@ -171,10 +177,10 @@ protected:
 
 // One weld count of one weld (the VOR or the KEL count, as the opener
 // fills it), sent to "NghiemThuHT_Cap_HN_UpdateNumbWelding".
-class EditWeldingNumberViewController : public DelegatingPopup<WeldingPopupController, EditWeldingNumberDelegate> {
+class EditWeldingNumberViewController : public WeldingPopupController, public PopupReports<EditWeldingNumberDelegate> {
 public:
     static constexpr const char* kNibName = "EditWeldingNumberViewController";
-    EditWeldingNumberViewController() : DelegatingPopup(kNibName) {}
+    EditWeldingNumberViewController() : WeldingPopupController(kNibName) {}
 
     void setPlanCode(std::string code) { planCode_ = std::move(code); }
     void setNote(std::string note) { note_ = std::move(note); }
@@ -268,11 +274,12 @@ protected:
 
 // The party's quantity (with MAC and serial when the material has them)
 // to "NghiemThuHT_VT_Update_V2".
-class EditMaterialNumberViewController : public DelegatingPopup<MaterialPopupController, EditMaterialNumberDelegate> {
+class EditMaterialNumberViewController : public MaterialPopupController,
+                                         public PopupReports<EditMaterialNumberDelegate> {
 public:
     static constexpr const char* kNibName = "EditMaterialNumberViewController";
     static constexpr const char* kInvalid = "Vui lòng nhập giá trị hợp lệ cho Thông số thực tế!";
-    EditMaterialNumberViewController() : DelegatingPopup(kNibName) {}
+    EditMaterialNumberViewController() : MaterialPopupController(kNibName) {}
 
     void setPlanCode(std::optional<std::string> code) { planCode_ = std::move(code); }
 

@@ -145,6 +145,17 @@ json AcceptanceKeptCopies::document(const Acceptance& row) {
     return parsed && parsed->is_object() ? std::move(*parsed) : json::object();
 }
 
+bool AcceptanceKeptCopies::readable(const Acceptance& row) {
+    auto parsed = BoundedJSON::parse(row.acc_dataJson());
+    if (!parsed || !parsed->is_object()) return false;
+    auto isText = [&parsed](const char* key) {
+        auto it = parsed->find(key);
+        return it != parsed->end() && it->is_string();
+    };
+    auto images = parsed->find("images");
+    return isText("planCode") && isText("tdName") && images != parsed->end() && images->is_array();
+}
+
 std::optional<Acceptance> AcceptanceKeptCopies::rowWithId(int64_t rowId) {
     for (const auto& row : rows())
         if (row.rowId() == rowId) return row;
@@ -221,6 +232,12 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
     auto row = AcceptanceKeptCopies::rowWithId(rowId);
     if (!row) {
         VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", kMissingRow, "OK");
+        return false;
+    }
+    // A damaged copy would go as an acceptance with every field empty and
+    // then be deleted as if accepted: it is kept and nothing is sent.
+    if (!AcceptanceKeptCopies::readable(*row)) {
+        VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", kDamagedRow, "OK");
         return false;
     }
     auto values = ShareValues::instance();

@@ -73,6 +73,11 @@ namespace AcceptanceKeptCopies {
 std::vector<Acceptance> rows();
 // A row's document (an empty object when its text is not a JSON object).
 nlohmann::json document(const Acceptance& row);
+// Whether the row's text is a kept copy that can be sent: a JSON object
+// with the plan code and the point's name as texts and a list of photos.
+// Anything else (not JSON, another shape, nested too deep to read) is a
+// damaged copy.
+bool readable(const Acceptance& row);
 // The row with that store id, if it is still there.
 std::optional<Acceptance> rowWithId(int64_t rowId);
 // The kept copy of the form (compact JSON text).
@@ -96,6 +101,7 @@ bool insert(const AcceptanceModel& form);
 namespace AcceptanceKeptUpload {
 
 inline constexpr const char* kMissingRow = "Không tìm thấy bản lưu của tập điểm trên thiết bị.";
+inline constexpr const char* kDamagedRow = "Không có dữ liệu!";
 
 struct Screen {
     // Photographs going up: lock (true) / unlock (false) the screen.
@@ -108,7 +114,9 @@ struct Screen {
     std::function<void()> toRoot;
 };
 
-// False (with the message kMissingRow) when the row is gone.
+// False (with the message kMissingRow) when the row is gone; false with
+// "Thông Báo" / kDamagedRow, nothing sent and the row kept, when its copy
+// is damaged.
 bool start(int64_t rowId, const std::shared_ptr<UploadImageQueueBase>& queue, Screen screen);
 
 }  // namespace AcceptanceKeptUpload

@@ -1,5 +1,7 @@
 #include "agencies/AgencyDetailViewController.h"
 
+#include <algorithm>
+
 #include "agencies/ObjectProxyAgency.h"
 #include "agencies/UploadImageAgnecy.h"
 #include "foundation/helper/VeveHelper.h"
@@ -177,6 +179,14 @@ void AgencyDetailViewController::editLocaitonWihtLocation(const std::shared_ptr<
 
 void AgencyDetailViewController::checkValidationUploadWithActionType(const std::string& type) {
     if (type == "insert") {
+        // A photograph the user placed before choosing the contract is still
+        // in its slot and goes with the save: the new contract's record
+        // holds it too.
+        if (imageAgencySubDetailVC_) {
+            const auto& shown = imageAgencySubDetailVC_->arrImages();
+            if (std::any_of(shown.begin(), shown.end(), [](const auto& image) { return image != nullptr; }))
+                if (auto agency = ShareData::instance()->detailAgencyModel()) agency->setIsCheckImage(true);
+        }
         bool valid = false;
         checkValidationCompletion([&valid](bool ok) { valid = ok; });
         if (imageAgencySubDetailVC_ && imageAgencySubDetailVC_->isViewLoaded()) {
@@ -234,9 +244,20 @@ void AgencyDetailViewController::upload() {
         [weak] {
             auto self = weak.lock();
             if (!self) return;
+            // Without network nothing can be saved: the user is told, and
+            // the tabs the confirmation locked are usable again.
+            if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
+                self->uploadSussce();
+                return;
+            }
             self->getTokenCompletion([weak](const std::optional<std::string>& token) {
                 auto me = weak.lock();
-                if (!me || !token) return;
+                if (!me) return;
+                if (!token) {
+                    // The save ends here; the tabs stay usable for another try.
+                    me->uploadSussce();
+                    return;
+                }
                 me->token_ = *token;
                 if (me->pendingLink_) {
                     // The agency is written already: only its photos' link is retried.

@@ -542,7 +542,10 @@ void AgencyMapViewController::initViewDetailWithType(const std::string& type) {
         lblTitleDetail_->setText("Thêm mới đại lý");
         btnDelete_->setHidden(true);
         btnUpload_->setHidden(true);
-        ShareData::instance()->detailAgencyModel()->setImages({});
+        // No photograph yet, and so no has-photo flag.
+        auto agency = ShareData::instance()->detailAgencyModel();
+        agency->setImages({});
+        agency->setIsCheckImage(false);
     } else {
         lblTitleDetail_->setText("Chi tiết đại lý");
         btnDelete_->setHidden(false);

@@ -115,7 +115,12 @@ void InfoAgencySubDetailViewController::loadDataWithType(const std::string& type
     } else {
         contractNumberButton_->setTitle(agency->codeContract());
         fill();
+        // A contract chosen for a new agency starts without photographs: the
+        // stored ones of its detail are not the new agency's, so the flag
+        // they set goes with them (the photos page sets it again when one
+        // of its slots holds a photograph).
         agency->setImages({});
+        agency->setIsCheckImage(false);
     }
 }
 

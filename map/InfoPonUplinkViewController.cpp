@@ -70,19 +70,27 @@ void InfoPonUplinkViewController::segmentedControlAction() {
 void InfoPonUplinkViewController::getTDUplinkInfo(const std::string& tdName, const std::string& splitter) {
     showMBProcess();
     auto self = sharedAs<InfoPonUplinkViewController>();
+    const NSInteger segment = splitter == "1" ? 0 : 1;
     // The client sends each "/" of the name as "@".
     ShareData::instance()->objectProxy()->getTDUplinkInfo(
         tdName, splitter,
         whileAlive(self,
-                   [](InfoPonUplinkViewController& popup,
-                      const std::optional<std::vector<std::shared_ptr<TDUpLinkRecord>>>& list, const std::string&,
-                      const std::string& message) {
+                   [segment](InfoPonUplinkViewController& popup,
+                             const std::optional<std::vector<std::shared_ptr<TDUpLinkRecord>>>& list,
+                             const std::string&, const std::string& message) {
                        popup.hideMBProcess();
                        popup.dataEntries_ = list;
+                       popup.shownSegment_ = segment;
                        popup.tableView()->reloadData();
                        if (!list && !message.empty()) showMessage(message);
                    }),
-        failureHandler(self));
+        // A failed load leaves the rows of the level shown before: the
+        // control goes back to that level, so choosing the other one loads
+        // it again.
+        whileAlive(self, [](InfoPonUplinkViewController& popup, const NSError& error) {
+            popup.segmentedControl_->setSelectedSegmentIndex(popup.shownSegment_);
+            popup.reportFailure(error);
+        }));
 }
 
 NSInteger InfoPonUplinkViewController::numberOfSectionsInTableView(const std::shared_ptr<UITableView>&) {

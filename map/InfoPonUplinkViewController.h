@@ -2,7 +2,8 @@
 // fed, one section of five rows per splitter level ("GetUpLinkTDInfo"),
 // for the splitter type of the segmented control (segment 0 type "1",
 // others "2"; the first load "2"). An answer without levels empties the
-// list and shows the service's message.
+// list and shows the service's message; a failed load keeps the rows and
+// puts the control back to their level.
 #pragma once
 
 #include <functional>
@@ -70,6 +71,8 @@ private:
     std::function<void()> exitHandler_;
     std::optional<std::vector<std::shared_ptr<TDUpLinkRecord>>> dataEntries_;
     std::shared_ptr<UISegmentedControl> segmentedControl_;
+    // The segment of the level the rows show (the first load's "2").
+    NSInteger shownSegment_ = 1;
     std::shared_ptr<UILabel> lblUplinkInfo_;
     std::shared_ptr<UILabel> lblUpLink_[3];
 };

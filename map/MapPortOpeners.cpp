@@ -53,17 +53,32 @@ void MapPopupOpeners::openBookingForm(const std::shared_ptr<InfoBookPortFormView
         picker->setInputObjName(name);
         picker->setInputCabType(pickerCabType);
         picker->setInputObjID(form->lbl_branchID());
-        picker->setExistInfoPreBookPortVC_handler(
-            [weak, weakOver, weakForm, list](const std::string& id, const std::string& title, const std::string&) {
-                auto self = weak.lock();
-                if (!self) return;
-                auto over = weakOver.lock() ? weakOver.lock() : self->host();
-                auto form = weakForm.lock();
-                if (self->infoPreBookPortVC_) PopupPresenter::dismiss(self->infoPreBookPortVC_, PopupViewAnimationFade);
-                if (over && form) over->presentPopupViewController(form, PopupViewAnimationFade);
-                writeBookingChoice(form, list, id, title);
-            });
-        self->presentOver(over, picker, nullptr);
+        auto answered = std::make_shared<bool>(false);
+        picker->setExistInfoPreBookPortVC_handler([weak, weakOver, weakForm, list, answered](
+                                                      const std::string& id, const std::string& title,
+                                                      const std::string&) {
+            auto self = weak.lock();
+            if (!self) return;
+            *answered = true;
+            auto over = weakOver.lock() ? weakOver.lock() : self->host();
+            auto form = weakForm.lock();
+            if (self->infoPreBookPortVC_) PopupPresenter::dismiss(self->infoPreBookPortVC_, PopupViewAnimationFade);
+            if (over && form) over->presentPopupViewController(form, PopupViewAnimationFade);
+            writeBookingChoice(form, list, id, title);
+        });
+        auto target = over ? over : self->host();
+        if (!target) return;
+        // The picker closed without a choice (a tap beside it): the form
+        // comes back as it was, with what was typed and chosen. Not when the
+        // screen under it has gone.
+        std::weak_ptr<UIViewController> weakTarget = target;
+        target->presentPopupViewController(picker, PopupViewAnimationSlideBottomTop, [weakTarget, weakForm, answered] {
+            auto over = weakTarget.lock();
+            auto form = weakForm.lock();
+            if (*answered || !over || !form || PopupPresenter::isShown(form)) return;
+            if (!over->isViewLoaded() || !over->view()->window()) return;
+            over->presentPopupViewController(form, PopupViewAnimationFade);
+        });
     };
     if (auto adsl = std::dynamic_pointer_cast<InfoBookPortADSLViewController>(form))
         adsl->setExistInfoBookPortADSLVC_handler(askedForList);

@@ -153,13 +153,10 @@ void ElectricPoleInformationViewController::upload() {
     showProgessUploadImage();
     saveData();
     int total = totalImgUpload();
-    if (total > 0) {
-        uploadImageWithtotalImgUpload(total);
-    } else if (flagAction_ == kUpdate) {
-        updateElectricPoleInfo_V2();
-    } else {
-        endWork();
-    }
+    // With no photograph waiting the document goes at once: a new pole whose
+    // photographs were stored by an earlier, refused save is sent again too.
+    if (total > 0) uploadImageWithtotalImgUpload(total);
+    else sendDocument();
 }
 
 void ElectricPoleInformationViewController::saveData() {

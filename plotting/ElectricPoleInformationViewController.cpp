@@ -326,6 +326,14 @@ void ElectricPoleInformationViewController::viewDidAppear(bool animated) {
     }
 }
 
+void ElectricPoleInformationViewController::movePole(const std::string& latLong, double latitude, double longitude) {
+    latLong_marked_ = latLong;
+    lattitude_marked_ = latitude;
+    longtitude_marked_ = longitude;
+    if (lblLat_Long_) lblLat_Long_->setText(latLong);
+    record()->setPoleLatLong(latLong);
+}
+
 void ElectricPoleInformationViewController::viewWillDisappear(bool animated) {
     SearchOptionViewController::viewWillDisappear(animated);
     if (isMovingFromParentViewController() && flagAction_ == kUpdate) ResetElectricPoleInfoVC();

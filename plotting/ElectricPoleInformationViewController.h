@@ -126,6 +126,10 @@ public:
     }
     void selectListItem(const std::string& listName, const std::string& pickedId,
                         const std::string& pickedName) override;
+    // The pole was moved on the map while the form is open: the new place
+    // goes into the position line and the record; everything typed, chosen
+    // and photographed stays.
+    void movePole(const std::string& latLong, double latitude, double longitude);
     void setAddressModel(std::shared_ptr<MapAddressModel> model) { addressModel_ = std::move(model); }
     void setDelegate(std::weak_ptr<ElectricPoleInformationDelegate> delegate) { delegate_ = std::move(delegate); }
     void setPoleType(const std::string& poleType) { poleType_ = poleType; }

@@ -829,6 +829,32 @@ void dragBegan(SearchViewController& screen, const std::shared_ptr<GMSMarker>& m
     }
 }
 
+// The pole whose form is open was dragged: the form keeps what was typed,
+// chosen and photographed and takes only the new place, and the sheet opens
+// on it again. Fetching the pole anew would refill the form from the
+// service and lose those entries without a word. False when the dragged
+// pole is not the open one.
+bool moveOpenPole(SearchViewController& screen, const std::shared_ptr<GMSMarker>& marker, const std::string& poleId) {
+    auto& p = screen.plotting();
+    auto form = p.electricPoleInformationVC;
+    auto holder = ShareData::instance()->epInfoProxy()->epInfoRecord();
+    if (!form || !p.timeLineView || p.namePoleDetail.empty() || marker->title() != p.namePoleDetail || !holder ||
+        holder->poleId() != poleId)
+        return false;
+    p.mackerBegin3 = marker;
+    p.latlogBegin2 = p.latlogBegin1;
+    p.latlogBegin1.reset();
+    p.isCheckPoleDetail = true;
+    if (p.isCheckChangedIconLocation && p.isSelecte && screen.MarkerLocaltion())
+        p.positionStart = screen.MarkerLocaltion()->position();
+    const CLLocationCoordinate2D at = marker->position();
+    form->movePole(bracketedPosition(at, true), at.latitude, at.longitude);
+    screen.configUIElectionPole();
+    bool sheetOpen = p.timeLineView->frame().origin.y < screen.view()->frame().size.height / 2;
+    if (!sheetOpen) screen.handleSingleTapTimeLine();
+    return true;
+}
+
 void dragEnded(SearchViewController& screen, const std::shared_ptr<GMSMarker>& marker) {
     auto& p = screen.plotting();
     const std::string moved = bracketedPosition(marker->position(), true);
@@ -845,6 +871,7 @@ void dragEnded(SearchViewController& screen, const std::shared_ptr<GMSMarker>& m
         fields[2] != "electricpole")
         return;
     if (screen.epConfirmBtn()) screen.epConfirmBtn()->setHidden(true);
+    if (moveOpenPole(screen, marker, fields[1])) return;
     if (!p.isCheckPoleDetail || p.isCheckPoleAhead || p.isCheckPoleOverStreet) {
         p.mackerBegin3 = marker;
         p.latlogBegin2 = p.latlogBegin1;

@@ -13,18 +13,12 @@
 #include "platform/ui/ProgressHUD.h"
 #include "star_rating/StarPopRecords.h"
 
-BasePOPStarRateViewController::BasePOPStarRateViewController(std::string nibName) : nibName_(std::move(nibName)) {}
-
 bool BasePOPStarRateViewController::isPopRated() {
     auto data = ShareData::instance();
     return data->isStarPopComplete() || data->isStarPopWaitingObserverConfirm();
 }
 
 // ==== Alerts ======================================================================
-
-void BasePOPStarRateViewController::showAlertBox(const std::string& title, const std::string& message) {
-    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), title, message, "OK");
-}
 
 void BasePOPStarRateViewController::showAlertBoxLostSession(const std::string& title, const std::string& message) {
     auto weak = weakStarBase();
@@ -46,23 +40,6 @@ void BasePOPStarRateViewController::showDialogUploadSusses(const std::string& me
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
         ProgressHUD::hideAllHUDsForView(self->view(), true);
     });
-}
-
-void BasePOPStarRateViewController::showError(const std::string& message) { showAlertBox(kErrorTitle, message); }
-
-void BasePOPStarRateViewController::showErrorNotNetWork() { showError(kNoNetworkMessage); }
-
-// ==== Overlay =====================================================================
-
-void BasePOPStarRateViewController::showLoading() {
-    if (hud_) return;
-    hud_ = ProgressHUD::showHUDAddedTo(view(), true);
-}
-
-void BasePOPStarRateViewController::hideLoading() {
-    ProgressHUD::hideAllHUDsForView(view(), true);
-    if (hud_) hud_->removeFromSuperview();
-    hud_.reset();
 }
 
 // ==== File storage =================================================================
@@ -153,21 +130,6 @@ std::shared_ptr<ChildrenAttributeRateModel> BasePOPStarRateViewController::parse
 std::shared_ptr<LinkImageModel> BasePOPStarRateViewController::parseImage(const nlohmann::json& object) {
     return StarRateParsers::parseImage(object);
 }
-
-// ==== Keyboard ===================================================================
-
-void BasePOPStarRateViewController::initDimmissKeyboard() {
-    if (keyboardTap_) return;
-    auto weak = weakStarBase();
-    keyboardTap_ = std::make_shared<UITapGestureRecognizer>([weak] {
-        if (auto self = weak.lock()) self->dismissKeyboard();
-    });
-    keyboardTap_->setCancelsTouchesInView(false);
-    keyboardTap_->setDelegate(std::static_pointer_cast<UIGestureRecognizerDelegate>(weak.lock()));
-    view()->addGestureRecognizer(keyboardTap_);
-}
-
-void BasePOPStarRateViewController::dismissKeyboard() { view()->endEditing(true); }
 
 // ==== Read-only look ===============================================================
 

@@ -1,11 +1,9 @@
 // The base of every screen of the POP star rating (the two lists, the six
-// steps and the observer's confirmation), and of the acceptance popups that
-// share its alerts and overlay.
+// steps and the observer's confirmation). The alerts, the overlay and the
+// keyboard dismissal are those of BaseFormViewController; this base adds:
 //
-//   alerts      showAlertBox (title, message, "OK"); showError ("Có lỗi xảy
-//               ra"); showErrorNotNetWork; showDialogUploadSusses ("Thông
+//   alerts      showAlertBoxLostSession; showDialogUploadSusses ("Thông
 //               Báo", the message, "OK" back to the navigation's root)
-//   overlay     showLoading / hideLoading (the blocking progress overlay)
 //   storage     getTokenUploadImage (the file-storage token into
 //               ShareValues) and getFileByKey (a stored photograph's download
 //               address: the third "|" part of the service's link)
@@ -26,43 +24,30 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "foundation/controls/BaseFormViewController.h"
 #include "platform/ui/UIKit.h"
 
 class ChildrenAttributeRateModel;
 class LinkImageModel;
-class ProgressHUD;
 class UIButton;
 class UISwitch;
 class UITextView;
 
-class BasePOPStarRateViewController : public UIViewController, public UIGestureRecognizerDelegate {
+class BasePOPStarRateViewController : public BaseFormViewController {
 public:
-    static constexpr const char* kAlertTitle = "Thông Báo";
-    static constexpr const char* kErrorTitle = "Có lỗi xảy ra";
-    static constexpr const char* kNoNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại!";
     static constexpr const char* kLocationOffTitle = "Dịch vụ định vị đã tắt!";
     static constexpr const char* kLocationOffMessage = "Vui lòng bật dịch vụ định vị trong cài đặt!";
 
-    explicit BasePOPStarRateViewController(std::string nibName);
-    std::string screenName() const override { return nibName_; }
-
-    std::shared_ptr<ProgressHUD> hud() const { return hud_; }
+    explicit BasePOPStarRateViewController(std::string nibName) : BaseFormViewController(std::move(nibName)) {}
 
     // Read-only: the rating is finished or waits for the observer.
     static bool isPopRated();
 
     // ---- Alerts -----------------------------------------------------------------
-    virtual void showAlertBox(const std::string& title, const std::string& message);
     // A lost session: the message with "Đăng nhập" (presents the sign-in
     // screen) and "Cancel" (only closes).
     void showAlertBoxLostSession(const std::string& title, const std::string& message);
     virtual void showDialogUploadSusses(const std::string& message);
-    virtual void showError(const std::string& message);
-    virtual void showErrorNotNetWork();
-
-    // ---- Overlay ----------------------------------------------------------------
-    virtual void showLoading();
-    virtual void hideLoading();
 
     // ---- File storage -------------------------------------------------------------
     virtual void getTokenUploadImage();
@@ -82,10 +67,6 @@ public:
     static std::shared_ptr<ChildrenAttributeRateModel> parseAttributeRateOther(const nlohmann::json& object);
     static std::shared_ptr<LinkImageModel> parseImage(const nlohmann::json& object);
 
-    // ---- Keyboard -------------------------------------------------------------------
-    virtual void initDimmissKeyboard();
-    virtual void dismissKeyboard();
-
     // ---- Read-only look ---------------------------------------------------------------
     static void disableSwitchWhenPopRated(const std::shared_ptr<UISwitch>& status);
     static void hiddenButtonDeleteImageWhenPopRated(const std::shared_ptr<UIButton>& button);
@@ -100,9 +81,4 @@ protected:
     // A bar button showing the image, named by it, running the action.
     std::shared_ptr<UIBarButtonItem> starBarButton(const std::string& imageName, const std::string& label,
                                                    std::function<void()> action);
-
-private:
-    std::string nibName_;
-    std::shared_ptr<ProgressHUD> hud_;
-    std::shared_ptr<UITapGestureRecognizer> keyboardTap_;
 };

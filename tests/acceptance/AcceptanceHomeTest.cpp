@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "acceptance/AcceptanceGeneralViewController.h"
+#include "acceptance/AcceptanceUpload.h"
 #include "acceptance/AcceptanceUploadLaterViewController.h"
 #include "acceptance/AcepptanceStepOneController.h"
 #include "acceptance/AcepptanceStepTwoController.h"
@@ -16,6 +17,7 @@
 #include "foundation/utilities/ShareFunctions.h"
 #include "platform/core/Dispatch.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "tests/acceptance/AcceptanceTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -219,6 +221,42 @@ TEST_F(AcceptanceHomeTest, AKeptPointAsksBeforeUploading) {
     // Refused: the row stays and the bar is usable again.
     EXPECT_EQ(CoreDataHandler::getInstance()->getListAcceptanceSavedLocal()->size(), 1u);
     EXPECT_TRUE(home->navigationItem()->leftBarButtonItem()->isEnabled());
+}
+
+// A kept copy whose stored text is damaged is not sent as an empty
+// acceptance and deleted: the user is told and the row stays.
+TEST_F(AcceptanceHomeTest, ADamagedKeptCopyIsNotSentAndStaysListed) {
+    const std::vector<std::pair<std::string, std::string>> damaged = {
+        {"not JSON", "not json"},
+        {"an empty object", "{}"},
+        {"nested too deep", std::string(200000, '[') + std::string(200000, ']')},
+    };
+    backend.onGetPrefix(kPointsPath, acctest::answer("0", "", json::array()));
+    backend.on("POST", "/DoriDararid.svc/NghiemThuHT_UpdateInfo", acctest::answer("0", "Cập nhật thành công"));
+    auto home = open();
+    for (const auto& [name, text] : damaged) {
+        SCOPED_TRACE(name);
+        for (const auto& row : AcceptanceKeptCopies::rows()) AcceptanceKeptCopies::remove(row);
+        ASSERT_TRUE(CoreDataHandler::getInstance()->insertAcceptance(text));
+        ASSERT_TRUE(driver.selectSegment("acceptanceSegment", 1));
+        settle();
+        ASSERT_TRUE(driver.selectRow("acceptanceUploadLaterTbl", 0, 0));
+        ASSERT_TRUE(driver.pressAlertButton("Upload"));
+        settle();
+        EXPECT_EQ(alertText(), "Thông Báo / Không có dữ liệu!");
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        EXPECT_TRUE(backend.requestsTo("POST", "/DoriDararid.svc/NghiemThuHT_UpdateInfo").empty());
+        EXPECT_TRUE(backend.requestsTo("POST", "/files/upload").empty());
+        auto rows = AcceptanceKeptCopies::rows();
+        EXPECT_EQ(rows.size(), 1u) << "the row stays";
+        if (!rows.empty()) {
+            EXPECT_EQ(rows[0].acc_dataJson(), text);
+        }
+        EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+        EXPECT_TRUE(home->navigationItem()->leftBarButtonItem()->isEnabled());
+        ASSERT_TRUE(driver.selectSegment("acceptanceSegment", 0));
+    }
 }
 
 TEST_F(AcceptanceHomeTest, ThePointTableEndsAboveTheKeyboardAndThePlanTableFitsOverIt) {

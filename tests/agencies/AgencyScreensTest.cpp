@@ -21,6 +21,7 @@
 #include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/location/Location.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/objects/ObjectsTestSupport.h"
 
@@ -399,6 +400,73 @@ TEST_F(AgencyScreensTest, TwoNewPhotosAreUploadedAndListedAfterTheStoredOnes) {
     EXPECT_TRUE(std::all_of(page->arrUpload().begin(), page->arrUpload().end(), [](const auto& p) { return !p; }))
         << "stored photos leave the upload list";
     EXPECT_TRUE(map->navigationItem()->leftBarButtonItem()->isEnabled()) << "the side menu is usable again";
+}
+
+// The contract's detail has stored photographs, but they are not the new
+// agency's: "Lưu" waits for a photograph in a slot, and one placed before
+// the contract was chosen still counts.
+TEST_F(AgencyScreensTest, AContractChosenForANewAgencyBringsNoPhotographsSoSavingWaitsForOne) {
+    openMap("insert");
+    confirmChoice();
+    map->nextButtonPressed();
+    settle();
+    auto detail = map->agencyDetail();
+    ASSERT_TRUE(detail);
+    detail->imageTabButton_TouchInside();
+    settle();
+    auto page = detail->imageAgencySubDetailVC();
+    ASSERT_TRUE(page);
+    detail->infoTabButton_TouchupInside();
+    settle();
+    auto choose = [&](NSInteger row) {
+        ASSERT_TRUE(driver.tap("contractNumberButton"));
+        settle();
+        ASSERT_TRUE(driver.selectRow("infoTableView", 0, row));
+        settle();
+    };
+    choose(0);
+    ASSERT_EQ(backend.requestsTo("POST", op("GetAgencyDetail")).size(), 1u);
+    auto agency = ShareData::instance()->detailAgencyModel();
+    EXPECT_EQ(agency->mapImages(), "8101;8102");
+    EXPECT_TRUE(agency->images().empty());
+    EXPECT_FALSE(agency->isCheckImage());
+    detail->imageTabButton_TouchInside();
+    settle();
+    EXPECT_TRUE(std::none_of(page->arrImages().begin(), page->arrImages().end(), [](const auto& i) { return i; }));
+    EXPECT_FALSE(page->conformButton()->isEnabled()) << "no photograph, no save";
+
+    page->placePhoto(0, photo("IOS_Agency_1_20261216_1"));
+    settle();
+    EXPECT_TRUE(page->conformButton()->isEnabled());
+    detail->infoTabButton_TouchupInside();
+    settle();
+    choose(1);
+    EXPECT_EQ(backend.requestsTo("POST", op("GetAgencyDetail")).size(), 2u);
+    EXPECT_TRUE(ShareData::instance()->detailAgencyModel()->isCheckImage()) << "the photograph is still in its slot";
+    EXPECT_TRUE(page->conformButton()->isEnabled());
+}
+
+TEST_F(AgencyScreensTest, ASaveWithoutNetworkSaysSoAndLeavesTheTabsUsable) {
+    auto detail = openAgency();
+    ASSERT_TRUE(detail);
+    Reachability::setStatus(NotReachable);
+    backend.clearRequests();
+    map->btnUploadTouchUp();
+    settle();
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->message, "Có lỗi xảy ra.\nVui lòng kiểm tra kết nối mạng và thử lại!");
+    EXPECT_TRUE(backend.requestsTo("GET", "/gateway/token/GenerateToken").empty()) << "nothing is sent";
+    EXPECT_TRUE(backend.requestsTo("POST", op("MapInfoInsert")).empty());
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_TRUE(detail->infoTabButton()->isEnabled());
+    EXPECT_TRUE(detail->imageTabButton()->isEnabled());
+    EXPECT_TRUE(detail->pageViewController()->scrollView()->isScrollEnabled());
+    Reachability::setStatus(ReachableViaWiFi);
 }
 
 TEST_F(AgencyScreensTest, ARecallTellsTheMapOnlyAfterAgree) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "map/InfoCoreRouteCableViewController.h"
+#include "platform/core/Dispatch.h"
+#include "platform/ui/Device.h"
 #include "tests/map/PopupTestSupport.h"
 
 namespace {
@@ -363,6 +365,61 @@ TEST_F(PortScreensTest, TheUplinkListsFiveRowsALevelForTheChosenSplitter) {
     EXPECT_EQ(operationPaths().back(), "GetUpLinkTDInfo/HNI@TD@1/2") << "and back again";
     ASSERT_TRUE(waitUntil([&] { return !uplink->hud(); }));
     closeAlerts();
+}
+
+TEST_F(PortScreensTest, AFailedUplinkLoadPutsTheSegmentBackToTheLevelTheRowsShow) {
+    answer("GetUpLinkTDInfo/", "0", "", R"([{"DeviceName":"SPL-1"},{"DeviceName":"SPL-2"}])");
+    openers->upLinkVC("HNI/TD/1", "2", host);
+    auto uplink = openers->infoPonUplinkVC();
+    ASSERT_TRUE(waitUntil([&] { return uplink->dataEntries().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return !uplink->hud(); }));
+
+    Reachability::setStatus(NotReachable);
+    ASSERT_TRUE(driver.selectSegment("segmentedControl", 0));
+    ASSERT_TRUE(waitUntil([&] { return driver.topAlert().has_value(); }));
+    EXPECT_EQ(uplink->segmentedControl()->selectedSegmentIndex(), 1) << "the rows still show level 2";
+    ASSERT_TRUE(uplink->dataEntries().has_value());
+    EXPECT_EQ(uplink->dataEntries()->size(), 2u);
+    closeAlerts();
+
+    Reachability::setStatus(ReachableViaWiFi);
+    size_t loads = operationPaths().size();
+    ASSERT_TRUE(driver.selectSegment("segmentedControl", 0));
+    ASSERT_TRUE(waitUntil([&] { return operationPaths().size() == loads + 1; })) << "\"Bộ chia 1\" loads again";
+    EXPECT_EQ(operationPaths().back(), "GetUpLinkTDInfo/HNI@TD@1/1");
+    ASSERT_TRUE(waitUntil([&] { return !uplink->hud(); }));
+    EXPECT_EQ(uplink->segmentedControl()->selectedSegmentIndex(), 0);
+}
+
+// A tap beside the picker closes it without a choice: the form comes back
+// with what was typed, and its lists still lead to the picker.
+TEST_F(PortScreensTest, ThePickerClosedBesideBringsTheFormBackAsItWas) {
+    answer("GetListPortFreeReal_ADSL/", "0", "", R"([{"ID":"6203","Port":"3"}])");
+    openers->bookPortAdslVC("HNI/TD/9", "0", host);
+    auto form = openers->infoBookPortAdslVC();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(driver.typeText("txtContractName", "HN1234"));
+    ASSERT_TRUE(driver.tap("btnPortList"));
+    auto picker = openers->infoPreBookPortVC();
+    ASSERT_TRUE(waitUntil([&] { return picker && !picker->arrObjList().empty(); }));
+    ASSERT_TRUE(driver.tapPopupBackground());
+    // The picker fades out, then the form comes back.
+    Clock::advance(PopupPresenter::kAnimationDuration);
+    ASSERT_TRUE(waitUntil([&] { return PopupPresenter::isShown(form); })) << "the form comes back";
+    EXPECT_FALSE(PopupPresenter::isShown(picker));
+    EXPECT_EQ(PopupPresenter::topPopup(), form);
+    EXPECT_EQ(form->txtContractName()->text(), "HN1234");
+    EXPECT_EQ(form->btnPortList()->currentTitle(), "-- port --");
+    EXPECT_EQ(form->lbl_portID(), "");
+
+    ASSERT_TRUE(driver.tap("btnPortList"));
+    picker = openers->infoPreBookPortVC();
+    ASSERT_TRUE(waitUntil([&] { return picker && !picker->arrObjList().empty(); }));
+    ASSERT_TRUE(driver.selectRow("tbViewObjList", 0, 0));
+    ASSERT_TRUE(waitUntil([&] { return PopupPresenter::topPopup() == form; }));
+    EXPECT_EQ(form->btnPortList()->currentTitle(), "3");
+    EXPECT_EQ(form->txtContractName()->text(), "HN1234");
+    EXPECT_EQ(PopupPresenter::shownPopups().size(), 1u) << "the form shows once";
 }
 
 TEST_F(PortScreensTest, ThePonFormGetsItsPortAndBranchFromThePickerAndBooksThem) {

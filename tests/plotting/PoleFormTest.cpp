@@ -278,3 +278,32 @@ TEST_F(PoleFormTest, ATransportFailureOfAnAddPopsToTheRootAndKeepsTheRecord) {
     EXPECT_EQ(record()->poleName(), "Trụ 12");
     EXPECT_TRUE(map->calls.empty());
 }
+
+// The first save stored the photograph and was refused; the corrected pole
+// goes again with that photograph's key, and the photograph is not sent twice.
+TEST_F(PoleFormTest, ANewPoleRefusedAfterItsPhotographWasStoredIsSentAgainOnTheNextSave) {
+    backend.on("POST", "/files/upload", stored("k1"));
+    backend.on("POST", op("PowerPole_Add_V2"),
+               std::vector<FakeResponse>{answer("12", "Mã trụ đã tồn tại"), answer("0", "Thêm trụ thành công")});
+    auto form = readyNewPole({0});
+    save(form);
+    auto refused = driver.topAlert();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, "Mã trụ đã tồn tại");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    ASSERT_EQ(backend.requestsTo("POST", op("PowerPole_Add_V2")).size(), 1u);
+    EXPECT_TRUE(form->photoStrip()->waitingPhotos().empty()) << "the photograph is stored";
+
+    ASSERT_TRUE(driver.typeOver("txtPoleName", "Trụ 13"));
+    save(form);
+    ASSERT_EQ(backend.requestsTo("POST", op("PowerPole_Add_V2")).size(), 2u);
+    auto document = lastDocument("PowerPole_Add_V2");
+    EXPECT_EQ(document["name"], "Trụ 13");
+    EXPECT_EQ(document["images"], nlohmann::json::array({{{"link", "k1"}, {"title", "image1"}}}).dump(2));
+    EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u);
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Thêm trụ thành công");
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+}

@@ -490,11 +490,11 @@ TEST_F(PlottingMapTest, DongYOnASecondDraggedPolePutsTheFirstBackWhereItStoodBef
     auto screen = poleMode(11);
     confirmPlace(screen);
     for (auto to : {CLLocationCoordinate2D{21.0160, 105.7990}, CLLocationCoordinate2D{21.0165, 105.7995}}) {
-        auto earlier = screen->plotting().electricPoleInformationVC;
         ASSERT_TRUE(driver.dragMarker("T01", to));
+        // The first drag opens the pole; the second moves the open form.
         waitUntil([&] {
             auto open = screen->plotting().electricPoleInformationVC;
-            return (open && open != earlier) || driver.topAlert();
+            return (open && open->latLong_marked() == SearchPlottingParts::bracketedPosition(to, true)) || driver.topAlert();
         });
         UIDriver::settle();
         EXPECT_FALSE(driver.topAlert()) << "the open pole dragged again is not asked about: "
@@ -514,6 +514,57 @@ TEST_F(PlottingMapTest, DongYOnASecondDraggedPolePutsTheFirstBackWhereItStoodBef
     ASSERT_TRUE(back);
     EXPECT_NEAR(back->position().latitude, 21.0156, 1e-9) << "the first origin, not the first drag's end";
     EXPECT_NEAR(back->position().longitude, 105.7982, 1e-9);
+}
+
+// The open pole dragged to a new place keeps the name typed and the
+// photograph taken since it opened: only its place changes, and it is not
+// fetched again.
+TEST_F(PlottingMapTest, DraggingTheOpenPoleKeepsWhatWasTypedAndPhotographedAndTakesOnlyTheNewPlace) {
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    answer("PowerPole_Detail_V2", "0", "", poleDetailWithoutPhotos());
+    auto screen = poleMode(11);
+    confirmPlace(screen);
+    ASSERT_TRUE(driver.tapMarker("T01"));
+    waitUntil([&] { return screen->plotting().electricPoleInformationVC != nullptr; });
+    UIDriver::settle();
+    auto form = screen->plotting().electricPoleInformationVC;
+    ASSERT_TRUE(form);
+    // The form has filled itself from the pole.
+    waitUntil([&] { return form->txtPoleName()->text() == "T01" && ProgressHUD::visibleHUDs().empty(); });
+    ASSERT_TRUE(driver.typeOver("txtPoleName", "T01 mới"));
+    ASSERT_EQ(form->txtPoleName()->text(), "T01 mới");
+    auto shot = std::make_shared<PhotoUpload>();
+    shot->setName("IOS_Epole_4_20261216_1");
+    shot->setLabel(form->photoStrip()->labelOf(1));
+    shot->setImage(UIImage::imageWithRGBA(8, 8, std::vector<uint8_t>(8 * 8 * 4, 90)));
+    shot->setDataImage(UIImageJPEGRepresentation(shot->image(), 0.9));
+    shot->setSize(shot->dataImage().size());
+    form->photoStrip()->placePhoto(1, shot);
+    // The sheet closed, the marker dragged.
+    ASSERT_TRUE(driver.tap("timeLineView"));
+    UIDriver::settle();
+    ASSERT_TRUE(driver.dragMarker("T01", {21.0160, 105.7990}));
+    UIDriver::settle();
+    waitUntil([] { return ProgressHUD::visibleHUDs().empty(); });
+
+    EXPECT_EQ(pathsOf("PowerPole_Detail_V2").size(), 1u) << "the open pole is not fetched again";
+    EXPECT_FALSE(driver.topAlert());
+    ASSERT_EQ(screen->plotting().electricPoleInformationVC, form);
+    EXPECT_EQ(form->txtPoleName()->text(), "T01 mới");
+    auto waiting = form->photoStrip()->waitingPhotos();
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0], shot);
+    const std::string moved = "(21.01600000000000, 105.79900000000001)";
+    EXPECT_EQ(form->lblLat_Long()->text(), moved);
+    EXPECT_EQ(ShareData::instance()->epInfoProxy()->epInfoRecord()->poleLatLong(), moved);
+    EXPECT_LT(screen->plotting().timeLineView->frame().origin.y, screen->view()->frame().size.height / 2)
+        << "the sheet opens on the moved pole";
+    // What a save would send: the typed name at the new place.
+    form->saveData();
+    auto document = nlohmann::json::parse(form->createJSONUpdate());
+    EXPECT_EQ(document["name"], "T01 mới");
+    EXPECT_EQ(document["latlng"], moved);
+    EXPECT_EQ(document["objectID"], "501");
 }
 
 // ---------------------------------------------------------------------------

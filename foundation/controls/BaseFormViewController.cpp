@@ -1,0 +1,44 @@
+#include "foundation/controls/BaseFormViewController.h"
+
+#include "foundation/helper/VeveHelper.h"
+#include "platform/ui/ProgressHUD.h"
+
+BaseFormViewController::BaseFormViewController(std::string nibName) : nibName_(std::move(nibName)) {}
+
+// ==== Alerts ======================================================================
+
+void BaseFormViewController::showAlertBox(const std::string& title, const std::string& message) {
+    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), title, message, "OK");
+}
+
+void BaseFormViewController::showError(const std::string& message) { showAlertBox(kErrorTitle, message); }
+
+void BaseFormViewController::showErrorNotNetWork() { showError(kNoNetworkMessage); }
+
+// ==== Overlay =====================================================================
+
+void BaseFormViewController::showLoading() {
+    if (hud_) return;
+    hud_ = ProgressHUD::showHUDAddedTo(view(), true);
+}
+
+void BaseFormViewController::hideLoading() {
+    ProgressHUD::hideAllHUDsForView(view(), true);
+    if (hud_) hud_->removeFromSuperview();
+    hud_.reset();
+}
+
+// ==== Keyboard ===================================================================
+
+void BaseFormViewController::initDimmissKeyboard() {
+    if (keyboardTap_) return;
+    std::weak_ptr<BaseFormViewController> weak = sharedAs<BaseFormViewController>();
+    keyboardTap_ = std::make_shared<UITapGestureRecognizer>([weak] {
+        if (auto self = weak.lock()) self->dismissKeyboard();
+    });
+    keyboardTap_->setCancelsTouchesInView(false);
+    keyboardTap_->setDelegate(std::static_pointer_cast<UIGestureRecognizerDelegate>(weak.lock()));
+    view()->addGestureRecognizer(keyboardTap_);
+}
+
+void BaseFormViewController::dismissKeyboard() { view()->endEditing(true); }
