@@ -57,7 +57,8 @@ void AcceptanceTest::show(const std::shared_ptr<UIViewController>& screen) {
 }
 
 void AcceptanceTest::settle(double seconds) {
-    testenv::pumpFor(seconds);
+    if (seconds > 0) testenv::pumpFor(seconds);
+    testenv::settle();
     UIDriver::settle();
 }
 

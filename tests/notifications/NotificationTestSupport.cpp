@@ -119,7 +119,8 @@ void NotificationTest::waitForRequests(size_t count) {
 }
 
 void NotificationTest::settle(double seconds) {
-    testenv::pumpFor(seconds);
+    if (seconds > 0) testenv::pumpFor(seconds);
+    testenv::settle();
     UIDriver::settle();
 }
 

@@ -57,7 +57,7 @@ void PoleFormTest::serveLists() {
 
 void PoleFormTest::settle() {
     UIDriver::settle();
-    testenv::pumpFor(0.3);
+    testenv::settle();
     UIDriver::settle();
 }
 

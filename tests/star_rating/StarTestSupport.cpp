@@ -112,7 +112,8 @@ void StarTest::waitForRequests(size_t count) {
 }
 
 void StarTest::settle(double seconds) {
-    testenv::pumpFor(seconds);
+    if (seconds > 0) testenv::pumpFor(seconds);
+    testenv::settle();
     UIDriver::settle();
 }
 

@@ -25,7 +25,8 @@ void MainServiceScreenTest::show(const std::vector<std::shared_ptr<UIViewControl
 }
 
 void MainServiceScreenTest::settle(double seconds) {
-    testenv::pumpFor(seconds);
+    if (seconds > 0) testenv::pumpFor(seconds);
+    testenv::settle();
     UIDriver::settle();
 }
 
