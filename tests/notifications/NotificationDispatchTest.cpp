@@ -214,7 +214,9 @@ TEST_F(NotificationDispatchTest, ATapWhileAnOpeningRunsIsIgnored) {
                notitest::page({notitest::notification("n-1", "bt-pop", true, notitest::rating("CL1"))}, 1));
     auto list = openList();
     ASSERT_TRUE(driver.selectRow("notificationTableView", 0, 0));
-    settle();
+    // Asked; its answer is held back by the server.
+    ASSERT_TRUE(testenv::pumpUntil([&] { return requestsTo(notitest::op("GetDataNotification")).size() == 1; }));
+    UIDriver::settle();
     EXPECT_TRUE(NotificationViewController::isOpening());
     // A second notification arrives as a tapped banner meanwhile.
     list->updateStatusAndShowDetailNoti(
