@@ -309,7 +309,7 @@ TEST_F(PoleHistoryTest, APhotographArrivingAfterItsSlotWasClearedChangesNothing)
     auto bytes = jpeg(16, 16);
     backend.on("GET", "/img/1.jpg", FakeResponse::text(std::string(bytes.begin(), bytes.end()), 200, "image/jpeg")
                                         .withDelay(0.8));
-    auto form = push(Form::kUpdate);
+    auto form = push(Form::kUpdate, false);
     testenv::pumpUntil([&] { return form->photoStrip()->arrImages()[2] != nullptr; });
     ASSERT_FALSE(form->photoStrip()->arrImages()[0]);
     form->photoStrip()->deleteImage(0);
