@@ -56,8 +56,7 @@ void AcceptanceTest::show(const std::shared_ptr<UIViewController>& screen) {
     settle();
 }
 
-void AcceptanceTest::settle(double seconds) {
-    if (seconds > 0) testenv::pumpFor(seconds);
+void AcceptanceTest::settle() {
     testenv::settle();
     UIDriver::settle();
 }

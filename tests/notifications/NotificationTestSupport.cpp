@@ -118,8 +118,7 @@ void NotificationTest::waitForRequests(size_t count) {
     settle();
 }
 
-void NotificationTest::settle(double seconds) {
-    if (seconds > 0) testenv::pumpFor(seconds);
+void NotificationTest::settle() {
     testenv::settle();
     UIDriver::settle();
 }

@@ -89,8 +89,8 @@ protected:
     // and the main queue is idle.
     void waitForRequests(size_t count);
     // Waits until every answer is handled and the main queue is drained
-    // (testenv::settle); a time above zero is first pumped in real time.
-    void settle(double seconds = 0);
+    // (testenv::settle).
+    void settle();
     std::vector<RecordedRequest> requestsTo(const std::string& pathPrefix) const;
     // "title / message" of the alert in front, "" when none.
     std::string alertText() const;

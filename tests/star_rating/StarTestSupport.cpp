@@ -111,8 +111,7 @@ void StarTest::waitForRequests(size_t count) {
     settle();
 }
 
-void StarTest::settle(double seconds) {
-    if (seconds > 0) testenv::pumpFor(seconds);
+void StarTest::settle() {
     testenv::settle();
     UIDriver::settle();
 }

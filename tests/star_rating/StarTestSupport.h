@@ -56,8 +56,8 @@ protected:
     // requests in all and the main queue is idle.
     void waitForRequests(size_t count);
     // Waits until every answer is handled and the main queue is drained
-    // (testenv::settle); a time above zero is first pumped in real time.
-    void settle(double seconds = 0);
+    // (testenv::settle).
+    void settle();
     std::vector<RecordedRequest> requestsStartingWith(const std::string& prefix) const;
     std::string alertText() const;
 

@@ -24,8 +24,7 @@ void MainServiceScreenTest::show(const std::vector<std::shared_ptr<UIViewControl
     }
 }
 
-void MainServiceScreenTest::settle(double seconds) {
-    if (seconds > 0) testenv::pumpFor(seconds);
+void MainServiceScreenTest::settle() {
     testenv::settle();
     UIDriver::settle();
 }

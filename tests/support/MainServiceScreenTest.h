@@ -25,9 +25,8 @@ protected:
     void show(const std::vector<std::shared_ptr<UIViewController>>& stack);
     void show(const std::shared_ptr<UIViewController>& screen) { show(std::vector{screen}); }
     // Waits until no request is in flight and the main queue is drained
-    // (testenv::settle), then lets the screens lay out. A time above zero is
-    // first pumped in real time.
-    void settle(double seconds = 0);
+    // (testenv::settle), then lets the screens lay out.
+    void settle();
     // Waits for `count` requests in all, then settles: their answers are handled.
     void waitForRequests(size_t count);
     // Requests to the operation (its path or a path below it).
