@@ -11,6 +11,7 @@
 #include "platform/core/PrivateFiles.h"
 #include "foundation/utilities/Crypto.h"
 #include "foundation/requests/HttpTransport.h"
+#include "foundation/requests/TransfersInFlight.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 #include "platform/ui/UIImageView.h"
@@ -45,6 +46,17 @@ NSError notAnImageError(const std::string& url) {
                                     {{NSLocalizedDescriptionKey, "The downloaded data is not an image."},
                                      {NSErrorFailingURLStringKey, url}});
 }
+
+// A load that reads the disk cache or asks the server counts as a request in
+// flight until the last block that carries it is gone, which is after the
+// block that hands its answer to the main thread.
+struct ImageLoadInFlight {
+    explicit ImageLoadInFlight(uint64_t epoch) : epoch(epoch) { TransfersInFlight::begin(epoch); }
+    ~ImageLoadInFlight() { TransfersInFlight::end(epoch); }
+    ImageLoadInFlight(const ImageLoadInFlight&) = delete;
+    ImageLoadInFlight& operator=(const ImageLoadInFlight&) = delete;
+    const uint64_t epoch;
+};
 
 }  // namespace
 
@@ -122,15 +134,15 @@ struct ImageDownloader::Impl : std::enable_shared_from_this<Impl> {
     // Any thread: asks the server. The request carries exactly the given
     // header fields.
     void startNetwork(uint64_t token, uint64_t epoch, const std::string& url, const HTTPHeaderFields& headers,
-                      const std::string& cachePath) {
+                      const std::string& cachePath, std::shared_ptr<ImageLoadInFlight> inFlight) {
         HttpTransferSpec spec;
         spec.request = NSMutableURLRequest(url);
         spec.request.setHTTPMethod("GET");
         for (const auto& [name, value] : headers) spec.request.setValue(value, name);
         auto self = shared_from_this();
-        spec.onFinish = [self, token, epoch, url, cachePath](HttpTransferResult result) {
+        spec.onFinish = [self, token, epoch, url, cachePath, inFlight](HttpTransferResult result) {
             // Decoding is slow: not on the transport's thread.
-            DispatchQueue::global()->async([self, token, epoch, url, cachePath, result = std::move(result)] {
+            DispatchQueue::global()->async([self, token, epoch, url, cachePath, inFlight, result = std::move(result)] {
                 if (!self->isPending(token)) return;
                 if (result.error) {
                     self->deliverOnMain(token, epoch, url, nullptr, result.error, ImageCacheType::None);
@@ -203,7 +215,8 @@ uint64_t ImageDownloader::downloadImageWithURL(const std::string& url, Completio
         return token;
     }
     const std::string path = cachePathForKey(url);
-    DispatchQueue::global()->async([impl, token, epoch, url, headers, path] {
+    auto inFlight = std::make_shared<ImageLoadInFlight>(epoch);
+    DispatchQueue::global()->async([impl, token, epoch, url, headers, path, inFlight] {
         if (!impl->isPending(token)) return;
         if (auto bytes = readFile(path); bytes && !bytes->empty()) {
             if (auto image = UIImage::imageWithData(*bytes)) {
@@ -214,7 +227,7 @@ uint64_t ImageDownloader::downloadImageWithURL(const std::string& url, Completio
             std::error_code ec;
             fs::remove(path, ec);
         }
-        impl->startNetwork(token, epoch, url, headers, path);
+        impl->startNetwork(token, epoch, url, headers, path, inFlight);
     });
     return token;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/requests/HttpTransport.h"
 #include "foundation/requests/PathBuilder.h"
+#include "foundation/requests/TransfersInFlight.h"
 #include "foundation/registries/Settings.h"
 #include "platform/core/Dispatch.h"
 
@@ -57,7 +58,9 @@ void BaseOperation::start() {
         dispatchMainAsync([self, generation, epoch, result = std::move(result)]() mutable {
             self->deliver(generation, epoch, std::move(result.data), std::move(result.response), std::move(result.error));
         });
+        TransfersInFlight::end(epoch);
     };
+    TransfersInFlight::begin(epoch);
     transferId_ = HttpTransport::shared().start(std::move(spec));
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/requests/HttpTransport.h"
+#include "foundation/requests/TransfersInFlight.h"
 #include "platform/core/BoundedJSON.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/ProcessEnd.h"
@@ -124,8 +125,12 @@ void URLSessionTask::resume() {
     };
     spec.onFinish = [self, epoch](HttpTransferResult result) {
         self->finished(std::move(result.data), std::move(result.response), std::move(result.error), epoch);
+        // The session queue is serial: this runs after the block that hands
+        // the answer to the main thread.
+        self->session_->queue_->async([epoch] { TransfersInFlight::end(epoch); });
     };
     HttpTransport::log("API " + request_.HTTPMethod() + "->" + HttpTransport::redactedUrl(request_.URL()));
+    TransfersInFlight::begin(epoch);
     transferId_ = HttpTransport::shared().start(std::move(spec));
 }
 

@@ -162,7 +162,7 @@ TEST_F(AcceptanceHomeTest, TypedPlanCodesQueryOnlyTheLatestAndSearchesSendAt) {
     auto home = open();
     ASSERT_TRUE(driver.typeText("tf_ke_hoach", "ABC"));
     ASSERT_TRUE(testenv::pumpUntil([&] { return backend.requestsTo("GET", "/gw/getplancodeapi/api/GetPlanCode").size() == 2; }));
-    settle(0.6);
+    settle();
     std::vector<std::string> sent;
     for (const auto& request : backend.requestsTo("GET", "/gw/getplancodeapi/api/GetPlanCode"))
         sent.push_back(request.param("planCode"));
@@ -275,7 +275,7 @@ TEST_F(AcceptanceHomeTest, ThePointTableEndsAboveTheKeyboardAndThePlanTableFitsO
 
     ASSERT_TRUE(driver.typeText("tf_ke_hoach", "K"));
     ASSERT_TRUE(testenv::pumpUntil([&] { return !step->tb_plan()->isHidden(); }));
-    settle(0.4);
+    settle();
     const CGFloat keyboard = static_cast<CGFloat>(static_cast<long>(UIKeyboardFrameOnScreen().size.height));
     EXPECT_TRUE(AcepptanceStepOneController::isKeyboardShown());
     EXPECT_EQ(AcepptanceStepOneController::lastKeyboardHeight(), keyboard);
@@ -285,7 +285,7 @@ TEST_F(AcceptanceHomeTest, ThePointTableEndsAboveTheKeyboardAndThePlanTableFitsO
     EXPECT_LE(planBottom, UIScreen::mainScreen().bounds().size.height - keyboard - 10);
 
     step->view()->endEditing(true);
-    settle(0.4);
+    settle();
     EXPECT_FALSE(AcepptanceStepOneController::isKeyboardShown());
     EXPECT_NEAR(bottomDistance(), 10, 0.5);
     EXPECT_EQ(AcepptanceStepOneController::lastKeyboardHeight(), keyboard) << "the last height is kept";

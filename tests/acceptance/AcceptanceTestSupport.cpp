@@ -56,8 +56,8 @@ void AcceptanceTest::show(const std::shared_ptr<UIViewController>& screen) {
     settle();
 }
 
-void AcceptanceTest::settle(double seconds) {
-    testenv::pumpFor(seconds);
+void AcceptanceTest::settle() {
+    testenv::settle();
     UIDriver::settle();
 }
 

@@ -41,7 +41,9 @@ protected:
 
     // Shows the screen as the root of a navigation in a key window.
     void show(const std::shared_ptr<UIViewController>& screen);
-    void settle(double seconds = 0.2);
+    // Waits until every answer is handled and the main queue is drained
+    // (testenv::settle).
+    void settle();
     std::vector<RecordedRequest> requestsStartingWith(const std::string& prefix) const;
     // "title / message" of the alert on top, "" without one.
     std::string alertText() const;

@@ -34,7 +34,7 @@ protected:
     }
     void waitForOneCallback() {
         ASSERT_TRUE(testenv::pumpUntil([&] { return completions + errors > 0; }));
-        settle(0.1);
+        settle();
         EXPECT_EQ(completions + errors, 1);
     }
 };

@@ -56,7 +56,7 @@ protected:
     }
     void pressNext(const std::shared_ptr<CableAcepptanceStepOneController>& step) {
         step->nextButtonPressed();
-        settle(0.5);
+        settle();
     }
 };
 
@@ -99,7 +99,7 @@ TEST_F(CableAcceptanceTest, NextKeepsWhatStepTwoLeftUntilALineIsTappedAgain) {
     ASSERT_TRUE(driver.typeText("tf_firstPointIndex", "12"));
     ASSERT_TRUE(driver.typeText("tv_note", "ghi"));
     ASSERT_TRUE(driver.tapBackButton());
-    settle(0.5);
+    settle();
 
     // Back and Next: the typed values stay.
     pressNext(step);
@@ -107,7 +107,7 @@ TEST_F(CableAcceptanceTest, NextKeepsWhatStepTwoLeftUntilALineIsTappedAgain) {
     EXPECT_EQ(stepTwo()->tf_firstPointIndex()->text(), "12");
     EXPECT_EQ(form()->note(), "ghi");
     ASSERT_TRUE(driver.tapBackButton());
-    settle(0.5);
+    settle();
 
     // The same line tapped again refills the form from the list.
     ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
@@ -215,7 +215,7 @@ TEST_F(CableAcceptanceTest, OnlyASuccessEmptiesTheFormAndReturnsToTheRoot) {
 
     ASSERT_TRUE(driver.tap("ic_upload"));
     Clock::advance(0.4);  // the checks run 0.3 s after the press
-    settle(0.6);
+    settle();
     ASSERT_EQ(backend.requestsTo("POST", kUpdatePath).size(), 1u) << alertText();
     auto sent = json::parse(backend.requestsTo("POST", kUpdatePath)[0].body);
     EXPECT_EQ(sent["estimateLength"], "30");
@@ -227,10 +227,10 @@ TEST_F(CableAcceptanceTest, OnlyASuccessEmptiesTheFormAndReturnsToTheRoot) {
 
     ASSERT_TRUE(driver.tap("ic_upload"));
     Clock::advance(0.4);  // the checks run 0.3 s after the press
-    settle(0.6);
+    settle();
     EXPECT_EQ(alertText(), "Thông Báo / Đã lưu.");
     ASSERT_TRUE(driver.pressAlertButton("OK"));
-    settle(0.5);
+    settle();
     EXPECT_EQ(navigation->topViewController(), step);
     EXPECT_EQ(form()->cableLengthEstimate(), "");
     EXPECT_EQ(form()->cableName(), "");
@@ -249,7 +249,7 @@ TEST_F(CableAcceptanceTest, ATransportErrorReturnsToTheRootKeepingTheForm) {
         ASSERT_TRUE(driver.typeText(field, text));
     ASSERT_TRUE(driver.tap("ic_upload"));
     Clock::advance(0.4);  // the checks run 0.3 s after the press
-    settle(0.6);
+    settle();
     EXPECT_EQ(alertText().rfind("Có lỗi xảy ra / ", 0), 0u) << alertText();
     EXPECT_EQ(navigation->topViewController(), step);
     EXPECT_EQ(form()->cableLengthEstimate(), "30");
@@ -272,14 +272,14 @@ TEST_F(CableAcceptanceTest, TheLineTableLeavesTheKeyboardsRoomOnlyWhileItShows) 
     EXPECT_LT(step->tb_points()->frame().size.height, 30 * ShareFunctions::resizeByScreen(65)) << "thirty rows do not fit";
 
     ASSERT_TRUE(driver.tap("tf_points"));
-    settle(0.4);
+    settle();
     const CGFloat keyboard = static_cast<CGFloat>(static_cast<long>(UIKeyboardFrameOnScreen().size.height));
     EXPECT_TRUE(step->isKeyboardShown());
     EXPECT_EQ(step->keyboardHeight(), keyboard);
     EXPECT_NEAR(bottom(), hiddenBottom - keyboard, 1);
 
     step->view()->endEditing(true);
-    settle(0.4);
+    settle();
     EXPECT_FALSE(step->isKeyboardShown());
     EXPECT_NEAR(bottom(), hiddenBottom, 1);
 }

@@ -224,14 +224,14 @@ TEST_F(MaterialListTest, TheListLeavesTheKeyboardsRoomOnlyWhileItShows) {
     const CGFloat hiddenBottom = bottom();
 
     ASSERT_TRUE(driver.tap("tf_points"));
-    settle(0.4);
+    settle();
     const CGFloat keyboard = static_cast<CGFloat>(static_cast<long>(UIKeyboardFrameOnScreen().size.height));
     EXPECT_TRUE(screen->isKeyboardShown());
     EXPECT_EQ(screen->bottom_tb_materials()->constant(), keyboard);
     EXPECT_NEAR(bottom(), hiddenBottom - keyboard, 1);
 
     screen->view()->endEditing(true);
-    settle(0.4);
+    settle();
     EXPECT_FALSE(screen->isKeyboardShown());
     EXPECT_EQ(screen->bottom_tb_materials()->constant(), 0);
     EXPECT_NEAR(bottom(), hiddenBottom, 1);

@@ -134,7 +134,7 @@ TEST_F(WeldingsListTest, TheListAreaEndsAboveTheKeyboardWhileItShows) {
     const CGFloat hiddenHeight = tab->view_contain()->frame().size.height;
 
     ASSERT_TRUE(driver.tap("tf_ke_hoach"));
-    settle(0.4);
+    settle();
     const CGFloat keyboard = static_cast<CGFloat>(static_cast<long>(UIKeyboardFrameOnScreen().size.height));
     EXPECT_TRUE(tab->isKeyboardShown());
     EXPECT_EQ(tab->bottom_view_contain()->constant(), keyboard + (tall ? 40 : 20));
@@ -142,7 +142,7 @@ TEST_F(WeldingsListTest, TheListAreaEndsAboveTheKeyboardWhileItShows) {
                 hiddenHeight - (keyboard + (tall ? 40 : 20) - (tall ? 50 : 22)), 1);
 
     tab->view()->endEditing(true);
-    settle(0.4);
+    settle();
     EXPECT_FALSE(tab->isKeyboardShown());
     EXPECT_EQ(tab->keyboardHeight(), keyboard) << "the last height is kept";
     EXPECT_NEAR(tab->view_contain()->frame().size.height, hiddenHeight, 1);

@@ -96,7 +96,7 @@ protected:
     // settle.
     static void settle() {
         for (int i = 0; i < 3; ++i) {
-            testenv::pumpFor(0.2);
+            testenv::settle();
             testenv::pumpUntil([] { return ProgressHUD::visibleHUDs().empty(); }, 10);
             UIDriver::settle();
         }

@@ -64,7 +64,7 @@ protected:
                                   const std::string& label) { reports.push_back({remaining, step, key, label}); },
                            [this](const NSError& error) { errors.push_back(error); });
         testenv::pumpUntil([&] { return reports.size() + errors.size() >= expectedEnds; });
-        testenv::pumpFor(0.1);
+        testenv::settle();
     }
 
     std::shared_ptr<UploadImageAgnecy> queue;

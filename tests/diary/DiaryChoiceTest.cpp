@@ -193,7 +193,7 @@ TEST_F(DiaryChoiceTest, OnlyTheLatestKeywordsAnswerFillsTheList) {
     // Each search lays its own overlay.
     EXPECT_EQ(overlays(), 2u);
     waitForRequests(4);
-    settle(1.0);
+    settle();
     EXPECT_EQ(pickerRows(), std::vector<std::string>{"HNI-NEW"});
     EXPECT_EQ(overlays(), 0u);
 }

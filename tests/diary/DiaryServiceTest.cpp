@@ -60,7 +60,7 @@ protected:
     }
     void finish(const Outcome& out) {
         testenv::pumpUntil([&] { return out.completions + out.errors > 0; });
-        testenv::pumpFor(0.1);
+        testenv::settle();
     }
     Outcome entries(const std::string& pop = "HNI-POP-01") {
         Outcome out;

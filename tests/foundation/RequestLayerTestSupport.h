@@ -75,9 +75,10 @@ protected:
     // The main web service's path of an operation, as the back end sees it.
     static std::string op(const std::string& name) { return "/DoriDararid.svc/" + name; }
 
-    // Lets queued deliveries land, so a second, wrong callback would show.
+    // Lets every delivery land (no request in flight, the main queue
+    // drained), so a second, wrong callback would show.
     static void settleNetwork() {
-        testenv::pumpFor(0.1);
+        testenv::settle();
         UIDriver::settle();
     }
 

@@ -30,12 +30,12 @@ TEST_F(KpiTest, BackButtonOfModeOneAsksFirst) {
     settle();
     EXPECT_EQ(alertText(), "Thông Báo / Chưa lưu dữ liệu. Vẫn tiếp tục ?");
     ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
-    settle(0.5);
+    settle();
     EXPECT_EQ(topScreen(), screen);
     ASSERT_TRUE(driver.tapBackButton());
     settle();
     ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
-    settle(0.5);
+    settle();
     EXPECT_NE(topScreen(), screen);
 }
 
@@ -59,7 +59,7 @@ TEST_F(KpiTest, CalendarTakesTheOtherDateByItsActionType) {
         ASSERT_TRUE(calendar->dateSelected().has_value());
         EXPECT_EQ(CalendarViewController::textOfDate(*calendar->dateSelected()), "17-05-2021");
         ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
-        settle(0.5);
+        settle();
     }
 }
 

@@ -35,7 +35,7 @@ protected:
         auto editor = std::make_shared<UpdateWorkKPIUserController>();
         editor->setActionType(mode);
         show(editor);
-        settle(0.8);
+        settle();
         return editor;
     }
 
@@ -72,7 +72,7 @@ TEST_F(KpiEditorTest, CreateFillsTheFirstChoicesAndTheInitiativeMethod) {
         EXPECT_EQ(editor->heightViewConstraint()->constant(), 580);
         // Passive offers A and B.
         ASSERT_TRUE(driver.tap("passiveCheckBox"));
-        settle(0.5);
+        settle();
         EXPECT_EQ(ticket->jobMode(), 2);
         EXPECT_EQ(ticket->methodReceive(), 1);
         EXPECT_EQ(editor->personGiveJobButton()->currentTitle(), "A");
@@ -95,7 +95,7 @@ TEST_F(KpiEditorTest, AnotherJobGroupReplacesTheJobOrClearsIt) {
         return record;
     };
     editor->InfoViewTD(option("12", "Sự cố"), "jobGroup");
-    settle(0.5);
+    settle();
     EXPECT_EQ(ticket->idJobGroup(), std::optional<std::string>("12"));
     EXPECT_FALSE(ticket->jobID().has_value());
     EXPECT_EQ(editor->nameJobDoingButton()->currentTitle(), "Không có dữ liệu trả về");
@@ -104,7 +104,7 @@ TEST_F(KpiEditorTest, AnotherJobGroupReplacesTheJobOrClearsIt) {
     EXPECT_EQ(alertText(), "Thông Báo / Vui lòng kiểm tra lại thông tin");
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     editor->InfoViewTD(option("11", "Bảo trì"), "jobGroup");
-    settle(0.5);
+    settle();
     EXPECT_EQ(ticket->jobID(), std::optional<std::string>("111"));
     EXPECT_EQ(editor->nameJobDoingButton()->currentTitle(), "Tập điểm");
     // Choosing a group leaves the job group and job alone.
@@ -112,7 +112,7 @@ TEST_F(KpiEditorTest, AnotherJobGroupReplacesTheJobOrClearsIt) {
     EXPECT_EQ(ticket->idGroup(), std::optional<std::string>("2"));
     EXPECT_EQ(ticket->jobID(), std::optional<std::string>("111"));
     ASSERT_TRUE(driver.tap("nextStepbutton"));
-    settle(0.5);
+    settle();
     EXPECT_NE(std::dynamic_pointer_cast<UpdateWorkKPIUserLastStepController>(topScreen()), nullptr);
 }
 
@@ -133,7 +133,7 @@ TEST_F(KpiEditorTest, ViewDisablesTheChoicesButNextOpensTheLastStep) {
     EXPECT_EQ(ticket->methodReceive(), 2);
     EXPECT_TRUE(editor->nextStepbutton()->isEnabled());
     ASSERT_TRUE(driver.tap("nextStepbutton"));
-    settle(0.5);
+    settle();
     auto last = std::dynamic_pointer_cast<UpdateWorkKPIUserLastStepController>(topScreen());
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->actionType(), "View");
@@ -256,7 +256,7 @@ TEST_F(KpiEditorTest, SaveLeavesOnlyAfterSuccess) {
         waitForRequests(backend.requestCount() + 1);
         EXPECT_EQ(alertText(), std::string("Thông Báo / Kết quả ") + c.code);
         ASSERT_TRUE(driver.pressAlertButton("OK"));
-        settle(0.8);
+        settle();
         EXPECT_EQ(navigation->viewControllers().size(), c.stackAfter) << c.mode << " " << c.code;
         if (c.stackAfter == 3) {
             EXPECT_EQ(last->execTimeTextField()->text(), "30");

@@ -59,14 +59,14 @@ TEST_F(KpiTest, EndOfContentAsksForTheNextPageOnceUntilTheLastPage) {
     ASSERT_TRUE(driver.scrollToEnd("listTickitTableView"));
     ASSERT_TRUE(driver.scrollToEnd("listTickitTableView"));  // while page 2 loads: nothing more
     waitForRequests(2);
-    settle(0.5);
+    settle();
     auto pages = requestsTo("KPI_GetListTicket");
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(json::parse(pages[1].body)["pageNum"], json("2"));
     ASSERT_EQ(list->listTickitArray().size(), 20u);
     EXPECT_EQ(list->listTickitArray()[10]->idTickit(), "11");
     ASSERT_TRUE(driver.scrollToEnd("listTickitTableView"));  // the last page has come
-    settle(0.3);
+    settle();
     EXPECT_EQ(requestsTo("KPI_GetListTicket").size(), 2u);
 }
 
@@ -80,7 +80,7 @@ TEST_F(KpiTest, LatePageOneAnswerAfterAPullIsDropped) {
     // The user pulls while the first load is still under way.
     list->pullToRefresh();
     waitForRequests(2);
-    settle(1.0);
+    settle();
     ASSERT_EQ(list->listTickitArray().size(), 2u);
     EXPECT_EQ(list->listTickitArray()[0]->idTickit(), "50");
     EXPECT_EQ(list->HUD(), nullptr);
@@ -133,9 +133,9 @@ TEST_F(KpiTest, TicketRowsOpenTheEditorInTheModeOfTheirStatus) {
     for (const auto& [text, mode] : std::vector<std::pair<std::string, std::string>>{{"KPI-5", "View"}, {"KPI-3", "update"}}) {
         auto list = kpiListScreen(false);
         show(list);
-        settle(0.5);
+        settle();
         ASSERT_TRUE(driver.selectRowWithText(text));
-        settle(0.5);
+        settle();
         auto editor = std::dynamic_pointer_cast<UpdateWorkKPIUserController>(topScreen());
         ASSERT_NE(editor, nullptr) << text;
         EXPECT_EQ(editor->actionType(), mode);
@@ -160,9 +160,9 @@ TEST_F(KpiTest, RatedRowsOpenTheRatingScreenAfterTheirStoredRating) {
     EXPECT_TRUE(requestsTo("KPI_GetTicketRatingDetail").empty());
     for (const auto& text : {"KPI-4", "KPI-5"}) {
         navigation->popToRootViewControllerAnimated(false);
-        settle(0.5);
+        settle();
         ASSERT_TRUE(driver.selectRowWithText(text));
-        settle(0.5);
+        settle();
         rating = std::dynamic_pointer_cast<RatingJobKPIController>(topScreen());
         ASSERT_NE(rating, nullptr) << text;
         ASSERT_NE(rating->rattingObject(), nullptr);
@@ -182,7 +182,7 @@ TEST_F(KpiTest, FilterOfTheTicketListShowsTheDefaultsAndSendsACopyAtConfirm) {
     show(list);
     waitForRequests(1);
     list->rightSideMenuButtonPressed();
-    settle(0.5);
+    settle();
     auto form = list->filterListTickitViewController();
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->emailButton()->isEnabled());
@@ -196,7 +196,7 @@ TEST_F(KpiTest, FilterOfTheTicketListShowsTheDefaultsAndSendsACopyAtConfirm) {
     waitForRequests(2);
     EXPECT_EQ(requestsTo("KPI_OptionRes").at(0).path, std::string(kpitest::kBase) + "KPI_OptionRes/status/1");
     ASSERT_TRUE(driver.selectRowWithText("Chờ đánh giá"));
-    settle(0.5);
+    settle();
     ASSERT_TRUE(driver.tap("fitterButton"));
     waitForRequests(3);
     auto sent = json::parse(requestsTo("KPI_GetListTicket").back().body);

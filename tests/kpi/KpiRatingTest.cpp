@@ -62,7 +62,7 @@ TEST_F(KpiTest, NotOkNeedsAReasonAndTheReasonIsSentTrimmed) {
     // A refusal shows its message and the screen stays with its entries.
     EXPECT_EQ(alertText(), "Thông Báo / Đã đánh giá");
     ASSERT_TRUE(driver.pressAlertButton("OK"));
-    settle(0.5);
+    settle();
     EXPECT_EQ(topScreen(), screen);
     EXPECT_EQ(screen->txtReason()->text(), "  thiếu  ");
     // OK with no reason; "0" returns to the list.
@@ -75,7 +75,7 @@ TEST_F(KpiTest, NotOkNeedsAReasonAndTheReasonIsSentTrimmed) {
     EXPECT_EQ(json::parse(requestsTo("KPI_ConfirmComplete").at(1).body),
               json::parse(R"({"id":"81","status":5,"ratingReason":""})"));
     ASSERT_TRUE(driver.pressAlertButton("OK"));
-    settle(0.5);
+    settle();
     EXPECT_NE(topScreen(), screen);
 }
 
@@ -86,7 +86,7 @@ TEST_F(KpiTest, ViewDetailMarksTheRatingScreenAsTheEditorsWayBack) {
     auto screen = kpiRatingOf("82", "5");
     show({std::make_shared<UIViewController>(), std::make_shared<UIViewController>(), screen});
     ASSERT_TRUE(driver.tap("btnViewDetail"));
-    settle(0.8);
+    settle();
     EXPECT_TRUE(KpiDefaults::flag(KpiDefaults::kViewRating));
     auto editor = std::dynamic_pointer_cast<UpdateWorkKPIUserController>(topScreen());
     ASSERT_NE(editor, nullptr);

@@ -152,7 +152,7 @@ TEST_F(MapTest, OpeningTheSideMenuOverAMapReloadsItsEntriesClosingDoesNot) {
     ASSERT_TRUE(driver.openLeftMenu());
     EXPECT_TRUE(waitForRequestsTo("GET", op("GetMenuByUserRight"), 2));
     ASSERT_TRUE(driver.closeMenu());
-    testenv::pumpFor(0.1);
+    testenv::settle();
     EXPECT_EQ(requestCountTo("GET", op("GetMenuByUserRight")), 2u);
 
     ASSERT_TRUE(MenuDispatch::openPlain(container(), "AboutViewController"));
@@ -160,7 +160,7 @@ TEST_F(MapTest, OpeningTheSideMenuOverAMapReloadsItsEntriesClosingDoesNot) {
     ASSERT_TRUE(driver.openLeftMenu());
     EXPECT_TRUE(waitForRequestsTo("GET", op("GetMenuByUserRight"), 3));
     ASSERT_TRUE(driver.closeMenu());
-    testenv::pumpFor(0.1);
+    testenv::settle();
     UIDriver::settle();
     EXPECT_EQ(requestCountTo("GET", op("GetMenuByUserRight")), 3u);
 }

@@ -5,6 +5,7 @@
 #include "foundation/controls/CustomUISearchbar.h"
 #include "map/ShareDataSearch.h"
 #include "tests/map/PopupTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -154,13 +155,17 @@ TEST_F(CableSearchTest, TheAnswersOfANameSearch) {
 
 TEST_F(CableSearchTest, SignInAgainPresentsTheSignInScreen) {
     answer("SearchCableByName/", "3", "", "null");
+    // The sign-in screen asks for the version as it loads: the current one.
+    answer("GetVersion", "1", "", R"({"Link":"https://apps.operator.invalid/field","Version":"9.9"})");
     panel->txt_SearcCablehBar()->setText("C-01");
     search();
     ASSERT_TRUE(driver.pressAlertButton("Đăng nhập"));
+    ASSERT_TRUE(testenv::settle());
     UIDriver::settle();
     auto top = UIApplication::sharedApplication().topMostViewController();
     ASSERT_TRUE(top);
     EXPECT_EQ(top->screenName(), "LoginViewController");
+    EXPECT_FALSE(driver.topAlert());
 }
 
 TEST_F(CableSearchTest, ANameSearchOfflineOrFailingSaysSo) {

@@ -6,6 +6,7 @@
 #include "map/MarkerSnippet.h"
 #include "map/ObjectMarkerIcons.h"
 #include "tests/map/SearchViewTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -134,20 +135,19 @@ TEST_F(ObjectSearchTest, NameAnswersThatDrawNothingSayWhy) {
 
 TEST_F(ObjectSearchTest, ALostSessionOffersTheSignIn) {
     answer("GetObjectByName", "3", "", "null");
+    // The sign-in screen asks for the version as it loads: the current one.
+    answer("GetVersion", "1", "", R"({"Link":"https://apps.operator.invalid/field","Version":"9.9"})");
     searchByName("HNIP0123");
     auto shown = driver.topAlert();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->buttons, (std::vector<std::string>{"Đăng nhập", "Cancel"}));
     ASSERT_TRUE(driver.pressAlertButton("Đăng nhập"));
-    // The sign-in screen comes once the alert has gone, which may take a
-    // turn of the run loop more on a busy machine.
-    auto shownName = [] {
-        UIDriver::settle();
-        auto top = UIApplication::sharedApplication().topMostViewController();
-        return top ? top->screenName() : std::string();
-    };
-    testenv::pumpUntil([&] { return shownName() == "LoginViewController"; });
-    EXPECT_EQ(shownName(), "LoginViewController");
+    ASSERT_TRUE(testenv::settle());
+    UIDriver::settle();
+    auto top = UIApplication::sharedApplication().topMostViewController();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->screenName(), "LoginViewController");
+    EXPECT_FALSE(driver.topAlert());
 }
 
 TEST_F(ObjectSearchTest, AFoundObjectIsOneMarkerWithItsIconAndTheCameraOnIt) {

@@ -65,9 +65,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !chooser->tableView()->isHidden(); }));
         ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
     }
-    void settleRequests() {
-        waitUntil([&] { return false; });
-    }
 
     std::shared_ptr<LoadCableViewController> screen;
     std::shared_ptr<RingCableViewController> chooser;
@@ -219,7 +216,14 @@ TEST_F(RouteMapTest, APickClearsTheMapAsksTheStarsAndBothFirstPages) {
     stray->setMap(map());
     backend.clearRequests();
     pickRoute();
-    ASSERT_TRUE(waitUntil([&] { return pagesAsked("GetDeviceRouteCableByID").size() == 1 && screen->showStarRateVC(); }));
+    // The pillar page and the route page go out together; the search button
+    // comes back once the pillar page is answered.
+    ASSERT_TRUE(waitUntil([&] {
+        return pagesAsked("GetDeviceRouteCableByID").size() == 1 && pagesAsked("GetRouteCableByID").size() == 1 &&
+               screen->showStarRateVC();
+    }));
+    ASSERT_TRUE(testenv::settle());
+    ASSERT_TRUE(waitUntil([&] { return chooser->btn_Search()->isEnabled(); }));
     EXPECT_EQ(chooser->objectID(), "701");
     EXPECT_EQ(chooser->txtSearch()->text(), "Trục A");
     EXPECT_TRUE(std::find(map()->markers().begin(), map()->markers().end(), stray) == map()->markers().end());
@@ -247,7 +251,7 @@ TEST_F(RouteMapTest, TheSuggestionsNeedThreeLettersAndNoRefusedCharacter) {
     size_t asked = backend.requestCount();
     ASSERT_TRUE(driver.typeText("txtSearch", "("));
     UIDriver::settle();
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(backend.requestCount(), asked);
     EXPECT_EQ(chooser->entriesMenuList().size(), 1u) << "the suggestions stay";
     EXPECT_FALSE(chooser->tableView()->isHidden());
@@ -283,9 +287,8 @@ TEST_F(RouteMapTest, PageChainsFollowTheRowCounts) {
                        FakeResponse::json(FakeBackend::envelope("0", "", c.pages[i])));
         backend.clearRequests();
         chooser->GetRouteCableID("701", "1");
-        testenv::pumpFor(0.3);
-        waitUntil([&] { return pagesAsked("GetRouteCableByID").size() >= c.asked.size(); });
-        testenv::pumpFor(0.2);
+        // Each page's answer asks the next: quiet means the chain ended.
+        ASSERT_TRUE(testenv::settle());
         EXPECT_EQ(pagesAsked("GetRouteCableByID"), c.asked);
         for (size_t i = 0; i < c.pages.size(); ++i)
             backend.on("GET", op("GetRouteCableByID/701/" + std::to_string(i + 1)),
@@ -483,7 +486,8 @@ TEST_F(RouteMapTest, AnAnswerToAnOlderTextChangesNoSuggestions) {
                FakeResponse::json(FakeBackend::envelope("0", "", R"([{"ID":"2","Name":"Trục mới"}])")));
     ASSERT_TRUE(driver.typeText("txtSearch", "Trục"));
     ASSERT_TRUE(waitUntil([&] { return backend.requestCount() >= 2 && !chooser->tableView()->isHidden(); }));
-    testenv::pumpFor(0.8);
+    ASSERT_TRUE(testenv::settle()) << "the older text's answer came too";
+    UIDriver::settle();
     ASSERT_EQ(chooser->entriesMenuList().size(), 1u);
     EXPECT_EQ(chooser->entriesMenuList().front()->l_Name(), "Trục mới");
 }

@@ -30,7 +30,7 @@ protected:
         backend.on("POST", kListOperation, notitest::page({element}, 1));
         auto list = openList();
         EXPECT_TRUE(driver.selectRow("notificationTableView", 0, 0));
-        settle(0.6);
+        settle();
         return list;
     }
     // The paths of the requests after the list's own, without the seen-marking
@@ -106,7 +106,7 @@ TEST_F(NotificationDispatchTest, EachFamilyActsOnTheStateTheServiceReports) {
         backend.onGetPrefix(notitest::op("BTNV_GetCheckListDetail"), notitest::answer("0", "", kObjectChecklist));
         backend.onGetPrefix(notitest::op("KSNV_GetCheckListDetail"), notitest::answer("0", "", kObjectChecklist));
         tapOne(notitest::notification("n-1", c.kind, true, c.rating));
-        settle(0.4);
+        settle();
         auto paths = openingPaths();
         ASSERT_FALSE(paths.empty());
         EXPECT_EQ(paths.front(), notitest::op(c.stateOperation + "/CL1"));
@@ -188,7 +188,7 @@ TEST_F(NotificationDispatchTest, RefusalsAndFailuresEndWithTheirMessageAndTheOve
         backend.onGetPrefix(notitest::op("GetCheckInPOP"), c.checkInAnswer);
         backend.onGetPrefix(notitest::op("KSNV_GetCheckiN"), c.checkInAnswer);
         auto list = tapOne(notitest::notification("n-1", c.kind, true, notitest::rating("CL1")));
-        settle(0.4);
+        settle();
         EXPECT_EQ(alertText(), c.alert);
         EXPECT_EQ(topScreen(), "NotificationViewController");
         EXPECT_EQ(list->hud(), nullptr);
@@ -214,13 +214,15 @@ TEST_F(NotificationDispatchTest, ATapWhileAnOpeningRunsIsIgnored) {
                notitest::page({notitest::notification("n-1", "bt-pop", true, notitest::rating("CL1"))}, 1));
     auto list = openList();
     ASSERT_TRUE(driver.selectRow("notificationTableView", 0, 0));
-    settle(0.1);
+    // Asked; its answer is held back by the server.
+    ASSERT_TRUE(testenv::pumpUntil([&] { return requestsTo(notitest::op("GetDataNotification")).size() == 1; }));
+    UIDriver::settle();
     EXPECT_TRUE(NotificationViewController::isOpening());
     // A second notification arrives as a tapped banner meanwhile.
     list->updateStatusAndShowDetailNoti(
         list, NotificationModel::parseModel(notitest::notification("n-2", "bt-pop", false, notitest::rating("CL2"))),
         nullptr);
-    settle(1.0);
+    settle();
     EXPECT_EQ(requestsTo(notitest::op("GetDataNotification")).size(), 1u);
     EXPECT_TRUE(requestsTo(notitest::kService + "/updateStatus").empty());
     EXPECT_EQ(topScreen(), "POPRoomStep1ViewController");
@@ -320,7 +322,7 @@ TEST_F(NotificationDispatchTest, ABannerOpensOnTheNavigationInFrontOrOnTheKeptSc
     std::shared_ptr<NotificationModel> seen;
     kept->updateStatusAndShowDetailNoti(kept, NotificationModel::parseModel(element),
                                         [&](const std::shared_ptr<NotificationModel>& n) { seen = n; });
-    settle(0.4);
+    settle();
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
     EXPECT_EQ(topScreen(), "AcceptanceGeneralViewController");
     ASSERT_TRUE(seen);
@@ -331,7 +333,7 @@ TEST_F(NotificationDispatchTest, ABannerOpensOnTheNavigationInFrontOrOnTheKeptSc
     auto other = ScreenFactory::loadNibAs<NotificationViewController>(NotificationViewController::kNibName);
     show(other);
     other->updateStatusAndShowDetailNoti(other, NotificationModel::parseModel(element), nullptr);
-    settle(0.4);
+    settle();
     EXPECT_EQ(navigation->viewControllers().front(), other);
     EXPECT_EQ(topScreen(), "AcceptanceGeneralViewController");
 }

@@ -80,10 +80,10 @@ TEST_F(NotificationListTest, AChosenKindIsSentAndAnAnswerForTheKindBeforeIsDropp
                 notitest::page({notitest::notification("sys", "system", true)}, 1)});
     openPicker(*list);
     ASSERT_TRUE(driver.selectRowWithText("Bảo Trì POP", "optionTableView"));
-    settle(0.1);
+    settle();
     openPicker(*list);
     ASSERT_TRUE(driver.selectRowWithText("Hệ Thống", "optionTableView"));
-    settle(1.2);
+    settle();
 
     auto bodies = listBodies();
     ASSERT_EQ(bodies.size(), 3u);

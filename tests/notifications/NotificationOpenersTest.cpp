@@ -80,7 +80,7 @@ TEST_F(NotificationOpenersTest, AStartedPopTypeChecklistOpensWithItsHeaderAndSav
         backend.onGetPrefix(notitest::op("GetCheckListDetail"),
                             notitest::answer("0", "", {{"data", c.document.dump()}}));
         list->checkCell(openerState(c.typePop, "1"));
-        settle(0.4);
+        settle();
         EXPECT_EQ(topScreen(), c.nib);
         auto holder = PopHolders::holderOfType(c.typePop);
         EXPECT_EQ(holder->globalCheckListId(), "CL1");
@@ -119,7 +119,7 @@ TEST_F(NotificationOpenersTest, OnlyADocumentOpensAStartedChecklist) {
             list->checkCellContainer(openerState("", "1"));
         else
             list->checkCell(openerState("1", "1"));
-        settle(0.4);
+        settle();
         EXPECT_EQ(alertText(), c.alert);
         EXPECT_EQ(navigation->viewControllers().size(), 1u);
         EXPECT_EQ(list->hud(), nullptr);
@@ -150,7 +150,7 @@ TEST_F(NotificationOpenersTest, AStartedContainerChecklistKeepsItsListsAsObjects
                         notitest::answer("0", "", {{"data", document.dump()}}));
     ShareData::instance()->setIsContainerActive(false);
     list->checkCellContainer(openerState("", "1"));
-    settle(0.4);
+    settle();
     EXPECT_EQ(topScreen(), "ContainerStep1ViewController");
     EXPECT_TRUE(ShareData::instance()->isContainerActive());
     auto holder = ShareData::instance()->containerProxy();
@@ -207,7 +207,7 @@ TEST_F(NotificationOpenersTest, OutsidePlantChecklistsOpenByCategoryAndTheTaskMa
         backend.onGetPrefix(notitest::op(mode + "_GetCheckListDetail"), notitest::answer("0", "", checklist));
         ShareData::instance()->setIsButtonUpdate(false);
         list->checkCellNgoaiVi(openerState("", "1", "cap"), true);
-        settle(0.4);
+        settle();
         auto map = topStandIn();
         ASSERT_TRUE(map);
         EXPECT_EQ(map->screenName(), "CableMapViewController");

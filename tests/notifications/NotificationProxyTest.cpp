@@ -67,7 +67,7 @@ protected:
     }
     bool settle(const Outcome& outcome) {
         bool done = testenv::pumpUntil([&] { return outcome.total() > 0; });
-        testenv::pumpFor(0.05);
+        testenv::settle();
         return done;
     }
     RecordedRequest onlyRequest() {
@@ -452,7 +452,7 @@ TEST_F(NotificationProxyTest, EveryAnswerEndsInOneCallback) {
             EXPECT_EQ(outcome.error.domain, HTTPErrorDomain);
             EXPECT_EQ(outcome.error.code, 500);
         }
-        testenv::pumpFor(0.05);
+        testenv::settle();
         EXPECT_EQ(outcome.total(), 1);
         EXPECT_EQ(outcome.completions == 1, c.completes);
         if (c.completes) {

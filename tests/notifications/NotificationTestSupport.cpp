@@ -118,8 +118,8 @@ void NotificationTest::waitForRequests(size_t count) {
     settle();
 }
 
-void NotificationTest::settle(double seconds) {
-    testenv::pumpFor(seconds);
+void NotificationTest::settle() {
+    testenv::settle();
     UIDriver::settle();
 }
 

@@ -88,7 +88,9 @@ protected:
     // Lets the application run until `count` requests have arrived in all
     // and the main queue is idle.
     void waitForRequests(size_t count);
-    void settle(double seconds = 0.2);
+    // Waits until every answer is handled and the main queue is drained
+    // (testenv::settle).
+    void settle();
     std::vector<RecordedRequest> requestsTo(const std::string& pathPrefix) const;
     // "title / message" of the alert in front, "" when none.
     std::string alertText() const;

@@ -47,7 +47,7 @@ protected:
         auto calls = std::make_shared<Calls>();
         call(proxy(), calls);
         testenv::pumpUntil([&] { return calls->total() > 0; });
-        testenv::pumpFor(0.02);
+        testenv::settle();
         UIDriver::settle();
         return calls;
     }

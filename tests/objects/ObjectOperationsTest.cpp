@@ -57,7 +57,7 @@ protected:
     template <class Result>
     void wait(const std::shared_ptr<Got<Result>>& got) {
         ASSERT_TRUE(testenv::pumpUntil([&] { return got->called; }));
-        testenv::pumpFor(0.05);
+        testenv::settle();
         EXPECT_EQ(got->calls, 1);
     }
     template <class Result>

@@ -44,7 +44,7 @@ protected:
         std::vector<std::string> expected{"DoriDararid.svc"};
         expected.insert(expected.end(), c.segments.begin(), c.segments.end());
         EXPECT_EQ(request.segments(), expected);
-        testenv::pumpFor(0.05);
+        testenv::settle();
     }
 };
 

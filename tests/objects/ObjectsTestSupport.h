@@ -93,11 +93,11 @@ protected:
     // The main web service's path of an operation, as the back end sees it.
     static std::string op(const std::string& name) { return "/DoriDararid.svc/" + name; }
 
-    // Waits for the first callback, then lets the loop run a little longer
-    // so a second, wrong one would show.
+    // Waits for the first callback, then until no request is in flight and
+    // the main queue is drained, so a second, wrong one would show.
     static void waitFor(const std::shared_ptr<Calls>& calls) {
         testenv::pumpUntil([&] { return calls->total() > 0; });
-        testenv::pumpFor(0.1);
+        testenv::settle();
         UIDriver::settle();
     }
 

@@ -64,7 +64,7 @@ protected:
 
     static void waitFor(const std::shared_ptr<Heard>& h) {
         testenv::pumpUntil([&] { return h->total() > 0; });
-        testenv::pumpFor(0.1);
+        testenv::settle();
         UIDriver::settle();
     }
 
@@ -186,7 +186,7 @@ TEST_F(ElectricPoleProxyTest, EachOperationSendsItsMethodPathAndBody) {
             EXPECT_EQ(keysOf(sent.body), c.bodyKeys);
             EXPECT_EQ(sent.body, c.body);
         }
-        testenv::pumpFor(0.05);
+        testenv::settle();
         closeAlerts();
     }
     // The server sees one segment holding the typed text.
@@ -196,7 +196,7 @@ TEST_F(ElectricPoleProxyTest, EachOperationSendsItsMethodPathAndBody) {
     std::vector<std::string> segments = backend.lastRequest().segments();
     ASSERT_EQ(segments.size(), 3u);
     EXPECT_EQ(segments[2], "Cột 1/A");
-    testenv::pumpFor(0.05);
+    testenv::settle();
 }
 
 // ==== How every answer ends ==================================================
@@ -424,7 +424,7 @@ TEST_F(ElectricPoleProxyTest, PointSearchEndsAsTheSharedCheckEndsIt) {
         auto heard = std::make_shared<Heard>();
         client()->getChamTapDiemWithLatlog("(1,2)", "a", "b", "c", into(heard), failInto(heard));
         testenv::pumpUntil([&] { return heard->total() > 0 || driver.topAlert().has_value(); });
-        testenv::pumpFor(0.1);
+        testenv::settle();
         UIDriver::settle();
         auto shown = driver.topAlert();
         if (c.alert) {
@@ -477,7 +477,7 @@ TEST_F(ElectricPoleProxyTest, EachStopCancelsOnlyItsOwnKind) {
         client()->getChamTapDiemWithLatlog("1", "2", "4", "12", "50", into(point), failInto(point));
         ASSERT_TRUE(backend.waitForRequests(2));
         ((*client()).*c.stop)();
-        testenv::pumpFor(0.8);
+        testenv::settle();
         UIDriver::settle();
         EXPECT_EQ(pole->total(), c.poleHeard ? 1 : 0);
         EXPECT_EQ(point->total(), c.pointHeard ? 1 : 0);
@@ -502,7 +502,7 @@ TEST_F(ElectricPoleProxyTest, TheLoadByAddressSharesThePoleSlotAndAStopFromAnoth
     auto proxy = client();
     std::thread([proxy] { proxy->stopGetElectricPoleWithLatlog(); }).join();
     EXPECT_NE(proxy->poleLoadOp(), nullptr);  // not yet: the stop waits for the main thread
-    testenv::pumpFor(0.8);
+    testenv::settle();
     UIDriver::settle();
     EXPECT_EQ(proxy->poleLoadOp(), nullptr);
     EXPECT_EQ(first->completions, 1);

@@ -211,7 +211,7 @@ TEST_F(PoleFormTest, TheCodeSearchShowsOnlyTheAnswerToTheLatestText) {
     ASSERT_TRUE(driver.endEditing());
     ASSERT_TRUE(driver.typeText("sbName", "AB"));
     EXPECT_EQ(search->csTblBottom()->constant(), -UIKeyboardFrameOnScreen().size.height);
-    testenv::pumpFor(1.0);
+    testenv::settle();
     UIDriver::settle();
     EXPECT_EQ(driver.tableRowTexts("tblSearch"), std::vector<std::string>{"POP-AB"});
     ASSERT_TRUE(driver.endEditing());
@@ -259,7 +259,7 @@ TEST_F(PoleFormTest, EachCodeKindSearchesItsOwnType) {
         ASSERT_TRUE(search);
         EXPECT_EQ(search->title(), kinds[type].first);
         ASSERT_TRUE(driver.typeText("sbName", "Q"));
-        testenv::pumpFor(0.2);
+        testenv::settle();
         EXPECT_EQ(backend.requestsTo("GET", op("PowerPole_Search_Oject/Q/" + kinds[type].second)).size(), 1u);
         ASSERT_TRUE(driver.tapBackButton());
         settle();
@@ -309,12 +309,12 @@ TEST_F(PoleHistoryTest, APhotographArrivingAfterItsSlotWasClearedChangesNothing)
     auto bytes = jpeg(16, 16);
     backend.on("GET", "/img/1.jpg", FakeResponse::text(std::string(bytes.begin(), bytes.end()), 200, "image/jpeg")
                                         .withDelay(0.8));
-    auto form = push(Form::kUpdate);
+    auto form = push(Form::kUpdate, false);
     testenv::pumpUntil([&] { return form->photoStrip()->arrImages()[2] != nullptr; });
     ASSERT_FALSE(form->photoStrip()->arrImages()[0]);
     form->photoStrip()->deleteImage(0);
     testenv::pumpUntil([&] { return backend.requestsTo("GET", "/img/1.jpg").size() == 1; });
-    testenv::pumpFor(1.2);
+    testenv::settle();
     UIDriver::settle();
     EXPECT_FALSE(form->photoStrip()->arrImages()[0]);
     EXPECT_EQ(record()->pole_url()->size(), 1u);

@@ -57,11 +57,11 @@ void PoleFormTest::serveLists() {
 
 void PoleFormTest::settle() {
     UIDriver::settle();
-    testenv::pumpFor(0.3);
+    testenv::settle();
     UIDriver::settle();
 }
 
-std::shared_ptr<PoleFormTest::Form> PoleFormTest::push(const std::string& mode) {
+std::shared_ptr<PoleFormTest::Form> PoleFormTest::push(const std::string& mode, bool settleLoads) {
     auto form = ScreenFactory::loadNibAs<Form>("ElectricPoleInformationViewController");
     form->setFlagAction(mode);
     form->setLatLong_marked(kLatLong);
@@ -78,7 +78,10 @@ std::shared_ptr<PoleFormTest::Form> PoleFormTest::push(const std::string& mode) 
             if (form->choiceButton(i)->currentTitle() == PoleChoices::kLoadingTitle) return false;
         return true;
     });
-    settle();
+    if (settleLoads)
+        settle();
+    else
+        UIDriver::settle();
     return form;
 }
 

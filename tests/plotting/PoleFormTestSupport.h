@@ -45,8 +45,9 @@ protected:
     static FakeResponse stored(const std::string& key, const std::string& code = "0");
     static FakeResponse answer(const std::string& code, const std::string& message);
 
-    // Pushes a new form in the mode and lets its requests end.
-    std::shared_ptr<Form> push(const std::string& mode);
+    // Pushes a new form in the mode and lets its requests end; with
+    // `settleLoads` false the stored photographs may still be on their way.
+    std::shared_ptr<Form> push(const std::string& mode, bool settleLoads = true);
     // A new pole ready to save: name typed, lists loaded, photographs in
     // the slots given.
     std::shared_ptr<Form> readyNewPole(const std::vector<size_t>& slots);

@@ -94,7 +94,7 @@ protected:
 
     void settle() {
         UIDriver::settle();
-        testenv::pumpFor(0.2);
+        testenv::settle();
         UIDriver::settle();
     }
 

@@ -60,7 +60,7 @@ void start(UploadImageQueueBase& queue, const std::shared_ptr<RunReports>& run) 
 
 bool settle(const std::shared_ptr<RunReports>& run, size_t count) {
     bool ok = testenv::pumpUntil([&] { return run->events.size() >= count; });
-    testenv::pumpFor(0.2);
+    testenv::settle();
     return ok;
 }
 

@@ -65,9 +65,16 @@ protected:
         window->makeKeyAndVisible();
         settle();
     }
-    void settle(double seconds = 0.1) {
-        testenv::pumpFor(seconds);
+    // Every answer handled and the main queue drained.
+    void settle() {
+        ASSERT_TRUE(testenv::settle());
         UIDriver::settle();
+    }
+    // Work that first goes through a worker thread (the labels' pictures)
+    // ends in an alert.
+    void waitForAlert() {
+        ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }, 10));
+        settle();
     }
     void add(const std::vector<std::shared_ptr<QRCodeSearchRecord>>& list, const std::string& kind = "object",
              const std::string& cab = "2") {
@@ -89,8 +96,11 @@ protected:
         auto alert = driver.topAlert();
         return alert ? alert->title + " / " + alert->message : "";
     }
-    // Lets a printer search end: its five seconds pass on the clock.
+    // Lets a printer search end: its five seconds pass on the clock. The
+    // search starts once the labels' pictures are made on a worker thread:
+    // the clock moves only once it has started.
     void finishSearch() {
+        ASSERT_TRUE(testenv::pumpUntil([&] { return screen->networkManager()->isSearching(); }, 10));
         Clock::advance(5);
         testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
         settle();
@@ -316,7 +326,7 @@ TEST_F(QRCodeScreenTest, PrintAllPrintsEveryChosenCodeAndReportsThemInReverse) {
     EXPECT_EQ(printed, (std::vector<std::string>{"C", "B", "A"}));
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     ASSERT_TRUE(backend.waitForRequests(3));
-    settle(0.3);
+    settle();
     auto reported = reportedCodes();
     std::sort(reported.begin(), reported.end());
     EXPECT_EQ(reported, (std::vector<std::string>{"A", "B", "C"}));
@@ -340,7 +350,7 @@ TEST_F(QRCodeScreenTest, AFailedPrintChangesNothingAndNothingChosenPrintsNothing
     add({found("A")});
     rememberPrinter();
     ASSERT_TRUE(driver.tap("btnPrintAll"));
-    settle();
+    waitForAlert();
     EXPECT_EQ(alertText(), "Thông Báo / Vui lòng chọn qrcode cần in!");
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     ASSERT_TRUE(driver.selectRow("tblQRCode", 0, 0));
@@ -377,7 +387,7 @@ TEST_F(QRCodeScreenTest, ACodeOutsideLatin1IsRefusedForPrinting) {
     open();
     add({found("Cơ1")});
     ASSERT_TRUE(driver.tap("In Cơ1"));
-    settle();
+    waitForAlert();
     EXPECT_EQ(alertText(), "Thông Báo / Mã code Cơ1 có ký tự không tạo được mã QR, không in được!");
     EXPECT_TRUE(printer.jobs().empty());
 }

@@ -32,7 +32,7 @@ protected:
     std::shared_ptr<ObjectProxyQRCode> proxy() const { return ObjectProxyQRCode::shared(); }
     void settle(const QROutcome& outcome) {
         testenv::pumpUntil([&] { return outcome.completions + outcome.errors > 0; });
-        testenv::pumpFor(0.1);
+        testenv::settle();
     }
     QROutcome search(const std::string& name, const std::string& type = "capngam", const std::string& cab = "4") {
         QROutcome out;

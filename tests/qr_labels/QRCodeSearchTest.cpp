@@ -72,8 +72,9 @@ protected:
         settle();
     }
     void TearDown() override { window->setRootViewController(nullptr); }
-    void settle(double seconds = 0.1) {
-        testenv::pumpFor(seconds);
+    // Every answer handled and the main queue drained.
+    void settle() {
+        ASSERT_TRUE(testenv::settle());
         UIDriver::settle();
     }
     // Types the text (or replaces the whole text) and lets the answers of
@@ -87,9 +88,8 @@ protected:
         typed_ = replace ? text : typed_ + text;
         // The searches of the first letters may arrive after the last one:
         // wait until every one has had its answer.
-        ASSERT_TRUE(testenv::pumpUntil(
-            [&] { return HttpTransport::shared().activeCount() == 0 && !searchesFor(typed_).empty(); }));
-        settle(0.3);
+        ASSERT_TRUE(testenv::pumpUntil([&] { return !searchesFor(typed_).empty(); }));
+        settle();
     }
     // The searches sent for that name: the segments after the operation.
     std::vector<std::vector<std::string>> searchesFor(const std::string& name) const {
@@ -237,8 +237,9 @@ protected:
         settle();
     }
     void TearDown() override { window->setRootViewController(nullptr); }
-    void settle(double seconds = 0.2) {
-        testenv::pumpFor(seconds);
+    // Every answer handled and the main queue drained.
+    void settle() {
+        ASSERT_TRUE(testenv::settle());
         UIDriver::settle();
     }
     std::vector<std::string> historyPaths() const {

@@ -48,7 +48,7 @@ protected:
                 outcome->error = error;
             });
         testenv::pumpUntil([outcome] { return outcome->completions + outcome->errors > 0; });
-        testenv::pumpFor(0.05);
+        testenv::settle();
         return outcome;
     }
 
@@ -65,7 +65,7 @@ protected:
                 outcome->error = error;
             });
         testenv::pumpUntil([outcome] { return outcome->completions + outcome->errors > 0; });
-        testenv::pumpFor(0.05);
+        testenv::settle();
         return outcome;
     }
 };

@@ -135,7 +135,7 @@ TEST_F(ChangePasswordTest, FieldChecksInTheirOrder) {
         EXPECT_EQ(alert->buttons, (std::vector<std::string>{"OK"}));
         ASSERT_TRUE(driver.pressAlertButton("OK"));
     }
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(requestCountTo("POST", op("ChangePassword")), 0u);
 }
 

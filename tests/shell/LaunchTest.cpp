@@ -49,11 +49,11 @@ TEST_F(LaunchTest, ThreeActivationsWithANetworkLeaveThreeProbes) {
     application.simulateBecomeActive();
     // No probe before its two hours.
     Clock::advance(7200 - 1200 - 1);
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(backend.requestsTo("GET", op("GetMenuByUserRight")).size(), 0u);
     Clock::advance(1201);
     ASSERT_TRUE(waitForRequestsTo("GET", op("GetMenuByUserRight"), 3));
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(backend.requestsTo("GET", op("GetMenuByUserRight")).size(), 3u);
     // A probe of a valid session changes nothing on screen.
     EXPECT_FALSE(driver.topAlert().has_value());
@@ -75,7 +75,7 @@ TEST_F(LaunchTest, ActivationWithoutANetworkShowsTheAlertAndArmsNothing) {
     Reachability::setStatus(ReachableViaWiFi);
     answerMenu("0", "[]");
     Clock::advance(7300);
-    testenv::pumpFor(0.2);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(backend.requestCount(), 0u);
 }
 

@@ -71,7 +71,7 @@ protected:
 TEST_F(LiveRelayTest, WithoutADeviceTokenNothingIsSent) {
     ASSERT_TRUE(VeveHelper::saveUserDefaultInfo("nv.an", "secret"));
     delegate->UserToken();
-    testenv::pumpFor(0.2);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(backend.requestCount(), 0u);
     EXPECT_FALSE(delegate->socket());
     EXPECT_FALSE(delegate->socketIsConnected());
@@ -156,7 +156,7 @@ TEST_F(LiveRelayTest, AnswersThatOpenNoSocket) {
         if (!c.refusedConnection) {
             ASSERT_TRUE(backend.waitForRequests(before + 1));
         }
-        testenv::pumpFor(0.3);
+        ASSERT_TRUE(testenv::settle());
         EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey("sessionID"), c.session);
         EXPECT_FALSE(delegate->socket());
         EXPECT_FALSE(delegate->socketIsConnected());
@@ -194,7 +194,7 @@ TEST_F(LiveRelayTest, AFixIsSentWhileItIsAtMostFourteenSecondsOld) {
     CLLocation soon(fix.coordinate(), 0, 5, -1, Clock::wallTime() + 14.5);
     delegate->locationManager(*manager, std::vector<CLLocation>{soon});
     ASSERT_TRUE(waitForFrames(3));
-    testenv::pumpFor(0.2);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(server.countFrames(kLocationFrame), 3u);
     // Only "location" events travel on the namespace.
     for (const auto& text : server.frameTexts()) {
@@ -207,7 +207,7 @@ TEST_F(LiveRelayTest, AFixIsSentWhileItIsAtMostFourteenSecondsOld) {
 TEST_F(LiveRelayTest, NoFixIsSentBeforeASocketExists) {
     auto manager = std::make_shared<CLLocationManager>();
     delegate->locationManager(*manager, std::vector<CLLocation>{CLLocation(10.8, 106.6)});
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(server.frames().size(), 0u);
     EXPECT_FALSE(delegate->socketIsConnected());
 }
@@ -263,7 +263,7 @@ TEST_F(LiveRelayTest, AnIncompatibleServerLeavesTheRelayUnconnectedAndIsLogged) 
     testing::internal::CaptureStderr();
     delegate->createSocket("s-7f3a9c");
     ASSERT_TRUE(server.waitFor([&] { return server.handshakes().size() >= 2; }, 8.0));
-    testenv::pumpFor(0.2);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_FALSE(delegate->socketIsConnected());
     std::string logged = testing::internal::GetCapturedStderr();
     EXPECT_EQ(logged.find("Is connected and authorized."), std::string::npos);
@@ -285,7 +285,7 @@ TEST_F(LiveRelayTest, ALaterSessionReplacesTheSocket) {
     ASSERT_TRUE(testenv::pumpUntil([&] { return delegate->socketIsConnected(); }));
     moveDevice();
     ASSERT_TRUE(waitForFrames(1));
-    testenv::pumpFor(0.2);
+    ASSERT_TRUE(testenv::settle());
     // Sent once, through the later socket only.
     EXPECT_EQ(server.countFrames(kLocationFrame), 1u);
 }

@@ -46,7 +46,7 @@ TEST_F(LoginTest, StoredNameWithBlankPasswordIsFilledInWithoutSigningIn) {
     answerVersion("1");
     launch();
     ASSERT_TRUE(waitForRequestsTo("GET", op("GetVersion"), 1));
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(loginScreen()->txt_userName()->text(), "tech01");
     EXPECT_EQ(loginScreen()->txt_password()->text(), "");
     EXPECT_TRUE(backend.requestsTo("POST", op("Login")).empty());
@@ -112,7 +112,7 @@ TEST_F(LoginTest, A303AfterASuccessfulRegistrationShowsTheServersMessage) {
     ASSERT_TRUE(waitUntil([this] { return driver.topAlert().has_value(); }));
     EXPECT_EQ(driver.topAlert()->title, "Thông Báo");
     EXPECT_EQ(driver.topAlert()->message, "Thiết bị chưa được kích hoạt");
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(backend.requestsTo("POST", op("RegisterIMEI")).size(), 1u);
     EXPECT_EQ(backend.requestsTo("POST", op("Login")).size(), 2u);
     // A new tap allows one new registration.
@@ -183,7 +183,7 @@ TEST_F(LoginTest, NewVersionShowsTheUpdateAlertAndNothingElse) {
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     EXPECT_EQ(UIApplication::sharedApplication().openedURLs(),
               (std::vector<std::string>{"https://apps.operator.invalid/field"}));
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_TRUE(backend.requestsTo("POST", op("Login")).empty());
 }
 
@@ -196,7 +196,7 @@ TEST_F(LoginTest, FieldChecksComeBeforeAnyRequest) {
     ASSERT_TRUE(driver.replaceText("txt_userName", "tech01"));
     ASSERT_TRUE(driver.tap("btn_login"));
     EXPECT_TRUE(loginScreen()->txt_password()->isFirstResponder());
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_TRUE(backend.requestsTo("POST", op("Login")).empty());
 }
 
@@ -242,8 +242,8 @@ TEST_F(LoginTest, TheOverlayStaysUpWhileTheDeviceIsRegistered) {
     launch();
     typeCredentials("tech01", "pw");
     ASSERT_TRUE(driver.tap("btn_login"));
-    ASSERT_TRUE(waitForRequestsTo("POST", op("RegisterIMEI"), 1));
-    testenv::pumpFor(0.05);
+    // Arrived, its answer still held back by the server.
+    ASSERT_TRUE(testenv::pumpUntil([&] { return requestCountTo("POST", op("RegisterIMEI")) == 1; }));
     EXPECT_FALSE(ProgressHUD::visibleHUDs().empty()) << "the sign-in is still on its way";
     EXPECT_FALSE(driver.tap("btn_login"));
     ASSERT_TRUE(waitUntil([this] { return !loginScreen(); }));
@@ -291,7 +291,7 @@ TEST_F(LoginTest, NoNetworkWhenLoadingShowsTheAlertAndChecksNothing) {
     launch();
     ASSERT_TRUE(driver.topAlert().has_value());
     EXPECT_EQ(driver.topAlert()->message, "Có lỗi xảy ra.\nVui lòng kiểm tra kết nối mạng và thử lại!");
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(backend.requestCount(), 0u);
     EXPECT_EQ(loginScreen()->txt_userName()->text(), "");
 }

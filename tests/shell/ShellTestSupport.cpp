@@ -110,7 +110,7 @@ size_t ShellTest::requestCountTo(const std::string& method, const std::string& p
 
 bool ShellTest::waitForRequestsTo(const std::string& method, const std::string& path, size_t count) {
     bool arrived = testenv::pumpUntil([&] { return requestCountTo(method, path) >= count; });
-    testenv::pumpFor(0.05);
+    testenv::settle();
     UIDriver::settle();
     return arrived;
 }

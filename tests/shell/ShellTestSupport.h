@@ -95,7 +95,7 @@ protected:
     // Requests to the path or below it (operations with arguments).
     size_t requestCountTo(const std::string& method, const std::string& path) const;
     // Waits until the back end has seen `count` requests to the path (or
-    // below it).
+    // below it), then until every answer is handled (testenv::settle).
     bool waitForRequestsTo(const std::string& method, const std::string& path, size_t count);
     // Pumps until the condition holds (deliveries from the back end land).
     bool waitUntil(const std::function<bool()>& condition);

@@ -46,7 +46,7 @@ TEST_F(StarObserverTest, TheObserversAnswerNeedsACommentAndSendsTheLastVerdictCh
     ASSERT_TRUE(driver.tap("bt_Agree"));
     EXPECT_EQ(alertText(), "Thông Báo / Xác nhận đồng ý với ý kiến đánh giá");
     ASSERT_TRUE(driver.pressAlertButton("Cancel"));
-    settle(0.5);
+    settle();
     EXPECT_TRUE(backend.requests().empty()) << "Cancel sends nothing";
     ASSERT_TRUE(driver.tap("bt_DisAgree"));
     EXPECT_EQ(alertText(), "Thông Báo / Xác nhận không đồng ý với ý kiến đánh giá");

@@ -47,13 +47,13 @@ BaseProxy::ErrorHandler errorInto(StarOutcome& out) {
 
 class StarPopRateProxyTest : public StarTest {
 protected:
-    // Runs the request and waits for its callback, then a little longer so
-    // that a second callback would show.
+    // Runs the request and waits for its callback, then until nothing is
+    // in flight, so that a second callback would show.
     StarOutcome run(const std::function<void(StarPopRateProxy&, StarOutcome&)>& request) {
         StarOutcome out;
         request(*state(), out);
         testenv::pumpUntil([&] { return !out.calls.empty(); });
-        testenv::pumpFor(0.2);
+        testenv::settle();
         return out;
     }
 };

@@ -66,7 +66,7 @@ TEST_F(StarRateListTest, ALateAnswerForTheOtherTabChangesNothing) {
     backend.on("GET", kStarUserList + "1/1/10", startest::rows({startest::row("SP-9", "1")}));
     ASSERT_TRUE(driver.tap("btDeActive"));
     ASSERT_TRUE(driver.tap("btActive"));
-    settle(1.2);
+    settle();
     ASSERT_EQ(list->arrActive().size(), 1u);
     EXPECT_EQ(list->arrActive()[0]->ch_code(), "SP-9");
     EXPECT_EQ(list->arr().size(), 1u);
@@ -128,7 +128,7 @@ TEST_F(StarRateListTest, OnlyADocumentOpensARating) {
         auto list = open("ListPopEvaluateViewController", kStarUserList);
         ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
         ASSERT_TRUE(testenv::pumpUntil([&] { return !requestsStartingWith("/apis/starpop/").empty(); }));
-        settle(0.4);
+        settle();
         EXPECT_EQ(alertText(), c.alert);
         EXPECT_EQ(navigation->viewControllers().size(), 1u);
         EXPECT_EQ(list->hud(), nullptr) << "the overlay comes down";

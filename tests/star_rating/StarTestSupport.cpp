@@ -111,8 +111,8 @@ void StarTest::waitForRequests(size_t count) {
     settle();
 }
 
-void StarTest::settle(double seconds) {
-    testenv::pumpFor(seconds);
+void StarTest::settle() {
+    testenv::settle();
     UIDriver::settle();
 }
 

@@ -55,7 +55,9 @@ protected:
     // Lets the application run until the back end has seen `count`
     // requests in all and the main queue is idle.
     void waitForRequests(size_t count);
-    void settle(double seconds = 0.2);
+    // Waits until every answer is handled and the main queue is drained
+    // (testenv::settle).
+    void settle();
     std::vector<RecordedRequest> requestsStartingWith(const std::string& prefix) const;
     std::string alertText() const;
 

@@ -29,7 +29,7 @@ TEST_F(UploadImageQueueStarPopTest, APhotographOverOneMebibyteGoesInTwoChunksAnd
                        },
                        nullptr);
     ASSERT_TRUE(testenv::pumpUntil([&] { return !reports.empty(); }));
-    testenv::pumpFor(0.2);
+    testenv::settle();
     EXPECT_EQ(reports, std::vector<std::string>{"0 3 k-1 danhgia 1 4"});
     EXPECT_EQ(progress, std::vector<float>{0});
     auto chunks = backend.requestsTo("POST", "/files/upload");

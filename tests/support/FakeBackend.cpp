@@ -34,10 +34,22 @@ bool sameName(const std::string& a, const std::string& b) {
            });
 }
 
+// The sockets that hold the ports unusedPort() handed out, closed when the
+// test ends.
+std::mutex gHeldPortsMutex;
+std::vector<int> gHeldPorts;
+
+void closeHeldPorts() {
+    std::lock_guard<std::mutex> lock(gHeldPortsMutex);
+    for (int fd : gHeldPorts) ::close(fd);
+    gHeldPorts.clear();
+}
+
 // A clean network state for every test that links the back end.
 const bool gHooksRegistered = [] {
     testenv::addSetUpHook([] { HttpTransport::shared().clearCookies(); });
     testenv::addTearDownHook([] {
+        closeHeldPorts();
         HttpTransport::shared().abandonAll();
         HttpTransport::setLogHook(nullptr);
         ShareSession::resetSharedSessions();
@@ -390,12 +402,16 @@ int FakeBackend::unusedPort() {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    int port = 1;
     socklen_t len = sizeof(addr);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-        port = ntohs(addr.sin_port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(fd);
+        return 1;
     }
-    ::close(fd);
-    return port;
+    // The socket stays bound, never listening, until the test ends: a
+    // connection to the port is refused, and no other process running tests
+    // at the same time can take the port meanwhile.
+    std::lock_guard<std::mutex> lock(gHeldPortsMutex);
+    gHeldPorts.push_back(fd);
+    return ntohs(addr.sin_port);
 }

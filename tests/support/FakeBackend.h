@@ -113,7 +113,8 @@ public:
     static std::string envelopeResults(const std::string& errorCode, const std::string& message,
                                        const std::string& resultsJsonText = "null");
 
-    // A port on 127.0.0.1 where nothing listens (for refused connections).
+    // A port on 127.0.0.1 where nothing listens (for refused connections);
+    // it stays reserved until the test ends.
     static int unusedPort();
 
     struct Impl;

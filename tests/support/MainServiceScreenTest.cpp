@@ -24,8 +24,8 @@ void MainServiceScreenTest::show(const std::vector<std::shared_ptr<UIViewControl
     }
 }
 
-void MainServiceScreenTest::settle(double seconds) {
-    testenv::pumpFor(seconds);
+void MainServiceScreenTest::settle() {
+    testenv::settle();
     UIDriver::settle();
 }
 

@@ -24,8 +24,10 @@ protected:
     // on top).
     void show(const std::vector<std::shared_ptr<UIViewController>>& stack);
     void show(const std::shared_ptr<UIViewController>& screen) { show(std::vector{screen}); }
-    void settle(double seconds = 0.2);
-    // Waits for `count` requests in all, then settles.
+    // Waits until no request is in flight and the main queue is drained
+    // (testenv::settle), then lets the screens lay out.
+    void settle();
+    // Waits for `count` requests in all, then settles: their answers are handled.
     void waitForRequests(size_t count);
     // Requests to the operation (its path or a path below it).
     std::vector<RecordedRequest> requestsTo(const std::string& operation) const;

@@ -1,12 +1,14 @@
 #include "platform/ui/UIAccessibility.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
 #include <unistd.h>
 
 #include "foundation/registries/Settings.h"
+#include "foundation/requests/TransfersInFlight.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/ShareFunctions.h"
 #include "platform/simulator/Simulator.h"
@@ -75,6 +77,23 @@ bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds) {
     return RunLoop::main().runUntil(condition, timeoutSeconds);
 }
 void pumpFor(double seconds) { RunLoop::main().runFor(seconds); }
+bool settle(double deadlineSeconds) {
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        // Read before the queue runs: a request that ends after this still
+        // counts, and one that ended before it has its answer queued already.
+        size_t inFlight = TransfersInFlight::count();
+        bool ran = RunLoop::main().runOnce(0);
+        if (inFlight == 0 && !ran) return true;
+        std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+        if (waited.count() > deadlineSeconds) {
+            ADD_FAILURE() << "still " << inFlight << " request(s) in flight or work queued after " << deadlineSeconds
+                          << " s";
+            return false;
+        }
+        if (!ran) RunLoop::main().runOnce(0.005);
+    }
+}
 void drain() {
     while (RunLoop::main().runOnce(0)) {
     }

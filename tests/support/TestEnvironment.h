@@ -13,6 +13,13 @@ namespace testenv {
 bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds = 5.0);
 // Pumps the main run loop for a short real time so pending deliveries land.
 void pumpFor(double seconds);
+// Runs the main run loop until it is quiet: no request is in flight (every
+// request started has its answer queued for the main thread) and the main
+// queue has nothing ready, so every answer has been handled and whatever that
+// posted has run. Timers and delayed blocks wait for the virtual clock. Only a
+// hang reaches the deadline (real seconds): the test then fails and settle
+// returns false.
+bool settle(double deadlineSeconds = 30.0);
 // Runs everything the main queue has, including what that work posts.
 void drain();
 // The current test's temporary data root.

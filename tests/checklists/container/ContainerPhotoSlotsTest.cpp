@@ -55,7 +55,7 @@ TEST_F(ContainerPhotoSlotsTest, StoredPhotographsGoToTheSlotsOfTheirLabelsWithTh
     bool done = false;
     grid->restore([&done](bool all) { done = done || all; });
     testenv::pumpUntil([&] { return done; });
-    testenv::pumpFor(0.2);
+    testenv::settle();
     auto downloads = backend.requestsTo("GET", "/gateway/int-download/api/Map/File/GetIMG/");
     ASSERT_EQ(downloads.size(), 3u);
     EXPECT_EQ(backend.requestsTo("GET", "/gateway/token/GenerateToken").size(), 1u);

@@ -65,7 +65,7 @@ void ContainerListTest::openList() {
 }
 
 void ContainerListTest::settle() {
-    testenv::pumpFor(0.2);
+    testenv::settle();
     UIDriver::settle();
 }
 

@@ -97,7 +97,7 @@ TEST_F(MainContainerViewControllerTest, ALateAnswerForAnotherTabChangesNothingAn
     list->btDeActive_touchUpInside();
     list->btActive_touchUpInside();
     testenv::pumpUntil([&] { return requestsStartingWith(op("Cont_GetCheckListByUser2/1/1")).size() == 1; });
-    testenv::pumpFor(1.0);
+    testenv::settle();
     settle();
     ASSERT_EQ(list->arrActive().size(), 1u);
     EXPECT_EQ(list->arrActive()[0]->ch_checkListID(), "CT8");

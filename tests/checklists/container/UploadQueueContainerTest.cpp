@@ -51,7 +51,7 @@ protected:
         testenv::pumpUntil([&] {
             return !errors.empty() || (!reports.empty() && reports.back().remaining == 0);
         });
-        testenv::pumpFor(0.1);
+        testenv::settle();
     }
     std::vector<RecordedRequest> uploads() const {
         return backend.requestsTo("POST", "/gateway/int-upload/api/Map/File/Post");

@@ -81,8 +81,7 @@ void HubTest::TearDown() {
     if (window) window->setRootViewController(nullptr);
     // Screens that leave may ask the service once more (the task map
     // reloads): those requests end here, while the back end still answers.
-    testenv::pumpUntil([] { return HttpTransport::shared().activeCount() == 0; });
-    testenv::pumpFor(0.05);
+    testenv::settle();
 }
 
 void HubTest::openHub() {
@@ -117,7 +116,7 @@ void HubTest::waitForRequests(size_t count) {
 }
 
 void HubTest::settle() {
-    testenv::pumpFor(0.2);
+    testenv::settle();
     UIDriver::settle();
 }
 

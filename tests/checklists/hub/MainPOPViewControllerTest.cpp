@@ -82,7 +82,7 @@ TEST_F(MainPOPViewControllerTest, ALaterPageIsAddedAndAnOlderAnswerArrivingLastI
     hub->scrollViewDidEndDecelerating(hub->tableView());
     hub->scrollViewDidEndDecelerating(hub->tableView());
     testenv::pumpUntil([&] { return requestsStartingWith(op("GetCheckListByUser2/1/2")).size() == 1; });
-    testenv::pumpFor(1.0);
+    testenv::settle();
     settle();
     EXPECT_EQ(hub->currentPageDeActive_Pop(), 3);
     std::vector<std::string> ids;

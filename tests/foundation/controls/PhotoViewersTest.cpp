@@ -86,7 +86,7 @@ TEST_F(PhotoViewersTest, SecondLoadComesFromTheCachesWithoutAskingTheServer) {
     EXPECT_EQ(third.cacheType, ImageCacheType::Disk);
     EXPECT_EQ(third.image->pixelAt(2, 2).red, 255);
 
-    testenv::pumpFor(0.05);
+    testenv::settle();
     EXPECT_EQ(backend.requestsTo("GET", "/img/red.png").size(), 1u);
 }
 
@@ -149,7 +149,7 @@ TEST_F(PhotoViewersTest, ImageViewShowsOnlyItsLatestLoad) {
     ImageDownloader::setImageWithURL(view, url("/img/blue.png"), placeholder,
                                      [&](auto&, auto&, auto, auto&) { ++calls; });
     ASSERT_TRUE(testenv::pumpUntil([&] { return calls == 1; }));
-    testenv::pumpFor(0.1);
+    testenv::settle();
     EXPECT_EQ(calls, 1) << "the replaced load calls nothing back";
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->pixelAt(1, 1).blue, 255);

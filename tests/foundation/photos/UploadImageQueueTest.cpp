@@ -61,11 +61,11 @@ void start(UploadImageQueueBase& queue, const std::shared_ptr<Reports>& r) {
         });
 }
 
-// Waits until the run has reported `count` events, then a little longer so
-// that an extra report would show.
+// Waits until the run has reported `count` events, then until nothing is in
+// flight, so that an extra report would show.
 bool settle(const std::shared_ptr<Reports>& r, size_t count) {
     bool ok = testenv::pumpUntil([&] { return r->events.size() >= count; });
-    testenv::pumpFor(0.2);
+    testenv::settle();
     return ok;
 }
 
@@ -306,7 +306,7 @@ TEST_F(UploadImageQueueTest, TwoQueuesOnOneSessionKeepTheirOwnNumberingAndReport
     start(*first, r1);
     start(*second, r2);
     ASSERT_TRUE(testenv::pumpUntil([&] { return r1->events.size() + r2->events.size() >= 2; }));
-    testenv::pumpFor(0.2);
+    testenv::settle();
 
     EXPECT_EQ(r1->events, std::vector<std::string>{"stored 0 1 k first"});
     EXPECT_EQ(r2->events, std::vector<std::string>{"stored 0 2 k second"});
@@ -361,7 +361,7 @@ TEST_F(UploadImageQueueTest, EmptyListReportsProgressOnlyAndCancelSilencesTheRun
     auto queue = makeQueue();
     auto r = std::make_shared<Reports>();
     start(*queue, r);
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(r->progress, std::vector<float>{0});
     EXPECT_TRUE(r->events.empty());
     EXPECT_EQ(backend.requestCount(), 0u);
@@ -374,7 +374,7 @@ TEST_F(UploadImageQueueTest, EmptyListReportsProgressOnlyAndCancelSilencesTheRun
     EXPECT_TRUE(queue->uploadQueue().empty());
     EXPECT_EQ(queue->chunkIndex(), 1);
     EXPECT_FALSE(queue->isUploading());
-    testenv::pumpFor(0.6);
+    testenv::settle();
     EXPECT_TRUE(r->events.empty());
     EXPECT_EQ(backend.requestCount(), 1u);
 }

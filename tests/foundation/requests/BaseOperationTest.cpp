@@ -53,13 +53,13 @@ std::shared_ptr<Outcome> watch(const std::shared_ptr<BaseOperation>& op) {
     return out;
 }
 
-// Runs one exchange to its end, then lets the loop run a little longer so a
+// Runs one exchange to its end, then until nothing is in flight, so a
 // second, wrong callback would show.
 std::shared_ptr<Outcome> run(const std::shared_ptr<BaseOperation>& op, double timeout = 5.0) {
     auto out = watch(op);
     op->start();
     testenv::pumpUntil([&] { return out->calls() > 0; }, timeout);
-    testenv::pumpFor(0.1);
+    testenv::settle();
     return out;
 }
 
@@ -177,7 +177,7 @@ TEST_F(BaseOperationTest, CancelledOperationCallsNothingEvenAfterTheAnswerArrive
     op->start();
     ASSERT_TRUE(backend.waitForRequests(1));
     op->cancel();
-    testenv::pumpFor(0.8);
+    testenv::settle();
     EXPECT_EQ(out->calls(), 0);
     EXPECT_FALSE(op->isExecuting());
 
@@ -188,7 +188,7 @@ TEST_F(BaseOperationTest, CancelledOperationCallsNothingEvenAfterTheAnswerArrive
     fast->start();
     while (HttpTransport::shared().activeCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     fast->cancel();
-    testenv::pumpFor(0.2);
+    testenv::settle();
     EXPECT_EQ(fastOut->calls(), 0);
 }
 

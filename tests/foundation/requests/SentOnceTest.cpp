@@ -83,11 +83,11 @@ public:
         ASSERT_EQ(ending->answers, 1);
     }
 
-    // Waits for the one ending, then a little longer so a second ending or
-    // a second copy at the server would show.
+    // Waits for the one ending, then until nothing is in flight, so a second
+    // ending or a second copy at the server would show.
     static void settle(const std::shared_ptr<RequestEnding>& ending) {
         testenv::pumpUntil([&] { return ending->calls() > 0; }, 10.0);
-        testenv::pumpFor(0.3);
+        testenv::settle();
     }
 
     // Every request but the warm-up is read and hung up on.
@@ -199,15 +199,19 @@ TEST_F(SentOnceTest, ARequestWithDataReachesTheServiceOnceAndEndsInOneLostConnec
         c.send(*this, ending);
         settle(ending);
 
+        // A row that fails goes on to the next one, so a failure names
+        // every row that has it.
         auto copies = server.requestsTo(c.method, c.path);
-        ASSERT_EQ(copies.size(), before + 1);
+        EXPECT_EQ(copies.size(), before + 1);
+        if (copies.size() != before + 1) continue;
         // It went out on the kept connection: reuse stays on.
         EXPECT_EQ(copies.back().connection, keptConnection);
         if (!c.body.empty()) {
             EXPECT_EQ(copies.back().body, c.body);
         }
         EXPECT_EQ(ending->answers, 0);
-        ASSERT_EQ(ending->failures, 1);
+        EXPECT_EQ(ending->failures, 1);
+        if (ending->failures != 1 || !ending->error) continue;
         EXPECT_EQ(ending->error->domain, NSURLErrorDomain);
         EXPECT_EQ(ending->error->code, NSURLErrorNetworkConnectionLost);
         EXPECT_EQ(ending->error->localizedDescription(), "The network connection was lost.");

@@ -129,7 +129,7 @@ TEST(ShareSession, UploadsOnTwoSessionsEachReachTheirOwnCompletion) {
     popTask->resume();
     btnvTask->resume();
     ASSERT_TRUE(testenv::pumpUntil([&] { return popOut->calls + btnvOut->calls == 2; }));
-    testenv::pumpFor(0.1);
+    testenv::settle();
 
     EXPECT_EQ(popOut->calls, 1);
     EXPECT_EQ(btnvOut->calls, 1);
@@ -214,7 +214,7 @@ TEST(ShareSession, FileBodyIsSentWholeAndBodySentHookCountsIt) {
     auto task = session->uploadTaskWithRequestFromFile(uploadRequest(backend.baseUrl() + "/file"), path, record(out));
     task->resume();
     ASSERT_TRUE(testenv::pumpUntil([&] { return out->calls == 1; }));
-    testenv::pumpFor(0.1);
+    testenv::settle();
 
     EXPECT_FALSE(out->error);
     EXPECT_EQ(backend.lastRequest().body, content);

@@ -131,7 +131,7 @@ TEST_F(NgoaiViTaskListTest, AnAnswerForATabOrSearchNoLongerShownChangesNothing) 
     list->btDeActive_touchUpInside();  // its answer comes late
     list->btActive_touchUpInside();
     testenv::pumpUntil([&] { return pagePaths("BTNV").size() >= 3; });
-    testenv::pumpFor(1.0);
+    testenv::settle();
     settle();
     EXPECT_EQ(shown(), (std::vector<std::string>{"Đối tượng TD-DONE | Mã bảo trì: M-D1 | Thời gian: 16/12/2026 | Loại bảo trì: Định kỳ | Đã duyệt"}));
     EXPECT_TRUE(list->arrDeActive().empty());
@@ -142,7 +142,7 @@ TEST_F(NgoaiViTaskListTest, AnAnswerForATabOrSearchNoLongerShownChangesNothing) 
     backend.on("GET", op("BTNV_GetCheckListByMaintainCode/tapdiem/2/abcd"), listPage({listTask("S2", "tapdiem", "TD-ABCD")}));
     list->textDidChange(list->searchBar(), "abc");
     list->textDidChange(list->searchBar(), "abcd");
-    testenv::pumpFor(1.2);
+    testenv::settle();
     settle();
     ASSERT_EQ(list->arrSearch().size(), 1u);
     EXPECT_EQ(list->arrSearch()[0]->ch_checkListID(), "S2");

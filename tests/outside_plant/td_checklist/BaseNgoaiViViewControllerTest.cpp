@@ -94,7 +94,7 @@ protected:
         screen->setupMenuBarButtonItems();
     }
     void settle() {
-        testenv::pumpFor(0.05);
+        testenv::settle();
         UIDriver::settle();
     }
     // The back button, pressed once; the rule acts 0.3 s later.
@@ -167,7 +167,7 @@ TEST_F(BaseNgoaiViViewControllerTest, LeavingAChecklistFromItsFirstStep) {
         if (!c.request.empty()) {
             ASSERT_TRUE(backend.waitForRequests(1));
         }
-        testenv::pumpFor(0.1);
+        testenv::settle();
         auto sent = posts();
         if (c.request.empty()) {
             EXPECT_TRUE(sent.empty());
@@ -226,7 +226,7 @@ TEST_F(BaseNgoaiViViewControllerTest, WhereTheFilterWasNeverUsedTheLeftTasksOwnC
         if (!c.request.empty()) {
             ASSERT_TRUE(backend.waitForRequests(1));
         }
-        testenv::pumpFor(0.1);
+        testenv::settle();
         auto sent = posts();
         if (c.request.empty()) {
             EXPECT_TRUE(sent.empty());

@@ -327,7 +327,7 @@ TEST_F(CriteriaTableTest, SlotsShareTheStripByThreeAndStoredKeysAreFetchedThroug
     show({missing});
     auto other = cellAt<AttributeNgoaiViImagesCell>(0);
     ASSERT_TRUE(other);
-    testenv::pumpFor(0.5);
+    testenv::settle();
     settle();
     auto failed = std::dynamic_pointer_cast<CollectionImgCell>(other->clvImg()->cellForItemAtIndexPath({0, 0}));
     ASSERT_TRUE(failed);

@@ -62,7 +62,7 @@ protected:
     void next(const std::shared_ptr<NgoaiViStepViewController>& step) {
         step->nextButtonPressed();
         Clock::advance(0.31);
-        testenv::pumpFor(0.05);
+        testenv::settle();
         UIDriver::settle();
     }
 
@@ -158,7 +158,7 @@ TEST_F(NgoaiViStepViewControllerTest, TwoTapsPushOnceAndGoingBackAndOnShowsTheSa
     step->nextButtonPressed();
     EXPECT_FALSE(step->navigationItem()->rightBarButtonItem()->isEnabled());
     Clock::advance(0.31);
-    testenv::pumpFor(0.05);
+    testenv::settle();
     UIDriver::settle();
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
     auto third = std::static_pointer_cast<NgoaiViStep2ViewController>(step)->ngoaiViStep3ViewController();

@@ -66,7 +66,7 @@ bool follow(UploadImageQueueBase& queue, const std::shared_ptr<QueueRun>& run, s
         note();
         return run->events.size() >= count;
     });
-    testenv::pumpFor(0.2);
+    testenv::settle();
     return ok;
 }
 

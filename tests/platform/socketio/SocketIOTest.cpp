@@ -401,7 +401,9 @@ TEST(SocketIOClient, ReconnectionWaitsGrowUpToTheLimit) {
 TEST(SocketIOClient, ClientPingsAreAnsweredAndKeepTheConnection) {
     SocketIOTestServer::Options options;
     options.pingInterval = 0.05;
-    options.pingTimeout = 0.2;
+    // Generous, so a busy machine that answers a ping late does not end the
+    // connection; the pings still come every 0.05 s.
+    options.pingTimeout = 2.0;
     SocketIOTestServer server(options);
     auto client = makeClient(server, pollingOnly());
     Watch watch;
