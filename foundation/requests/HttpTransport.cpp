@@ -110,6 +110,12 @@ struct Transfer {
     double deadline = 0;         // steady time by which it must end
     int64_t sizeLimit = 0;
     int64_t headerBytes = 0;
+    // The Content-Length of the response being read, -1 when none came.
+    int64_t announcedLength = -1;
+    // The blank line that ends the response's header block came. A
+    // connection closed before it leaves no answer at all, although the
+    // library counts a status line as one.
+    bool headersEnded = false;
     bool tooLarge = false;
     int redirects = 0;
     bool privateCookies = false;
@@ -138,6 +144,11 @@ size_t onWrite(char* ptr, size_t size, size_t nmemb, void* userdata) {
         t->tooLarge = true;
         return 0;  // stops the transfer
     }
+    // Room for the whole announced body at once, rather than doubling past
+    // it; never more than an answer may hold, whatever the server announces.
+    // A compressed answer grows from there as it inflates.
+    if (t->data.empty() && t->announcedLength > 0)
+        t->data.reserve(static_cast<size_t>(std::min(t->announcedLength, t->sizeLimit)));
     t->data.insert(t->data.end(), reinterpret_cast<uint8_t*>(ptr), reinterpret_cast<uint8_t*>(ptr) + n);
     t->lastActivity = steadyNow();
     return n;
@@ -158,11 +169,24 @@ size_t onHeader(char* buffer, size_t size, size_t nitems, void* userdata) {
         // before belongs to the previous one.
         t->responseHeaders.clear();
         t->data.clear();
+        t->announcedLength = -1;
+        t->headersEnded = false;
+        return n;
+    }
+    if (line == "\r\n" || line == "\n") {
+        t->headersEnded = true;
         return n;
     }
     size_t colon = line.find(':');
     if (colon != std::string_view::npos && colon > 0) {
-        t->responseHeaders.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+        std::string name = trim(line.substr(0, colon));
+        std::string value = trim(line.substr(colon + 1));
+        if (httpHeaderNameEquals(name, "Content-Length")) {
+            char* end = nullptr;
+            long long length = std::strtoll(value.c_str(), &end, 10);
+            t->announcedLength = end && *end == '\0' && !value.empty() && length >= 0 ? length : -1;
+        }
+        t->responseHeaders.emplace_back(std::move(name), std::move(value));
     }
     return n;
 }
@@ -355,24 +379,45 @@ struct HttpTransport::Engine {
     }
 
     // ---- easy handles ------------------------------------------------------
-    // Handles of finished transfers are kept and reset for the next one:
-    // making a handle costs more than the rest of a small request. They are
-    // all attached to the shared cookie store; a request that brings its own
-    // cookies gets a handle of its own, never kept, so no cookie of it stays
-    // behind for another request.
+    // Handles of finished transfers are kept for the next ones, with the
+    // options every request shares: making a handle, or setting them all
+    // again, costs more than the rest of a small request. Each request sets
+    // only what is its own (address, method, headers, limits, the transfer
+    // its callbacks see). They are all attached to the shared cookie store; a
+    // request that brings its own cookies gets a handle of its own, never
+    // kept, so no cookie of it stays behind for another request.
     static constexpr size_t kIdleHandles = 8;
     static constexpr int kMaxRedirects = 16;
-    std::vector<CURL*> idleHandles;  // engine thread only
+    std::vector<CURL*> idleHandles;  // engine only
 
     CURL* takeHandle(bool privateCookies) {
-        if (privateCookies) return curl_easy_init();
-        if (!idleHandles.empty()) {
+        if (!privateCookies && !idleHandles.empty()) {
             CURL* e = idleHandles.back();
             idleHandles.pop_back();
             return e;
         }
         CURL* e = curl_easy_init();
-        if (e) curl_easy_setopt(e, CURLOPT_SHARE, share);
+        if (!e) return nullptr;
+        if (!privateCookies) curl_easy_setopt(e, CURLOPT_SHARE, share);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        // Redirects are followed here, not by libcurl: only within the same
+        // origin (see redirectAllowed).
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        // Send the path exactly as built: encoded arguments stay one segment.
+        curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onWrite);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
+        curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &onBeforeSend);
+        curl_easy_setopt(e, CURLOPT_READFUNCTION, &onRead);
+        curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &onSeek);
+        // Turns the cookie engine on (set once: each setting adds a file).
+        curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
         return e;
     }
 
@@ -381,15 +426,6 @@ struct HttpTransport::Engine {
             curl_easy_cleanup(e);
             return;
         }
-        // Options go back to their defaults. The reset would drop the list
-        // of cookie files that each request's empty one adds, without
-        // freeing it: that list is cleared first, which also lets go of the
-        // cookie store, so the share (and through it the store) is attached
-        // again.
-        curl_easy_setopt(e, CURLOPT_COOKIEFILE, static_cast<char*>(nullptr));
-        curl_easy_reset(e);
-        curl_easy_setopt(e, CURLOPT_SHARE, static_cast<CURLSH*>(nullptr));
-        curl_easy_setopt(e, CURLOPT_SHARE, share);
         idleHandles.push_back(e);
     }
 
@@ -399,6 +435,10 @@ struct HttpTransport::Engine {
     // a method without a body). Used at the start and after a redirect.
     void setMethod(Transfer& t, bool hasBody) {
         CURL* e = t.easy;
+        // Back to a plain GET first: a kept handle still has the method of
+        // its last request (this also clears NOBODY and any body).
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, nullptr);
         if (t.method == "HEAD") {
             curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
         } else if (t.method == "GET" && !hasBody) {
@@ -407,10 +447,6 @@ struct HttpTransport::Engine {
         } else if (hasBody || t.method == "POST") {
             curl_easy_setopt(e, CURLOPT_POST, 1L);
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(std::max<int64_t>(t.bodySize, 0)));
-            curl_easy_setopt(e, CURLOPT_READFUNCTION, &onRead);
-            curl_easy_setopt(e, CURLOPT_READDATA, &t);
-            curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &onSeek);
-            curl_easy_setopt(e, CURLOPT_SEEKDATA, &t);
             if (t.bodySize < 0) t.bodySize = 0;
             curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t.method == "POST" ? nullptr : t.method.c_str());
         } else {
@@ -452,32 +488,19 @@ struct HttpTransport::Engine {
         curl_easy_setopt(e, CURLOPT_URL, url.c_str());
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        // Redirects are followed here, not by libcurl: only within the same
-        // origin (see redirectAllowed).
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        // Send the path exactly as built: encoded arguments stay one segment.
-        curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onWrite);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &onBeforeSend);
         curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
+        curl_easy_setopt(e, CURLOPT_READDATA, &t);
+        curl_easy_setopt(e, CURLOPT_SEEKDATA, &t);
 
         t.method = req.HTTPMethod().empty() ? "GET" : req.HTTPMethod();
         for (char& c : t.method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         setMethod(t, hasBody);
         // An announced length past the limit ends the transfer before the
         // body comes (a HEAD answer announces what it does not send).
-        if (t.method != "HEAD") curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.sizeLimit));
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.method == "HEAD" ? 0 : t.sizeLimit));
 
         bool hasContentType = false;
         bool hasExpect = false;
@@ -491,7 +514,6 @@ struct HttpTransport::Engine {
         }
         // The request brings its own cookies: the store's stay out of it.
         if (cookie && !cookie->empty()) t.headers = curl_slist_append(t.headers, ("Cookie: " + *cookie).c_str());
-        curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
         // No form type or 100-continue unless the caller asked for them.
         if (hasBody && !hasContentType) t.headers = curl_slist_append(t.headers, "Content-Type:");
         if (!hasExpect) t.headers = curl_slist_append(t.headers, "Expect:");
@@ -537,6 +559,8 @@ struct HttpTransport::Engine {
         long status = 0;
         char* location = nullptr;
         char* effective = nullptr;
+        // A redirect cut inside its headers is a lost connection.
+        if (!t.headersEnded) return false;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return false;
         // A redirect without a usable address is an answer like any other.
@@ -604,6 +628,11 @@ struct HttpTransport::Engine {
         } else if (code != CURLE_OK) {
             std::string reason = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
             result.error = errorForCurlCode(code, url, reason);
+        } else if (!t->headersEnded) {
+            // Closed inside the header block: no answer came, whatever the
+            // status line said. Not sent again, as any lost connection.
+            result.error = transportError(NSURLErrorNetworkConnectionLost, "The network connection was lost.", url,
+                                          "the connection closed inside the answer's headers");
         } else {
             long status = 0;
             char* effective = nullptr;
