@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <future>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -20,7 +19,9 @@
 #include <curl/curl.h>
 
 #include "foundation/registries/Settings.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/ProcessEnd.h"
+#include "platform/core/RunLoopSource.h"
 #include "platform/ui/Device.h"
 
 namespace {
@@ -288,14 +289,27 @@ LogState& logState() {
 
 }  // namespace
 
-struct HttpTransport::Engine {
+// Who drives the transfers. The main run loop does, as a source of its own
+// (RunLoopSource): it moves them on at each turn, and while it has nothing
+// to run it waits on their connections and timers as well as on its own
+// work. A request made and answered on the main thread thus never leaves it.
+// When the main loop does not turn for a while (a long piece of work on it,
+// or a main thread blocked elsewhere), the engine's own thread drives
+// instead, until the loop comes back; so no transfer stalls and every
+// time-out holds whatever the main thread does.
+//
+// Whoever drives holds `drive`, which guards the multi handle and every
+// transfer; one who wants it while another waits on the connections wakes
+// the waiter (curl_multi_wakeup) and takes it when it is let go.
+struct HttpTransport::Engine : RunLoopSource {
     std::mutex mutex;
     std::deque<std::unique_ptr<Transfer>> toStart;
     std::vector<uint64_t> toCancel;
-    std::deque<std::function<void()>> calls;
     std::atomic<uint64_t> nextId{1};
     std::atomic<uint64_t> epoch{1};
     std::atomic<size_t> pending{0};
+    // Cancellations not yet taken up.
+    std::atomic<size_t> queuedCancels{0};
     // The ids of the transfers not yet finished, for those who wait for the
     // transfers started after a given moment.
     std::mutex pendingMutex;
@@ -308,17 +322,36 @@ struct HttpTransport::Engine {
         }
         pending--;
     }
-    std::atomic<std::thread::id> threadId{};
     std::thread worker;
     std::atomic<bool> stopping{false};
     std::once_flag stopOnce;
 
     CURLM* multi = nullptr;
     CURLSH* share = nullptr;
-    CURL* cookieHandle = nullptr;  // attached to the shared store; engine thread only
+    CURL* cookieHandle = nullptr;  // attached to the shared store; under `drive`
     std::mutex shareLocks[CURL_LOCK_DATA_LAST];
 
-    std::map<uint64_t, std::unique_ptr<Transfer>> active;  // engine thread only
+    std::map<uint64_t, std::unique_ptr<Transfer>> active;  // under `drive`
+
+    // ---- who drives ----------------------------------------------------------
+    std::recursive_mutex drive;
+    // Those waiting for `drive`: whoever holds it does not wait on the
+    // connections meanwhile.
+    std::atomic<int> driveWanted{0};
+    // Set while a step runs: a callback that turns the main loop again must
+    // not step inside a step.
+    bool stepping = false;  // under `drive`
+    // The main loop: waiting on the transfers now, or the last time it turned.
+    std::atomic<bool> mainWaiting{false};
+    std::atomic<double> mainTurned{0};
+    // The engine thread sleeps while the main loop drives, and looks again
+    // this often; with nothing in flight for kIdleAfterSeconds it sleeps
+    // until a request comes.
+    static constexpr double kMainAbsentSeconds = 0.005;
+    static constexpr double kIdleAfterSeconds = 1.0;
+    std::mutex parkMutex;
+    std::condition_variable parkCv;
+    std::atomic<bool> engineIdle{false};
 
     Engine() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -329,15 +362,21 @@ struct HttpTransport::Engine {
         curl_share_setopt(share, CURLSHOPT_USERDATA, this);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
         worker = std::thread([this] { run(); });
-        threadId = worker.get_id();
+        setMainRunLoopSource(this);
     }
 
-    // Stops the engine thread and waits for it; no transfer calls back.
+    // Stops driving, on either side, and waits for the engine thread; no
+    // transfer calls back any more.
     void stop() {
         std::call_once(stopOnce, [this] {
             stopping = true;
+            {
+                std::lock_guard<std::mutex> lock(parkMutex);
+            }
+            parkCv.notify_all();
             wake();
             worker.join();
+            std::lock_guard<std::recursive_mutex> lock(drive);
             abandonEverything();
         });
     }
@@ -347,26 +386,80 @@ struct HttpTransport::Engine {
     }
     static void unlockShare(CURL*, curl_lock_data data, void* user) { static_cast<Engine*>(user)->shareLocks[data].unlock(); }
 
-    void wake() { curl_multi_wakeup(multi); }
+    // Ends a wait on the connections, whoever waits.
+    void wake() override { curl_multi_wakeup(multi); }
 
-    // Runs `fn` on the engine thread and waits for it.
-    void runSync(std::function<void()> fn) {
-        // Once the engine thread is gone, its state is the caller's.
-        if (std::this_thread::get_id() == threadId || stopping) {
-            fn();
+    bool hasWork() const { return pending.load() > 0 || queuedCancels.load() > 0; }
+
+    void lockDrive() {
+        if (drive.try_lock()) return;
+        driveWanted++;
+        wake();
+        drive.lock();
+        driveWanted--;
+    }
+
+    // A request or a cancellation came: whoever drives takes it up.
+    void noticeWork() {
+        if (RunLoop::main().isMainThread()) {
+            // The main loop takes it up at its next turn; the engine thread
+            // only needs to watch again if it stopped watching.
+            if (engineIdle.load()) {
+                std::lock_guard<std::mutex> lock(parkMutex);
+                parkCv.notify_one();
+            }
             return;
         }
-        auto done = std::make_shared<std::promise<void>>();
-        auto future = done->get_future();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            calls.push_back([fn = std::move(fn), done] {
-                fn();
-                done->set_value();
-            });
-        }
         wake();
-        future.wait();
+        {
+            std::lock_guard<std::mutex> lock(parkMutex);
+        }
+        parkCv.notify_one();
+    }
+
+    bool mainPresent() const { return mainWaiting.load() || steadyNow() - mainTurned.load() < kMainAbsentSeconds; }
+
+    // Runs `fn` with the transfers to itself.
+    void runSync(const std::function<void()>& fn) {
+        lockDrive();
+        fn();
+        drive.unlock();
+    }
+
+    // RunLoopSource: the main loop turns.
+    void turn() override {
+        if (stopping.load() || !hasWork()) return;
+        mainTurned = steadyNow();
+        if (!drive.try_lock()) {
+            // The engine thread drives: it lets go at once.
+            wake();
+            return;
+        }
+        if (!stepping) step();
+        drive.unlock();
+    }
+
+    // RunLoopSource: the main loop has nothing to run for up to `seconds`.
+    bool wait(double seconds) override {
+        if (stopping.load() || !hasWork() || driveWanted.load() > 0) return false;
+        lockDrive();
+        if (stepping || stopping.load()) {
+            drive.unlock();
+            return false;
+        }
+        mainWaiting = true;
+        // What the loop's blocks asked for goes out before the wait; what
+        // comes in during it is taken up at the loop's next turn, where an
+        // answer is handed on without waking anyone.
+        double until = step();
+        if (driveWanted.load() == 0 && hasWork()) {
+            int ms = static_cast<int>(std::min(seconds, until) * 1000) + 1;
+            curl_multi_poll(multi, nullptr, 0, ms, nullptr);
+        }
+        mainTurned = steadyNow();
+        mainWaiting = false;
+        drive.unlock();
+        return true;
     }
 
     CURL* sharedCookieHandle() {
@@ -680,12 +773,11 @@ struct HttpTransport::Engine {
     void processCommands() {
         std::deque<std::unique_ptr<Transfer>> starts;
         std::vector<uint64_t> cancels;
-        std::deque<std::function<void()>> work;
         {
             std::lock_guard<std::mutex> lock(mutex);
             starts.swap(toStart);
             cancels.swap(toCancel);
-            work.swap(calls);
+            queuedCancels -= cancels.size();
         }
         for (auto& t : starts) startTransfer(std::move(t));
         for (uint64_t id : cancels) {
@@ -693,11 +785,16 @@ struct HttpTransport::Engine {
             if (it == active.end()) continue;
             finish(id, CURLE_OK, transportError(NSURLErrorCancelled, "cancelled", it->second->spec.request.URL()));
         }
-        for (auto& fn : work) fn();
     }
 
-    void run() {
-        while (!stopping) {
+    // Moves every transfer on as far as it goes without waiting: takes up
+    // new requests and cancellations, lets the library read and write,
+    // finishes what ended and what ran out of time. Returns how long the
+    // transfers may be left alone (seconds). Called with `drive` held.
+    double step() {
+        stepping = true;
+        double wait = 1.0;
+        for (;;) {
             processCommands();
             int running = 0;
             curl_multi_perform(multi, &running);
@@ -722,7 +819,7 @@ struct HttpTransport::Engine {
             if (restarted) continue;
 
             double now = steadyNow();
-            double wait = 1.0;
+            wait = 1.0;
             std::vector<std::pair<uint64_t, const char*>> timedOut;
             for (auto& [id, t] : active) {
                 // Silent for too long, or too long altogether: a server that
@@ -742,10 +839,46 @@ struct HttpTransport::Engine {
             }
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                if (!toStart.empty() || !toCancel.empty() || !calls.empty()) continue;
+                if (toStart.empty() && toCancel.empty()) break;
             }
-            int ms = static_cast<int>(wait * 1000) + 1;
-            curl_multi_poll(multi, nullptr, 0, ms, nullptr);
+        }
+        stepping = false;
+        return std::max(wait, 0.0);
+    }
+
+    // The engine thread: drives while the main loop is away.
+    void run() {
+        double lastBusy = steadyNow();
+        while (!stopping) {
+            {
+                std::unique_lock<std::mutex> lock(parkMutex);
+                auto mayDrive = [&] { return stopping || (hasWork() && driveWanted.load() == 0 && !mainPresent()); };
+                if (!mayDrive()) {
+                    if (hasWork()) lastBusy = steadyNow();
+                    // Nothing in flight for a while: sleep until a request comes.
+                    bool idle = !hasWork() && steadyNow() - lastBusy > kIdleAfterSeconds;
+                    engineIdle = idle;
+                    if (idle) {
+                        parkCv.wait(lock, [&] { return stopping || hasWork(); });
+                        engineIdle = false;
+                        lastBusy = steadyNow();
+                    } else {
+                        parkCv.wait_for(lock, std::chrono::duration<double>(kMainAbsentSeconds));
+                    }
+                    continue;
+                }
+            }
+            lastBusy = steadyNow();
+            lockDrive();
+            // Stays as long as the main loop is away.
+            while (!stopping && hasWork() && driveWanted.load() == 0 && !mainPresent()) {
+                double until = step();
+                if (stopping || !hasWork() || driveWanted.load() > 0 || mainPresent()) break;
+                int ms = static_cast<int>(std::min(until, 0.25) * 1000) + 1;
+                curl_multi_poll(multi, nullptr, 0, ms, nullptr);
+            }
+            if (!stopping && hasWork()) step();
+            drive.unlock();
         }
     }
 };
@@ -779,7 +912,7 @@ uint64_t HttpTransport::start(HttpTransferSpec spec) {
         std::lock_guard<std::mutex> lock(engine_->mutex);
         engine_->toStart.push_back(std::move(t));
     }
-    engine_->wake();
+    engine_->noticeWork();
     return id;
 }
 
@@ -787,8 +920,9 @@ void HttpTransport::cancel(uint64_t transferId) {
     {
         std::lock_guard<std::mutex> lock(engine_->mutex);
         engine_->toCancel.push_back(transferId);
+        engine_->queuedCancels++;
     }
-    engine_->wake();
+    engine_->noticeWork();
 }
 
 void HttpTransport::abandonAll() {
@@ -800,6 +934,7 @@ void HttpTransport::abandonAll() {
         {
             std::lock_guard<std::mutex> lock(engine->mutex);
             starts.swap(engine->toStart);
+            engine->queuedCancels -= engine->toCancel.size();
             engine->toCancel.clear();
         }
         for (auto& t : starts) engine->ended(t->id);
