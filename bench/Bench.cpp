@@ -3,7 +3,7 @@
 // the README's "Benchmark" section; scripts/bench.sh builds and runs it).
 //
 //   fieldapp_bench --work DIR [--djpeg PROGRAM] [--convert PROGRAM] [--font FILE]
-//                  [--fieldapp PROGRAM --scripts DIR] [--quick]
+//                  [--fieldapp PROGRAM --scripts DIR] [--quick] [--only "(d)"]
 //
 // Every measurement runs in a process of its own, so that its peak memory
 // (the maxrss the kernel reports for it) is that path's alone. The project's
@@ -47,6 +47,8 @@ const std::map<std::string, std::function<Samples(const bench::Work&)>>& inProce
         {"request-curl", bench::requestRawCurl},
         {"request-compressed", bench::requestCompressedThroughRequestLayer},
         {"request-curl-compressed", bench::requestCompressedRawCurl},
+        {"request-big", bench::requestBigThroughRequestLayer},
+        {"request-curl-big", bench::requestBigRawCurl},
         {"table-32k", bench::reloadLargeTable},
         {"table-8k", bench::reloadSmallTable},
         {"typing-field-16k", [](const bench::Work& w) { return bench::typingTextField(w, 16000); }},
@@ -319,6 +321,8 @@ int main(int argc, char** argv) {
                     "≤ 1.3 ×", 1000});
     rows.push_back({"(d) the same, the answer gzip-compressed by the server", inProcess("project", "request-compressed"),
                     inProcess("libcurl easy handle, reused", "request-curl-compressed"), "", 1000});
+    rows.push_back({"(d) the same, a 1 MiB answer as it is", inProcess("project", "request-big"),
+                    inProcess("libcurl easy handle, reused", "request-curl-big"), "≤ 1.5 ×", 200});
     rows.push_back({"(e) `reloadData`, 32,768 rows vs 8,192", inProcess("project, 32k rows", "table-32k"),
                     inProcess("project, 8k rows", "table-8k"), "≤ 4.5 ×", 5});
     // Four times the characters must cost about four times as much, not
@@ -382,6 +386,11 @@ int main(int argc, char** argv) {
     constexpr int kRounds = 3;
     if (djpegStart)
         for (int round = 0; round < kRounds; ++round) djpegStart->round(work, std::max(1, 10 / divisor));
+    // --only TEXT: only the rows whose title starts with TEXT, e.g. "(d)".
+    std::string only = argument(argc, argv, "--only");
+    if (!only.empty())
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const Row& row) { return row.what.rfind(only, 0) != 0; }),
+                   rows.end());
     for (auto& row : rows) {
         std::cerr << "Measuring " << row.what << " against " << row.baseline.label << " …";
         double start = now();

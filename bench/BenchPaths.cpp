@@ -192,11 +192,24 @@ namespace {
 
 const char* const kPingAnswer = R"({"ResponseResult":{"ErrorCode":0,"Message":"","Result":null}})";
 
+// A 1 MiB answer, sent as it is.
+const std::string& bigAnswer() {
+    static const std::string answer = [] {
+        const std::string head = R"({"ResponseResult":{"ErrorCode":0,"Message":"","Result":")";
+        const std::string tail = R"("}})";
+        std::string text = head;
+        text.resize(1024 * 1024 - tail.size(), 'x');
+        return text + tail;
+    }();
+    return answer;
+}
+
 // A local server keeping connections open. GET /DoriDararid.svc/Ping answers
 // as it is: its type, with a character set, is one the server never
 // compresses, so the row measures the request and not the compression.
 // GET /DoriDararid.svc/PingCompressed answers the same text as plain JSON,
 // which the server compresses for a client that accepts it (both sides do).
+// GET /DoriDararid.svc/Big answers 1 MiB as it is.
 class LocalServer {
 public:
     LocalServer() {
@@ -212,6 +225,9 @@ public:
         });
         server_.Get("/DoriDararid.svc/PingCompressed", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(kPingAnswer, "application/json");
+        });
+        server_.Get("/DoriDararid.svc/Big", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(bigAnswer(), "application/json; charset=utf-8");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         check(port_ > 0, "the local server cannot listen");
@@ -243,8 +259,10 @@ Samples requestLayerGet(const Work& work, const std::string& operation, bool com
         bool done = false;
         long status = 0;
         bool encoded = false;
+        size_t size = 0;
         auto request = BaseOperation::initHttpGET(operation);
-        request->setCompletionHandler([&](const std::vector<uint8_t>&, const NSHTTPURLResponse& response) {
+        request->setCompletionHandler([&](const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) {
+            size = data.size();
             status = response.statusCode();
             encoded = response.valueForHTTPHeaderField("Content-Encoding").has_value();
             done = true;
@@ -252,7 +270,8 @@ Samples requestLayerGet(const Work& work, const std::string& operation, bool com
         request->setErrorHandler([&](const NSError&) { done = true; });
         request->start();
         RunLoop::main().runUntil([&] { return done; }, 10);
-        check(status == 200, "the request failed");
+        check(status == 200 && size > 0, "the request failed");
+        check(operation != "Big" || size == bigAnswer().size(), "the answer was cut");
         checkEncoding(encoded, compressed);
     });
 }
@@ -287,6 +306,7 @@ Samples curlGet(const Work& work, const std::string& operation, bool compressed)
         check(curl_easy_perform(easy) == CURLE_OK, "the request failed");
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         check(status == 200 && !body.empty(), "the request failed");
+        check(operation != "Big" || body.size() == bigAnswer().size(), "the answer was cut");
         checkEncoding(encoded, compressed);
     });
     curl_slist_free_all(headers);
@@ -300,6 +320,8 @@ Samples requestThroughRequestLayer(const Work& work) { return requestLayerGet(wo
 Samples requestRawCurl(const Work& work) { return curlGet(work, "Ping", false); }
 Samples requestCompressedThroughRequestLayer(const Work& work) { return requestLayerGet(work, "PingCompressed", true); }
 Samples requestCompressedRawCurl(const Work& work) { return curlGet(work, "PingCompressed", true); }
+Samples requestBigThroughRequestLayer(const Work& work) { return requestLayerGet(work, "Big", false); }
+Samples requestBigRawCurl(const Work& work) { return curlGet(work, "Big", false); }
 
 // ---------------------------------------------------------------------------
 // (e)

@@ -37,6 +37,9 @@ Samples requestThroughRequestLayer(const Work& work);
 Samples requestRawCurl(const Work& work);
 Samples requestCompressedThroughRequestLayer(const Work& work);
 Samples requestCompressedRawCurl(const Work& work);
+// The same GET answered with 1 MiB as it is.
+Samples requestBigThroughRequestLayer(const Work& work);
+Samples requestBigRawCurl(const Work& work);
 // (k) Typing a text one character at a time into a text field, a text view
 // and a search bar, then deleting it one character at a time.
 Samples typingTextField(const Work& work, size_t characters);

@@ -141,7 +141,8 @@ struct ImageDownloader::Impl : std::enable_shared_from_this<Impl> {
         for (const auto& [name, value] : headers) spec.request.setValue(value, name);
         auto self = shared_from_this();
         spec.onFinish = [self, token, epoch, url, cachePath, inFlight](HttpTransferResult result) {
-            // Decoding is slow: not on the transport's thread.
+            // Decoding is slow: not on the thread that drives the transfers
+            // (the main thread, mostly).
             DispatchQueue::global()->async([self, token, epoch, url, cachePath, inFlight, result = std::move(result)] {
                 if (!self->isPending(token)) return;
                 if (result.error) {

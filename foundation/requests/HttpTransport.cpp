@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <future>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -20,7 +19,9 @@
 #include <curl/curl.h>
 
 #include "foundation/registries/Settings.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/ProcessEnd.h"
+#include "platform/core/RunLoopSource.h"
 #include "platform/ui/Device.h"
 
 namespace {
@@ -110,6 +111,12 @@ struct Transfer {
     double deadline = 0;         // steady time by which it must end
     int64_t sizeLimit = 0;
     int64_t headerBytes = 0;
+    // The Content-Length of the response being read, -1 when none came.
+    int64_t announcedLength = -1;
+    // The blank line that ends the response's header block came. A
+    // connection closed before it leaves no answer at all, although the
+    // library counts a status line as one.
+    bool headersEnded = false;
     bool tooLarge = false;
     int redirects = 0;
     bool privateCookies = false;
@@ -138,6 +145,11 @@ size_t onWrite(char* ptr, size_t size, size_t nmemb, void* userdata) {
         t->tooLarge = true;
         return 0;  // stops the transfer
     }
+    // Room for the whole announced body at once, rather than doubling past
+    // it; never more than an answer may hold, whatever the server announces.
+    // A compressed answer grows from there as it inflates.
+    if (t->data.empty() && t->announcedLength > 0)
+        t->data.reserve(static_cast<size_t>(std::min(t->announcedLength, t->sizeLimit)));
     t->data.insert(t->data.end(), reinterpret_cast<uint8_t*>(ptr), reinterpret_cast<uint8_t*>(ptr) + n);
     t->lastActivity = steadyNow();
     return n;
@@ -158,11 +170,24 @@ size_t onHeader(char* buffer, size_t size, size_t nitems, void* userdata) {
         // before belongs to the previous one.
         t->responseHeaders.clear();
         t->data.clear();
+        t->announcedLength = -1;
+        t->headersEnded = false;
+        return n;
+    }
+    if (line == "\r\n" || line == "\n") {
+        t->headersEnded = true;
         return n;
     }
     size_t colon = line.find(':');
     if (colon != std::string_view::npos && colon > 0) {
-        t->responseHeaders.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+        std::string name = trim(line.substr(0, colon));
+        std::string value = trim(line.substr(colon + 1));
+        if (httpHeaderNameEquals(name, "Content-Length")) {
+            char* end = nullptr;
+            long long length = std::strtoll(value.c_str(), &end, 10);
+            t->announcedLength = end && *end == '\0' && !value.empty() && length >= 0 ? length : -1;
+        }
+        t->responseHeaders.emplace_back(std::move(name), std::move(value));
     }
     return n;
 }
@@ -264,14 +289,27 @@ LogState& logState() {
 
 }  // namespace
 
-struct HttpTransport::Engine {
+// Who drives the transfers. The main run loop does, as a source of its own
+// (RunLoopSource): it moves them on at each turn, and while it has nothing
+// to run it waits on their connections and timers as well as on its own
+// work. A request made and answered on the main thread thus never leaves it.
+// When the main loop does not turn for a while (a long piece of work on it,
+// or a main thread blocked elsewhere), the engine's own thread drives
+// instead, until the loop comes back; so no transfer stalls and every
+// time-out holds whatever the main thread does.
+//
+// Whoever drives holds `drive`, which guards the multi handle and every
+// transfer; one who wants it while another waits on the connections wakes
+// the waiter (curl_multi_wakeup) and takes it when it is let go.
+struct HttpTransport::Engine : RunLoopSource {
     std::mutex mutex;
     std::deque<std::unique_ptr<Transfer>> toStart;
     std::vector<uint64_t> toCancel;
-    std::deque<std::function<void()>> calls;
     std::atomic<uint64_t> nextId{1};
     std::atomic<uint64_t> epoch{1};
     std::atomic<size_t> pending{0};
+    // Cancellations not yet taken up.
+    std::atomic<size_t> queuedCancels{0};
     // The ids of the transfers not yet finished, for those who wait for the
     // transfers started after a given moment.
     std::mutex pendingMutex;
@@ -284,17 +322,36 @@ struct HttpTransport::Engine {
         }
         pending--;
     }
-    std::atomic<std::thread::id> threadId{};
     std::thread worker;
     std::atomic<bool> stopping{false};
     std::once_flag stopOnce;
 
     CURLM* multi = nullptr;
     CURLSH* share = nullptr;
-    CURL* cookieHandle = nullptr;  // attached to the shared store; engine thread only
+    CURL* cookieHandle = nullptr;  // attached to the shared store; under `drive`
     std::mutex shareLocks[CURL_LOCK_DATA_LAST];
 
-    std::map<uint64_t, std::unique_ptr<Transfer>> active;  // engine thread only
+    std::map<uint64_t, std::unique_ptr<Transfer>> active;  // under `drive`
+
+    // ---- who drives ----------------------------------------------------------
+    std::recursive_mutex drive;
+    // Those waiting for `drive`: whoever holds it does not wait on the
+    // connections meanwhile.
+    std::atomic<int> driveWanted{0};
+    // Set while a step runs: a callback that turns the main loop again must
+    // not step inside a step.
+    bool stepping = false;  // under `drive`
+    // The main loop: waiting on the transfers now, or the last time it turned.
+    std::atomic<bool> mainWaiting{false};
+    std::atomic<double> mainTurned{0};
+    // The engine thread sleeps while the main loop drives, and looks again
+    // this often; with nothing in flight for kIdleAfterSeconds it sleeps
+    // until a request comes.
+    static constexpr double kMainAbsentSeconds = 0.005;
+    static constexpr double kIdleAfterSeconds = 1.0;
+    std::mutex parkMutex;
+    std::condition_variable parkCv;
+    std::atomic<bool> engineIdle{false};
 
     Engine() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -305,15 +362,21 @@ struct HttpTransport::Engine {
         curl_share_setopt(share, CURLSHOPT_USERDATA, this);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
         worker = std::thread([this] { run(); });
-        threadId = worker.get_id();
+        setMainRunLoopSource(this);
     }
 
-    // Stops the engine thread and waits for it; no transfer calls back.
+    // Stops driving, on either side, and waits for the engine thread; no
+    // transfer calls back any more.
     void stop() {
         std::call_once(stopOnce, [this] {
             stopping = true;
+            {
+                std::lock_guard<std::mutex> lock(parkMutex);
+            }
+            parkCv.notify_all();
             wake();
             worker.join();
+            std::lock_guard<std::recursive_mutex> lock(drive);
             abandonEverything();
         });
     }
@@ -323,26 +386,80 @@ struct HttpTransport::Engine {
     }
     static void unlockShare(CURL*, curl_lock_data data, void* user) { static_cast<Engine*>(user)->shareLocks[data].unlock(); }
 
-    void wake() { curl_multi_wakeup(multi); }
+    // Ends a wait on the connections, whoever waits.
+    void wake() override { curl_multi_wakeup(multi); }
 
-    // Runs `fn` on the engine thread and waits for it.
-    void runSync(std::function<void()> fn) {
-        // Once the engine thread is gone, its state is the caller's.
-        if (std::this_thread::get_id() == threadId || stopping) {
-            fn();
+    bool hasWork() const { return pending.load() > 0 || queuedCancels.load() > 0; }
+
+    void lockDrive() {
+        if (drive.try_lock()) return;
+        driveWanted++;
+        wake();
+        drive.lock();
+        driveWanted--;
+    }
+
+    // A request or a cancellation came: whoever drives takes it up.
+    void noticeWork() {
+        if (RunLoop::main().isMainThread()) {
+            // The main loop takes it up at its next turn; the engine thread
+            // only needs to watch again if it stopped watching.
+            if (engineIdle.load()) {
+                std::lock_guard<std::mutex> lock(parkMutex);
+                parkCv.notify_one();
+            }
             return;
         }
-        auto done = std::make_shared<std::promise<void>>();
-        auto future = done->get_future();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            calls.push_back([fn = std::move(fn), done] {
-                fn();
-                done->set_value();
-            });
-        }
         wake();
-        future.wait();
+        {
+            std::lock_guard<std::mutex> lock(parkMutex);
+        }
+        parkCv.notify_one();
+    }
+
+    bool mainPresent() const { return mainWaiting.load() || steadyNow() - mainTurned.load() < kMainAbsentSeconds; }
+
+    // Runs `fn` with the transfers to itself.
+    void runSync(const std::function<void()>& fn) {
+        lockDrive();
+        fn();
+        drive.unlock();
+    }
+
+    // RunLoopSource: the main loop turns.
+    void turn() override {
+        if (stopping.load() || !hasWork()) return;
+        mainTurned = steadyNow();
+        if (!drive.try_lock()) {
+            // The engine thread drives: it lets go at once.
+            wake();
+            return;
+        }
+        if (!stepping) step();
+        drive.unlock();
+    }
+
+    // RunLoopSource: the main loop has nothing to run for up to `seconds`.
+    bool wait(double seconds) override {
+        if (stopping.load() || !hasWork() || driveWanted.load() > 0) return false;
+        lockDrive();
+        if (stepping || stopping.load()) {
+            drive.unlock();
+            return false;
+        }
+        mainWaiting = true;
+        // What the loop's blocks asked for goes out before the wait; what
+        // comes in during it is taken up at the loop's next turn, where an
+        // answer is handed on without waking anyone.
+        double until = step();
+        if (driveWanted.load() == 0 && hasWork()) {
+            int ms = static_cast<int>(std::min(seconds, until) * 1000) + 1;
+            curl_multi_poll(multi, nullptr, 0, ms, nullptr);
+        }
+        mainTurned = steadyNow();
+        mainWaiting = false;
+        drive.unlock();
+        return true;
     }
 
     CURL* sharedCookieHandle() {
@@ -355,24 +472,45 @@ struct HttpTransport::Engine {
     }
 
     // ---- easy handles ------------------------------------------------------
-    // Handles of finished transfers are kept and reset for the next one:
-    // making a handle costs more than the rest of a small request. They are
-    // all attached to the shared cookie store; a request that brings its own
-    // cookies gets a handle of its own, never kept, so no cookie of it stays
-    // behind for another request.
+    // Handles of finished transfers are kept for the next ones, with the
+    // options every request shares: making a handle, or setting them all
+    // again, costs more than the rest of a small request. Each request sets
+    // only what is its own (address, method, headers, limits, the transfer
+    // its callbacks see). They are all attached to the shared cookie store; a
+    // request that brings its own cookies gets a handle of its own, never
+    // kept, so no cookie of it stays behind for another request.
     static constexpr size_t kIdleHandles = 8;
     static constexpr int kMaxRedirects = 16;
-    std::vector<CURL*> idleHandles;  // engine thread only
+    std::vector<CURL*> idleHandles;  // engine only
 
     CURL* takeHandle(bool privateCookies) {
-        if (privateCookies) return curl_easy_init();
-        if (!idleHandles.empty()) {
+        if (!privateCookies && !idleHandles.empty()) {
             CURL* e = idleHandles.back();
             idleHandles.pop_back();
             return e;
         }
         CURL* e = curl_easy_init();
-        if (e) curl_easy_setopt(e, CURLOPT_SHARE, share);
+        if (!e) return nullptr;
+        if (!privateCookies) curl_easy_setopt(e, CURLOPT_SHARE, share);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        // Redirects are followed here, not by libcurl: only within the same
+        // origin (see redirectAllowed).
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        // Send the path exactly as built: encoded arguments stay one segment.
+        curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onWrite);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
+        curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &onBeforeSend);
+        curl_easy_setopt(e, CURLOPT_READFUNCTION, &onRead);
+        curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &onSeek);
+        // Turns the cookie engine on (set once: each setting adds a file).
+        curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
         return e;
     }
 
@@ -381,15 +519,6 @@ struct HttpTransport::Engine {
             curl_easy_cleanup(e);
             return;
         }
-        // Options go back to their defaults. The reset would drop the list
-        // of cookie files that each request's empty one adds, without
-        // freeing it: that list is cleared first, which also lets go of the
-        // cookie store, so the share (and through it the store) is attached
-        // again.
-        curl_easy_setopt(e, CURLOPT_COOKIEFILE, static_cast<char*>(nullptr));
-        curl_easy_reset(e);
-        curl_easy_setopt(e, CURLOPT_SHARE, static_cast<CURLSH*>(nullptr));
-        curl_easy_setopt(e, CURLOPT_SHARE, share);
         idleHandles.push_back(e);
     }
 
@@ -399,6 +528,10 @@ struct HttpTransport::Engine {
     // a method without a body). Used at the start and after a redirect.
     void setMethod(Transfer& t, bool hasBody) {
         CURL* e = t.easy;
+        // Back to a plain GET first: a kept handle still has the method of
+        // its last request (this also clears NOBODY and any body).
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, nullptr);
         if (t.method == "HEAD") {
             curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
         } else if (t.method == "GET" && !hasBody) {
@@ -407,10 +540,6 @@ struct HttpTransport::Engine {
         } else if (hasBody || t.method == "POST") {
             curl_easy_setopt(e, CURLOPT_POST, 1L);
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(std::max<int64_t>(t.bodySize, 0)));
-            curl_easy_setopt(e, CURLOPT_READFUNCTION, &onRead);
-            curl_easy_setopt(e, CURLOPT_READDATA, &t);
-            curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &onSeek);
-            curl_easy_setopt(e, CURLOPT_SEEKDATA, &t);
             if (t.bodySize < 0) t.bodySize = 0;
             curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t.method == "POST" ? nullptr : t.method.c_str());
         } else {
@@ -452,32 +581,19 @@ struct HttpTransport::Engine {
         curl_easy_setopt(e, CURLOPT_URL, url.c_str());
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        // Redirects are followed here, not by libcurl: only within the same
-        // origin (see redirectAllowed).
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        // Send the path exactly as built: encoded arguments stay one segment.
-        curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onWrite);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &onBeforeSend);
         curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
+        curl_easy_setopt(e, CURLOPT_READDATA, &t);
+        curl_easy_setopt(e, CURLOPT_SEEKDATA, &t);
 
         t.method = req.HTTPMethod().empty() ? "GET" : req.HTTPMethod();
         for (char& c : t.method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         setMethod(t, hasBody);
         // An announced length past the limit ends the transfer before the
         // body comes (a HEAD answer announces what it does not send).
-        if (t.method != "HEAD") curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.sizeLimit));
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.method == "HEAD" ? 0 : t.sizeLimit));
 
         bool hasContentType = false;
         bool hasExpect = false;
@@ -491,7 +607,6 @@ struct HttpTransport::Engine {
         }
         // The request brings its own cookies: the store's stay out of it.
         if (cookie && !cookie->empty()) t.headers = curl_slist_append(t.headers, ("Cookie: " + *cookie).c_str());
-        curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
         // No form type or 100-continue unless the caller asked for them.
         if (hasBody && !hasContentType) t.headers = curl_slist_append(t.headers, "Content-Type:");
         if (!hasExpect) t.headers = curl_slist_append(t.headers, "Expect:");
@@ -537,6 +652,8 @@ struct HttpTransport::Engine {
         long status = 0;
         char* location = nullptr;
         char* effective = nullptr;
+        // A redirect cut inside its headers is a lost connection.
+        if (!t.headersEnded) return false;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return false;
         // A redirect without a usable address is an answer like any other.
@@ -604,6 +721,11 @@ struct HttpTransport::Engine {
         } else if (code != CURLE_OK) {
             std::string reason = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
             result.error = errorForCurlCode(code, url, reason);
+        } else if (!t->headersEnded) {
+            // Closed inside the header block: no answer came, whatever the
+            // status line said. Not sent again, as any lost connection.
+            result.error = transportError(NSURLErrorNetworkConnectionLost, "The network connection was lost.", url,
+                                          "the connection closed inside the answer's headers");
         } else {
             long status = 0;
             char* effective = nullptr;
@@ -651,12 +773,11 @@ struct HttpTransport::Engine {
     void processCommands() {
         std::deque<std::unique_ptr<Transfer>> starts;
         std::vector<uint64_t> cancels;
-        std::deque<std::function<void()>> work;
         {
             std::lock_guard<std::mutex> lock(mutex);
             starts.swap(toStart);
             cancels.swap(toCancel);
-            work.swap(calls);
+            queuedCancels -= cancels.size();
         }
         for (auto& t : starts) startTransfer(std::move(t));
         for (uint64_t id : cancels) {
@@ -664,11 +785,16 @@ struct HttpTransport::Engine {
             if (it == active.end()) continue;
             finish(id, CURLE_OK, transportError(NSURLErrorCancelled, "cancelled", it->second->spec.request.URL()));
         }
-        for (auto& fn : work) fn();
     }
 
-    void run() {
-        while (!stopping) {
+    // Moves every transfer on as far as it goes without waiting: takes up
+    // new requests and cancellations, lets the library read and write,
+    // finishes what ended and what ran out of time. Returns how long the
+    // transfers may be left alone (seconds). Called with `drive` held.
+    double step() {
+        stepping = true;
+        double wait = 1.0;
+        for (;;) {
             processCommands();
             int running = 0;
             curl_multi_perform(multi, &running);
@@ -693,7 +819,7 @@ struct HttpTransport::Engine {
             if (restarted) continue;
 
             double now = steadyNow();
-            double wait = 1.0;
+            wait = 1.0;
             std::vector<std::pair<uint64_t, const char*>> timedOut;
             for (auto& [id, t] : active) {
                 // Silent for too long, or too long altogether: a server that
@@ -713,10 +839,46 @@ struct HttpTransport::Engine {
             }
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                if (!toStart.empty() || !toCancel.empty() || !calls.empty()) continue;
+                if (toStart.empty() && toCancel.empty()) break;
             }
-            int ms = static_cast<int>(wait * 1000) + 1;
-            curl_multi_poll(multi, nullptr, 0, ms, nullptr);
+        }
+        stepping = false;
+        return std::max(wait, 0.0);
+    }
+
+    // The engine thread: drives while the main loop is away.
+    void run() {
+        double lastBusy = steadyNow();
+        while (!stopping) {
+            {
+                std::unique_lock<std::mutex> lock(parkMutex);
+                auto mayDrive = [&] { return stopping || (hasWork() && driveWanted.load() == 0 && !mainPresent()); };
+                if (!mayDrive()) {
+                    if (hasWork()) lastBusy = steadyNow();
+                    // Nothing in flight for a while: sleep until a request comes.
+                    bool idle = !hasWork() && steadyNow() - lastBusy > kIdleAfterSeconds;
+                    engineIdle = idle;
+                    if (idle) {
+                        parkCv.wait(lock, [&] { return stopping || hasWork(); });
+                        engineIdle = false;
+                        lastBusy = steadyNow();
+                    } else {
+                        parkCv.wait_for(lock, std::chrono::duration<double>(kMainAbsentSeconds));
+                    }
+                    continue;
+                }
+            }
+            lastBusy = steadyNow();
+            lockDrive();
+            // Stays as long as the main loop is away.
+            while (!stopping && hasWork() && driveWanted.load() == 0 && !mainPresent()) {
+                double until = step();
+                if (stopping || !hasWork() || driveWanted.load() > 0 || mainPresent()) break;
+                int ms = static_cast<int>(std::min(until, 0.25) * 1000) + 1;
+                curl_multi_poll(multi, nullptr, 0, ms, nullptr);
+            }
+            if (!stopping && hasWork()) step();
+            drive.unlock();
         }
     }
 };
@@ -750,7 +912,7 @@ uint64_t HttpTransport::start(HttpTransferSpec spec) {
         std::lock_guard<std::mutex> lock(engine_->mutex);
         engine_->toStart.push_back(std::move(t));
     }
-    engine_->wake();
+    engine_->noticeWork();
     return id;
 }
 
@@ -758,8 +920,9 @@ void HttpTransport::cancel(uint64_t transferId) {
     {
         std::lock_guard<std::mutex> lock(engine_->mutex);
         engine_->toCancel.push_back(transferId);
+        engine_->queuedCancels++;
     }
-    engine_->wake();
+    engine_->noticeWork();
 }
 
 void HttpTransport::abandonAll() {
@@ -771,6 +934,7 @@ void HttpTransport::abandonAll() {
         {
             std::lock_guard<std::mutex> lock(engine->mutex);
             starts.swap(engine->toStart);
+            engine->queuedCancels -= engine->toCancel.size();
             engine->toCancel.clear();
         }
         for (auto& t : starts) engine->ended(t->id);

@@ -1,9 +1,13 @@
 // The HTTP engine of the process, under BaseOperation and ShareSession.
 //
-// One worker thread drives every transfer with libcurl, so requests never
-// block the main run loop and any number may run at once; it keeps the easy
-// handles of finished transfers for the next ones, and the connections stay
-// open for reuse. Redirects are followed only within the same origin (scheme,
+// The transfers run on libcurl's multi interface, driven by the main run
+// loop itself: it moves them on at every turn and waits on their connections
+// when it has nothing else to do, so a request costs no thread hop, never
+// blocks the loop, and any number may run at once. When the main loop does
+// not turn for a few milliseconds (long work on it, or a main thread
+// blocked elsewhere) a thread of the engine drives them until it is back.
+// Finished transfers leave their easy handles, with their shared options,
+// for the next ones, and the connections stay open for reuse. Redirects are followed only within the same origin (scheme,
 // host and port: never from https to http, never to another server), at most
 // 16 in a row; any other redirect ends the request with an error, so a body
 // never goes to an address the caller did not name. A 303, and a 301 or 302
@@ -29,8 +33,9 @@
 // decoding (a small compressed answer may inflate to gigabytes). Past it the
 // request ends in NSURLErrorDataLengthExceedsMaximum and what came is dropped.
 //
-// The engine calls back on its own thread; the layers above hop to the main
-// run loop or a session queue.
+// The engine calls back on whichever thread drives (the main thread or the
+// engine's own); the layers above hand the result to the main queue or a
+// session queue, never calling on from inside the callback.
 #pragma once
 
 #include <cstdint>
@@ -55,9 +60,9 @@ struct HttpTransferSpec {
     NSMutableURLRequest request;
     // When set, the body is read from this file instead of request.HTTPBody().
     std::optional<std::string> bodyFile;
-    // Engine thread: body bytes went out (bytes just sent, total sent, total expected).
+    // Driving thread: body bytes went out (bytes just sent, total sent, total expected).
     std::function<void(int64_t, int64_t, int64_t)> onBodySent;
-    // Engine thread: called exactly once, also after cancel() (with
+    // Driving thread: called exactly once, also after cancel() (with
     // NSURLErrorCancelled), never after abandonAll().
     std::function<void(HttpTransferResult)> onFinish;
 };

@@ -1,6 +1,7 @@
 #include "platform/core/Dispatch.h"
 
 #include "platform/core/ProcessEnd.h"
+#include "platform/core/RunLoopSource.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +21,9 @@ constexpr double kDueTolerance = 1e-6;
 // Set once the process ends (see ProcessEnd.h): the main run loop runs
 // nothing more and work posted to it is set aside.
 std::atomic<bool> gMainLoopClosed{false};
+
+// The one source the main run loop serves (RunLoopSource.h).
+std::atomic<RunLoopSource*> gMainSource{nullptr};
 
 double realNow() {
     using namespace std::chrono;
@@ -111,6 +115,13 @@ struct RunLoop::Impl {
     uint64_t nextId = 1;
     std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<bool> stopRequested{false};
+    // The main thread waits in the source: posted work must wake it there.
+    std::atomic<bool> inSourceWait{false};
+
+    void wakeSource() {
+        if (!inSourceWait.load()) return;
+        if (RunLoopSource* s = gMainSource.load()) s->wake();
+    }
     // Work posted after the loop closed: never run, never freed.
     std::vector<std::function<void()>> droppedAtClose;
 
@@ -152,6 +163,7 @@ uint64_t RunLoop::post(std::function<void()> work) {
         impl_->ready.emplace_back(id, std::move(work));
     }
     impl_->cv.notify_all();
+    impl_->wakeSource();
     return id;
 }
 
@@ -167,6 +179,7 @@ uint64_t RunLoop::postAt(double clockTime, std::function<void()> work) {
         impl_->timed.emplace(std::make_pair(clockTime, id), Impl::Timed{id, std::move(work)});
     }
     impl_->cv.notify_all();
+    impl_->wakeSource();
     return id;
 }
 
@@ -193,6 +206,8 @@ double RunLoop::nextDueTime() {
 
 bool RunLoop::runOnce(double maxWaitSeconds) {
     if (gMainLoopClosed) return false;
+    RunLoopSource* source = isMainThread() ? gMainSource.load() : nullptr;
+    if (source) source->turn();
     bool ranAny = false;
     // One pass runs the work that was ready or due when it began, not work
     // posted during the pass, so a block that re-posts itself cannot starve
@@ -233,6 +248,17 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
         double untilDue = impl_->timed.begin()->first.first - Clock::now();
         if (untilDue < wait) wait = untilDue < 0 ? 0 : untilDue;
     }
+    if (source && wait > 0) {
+        // Announced before the last look at the queue: whoever posts after
+        // it wakes the source.
+        impl_->inSourceWait = true;
+        bool readyNow = !impl_->ready.empty() || impl_->stopRequested;
+        lock.unlock();
+        bool waited = !readyNow && source->wait(wait);
+        impl_->inSourceWait = false;
+        if (readyNow || waited) return false;
+        lock.lock();
+    }
     impl_->cv.wait_for(lock, std::chrono::duration<double>(wait), [&] { return !impl_->ready.empty(); });
     return false;
 }
@@ -259,7 +285,10 @@ void RunLoop::runFor(double seconds) {
 void RunLoop::stop() {
     impl_->stopRequested = true;
     impl_->cv.notify_all();
+    impl_->wakeSource();
 }
+
+void setMainRunLoopSource(RunLoopSource* source) { gMainSource = source; }
 
 void RunLoop::run() {
     impl_->stopRequested = false;

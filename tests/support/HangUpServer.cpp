@@ -38,6 +38,7 @@ std::string HungUpRequest::header(const std::string& name) const {
 
 struct HangUpServer::Impl {
     Script script;
+    Framing framing = Framing::jsonBody;
     int listenFd = -1;
     int port = 0;
     std::atomic<bool> stopping{false};
@@ -123,6 +124,10 @@ struct HangUpServer::Impl {
             }
             std::optional<std::string> answer = script(*request);
             if (!answer) break;
+            if (framing == Framing::bytesThenClose) {
+                ::send(fd, answer->data(), answer->size(), MSG_NOSIGNAL);
+                break;
+            }
             std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: keep-alive\r\n"
                                    "Content-Length: " +
                                    std::to_string(answer->size()) + "\r\n\r\n" + *answer;
@@ -144,8 +149,9 @@ struct HangUpServer::Impl {
     }
 };
 
-HangUpServer::HangUpServer(Script script) : impl_(std::make_shared<Impl>()) {
+HangUpServer::HangUpServer(Script script, Framing framing) : impl_(std::make_shared<Impl>()) {
     impl_->script = std::move(script);
+    impl_->framing = framing;
     impl_->listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
     ::setsockopt(impl_->listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);

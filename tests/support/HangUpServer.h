@@ -3,6 +3,7 @@
 // then closes the connection without a byte of answer (a service that dies in
 // the middle of an exchange). Every request it read is recorded, with the
 // connection it came on, so a test sees how many copies of a request arrived.
+// It can also send chosen bytes as an answer and hang up after them.
 #pragma once
 
 #include <functional>
@@ -30,7 +31,12 @@ public:
     // connection, or nothing (the connection is closed without an answer).
     using Script = std::function<std::optional<std::string>(const HungUpRequest&)>;
 
-    explicit HangUpServer(Script script);
+    // How an answer goes out: as the JSON body of a 200 on the kept
+    // connection, or as the very bytes given, after which the connection is
+    // closed (a service that dies part-way through its answer).
+    enum class Framing { jsonBody, bytesThenClose };
+
+    explicit HangUpServer(Script script, Framing framing = Framing::jsonBody);
     ~HangUpServer();
     HangUpServer(const HangUpServer&) = delete;
     HangUpServer& operator=(const HangUpServer&) = delete;

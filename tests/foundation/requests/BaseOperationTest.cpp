@@ -561,3 +561,33 @@ TEST_F(BaseOperationTest, AServerSendingAByteNowAndThenCannotOutlastTheDeadline)
     EXPECT_EQ(out->error.code, NSURLErrorTimedOut);
     EXPECT_EQ(out->completions, 0);
 }
+
+TEST_F(BaseOperationTest, TransfersGoOnAndTimeOutWhileTheMainThreadIsBlockedElsewhere) {
+    // The main thread starts two requests and then does not turn its loop
+    // (long work, or a console waiting for its next line): one is answered,
+    // the other runs out of time, both without the loop.
+    backend.on("GET", "/DoriDararid.svc/Quick", FakeResponse::json(R"({"ok":1})"));
+    backend.on("GET", "/DoriDararid.svc/Silent", FakeResponse::json("{}").withDelay(30));
+    auto quick = BaseOperation::initHttpGET("Quick");
+    auto silent = BaseOperation::initHttpGET("Silent");
+    silent->request()->setTimeoutInterval(0.3);
+    auto quickOut = watch(quick);
+    auto silentOut = watch(silent);
+    quick->start();
+    silent->start();
+    for (int i = 0; i < 5000 && HttpTransport::shared().activeCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(HttpTransport::shared().activeCount(), 0u);
+    // The callbacks wait for the main queue, and come once each.
+    EXPECT_EQ(quickOut->calls() + silentOut->calls(), 0);
+    testenv::pumpUntil([&] { return quickOut->calls() > 0 && silentOut->calls() > 0; });
+    testenv::pumpFor(0.1);
+    EXPECT_EQ(quickOut->completions, 1);
+    EXPECT_EQ(quickOut->errors, 0);
+    EXPECT_EQ(quickOut->body, R"({"ok":1})");
+    EXPECT_EQ(silentOut->completions, 0);
+    ASSERT_EQ(silentOut->errors, 1);
+    EXPECT_EQ(silentOut->error.code, NSURLErrorTimedOut);
+    EXPECT_TRUE(quickOut->onMainThread);
+    EXPECT_TRUE(silentOut->onMainThread);
+}

@@ -259,3 +259,43 @@ TEST_F(SentOnceTest, AGetHungUpOnTwiceEndsInOneLostConnection) {
     EXPECT_EQ(ending->error->code, NSURLErrorNetworkConnectionLost);
     EXPECT_EQ(ending->error->localizedDescription(), "The network connection was lost.");
 }
+
+TEST(SentOnceCutAnswerTest, AnAnswerCutInsideItsHeadersIsALostConnectionAndTheRequestGoesOnce) {
+    const std::string whole =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: 40\r\n\r\n"
+        R"({"ResponseResult":{"ErrorCode":0}}     )";
+    struct Case {
+        std::string name;
+        std::string sent;  // the bytes the service sends before it hangs up
+    };
+    const std::vector<Case> cases = {
+        {"inside the status line", whole.substr(0, 11)},
+        {"after the status line", "HTTP/1.1 200 OK\r\n"},
+        {"inside a header name", "HTTP/1.1 200 OK\r\nContent-Ty"},
+        {"inside a header value", "HTTP/1.1 200 OK\r\nContent-Type: applic"},
+        {"before the blank line", whole.substr(0, whole.find("\r\n\r\n") + 2)},
+        {"inside the blank line", whole.substr(0, whole.find("\r\n\r\n") + 3)},
+        {"a redirect cut before its blank line", "HTTP/1.1 302 Found\r\nLocation: /svc/Elsewhere\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HangUpServer server([sent = c.sent](const HungUpRequest&) -> std::optional<std::string> { return sent; },
+                            HangUpServer::Framing::bytesThenClose);
+        Settings::set(SettingKey::mainServiceBaseUrl, server.baseUrl() + "/svc");
+        auto ending = std::make_shared<RequestEnding>();
+        auto op = BaseOperation::initHttpPOST("MapInfoInsert", R"({"Name":"Đại lý 1"})");
+        watchEnding(op, ending);
+        op->start();
+        testenv::pumpUntil([&] { return ending->calls() > 0; }, 10.0);
+        testenv::pumpFor(0.3);
+
+        EXPECT_EQ(server.requestsTo("POST", "/svc/MapInfoInsert").size(), 1u);
+        EXPECT_EQ(server.requests().size(), 1u);
+        EXPECT_EQ(ending->answers, 0);
+        ASSERT_EQ(ending->failures, 1);
+        EXPECT_EQ(ending->error->domain, NSURLErrorDomain);
+        EXPECT_EQ(ending->error->code, NSURLErrorNetworkConnectionLost);
+        EXPECT_EQ(ending->error->localizedDescription(), "The network connection was lost.");
+        HttpTransport::shared().abandonAll();
+    }
+}
