@@ -140,12 +140,13 @@ void SearchObjectOptionViewController::textDidChange(const std::shared_ptr<UISea
     // search button searches it.
     txtSearchBar_->setSearchText(text);
     auto weak = weakSelf();
-    getNameList(text, currentCableType(), currentObjectType(), [weak](const std::vector<std::string>& names) {
+    getNameList(text, currentCableType(), currentObjectType(), [weak](std::vector<std::string> names) {
         auto self = weak.lock();
         if (!self) return;
         self->hiddenTableObjectName(false);
-        self->setObjectNameList(names);
-        if (names.empty()) self->hiddenTableObjectName(true);
+        bool none = names.empty();
+        self->setObjectNameList(std::move(names));
+        if (none) self->hiddenTableObjectName(true);
         self->tableView()->reloadData();
     });
 }
