@@ -197,6 +197,8 @@ Samples typeAheadThroughPanel(const Work& work) {
         const auto& names = panel->objectNameList();
         auto table = panel->tableView();
         check(table != nullptr, "no table of names");
+        // From the top, where the run before left the bottom.
+        table->scrollToRowAtIndexPath(NSIndexPath{0, 0}, UITableViewScrollPositionTop, false);
         auto cells = table->visibleCells();
         check(!cells.empty() && cells.front()->textLabel()->text() == names.front(), "the first row is not shown");
         table->scrollToRowAtIndexPath(NSIndexPath{0, NSInteger(names.size()) - 1}, UITableViewScrollPositionBottom,

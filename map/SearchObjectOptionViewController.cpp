@@ -279,7 +279,10 @@ void SearchObjectOptionViewController::getObjectSurveyByRadius(const std::string
                 self->reportRefusal(code, message);
                 return;
             }
-            std::vector<std::shared_ptr<ObjectRecord>> found = list.value_or(std::vector<std::shared_ptr<ObjectRecord>>{});
+            // The answer's own list, not a copy of it: it may hold a few
+            // hundred thousand objects.
+            static const std::vector<std::shared_ptr<ObjectRecord>> kNone;
+            const auto& found = list ? *list : kNone;
             if (found.empty()) self->showAlertBox(kObjectPanelNotice, kObjectNotFound);
             if (auto owner = self->delegate()) owner->searchObjectResultByRadius(found, latLng, radius);
         },
