@@ -32,6 +32,7 @@
 
 #include "bench/BenchInputs.h"
 #include "bench/BenchPaths.h"
+#include "bench/BenchScreens.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ const std::map<std::string, std::function<Samples(const bench::Work&)>>& inProce
     static const std::map<std::string, std::function<Samples(const bench::Work&)>> paths = {
         {"stamp", bench::stampPhoto},
         {"camera", bench::cameraPath},
-        {"answer", bench::answerThroughEnvelope},
-        {"answer-json", bench::answerPlainParse},
+        {"answer", bench::answerThroughOperation},
+        {"answer-json", bench::answerCurlAndParse},
         {"request", bench::requestThroughRequestLayer},
         {"request-curl", bench::requestRawCurl},
         {"request-compressed", bench::requestCompressedThroughRequestLayer},
@@ -57,11 +58,11 @@ const std::map<std::string, std::function<Samples(const bench::Work&)>>& inProce
         {"typing-view-4k", [](const bench::Work& w) { return bench::typingTextView(w, 4000); }},
         {"typing-search-16k", [](const bench::Work& w) { return bench::typingSearchBar(w, 16000); }},
         {"typing-search-4k", [](const bench::Work& w) { return bench::typingSearchBar(w, 4000); }},
-        {"big-names", bench::bigNameList},
+        {"big-names", bench::typeAheadThroughPanel},
         {"big-names-json", [](const bench::Work& w) { return bench::plainParseOf(w, "names.json"); }},
         {"big-checklists", bench::bigChecklistList},
         {"big-checklists-json", [](const bench::Work& w) { return bench::plainParseOf(w, "checklists.json"); }},
-        {"big-radius", bench::bigRadiusSearch},
+        {"big-radius", bench::radiusThroughScreen},
         {"big-radius-json", [](const bench::Work& w) { return bench::plainParseOf(w, "radius.json"); }},
     };
     return paths;
@@ -314,8 +315,10 @@ int main(int argc, char** argv) {
     if (!djpeg.empty())
         rows.push_back({"(b) the simulated camera's path (EXIF, decode, metadata, edited square, stamp)",
                         inProcess("project", "camera"), djpegSide(), "≤ 3 ×, < 40 MiB", 10});
-    rows.push_back({"(c) 10,000-object answer: envelope + records", inProcess("project", "answer"),
-                    inProcess("`nlohmann::json::parse`", "answer-json"), "≤ 1.2 ×", 10});
+    rows.push_back({"(c) 10,000-object answer, local server: the radius search's operation, envelope + records",
+                    inProcess("project", "answer"),
+                    inProcess("libcurl easy handle, reused, + `nlohmann::json::parse`", "answer-json"), "≤ 1.2 ×",
+                    10});
     rows.push_back({"(d) one request, reused connection (local server), small answer as it is",
                     inProcess("project", "request"), inProcess("libcurl easy handle, reused", "request-curl"),
                     "≤ 1.3 ×", 1000});
@@ -334,13 +337,15 @@ int main(int argc, char** argv) {
                         inProcess("project, 4k characters", "typing-" + key + "-4k"), "≤ 8 ×", 3});
     }
     const std::string json = "`nlohmann::json::parse`";
-    rows.push_back({"(h) type-ahead answer, 1.94 M names: read, shown, first and last row reached",
-                    inProcess("project", "big-names"), inProcess(json, "big-names-json"), "peak < 600 MiB", 1});
+    rows.push_back({"(h) type-ahead answer, 1.94 M names, local server: the object panel's request and handler, "
+                    "shown, first and last row reached",
+                    inProcess("project", "big-names"), inProcess(json, "big-names-json"), "peak ≤ 200 MiB", 1});
     rows.push_back({"(i) checklist hub answer, 135,125 checklists: read, shown, first and last row reached",
                     inProcess("project", "big-checklists"), inProcess(json, "big-checklists-json"), "peak < 600 MiB",
                     1});
-    rows.push_back({"(j) map radius answer, 351,871 objects: read, one marker each",
-                    inProcess("project", "big-radius"), inProcess(json, "big-radius-json"), "peak < 600 MiB", 1});
+    rows.push_back({"(j) map radius answer, 351,871 objects, local server: the object panel's request, one marker "
+                    "each placed by the map search screen",
+                    inProcess("project", "big-radius"), inProcess(json, "big-radius-json"), "peak ≤ 340 MiB", 1});
 
     // Whole console runs of the application on its demo service, for their
     // peak memory: the POP room's checklist walked to the end with its 35

@@ -17,13 +17,11 @@
 #include "foundation/requests/BaseOperation.h"
 #include "foundation/requests/BaseProxy.h"
 #include "objects/CheckListRecord.h"
-#include "objects/ObjectProxyReaders.h"
 #include "objects/ParseRecord.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 #include "platform/driver/Driver.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/maps/GMSMapView.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/media/MediaAccess.h"
 #include "platform/ui/UIApplication.h"
@@ -137,52 +135,6 @@ Samples cameraPath(const Work& work) {
             check(!delegate->jpeg.empty(), "the shot was not stamped");
         },
         present);
-}
-
-// ---------------------------------------------------------------------------
-// (c)
-
-namespace {
-std::vector<uint8_t> answerBytes(const Work& work) { return readFile(work.folder + "/answer.json"); }
-}  // namespace
-
-namespace {
-
-// An object list answer read as the client reads one (the end step of a
-// request and the list reader of its operation); `use` gets the records.
-void readObjectList(const std::vector<uint8_t>& bytes,
-                    const std::function<void(const std::vector<std::shared_ptr<ObjectRecord>>&)>& use) {
-    bool delivered = false;
-    ObjectProxyCore::endAnswer(
-        bytes, NSHTTPURLResponse("http://127.0.0.1/", 200, {}), AnswerPattern::direct,
-        ObjectProxyReaders::acceptList<ObjectRecord>(
-            [&](const std::optional<std::vector<std::shared_ptr<ObjectRecord>>>& list, const std::string&,
-                const std::string&) {
-                delivered = true;
-                check(list.has_value(), "no list");
-                use(*list);
-            },
-            ParseRecord::parseObjectRecord, ObjectProxyReaders::SuccessMessage::empty),
-        [](const std::string&, const std::string&) { check(false, "the answer was refused"); },
-        [](const NSError&) { check(false, "the answer was not read"); });
-    check(delivered, "no records delivered");
-}
-
-}  // namespace
-
-Samples answerThroughEnvelope(const Work& work) {
-    std::vector<uint8_t> bytes = answerBytes(work);
-    return measure(work, [&] {
-        readObjectList(bytes, [](const auto& records) { check(records.size() == 10000, "records missing"); });
-    });
-}
-
-Samples answerPlainParse(const Work& work) {
-    std::vector<uint8_t> bytes = answerBytes(work);
-    return measure(work, [&] {
-        auto parsed = nlohmann::json::parse(bytes.begin(), bytes.end());
-        check(parsed["ResponseResult"]["Result"].size() == 10000, "records missing");
-    });
 }
 
 // ---------------------------------------------------------------------------
@@ -437,22 +389,6 @@ void showAndReachEnds(const std::function<std::string(size_t)>& text, size_t cou
 
 }  // namespace
 
-Samples bigNameList(const Work& work) {
-    startDevice(work);
-    std::vector<uint8_t> bytes = readFile(work.folder + "/names.json");
-    return measure(work, [&] {
-        // As the type-ahead's operation reads it: the names, while the
-        // answer is held.
-        AnswerEnvelope answer = AnswerEnvelope::read(bytes, 200);
-        check(answer.isSuccess(), "the answer was refused");
-        std::vector<std::string> names;
-        ParseRecord::forEachObject(answer.result(), [&](const nlohmann::json& element) {
-            names.push_back(ParseRecord::text(element, "ObjectName"));
-        });
-        showAndReachEnds([&](size_t i) { return names[i]; }, names.size());
-    });
-}
-
 Samples bigChecklistList(const Work& work) {
     startDevice(work);
     std::vector<uint8_t> bytes = readFile(work.folder + "/checklists.json");
@@ -461,33 +397,6 @@ Samples bigChecklistList(const Work& work) {
         check(answer.isSuccess(), "the answer was refused");
         auto records = ParseRecord::parseList<CheckListRecord>(answer.result(), CheckListRecord::parseModelPOPRow);
         showAndReachEnds([&](size_t i) { return records[i]->ch_popName(); }, records.size());
-    });
-}
-
-Samples bigRadiusSearch(const Work& work) {
-    startDevice(work);
-    std::vector<uint8_t> bytes = readFile(work.folder + "/radius.json");
-    auto icon = UIImage::imageWithRGBA(15, 15, std::vector<uint8_t>(15 * 15 * 4, 200));
-    return measure(work, [&] {
-        auto map = std::make_shared<GMSMapView>(CGRectMake(0, 0, 375, 603), GMSCameraPosition());
-        // One marker per object, as the map search places them: position,
-        // name, snippet and the icon its state shares with the others.
-        readObjectList(bytes, [&](const std::vector<std::shared_ptr<ObjectRecord>>& records) {
-            for (const auto& record : records) {
-                auto comma = record->o_LatLng().find(',');
-                CLLocationCoordinate2D position{std::atof(record->o_LatLng().c_str()),
-                                                std::atof(record->o_LatLng().c_str() + comma + 1)};
-                auto marker = GMSMarker::markerWithPosition(position);
-                marker->setTitle(record->o_Name());
-                marker->setSnippet(record->o_Type() + " " + record->o_PortFree() + "/" + record->o_PortTotal());
-                marker->setIcon(icon);
-                marker->setMap(map);
-            }
-            auto markers = map->markers();
-            check(markers.size() == records.size() && markers.front()->title() == records.front()->o_Name() &&
-                      markers.back()->title() == records.back()->o_Name(),
-                  "markers missing");
-        });
     });
 }
 

@@ -24,11 +24,6 @@ Samples stampPhoto(const Work& work);
 // shot taken (EXIF written and read, decode, metadata, edited square) and
 // handed to a delegate that stamps it and encodes the JPEG.
 Samples cameraPath(const Work& work);
-// (c) The 10,000-object answer read through the request layer's envelope and
-// the object record parser; the baseline parses the same bytes with
-// nlohmann::json and does nothing more.
-Samples answerThroughEnvelope(const Work& work);
-Samples answerPlainParse(const Work& work);
 // (d) One GET through the request layer on a reused connection to a local
 // server, a small answer sent as it is; the baseline sends the same request
 // with one libcurl easy handle reused for every request. The compressed
@@ -49,15 +44,12 @@ Samples typingSearchBar(const Work& work, size_t characters);
 // (a table as tall as its rows), 32,768 and 8,192 rows.
 Samples reloadLargeTable(const Work& work);
 Samples reloadSmallTable(const Work& work);
-// (h)–(j) The big answers (names.json, checklists.json, radius.json), each
-// read through the request layer's envelope into what the screen keeps, then
-// shown as the screen shows it: the type-ahead's names and the hub's
-// checklists in a table of a phone screen's height whose first and last rows
-// are reached, the radius search's objects as markers on a map with their
-// shared icons. The baseline parses the same bytes with nlohmann::json.
-Samples bigNameList(const Work& work);
+// (i) The checklist hub's answer (checklists.json) read through the request
+// layer's envelope into the hub's records, then shown in a table of a phone
+// screen's height whose first and last rows are reached. (h) and (j) go
+// through the screens (BenchScreens.h). The baseline of the three parses
+// the same bytes with nlohmann::json.
 Samples bigChecklistList(const Work& work);
-Samples bigRadiusSearch(const Work& work);
 Samples plainParseOf(const Work& work, const std::string& file);
 
 }  // namespace bench

@@ -126,13 +126,14 @@ void SearchCableViewController::textDidChange(const std::shared_ptr<UISearchBar>
         return;
     }
     auto weak = weakSelf();
-    getNameList(text, currentCableType(), "cable", [weak](const std::vector<std::string>& names) {
+    getNameList(text, currentCableType(), "cable", [weak](std::vector<std::string> names) {
         auto self = weak.lock();
         if (!self) return;
         self->hiddenTableObjectName(false);
-        self->setObjectNameList(names);
+        bool none = names.empty();
+        self->setObjectNameList(std::move(names));
         self->tableView()->reloadData();
-        if (names.empty()) self->hiddenTableObjectName(true);
+        if (none) self->hiddenTableObjectName(true);
     });
 }
 

@@ -140,12 +140,13 @@ void SearchObjectOptionViewController::textDidChange(const std::shared_ptr<UISea
     // search button searches it.
     txtSearchBar_->setSearchText(text);
     auto weak = weakSelf();
-    getNameList(text, currentCableType(), currentObjectType(), [weak](const std::vector<std::string>& names) {
+    getNameList(text, currentCableType(), currentObjectType(), [weak](std::vector<std::string> names) {
         auto self = weak.lock();
         if (!self) return;
         self->hiddenTableObjectName(false);
-        self->setObjectNameList(names);
-        if (names.empty()) self->hiddenTableObjectName(true);
+        bool none = names.empty();
+        self->setObjectNameList(std::move(names));
+        if (none) self->hiddenTableObjectName(true);
         self->tableView()->reloadData();
     });
 }
@@ -278,7 +279,10 @@ void SearchObjectOptionViewController::getObjectSurveyByRadius(const std::string
                 self->reportRefusal(code, message);
                 return;
             }
-            std::vector<std::shared_ptr<ObjectRecord>> found = list.value_or(std::vector<std::shared_ptr<ObjectRecord>>{});
+            // The answer's own list, not a copy of it: it may hold a few
+            // hundred thousand objects.
+            static const std::vector<std::shared_ptr<ObjectRecord>> kNone;
+            const auto& found = list ? *list : kNone;
             if (found.empty()) self->showAlertBox(kObjectPanelNotice, kObjectNotFound);
             if (auto owner = self->delegate()) owner->searchObjectResultByRadius(found, latLng, radius);
         },

@@ -53,8 +53,12 @@ void SearchOptionViewController::getNameList(const std::string& text, const std:
     auto answer = std::make_shared<NameListHandler>(std::move(success));
     ShareData::instance()->objectProxy()->getNameList(
         text, capType, objectType,
-        [answer](const std::optional<std::vector<std::string>>& list, const std::string& code, const std::string&) {
-            if (*answer) (*answer)(code == "0" && list ? *list : std::vector<std::string>{});
+        [answer](std::optional<std::vector<std::string>> list, const std::string& code, const std::string&) {
+            if (!*answer) return;
+            if (code == "0" && list)
+                (*answer)(std::move(*list));
+            else
+                (*answer)({});
         },
         [answer](const NSError&) {
             if (*answer) (*answer)({});

@@ -17,7 +17,8 @@
 
 class SearchOptionViewController : public UIViewController, public UITableViewDataSource, public UITableViewDelegate {
 public:
-    using NameListHandler = std::function<void(const std::vector<std::string>& names)>;
+    // Given by value: a handler keeps a long list by moving it.
+    using NameListHandler = std::function<void(std::vector<std::string> names)>;
 
     // The reuse identifier of the suggestion rows.
     static constexpr const char* kNameCellIdentifier = "ObjectNameIndefineCell";

@@ -18,6 +18,11 @@ AnswerOutcome read(AnswerPattern pattern, long statusCode, const std::vector<uin
     }
     AnswerEnvelope answer =
         items ? AnswerEnvelope::readTakingResults(body, statusCode, *items) : AnswerEnvelope::read(body, statusCode);
+    if (answer.isTooLarge()) {
+        outcome.kind = AnswerOutcome::Kind::failed;
+        outcome.error = BaseProxy::answerTooLargeError("its list would take more memory than answerRecordBudgetBytes");
+        return outcome;
+    }
     if (answer.isUnreadable()) {
         outcome.kind = AnswerOutcome::Kind::failed;
         outcome.error = BaseProxy::noAnswerError();

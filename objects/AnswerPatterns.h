@@ -14,7 +14,9 @@
 //             transport failure the platform's error, and an answer that
 //             cannot be read (JSON nested too deeply, an envelope whose code
 //             is no code: see AnswerEnvelope::isUnreadable) the no-answer
-//             error.
+//             error; a list whose records would take more memory than the
+//             setting answerRecordBudgetBytes allows gives the request
+//             layer's too-large error (BaseProxy::answerTooLargeError).
 // Two patterns differ only in what the user sees besides:
 //   sharedCheck  the service's shared check: an HTTP error also shows the
 //                alert "Thông Báo" with the error's description and
@@ -71,6 +73,8 @@ namespace AnswerPatterns {
 AnswerOutcome read(AnswerPattern pattern, long statusCode, const std::vector<uint8_t>& body);
 // The same, handing the objects of the result list to `items` while the
 // answer is read (AnswerEnvelope::readTakingResults); `items` may be null.
+// A list that `items` refuses as over its budget fails with
+// BaseProxy::answerTooLargeError, as an answer past the size limit does.
 AnswerOutcome read(AnswerPattern pattern, long statusCode, const std::vector<uint8_t>& body,
                    AnswerEnvelope::ResultItems* items);
 // The outcome of an exchange that failed before an answer came.

@@ -40,7 +40,8 @@ public:
     template <class Record>
     using ListCompletion = std::function<void(const std::optional<std::vector<std::shared_ptr<Record>>>& list,
                                               const std::string& code, const std::string& message)>;
-    using TextListCompletion = std::function<void(const std::optional<std::vector<std::string>>& list,
+    // Given by value, so that a long list can be moved on rather than copied.
+    using TextListCompletion = std::function<void(std::optional<std::vector<std::string>> list,
                                                   const std::string& code, const std::string& message)>;
     // A raw part of the answer; JSON null when there is none.
     using DictionaryCompletion =

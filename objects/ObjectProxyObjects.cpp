@@ -3,20 +3,14 @@
 #include "objects/ObjectProxyReaders.h"
 
 using namespace ObjectProxyReaders;
-using nlohmann::json;
 
 void ObjectProxy::getNameList(const std::string& text, const std::string& capType, const std::string& objectType,
                               TextListCompletion completion, ErrorHandler errorHandler) {
-    httpGet(
-        "AutoNameList", {text, capType, objectType}, AnswerPattern::direct,
-        [completion](const AnswerEnvelope& answer) {
-            std::vector<std::string> names;
-            ParseRecord::forEachObject(answer.result(), [&](const json& element) {
-                names.push_back(ParseRecord::text(element, "ObjectName"));
-            });
-            if (completion) completion(std::move(names), "0", "");
-        },
-        refuseTextList(completion), std::move(errorHandler));
+    // Each name is taken as the answer is read: a long list never stands as
+    // a JSON tree beside its names.
+    httpGet("AutoNameList", {text, capType, objectType}, AnswerPattern::direct,
+            acceptTextList(completion, "ObjectName", SuccessMessage::empty), refuseTextList(completion),
+            std::move(errorHandler));
 }
 
 void ObjectProxy::getObjectByName(const std::string& name, const std::string& cabType, const std::string& objectType,

@@ -136,6 +136,7 @@ const std::vector<std::string>& Settings::knownKeys() {
         credentialKey,          fileStoragePartnerKey,    fileStoragePartnerUser,   fileStoragePartnerClient,
         apiGatewayBasicUser,    apiGatewayBasicPassword,  starRatingToken,          notificationAuthorization,
         socketTrackingKey,      socketTrackingHeader,     answerSizeLimitBytes,     requestDeadlineSeconds,
+        answerRecordBudgetBytes,
         // The agency screens' branch-list service and gateway credential.
         "agencyBranchListBaseUrl", "agencyGatewayCredential",
         acceptanceGatewayCredential,

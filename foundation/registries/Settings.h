@@ -47,6 +47,10 @@ inline constexpr const char* socketTrackingHeader = "socketTrackingHeader";
 // The largest answer a request accepts, in bytes: as received and after
 // content decoding.
 inline constexpr const char* answerSizeLimitBytes = "answerSizeLimitBytes";
+// The most memory, in bytes, the records of one list answer may take
+// (estimated from a record's size and their count while the list is read);
+// past it the answer is refused as too large.
+inline constexpr const char* answerRecordBudgetBytes = "answerRecordBudgetBytes";
 // The longest a request may take altogether, in seconds (besides its
 // time-out without progress).
 inline constexpr const char* requestDeadlineSeconds = "requestDeadlineSeconds";

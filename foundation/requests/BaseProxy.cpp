@@ -71,12 +71,23 @@ AnswerEnvelope AnswerEnvelope::readTakingResults(const std::vector<uint8_t>& dat
     lists.listKeys = {"Result", "Results"};
     lists.listStarted = [&items](const std::string& key) { items.restart(key); };
     lists.item = [&items](const std::string& key, nlohmann::json&& item) { items.take(key, std::move(item)); };
+    lists.kept = [&items](const std::string& key) { items.kept(key); };
+    lists.goOn = [&items] { return !items.overBudget(); };
     if (auto value = BoundedJSON::parse(data, lists)) {
         auto answer = fromShared(std::make_shared<const nlohmann::json>(std::move(*value)), statusCode);
         answer.resultsTaken_ = true;
         return answer;
     }
+    bool tooLarge = items.overBudget();
     items.clear();
+    if (tooLarge) {
+        // Read no further: the rest of the list would only be refused again,
+        // and reading it as a tree would cost more still.
+        AnswerEnvelope answer;
+        answer.statusCode_ = statusCode;
+        answer.tooLarge_ = true;
+        return answer;
+    }
     return read(data, statusCode);
 }
 
@@ -168,6 +179,12 @@ NSError BaseProxy::noAnswerError() {
 NSError BaseProxy::noDocumentError() {
     return NSError::errorWithDomain(NoAnswerErrorDomain, NoDocumentErrorCode,
                                     {{NSLocalizedDescriptionKey, kNoAnswerMessage}});
+}
+
+NSError BaseProxy::answerTooLargeError(const std::string& reason) {
+    return NSError::errorWithDomain(NSURLErrorDomain, NSURLErrorDataLengthExceedsMaximum,
+                                    {{NSLocalizedDescriptionKey, "The answer is too large."},
+                                     {NSUnderlyingErrorReasonKey, reason}});
 }
 
 NSError BaseProxy::httpError(long statusCode) { return NSError::errorWithDomain(HTTPErrorDomain, statusCode); }

@@ -103,11 +103,19 @@ public:
         // A list under the key begins: forget what an earlier one gave.
         virtual void restart(const std::string& key) = 0;
         virtual void take(const std::string& key, nlohmann::json&& item) = 0;
+        // An element of the list that is no object: it stays in result()'s
+        // list.
+        virtual void kept(const std::string& /*key*/) {}
+        // Whether the list has grown past what the reader may build from one
+        // answer: reading stops there and the answer is too large.
+        virtual bool overBudget() const { return false; }
     };
     // read(), handing the objects of the result list to `items` as they are
     // read instead of keeping them: result() then holds the list without
     // its objects, and resultKey() says which list result() is, so the
-    // reader can tell which of what it was given counts.
+    // reader can tell which of what it was given counts. When the reader
+    // finds the list over its budget, reading stops: the answer is then
+    // too large and nothing else.
     static AnswerEnvelope readTakingResults(const std::vector<uint8_t>& data, long statusCode, ResultItems& items);
     // Reads an answer already decoded (the transfer sessions decode theirs).
     static AnswerEnvelope fromObject(const nlohmann::json& body, long statusCode);
@@ -123,6 +131,9 @@ public:
     // "ErrorCode" is no code (see NSDictionary::codeForKey: null, a list,
     // false, 0.0, "<null>", …).
     bool isUnreadable() const { return tooDeep_ || (envelope_ && !codeReadable_); }
+    // Read by readTakingResults, whose reader refused the result list as
+    // more than it may build (answerTooLargeError).
+    bool isTooLarge() const { return tooLarge_; }
     // "ErrorCode" and "Message" of the envelope as texts: the code as
     // NSDictionary::codeForKey reads it ("" when it cannot be read), the
     // message as a text or a number's decimal text (absent, null, "<null>"
@@ -154,6 +165,7 @@ private:
     long statusCode_ = 0;
     bool isJson_ = false;
     bool tooDeep_ = false;
+    bool tooLarge_ = false;
     bool codeReadable_ = false;
     std::string errorCode_;
     std::string message_;
@@ -231,6 +243,10 @@ public:
     // The error of an answer that could not be read.
     static NSError noAnswerError();
     static NSError noDocumentError();
+    // The request layer's error of an answer too large to take: that of an
+    // answer past answerSizeLimitBytes, also given for a list answer whose
+    // records would take more memory than its reader may build.
+    static NSError answerTooLargeError(const std::string& reason);
     // The error of an HTTP status other than the expected one.
     static NSError httpError(long statusCode);
 

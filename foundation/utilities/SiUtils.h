@@ -70,7 +70,9 @@ public:
     static std::shared_ptr<UIImage> imageWithImageHeight(const std::shared_ptr<UIImage>& image, double height);
     // The image scaled by the larger of the two factors so that it fills the
     // target size, the overflow cut off evenly on both sides; logs "could not
-    // scale image" and gives nothing when it cannot be drawn.
+    // scale image" and gives nothing when it cannot be drawn. Its pixels are
+    // drawn each time it is drawn (and only as many as the drawing needs),
+    // never kept beside the image it is made from.
     static std::shared_ptr<UIImage> imageByScalingAndCroppingForSize(const std::shared_ptr<UIImage>& image,
                                                                      CGSize targetSize);
     // The image redrawn as a template tinted with the colour.

@@ -39,7 +39,18 @@ std::shared_ptr<UIImage> SiUtils::imageWithImageHeight(const std::shared_ptr<UII
 
 std::shared_ptr<UIImage> SiUtils::imageByScalingAndCroppingForSize(const std::shared_ptr<UIImage>& image,
                                                                    CGSize targetSize) {
-    std::shared_ptr<UIImage> result = image ? image->scaledAndCroppedToSize(targetSize) : nullptr;
+    auto extent = [](double points) {
+        return std::isfinite(points) && points > 0 ? static_cast<int>(std::ceil(points - 1e-9)) : 0;
+    };
+    int width = extent(targetSize.width), height = extent(targetSize.height);
+    CGSize own = image ? image->size() : CGSizeZero;
+    std::shared_ptr<UIImage> result;
+    // Drawn when it is shown, and only as large as it is drawn: a grid of
+    // photographs keeps the photographs, not a bitmap per cell besides.
+    if (own.width > 0 && own.height > 0)
+        result = UIImage::imageDrawnOnUse(width, height, 1.0, [image](int w, int h) {
+            return image->scaledAndCroppedToSize(CGSizeMake(w, h), 1.0);
+        });
     if (!result) std::cerr << "could not scale image" << std::endl;
     return result;
 }

@@ -68,9 +68,23 @@ public:
             json taken = std::move(elements.back());
             elements.pop_back();
             if (items_.item) items_.item(listKey_, std::move(taken));
+            return goOn();
         }
         return true;
     }
+    // Values that are no containers: an element of the list when the list
+    // is the innermost open container.
+    bool null() { return DepthLimitedBuilder::null() && keptIfElement(); }
+    bool boolean(bool val) { return DepthLimitedBuilder::boolean(val) && keptIfElement(); }
+    bool number_integer(number_integer_t val) { return DepthLimitedBuilder::number_integer(val) && keptIfElement(); }
+    bool number_unsigned(number_unsigned_t val) {
+        return DepthLimitedBuilder::number_unsigned(val) && keptIfElement();
+    }
+    bool number_float(number_float_t val, const string_t& s) {
+        return DepthLimitedBuilder::number_float(val, s) && keptIfElement();
+    }
+    bool string(string_t& val) { return DepthLimitedBuilder::string(val) && keptIfElement(); }
+    bool binary(binary_t& val) { return DepthLimitedBuilder::binary(val) && keptIfElement(); }
     bool start_array(std::size_t elements) {
         if (depth() + 1 < listLevel_) objects_[depth() + 1] = false;
         if (!DepthLimitedBuilder::start_array(elements)) return false;
@@ -83,10 +97,20 @@ public:
     }
     bool end_array() {
         if (depth() == listLevel_) list_ = nullptr;
-        return DepthLimitedBuilder::end_array();
+        // A list inside the list is one of its elements, kept in the tree.
+        bool element = list_ && depth() == listLevel_ + 1;
+        if (!DepthLimitedBuilder::end_array()) return false;
+        return !element || kept();
     }
 
 private:
+    bool goOn() const { return !items_.goOn || items_.goOn(); }
+    bool kept() {
+        if (items_.kept) items_.kept(listKey_);
+        return goOn();
+    }
+    bool keptIfElement() { return !(list_ && depth() == listLevel_) || kept(); }
+
     // Whether the open containers above the list are objects reached by the
     // parent keys, and the list's own key is one of the list keys.
     bool onTheWay() const {

@@ -45,6 +45,11 @@ struct ListItems {
     // One object of that list, in order. Elements that are not objects stay
     // in the tree's list.
     std::function<void(const std::string& listKey, nlohmann::json&& item)> item;
+    // An element of that list that is no object was kept in the tree's list.
+    std::function<void(const std::string& listKey)> kept;
+    // Asked after each element of that list (handed over or kept): false
+    // stops the reading there, and parse() gives nothing. Unset: it goes on.
+    std::function<bool()> goOn;
 };
 
 // parse(), handing the objects of the lists that `items` names over as they

@@ -199,6 +199,12 @@ void RunLoop::cancel(uint64_t id) {
     }
 }
 
+size_t RunLoop::pendingCount() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    size_t waiting = impl_->ready.size() + impl_->timed.size();
+    return waiting > impl_->cancelled.size() ? waiting - impl_->cancelled.size() : 0;
+}
+
 double RunLoop::nextDueTime() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     return impl_->timed.empty() ? -1.0 : impl_->timed.begin()->first.first;

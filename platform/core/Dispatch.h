@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,8 @@ public:
     void cancel(uint64_t id);
     // Time of the next timed item, or a negative value when there is none.
     double nextDueTime();
+    // How many items wait to run, ready or timed (cancelled ones not counted).
+    size_t pendingCount();
     // Runs timed items due at or before `time`, setting the virtual clock to
     // each item's due time as it runs. Used by Clock::advance.
     void runDueUntil(double time);

@@ -234,18 +234,49 @@ void GMSMapView::moveCamera(const GMSCameraPosition& camera, bool tellWillMove, 
     camera_ = camera;
     uint64_t generation = ++cameraGeneration_;
     std::weak_ptr<GMSMapView> weak = self();
-    dispatchMainAsync([weak, generation] {
-        auto map = weak.lock();
-        if (!map || map->cameraGeneration_ != generation) return;
-        if (auto d = map->delegate()) d->didChangeCameraPosition(map, map->camera_);
-    });
-    auto idle = [weak, generation] {
-        auto map = weak.lock();
-        if (!map || map->cameraGeneration_ != generation) return;
-        if (auto d = map->delegate()) d->idleAtCameraPosition(map, map->camera_);
-    };
-    if (duration > 0) dispatchAfter(duration, idle);
-    else dispatchMainAsync(idle);
+    // One change notification waits at a time and tells the camera as it is
+    // when it runs: a screen that moves the camera once per marker, a few
+    // hundred thousand times in one turn, queues one block, not one per
+    // move. The token lives as long as the block, so a block the run loop
+    // drops (a reset) does not leave the map waiting for it.
+    if (cameraChangePending_.expired()) {
+        auto token = std::make_shared<char>();
+        cameraChangePending_ = token;
+        dispatchMainAsync([weak, token] {
+            auto map = weak.lock();
+            if (!map) return;
+            map->cameraChangePending_.reset();
+            if (auto d = map->delegate()) d->didChangeCameraPosition(map, map->camera_);
+        });
+    }
+    // Likewise one idle notification: the newest move replaces the one
+    // waiting, and only the last move reports idle.
+    if (idleTimer_) RunLoop::main().cancel(idleTimer_);
+    idleTimer_ = 0;
+    if (duration > 0) {
+        idleTimer_ = RunLoop::main().postAt(Clock::now() + duration, [weak, generation] {
+            auto map = weak.lock();
+            if (!map || map->cameraGeneration_ != generation) return;
+            map->idleTimer_ = 0;
+            dispatchMainAsync([weak, generation] {
+                auto map = weak.lock();
+                if (!map || map->cameraGeneration_ != generation) return;
+                if (auto d = map->delegate()) d->idleAtCameraPosition(map, map->camera_);
+            });
+        });
+    } else if (idleSoonPending_.expired()) {
+        auto token = std::make_shared<char>();
+        idleSoonPending_ = token;
+        dispatchMainAsync([weak, token] {
+            auto map = weak.lock();
+            if (!map) return;
+            map->idleSoonPending_.reset();
+            // An animated move since then reports idle when it ends.
+            if (!map->lastMoveAnimated_)
+                if (auto d = map->delegate()) d->idleAtCameraPosition(map, map->camera_);
+        });
+    }
+    lastMoveAnimated_ = duration > 0;
 }
 
 void GMSMapView::setCamera(const GMSCameraPosition& camera) { moveCamera(camera, false, false, 0); }

@@ -9,7 +9,9 @@
 // change on the next turn of the main run loop and `idleAtCameraPosition`
 // when the animation ends, kAnimationDuration seconds later on the Clock
 // (virtual in tests). A newer change takes over: only the last one reports
-// idle.
+// idle. Many changes in one turn of the run loop are told as one, with the
+// last camera: one notification of each kind waits per map, whatever the
+// number of moves.
 //
 // The user is played by the simulate… operations (tests, the console
 // through the driver): taps at a coordinate or on a marker, long presses,
@@ -227,6 +229,13 @@ private:
     std::vector<std::shared_ptr<GMSOverlay>> overlays_;
     std::shared_ptr<GMSMarker> selected_;
     uint64_t cameraGeneration_ = 0;
+    // The camera notifications waiting: the change (alive while its block
+    // is queued), the idle of an animated move (its run loop item) and the
+    // idle of a move without animation.
+    std::weak_ptr<void> cameraChangePending_;
+    uint64_t idleTimer_ = 0;
+    std::weak_ptr<void> idleSoonPending_;
+    bool lastMoveAnimated_ = false;
 };
 
 // The map services' key, given once at launch.

@@ -3,8 +3,10 @@
 // and the radius circle.
 #include <gtest/gtest.h>
 
+#include "foundation/registries/Settings.h"
 #include "map/MarkerSnippet.h"
 #include "map/ObjectMarkerIcons.h"
+#include "objects/NetworkRecords.h"
 #include "tests/map/SearchViewTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -191,6 +193,39 @@ TEST_F(ObjectSearchTest, ARadiusAnswerDrawsTheCircleAndTheObjectsInListOrder) {
         << "a record without a position is skipped";
     EXPECT_EQ(map->camera(), GMSCameraPosition::cameraWithLatitude(21.034, 105.854, 15)) << "on the last object";
     EXPECT_FALSE(driver.topAlert());
+}
+
+TEST_F(ObjectSearchTest, ARadiusAnswerPastTheRecordBudgetEndsInTheUsualFailureAlert) {
+    LocationSimulator::setLocation(21.03, 105.85);
+    UIDriver::settle();
+    auto objects = [](int count) {
+        std::string out = "[";
+        for (int i = 0; i < count; ++i)
+            out += std::string(i ? "," : "") + R"({"ID":")" + std::to_string(i) +
+                   R"(","Name":"O","Type":"3","CabType":"0","LatLng":"21.031,105.851"})";
+        return out + "]";
+    };
+    // Room for about a thousand records.
+    Settings::set(SettingKey::answerRecordBudgetBytes, std::to_string(1000 * (sizeof(ObjectRecord) + 48)));
+    answer("GetObjectSurveyByRadius", "0", "", objects(2000));
+    searchByRadius("300");
+    auto shown = driver.topAlert();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->title, "Thông Báo");
+    EXPECT_EQ(shown->message, "Kết nối service không thành công. Bạn kiểm tra lại internet nhé.");
+    EXPECT_FALSE(panel->hud()) << "the overlay comes down";
+    EXPECT_TRUE(screen->mapView_()->circles().empty());
+    closeAlerts();
+
+    answer("GetObjectSurveyByRadius", "0", "", objects(500));
+    switchTo(screen, 1);
+    panel = screen->searchObjectView();
+    searchByRadius("300");
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_EQ(screen->mapView_()->circles().size(), 1u);
+    size_t drawn = 0;
+    for (const auto& m : screen->mapView_()->markers()) drawn += m != screen->MarkerLocaltion();
+    EXPECT_EQ(drawn, 500u);
 }
 
 TEST_F(ObjectSearchTest, NothingWithinTheRadiusStillDrawsTheCircle) {

@@ -10,6 +10,7 @@
 #include "foundation/records/MapRecords.h"
 #include "foundation/registries/ShareData.h"
 #include "objects/CableProxy.h"
+#include "objects/CheckListRecord.h"
 #include "objects/MapProxy.h"
 #include "objects/ObjectProxy.h"
 #include "tests/objects/ObjectsTestSupport.h"
@@ -118,6 +119,45 @@ TEST_F(ObjectOperationsTest, ObjectNamesAndObjects) {
     ASSERT_TRUE(around->result.has_value());
     ASSERT_EQ(around->result->size(), 2u);
     EXPECT_EQ((*around->result)[1]->o_Name(), "B");
+}
+
+// A list answer may build no more than the setting answerRecordBudgetBytes
+// allows, counted while it is read: past it the request ends in the request
+// layer's too-large error, whatever the list holds (empty records, names,
+// elements that are no records at all). Within it the same answers are read
+// whole.
+TEST_F(ObjectOperationsTest, AListPastTheRecordBudgetEndsInTheTooLargeError) {
+    auto list = [](const std::string& element) {
+        std::string out = "[";
+        for (int i = 0; i < 5000; ++i) out += (i ? "," : "") + element;
+        return out + "]";
+    };
+    backend.onGetPrefix(op("GetCheckListByUser2/"), ok(list("{}")));
+    backend.onGetPrefix(op("AutoNameList/"), ok(list(R"({"ObjectName": "HCM-TD-0001"})")));
+    backend.onGetPrefix(op("GetObjectSurveyByRadius/"), ok(list("[]")));
+    // What each operation gave: its number of records, or the error.
+    auto outcome = [](const auto& got) -> std::string {
+        if (got->error) return got->error->domain + " " + std::to_string(got->error->code);
+        return got->result ? std::to_string(got->result->size()) : "nothing";
+    };
+    auto run = [&] {
+        auto hub = got<List<CheckListRecord>>();
+        proxy()->GetCheckListByUser("0", "1", "5000", completion(hub), failure(hub));
+        wait(hub);
+        auto names = got<std::optional<std::vector<std::string>>>();
+        proxy()->getNameList("HCM", "1", "cable", completion(names), failure(names));
+        wait(names);
+        auto around = got<List<ObjectRecord>>();
+        proxy()->getObjectSurveyByRadius("300", "(10.77,106.70)", "2", completion(around), failure(around));
+        wait(around);
+        return std::vector<std::string>{outcome(hub), outcome(names), outcome(around)};
+    };
+    const std::string tooLarge = std::string(NSURLErrorDomain) + " " + std::to_string(NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_EQ(run(), (std::vector<std::string>{"5000", "5000", "0"})) << "the default budget";
+    Settings::set(SettingKey::answerRecordBudgetBytes, "65536");
+    EXPECT_EQ(run(), (std::vector<std::string>{tooLarge, tooLarge, tooLarge}));
+    Settings::set(SettingKey::answerRecordBudgetBytes, "8388608");
+    EXPECT_EQ(run(), (std::vector<std::string>{"5000", "5000", "0"}));
 }
 
 TEST_F(ObjectOperationsTest, ObjectPopupLookups) {

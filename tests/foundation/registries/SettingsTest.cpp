@@ -35,6 +35,7 @@ TEST(SettingsTest, RequestLimitsAreShippedAndUnusableNumbersFallBack) {
     ASSERT_TRUE(Settings::loadFile(Settings::defaultFilePath()));
     EXPECT_EQ(Settings::number(SettingKey::answerSizeLimitBytes, 1), 64.0 * 1024 * 1024);
     EXPECT_EQ(Settings::number(SettingKey::requestDeadlineSeconds, 1), 300);
+    EXPECT_EQ(Settings::number(SettingKey::answerRecordBudgetBytes, 1), 512.0 * 1024 * 1024);
     const std::pair<const char*, double> cases[] = {
         {"2.5", 2.5}, {"0", 7}, {"-1", 7}, {"", 7}, {"abc", 7}, {"12abc", 7}, {"inf", 7}, {"nan", 7},
     };

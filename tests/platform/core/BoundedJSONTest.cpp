@@ -102,3 +102,31 @@ TEST(BoundedJSONTest, HandsTheObjectsOfANamedListOverAsTheyAreRead) {
     EXPECT_FALSE(BoundedJSON::parse(std::vector<uint8_t>(deep.begin(), deep.end()), items).has_value());
     EXPECT_FALSE(BoundedJSON::parse(std::vector<uint8_t>{'{'}, items).has_value());
 }
+
+// The reader hears of each element of the list that stays in the tree, and
+// may stop the reading after any element: the parse then gives nothing, and
+// nothing after that element is read.
+TEST(BoundedJSONTest, TheListsReaderHearsOfKeptElementsAndMayStopTheReading) {
+    std::vector<std::string> events;
+    size_t allowed = 100;
+    BoundedJSON::ListItems items;
+    items.parentKeys = {"R"};
+    items.listKeys = {"L"};
+    items.item = [&](const std::string&, json&& item) { events.push_back("object " + item.dump()); };
+    items.kept = [&](const std::string&) { events.push_back("kept"); };
+    items.goOn = [&] { return events.size() < allowed; };
+    std::string text = R"({"R": {"L": [{"a": 1}, 2, "t", [3, {"b": 4}], null, {"c": [5]}], "X": [6]}})";
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    auto parsed = BoundedJSON::parse(bytes, items);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(*parsed, json::parse(R"({"R": {"L": [2, "t", [3, {"b": 4}], null], "X": [6]}})"));
+    EXPECT_EQ(events, (std::vector<std::string>{"object {\"a\":1}", "kept", "kept", "kept", "kept",
+                                                "object {\"c\":[5]}"}));
+
+    for (size_t stop : {1u, 3u}) {
+        events.clear();
+        allowed = stop;
+        EXPECT_FALSE(BoundedJSON::parse(bytes, items).has_value()) << stop;
+        EXPECT_EQ(events.size(), stop) << "nothing read after the element that stopped it";
+    }
+}

@@ -255,6 +255,38 @@ TEST_F(MapViewTest, CameraChangesReportChangeThenIdleOnTheClock) {
     EXPECT_EQ(map->camera().zoom(), kGMSMaxZoomLevel) << "the zoom stays within the map's range";
 }
 
+TEST_F(MapViewTest, ManyCameraMovesInOneTurnWaitAsOneNotificationWithTheLastCamera) {
+    // A screen that moves the camera once per marker: every move is heard
+    // at once (willMove), but what waits for the next turn is one change and
+    // one idle, however many moves came, and they tell the last camera.
+    UIDriver::settle();
+    size_t before = RunLoop::main().pendingCount();
+    constexpr int kMoves = 1000;
+    for (int i = 1; i <= kMoves; ++i) {
+        if (i % 2) map->animateToLocation({10 + i * 0.001, 106});
+        else map->setCamera(GMSCameraPosition::cameraWithLatitude(10 + i * 0.001, 106, 15));
+    }
+    map->animateToLocation({12, 108});
+    EXPECT_LE(RunLoop::main().pendingCount(), before + 3) << "waiting notifications are replaced, not queued";
+    EXPECT_EQ(delegate->log.size(), size_t(kMoves / 2 + 1)) << "willMove for each animated move";
+    delegate->log.clear();
+    Clock::advance(GMSMapView::kAnimationDuration);
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"change 12.0000,108.0000", "idle 12.0000,108.0000"}));
+
+    // Without animation last, the idle comes on the next turn and the
+    // animated moves before it never report one.
+    delegate->log.clear();
+    for (int i = 0; i < kMoves; ++i) map->animateToLocation({13, 109 + i * 0.001});
+    map->setCamera(GMSCameraPosition::cameraWithLatitude(14, 110, 15));
+    EXPECT_LE(RunLoop::main().pendingCount(), before + 3);
+    delegate->log.clear();
+    UIDriver::settle();
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"change 14.0000,110.0000", "idle 14.0000,110.0000"}));
+    Clock::advance(1);
+    EXPECT_EQ(delegate->log.size(), 2u) << "no idle of the replaced animations";
+    EXPECT_EQ(RunLoop::main().pendingCount(), before);
+}
+
 TEST_F(MapViewTest, OverlaysBelongToOneMapAtATimeAndClearTakesThemAll) {
     auto pole = addMarker(map, "Trụ 1", 10.82, 106.62);
     auto line = GMSPolyline::polylineWithPath(GMSPath::pathFromEncodedPath("_p~iF~ps|U_ulLnnqC"));

@@ -1,0 +1,231 @@
+// The big answers as the screens get them: requested through the object
+// client from a local server, read by the operation's own reader and handed
+// to the screen's own handler, which keeps and shows them.
+#include "bench/BenchScreens.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include <curl/curl.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "bench/BenchInputs.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
+#include "map/MapScreens.h"
+#include "map/SearchObjectOptionViewController.h"
+#include "map/SearchViewController.h"
+#include "objects/ObjectProxy.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
+#include "platform/driver/Driver.h"
+#include "platform/maps/GMSMapView.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/ScreenFactory.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UITableView.h"
+
+namespace bench {
+
+namespace {
+
+double now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void check(bool condition, const char* what) {
+    if (!condition) throw std::runtime_error(what);
+}
+
+// Sends one answer file for every GET, read from the file as it goes out:
+// the server's side holds no copy of a big answer in this process, whose
+// peak memory is the client's.
+class FileServer {
+public:
+    explicit FileServer(const std::string& file) : file_(file) {
+        server_.set_tcp_nodelay(true);
+        server_.set_keep_alive_max_count(1000000);
+        server_.set_keep_alive_timeout(2);
+        server_.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
+            auto size = static_cast<size_t>(std::filesystem::file_size(file_));
+            auto in = std::make_shared<std::ifstream>(file_, std::ios::binary);
+            // A type the server never compresses: the row measures reading
+            // the answer, not inflating it.
+            response.set_content_provider(
+                size, "application/json; charset=utf-8",
+                [in](size_t offset, size_t length, httplib::DataSink& sink) {
+                    char buffer[1 << 16];
+                    in->seekg(static_cast<std::streamoff>(offset));
+                    in->read(buffer, static_cast<std::streamsize>(std::min(length, sizeof buffer)));
+                    if (in->gcount() <= 0) return false;
+                    sink.write(buffer, static_cast<size_t>(in->gcount()));
+                    return true;
+                });
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        check(port_ > 0, "the local server cannot listen");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~FileServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/DoriDararid.svc"; }
+
+private:
+    std::string file_;
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+// The main thread, a device folder and the main web service at the server,
+// as the application has them.
+void startDevice(const Work& work, const FileServer& server) {
+    RunLoop::main().adoptCurrentThread();
+    DevicePaths::setDataRoot(work.folder + "/device");
+    Settings::set(SettingKey::mainServiceBaseUrl, server.base());
+}
+
+// One warm-up run, then `runs` timed ones.
+Samples measure(const Work& work, const std::function<void()>& run) {
+    run();
+    Samples samples;
+    for (int i = 0; i < work.runs; ++i) {
+        double start = now();
+        run();
+        samples.push_back(now() - start);
+    }
+    return samples;
+}
+
+void runUntil(const std::function<bool()>& done, const char* what) {
+    check(RunLoop::main().runUntil(done, 600), what);
+}
+
+// The map search screen in its object mode, shown as the application shows
+// it (in a navigation controller, the root of the window), and its object
+// panel.
+struct ObjectSearch {
+    std::shared_ptr<SearchViewController> screen;
+    std::shared_ptr<SearchObjectOptionViewController> panel;
+};
+
+ObjectSearch openObjectSearch() {
+    registerMapScreens();
+    auto screen = std::dynamic_pointer_cast<SearchViewController>(
+        ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "SearchViewController"));
+    check(screen != nullptr, "no map search screen");
+    screen->setSearch_type(1);
+    UIApplication::sharedApplication().showRootViewController(UINavigationController::create(screen));
+    UIDriver::settle();
+    auto panel = screen->searchObjectView();
+    check(panel != nullptr, "no object panel");
+    return {screen, panel};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// (c)
+
+Samples answerThroughOperation(const Work& work) {
+    FileServer server(work.folder + "/answer.json");
+    startDevice(work, server);
+    auto proxy = ShareData::instance()->objectProxy();
+    return measure(work, [&] {
+        size_t count = 0;
+        bool done = false;
+        proxy->getObjectSurveyByRadius(
+            "100", "(10.7626220,106.6601720)", "2",
+            [&](const std::optional<std::vector<std::shared_ptr<ObjectRecord>>>& list, const std::string& code,
+                const std::string&) {
+                if (code == "0" && list) count = list->size();
+                done = true;
+            },
+            [&](const NSError&) { done = true; });
+        runUntil([&] { return done; }, "no answer");
+        check(count == 10000, "records missing");
+    });
+}
+
+Samples answerCurlAndParse(const Work& work) {
+    FileServer server(work.folder + "/answer.json");
+    std::string url = server.base() + "/GetObjectSurveyByRadius/100/x/2";
+    CURL* easy = curl_easy_init();
+    std::string body;
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+        static_cast<std::string*>(out)->append(data, size * count);
+        return size * count;
+    });
+    Samples samples = measure(work, [&] {
+        body.clear();
+        check(curl_easy_perform(easy) == CURLE_OK, "the request failed");
+        auto parsed = nlohmann::json::parse(body);
+        check(parsed["ResponseResult"]["Result"].size() == 10000, "records missing");
+    });
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(easy);
+    return samples;
+}
+
+// ---------------------------------------------------------------------------
+// (h)
+
+Samples typeAheadThroughPanel(const Work& work) {
+    FileServer server(work.folder + "/names.json");
+    startDevice(work, server);
+    auto search = openObjectSearch();
+    auto panel = search.panel;
+    return measure(work, [&] {
+        // A new list each time, as each keystroke brings one.
+        panel->setObjectNameList({});
+        panel->textDidChange(panel->txtSearchBar(), "TD");
+        runUntil([&] { return !panel->objectNameList().empty(); }, "no names shown");
+        const auto& names = panel->objectNameList();
+        auto table = panel->tableView();
+        check(table != nullptr, "no table of names");
+        // From the top, where the run before left the bottom.
+        table->scrollToRowAtIndexPath(NSIndexPath{0, 0}, UITableViewScrollPositionTop, false);
+        auto cells = table->visibleCells();
+        check(!cells.empty() && cells.front()->textLabel()->text() == names.front(), "the first row is not shown");
+        table->scrollToRowAtIndexPath(NSIndexPath{0, NSInteger(names.size()) - 1}, UITableViewScrollPositionBottom,
+                                      false);
+        cells = table->visibleCells();
+        check(!cells.empty() && cells.back()->textLabel()->text() == names.back(), "the last row is not shown");
+    });
+}
+
+// ---------------------------------------------------------------------------
+// (j)
+
+Samples radiusThroughScreen(const Work& work) {
+    FileServer server(work.folder + "/radius.json");
+    startDevice(work, server);
+    auto search = openObjectSearch();
+    auto map = search.screen->mapView_();
+    check(map != nullptr, "no map");
+    return measure(work, [&] {
+        map->clear();
+        search.panel->getObjectSurveyByRadius("500", "(10.7626220,106.6601720)", "2");
+        runUntil([&] { return !search.panel->hud(); }, "no answer");
+        // Every object placed by the screen, on its circle; the camera
+        // notifications of its moves come on the next turn.
+        check(map->markers().size() >= 351871 && map->circles().size() == 1, "markers missing");
+        UIDriver::settle();
+    });
+}
+
+}  // namespace bench

@@ -1,0 +1,27 @@
+// The big answers through the screens' own paths: each requested from a
+// local server through the object client (one server per measuring process,
+// sending the sample file as it reads it), read by the operation's own
+// reader and handed to the screen that asked for it. Each runs in its own
+// process, first once to warm up, then `runs` times.
+#pragma once
+
+#include "bench/BenchPaths.h"
+
+namespace bench {
+
+// (c) The 10,000-object answer (answer.json) through the radius search's
+// operation, from the call to its completion; the baseline fetches the same
+// answer with one reused libcurl handle and parses it with nlohmann::json.
+Samples answerThroughOperation(const Work& work);
+Samples answerCurlAndParse(const Work& work);
+// (h) The type-ahead answer (names.json) as the object search panel gets it
+// for a typed text: the names request, the panel's handler keeping the names
+// and reloading its suggestion table, whose first and last rows are then
+// reached.
+Samples typeAheadThroughPanel(const Work& work);
+// (j) The radius answer (radius.json) as the map search screen gets it from
+// its object panel: one marker per object placed by the screen, the circle
+// drawn, the camera moved as the screen moves it.
+Samples radiusThroughScreen(const Work& work);
+
+}  // namespace bench
