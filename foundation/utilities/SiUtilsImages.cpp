@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
 #include "foundation/utilities/MarkerLabelImage.h"
+#include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/UIApplication.h"
@@ -40,7 +40,7 @@ std::shared_ptr<UIImage> SiUtils::imageWithImageHeight(const std::shared_ptr<UII
 std::shared_ptr<UIImage> SiUtils::imageByScalingAndCroppingForSize(const std::shared_ptr<UIImage>& image,
                                                                    CGSize targetSize) {
     std::shared_ptr<UIImage> result = image ? image->scaledAndCroppedToSize(targetSize) : nullptr;
-    if (!result) std::cerr << "could not scale image" << std::endl;
+    if (!result) AppLog::log("could not scale image");
     return result;
 }
 

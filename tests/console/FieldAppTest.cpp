@@ -236,8 +236,15 @@ TEST_F(FieldAppTest, LogLinesGoToStandardErrorWithLogAndElseToTheDataFolder) {
     const std::string logFile = DevicePaths::dataRoot() + "/fieldapp.log";
     std::filesystem::remove(logFile);
 
+    // The application's own lines (the push token at launch among them)
+    // reach the process's standard error only with --log.
+    const std::string pushLine = "APNs token retrieved: ";
+    testing::internal::CaptureStderr();
     ProgramRun quiet = runDemoScript(script);
+    std::string processErr = testing::internal::GetCapturedStderr();
     ASSERT_EQ(quiet.status, 0) << quiet.out;
+    EXPECT_FALSE(contains(processErr, pushLine)) << processErr;
+    EXPECT_FALSE(contains(processErr, line)) << processErr;
     std::string shown = Transcript(quiet.out).after("select Tìm kiếm đối tượng");
     EXPECT_TRUE(contains(shown, "== Screen: InfoViewController")) << shown;
     EXPECT_FALSE(contains(shown, "-- left menu --")) << shown;
@@ -246,6 +253,7 @@ TEST_F(FieldAppTest, LogLinesGoToStandardErrorWithLogAndElseToTheDataFolder) {
     std::ifstream kept(logFile);
     std::string logged((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(contains(logged, line + "\n")) << logged;
+    EXPECT_TRUE(contains(logged, pushLine)) << logged;
 
     std::filesystem::create_directories(testenv::dataRoot());
     std::string scriptFile = testenv::dataRoot() + "/log.fieldapp";
@@ -256,6 +264,7 @@ TEST_F(FieldAppTest, LogLinesGoToStandardErrorWithLogAndElseToTheDataFolder) {
     ASSERT_EQ(loud.status, 0) << loud.out;
     EXPECT_FALSE(contains(loud.out, line)) << loud.out;
     EXPECT_TRUE(contains(loud.err, line + "\n")) << loud.err;
+    EXPECT_TRUE(contains(loud.err, pushLine)) << loud.err;
 }
 
 // README.md's command table is the console's own: a command added to the
