@@ -38,7 +38,7 @@ std::shared_ptr<Input> openScreen(std::shared_ptr<UIViewController>& screen, con
     if (!screen || !reuse) screen = ScreenFactory::loadNib(nib);
     auto input = std::dynamic_pointer_cast<Input>(screen);
     if (!input) {
-        AppLog::log("ElectricPoleRegionBranchViewController: \"" + nib + "\" is not available; nothing opens");
+        AppLog::log(std::string("ElectricPoleRegionBranchViewController: \"") + nib + "\" is not available; nothing opens");
         screen.reset();
     }
     return input;

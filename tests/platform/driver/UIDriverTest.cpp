@@ -576,7 +576,8 @@ TEST(UIDriverRender, SmallScreenWithAnAlertOnTop) {
               "nav bar: \"Đăng nhập\"\n"
               "[FormScreen \"Đăng nhập\"]\n"
               "  field 'txtUserName': \"kythuat01\" placeholder \"Tên đăng nhập\"\n"
-              "  field 'txtPassword': \"***\" placeholder \"Mật khẩu\" (editing)\n"
+              // The alert took the keyboard: the password's editing ended.
+              "  field 'txtPassword': \"***\" placeholder \"Mật khẩu\"\n"
               "  field 'txtDigits': \"\"\n"
               "  button 'btn_login': \"Đăng nhập\"\n"
               "  label 'lblVersion': \"2.3\"\n"
