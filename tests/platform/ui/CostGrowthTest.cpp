@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/Foundation.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
