@@ -2,9 +2,9 @@
 // side-menu hook, the map-type chooser and the default scan handler. The
 // tools are in BaseViewControllerTools.cpp.
 #include "foundation/controls/BarButtons.h"
+#include "foundation/utilities/AppLog.h"
 #include "map/BaseViewController.h"
 
-#include <iostream>
 
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
@@ -288,8 +288,8 @@ void BaseViewController::CloseQRCodeReaderVC(const std::string& text) {
         auto panel = std::dynamic_pointer_cast<SearchCablePanel>(searchCableView_);
         if (!panel) {
             searchCableView_.reset();
-            std::cerr << "BaseViewController: no cable search panel (nib " << kCablePanelNib
-                      << "); the scanned text is not searched\n";
+            AppLog::log(std::string("BaseViewController: no cable search panel (nib ") + kCablePanelNib +
+                        "); the scanned text is not searched");
             return;
         }
         panel->setDelegate(std::static_pointer_cast<SearchCableDelegate>(sharedAs<BaseViewController>()));

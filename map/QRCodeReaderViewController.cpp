@@ -1,9 +1,9 @@
 #include "map/QRCodeReaderViewController.h"
 
 #include <cmath>
-#include <iostream>
 
 #include "foundation/helper/VeveHelper.h"
+#include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/NSString.h"
 #include "platform/graphics/UIImage.h"
 
@@ -71,7 +71,7 @@ bool QRCodeReaderViewController::startReading() {
     auto input = AVCaptureDeviceInput::deviceInputWithDevice(AVCaptureDevice::defaultDeviceWithMediaType(AVMediaTypeVideo),
                                                              &error);
     if (!input) {
-        std::cerr << (error ? error->localizedDescription() : std::string("no camera")) << "\n";
+        AppLog::log(error ? error->localizedDescription() : std::string("no camera"));
         return false;
     }
     captureSession_ = std::make_shared<AVCaptureSession>();

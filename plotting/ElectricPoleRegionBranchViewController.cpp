@@ -2,10 +2,10 @@
 #include "foundation/utilities/AlertTexts.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/graphics/UIImage.h"
 #include "plotting/ElectricPoleInfoProxy.h"
@@ -38,7 +38,7 @@ std::shared_ptr<Input> openScreen(std::shared_ptr<UIViewController>& screen, con
     if (!screen || !reuse) screen = ScreenFactory::loadNib(nib);
     auto input = std::dynamic_pointer_cast<Input>(screen);
     if (!input) {
-        std::cerr << "ElectricPoleRegionBranchViewController: \"" << nib << "\" is not available; nothing opens\n";
+        AppLog::log(std::string("ElectricPoleRegionBranchViewController: \"") + nib + "\" is not available; nothing opens");
         screen.reset();
     }
     return input;

@@ -39,6 +39,10 @@ bool SearchProjectObjectViewController::checkSpaceInText(const std::string& text
 
 void SearchProjectObjectViewController::getProObjectAdd() {
     if (busy_) return;
+    // A count still being typed takes its final form ("0" for a cleared
+    // one) when its editing ends: end it before the form is read, as
+    // nothing is presented first to take the keyboard.
+    view()->endEditing(true);
     if (lbl_ProjectID_.empty()) {
         showAlertBox(kAlertTitle, "Vui lòng chọn dự án cần chấm tập điểm!");
         return;

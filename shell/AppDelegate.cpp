@@ -1,6 +1,5 @@
 #include "shell/AppDelegate.h"
 
-#include <iostream>
 #include <mutex>
 
 #include "foundation/store/CoreDataHandler.h"
@@ -105,7 +104,7 @@ void AppDelegate::applicationDidBecomeActive(UIApplication&) {
 
 void AppDelegate::applicationDidEnterBackground(UIApplication&) {
     startStandardUpdates();
-    std::cerr << "Disconnected from FCM\n";
+    AppLog::log("Disconnected from FCM");
 }
 
 void AppDelegate::applicationWillEnterForeground(UIApplication&) {

@@ -1,10 +1,10 @@
 // AppDelegate: push notifications (registration, the messaging token, a
 // notification in front, a tapped notification).
-#include <iostream>
 
 #include <nlohmann/json.hpp>
 
 #include "foundation/records/NotificationRecords.h"
+#include "foundation/utilities/AppLog.h"
 #include "platform/core/Foundation.h"
 #include "platform/ui/ScreenFactory.h"
 #include "shell/AppDelegate.h"
@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kMessageIdKey = "gcm.message_id";
 constexpr const char* kNotificationListNib = "NotificationViewController";
 
-void pushLog(const std::string& line) { std::cerr << line << "\n"; }
+void pushLog(const std::string& line) { AppLog::log(line); }
 
 // Tokens address this device: their values stay out of the log.
 std::string tokenForLog(size_t length) { return "*** (" + std::to_string(length) + " characters)"; }

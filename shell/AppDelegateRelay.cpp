@@ -2,11 +2,11 @@
 // server, the Socket.IO socket, the position emits).
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
 #include <nlohmann/json.hpp>
 
 #include "foundation/requests/BaseProxy.h"
+#include "foundation/utilities/AppLog.h"
 #include "foundation/records/RecordReaders.h"
 #include "foundation/registries/Settings.h"
 #include "foundation/registries/ShareData.h"
@@ -83,16 +83,16 @@ void AppDelegate::createSocket(const std::optional<std::string>& sessionID) {
     socket->onConnect([current] {
         auto self = current();
         if (!self) return;
-        std::cerr << "Is connected and authorized.\n";
+        AppLog::log("Is connected and authorized.");
         self->socketIsConnected_ = true;
     });
     socket->onError([current](const std::string& message) {
-        if (current()) std::cerr << "Live position socket: " << message << "\n";
+        if (current()) AppLog::log("Live position socket: " + message);
     });
     socket->onDisconnect([current](const std::string& reason) {
         auto self = current();
         if (!self) return;
-        std::cerr << "Live position socket disconnected: " << reason << "\n";
+        AppLog::log("Live position socket disconnected: " + reason);
         // Any other loss is reconnected by the socket, which keeps the
         // positions emitted meanwhile (a bounded number) for the connection
         // to come; a removal by the server ends it for good.

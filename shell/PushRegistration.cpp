@@ -1,10 +1,10 @@
 #include "shell/PushRegistration.h"
 
-#include <iostream>
 #include <mutex>
 
 #include "foundation/records/UserRecords.h"
 #include "foundation/helper/VeveHelper.h"
+#include "foundation/utilities/AppLog.h"
 #include "platform/core/Foundation.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/AppDelegate.h"
@@ -73,5 +73,5 @@ void LoginViewController::updateToken() {
             record.saveCustomObject();
         },
         [](const NSError&) {});
-    if (!asked) std::cerr << "updateToken: no notification service in this build; the push token is not registered\n";
+    if (!asked) AppLog::log("updateToken: no notification service in this build; the push token is not registered");
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #include "foundation/controls/PhotoViewers.h"
 #include "foundation/helper/VeveHelper.h"
@@ -11,6 +10,7 @@
 #include "foundation/photos/ImageDownloader.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/utilities/AppLog.h"
 #include "platform/core/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/media/PhotoLibrary.h"
@@ -357,7 +357,7 @@ void POPStarRateStepViewController::imagePickerController(const std::shared_ptr<
         auto stamped = VeveHelper::resizedImageWithText(code, deviceLocation(), info);
         PHPhotoLibrary::sharedPhotoLibrary().performChanges(
             [] {}, [picker, stamped, saved](bool success, const std::optional<NSError>& error) {
-                if (!success) std::cerr << "write error : " << (error ? error->localizedDescription() : "") << "\n";
+                if (!success) AppLog::log("write error : " + (error ? error->localizedDescription() : std::string()));
                 DispatchQueue::main()->async([picker] { picker->dismissViewControllerAnimated(true); });
                 UIImageWriteToSavedPhotosAlbum(stamped, saved);
             });
@@ -379,7 +379,7 @@ void POPStarRateStepViewController::imagePickerControllerDidCancel(
 void POPStarRateStepViewController::didFinishSavingWithError(const std::optional<NSError>& error,
                                                              const std::string& localIdentifier) {
     if (error) {
-        std::cerr << "ERROR SAVING:" << error->localizedDescription() << "\n";
+        AppLog::log("ERROR SAVING:" + error->localizedDescription());
         return;
     }
     displayImages(localIdentifier);

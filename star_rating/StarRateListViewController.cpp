@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 
 #include "foundation/controls/BarButtons.h"
 #include "checklists/hub/ChecklistMapScreen.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/ShareFunctions.h"
 #include "foundation/utilities/SiUtils.h"
 #include "objects/CheckListRecord.h"
@@ -440,7 +440,7 @@ void StarRateListViewController::checkLocation(const std::shared_ptr<CustomButto
     auto index = button->index().row;
     if (index < 0 || index >= static_cast<NSInteger>(rows.size())) return;
     if (!ChecklistMapScreen::pushShowing(navigationController(), mapRow(*rows[static_cast<size_t>(index)])))
-        std::cerr << "StarRateListViewController: the map search screen is not available; nothing opens\n";
+        AppLog::log("StarRateListViewController: the map search screen is not available; nothing opens");
 }
 
 // ==== Search =============================================================================

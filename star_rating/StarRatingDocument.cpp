@@ -1,9 +1,9 @@
 #include "star_rating/StarRatingDocument.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "foundation/photos/PhotoRecords.h"
+#include "foundation/utilities/AppLog.h"
 #include "star_rating/StarPopRateProxy.h"
 
 namespace {
@@ -163,6 +163,6 @@ std::string StarRatingDocument::createJSON(StarPopRateProxy& proxy) {
     rating["totalScore"] = wholeNumber(proxy.sumScrore());
     rating["data"] = std::move(steps);
     std::string text = ordered{{"data", std::move(rating)}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::cerr << "StarPOP document: " << text << "\n";
+    AppLog::log("StarPOP document: " + text);
     return text;
 }

@@ -1,7 +1,6 @@
 #include "checklists/hub/BasePOPViewController.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "foundation/controls/BarButtons.h"
 #include "checklists/hub/PopHolders.h"
@@ -11,6 +10,7 @@
 #include "foundation/photos/UploadImageVaultrixProxy.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
+#include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/SiUtils.h"
 #include "objects/ObjectProxy.h"
 #include "platform/core/Dispatch.h"
@@ -113,7 +113,7 @@ void BasePOPViewController::releaseCheckIn(const std::string& title) {
             ShareData::instance()->objectProxy()->UpdateStatusCheckList(
                 holder->globalCheckListId(),
                 [](const std::optional<std::string>&, const std::string&, const std::string& message) {
-                    std::cerr << "UpdateStatusCheckList:" << message << "\n";
+                    AppLog::log("UpdateStatusCheckList:" + message);
                 },
                 [weak](const NSError& error) { showReleaseFailure(weak.lock(), error); });
         }

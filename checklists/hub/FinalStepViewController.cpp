@@ -1,12 +1,11 @@
 #include "checklists/hub/FinalStepViewController.h"
 
-#include <iostream>
-
 #include "checklists/hub/ChecklistCodec.h"
 #include "checklists/hub/ChecklistHolder.h"
 #include "checklists/hub/UploadImageQueuePop.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/utilities/AppLog.h"
 #include "objects/ObjectProxy.h"
 #include "foundation/utilities/AlertTexts.h"
 #include "foundation/utilities/SiUtils.h"
@@ -79,7 +78,7 @@ std::string FinalStepViewController::createJSONSaveLocal() const {
     auto run = holder();
     std::string local = ChecklistCodec::of(*run).localForm(*run);
     // The form carries the photographs: the log gets its size only.
-    std::clog << screenName() << ": local form of " << local.size() << " characters\n";
+    AppLog::log(screenName() + ": local form of " + std::to_string(local.size()) + " characters");
     return local;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #include "foundation/controls/BarButtons.h"
 #include "checklists/hub/ChecklistCodec.h"
@@ -15,6 +14,7 @@
 #include "checklists/hub/UploadImageQueuePop.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/ShareFunctions.h"
 #include "foundation/utilities/SiUtils.h"
 #include "objects/ObjectProxy.h"
@@ -27,7 +27,7 @@ namespace {
 
 UIColor rgb(int red, int green, int blue) { return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1); }
 
-void logLine(const std::string& line) { std::cerr << line << "\n"; }
+void logLine(const std::string& line) { AppLog::log(line); }
 
 }  // namespace
 

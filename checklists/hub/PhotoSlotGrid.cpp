@@ -4,13 +4,12 @@
 
 #include <algorithm>
 
-#include <iostream>
-
 #include "foundation/controls/ImageCollectionViewCell.h"
 #include "foundation/controls/PhotoViewers.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/ImageDownloader.h"
 #include "foundation/photos/PhotoRecords.h"
+#include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/core/Dispatch.h"
 #include "platform/graphics/UIImage.h"
@@ -239,13 +238,13 @@ void PhotoSlotGrid::cameraFinished(const std::shared_ptr<UIImagePickerController
         [] {},
         [weak, picker, stamped, slot, label, nameData](bool success, const std::optional<NSError>& error) {
             if (!success) {
-                std::cerr << "write error : " << (error ? error->localizedDescription() : "") << "\n";
+                AppLog::log("write error : " + (error ? error->localizedDescription() : std::string()));
                 return;
             }
             UIImageWriteToSavedPhotosAlbum(
                 stamped, [weak, slot, label, nameData](const std::optional<NSError>& saveError,
                                                        const std::string& localIdentifier) {
-                    if (saveError) std::cerr << "ERROR SAVING:" << saveError->localizedDescription() << "\n";
+                    if (saveError) AppLog::log("ERROR SAVING:" + saveError->localizedDescription());
                     VeveHelper::showImageChosen(
                         nameData, kToolName, label,
                         [weak, slot](const std::shared_ptr<PhotoUpload>& photo) {

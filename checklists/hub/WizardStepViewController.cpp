@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 
 #include "checklists/hub/ChecklistHolder.h"
 #include "checklists/hub/ChecklistKind.h"
 #include "checklists/hub/StepSwitchRow.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareValues.h"
+#include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
@@ -503,7 +503,7 @@ void WizardStepViewController::nextButtonPressed() {
     if (!nextScreen_) nextScreen_ = ScreenFactory::loadNib(definition_.nextNib);
     auto navigation = navigationController();
     if (!nextScreen_ || !navigation) {
-        std::cerr << screenName() << ": the screen " << definition_.nextNib << " is not available\n";
+        AppLog::log(screenName() + ": the screen " + definition_.nextNib + " is not available");
         nextButton_->setEnabled(true);
         return;
     }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/store/CoreDataHandler.h"
+#include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/Crypto.h"
 #include "foundation/utilities/NSString.h"
 #include "foundation/store/PropertyList.h"
@@ -52,13 +53,13 @@ bool VeveHelper::saveUserDefaultInfo(const std::string& username, const std::str
                                      const std::string& deviceIMEI) {
     std::string credentialKey = Settings::get(SettingKey::credentialKey);
     if (credentialKey.empty()) {
-        std::fprintf(stderr, "Stored credentials not saved: the credential key setting is empty\n");
+        AppLog::log("Stored credentials not saved: the credential key setting is empty");
         return false;
     }
     auto sealedName = SiUtils::encryptAESString(username, credentialKey);
     auto sealedPassword = SiUtils::encryptAESString(password, credentialKey);
     if (!sealedName || !sealedPassword) {
-        std::fprintf(stderr, "Stored credentials not saved: encryption failed\n");
+        AppLog::log("Stored credentials not saved: encryption failed");
         return false;
     }
     auto& defaults = NSUserDefaults::standardUserDefaults();

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include "foundation/utilities/AppLog.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 #include "platform/core/PrivateFiles.h"
@@ -172,7 +173,7 @@ struct CoreDataHandler::Impl {
 
     void logFailure(const char* what, int code) const {
         Error e = lastError(code);
-        std::fprintf(stderr, "%s %s %s\n", what, e.name.c_str(), e.description.c_str());
+        AppLog::log(std::string(what) + " " + e.name + " " + e.description);
     }
 
     // ---- opening and migration --------------------------------------------
@@ -312,14 +313,14 @@ struct CoreDataHandler::Impl {
 
     void open(const std::string& path) {
         if (!PrivateFiles::ensure(path)) {
-            std::fprintf(stderr, "Can't open the offline store! cannot create %s\n", path.c_str());
+            AppLog::log("Can't open the offline store! cannot create " + path);
             return;
         }
         int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
         if (code != SQLITE_OK) {
-            std::fprintf(stderr, "Can't open the offline store! %s %s\n", sqlite3_errstr(code),
-                         db ? sqlite3_errmsg(db) : "");
+            AppLog::log(std::string("Can't open the offline store! ") + sqlite3_errstr(code) + " " +
+                        (db ? sqlite3_errmsg(db) : ""));
             sqlite3_close(db);
             db = nullptr;
             return;
@@ -327,7 +328,7 @@ struct CoreDataHandler::Impl {
         sqlite3_busy_timeout(db, 2000);
         migrationFailure.clear();
         if (!migrate()) {
-            std::fprintf(stderr, "Can't open the offline store! %s\n", migrationFailure.c_str());
+            AppLog::log("Can't open the offline store! " + migrationFailure);
             sqlite3_close(db);
             db = nullptr;
             return;

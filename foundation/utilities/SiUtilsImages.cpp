@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
 #include "foundation/utilities/MarkerLabelImage.h"
+#include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/UIApplication.h"
@@ -51,7 +51,7 @@ std::shared_ptr<UIImage> SiUtils::imageByScalingAndCroppingForSize(const std::sh
         result = UIImage::imageDrawnOnUse(width, height, 1.0, [image](int w, int h) {
             return image->scaledAndCroppedToSize(CGSizeMake(w, h), 1.0);
         });
-    if (!result) std::cerr << "could not scale image" << std::endl;
+    if (!result) AppLog::log("could not scale image");
     return result;
 }
 

@@ -1,7 +1,6 @@
 #include "outside_plant/td_checklist/AttributeNgoaiViCell.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/ImageDownloader.h"
@@ -466,12 +465,12 @@ void CollectionImgCell::imagePickerController(const std::shared_ptr<UIImagePicke
     PHPhotoLibrary::sharedPhotoLibrary().performChanges(
         [] {}, [weak, picker, stamped](bool success, const std::optional<NSError>& error) {
             if (!success) {
-                std::cerr << "write error : " << (error ? error->localizedDescription() : "") << "\n";
+                AppLog::log("write error : " + (error ? error->localizedDescription() : std::string()));
                 return;
             }
             UIImageWriteToSavedPhotosAlbum(stamped, [weak](const std::optional<NSError>& saveError,
                                                            const std::string& localIdentifier) {
-                if (saveError) std::cerr << "ERROR SAVING:" << saveError->localizedDescription() << "\n";
+                if (saveError) AppLog::log("ERROR SAVING:" + saveError->localizedDescription());
                 if (auto self = weak.lock()) self->displayImages(localIdentifier);
             });
             DispatchQueue::main()->async([picker] { picker->dismissViewControllerAnimated(true); });

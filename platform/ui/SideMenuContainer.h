@@ -9,6 +9,9 @@
 // menuEnabled: while off, the user cannot open the left menu (swipe or pan:
 // simulateUserOpenLeftMenu refuses); opening from code (toggle, setMenuState)
 // still works, as the screens that call it show no menu button then.
+// While a progress overlay (not a text notice) is shown over the centre
+// screen, neither the user nor a menu button (toggle) opens the left menu:
+// the screen waits for work it started and must not be left behind.
 #pragma once
 
 #include <functional>

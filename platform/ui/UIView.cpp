@@ -322,6 +322,9 @@ bool UIView::isKeyboardVisible() { return gKeyboardVisible && !gFirstResponder.e
 bool UIView::takeFirstResponder() {
     auto prev = gFirstResponder.lock();
     if (prev.get() == this) return true;
+    // Only a view on screen can take the keyboard: one outside every
+    // window (a screen left behind, a cell put aside) answers no.
+    if (!window()) return false;
     if (prev) {
         gSwitchingResponder = true;
         bool ok = prev->resignFirstResponder();

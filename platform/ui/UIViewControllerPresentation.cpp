@@ -68,6 +68,18 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
                                   " which is already shown elsewhere");
         return;
     }
+    // What is presented takes the keyboard: the editing in the presenting
+    // window ends first, so a field that keeps its text only when its
+    // editing ends has kept it before the alert or screen acts on it.
+    if (auto editingWindow = host->view_ ? host->view_->window() : nullptr)
+        editingWindow->endEditing(true);
+    else if (host->view_)
+        host->view_->endEditing(true);
+    if (host->presented_) {  // the ending showed something of its own
+        UIKitInternal::logWarning("attempt to present " + controller->screenName() + " on " + host->screenName() +
+                                  " which is already presenting " + host->presented_->screenName());
+        return;
+    }
     host->presented_ = controller;
     controller->presenting_ = host;
     controller->beingPresented_ = true;

@@ -240,12 +240,19 @@ TEST_F(FieldAppTest, LogLinesGoToStandardErrorWithLogAndElseToTheDataFolder) {
     // The usual mask, which leaves a file made without care readable by all.
     mode_t mask = ::umask(022);
 
+    // The application's own lines (the push token at launch among them)
+    // reach the process's standard error only with --log.
+    const std::string pushLine = "APNs token retrieved: ";
+    testing::internal::CaptureStderr();
     ProgramRun quiet = runDemoScript(script);
+    std::string processErr = testing::internal::GetCapturedStderr();
     ASSERT_EQ(quiet.status, 0) << quiet.out;
     // The lines tell where the device has been: the file is the user's alone.
     auto mode = [&] { return std::filesystem::status(logFile).permissions() & std::filesystem::perms::all; };
     const auto userOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
     EXPECT_EQ(mode(), userOnly);
+    EXPECT_FALSE(contains(processErr, pushLine)) << processErr;
+    EXPECT_FALSE(contains(processErr, line)) << processErr;
     std::string shown = Transcript(quiet.out).after("select Tìm kiếm đối tượng");
     EXPECT_TRUE(contains(shown, "== Screen: InfoViewController")) << shown;
     EXPECT_FALSE(contains(shown, "-- left menu --")) << shown;
@@ -254,6 +261,7 @@ TEST_F(FieldAppTest, LogLinesGoToStandardErrorWithLogAndElseToTheDataFolder) {
     std::ifstream kept(logFile);
     std::string logged((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(contains(logged, line + "\n")) << logged;
+    EXPECT_TRUE(contains(logged, pushLine)) << logged;
     // A file an older version left open to others is narrowed and kept.
     std::filesystem::permissions(logFile, std::filesystem::perms(0644));
     ASSERT_EQ(runDemoScript("").status, 0);
@@ -272,6 +280,7 @@ TEST_F(FieldAppTest, LogLinesGoToStandardErrorWithLogAndElseToTheDataFolder) {
     ASSERT_EQ(loud.status, 0) << loud.out;
     EXPECT_FALSE(contains(loud.out, line)) << loud.out;
     EXPECT_TRUE(contains(loud.err, line + "\n")) << loud.err;
+    EXPECT_TRUE(contains(loud.err, pushLine)) << loud.err;
 }
 
 // README.md's command table is the console's own: a command added to the

@@ -1,6 +1,7 @@
 // The map screens from the console: the scripts that the README shows, run
 // with the sample back end and read back command by command, and the map
 // commands' own checks.
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "console/Console.h"
 #include "map/BaseViewController.h"
 #include "map/MapScreens.h"
+#include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/PhotoLibrary.h"
@@ -93,10 +95,17 @@ TEST_F(FieldAppTest, TheBaseMapScriptWorksTheToolsOnTheAboutScreen) {
 }
 
 TEST_F(FieldAppTest, TheQRReaderScriptShowsLabelsAndConfirmsWebAddresses) {
+    // The refused camera is told in the application's log (without --log,
+    // the file of the data folder), never on the process's standard error.
+    const std::string logFile = DevicePaths::dataRoot() + "/fieldapp.log";
+    std::filesystem::remove(logFile);
     testing::internal::CaptureStderr();
     ProgramRun run = runProgram({"--demo", "--script", consoleScriptPath("qr_reader.fieldapp")}, "", mapApplication());
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string processErr = testing::internal::GetCapturedStderr();
     ASSERT_EQ(run.status, 0) << run.err << "\n" << run.out;
+    EXPECT_FALSE(contains(processErr, "Cannot use Back Camera")) << processErr;
+    std::ifstream kept(logFile);
+    std::string log((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(contains(run.out, "\n! ")) << run.out;
     Transcript t(run.out);
 

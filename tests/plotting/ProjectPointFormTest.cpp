@@ -327,6 +327,27 @@ TEST_F(ProjectPointFormTest, ACountTakesAtMostNineCharacters) {
     EXPECT_EQ(point()->sproobj_VNPTCompetitor(), 123456789);
 }
 
+TEST_F(ProjectPointFormTest, ACountClearedAndStillBeingTypedIsSavedAsZero) {
+    // A cleared count reads "0" once its editing ends; Save presents nothing
+    // first, so the form ends the editing itself before it reads the counts.
+    backend.on("POST", "/files/upload", stored("k1"));
+    backend.on("POST", op("Project_ImportTD"),
+               std::vector<FakeResponse>{answer("1", "Tập điểm đã tồn tại"), answer("0", "Thêm tập điểm thành công")});
+    auto form = readyPoint({0});
+    ASSERT_TRUE(driver.tap("bt_advancedInfo"));
+    ASSERT_TRUE(driver.replaceText("VNPTCompetitorTxt", "7"));
+    saveAndWait(form);
+    EXPECT_EQ(lastDocument("Project_ImportTD")["compeVNPT"], 7);
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+
+    ASSERT_TRUE(driver.replaceText("VNPTCompetitorTxt", ""));
+    ASSERT_TRUE(form->pointInfoAdvancedVC()->VNPTCompetitorTxt()->isFirstResponder());
+    saveAndWait(form);
+    EXPECT_EQ(form->pointInfoAdvancedVC()->VNPTCompetitorTxt()->text(), "0");
+    EXPECT_EQ(lastDocument("Project_ImportTD")["compeVNPT"], 0) << "the cleared count, not the one sent before";
+}
+
 TEST_F(ProjectPointFormTest, TheKeyboardLiftsTheNoteAndTheFormComesBackToItsSlots) {
     // A small phone, where the slots lie below the fold.
     ASSERT_TRUE(UIScreen::mainScreen().setPortraitSize(CGSizeMake(320, 568)));

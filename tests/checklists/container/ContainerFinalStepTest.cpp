@@ -23,6 +23,7 @@
 #include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "tests/checklists/container/ContainerTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -251,6 +252,40 @@ TEST_F(ContainerFinalStepTest, AfterARefusedPhotographASecondPressSendsOnlyTheRe
     json steps = stepsOf(posts()[0]);
     EXPECT_EQ(steps.at("step1").at("hinhAnh"), json::parse(R"([{"link":"g/1","label":"imgTongQuatCont"}])"));
     EXPECT_EQ(steps.at("step3").at("hinhAnh").size(), 3u);
+}
+
+TEST_F(ContainerFinalStepTest, WhileTheUploadRunsTheSideMenuStaysShutAndTheAnswerReachesTheStep) {
+    photosInStepsOneAndThree();
+    // The first photograph and the post are answered late enough for the
+    // user to try the menu while each is out.
+    backend.on("POST", kGatewayUpload,
+               std::vector<FakeResponse>{gatewayLink("g/1").withDelay(1.5), gatewayLink("g/3")});
+    backend.on("POST", containertest::op("Cont_UpdateCheckListData"),
+               FakeResponse::json(FakeBackend::envelope("5", "Checklist đã quá hạn")).withDelay(1.5));
+    auto screen = open();
+    auto container =
+        SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+    window->setRootViewController(container);
+    settle();
+    ASSERT_EQ(navigation->topViewController(), screen);
+
+    ASSERT_TRUE(driver.tap("uploadLuonBtn"));
+    auto menuStaysShut = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        EXPECT_FALSE(driver.openLeftMenu()) << "no swipe";
+        container->toggleLeftSideMenuCompletion();
+        EXPECT_EQ(container->menuState(), SideMenuStateClosed) << "the menu button does nothing";
+    };
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !photos().empty(); }));
+    menuStaysShut("a photograph is out");
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !posts().empty(); }));
+    menuStaysShut("the post is out");
+
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    EXPECT_EQ(closeAlert("Thông Báo"), "Checklist đã quá hạn");
+    EXPECT_EQ(navigation->topViewController(), screen) << "the step that sent hears its answer";
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+    EXPECT_TRUE(driver.openLeftMenu()) << "with the answer in, the menu opens again";
 }
 
 // ==== Keep for later ============================================================================

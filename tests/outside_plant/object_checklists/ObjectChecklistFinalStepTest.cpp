@@ -223,6 +223,61 @@ TEST_F(ObjectChecklistFinalStepTest, NewPhotographsGoFirstThenTheDataWithTheirKe
     EXPECT_EQ(images.at(1).at("link"), "k-new");
 }
 
+TEST_F(ObjectChecklistFinalStepTest, TheNoteTypedLastOnTheLastStepIsSentAndKept) {
+    // The note row keeps its text when its editing ends: the confirmation
+    // that the button shows takes the keyboard first, so the note still
+    // being typed is in what goes out or is kept.
+    const std::string typed = "Kết thúc – ổn";
+    struct Case {
+        FinalCase screen;
+        std::string mode;
+        bool later;
+        std::string operation, dataKey;  // upload now
+    } cases[] = {
+        {kCabinet, "BTNV", false, "BTNV_UpdateCheckListData", "checkListData"},
+        {kManhole, "KSNV", false, "KSNV_UpdateCheckInListData", "checkInListData"},
+        {kCabinet, "BTNV", true, "", ""},
+        {kManhole, "KSNV", true, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.nib + (c.later ? " later" : " now"));
+        setMode(c.mode);
+        ShareData::instance()->ngoaiViProxy()->setType(c.screen.category);
+        openPoint("P1", "HB-1", kNear, c.screen.category);
+        Criteria last{criterion("Ghi chú cuối", "1", {}, "3"), criterion("Ảnh tổng quan", "1", {"key-9"}, "2")};
+        load(c.screen.category, {step("Một", {}), step("Hai", {}), step("Tổng quan", last)});
+        if (!c.later)
+            backend.on("POST", op(c.operation), FakeResponse::json(FakeBackend::envelope("0", "Đã lưu.")));
+        backend.clearRequests();
+        auto screen = open(c.screen);
+        ASSERT_TRUE(driver.typeText("txtNote@0.0", typed));
+        ASSERT_TRUE(UIView::currentFirstResponder()) << "the note is still being typed";
+
+        std::string kept;
+        if (!c.later) {
+            EXPECT_EQ(press(screen->btnUpload()), Final::kConfirmUpload);
+            ASSERT_TRUE(testenv::pumpUntil([&] { return !backend.requestsTo("POST", op(c.operation)).empty(); }));
+            kept = json::parse(backend.requestsTo("POST", op(c.operation))[0].body).at(c.dataKey).get<std::string>();
+            answerAlert(driver.topAlert() ? driver.topAlert()->buttons.front() : "OK");
+        } else {
+            EXPECT_EQ(press(screen->btnUploadLater()), Final::kConfirmLater);
+            if (c.screen.category == "tucap") {
+                auto rows = taskRows("tucap");
+                ASSERT_EQ(rows.size(), 1u);
+                kept = rows[0].dataJson();
+            } else {
+                auto rows = pointRows(c.mode);
+                ASSERT_EQ(rows.size(), 1u);
+                kept = rows[0].dataJson();
+            }
+            answerAlert("OK");
+        }
+        auto document = json::parse(kept);
+        EXPECT_EQ(document.at("data").at(2).at("data1").at(0).at("note"), typed);
+        EXPECT_EQ(last[0]->note(), typed);
+    }
+}
+
 TEST_F(ObjectChecklistFinalStepTest, TwoKeptPointsOfAManholeTaskMakeOneTaskRowListingBothAndTwoPointRows) {
     setMode("KSNV");
     auto holder = ShareData::instance()->ngoaiViProxy();

@@ -166,6 +166,35 @@ TEST_F(ObjectChecklistTest, NextChecksFailedCriteriaPhotosAlwaysForCabinetsAndCl
     }
 }
 
+TEST_F(ObjectChecklistTest, ATooLongNoteLeftOnStepTwoDoesNotFollowOntoTheLastStep) {
+    // The refused note keeps its text; its field is off screen once the last
+    // step shows, so after the alert it cannot take the keyboard back, and
+    // the last step's own note is edited without the alert coming again.
+    ShareData::instance()->ngoaiViProxy()->setIsEdit(true);
+    auto middle = criterion("Ghi chú giữa", "1", {}, "3");
+    auto last = criterion("Ghi chú cuối", "1", {}, "3");
+    load("hambe", {step("Một", {}), step("Hai", {middle}), step("Ba", {last, criterion("Ảnh", "1", {"key-9"}, "2")})});
+    auto screen = show<ObjectChecklistStepViewController>("NgoaiViHamBeStep2ViewController");
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(driver.replaceText("txtNote@0.0", std::string(300, 'a')));
+    screen->navigationItem()->rightBarButtonItem()->simulateTap();
+    settle();
+    EXPECT_EQ(navigation->topViewController()->screenName(), "NgoaiViHamBeViewController");
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Tối đa 255 Ký tự");
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_FALSE(UIView::currentFirstResponder()) << "the field of step 2 is not on screen";
+    EXPECT_EQ(middle->note(), "");
+
+    ASSERT_TRUE(driver.typeText("txtNote@0.0", "Kết thúc"));
+    ASSERT_TRUE(driver.endEditing());
+    settle();
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_EQ(last->note(), "Kết thúc");
+}
+
 TEST_F(ObjectChecklistTest, OnlyTheFirstStepArrowAsksBeforeLeaving) {
     struct Case {
         std::string nib, label;

@@ -21,6 +21,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/media/MediaAccess.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIButton.h"
 #include "tests/checklists/hub/HubTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -229,6 +230,40 @@ TEST_F(NgoaiViEndStepTest, AnotherCodeOrADroppedConnectionKeepsTheScreenAndTheLi
     auto posts = backend.requestsTo("POST", op("BTNV_UpdateCheckListData"));
     EXPECT_EQ(images(posts[1]).size(), 3u) << "one link per slot";
     EXPECT_TRUE(screen->uploadLuonBtn()->isEnabled());
+}
+
+TEST_F(NgoaiViEndStepTest, WhileTheUploadRunsTheSideMenuStaysShutAndTheAnswerReachesTheStep) {
+    backend.on("POST", "/files/upload",
+               std::vector<FakeResponse>{hubtest::stored("k-0").withDelay(1.5), hubtest::stored("k-1"),
+                                         hubtest::stored("k-2")});
+    backend.on("POST", op("BTNV_UpdateCheckListData"),
+               FakeResponse::json(FakeBackend::envelope("5", "Checklist đang bị khoá")).withDelay(1.5));
+    auto screen = open(NgoaiViStep12ViewController::kNibName);
+    auto container =
+        SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+    window->setRootViewController(container);
+    settle();
+    fillAll(screen);
+    ASSERT_TRUE(driver.tap("uploadLuonBtn"));
+    auto menuStaysShut = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        EXPECT_FALSE(driver.openLeftMenu()) << "no swipe";
+        container->toggleLeftSideMenuCompletion();
+        EXPECT_EQ(container->menuState(), SideMenuStateClosed) << "the menu button does nothing";
+    };
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !chunks().empty(); }));
+    menuStaysShut("a photograph is out");
+    ASSERT_TRUE(
+        testenv::pumpUntil([&] { return !backend.requestsTo("POST", op("BTNV_UpdateCheckListData")).empty(); }));
+    menuStaysShut("the post is out");
+
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    EXPECT_EQ(driver.topAlert()->message, "Checklist đang bị khoá");
+    driver.pressAlertButton("OK");
+    settle();
+    EXPECT_EQ(navigation->topViewController(), screen) << "the step that sent hears its answer";
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+    EXPECT_TRUE(driver.openLeftMenu()) << "with the answer in, the menu opens again";
 }
 
 TEST_F(NgoaiViEndStepTest, AShotFromTheCameraFillsTheTappedSlot) {

@@ -172,6 +172,69 @@ TEST(UIDriverTyping, ViewControllerDismissKeyboardEndsEditing) {
     EXPECT_FALSE(UIView::isKeyboardVisible());
 }
 
+TEST(UIDriverTyping, PresentingEndsTheEditingInThePresentingWindow) {
+    // What is presented takes the keyboard: the field's editing ends (its
+    // delegate hears it) before the alert or screen shows, whether the
+    // presenter is the field's own screen or another screen of the window.
+    struct Case {
+        const char* what;
+        bool alert, fromNavigation;
+    } cases[] = {{"alert from the screen", true, false},
+                 {"screen from the screen", false, false},
+                 {"alert from the navigation", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto log = makeLog();
+        auto screen = std::make_shared<FormScreen>(log);
+        auto nav = UINavigationController::create(screen);
+        showInWindow(nav);
+        UIDriver driver;
+        ASSERT_TRUE(driver.typeText("txtUserName", "kythuat01"));
+        log->clear();
+        std::shared_ptr<UIViewController> shown;
+        if (c.alert) {
+            auto alert = UIAlertController::alertControllerWithTitle("Thông Báo", "Bạn chắc chắn muốn upload !",
+                                                                     UIAlertControllerStyleAlert);
+            alert->addAction(UIAlertAction::actionWithTitle("Đồng ý", UIAlertActionStyleDefault));
+            shown = alert;
+        } else {
+            shown = std::make_shared<UIViewController>();
+        }
+        (c.fromNavigation ? std::static_pointer_cast<UIViewController>(nav) : screen)->presentViewController(shown, false);
+        EXPECT_EQ(*log, (std::vector<std::string>{"didEnd txtUserName", "keyboard will hide"}))
+            << "the editing ends as the presentation starts";
+        EXPECT_FALSE(screen->userName->isFirstResponder());
+        EXPECT_EQ(screen->presentedViewController(), shown);
+        UIDriver::settle();
+    }
+}
+
+TEST(UIDriverTyping, AViewOutsideTheWindowCannotTakeTheKeyboard) {
+    auto log = makeLog();
+    auto screen = std::make_shared<FormScreen>(log);
+    auto nav = UINavigationController::create(screen);
+    showInWindow(nav);
+    auto next = std::make_shared<UIViewController>();
+    nav->pushViewController(next, false);
+    UIDriver::settle();
+    ASSERT_FALSE(screen->userName->window()) << "a screen pushed under another is off the window";
+    log->clear();
+    EXPECT_FALSE(screen->userName->becomeFirstResponder());
+    EXPECT_FALSE(screen->userName->isFirstResponder());
+    EXPECT_FALSE(UIView::isKeyboardVisible());
+
+    // A field never added to any view answers the same, and a field of the
+    // shown screen keeps the keyboard when a field off screen asks for it.
+    auto loose = std::make_shared<UITextField>(CGRectMake(0, 0, 100, 30));
+    EXPECT_FALSE(loose->becomeFirstResponder());
+    auto shown = std::make_shared<UITextField>(CGRectMake(0, 0, 100, 30));
+    next->view()->addSubview(shown);
+    ASSERT_TRUE(shown->becomeFirstResponder());
+    EXPECT_FALSE(screen->password->becomeFirstResponder());
+    EXPECT_TRUE(shown->isFirstResponder());
+    EXPECT_TRUE(UIView::isKeyboardVisible());
+}
+
 TEST(UIDriverActions, TapsButtonsByTitleAndOutletAndRefusesDisabledOnes) {
     auto log = makeLog();
     auto screen = std::make_shared<FormScreen>(log);
@@ -453,6 +516,42 @@ TEST(UIDriverActions, ATapBesideTheOpenMenuClosesItAndReachesNothingElse) {
     EXPECT_EQ(menu->selected, (std::vector<NSIndexPath>{{0, 0}}));
 }
 
+TEST(UIDriverActions, UnderAnAlertSelectAndTapBothNameTheAlert) {
+    // The open side menu lists its rows, but the alert on top takes every
+    // touch: a select says so as a tap does.
+    auto screen = std::make_shared<ListScreen>();
+    auto menu = std::make_shared<ListScreen>();
+    auto container = SideMenuContainer::containerWithCenterViewController(UINavigationController::create(screen), menu);
+    showInWindow(container);
+    UIDriver driver;
+    ASSERT_TRUE(driver.openLeftMenu());
+    auto alert = UIAlertController::alertControllerWithTitle("Thông Báo", "Có lỗi xảy ra.", UIAlertControllerStyleAlert);
+    alert->addAction(UIAlertAction::actionWithTitle("Đồng ý", UIAlertActionStyleDefault));
+    container->presentViewController(alert, false);
+    UIDriver::settle();
+    struct Case {
+        const char* what;
+        std::function<DriverResult()> act;
+        std::string message;
+    } cases[] = {
+        {"select by text", [&] { return driver.selectRowWithText("Chấm trụ điện"); },
+         "no table or picker row shows \"Chấm trụ điện\" (an alert is on top: \"Thông Báo\")"},
+        {"select by position", [&] { return driver.selectRow("", 0, 1); },
+         "no table on screen (an alert is on top: \"Thông Báo\")"},
+        {"tap", [&] { return driver.tap("Chấm trụ điện"); },
+         "nothing on screen is named \"Chấm trụ điện\" (an alert is on top: \"Thông Báo\")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = c.act();
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.message, c.message);
+    }
+    EXPECT_TRUE(menu->selected.empty());
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    EXPECT_TRUE(driver.selectRowWithText("Chấm trụ điện")) << "with the alert gone the menu's row takes the touch";
+}
+
 TEST(UIDriverRender, SmallScreenWithAnAlertOnTop) {
     NSBundle::mainBundle().setInfoValue("CFBundleShortVersionString", "2.3");
     auto log = makeLog();
@@ -477,7 +576,8 @@ TEST(UIDriverRender, SmallScreenWithAnAlertOnTop) {
               "nav bar: \"Đăng nhập\"\n"
               "[FormScreen \"Đăng nhập\"]\n"
               "  field 'txtUserName': \"kythuat01\" placeholder \"Tên đăng nhập\"\n"
-              "  field 'txtPassword': \"***\" placeholder \"Mật khẩu\" (editing)\n"
+              // The alert took the keyboard: the password's editing ended.
+              "  field 'txtPassword': \"***\" placeholder \"Mật khẩu\"\n"
               "  field 'txtDigits': \"\"\n"
               "  button 'btn_login': \"Đăng nhập\"\n"
               "  label 'lblVersion': \"2.3\"\n"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/Foundation.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
@@ -82,9 +83,13 @@ TEST(CostGrowth, ALongTextIsTypedAndDeletedOneChangePerCharacterInEveryTextInput
     }
 
     // Types the text and deletes it one character at a time; `changes` counts
-    // the input's change reports.
+    // the input's change reports. Each input is on screen, as only a view in
+    // a window takes the keyboard.
+    auto window = std::make_shared<UIWindow>();
+    window->makeKeyAndVisible();
     auto check = [&](const char* kind, auto input, const size_t& changes) {
         SCOPED_TRACE(kind);
+        window->addSubview(input);
         EXPECT_TRUE(input->simulateTyping(text));
         EXPECT_EQ(input->text(), text);
         EXPECT_EQ(changes, kCharacters);

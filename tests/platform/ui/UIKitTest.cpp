@@ -349,6 +349,46 @@ TEST(UIKitSideMenu, CentreReplacementRunsAppearanceAndOpeningFromCodeWorksWhileD
     EXPECT_EQ(container->menuState(), SideMenuStateLeftMenuOpen);
 }
 
+TEST(UIKitSideMenu, AProgressOverlayOverTheCentreKeepsTheMenuShut) {
+    // A pushed screen waits for work it started under its overlay: neither a
+    // swipe nor a menu button opens the menu until the overlay comes down.
+    auto log = makeLog();
+    auto list = std::make_shared<RecordingScreen>("List", log);
+    auto step = std::make_shared<RecordingScreen>("Step", log);
+    auto nav = UINavigationController::create(list);
+    auto container = SideMenuContainer::containerWithCenterViewController(nav, std::make_shared<UIViewController>());
+    showInWindow(container);
+    nav->pushViewController(step, false);
+    UIDriver::settle();
+    UIDriver driver;
+
+    auto hud = ProgressHUD::showHUDAddedTo(step->view(), true);
+    auto swipe = driver.openLeftMenu();
+    EXPECT_FALSE(swipe);
+    EXPECT_EQ(swipe.message, "a progress overlay is shown: the side menu stays shut until it comes down");
+    bool toggled = false;
+    container->toggleLeftSideMenuCompletion([&] { toggled = true; });
+    UIDriver::settle();
+    EXPECT_EQ(container->menuState(), SideMenuStateClosed);
+    EXPECT_FALSE(toggled) << "the menu button does nothing";
+
+    // A text notice holds nothing; neither does an overlay outside the centre.
+    hud->hide(false);
+    auto notice = ProgressHUD::showHUDAddedTo(step->view(), true);
+    notice->setMode(ProgressHUDModeText);
+    ASSERT_TRUE(driver.openLeftMenu());
+    ASSERT_TRUE(driver.closeMenu());
+    notice->hide(false);
+    auto elsewhere = ProgressHUD::showHUDAddedTo(std::make_shared<UIView>(), true);
+    ASSERT_TRUE(driver.openLeftMenu());
+    ASSERT_TRUE(driver.closeMenu());
+    elsewhere->hide(false);
+
+    // The overlay down, the menu button opens the menu again.
+    container->toggleLeftSideMenuCompletion();
+    EXPECT_EQ(container->menuState(), SideMenuStateLeftMenuOpen);
+}
+
 // ---------------------------------------------------------------------------
 // Popups
 
