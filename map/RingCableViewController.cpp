@@ -1,5 +1,7 @@
 #include "map/RingCableViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/SiUtils.h"
