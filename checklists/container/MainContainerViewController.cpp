@@ -192,6 +192,7 @@ void MainContainerViewController::didSelectRowAtIndexPath(const std::shared_ptr<
     isSelectingRow() = true;
     auto row = rows[static_cast<size_t>(indexPath.row)];
     list_.item = row;
+    if (list_.flagTab == 3) list_.chooseKept(row);
     if (list_.flagTab == 1) {
         checkIn(row);
     } else if (list_.flagTab == 2) {
@@ -338,7 +339,9 @@ void MainContainerViewController::initArrUrlContainer() {
 }
 
 void MainContainerViewController::startUploadLater() {
-    const DataBuilding* found = list_.keptRecord(uploadLaterCheckListId());
+    // The row as stored now: a try that ended before the document was
+    // accepted has written each photograph it stored into it.
+    auto found = list_.chosenKeptAsStored();
     auto state = containerState();
     if (!found || !ChecklistSubmitter::loadKeptCopy(*state, *found)) {
         isSelectingRow() = false;

@@ -108,10 +108,12 @@ void ChecklistList::requestRows(const std::string& listCode, const RowsRequest& 
 void ChecklistList::listKept(
     const std::function<void(const std::shared_ptr<CheckListRecord>& row, const DataBuilding& kept)>& made) {
     tempUploadLater.clear();
+    keptRowIds_.clear();
     for (const auto& record : dataFromSqlite) {
         if (record.typeChecklist() != typeChecklist_) continue;
         auto row = ChecklistListParts::keptRow(record);
         made(row, record);
+        keptRowIds_[row.get()] = record.rowId();
         tempUploadLater.push_back(row);
     }
     arrUploadLater = tempUploadLater;
@@ -140,10 +142,34 @@ void ChecklistList::readKept() {
     resetPages();
 }
 
-const DataBuilding* ChecklistList::keptRecord(const std::string& checkListId) const {
-    auto found = std::find_if(dataFromSqlite.begin(), dataFromSqlite.end(), [&](const DataBuilding& record) {
-        return record.checklistID() == checkListId && record.typeChecklist() == typeChecklist_;
-    });
+void ChecklistList::chooseKept(const std::shared_ptr<CheckListRecord>& row) {
+    item = row;
+    auto found = keptRowIds_.find(row.get());
+    if (found == keptRowIds_.end())
+        chosenKeptRow_.reset();
+    else
+        chosenKeptRow_ = found->second;
+}
+
+std::optional<DataBuilding> ChecklistList::chosenKeptAsStored() {
+    if (!chosenKeptRow_) return std::nullopt;
+    auto stored = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    if (!stored) return std::nullopt;
+    int64_t rowId = *chosenKeptRow_;
+    auto now = std::find_if(stored->begin(), stored->end(),
+                            [rowId](const DataBuilding& record) { return record.rowId() == rowId; });
+    if (now == stored->end()) return std::nullopt;
+    // The list's copy follows the store.
+    for (auto& record : dataFromSqlite)
+        if (record.rowId() == rowId) record = *now;
+    return *now;
+}
+
+const DataBuilding* ChecklistList::keptSource(const std::shared_ptr<CheckListRecord>& row) const {
+    auto id = keptRowIds_.find(row.get());
+    if (id == keptRowIds_.end()) return nullptr;
+    auto found = std::find_if(dataFromSqlite.begin(), dataFromSqlite.end(),
+                              [&](const DataBuilding& record) { return record.rowId() == id->second; });
     return found == dataFromSqlite.end() ? nullptr : &*found;
 }
 

@@ -138,8 +138,18 @@ public:
     // The kept checklists of the offline store read again; both lists from
     // their first page.
     void readKept();
-    // The kept record of the list's type with the checklist id, or none.
-    const DataBuilding* keptRecord(const std::string& checkListId) const;
+    // A waiting row tapped: it becomes `item`, and the kept record it was
+    // made from is the one an upload sends (two kept copies of one
+    // checklist are two rows, each with its own record).
+    void chooseKept(const std::shared_ptr<CheckListRecord>& row);
+    // The chosen row's kept record as the offline store holds it now, read
+    // again before every try: an upload writes each stored photograph into
+    // it, so a retry starts from there. None when the record is gone or the
+    // store cannot be read.
+    std::optional<DataBuilding> chosenKeptAsStored();
+    // The kept record a waiting row was made from, as last read; none for
+    // another row.
+    const DataBuilding* keptSource(const std::shared_ptr<CheckListRecord>& row) const;
     // A kept checklist the service accepted: deleted from the store and the
     // list, and the lists asked again from their first page.
     void forgetUploaded(const DataBuilding& kept);
@@ -189,6 +199,9 @@ private:
     std::weak_ptr<BasePOPViewController> owner_;
     // The newest list request of each list code, and of the search.
     std::map<std::string, uint64_t> newestList_;
+    // The store's row id of each waiting row, and of the row chosen last.
+    std::map<const CheckListRecord*, int64_t> keptRowIds_;
+    std::optional<int64_t> chosenKeptRow_;
     uint64_t listSerial_ = 0;
     uint64_t newestSearch_ = 0;
 };

@@ -31,11 +31,6 @@ void logLine(const std::string& line) { std::cerr << line << "\n"; }
 
 }  // namespace
 
-std::string& MainPOPViewController::chosenCheckListId() {
-    static std::string id;
-    return id;
-}
-
 MainPOPViewController::MainPOPViewController() : ChecklistListScreen(kNibName, "Pop") {
     uploadImageQueuePop_ = createUploadQueue();
 }
@@ -125,8 +120,12 @@ void MainPOPViewController::getData(const std::string& listCode, const std::stri
         nullptr,
         [this, pageNumber](const ChecklistList::Rows& answered) {
             auto& all = list_.arr;
-            // An empty later page leaves the list empty too.
-            if (!answered.empty() && pageNumber > 1)
+            // A later page adds its rows; an empty one changes nothing, so
+            // the rows shown stay and the next page adds to them. A first
+            // page replaces every row; an empty first page leaves the tabs
+            // as they were.
+            if (pageNumber > 1 && answered.empty()) return;
+            if (pageNumber > 1)
                 all.insert(all.end(), answered.begin(), answered.end());
             else
                 all = answered;
@@ -203,8 +202,9 @@ void MainPOPViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITabl
         list_.item = row;
         checkCell(row);
     } else {
-        list_.item = row;
-        chosenCheckListId() = row->ch_checkListID();
+        // The tapped copy is the one that goes, also when another row keeps
+        // the same checklist.
+        list_.chooseKept(row);
         mainPOPActivityIndicatorView_->stopAnimating();
         mainPOPActivityIndicatorView_->setHidden(true);
         auto weak = weakSelf();
@@ -385,7 +385,7 @@ void MainPOPViewController::initArrUrlTudaunhay() { queueOf("4", uploadImageQueu
 // ==== Upload of kept checklists =====================================================
 
 void MainPOPViewController::startUploadLater() {
-    const DataBuilding* found = list_.keptRecord(chosenCheckListId());
+    auto found = list_.chosenKeptAsStored();
     if (!found) return;
     auto holder = PopHolders::holderOfType(found->typePop());
     if (!holder) return;

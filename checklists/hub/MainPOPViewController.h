@@ -116,8 +116,6 @@ private:
 
     // Each waiting-for-upload row and the kept record it was built from.
     std::map<const CheckListRecord*, DataBuilding> keptSources_;
-    // The chosen kept checklist's id, for the whole run of the application.
-    static std::string& chosenCheckListId();
     // The kept record whose run the holder holds since a try that did not
     // end in its acceptance.
     std::optional<int64_t> preparedKeptRow_;
