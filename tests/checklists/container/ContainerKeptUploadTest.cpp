@@ -176,6 +176,7 @@ protected:
         ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
         ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
         testenv::pumpUntil([&] { return posts().size() == postsBefore + 1; });
+        testenv::pumpUntil([&] { return !MainContainerViewController::isSelectingRow(); });
         settle();
         std::vector<std::string> sent;
         for (size_t i = photosBefore; i < photos().size(); ++i) sent.push_back(nameIn(photos()[i]));

@@ -156,6 +156,7 @@ TEST_F(KeptUploadTest, TheTappedCopyOfAChecklistKeptTwiceIsTheOneSent) {
     EXPECT_EQ(confirm->message, "Bạn chắc chắn muốn upload mã  POP-BBBB ?");
     ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
     testenv::pumpUntil([&] { return posts().size() == 1; });
+    testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
     settle();
     auto steps = json::parse(json::parse(posts()[0].body).at("checkListData").get<std::string>());
     EXPECT_EQ(steps.at("step9").at("ghiChu"), "BBBB");

@@ -101,10 +101,12 @@ TEST_F(MainPOPViewControllerTest, AnEmptyLaterPageKeepsTheRowsAndTheNextPageAdds
     ASSERT_EQ(shownRows().size(), 10u);
     ASSERT_TRUE(driver.scrollToEnd("tableView"));
     testenv::pumpUntil([&] { return requestsStartingWith(op("GetCheckListByUser2/1/2/")).size() == 1; });
+    testenv::pumpUntil([] { return ProgressHUD::visibleHUDs().empty(); });
     settle();
     EXPECT_EQ(hub->arrDeActive().size(), 10u) << "an empty page changes nothing";
     ASSERT_TRUE(driver.scrollToEnd("tableView"));
     testenv::pumpUntil([&] { return requestsStartingWith(op("GetCheckListByUser2/1/3/")).size() == 1; });
+    testenv::pumpUntil([] { return ProgressHUD::visibleHUDs().empty(); });
     settle();
     ASSERT_EQ(hub->arrDeActive().size(), 11u);
     EXPECT_EQ(hub->arrDeActive().front()->ch_checkListID(), "CL1");
