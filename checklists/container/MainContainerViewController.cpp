@@ -59,7 +59,20 @@ std::string& MainContainerViewController::uploadLaterCheckListId() {
     return id;
 }
 
-MainContainerViewController::MainContainerViewController() : ChecklistListScreen(kNibName, kTypeChecklist) {
+namespace {
+
+// The container list's ways with its list (see ChecklistList::PagingRule).
+ChecklistList::Ways containerWays() {
+    ChecklistList::Ways ways;
+    ways.paging.holdWhileRefreshing = true;
+    ways.waitingBarFullWidth = true;
+    return ways;
+}
+
+}  // namespace
+
+MainContainerViewController::MainContainerViewController()
+    : ChecklistListScreen(kNibName, kTypeChecklist, containerWays()) {
     uploadQueue_ = createUploadQueue();
 }
 
@@ -86,58 +99,33 @@ void MainContainerViewController::loadView() {
 void MainContainerViewController::viewDidLoad() {
     BaseContainerViewController::viewDidLoad();
     setupMenuBarButtonItems();
-    list_.tableView->registerNib(MainPOPTableViewCell::kNibName, MainPOPTableViewCell::kNibName);
+    list_.views().tableView->registerNib(MainPOPTableViewCell::kNibName, MainPOPTableViewCell::kNibName);
     setAutomaticallyAdjustsScrollViewInsets(false);
     setupPullToRefresh();
     list_.startLocation(std::static_pointer_cast<CLLocationManagerDelegate>(weakSelf().lock()));
     ChecklistList::installDismissTap(weakSelf().lock());
-    list_.flagTab = 1;
-    ChecklistListParts::sizeTabs(list_.width_bt_Active, list_.viewOrange);
-    ChecklistListParts::paintTabs(list_.tabButtons(), 1);
+    list_.setUpTabs();
 }
 
-void MainContainerViewController::viewDidAppear(bool) {
-    list_.readKept();
-    getData("0", "1", kRows);
-}
+void MainContainerViewController::viewDidAppear(bool) { list_.appear(); }
 
-void MainContainerViewController::viewDidDisappear(bool) { list_.tableView->reloadData(); }
+void MainContainerViewController::viewDidDisappear(bool) { list_.views().tableView->reloadData(); }
 
 void MainContainerViewController::setupMenuBarButtonItems() {
     setTitle(kTitle);
-    list_.menuButton = leftMenuBarButtonItem();
-    navigationItem()->setLeftBarButtonItem(list_.menuButton);
+    menuButton_ = leftMenuBarButtonItem();
+    navigationItem()->setLeftBarButtonItem(menuButton_);
 }
 
-void MainContainerViewController::pullToRefresh() {
-    isRefresh_ = true;
-    list_.clearSearchText();
-    ChecklistListParts::showRefreshing(list_.tableView);
-    list_.askFirstPage();
-}
-
-// ==== Tabs ====================================================================
-
-void MainContainerViewController::selectTab(int32_t tab) {
-    CGFloat third = SiUtils::getScreenFrameSize().width / 3;
-    list_.markTab(tab, tab == 3 ? third : third - 2);
-    list_.clearSearchText();
-    dismissKeyboard();
-    ChecklistListParts::paintTabs(list_.tabButtons(), tab);
-    if (tab != 3) {
-        list_.arrSearch.clear();
-        list_.tb_search->reloadData();
-        list_.askFirstPage();
-    }
-    list_.tableView->setContentOffset(CGPointZero);
-}
+// ==== The segmented control ======================================================
 
 void MainContainerViewController::mainContainerSeg_valueChanged() {
-    list_.tableView->reloadData();
+    auto table = list_.views().tableView;
+    table->reloadData();
     NSInteger index = mainContainerSeg_->selectedSegmentIndex();
-    list_.resetPages();
+    list_.resetPaging();
     if (index == 0 || index == 1) getData(index == 0 ? "1" : "2", "1", kRows);
-    list_.tableView->setContentOffset(CGPointZero);
+    table->setContentOffset(CGPointZero);
 }
 
 // ==== The list request ===========================================================
@@ -152,24 +140,11 @@ void MainContainerViewController::getData(const std::string& type, const std::st
                                                                        std::move(failed));
         },
         // An answer for a tab no longer shown changes nothing.
-        [this, type] { return !((type == "1" && list_.flagTab != 1) || (type == "2" && list_.flagTab != 2)); },
-        [this, pageNumber](const ChecklistList::Rows& rows) {
-            isRefresh_ = false;
-            applyList(rows, pageNumber);
-        });
+        [this, type] { return !((type == "1" && list_.flagTab() != 1) || (type == "2" && list_.flagTab() != 2)); },
+        [this, pageNumber](const ChecklistList::Rows& rows) { list_.takePage(rows, pageNumber); });
     list_.listKept([](const std::shared_ptr<CheckListRecord>& row, const DataBuilding&) {
         row->setCh_status(kWaitUploadStatus);
     });
-}
-
-void MainContainerViewController::applyList(const std::vector<std::shared_ptr<CheckListRecord>>& rows,
-                                            int pageNumber) {
-    auto& all = list_.arr;
-    if (pageNumber > 1)
-        all.insert(all.end(), rows.begin(), rows.end());
-    else
-        all = rows;
-    list_.splitRows();
 }
 
 // ==== Rows and cells ============================================================
@@ -187,14 +162,16 @@ void MainContainerViewController::didSelectRowAtIndexPath(const std::shared_ptr<
                                                           const NSIndexPath& indexPath) {
     if (list_.pickSearchResult(list, indexPath)) return;
     if (isSelectingRow()) return;
-    auto& rows = list_.tabList();
-    if (indexPath.row >= static_cast<NSInteger>(rows.size())) return;
+    auto row = list_.shownRow(indexPath.row);
+    if (!row) return;
     isSelectingRow() = true;
-    auto row = rows[static_cast<size_t>(indexPath.row)];
-    list_.item = row;
-    if (list_.flagTab == 1) {
+    if (list_.flagTab() == 3)
+        list_.chooseKept(row);
+    else
+        list_.chooseRow(row);
+    if (list_.flagTab() == 1) {
         checkIn(row);
-    } else if (list_.flagTab == 2) {
+    } else if (list_.flagTab() == 2) {
         checkCell(row);
     } else {
         uploadLaterCheckListId() = row->ch_checkListID();
@@ -209,16 +186,7 @@ void MainContainerViewController::didSelectRowAtIndexPath(const std::shared_ptr<
     }
 }
 
-// ==== Paging ==================================================================
-
-void MainContainerViewController::scrollViewDidEndDecelerating(const std::shared_ptr<UIScrollView>&) {
-    if (isRefresh_) return;
-    list_.askNextPage();
-}
-
 // ==== Search ==================================================================
-
-void MainContainerViewController::leaveSearch() { list_.leaveSearch(); }
 
 void MainContainerViewController::searchCheckListContainerByMaintainCode(int32_t tab, const std::string& Keyword) {
     list_.search([tab, Keyword](ChecklistList::RowsAnswer answered, ChecklistList::Failure failed) {
@@ -338,7 +306,9 @@ void MainContainerViewController::initArrUrlContainer() {
 }
 
 void MainContainerViewController::startUploadLater() {
-    const DataBuilding* found = list_.keptRecord(uploadLaterCheckListId());
+    // The row as stored now: a try that ended before the document was
+    // accepted has written each photograph it stored into it.
+    auto found = list_.chosenKeptAsStored();
     auto state = containerState();
     if (!found || !ChecklistSubmitter::loadKeptCopy(*state, *found)) {
         isSelectingRow() = false;
@@ -362,8 +332,8 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         showAlertBox(kNetworkTitle, kNetworkMessage);
         return;
     }
-    if (list_.submitter && list_.submitter->isRunning()) return;
-    if (list_.menuButton) list_.menuButton->setEnabled(false);
+    if (submitter_ && submitter_->isRunning()) return;
+    if (menuButton_) menuButton_->setEnabled(false);
     showLoading();
     auto state = containerState();
     // The run's list holds this checklist's photographs not yet filed, and
@@ -379,8 +349,8 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
     parameters.photoFiled = [state, kept] {
         CoreDataHandler::getInstance()->updatePopDataJson(kept, ChecklistCodec::of(*state).localForm(*state));
     };
-    list_.submitter = std::make_shared<ChecklistSubmitter>(std::move(parameters));
-    list_.submitter->send([weak, kept, state](const ChecklistSubmitter::Outcome& outcome) {
+    submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
+    submitter_->send([weak, kept, state](const ChecklistSubmitter::Outcome& outcome) {
         auto self = weak.lock();
         if (!self) {
             isSelectingRow() = false;
@@ -396,9 +366,6 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         }
         state->clearData();
         self->showAlertBox(kAlertTitle, outcome.message);
-        auto& later = self->list_.tempUploadLater;
-        later.erase(std::remove(later.begin(), later.end(), self->list_.item), later.end());
-        self->list_.arrUploadLater = later;
         self->endUpload(false);
         self->list_.forgetUploaded(kept);
         isSelectingRow() = false;
@@ -407,6 +374,6 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
 
 void MainContainerViewController::endUpload(bool clearGuard) {
     stopLoading();
-    if (list_.menuButton) list_.menuButton->setEnabled(true);
+    if (menuButton_) menuButton_->setEnabled(true);
     if (clearGuard) isSelectingRow() = false;
 }

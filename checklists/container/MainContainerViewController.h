@@ -46,12 +46,12 @@ public:
     std::string screenName() const override { return kNibName; }
 
     // ---- State ---------------------------------------------------------------
-    int32_t currentPageDeActive_Cont() const { return list_.pageDeActive; }
-    int32_t currentPageActive_Cont() const { return list_.pageActive; }
-    bool isRefresh() const { return isRefresh_; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& tempUploadLater() const { return list_.tempUploadLater; }
+    int32_t currentPageDeActive_Cont() const { return list_.pageDeActive(); }
+    int32_t currentPageActive_Cont() const { return list_.pageActive(); }
+    bool isRefresh() const { return list_.isRefreshing(); }
+    const std::vector<std::shared_ptr<CheckListRecord>>& tempUploadLater() const { return list_.tempUploadLater(); }
     std::shared_ptr<UploadQueueContainer> uploadQueue() const { return uploadQueue_; }
-    std::shared_ptr<CustomUISearchbar> searchBar_checkListCont() const { return list_.searchBar; }
+    std::shared_ptr<CustomUISearchbar> searchBar_checkListCont() const { return list_.views().searchBar; }
     // The tap guard and the confirmed upload id, shared by every list.
     static bool& isSelectingRow();
     static std::string& uploadLaterCheckListId();
@@ -62,7 +62,6 @@ public:
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void setupMenuBarButtonItems() override;
-    void pullToRefresh() override;
     void mainContainerSeg_valueChanged();
 
     // ---- Lists --------------------------------------------------------------------
@@ -70,7 +69,6 @@ public:
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                                            const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) override;
-    void scrollViewDidEndDecelerating(const std::shared_ptr<UIScrollView>& scrollView) override;
 
     // ---- Search --------------------------------------------------------------------
     void searchCheckListContainerByMaintainCode(int32_t tab, const std::string& Keyword);
@@ -91,14 +89,10 @@ public:
 
 private:
     std::weak_ptr<MainContainerViewController> weakSelf() { return sharedAs<MainContainerViewController>(); }
-    void selectTab(int32_t tab) override;
-    void leaveSearch() override;
     void checkIn(const std::shared_ptr<CheckListRecord>& row);
     void pushFirstStep();
     void endUpload(bool clearGuard);
-    void applyList(const std::vector<std::shared_ptr<CheckListRecord>>& rows, int pageNumber);
 
-    bool isRefresh_ = false;
     std::shared_ptr<UploadQueueContainer> uploadQueue_;
     std::shared_ptr<UISegmentedControl> mainContainerSeg_;
 };

@@ -8,11 +8,12 @@
 #include "platform/core/Dispatch.h"
 
 ChecklistList::ChecklistList(std::string typeChecklist,
-                             std::function<void(const std::string& listCode, const std::string& page)> requestPage)
-    : typeChecklist_(std::move(typeChecklist)), requestPage_(std::move(requestPage)) {}
+                             std::function<void(const std::string& listCode, const std::string& page)> requestPage,
+                             Ways ways)
+    : typeChecklist_(std::move(typeChecklist)), requestPage_(std::move(requestPage)), ways_(ways) {}
 
 void ChecklistList::startLocation(const std::shared_ptr<CLLocationManagerDelegate>& screen) {
-    locationManager = ChecklistListParts::startListLocation(screen);
+    locationManager_ = ChecklistListParts::startListLocation(screen);
 }
 
 // ==== Tabs ====================================================================
@@ -26,50 +27,110 @@ ChecklistListParts::ListOutlets ChecklistList::tabButtons() const {
 }
 
 ChecklistList::Rows& ChecklistList::tabList() {
-    if (flagTab == 1) return arrDeActive;
-    if (flagTab == 2) return arrActive;
-    return arrUploadLater;
+    if (flagTab_ == 1) return arrDeActive_;
+    if (flagTab_ == 2) return arrActive_;
+    return arrUploadLater_;
 }
 
-void ChecklistList::markTab(int32_t tab, CGFloat barWidth) {
+std::shared_ptr<CheckListRecord> ChecklistList::shownRow(NSInteger row) {
+    auto& rows = tabList();
+    if (row < 0 || row >= static_cast<NSInteger>(rows.size())) return nullptr;
+    return rows[static_cast<size_t>(row)];
+}
+
+void ChecklistList::setUpTabs() {
+    flagTab_ = 1;
+    ChecklistListParts::sizeTabs(width_bt_Active, viewOrange);
+    ChecklistListParts::paintTabs(tabButtons(), 1);
+}
+
+void ChecklistList::markTab(int32_t tab) {
     CGFloat third = SiUtils::getScreenFrameSize().width / 3;
+    CGFloat barWidth = tab == 3 && ways_.waitingBarFullWidth ? third : third - 2;
     viewOrange->setFrame(
         CGRectMake((tab - 1) * third, ChecklistListParts::kTabTop, barWidth, ChecklistListParts::kTabHeight));
     line1->setBackgroundColor(tab == 3 ? UIColor::darkGrayColor() : UIColor::clearColor());
     line2->setBackgroundColor(tab == 1 ? UIColor::darkGrayColor() : UIColor::clearColor());
-    flagTab = tab;
+    flagTab_ = tab;
     tb_search->setHidden(true);
     tableView->setHidden(false);
     tableView->reloadData();
 }
 
-void ChecklistList::clearSearchText() {
-    searchBar->setText("");
-    shownSearchText.clear();
+void ChecklistList::showTab(int32_t tab) {
+    markTab(tab);
+    clearSearchText();
+    dismissKeyboard();
+    ChecklistListParts::paintTabs(tabButtons(), tab);
+    if (tab != 3 || ways_.waitingTabDropsResults) {
+        arrSearch_.clear();
+        tb_search->reloadData();
+    }
+    // The waiting tab shows the kept rows of the last list request.
+    if (tab != 3) askFirstPage();
+    tableView->setContentOffset(CGPointZero);
 }
 
-void ChecklistList::resetPages() {
-    pageActive = 1;
-    pageDeActive = 1;
+void ChecklistList::clearSearchText() {
+    searchBar->setText("");
+    shownSearchText_.clear();
+}
+
+void ChecklistList::refresh() {
+    refreshing_ = true;
+    clearSearchText();
+    ChecklistListParts::showRefreshing(tableView);
+    askFirstPage();
+}
+
+void ChecklistList::appear() {
+    readKept();
+    requestPage_("0", "1");
+}
+
+// ==== Paging ===================================================================
+// The one paging rule of both lists (see PagingRule).
+
+void ChecklistList::resetPaging() {
+    pageActive_ = 1;
+    pageDeActive_ = 1;
 }
 
 void ChecklistList::askFirstPage() {
-    resetPages();
-    if (flagTab == 3)
+    resetPaging();
+    if (flagTab_ == 3)
         tableView->reloadData();
     else
-        requestPage_(flagTab == 2 ? "2" : "1", "1");
+        requestPage_(flagTab_ == 2 ? "2" : "1", "1");
+}
+
+void ChecklistList::scrollEnded() {
+    if (ways_.paging.holdWhileRefreshing && refreshing_) return;
+    askNextPage();
 }
 
 void ChecklistList::askNextPage() {
-    if (flagTab == 3) {
+    if (flagTab_ == 3) {
         tableView->reloadData();
         return;
     }
-    int32_t& counter = flagTab == 2 ? pageActive : pageDeActive;
+    int32_t& counter = flagTab_ == 2 ? pageActive_ : pageDeActive_;
     if (counter <= 0) counter = 1;
     ++counter;
-    requestPage_(flagTab == 2 ? "2" : "1", std::to_string(counter));
+    requestPage_(flagTab_ == 2 ? "2" : "1", std::to_string(counter));
+}
+
+void ChecklistList::takePage(const Rows& rows, int page) {
+    refreshing_ = false;
+    if (page > 1)
+        arr_.insert(arr_.end(), rows.begin(), rows.end());
+    else
+        arr_ = rows;
+    // The hub keeps its tabs on an answer without rows; the container list
+    // rebuilds them from `arr`, which an empty later page left as it was.
+    if (rows.empty() && ways_.paging.emptyAnswerKeepsTabs) return;
+    splitRows();
+    if (ways_.paging.rebuildForgetsChosenRow) item_.reset();
 }
 
 // ==== The list request ===========================================================
@@ -107,27 +168,29 @@ void ChecklistList::requestRows(const std::string& listCode, const RowsRequest& 
 
 void ChecklistList::listKept(
     const std::function<void(const std::shared_ptr<CheckListRecord>& row, const DataBuilding& kept)>& made) {
-    tempUploadLater.clear();
-    for (const auto& record : dataFromSqlite) {
+    tempUploadLater_.clear();
+    keptRowIds_.clear();
+    for (const auto& record : dataFromSqlite_) {
         if (record.typeChecklist() != typeChecklist_) continue;
         auto row = ChecklistListParts::keptRow(record);
-        made(row, record);
-        tempUploadLater.push_back(row);
+        if (made) made(row, record);
+        keptRowIds_[row.get()] = record.rowId();
+        tempUploadLater_.push_back(row);
     }
-    arrUploadLater = tempUploadLater;
+    arrUploadLater_ = tempUploadLater_;
 }
 
 void ChecklistList::splitRows() {
     Rows done, notDone;
-    for (const auto& row : arr) {
-        bool kept = std::any_of(dataFromSqlite.begin(), dataFromSqlite.end(), [&](const DataBuilding& record) {
+    for (const auto& row : arr_) {
+        bool kept = std::any_of(dataFromSqlite_.begin(), dataFromSqlite_.end(), [&](const DataBuilding& record) {
             return record.typeChecklist() == typeChecklist_ && record.checklistID() == row->ch_checkListID();
         });
         if (kept) continue;
         (row->ch_isActive() == "1" ? done : notDone).push_back(row);
     }
-    arrActive = std::move(done);
-    arrDeActive = std::move(notDone);
+    arrActive_ = std::move(done);
+    arrDeActive_ = std::move(notDone);
     std::weak_ptr<BasePOPViewController> weak = owner_;
     DispatchQueue::main()->async([this, weak] {
         if (auto screen = weak.lock()) tableView->reloadData();
@@ -136,30 +199,73 @@ void ChecklistList::splitRows() {
 
 void ChecklistList::readKept() {
     auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
-    dataFromSqlite = kept ? *kept : std::vector<DataBuilding>();
-    resetPages();
+    dataFromSqlite_ = kept ? *kept : std::vector<DataBuilding>();
+    resetPaging();
 }
 
-const DataBuilding* ChecklistList::keptRecord(const std::string& checkListId) const {
-    auto found = std::find_if(dataFromSqlite.begin(), dataFromSqlite.end(), [&](const DataBuilding& record) {
-        return record.checklistID() == checkListId && record.typeChecklist() == typeChecklist_;
-    });
-    return found == dataFromSqlite.end() ? nullptr : &*found;
+void ChecklistList::chooseKept(const std::shared_ptr<CheckListRecord>& row) {
+    item_ = row;
+    auto found = keptRowIds_.find(row.get());
+    if (found == keptRowIds_.end())
+        chosenKeptRow_.reset();
+    else
+        chosenKeptRow_ = found->second;
+}
+
+std::optional<DataBuilding> ChecklistList::chosenKeptAsStored() {
+    if (!chosenKeptRow_) return std::nullopt;
+    auto stored = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    if (!stored) return std::nullopt;
+    int64_t rowId = *chosenKeptRow_;
+    auto now = std::find_if(stored->begin(), stored->end(),
+                            [rowId](const DataBuilding& record) { return record.rowId() == rowId; });
+    if (now == stored->end()) return std::nullopt;
+    // The list's copy follows the store.
+    for (auto& record : dataFromSqlite_)
+        if (record.rowId() == rowId) record = *now;
+    return *now;
+}
+
+const DataBuilding* ChecklistList::keptSource(const std::shared_ptr<CheckListRecord>& row) const {
+    auto id = keptRowIds_.find(row.get());
+    if (id == keptRowIds_.end()) return nullptr;
+    auto found = std::find_if(dataFromSqlite_.begin(), dataFromSqlite_.end(),
+                              [&](const DataBuilding& record) { return record.rowId() == id->second; });
+    return found == dataFromSqlite_.end() ? nullptr : &*found;
 }
 
 void ChecklistList::forgetUploaded(const DataBuilding& kept) {
+    if (item_) {
+        for (Rows* rows : {&tempUploadLater_, &arrUploadLater_})
+            rows->erase(std::remove(rows->begin(), rows->end(), item_), rows->end());
+    }
     CoreDataHandler::getInstance()->deletePop(kept);
-    dataFromSqlite.erase(std::remove_if(dataFromSqlite.begin(), dataFromSqlite.end(),
-                                        [&](const DataBuilding& record) { return record.rowId() == kept.rowId(); }),
-                         dataFromSqlite.end());
-    resetPages();
+    dataFromSqlite_.erase(std::remove_if(dataFromSqlite_.begin(), dataFromSqlite_.end(),
+                                         [&](const DataBuilding& record) { return record.rowId() == kept.rowId(); }),
+                          dataFromSqlite_.end());
+    resetPaging();
     requestPage_("0", "1");
+}
+
+bool ChecklistList::deleteKept(NSInteger row) {
+    if (row < 0 || row >= static_cast<NSInteger>(arrUploadLater_.size())) return false;
+    auto shown = arrUploadLater_[static_cast<size_t>(row)];
+    const DataBuilding* source = keptSource(shown);
+    if (!source || !CoreDataHandler::getInstance()->deletePop(*source)) return false;
+    int64_t rowId = source->rowId();
+    dataFromSqlite_.erase(std::remove_if(dataFromSqlite_.begin(), dataFromSqlite_.end(),
+                                         [rowId](const DataBuilding& record) { return record.rowId() == rowId; }),
+                          dataFromSqlite_.end());
+    keptRowIds_.erase(shown.get());
+    arrUploadLater_.erase(arrUploadLater_.begin() + row);
+    tableView->reloadData();
+    return true;
 }
 
 // ==== Rows and cells ============================================================
 
 NSInteger ChecklistList::numberOfRows(const std::shared_ptr<UITableView>& list) {
-    if (list == tb_search) return static_cast<NSInteger>(arrSearch.size());
+    if (list == tb_search) return static_cast<NSInteger>(arrSearch_.size());
     return static_cast<NSInteger>(tabList().size());
 }
 
@@ -170,23 +276,23 @@ CGFloat ChecklistList::rowHeight(const std::shared_ptr<UITableView>& list) const
 std::shared_ptr<UITableViewCell> ChecklistList::cell(
     const std::shared_ptr<UITableView>& list, const NSIndexPath& indexPath, const ChecklistListParts::RowLook& look,
     std::function<void(const std::shared_ptr<CustomButton>& button)> mapPressed) {
-    if (list == tb_search) return ChecklistListParts::searchResultCell(list, arrSearch, indexPath);
+    if (list == tb_search) return ChecklistListParts::searchResultCell(list, arrSearch_, indexPath);
     auto shown = list->dequeueReusableCellWithIdentifier(MainPOPTableViewCell::kNibName, indexPath);
     auto& rows = tabList();
     if (!shown || indexPath.row >= static_cast<NSInteger>(rows.size())) return shown;
     const auto& row = rows[static_cast<size_t>(indexPath.row)];
-    if (flagTab == 3) row->setCh_status(kWaitUploadStatus);
-    ChecklistListParts::fillRowCell(shown, row, flagTab, indexPath, look, std::move(mapPressed));
+    if (flagTab_ == 3) row->setCh_status(kWaitUploadStatus);
+    ChecklistListParts::fillRowCell(shown, row, flagTab_, indexPath, look, std::move(mapPressed));
     return shown;
 }
 
 bool ChecklistList::pickSearchResult(const std::shared_ptr<UITableView>& list, const NSIndexPath& indexPath) {
     if (list != tb_search) return false;
-    if (indexPath.row >= static_cast<NSInteger>(arrSearch.size())) return true;
-    auto chosen = arrSearch[static_cast<size_t>(indexPath.row)];
+    if (indexPath.row >= static_cast<NSInteger>(arrSearch_.size())) return true;
+    auto chosen = arrSearch_[static_cast<size_t>(indexPath.row)];
     dismissKeyboard();
     searchBar->setText(chosen->ch_maintainCode());
-    shownSearchText = chosen->ch_maintainCode();
+    shownSearchText_ = chosen->ch_maintainCode();
     tabList() = {chosen};
     tb_search->setHidden(true);
     tableView->setHidden(false);
@@ -199,19 +305,20 @@ bool ChecklistList::pickSearchResult(const std::shared_ptr<UITableView>& list, c
 void ChecklistList::searchTextChanged(const std::string& searchText, const std::function<void()>& leave,
                                       const std::function<void(int32_t tab, const std::string& text)>& search) {
     // A change that leaves the text as it was (an empty field emptied) is none.
-    if (searchText == shownSearchText) return;
-    shownSearchText = searchText;
+    if (searchText == shownSearchText_) return;
+    shownSearchText_ = searchText;
     if (searchText.empty()) {
         leave();
         return;
     }
     tableView->setHidden(true);
     tb_search->setHidden(false);
-    search(flagTab, searchText);
+    search(flagTab_, searchText);
     sizeSearchTable();
 }
 
 void ChecklistList::leaveSearch() {
+    if (ways_.cancelForgetsText) shownSearchText_.clear();
     tableView->setHidden(false);
     tb_search->setHidden(true);
     tableView->reloadData();
@@ -233,7 +340,7 @@ void ChecklistList::search(const RowsRequest& request) {
             auto screen = weak.lock();
             if (!screen || newestSearch_ != serial) return;
             if (code != "0" || !list) return;
-            arrSearch = *list;
+            arrSearch_ = *list;
             tb_search->reloadData();
             sizeSearchTable();
         },
@@ -242,12 +349,12 @@ void ChecklistList::search(const RowsRequest& request) {
             if (!screen || newestSearch_ != serial) return;
             dismissKeyboard();
             screen->showAlertBox(BasePOPViewController::kAlertTitle, error.localizedDescription());
-            arrSearch.clear();
+            arrSearch_.clear();
             tb_search->reloadData();
         });
 }
 
-void ChecklistList::sizeSearchTable() { ChecklistListParts::sizeSearchTable(tb_search, height_tb_search, arrSearch.size()); }
+void ChecklistList::sizeSearchTable() { ChecklistListParts::sizeSearchTable(tb_search, height_tb_search, arrSearch_.size()); }
 
 void ChecklistList::dismissKeyboard() { searchBar->resignFirstResponder(); }
 
@@ -260,10 +367,10 @@ bool ChecklistList::touchOutsideTables(const UITouch& touch) const {
 
 void ChecklistList::takeFix(CLLocationManager& manager, const CLLocation& fix, const std::optional<CLLocation>& old) {
     ChecklistListParts::logFix(fix, old);
-    lat = static_cast<float>(fix.coordinate().latitude);
-    lng = static_cast<float>(fix.coordinate().longitude);
-    hasFix = true;
-    if (locationManager && &manager == locationManager.get()) locationManager->stopUpdatingLocation();
+    lat_ = static_cast<float>(fix.coordinate().latitude);
+    lng_ = static_cast<float>(fix.coordinate().longitude);
+    hasFix_ = true;
+    if (locationManager_ && &manager == locationManager_.get()) locationManager_->stopUpdatingLocation();
 }
 
 void ChecklistList::showOnMap(const std::shared_ptr<CustomButton>& button, const std::string& screenName) {
@@ -282,13 +389,13 @@ std::optional<std::pair<std::string, std::string>> ChecklistList::checkInPositio
         return std::nullopt;
     }
     // The service judges the position: without a fix there is none to send.
-    if (!hasFix) {
+    if (!hasFix_) {
         if (screen) screen->showAlertBox(BasePOPViewController::kAlertTitle, kNoFixMessage);
         return std::nullopt;
     }
     char latitude[32], longitude[32];
-    std::snprintf(latitude, sizeof latitude, "%f", static_cast<double>(lat));
-    std::snprintf(longitude, sizeof longitude, "%f", static_cast<double>(lng));
+    std::snprintf(latitude, sizeof latitude, "%f", static_cast<double>(lat_));
+    std::snprintf(longitude, sizeof longitude, "%f", static_cast<double>(lng_));
     return std::make_pair(std::string(latitude), std::string(longitude));
 }
 

@@ -1,7 +1,9 @@
 // The list half of a checklist list screen (the hub "Bảo trì Pop" and the
 // container list): its views, tabs, rows, search, paging and kept rows, and
-// the steps both screens take on them the same way. The screen owns one,
-// says what its list requests are, and keeps what it does differently.
+// the steps both screens take on them the same way. The list alone changes
+// its state, through its operations; the screen owns one, says what its
+// list requests are and, in its Ways, where it differs, and keeps what it
+// does alone (what a tap opens, the upload of a kept checklist).
 #pragma once
 
 #include <cstdint>
@@ -20,9 +22,7 @@
 #include "objects/ObjectProxyCore.h"
 #include "platform/ui/UIKit.h"
 
-class ChecklistSubmitter;
-
-class ChecklistList : public ChecklistListParts::ListOutlets {
+class ChecklistList : private ChecklistListParts::ListOutlets {
 public:
     using Rows = std::vector<std::shared_ptr<CheckListRecord>>;
     using RowsAnswer = ObjectProxyCore::ListCompletion<CheckListRecord>;
@@ -37,34 +37,73 @@ public:
     static constexpr const char* kWaitUploadStatus = "Chờ Upload";
     static constexpr const char* kNoFixMessage = "Chưa xác định được vị trí hiện tại, vui lòng thử lại sau.";
 
+    // ---- Paging -----------------------------------------------------------------
+    // Both lists page alike: pages of kRows rows; the end of every scroll
+    // of tab 1 or 2 asks that tab's next page (tab 3 is only redrawn), its
+    // counter taken as 1 when 0 and kept until a reset; every answer with
+    // rows goes through takePage, where a first page replaces the rows
+    // received before and a later page adds its rows after them. An empty
+    // later page adds nothing: the rows shown stay and the next page adds
+    // to them. What the two lists do differently is the screen's rule.
+    struct PagingRule {
+        // The container list: no next page while a pull to refresh waits
+        // for its answer. The hub pages on.
+        bool holdWhileRefreshing = false;
+        // The hub: an answer without rows leaves the tabs as they were (an
+        // empty first page still forgets the rows before it). The
+        // container list builds its tabs from every answer, so an empty
+        // first page empties them.
+        bool emptyAnswerKeepsTabs = false;
+        // The hub: a rebuild of the tabs forgets the chosen row.
+        bool rebuildForgetsChosenRow = false;
+    };
+    // The rest of what the two screens do differently with the list.
+    struct Ways {
+        PagingRule paging;
+        // The container list: the bar under the waiting tab is a full
+        // third wide (the others one less the separator).
+        bool waitingBarFullWidth = false;
+        // The hub: the waiting tab empties the search results too (the
+        // container list keeps them there).
+        bool waitingTabDropsResults = false;
+        // The hub: cancelling the search forgets the text it held, so the
+        // same text typed again searches again.
+        bool cancelForgetsText = false;
+    };
+
     // `typeChecklist` names the list's kept records in the offline store;
     // `requestPage` asks a page ("1" on) of a list code ("0" all, "1" not
-    // done, "2" done), as the screen's getData does.
+    // done, "2" done) of kRows rows, as the screen's getData does.
     ChecklistList(std::string typeChecklist,
-                  std::function<void(const std::string& listCode, const std::string& page)> requestPage);
+                  std::function<void(const std::string& listCode, const std::string& page)> requestPage, Ways ways);
 
-    // ---- State ------------------------------------------------------------------
+    // ---- State, as read ----------------------------------------------------------
     // The tab shown: 1 not done, 2 done, 3 waiting for upload.
-    int32_t flagTab = 1;
-    // The device's last position, and whether there has been one.
-    float lat = 0;
-    float lng = 0;
-    bool hasFix = false;
+    int32_t flagTab() const { return flagTab_; }
+    // The device's last position.
+    float lat() const { return lat_; }
+    float lng() const { return lng_; }
     // The row being opened or uploaded.
-    std::shared_ptr<CheckListRecord> item;
+    const std::shared_ptr<CheckListRecord>& item() const { return item_; }
     // The last page asked of the done and of the not-done list.
-    int32_t pageActive = 1;
-    int32_t pageDeActive = 1;
-    // The rows of the last answers, split by tab; the kept rows; the search
-    // results.
-    Rows arr, arrActive, arrDeActive, arrUploadLater, tempUploadLater, arrSearch;
-    // The kept checklists of the offline store, as the screen last read them.
-    std::vector<DataBuilding> dataFromSqlite;
-    std::shared_ptr<CLLocationManager> locationManager;
-    std::shared_ptr<UIBarButtonItem> menuButton;
-    std::shared_ptr<ChecklistSubmitter> submitter;
-    // The search text as the last change left it.
-    std::string shownSearchText;
+    int32_t pageActive() const { return pageActive_; }
+    int32_t pageDeActive() const { return pageDeActive_; }
+    // A pull to refresh waits for its answer.
+    bool isRefreshing() const { return refreshing_; }
+    // The rows of the last answers (all pages), split by tab; the kept
+    // rows as last made and as shown; the search results.
+    const Rows& arr() const { return arr_; }
+    const Rows& arrActive() const { return arrActive_; }
+    const Rows& arrDeActive() const { return arrDeActive_; }
+    const Rows& arrUploadLater() const { return arrUploadLater_; }
+    const Rows& tempUploadLater() const { return tempUploadLater_; }
+    const Rows& arrSearch() const { return arrSearch_; }
+    // The kept checklists of the offline store, as the list last read them.
+    const std::vector<DataBuilding>& dataFromSqlite() const { return dataFromSqlite_; }
+    // The row `row` of the tab shown; none past its end.
+    std::shared_ptr<CheckListRecord> shownRow(NSInteger row);
+    // The list's views.
+    const ChecklistListParts::ListOutlets& views() const { return *this; }
 
     // ---- Views --------------------------------------------------------------------
     // Takes the views of the list's layout (but its root, which the screen
@@ -103,23 +142,32 @@ public:
     void startLocation(const std::shared_ptr<CLLocationManagerDelegate>& screen);
 
     // ---- Tabs ---------------------------------------------------------------------
-    // The tab buttons as the tab painting takes them.
-    ChecklistListParts::ListOutlets tabButtons() const;
-    // The rows of the tab shown.
-    Rows& tabList();
-    // The bar under the tab (`barWidth` wide), the separators, the tab
-    // number, and the list shown again in place of the search results.
-    void markTab(int32_t tab, CGFloat barWidth);
+    // The first tab shown at load: the tabs sized, the first one painted.
+    void setUpTabs();
+    // A tab button: the bar under the tab, the separators, the list shown in
+    // place of the search results, the search text emptied, the keyboard
+    // hidden, the tab painted; tabs 1 and 2 drop the search results and ask
+    // their first page; the list back at its top.
+    void showTab(int32_t tab);
     // The search field emptied, and the text it held forgotten.
     void clearSearchText();
+    // A pull to refresh: the search text emptied, the control's
+    // "Refreshing data...", the first page of the tab shown.
+    void refresh();
+    // The screen came into view: the kept checklists read again and the
+    // first page of every list asked.
+    void appear();
+
+    // ---- Paging (the rule above) -----------------------------------------------------
     // Both lists from their first page again.
-    void resetPages();
+    void resetPaging();
     // The first page of the tab shown again (the kept rows of tab 3 only
     // redrawn).
     void askFirstPage();
-    // The next page of the tab shown at the end of a scroll (tab 3 is only
-    // redrawn).
-    void askNextPage();
+    // A scroll of a table ended.
+    void scrollEnded();
+    // The rows of an answered page `page` of a list request.
+    void takePage(const Rows& rows, int page);
 
     // ---- The list request ---------------------------------------------------------------
     // One list request of `listCode` with the overlay up: only the newest
@@ -130,19 +178,31 @@ public:
     void requestRows(const std::string& listCode, const RowsRequest& request, std::function<bool()> wanted,
                      std::function<void(const Rows& rows)> rows);
     // The kept rows of the list's type, made again from dataFromSqlite;
-    // `made` sees each row and its record.
-    void listKept(const std::function<void(const std::shared_ptr<CheckListRecord>& row, const DataBuilding& kept)>& made);
-    // The answered rows (`arr`) split into done and not done, leaving out
-    // the kept ones; the list redrawn on the main queue.
-    void splitRows();
-    // The kept checklists of the offline store read again; both lists from
-    // their first page.
-    void readKept();
-    // The kept record of the list's type with the checklist id, or none.
-    const DataBuilding* keptRecord(const std::string& checkListId) const;
-    // A kept checklist the service accepted: deleted from the store and the
-    // list, and the lists asked again from their first page.
+    // `made`, when given, sees each row and its record.
+    void listKept(
+        const std::function<void(const std::shared_ptr<CheckListRecord>& row, const DataBuilding& kept)>& made = nullptr);
+    // A row tapped in tab 1 or 2 becomes `item`.
+    void chooseRow(const std::shared_ptr<CheckListRecord>& row) { item_ = row; }
+    // A waiting row tapped: it becomes `item`, and the kept record it was
+    // made from is the one an upload sends (two kept copies of one
+    // checklist are two rows, each with its own record).
+    void chooseKept(const std::shared_ptr<CheckListRecord>& row);
+    // The chosen row's kept record as the offline store holds it now, read
+    // again before every try: an upload writes each stored photograph into
+    // it, so a retry starts from there. None when the record is gone or the
+    // store cannot be read.
+    std::optional<DataBuilding> chosenKeptAsStored();
+    // The kept record a waiting row was made from, as last read; none for
+    // another row.
+    const DataBuilding* keptSource(const std::shared_ptr<CheckListRecord>& row) const;
+    // A kept checklist the service accepted: its row (`item`) leaves the
+    // waiting rows, the record the store and the list, and the lists are
+    // asked again from their first page.
     void forgetUploaded(const DataBuilding& kept);
+    // A waiting row deleted by the list's delete action: its record leaves
+    // the store and the list, the row the tab. False, and nothing changes,
+    // when the row has no record or the store refuses.
+    bool deleteKept(NSInteger row);
 
     // ---- Rows and cells ---------------------------------------------------------------
     NSInteger numberOfRows(const std::shared_ptr<UITableView>& list);
@@ -161,7 +221,8 @@ public:
     // results table and runs `search` on the tab shown.
     void searchTextChanged(const std::string& searchText, const std::function<void()>& leave,
                            const std::function<void(int32_t tab, const std::string& text)>& search);
-    // The list again in place of the search results, from its first page.
+    // The list again in place of the search results, from its first page
+    // (the search field's cancel button, or its text emptied).
     void leaveSearch();
     // One search with the network up; only the newest search is answered.
     void search(const RowsRequest& request);
@@ -183,12 +244,46 @@ public:
 
 private:
     std::shared_ptr<BasePOPViewController> owner() const { return owner_.lock(); }
+    // The tab buttons as the tab painting takes them.
+    ChecklistListParts::ListOutlets tabButtons() const;
+    // The rows of the tab shown.
+    Rows& tabList();
+    // The bar under the tab, the separators, the tab number, and the list
+    // shown again in place of the search results.
+    void markTab(int32_t tab);
+    // The next page of the tab shown (tab 3 is only redrawn).
+    void askNextPage();
+    // The answered rows (`arr`) split into done and not done, leaving out
+    // the kept ones; the list redrawn on the main queue.
+    void splitRows();
+    // The kept checklists of the offline store read again; both lists from
+    // their first page.
+    void readKept();
 
     std::string typeChecklist_;
     std::function<void(const std::string&, const std::string&)> requestPage_;
+    Ways ways_;
     std::weak_ptr<BasePOPViewController> owner_;
+
+    int32_t flagTab_ = 1;
+    float lat_ = 0;
+    float lng_ = 0;
+    bool hasFix_ = false;
+    std::shared_ptr<CheckListRecord> item_;
+    int32_t pageActive_ = 1;
+    int32_t pageDeActive_ = 1;
+    bool refreshing_ = false;
+    Rows arr_, arrActive_, arrDeActive_, arrUploadLater_, tempUploadLater_, arrSearch_;
+    std::vector<DataBuilding> dataFromSqlite_;
+    std::shared_ptr<CLLocationManager> locationManager_;
+    // The search text as the last change left it.
+    std::string shownSearchText_;
+
     // The newest list request of each list code, and of the search.
     std::map<std::string, uint64_t> newestList_;
     uint64_t listSerial_ = 0;
     uint64_t newestSearch_ = 0;
+    // The store's row id of each waiting row, and of the row chosen last.
+    std::map<const CheckListRecord*, int64_t> keptRowIds_;
+    std::optional<int64_t> chosenKeptRow_;
 };

@@ -15,6 +15,8 @@
 #include "foundation/controls/BarButtons.h"
 #include "platform/ui/UIKit.h"
 
+class ChecklistSubmitter;
+
 template <class Base>
 class ChecklistListScreen : public Base,
                             public UITableViewDataSource,
@@ -30,18 +32,18 @@ public:
     static constexpr const char* kNoFixMessage = ChecklistList::kNoFixMessage;
 
     // ---- State -------------------------------------------------------------------
-    int32_t flagTab() const { return list_.flagTab; }
-    float lat() const { return list_.lat; }
-    float lng() const { return list_.lng; }
-    std::shared_ptr<CheckListRecord> item() const { return list_.item; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arr() const { return list_.arr; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrActive() const { return list_.arrActive; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrDeActive() const { return list_.arrDeActive; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrUploadLater() const { return list_.arrUploadLater; }
-    const std::vector<std::shared_ptr<CheckListRecord>>& arrSearch() const { return list_.arrSearch; }
-    const std::vector<DataBuilding>& dataFromSqlite() const { return list_.dataFromSqlite; }
-    std::shared_ptr<UITableView> tableView() const { return list_.tableView; }
-    std::shared_ptr<UITableView> tb_search() const { return list_.tb_search; }
+    int32_t flagTab() const { return list_.flagTab(); }
+    float lat() const { return list_.lat(); }
+    float lng() const { return list_.lng(); }
+    std::shared_ptr<CheckListRecord> item() const { return list_.item(); }
+    const std::vector<std::shared_ptr<CheckListRecord>>& arr() const { return list_.arr(); }
+    const std::vector<std::shared_ptr<CheckListRecord>>& arrActive() const { return list_.arrActive(); }
+    const std::vector<std::shared_ptr<CheckListRecord>>& arrDeActive() const { return list_.arrDeActive(); }
+    const std::vector<std::shared_ptr<CheckListRecord>>& arrUploadLater() const { return list_.arrUploadLater(); }
+    const std::vector<std::shared_ptr<CheckListRecord>>& arrSearch() const { return list_.arrSearch(); }
+    const std::vector<DataBuilding>& dataFromSqlite() const { return list_.dataFromSqlite(); }
+    std::shared_ptr<UITableView> tableView() const { return list_.views().tableView; }
+    std::shared_ptr<UITableView> tb_search() const { return list_.views().tb_search; }
 
     // One list request of a list code's page and the rebuild of the tabs.
     virtual void getData(const std::string& listCode, const std::string& page, const std::string& rows) = 0;
@@ -52,7 +54,7 @@ public:
     std::shared_ptr<UIBarButtonItem> leftMenuBarButtonItem() override { return BarButtons::leftMenuButton(weakList()); }
     void leftSideMenuButtonPressed() { BarButtons::toggleLeftMenuAndSetUp(weakList()); }
     void setupPullToRefresh() { list_.installPullToRefresh(weakList()); }
-    virtual void pullToRefresh() = 0;
+    void pullToRefresh() { list_.refresh(); }
     void btDeActive_touchUpInside() { selectTab(1); }
     void btActive_touchUpInside() { selectTab(2); }
     void btWaitUpload_touchUpInside() { selectTab(3); }
@@ -67,6 +69,8 @@ public:
     CGFloat heightForRowAtIndexPath(const std::shared_ptr<UITableView>& list, const NSIndexPath&) override {
         return list_.rowHeight(list);
     }
+    // Paging: the list's rule.
+    void scrollViewDidEndDecelerating(const std::shared_ptr<UIScrollView>&) override { list_.scrollEnded(); }
 
     // ---- Search ----------------------------------------------------------------------------
     void textDidChange(const std::shared_ptr<UISearchBar>&, const std::string& searchText) override {
@@ -90,16 +94,23 @@ public:
     void checkLocation(const std::shared_ptr<CustomButton>& button) { list_.showOnMap(button, this->screenName()); }
 
 protected:
-    ChecklistListScreen(const std::string& nibName, std::string typeChecklist)
-        : Base(nibName), list_(std::move(typeChecklist), [this](const std::string& listCode, const std::string& page) {
-              getData(listCode, page, ChecklistList::kRows);
-          }) {}
+    ChecklistListScreen(const std::string& nibName, std::string typeChecklist, ChecklistList::Ways ways)
+        : Base(nibName),
+          list_(
+              std::move(typeChecklist),
+              [this](const std::string& listCode, const std::string& page) {
+                  getData(listCode, page, ChecklistList::kRows);
+              },
+              ways) {}
 
-    virtual void selectTab(int32_t tab) = 0;
+    void selectTab(int32_t tab) { list_.showTab(tab); }
     // The list again in place of the search results.
-    virtual void leaveSearch() = 0;
+    void leaveSearch() { list_.leaveSearch(); }
 
     ChecklistList list_;
+    // The side-menu button, and the sender of a kept checklist while it runs.
+    std::shared_ptr<UIBarButtonItem> menuButton_;
+    std::shared_ptr<ChecklistSubmitter> submitter_;
 
 private:
     std::weak_ptr<ChecklistListScreen> weakList() { return this->template sharedAs<ChecklistListScreen>(); }

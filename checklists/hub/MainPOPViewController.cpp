@@ -29,14 +29,19 @@ UIColor rgb(int red, int green, int blue) { return UIColor::colorWithRed(red / 2
 
 void logLine(const std::string& line) { AppLog::log(line); }
 
-}  // namespace
-
-std::string& MainPOPViewController::chosenCheckListId() {
-    static std::string id;
-    return id;
+// The hub's ways with its list (see ChecklistList::PagingRule).
+ChecklistList::Ways hubWays() {
+    ChecklistList::Ways ways;
+    ways.paging.emptyAnswerKeepsTabs = true;
+    ways.paging.rebuildForgetsChosenRow = true;
+    ways.waitingTabDropsResults = true;
+    ways.cancelForgetsText = true;
+    return ways;
 }
 
-MainPOPViewController::MainPOPViewController() : ChecklistListScreen(kNibName, "Pop") {
+}  // namespace
+
+MainPOPViewController::MainPOPViewController() : ChecklistListScreen(kNibName, "Pop", hubWays()) {
     uploadImageQueuePop_ = createUploadQueue();
 }
 
@@ -57,15 +62,13 @@ void MainPOPViewController::viewDidLoad() {
     setupMenuBarButtonItems();
     setUpTableView();
     setAutomaticallyAdjustsScrollViewInsets(false);
-    list_.searchBar->changeTextCancel("Huỷ");
+    list_.views().searchBar->changeTextCancel("Huỷ");
     setupPullToRefresh();
     list_.startLocation(std::static_pointer_cast<CLLocationManagerDelegate>(weakSelf().lock()));
     mainPOPActivityIndicatorView_->setHidden(true);
     getTokenUploadImage();
     initDimmissKeyboard();
-    list_.flagTab = 1;
-    ChecklistListParts::sizeTabs(list_.width_bt_Active, list_.viewOrange);
-    ChecklistListParts::paintTabs(list_.tabButtons(), 1);
+    list_.setUpTabs();
 }
 
 void MainPOPViewController::viewDidLayoutSubviews() {
@@ -76,40 +79,16 @@ void MainPOPViewController::viewDidLayoutSubviews() {
     }
 }
 
-void MainPOPViewController::viewDidAppear(bool) {
-    list_.readKept();
-    getData("0", "1", kRows);
-}
+void MainPOPViewController::viewDidAppear(bool) { list_.appear(); }
 
 void MainPOPViewController::setUpTableView() {
-    list_.tableView->registerNib(MainPOPTableViewCell::kNibName, MainPOPTableViewCell::kNibName);
+    list_.views().tableView->registerNib(MainPOPTableViewCell::kNibName, MainPOPTableViewCell::kNibName);
 }
 
 void MainPOPViewController::setupMenuBarButtonItems() {
     setTitle("Bảo trì Pop");
-    list_.menuButton = leftMenuBarButtonItem();
-    navigationItem()->setLeftBarButtonItem(list_.menuButton);
-}
-
-void MainPOPViewController::pullToRefresh() {
-    list_.clearSearchText();
-    ChecklistListParts::showRefreshing(list_.tableView);
-    list_.askFirstPage();
-}
-
-// ==== Tabs ====================================================================
-
-void MainPOPViewController::selectTab(int32_t tab) {
-    list_.markTab(tab, SiUtils::getScreenFrameSize().width / 3 - 2);
-    // The search results go with every tab, the waiting one included.
-    list_.arrSearch.clear();
-    list_.tb_search->reloadData();
-    list_.clearSearchText();
-    dismissKeyboard();
-    ChecklistListParts::paintTabs(list_.tabButtons(), tab);
-    // The waiting tab shows the kept rows of the last list request.
-    if (tab != 3) list_.askFirstPage();
-    list_.tableView->setContentOffset(CGPointZero);
+    menuButton_ = leftMenuBarButtonItem();
+    navigationItem()->setLeftBarButtonItem(menuButton_);
 }
 
 // ==== The list request ===========================================================
@@ -123,21 +102,8 @@ void MainPOPViewController::getData(const std::string& listCode, const std::stri
                                                                      std::move(failed));
         },
         nullptr,
-        [this, pageNumber](const ChecklistList::Rows& answered) {
-            auto& all = list_.arr;
-            // An empty later page leaves the list empty too.
-            if (!answered.empty() && pageNumber > 1)
-                all.insert(all.end(), answered.begin(), answered.end());
-            else
-                all = answered;
-            if (all.empty()) return;
-            list_.splitRows();
-            list_.item.reset();
-        });
-    keptSources_.clear();
-    list_.listKept([this](const std::shared_ptr<CheckListRecord>& row, const DataBuilding& kept) {
-        keptSources_.emplace(row.get(), kept);
-    });
+        [this, pageNumber](const ChecklistList::Rows& answered) { list_.takePage(answered, pageNumber); });
+    list_.listKept();
 }
 
 // ==== Rows and cells ============================================================
@@ -166,45 +132,34 @@ std::shared_ptr<UITableViewCell> MainPOPViewController::cellForRowAtIndexPath(co
 }
 
 bool MainPOPViewController::canEditRowAtIndexPath(const std::shared_ptr<UITableView>& list, const NSIndexPath&) {
-    return list == list_.tableView && list_.flagTab == 3;
+    return list == list_.views().tableView && list_.flagTab() == 3;
 }
 
 void MainPOPViewController::commitEditingStyle(const std::shared_ptr<UITableView>& list,
                                                UITableViewCellEditingStyle style, const NSIndexPath& indexPath) {
-    if (list != list_.tableView || list_.flagTab != 3 || style != UITableViewCellEditingStyleDelete) return;
-    auto& later = list_.arrUploadLater;
-    if (indexPath.row >= static_cast<NSInteger>(later.size())) return;
-    auto row = later[static_cast<size_t>(indexPath.row)];
-    auto source = keptSources_.find(row.get());
-    if (source == keptSources_.end() || !CoreDataHandler::getInstance()->deletePop(source->second)) {
+    if (list != list_.views().tableView || list_.flagTab() != 3 || style != UITableViewCellEditingStyleDelete) return;
+    if (!list_.shownRow(indexPath.row)) return;
+    if (!list_.deleteKept(indexPath.row)) {
         logLine("Deleted Error");
         return;
     }
     logLine("Deleted Success");
-    int64_t rowId = source->second.rowId();
-    auto& stored = list_.dataFromSqlite;
-    stored.erase(std::remove_if(stored.begin(), stored.end(),
-                                [rowId](const DataBuilding& record) { return record.rowId() == rowId; }),
-                 stored.end());
-    keptSources_.erase(source);
-    later.erase(later.begin() + indexPath.row);
-    list_.tableView->reloadData();
 }
 
 void MainPOPViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& list,
                                                     const NSIndexPath& indexPath) {
     if (list_.pickSearchResult(list, indexPath)) return;
-    auto& rows = list_.tabList();
-    if (indexPath.row >= static_cast<NSInteger>(rows.size())) return;
-    auto row = rows[static_cast<size_t>(indexPath.row)];
-    if (list_.flagTab == 1) {
+    auto row = list_.shownRow(indexPath.row);
+    if (!row) return;
+    if (list_.flagTab() == 1) {
         checkIn(row);
-    } else if (list_.flagTab == 2) {
-        list_.item = row;
+    } else if (list_.flagTab() == 2) {
+        list_.chooseRow(row);
         checkCell(row);
     } else {
-        list_.item = row;
-        chosenCheckListId() = row->ch_checkListID();
+        // The tapped copy is the one that goes, also when another row keeps
+        // the same checklist.
+        list_.chooseKept(row);
         mainPOPActivityIndicatorView_->stopAnimating();
         mainPOPActivityIndicatorView_->setHidden(true);
         auto weak = weakSelf();
@@ -218,18 +173,7 @@ void MainPOPViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITabl
     }
 }
 
-// ==== Paging ==================================================================
-
-void MainPOPViewController::scrollViewDidEndDecelerating(const std::shared_ptr<UIScrollView>&) {
-    list_.askNextPage();
-}
-
 // ==== Search ==================================================================
-
-void MainPOPViewController::leaveSearch() {
-    list_.shownSearchText.clear();
-    list_.leaveSearch();
-}
 
 void MainPOPViewController::searchCheckListPopByMaintainCode(int32_t tab, const std::string& keyword) {
     list_.search([tab, keyword](ChecklistList::RowsAnswer answered, ChecklistList::Failure failed) {
@@ -245,7 +189,7 @@ void MainPOPViewController::initDimmissKeyboard() { ChecklistList::installDismis
 // ==== Opening a checklist ========================================================
 
 void MainPOPViewController::checkIn(const std::shared_ptr<CheckListRecord>& row) {
-    list_.item = row;
+    list_.chooseRow(row);
     auto position = list_.checkInPosition();
     if (!position) return;
     showLoading();
@@ -385,7 +329,7 @@ void MainPOPViewController::initArrUrlTudaunhay() { queueOf("4", uploadImageQueu
 // ==== Upload of kept checklists =====================================================
 
 void MainPOPViewController::startUploadLater() {
-    const DataBuilding* found = list_.keptRecord(chosenCheckListId());
+    auto found = list_.chosenKeptAsStored();
     if (!found) return;
     auto holder = PopHolders::holderOfType(found->typePop());
     if (!holder) return;
@@ -405,13 +349,13 @@ void MainPOPViewController::uploadLater(const DataBuilding& kept) {
         showAlertBox(kNetworkTitle, kNetworkMessage);
         return;
     }
-    if (list_.menuButton) list_.menuButton->setEnabled(false);
+    if (menuButton_) menuButton_->setEnabled(false);
     showLoading();
     upload(kept);
 }
 
 void MainPOPViewController::upload(const DataBuilding& kept) {
-    if (list_.submitter && list_.submitter->isRunning()) return;
+    if (submitter_ && submitter_->isRunning()) return;
     ChecklistSubmitter::Parameters parameters;
     parameters.holder = PopHolders::holderOfType(kept.typePop());
     parameters.queue = uploadImageQueuePop_;
@@ -420,8 +364,8 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
         auto self = weak.lock();
         return uploadBodyOf(typePop, self ? self->forceUpdate() : "0");
     };
-    list_.submitter = std::make_shared<ChecklistSubmitter>(std::move(parameters));
-    list_.submitter->send([weak, kept](const ChecklistSubmitter::Outcome& outcome) {
+    submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
+    submitter_->send([weak, kept](const ChecklistSubmitter::Outcome& outcome) {
         auto self = weak.lock();
         if (!self) return;
         self->endUpload();
@@ -435,10 +379,6 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
         self->preparedKeptRow_.reset();
         if (auto holder = PopHolders::holderOfType(kept.typePop())) holder->clearData();
         self->showAlertBox(kAlertTitle, outcome.message);
-        if (auto& item = self->list_.item) {
-            auto& later = self->list_.arrUploadLater;
-            later.erase(std::remove(later.begin(), later.end(), item), later.end());
-        }
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
         self->list_.forgetUploaded(kept);
     });
@@ -446,5 +386,5 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
 
 void MainPOPViewController::endUpload() {
     stopLoading();
-    if (list_.menuButton) list_.menuButton->setEnabled(true);
+    if (menuButton_) menuButton_->setEnabled(true);
 }

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,14 +37,14 @@ public:
     std::string screenName() const override { return kNibName; }
 
     // ---- State -----------------------------------------------------------------
-    int32_t currentPageActive_Pop() const { return list_.pageActive; }
-    int32_t currentPageDeActive_Pop() const { return list_.pageDeActive; }
+    int32_t currentPageActive_Pop() const { return list_.pageActive(); }
+    int32_t currentPageDeActive_Pop() const { return list_.pageDeActive(); }
     std::shared_ptr<UploadImageQueuePop> uploadImageQueuePop() const { return uploadImageQueuePop_; }
-    std::shared_ptr<CustomUISearchbar> searchBar_checkListPop() const { return list_.searchBar; }
-    std::shared_ptr<UIButton> btDeActive() const { return list_.btDeActive; }
-    std::shared_ptr<UIButton> btActive() const { return list_.btActive; }
-    std::shared_ptr<UIButton> btWaitUpload() const { return list_.btWaitUpload; }
-    std::shared_ptr<UIView> viewOrange() const { return list_.viewOrange; }
+    std::shared_ptr<CustomUISearchbar> searchBar_checkListPop() const { return list_.views().searchBar; }
+    std::shared_ptr<UIButton> btDeActive() const { return list_.views().btDeActive; }
+    std::shared_ptr<UIButton> btActive() const { return list_.views().btActive; }
+    std::shared_ptr<UIButton> btWaitUpload() const { return list_.views().btWaitUpload; }
+    std::shared_ptr<UIView> viewOrange() const { return list_.views().viewOrange; }
 
     // ---- Life cycle -------------------------------------------------------------
     void loadView() override;
@@ -55,7 +54,6 @@ public:
 
     void setUpTableView();
     void setupMenuBarButtonItems() override;
-    void pullToRefresh() override;
 
     void getData(const std::string& listCode, const std::string& page, const std::string& rows) override;
 
@@ -66,7 +64,6 @@ public:
     bool canEditRowAtIndexPath(const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) override;
     void commitEditingStyle(const std::shared_ptr<UITableView>& tableView, UITableViewCellEditingStyle style,
                             const NSIndexPath& indexPath) override;
-    void scrollViewDidEndDecelerating(const std::shared_ptr<UIScrollView>& scrollView) override;
 
     // ---- Search -------------------------------------------------------------------
     void searchCheckListPopByMaintainCode(int32_t tab, const std::string& keyword);
@@ -104,8 +101,6 @@ public:
 
 private:
     std::weak_ptr<MainPOPViewController> weakSelf() { return sharedAs<MainPOPViewController>(); }
-    void selectTab(int32_t tab) override;
-    void leaveSearch() override;
     void checkIn(const std::shared_ptr<CheckListRecord>& row);
     void loadDetail(const ChecklistKind& kind, const std::string& checkListId, std::function<void(bool)> completion);
     void pushFirstStep(const ChecklistKind& kind);
@@ -114,10 +109,6 @@ private:
     std::shared_ptr<UIActivityIndicatorView> mainPOPActivityIndicatorView_;
     std::shared_ptr<UploadImageQueuePop> uploadImageQueuePop_;
 
-    // Each waiting-for-upload row and the kept record it was built from.
-    std::map<const CheckListRecord*, DataBuilding> keptSources_;
-    // The chosen kept checklist's id, for the whole run of the application.
-    static std::string& chosenCheckListId();
     // The kept record whose run the holder holds since a try that did not
     // end in its acceptance.
     std::optional<int64_t> preparedKeptRow_;

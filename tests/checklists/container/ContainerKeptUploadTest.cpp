@@ -151,6 +151,55 @@ TEST_F(ContainerKeptUploadTest, AfterADroppedPhotoARetrySendsOnlyTheRest) {
     EXPECT_EQ(steps.at("step2").at("hinhAnh").size(), 2u);
 }
 
+// Two tries from the third tab, one after the other, without leaving the
+// list: the second sends only the photographs the kept row does not hold
+// as stored, then the document with every link.
+class ContainerKeptRetryTest : public ContainerKeptUploadTest {
+protected:
+    void tryTwice(std::vector<FakeResponse> photoAnswers, std::vector<FakeResponse> postAnswers, size_t firstPhotos,
+                  const std::vector<std::string>& secondNames) {
+        backend.on("POST", kUpload, std::move(photoAnswers));
+        backend.on("POST", containertest::op("Cont_UpdateCheckListData"), std::move(postAnswers));
+        openList();
+        ASSERT_TRUE(driver.tap("btWaitUpload"));
+        ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+        ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+        testenv::pumpUntil([&] { return !MainContainerViewController::isSelectingRow(); });
+        settle();
+        ASSERT_EQ(photos().size(), firstPhotos);
+        if (auto alert = driver.topAlert()) driver.pressAlertButton(alert->buttons.front());
+        ASSERT_EQ(keptRows(), 1u);
+
+        size_t photosBefore = photos().size();
+        size_t postsBefore = posts().size();
+        ASSERT_TRUE(driver.tap("btWaitUpload"));
+        ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+        ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+        testenv::pumpUntil([&] { return posts().size() == postsBefore + 1; });
+        testenv::pumpUntil([&] { return !MainContainerViewController::isSelectingRow(); });
+        settle();
+        std::vector<std::string> sent;
+        for (size_t i = photosBefore; i < photos().size(); ++i) sent.push_back(nameIn(photos()[i]));
+        EXPECT_EQ(sent, secondNames) << "no photograph already stored goes again";
+        json steps = json::parse(json::parse(posts().back().body).at("checkListData").get<std::string>());
+        EXPECT_EQ(steps.at("step2").at("hinhAnh"), (json::array({{{"link", "g/p/1"}, {"label", "imgDayNhay"}},
+                                                                 {{"link", "g/p/2"}, {"label", "imgSanCont"}}})));
+        EXPECT_EQ(steps.at("step5").at("hinhAnh"), (json::array({{{"link", "g/p/3"}, {"label", "imgGianLanh"}}})));
+        EXPECT_EQ(keptRows(), 0u);
+    }
+};
+
+TEST_F(ContainerKeptRetryTest, AfterTheDocumentWasRefusedWithHttp500NoPhotoGoesAgain) {
+    tryTwice({link("g/p/1"), link("g/p/2"), link("g/p/3")},
+             {FakeResponse::withStatus(500), FakeResponse::json(FakeBackend::envelope("0", "Xong"))}, 3, {});
+}
+
+TEST_F(ContainerKeptRetryTest, AfterAPhotoWasRefusedItAndTheOnesAfterItGo) {
+    tryTwice({link("g/p/1"), FakeResponse::withStatus(500), link("g/p/2"), link("g/p/3")},
+             {FakeResponse::json(FakeBackend::envelope("0", "Xong"))}, 2,
+             {"TavelinBTContainerIOSCT_A_CT8_2_IMG2.JPG", "TavelinBTContainerIOSCT_A_CT8_5_IMG3.JPG"});
+}
+
 TEST_F(ContainerKeptUploadTest, AnUnreadablePhotoStopsTheUploadBeforeAnythingIsSent) {
     containertest::keep("CT6", R"({"step2": {"hinhAnh": [{"image": "@@not base64@@", "label": "a", "name": "n"}]}})",
                         "CT_B");

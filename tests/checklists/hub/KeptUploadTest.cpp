@@ -133,4 +133,36 @@ TEST_F(KeptUploadTest, AFailedPhotoOrARefusedDocumentKeepsTheRunAndATrySendsOnly
     EXPECT_EQ(keptRows(), 0u);
 }
 
+// A checklist kept twice (found again by the search, checked in and kept
+// again) shows as two rows; the row tapped is the copy that goes, and only
+// its record leaves the store.
+TEST_F(KeptUploadTest, TheTappedCopyOfAChecklistKeptTwiceIsTheOneSent) {
+    auto before = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    ASSERT_TRUE(before);
+    for (const auto& kept : *before) ASSERT_TRUE(CoreDataHandler::getInstance()->deletePop(kept));
+    for (const char* note : {"AAAA", "BBBB"}) {
+        POPRoomProxy run;
+        run.clearAllData();
+        run.rst9Record()->setText("rst9_note", note);
+        hubtest::keep("CL8", "Pop", "1", ChecklistCodec::of(run).localForm(run), std::string("POP-") + note);
+    }
+    backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
+    openHub();
+    ASSERT_TRUE(driver.tap("btWaitUpload"));
+    ASSERT_EQ(shownRows().size(), 2u);
+    ASSERT_TRUE(driver.selectRow("tableView", 0, 1));
+    auto confirm = driver.topAlert();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->message, "Bạn chắc chắn muốn upload mã  POP-BBBB ?");
+    ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+    testenv::pumpUntil([&] { return posts().size() == 1; });
+    testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+    settle();
+    auto steps = json::parse(json::parse(posts()[0].body).at("checkListData").get<std::string>());
+    EXPECT_EQ(steps.at("step9").at("ghiChu"), "BBBB");
+    auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    ASSERT_EQ(kept->size(), 1u);
+    EXPECT_EQ(kept->front().objectName(), "POP-AAAA") << "the other copy stays";
+}
+
 }  // namespace

@@ -91,6 +91,29 @@ TEST_F(MainPOPViewControllerTest, ALaterPageIsAddedAndAnOlderAnswerArrivingLastI
     EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
 }
 
+TEST_F(MainPOPViewControllerTest, AnEmptyLaterPageKeepsTheRowsAndTheNextPageAddsToThem) {
+    std::vector<json> first;
+    for (int i = 1; i <= 10; ++i) first.push_back(row("CL" + std::to_string(i), "1", "0"));
+    backend.onGetPrefix(op("GetCheckListByUser2/"), rows(first));
+    backend.on("GET", op("GetCheckListByUser2/1/2/10"), rows({}));
+    backend.on("GET", op("GetCheckListByUser2/1/3/10"), rows({row("CL11", "1", "0")}));
+    openHub();
+    ASSERT_EQ(shownRows().size(), 10u);
+    ASSERT_TRUE(driver.scrollToEnd("tableView"));
+    testenv::pumpUntil([&] { return requestsStartingWith(op("GetCheckListByUser2/1/2/")).size() == 1; });
+    testenv::pumpUntil([] { return ProgressHUD::visibleHUDs().empty(); });
+    settle();
+    EXPECT_EQ(hub->arrDeActive().size(), 10u) << "an empty page changes nothing";
+    ASSERT_TRUE(driver.scrollToEnd("tableView"));
+    testenv::pumpUntil([&] { return requestsStartingWith(op("GetCheckListByUser2/1/3/")).size() == 1; });
+    testenv::pumpUntil([] { return ProgressHUD::visibleHUDs().empty(); });
+    settle();
+    ASSERT_EQ(hub->arrDeActive().size(), 11u);
+    EXPECT_EQ(hub->arrDeActive().front()->ch_checkListID(), "CL1");
+    EXPECT_EQ(hub->arrDeActive().back()->ch_checkListID(), "CL11");
+    EXPECT_EQ(shownRows().size(), 11u);
+}
+
 TEST_F(MainPOPViewControllerTest, CheckInOutcomes) {
     struct Case {
         const char* name;
