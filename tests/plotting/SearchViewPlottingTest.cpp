@@ -79,7 +79,9 @@ protected:
         // follow the answer.
         waitUntil([&] { return !poleMarkers(screen).empty() || driver.topAlert(); });
         waitUntil([] { return ProgressHUD::visibleHUDs().empty(); });
-        UIDriver::settle();
+        // The form's choice lists are asked after the sheet opens: their
+        // answers land before the test picks anything.
+        testenv::settle();
     }
     static std::vector<std::shared_ptr<GMSMarker>> poleMarkers(const std::shared_ptr<SearchViewController>& screen) {
         std::vector<std::shared_ptr<GMSMarker>> found;
@@ -370,12 +372,12 @@ TEST_F(PlottingMapTest, AnAttributePickedFromTheSheetsListWritesTheFormsIdAndTit
     auto form = screen->plotting().electricPoleInformationVC;
     ASSERT_TRUE(form);
     form->exitElectricPoleInformationVC_handler()("poleFunctionList", "");
-    UIDriver::settle();
+    testenv::settle();
     auto list = screen->plotting().infoProjectObjectVC;
     ASSERT_TRUE(list);
     EXPECT_EQ(list->actionType(), "poleFunctionList");
     list->exitInfoProjectObjectVC_handler()("poleFunctionList", "3", "Trụ góc");
-    UIDriver::settle();
+    testenv::settle();
     EXPECT_EQ(form->poleFunctionId(), "3");
     EXPECT_EQ(form->btnSelectPoleFunction()->currentTitle(), "Trụ góc");
 }
