@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/BenchInputs.h"
+#include "bench/BenchServer.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/Settings.h"
 #include "foundation/requests/BaseOperation.h"
@@ -162,40 +163,20 @@ const std::string& bigAnswer() {
 // GET /DoriDararid.svc/PingCompressed answers the same text as plain JSON,
 // which the server compresses for a client that accepts it (both sides do).
 // GET /DoriDararid.svc/Big answers 1 MiB as it is.
-class LocalServer {
+class LocalServer : public BenchServer {
 public:
     LocalServer() {
-        // As a production server does: no Nagle delay between the headers
-        // and the body of an answer.
-        server_.set_tcp_nodelay(true);
-        // Requests come back to back; a short idle time lets the server stop
-        // soon after the last one, whoever still holds a connection.
-        server_.set_keep_alive_max_count(1000000);
-        server_.set_keep_alive_timeout(2);
-        server_.Get("/DoriDararid.svc/Ping", [](const httplib::Request&, httplib::Response& response) {
+        routes().Get("/DoriDararid.svc/Ping", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(kPingAnswer, "application/json; charset=utf-8");
         });
-        server_.Get("/DoriDararid.svc/PingCompressed", [](const httplib::Request&, httplib::Response& response) {
+        routes().Get("/DoriDararid.svc/PingCompressed", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(kPingAnswer, "application/json");
         });
-        server_.Get("/DoriDararid.svc/Big", [](const httplib::Request&, httplib::Response& response) {
+        routes().Get("/DoriDararid.svc/Big", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(bigAnswer(), "application/json; charset=utf-8");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        check(port_ > 0, "the local server cannot listen");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        start();
     }
-    ~LocalServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/DoriDararid.svc"; }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
 };
 
 // Whether an answer came compressed must be what the row says.

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/BenchInputs.h"
+#include "bench/BenchServer.h"
 #include "foundation/registries/Settings.h"
 #include "foundation/registries/ShareData.h"
 #include "map/MapScreens.h"
@@ -45,15 +46,14 @@ void check(bool condition, const char* what) {
 // Sends one answer file for every GET, read from the file as it goes out:
 // the server's side holds no copy of a big answer in this process, whose
 // peak memory is the client's.
-class FileServer {
+class FileServer : public BenchServer {
 public:
-    explicit FileServer(const std::string& file) : file_(file) {
-        server_.set_tcp_nodelay(true);
-        server_.set_keep_alive_max_count(1000000);
-        server_.set_keep_alive_timeout(2);
-        server_.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
-            auto size = static_cast<size_t>(std::filesystem::file_size(file_));
-            auto in = std::make_shared<std::ifstream>(file_, std::ios::binary);
+    // The route holds its own copy of the name: the server stops only in
+    // the base's destructor.
+    explicit FileServer(const std::string& file) {
+        routes().Get(".*", [file](const httplib::Request&, httplib::Response& response) {
+            auto size = static_cast<size_t>(std::filesystem::file_size(file));
+            auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
             // A type the server never compresses: the row measures reading
             // the answer, not inflating it.
             response.set_content_provider(
@@ -67,22 +67,8 @@ public:
                     return true;
                 });
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        check(port_ > 0, "the local server cannot listen");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        start();
     }
-    ~FileServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/DoriDararid.svc"; }
-
-private:
-    std::string file_;
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
 };
 
 // The main thread, a device folder and the main web service at the server,

@@ -1,0 +1,51 @@
+// The local HTTP server the request rows measure against, on 127.0.0.1: set
+// up as a production server answers back-to-back requests, its routes added
+// by the row, listening on its own thread until it goes.
+#pragma once
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+namespace bench {
+
+class BenchServer {
+public:
+    BenchServer() {
+        // No Nagle delay between the headers and the body of an answer.
+        server_.set_tcp_nodelay(true);
+        // Requests come back to back; a short idle time lets the server stop
+        // soon after the last one, whoever still holds a connection.
+        server_.set_keep_alive_max_count(1000000);
+        server_.set_keep_alive_timeout(2);
+    }
+    BenchServer(const BenchServer&) = delete;
+    BenchServer& operator=(const BenchServer&) = delete;
+    ~BenchServer() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // Where the routes are added, before start().
+    httplib::Server& routes() { return server_; }
+
+    void start() {
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) throw std::runtime_error("the local server cannot listen");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    // The main web service's base address at this server.
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/DoriDararid.svc"; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+}  // namespace bench
