@@ -426,17 +426,24 @@ TEST_F(PlottingMapTest, ADetailAnsweredWithAnotherCodeShowsItsMessageAndOpensNot
 
 TEST_F(PlottingMapTest, ASecondPoleDraggedWhileOneIsOpenAsksAndHuyPutsItBack) {
     answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
-    answer("PowerPole_Detail_V2", "0", "", kPoleDetail);
+    // A pole without photographs: its form fetches nothing more, so no
+    // unscripted fetch brings an alert over the map.
+    answer("PowerPole_Detail_V2", "0", "", poleDetailWithoutPhotos());
     auto screen = poleMode(11);
     confirmPlace(screen);
     ASSERT_TRUE(driver.dragMarker("T01", {21.0160, 105.7990}));
     waitUntil([&] { return screen->plotting().electricPoleInformationVC != nullptr; });
+    // The opened pole's detail, token and photographs are answered, and
+    // their overlay is down, before the next drag.
+    testenv::settle();
+    waitUntil([] { return ProgressHUD::visibleHUDs().empty(); });
     UIDriver::settle();
     auto form = screen->plotting().electricPoleInformationVC;
     ASSERT_TRUE(form);
     EXPECT_EQ(form->latLong_marked(), "(21.01600000000000, 105.79900000000001)") << "the new position, as %.14f writes it";
 
-    ASSERT_TRUE(driver.dragMarker("T02", {21.0170, 105.8000}));
+    auto second = driver.dragMarker("T02", {21.0170, 105.8000});
+    ASSERT_TRUE(second) << second.message;
     waitUntil([&] { return driver.topAlert().has_value(); });
     auto alert = alertAfterSettling();
     ASSERT_TRUE(alert);

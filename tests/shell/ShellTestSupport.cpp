@@ -29,6 +29,9 @@ void ShellTest::SetUp() {
     ScreenFactory::registerStoryboardScreen("MainStoryboard", "SearchViewController", nullptr);
     registerShellScreens();
     Settings::set(SettingKey::mainServiceBaseUrl, backend.baseUrl() + "/DoriDararid.svc");
+    // The map vendor's web services too: a screen's geocoding is answered
+    // here (unscripted, it is refused) and never leaves this machine.
+    Settings::set(SettingKey::mapWebBaseUrl, backend.baseUrl() + "/mapweb");
 }
 
 void ShellTest::TearDown() {

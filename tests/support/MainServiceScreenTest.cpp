@@ -6,6 +6,9 @@
 
 void MainServiceScreenTest::SetUp() {
     Settings::set(SettingKey::mainServiceBaseUrl, backend.baseUrl() + "/DoriDararid.svc");
+    // The map vendor's web services too: a screen's geocoding is answered
+    // here (unscripted, it is refused) and never leaves this machine.
+    Settings::set(SettingKey::mapWebBaseUrl, backend.baseUrl() + "/mapweb");
 }
 
 void MainServiceScreenTest::TearDown() {

@@ -126,7 +126,11 @@ TEST_F(NgoaiViTaskListTest, PagesAppendAnEmptyPageKeepsTheRowsAndAnotherCodeEmpt
 TEST_F(NgoaiViTaskListTest, AnAnswerForATabOrSearchNoLongerShownChangesNothing) {
     FakeResponse late = listPage({listTask("OLD", "tapdiem", "TD-OLD")});
     late.delaySeconds = 0.6;
-    answerPages("BTNV", {listPage({}), late, listPage({listTask("D1", "tapdiem", "TD-DONE", "1", "Đã duyệt")})});
+    // Each tab's pages by its own path: the two taps' requests may reach the
+    // server in either order.
+    backend.onGetPrefix(op("BTNV_GetCheckListByUser/tapdiem/1/"), std::vector<FakeResponse>{listPage({}), late});
+    backend.onGetPrefix(op("BTNV_GetCheckListByUser/tapdiem/2/"),
+                        listPage({listTask("D1", "tapdiem", "TD-DONE", "1", "Đã duyệt")}));
     open("MainNgoaiViViewController", "BTNV");
     list->btDeActive_touchUpInside();  // its answer comes late
     list->btActive_touchUpInside();
