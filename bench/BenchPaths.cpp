@@ -212,19 +212,10 @@ Samples requestLayerGet(const Work& work, const std::string& operation, bool com
 Samples curlGet(const Work& work, const std::string& operation, bool compressed) {
     LocalServer server;
     std::string url = server.base() + "/" + operation;
-    CURL* easy = curl_easy_init();
-    std::string body;
+    BaselineHandle handle(url);
+    CURL* easy = handle.easy();
+    std::string& body = handle.body;
     bool encoded = false;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
-        static_cast<std::string*>(out)->append(data, size * count);
-        return size * count;
-    });
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &encoded);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
         std::string line(data, size * count);
@@ -242,8 +233,6 @@ Samples curlGet(const Work& work, const std::string& operation, bool compressed)
         check(operation != "Big" || body.size() == bigAnswer().size(), "the answer was cut");
         checkEncoding(encoded, compressed);
     });
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(easy);
     return samples;
 }
 

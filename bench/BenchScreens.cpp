@@ -144,26 +144,15 @@ Samples answerThroughOperation(const Work& work) {
 Samples answerCurlAndParse(const Work& work) {
     FileServer server(work.folder + "/answer.json");
     std::string url = server.base() + "/GetObjectSurveyByRadius/100/x/2";
-    CURL* easy = curl_easy_init();
-    std::string body;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
-        static_cast<std::string*>(out)->append(data, size * count);
-        return size * count;
-    });
+    BaselineHandle handle(url);
+    CURL* easy = handle.easy();
+    std::string& body = handle.body;
     Samples samples = measure(work, [&] {
         body.clear();
         check(curl_easy_perform(easy) == CURLE_OK, "the request failed");
         auto parsed = nlohmann::json::parse(body);
         check(parsed["ResponseResult"]["Result"].size() == 10000, "records missing");
     });
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(easy);
     return samples;
 }
 

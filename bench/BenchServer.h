@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include <curl/curl.h>
 #include <httplib.h>
 
 namespace bench {
@@ -46,6 +47,38 @@ private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
+};
+
+// The baselines' client: one libcurl easy handle, reused from request to
+// request, asking for `url` as the request layer does (JSON, every encoding
+// accepted, no signals) and gathering the answer in `body`.
+class BaselineHandle {
+public:
+    explicit BaselineHandle(const std::string& url)
+        : easy_(curl_easy_init()), headers_(curl_slist_append(nullptr, "Content-Type: application/json")) {
+        curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body);
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+            static_cast<std::string*>(out)->append(data, size * count);
+            return size * count;
+        });
+    }
+    BaselineHandle(const BaselineHandle&) = delete;
+    BaselineHandle& operator=(const BaselineHandle&) = delete;
+    ~BaselineHandle() {
+        curl_slist_free_all(headers_);
+        curl_easy_cleanup(easy_);
+    }
+    CURL* easy() const { return easy_; }
+
+    std::string body;
+
+private:
+    CURL* easy_;
+    curl_slist* headers_;
 };
 
 }  // namespace bench
