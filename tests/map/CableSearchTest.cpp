@@ -156,16 +156,10 @@ TEST_F(CableSearchTest, TheAnswersOfANameSearch) {
 TEST_F(CableSearchTest, SignInAgainPresentsTheSignInScreen) {
     answer("SearchCableByName/", "3", "", "null");
     // The sign-in screen asks for the version as it loads: the current one.
-    answer("GetVersion", "1", "", R"({"Link":"https://apps.operator.invalid/field","Version":"9.9"})");
+    answerVersion("1");
     panel->txt_SearcCablehBar()->setText("C-01");
     search();
-    ASSERT_TRUE(driver.pressAlertButton("Đăng nhập"));
-    ASSERT_TRUE(testenv::settle());
-    UIDriver::settle();
-    auto top = UIApplication::sharedApplication().topMostViewController();
-    ASSERT_TRUE(top);
-    EXPECT_EQ(top->screenName(), "LoginViewController");
-    EXPECT_FALSE(driver.topAlert());
+    expectSignInAfterDangNhap();
 }
 
 TEST_F(CableSearchTest, ANameSearchOfflineOrFailingSaysSo) {

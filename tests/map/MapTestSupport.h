@@ -45,6 +45,18 @@ protected:
         return menuContainer;
     }
 
+    // A lost session's "Đăng nhập" puts the sign-in screen on top, once
+    // its load (the version asked) is answered, with no alert over it.
+    void expectSignInAfterDangNhap() {
+        ASSERT_TRUE(driver.pressAlertButton("Đăng nhập"));
+        ASSERT_TRUE(testenv::settle());
+        UIDriver::settle();
+        auto top = UIApplication::sharedApplication().topMostViewController();
+        ASSERT_TRUE(top);
+        EXPECT_EQ(top->screenName(), "LoginViewController");
+        EXPECT_FALSE(driver.topAlert());
+    }
+
     std::shared_ptr<TestMapScreen> showMap() {
         auto screen = std::make_shared<TestMapScreen>();
         showInContainer(screen);

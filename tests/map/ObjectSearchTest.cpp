@@ -138,18 +138,12 @@ TEST_F(ObjectSearchTest, NameAnswersThatDrawNothingSayWhy) {
 TEST_F(ObjectSearchTest, ALostSessionOffersTheSignIn) {
     answer("GetObjectByName", "3", "", "null");
     // The sign-in screen asks for the version as it loads: the current one.
-    answer("GetVersion", "1", "", R"({"Link":"https://apps.operator.invalid/field","Version":"9.9"})");
+    answerVersion("1");
     searchByName("HNIP0123");
     auto shown = driver.topAlert();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->buttons, (std::vector<std::string>{"Đăng nhập", "Cancel"}));
-    ASSERT_TRUE(driver.pressAlertButton("Đăng nhập"));
-    ASSERT_TRUE(testenv::settle());
-    UIDriver::settle();
-    auto top = UIApplication::sharedApplication().topMostViewController();
-    ASSERT_TRUE(top);
-    EXPECT_EQ(top->screenName(), "LoginViewController");
-    EXPECT_FALSE(driver.topAlert());
+    expectSignInAfterDangNhap();
 }
 
 TEST_F(ObjectSearchTest, AFoundObjectIsOneMarkerWithItsIconAndTheCameraOnIt) {

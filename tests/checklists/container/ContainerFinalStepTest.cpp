@@ -25,6 +25,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "tests/checklists/container/ContainerTestSupport.h"
+#include "tests/support/SideMenuChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -270,16 +271,10 @@ TEST_F(ContainerFinalStepTest, WhileTheUploadRunsTheSideMenuStaysShutAndTheAnswe
     ASSERT_EQ(navigation->topViewController(), screen);
 
     ASSERT_TRUE(driver.tap("uploadLuonBtn"));
-    auto menuStaysShut = [&](const char* stage) {
-        SCOPED_TRACE(stage);
-        EXPECT_FALSE(driver.openLeftMenu()) << "no swipe";
-        container->toggleLeftSideMenuCompletion();
-        EXPECT_EQ(container->menuState(), SideMenuStateClosed) << "the menu button does nothing";
-    };
     ASSERT_TRUE(testenv::pumpUntil([&] { return !photos().empty(); }));
-    menuStaysShut("a photograph is out");
+    testenv::expectSideMenuShut(driver, *container, "a photograph is out");
     ASSERT_TRUE(testenv::pumpUntil([&] { return !posts().empty(); }));
-    menuStaysShut("the post is out");
+    testenv::expectSideMenuShut(driver, *container, "the post is out");
 
     ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
     EXPECT_EQ(closeAlert("Thông Báo"), "Checklist đã quá hạn");

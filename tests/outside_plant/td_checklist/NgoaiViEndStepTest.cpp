@@ -24,6 +24,7 @@
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIButton.h"
 #include "tests/checklists/hub/HubTestSupport.h"
+#include "tests/support/SideMenuChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -245,17 +246,11 @@ TEST_F(NgoaiViEndStepTest, WhileTheUploadRunsTheSideMenuStaysShutAndTheAnswerRea
     settle();
     fillAll(screen);
     ASSERT_TRUE(driver.tap("uploadLuonBtn"));
-    auto menuStaysShut = [&](const char* stage) {
-        SCOPED_TRACE(stage);
-        EXPECT_FALSE(driver.openLeftMenu()) << "no swipe";
-        container->toggleLeftSideMenuCompletion();
-        EXPECT_EQ(container->menuState(), SideMenuStateClosed) << "the menu button does nothing";
-    };
     ASSERT_TRUE(testenv::pumpUntil([&] { return !chunks().empty(); }));
-    menuStaysShut("a photograph is out");
+    testenv::expectSideMenuShut(driver, *container, "a photograph is out");
     ASSERT_TRUE(
         testenv::pumpUntil([&] { return !backend.requestsTo("POST", op("BTNV_UpdateCheckListData")).empty(); }));
-    menuStaysShut("the post is out");
+    testenv::expectSideMenuShut(driver, *container, "the post is out");
 
     ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
     EXPECT_EQ(driver.topAlert()->message, "Checklist đang bị khoá");
