@@ -145,15 +145,17 @@ json AcceptanceKeptCopies::document(const Acceptance& row) {
     return parsed && parsed->is_object() ? std::move(*parsed) : json::object();
 }
 
-bool AcceptanceKeptCopies::readable(const Acceptance& row) {
+std::optional<json> AcceptanceKeptCopies::sendableDocument(const Acceptance& row) {
     auto parsed = BoundedJSON::parse(row.acc_dataJson());
-    if (!parsed || !parsed->is_object()) return false;
+    if (!parsed || !parsed->is_object()) return std::nullopt;
     auto isText = [&parsed](const char* key) {
         auto it = parsed->find(key);
         return it != parsed->end() && it->is_string();
     };
     auto images = parsed->find("images");
-    return isText("planCode") && isText("tdName") && images != parsed->end() && images->is_array();
+    if (!isText("planCode") || !isText("tdName") || images == parsed->end() || !images->is_array())
+        return std::nullopt;
+    return std::move(*parsed);
 }
 
 std::optional<Acceptance> AcceptanceKeptCopies::rowWithId(int64_t rowId) {
@@ -236,13 +238,14 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
     }
     // A damaged copy would go as an acceptance with every field empty and
     // then be deleted as if accepted: it is kept and nothing is sent.
-    if (!AcceptanceKeptCopies::readable(*row)) {
+    auto document = AcceptanceKeptCopies::sendableDocument(*row);
+    if (!document) {
         VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", kDamagedRow, "OK");
         return false;
     }
     auto values = ShareValues::instance();
     auto form = values->acceptanceModel();
-    AcceptanceKeptCopies::loadForm(AcceptanceKeptCopies::document(*row), *form);
+    AcceptanceKeptCopies::loadForm(*document, *form);
     auto shared = std::make_shared<Screen>(std::move(screen));
     AcceptanceUpload::Callbacks callbacks;
     callbacks.photosStarting = [shared] {

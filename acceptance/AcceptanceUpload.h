@@ -73,11 +73,11 @@ namespace AcceptanceKeptCopies {
 std::vector<Acceptance> rows();
 // A row's document (an empty object when its text is not a JSON object).
 nlohmann::json document(const Acceptance& row);
-// Whether the row's text is a kept copy that can be sent: a JSON object
+// The row's document when it is a kept copy that can be sent: a JSON object
 // with the plan code and the point's name as texts and a list of photos.
 // Anything else (not JSON, another shape, nested too deep to read) is a
-// damaged copy.
-bool readable(const Acceptance& row);
+// damaged copy: nothing.
+std::optional<nlohmann::json> sendableDocument(const Acceptance& row);
 // The row with that store id, if it is still there.
 std::optional<Acceptance> rowWithId(int64_t rowId);
 // The kept copy of the form (compact JSON text).
