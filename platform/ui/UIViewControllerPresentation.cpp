@@ -58,11 +58,14 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
                                              std::function<void()> completion) {
     if (!controller) return;
     auto host = modalHost();
-    if (host->presented_) {
+    // A host presents one controller at a time.
+    auto alreadyPresenting = [&] {
+        if (!host->presented_) return false;
         UIKitInternal::logWarning("attempt to present " + controller->screenName() + " on " + host->screenName() +
                                   " which is already presenting " + host->presented_->screenName());
-        return;
-    }
+        return true;
+    };
+    if (alreadyPresenting()) return;
     if (controller->presenting_.lock() || controller->parentViewController() || controller == host) {
         UIKitInternal::logWarning("attempt to present " + controller->screenName() +
                                   " which is already shown elsewhere");
@@ -75,11 +78,7 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
         editingWindow->endEditing(true);
     else if (host->view_)
         host->view_->endEditing(true);
-    if (host->presented_) {  // the ending showed something of its own
-        UIKitInternal::logWarning("attempt to present " + controller->screenName() + " on " + host->screenName() +
-                                  " which is already presenting " + host->presented_->screenName());
-        return;
-    }
+    if (alreadyPresenting()) return;  // the ending showed something of its own
     host->presented_ = controller;
     controller->presenting_ = host;
     controller->beingPresented_ = true;
