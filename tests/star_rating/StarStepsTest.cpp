@@ -50,6 +50,8 @@ TEST_F(StarStepsTest, TurningASwitchOnPassesTheCriterionWithThePlaceholderAndOff
     EXPECT_EQ(criterion(0)->status(), "0");
     EXPECT_EQ(criterion(0)->score(), "0");
     EXPECT_TRUE(criterion(0)->photoSlot().isPlaceholder()) << "turning it off keeps the slot";
+    // The table shows the switch once its reload has run.
+    settle();
     EXPECT_EQ(driver.tableRowTexts("tb_outsidePOP"), std::vector<std::string>{"Tiêu chí C1 | off"});
 }
 
