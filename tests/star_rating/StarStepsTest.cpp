@@ -50,8 +50,11 @@ TEST_F(StarStepsTest, TurningASwitchOnPassesTheCriterionWithThePlaceholderAndOff
     EXPECT_EQ(criterion(0)->status(), "0");
     EXPECT_EQ(criterion(0)->score(), "0");
     EXPECT_TRUE(criterion(0)->photoSlot().isPlaceholder()) << "turning it off keeps the slot";
-    // The table shows the switch once its reload has run.
+    // The stored photograph "k" is not on the test's file store: once its
+    // fetch is answered, its failure alert stands over the table.
     settle();
+    EXPECT_EQ(alertText(), "Có lỗi xảy ra / The operation couldn’t be completed. (HTTPDOMAIN error 404.)");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
     EXPECT_EQ(driver.tableRowTexts("tb_outsidePOP"), std::vector<std::string>{"Tiêu chí C1 | off"});
 }
 
