@@ -119,8 +119,12 @@ TEST_F(MarkerTapTest, ScannedLabelsSearchTheirKindAndOpenWhatTheyFindOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
+        // The last case's popup has had its own loads answered: what is
+        // recorded from here on is this label's.
+        testenv::settle();
         backend.clearRequests();
         screen->CloseQRCodeReaderVC(c.text);
+        testenv::settle();
         UIDriver::settle();
         if (c.request.empty()) {
             EXPECT_EQ(screen->flagScannedQRCode(), "false");
