@@ -2,13 +2,13 @@
 
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "objects/ObjectProxy.h"
 #include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
 
 namespace {
 constexpr const char* kBusyService = "Không thấy phản hồi từ server.(Service's busy)";
-constexpr const char* kNoConnection = "Kết nối service không thành công. Bạn kiểm tra lại internet nhé.";
 }  // namespace
 
 SearchOptionViewController::SearchOptionViewController(const std::string& nibName) : UIViewController(nibName) {}
@@ -66,7 +66,7 @@ void SearchOptionViewController::getNameList(const std::string& text, const std:
 }
 
 std::string SearchOptionViewController::failureText(const NSError& error) {
-    return error.domain == HTTPErrorDomain ? kBusyService : kNoConnection;
+    return error.domain == HTTPErrorDomain ? kBusyService : AlertTexts::kConnectionFailed;
 }
 
 void SearchOptionViewController::handlerError(const NSError& error) {

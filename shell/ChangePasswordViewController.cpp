@@ -3,14 +3,13 @@
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/BaseProxy.h"
 #include "foundation/requests/UserProxy.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/records/UserRecords.h"
 #include "platform/graphics/UIImage.h"
 
 namespace {
 
 constexpr const char* kTitle = "Thông Báo";
-// What the sign-in screen says when the service cannot be reached.
-constexpr const char* kConnectionFailed = "Kết nối service không thành công. Bạn kiểm tra lại internet nhé.";
 
 std::shared_ptr<UITextField> makePasswordField(const std::string& outlet, const std::string& label, CGFloat y,
                                                CGFloat width) {
@@ -140,6 +139,6 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
             // words: the user cannot otherwise tell whether the password
             // changed. The screen and its fields stay for another try.
             if (error.domain == HTTPErrorDomain || error.domain == NoAnswerErrorDomain) return;
-            VeveHelper::showAlertVCtrlYesNo(self, kTitle, kConnectionFailed, "OK");
+            VeveHelper::showAlertVCtrlYesNo(self, kTitle, AlertTexts::kConnectionFailed, "OK");
         });
 }

@@ -1,6 +1,7 @@
 #include "shell/LoginViewController.h"
 
 #include "foundation/requests/BaseProxy.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/utilities/NSString.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/UserProxy.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr const char* kLoginAlertTitle = "Thông Báo";
-constexpr const char* kConnectionFailed = "Kết nối service không thành công. Bạn kiểm tra lại internet nhé.";
 constexpr const char* kNoAnswer = "Không thấy phản hồi từ server.(Service's busy)";
 
 // Form distances of the design, before the keyboard moves the form.
@@ -342,7 +342,7 @@ void LoginViewController::loginSuccess() {
 
 void LoginViewController::handlerError(const NSError& error) {
     bool noAnswer = error.domain == HTTPErrorDomain || error.domain == NoAnswerErrorDomain;
-    VeveHelper::showAlertVCtrlYesNo(shared_from_this(), kLoginAlertTitle, noAnswer ? kNoAnswer : kConnectionFailed, "OK");
+    VeveHelper::showAlertVCtrlYesNo(shared_from_this(), kLoginAlertTitle, noAnswer ? kNoAnswer : AlertTexts::kConnectionFailed, "OK");
 }
 
 void LoginViewController::showAlertMessage(const std::string& message, const std::string&) {

@@ -4,4 +4,6 @@
 namespace AlertTexts {
 inline constexpr const char* kAlertTitle = "Thông Báo";
 inline constexpr const char* kNoNetworkMessage = "Vui lòng kiểm tra kết nối mạng và thử lại";
+// The service could not be reached at all (no answer of any kind).
+inline constexpr const char* kConnectionFailed = "Kết nối service không thành công. Bạn kiểm tra lại internet nhé.";
 }  // namespace AlertTexts
