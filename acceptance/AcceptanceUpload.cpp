@@ -153,8 +153,23 @@ std::optional<json> AcceptanceKeptCopies::sendableDocument(const Acceptance& row
         return it != parsed->end() && it->is_string();
     };
     auto images = parsed->find("images");
-    if (!isText("planCode") || !isText("tdName") || images == parsed->end() || !images->is_array())
+    if (!isText("planCode") || !isText("tdName") || images == parsed->end() || !images->is_array() ||
+        images->size() != slotLabels().size())
         return std::nullopt;
+    auto text = [](const json& entry, const char* key) {
+        auto it = entry.find(key);
+        return it != entry.end() && it->is_string() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
+    };
+    for (const auto& entry : *images) {
+        if (!entry.is_object() || !text(entry, "label")) return std::nullopt;
+        if (entry.contains("link")) {
+            if (!text(entry, "link")) return std::nullopt;
+            continue;
+        }
+        auto image = text(entry, "image");
+        auto bytes = image ? Crypto::base64Decode(*image) : std::nullopt;
+        if (!text(entry, "name") || !bytes || bytes->empty()) return std::nullopt;
+    }
     return std::move(*parsed);
 }
 

@@ -30,6 +30,7 @@
 
 #include "foundation/records/AcceptanceRecords.h"
 #include "foundation/store/CoreDataHandler.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "platform/core/NSError.h"
 
 class UploadImageQueueBase;
@@ -74,9 +75,12 @@ std::vector<Acceptance> rows();
 // A row's document (an empty object when its text is not a JSON object).
 nlohmann::json document(const Acceptance& row);
 // The row's document when it is a kept copy that can be sent: a JSON object
-// with the plan code and the point's name as texts and a list of photos.
-// Anything else (not JSON, another shape, nested too deep to read) is a
-// damaged copy: nothing.
+// with the plan code and the point's name as texts and "images" the four
+// photo entries, each an object with its "label" text and either the
+// photograph still to send ("name" and readable Base64 bytes in "image") or
+// the stored one ("link"). Anything else (not JSON, another shape, nested
+// too deep to read, photographs missing or not photo objects) is a damaged
+// copy: nothing. Step 2 never sends without its four photographs.
 std::optional<nlohmann::json> sendableDocument(const Acceptance& row);
 // The row with that store id, if it is still there.
 std::optional<Acceptance> rowWithId(int64_t rowId);
@@ -101,7 +105,7 @@ bool insert(const AcceptanceModel& form);
 namespace AcceptanceKeptUpload {
 
 inline constexpr const char* kMissingRow = "Không tìm thấy bản lưu của tập điểm trên thiết bị.";
-inline constexpr const char* kDamagedRow = "Không có dữ liệu!";
+inline constexpr const char* kDamagedRow = AlertTexts::kKeptCopyDamaged;
 
 struct Screen {
     // Photographs going up: lock (true) / unlock (false) the screen.

@@ -53,7 +53,8 @@ void startAgencyRequest(const std::shared_ptr<ObjectProxyAgency>& keeper, const 
                         ObjectProxyAgency::ErrorHandler error) {
     request->setCompletionHandler([keeper, onAccepted, onRefused, error](const std::vector<uint8_t>& data,
                                                                           const NSHTTPURLResponse& response) {
-        AnswerOutcome outcome = AnswerPatterns::read(AnswerPattern::sharedCheck, response.statusCode(), data);
+        AnswerOutcome outcome =
+            AnswerPatterns::read(AnswerPattern::sharedCheck, response.statusCode(), data, onAccepted.items());
         if (outcome.kind == AnswerOutcome::Kind::refused && !outcome.answer) {
             AppLog::log("agency answer: no ResponseResult (" + std::to_string(data.size()) + " bytes)");
             outcome.kind = AnswerOutcome::Kind::failed;

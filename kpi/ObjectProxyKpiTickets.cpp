@@ -49,7 +49,8 @@ void ObjectProxyKpiTickets::sendKpiRequest(const std::shared_ptr<BaseOperation>&
     auto keeper = retainAs<ObjectProxyKpiTickets>();
     request->setCompletionHandler([keeper, onAccepted, onRefused, error](const std::vector<uint8_t>& data,
                                                                          const NSHTTPURLResponse& response) {
-        AnswerOutcome outcome = AnswerPatterns::read(AnswerPattern::sharedCheck, response.statusCode(), data);
+        AnswerOutcome outcome =
+            AnswerPatterns::read(AnswerPattern::sharedCheck, response.statusCode(), data, onAccepted.items());
         if (outcome.kind == AnswerOutcome::Kind::refused && !outcome.answer) {
             // No envelope: nothing can be judged, so the caller's error
             // path ends what it waits on.

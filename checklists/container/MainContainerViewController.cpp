@@ -15,6 +15,7 @@
 #include "checklists/hub/MainPOPTableViewCell.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/core/Dispatch.h"
@@ -310,17 +311,16 @@ void MainContainerViewController::startUploadLater() {
     // accepted has written each photograph it stored into it.
     auto found = list_.chosenKeptAsStored();
     auto state = containerState();
-    if (!found || !ChecklistSubmitter::loadKeptCopy(*state, *found)) {
+    if (!found) {
         isSelectingRow() = false;
         showAlertBox(kAlertTitle, kUnreadableKeptMessage);
         return;
     }
-    // A photograph whose bytes could not be read back would be lost: nothing
-    // is sent before the kept copy is whole.
-    for (const auto& photo : ChecklistCodec::of(*state).unsentPhotos(*state, 1, static_cast<int>(state->stepCount()))) {
-        if (!photo->dataImage().empty()) continue;
+    // A copy that is not whole (a photograph among them whose bytes cannot
+    // be read back) is kept and nothing is sent.
+    if (!ChecklistSubmitter::loadKeptCopy(*state, *found)) {
         isSelectingRow() = false;
-        showAlertBox(kAlertTitle, kUnreadableKeptMessage);
+        showAlertBox(kAlertTitle, AlertTexts::kKeptCopyDamaged);
         return;
     }
     uploadLater(*found);

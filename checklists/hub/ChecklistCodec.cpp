@@ -8,6 +8,7 @@
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/records/RecordReaders.h"
 #include "foundation/utilities/Crypto.h"
+#include "platform/core/BoundedJSON.h"
 #include "platform/graphics/UIImage.h"
 
 using nlohmann::json;
@@ -196,6 +197,32 @@ void ChecklistCodec::readLocal(ChecklistHolder& holder, const json& document) co
             record->urlImage().push_back(std::move(photo));
         }
     }
+}
+
+std::optional<json> ChecklistCodec::sendableLocal(const std::string& text) const {
+    return sendableLocal(text, kind_.steps.size(), "hinhAnh", 0);
+}
+
+std::optional<json> ChecklistCodec::sendableLocal(const std::string& text, size_t steps,
+                                                  const std::string& photoMember, size_t photoStep) {
+    auto document = BoundedJSON::parse(text);
+    if (!document || !document->is_object()) return std::nullopt;
+    for (size_t i = 0; i < steps; ++i) {
+        const json& step = member(*document, stepKey(i));
+        if (!step.is_object()) return std::nullopt;
+        if (photoStep != 0 && photoStep != i + 1) continue;
+        const json& photos = member(step, photoMember);
+        if (!photos.is_array() || !std::all_of(photos.begin(), photos.end(), wholePhotoEntry)) return std::nullopt;
+    }
+    return document;
+}
+
+bool ChecklistCodec::wholePhotoEntry(const json& entry) {
+    if (!entry.is_object()) return false;
+    std::string image = RecordReaders::valueText(entry, "image");
+    if (image.empty()) return entry.contains("link") && entry["link"].is_string();
+    auto bytes = Crypto::base64Decode(image);
+    return bytes && !bytes->empty();
 }
 
 std::vector<std::shared_ptr<PhotoUpload>> ChecklistCodec::unsentPhotos(const ChecklistHolder& holder, int firstStep,

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,22 @@ public:
     // their count), stored photographs into the uploaded-photo lists,
     // readings.
     void readLocal(ChecklistHolder& holder, const nlohmann::json& document) const;
+
+    // ---- Kept copies ------------------------------------------------------------
+    // A kept local form read for an upload when it is whole enough to send:
+    // JSON within the nesting bound, an object holding every step of the kind
+    // as an object, each step's "hinhAnh" a list of whole photo entries.
+    // Nothing for anything else: sent, it would replace the checklist on
+    // the server by an empty one, and the kept copy would then be deleted.
+    std::optional<nlohmann::json> sendableLocal(const std::string& text) const;
+    // The same rule for a form of `steps` steps ("step1" …) whose photo list
+    // is `photoMember` of step `photoStep` only (0: of every step).
+    static std::optional<nlohmann::json> sendableLocal(const std::string& text, size_t steps,
+                                                       const std::string& photoMember, size_t photoStep);
+    // A whole photo entry: an object that is either a photograph still to
+    // send (a non-empty "image" of readable Base64 bytes) or a stored one
+    // (a "link" text).
+    static bool wholePhotoEntry(const nlohmann::json& entry);
 
     // ---- Photographs --------------------------------------------------------
     // The new photographs of steps first…last, step by step, each list in

@@ -206,10 +206,18 @@ void ChecklistList::readKept() {
 void ChecklistList::chooseKept(const std::shared_ptr<CheckListRecord>& row) {
     item_ = row;
     auto found = keptRowIds_.find(row.get());
-    if (found == keptRowIds_.end())
-        chosenKeptRow_.reset();
-    else
+    if (found != keptRowIds_.end())
         chosenKeptRow_ = found->second;
+    else
+        chosenKeptRow_ = row ? newestKeptOf(row->ch_checkListID()) : std::nullopt;
+}
+
+std::optional<int64_t> ChecklistList::newestKeptOf(const std::string& checklistId) const {
+    // The store lists its records oldest first: the last is the work kept last.
+    std::optional<int64_t> newest;
+    for (const auto& record : dataFromSqlite_)
+        if (record.typeChecklist() == typeChecklist_ && record.checklistID() == checklistId) newest = record.rowId();
+    return newest;
 }
 
 std::optional<DataBuilding> ChecklistList::chosenKeptAsStored() {
@@ -294,6 +302,12 @@ bool ChecklistList::pickSearchResult(const std::shared_ptr<UITableView>& list, c
     searchBar->setText(chosen->ch_maintainCode());
     shownSearchText_ = chosen->ch_maintainCode();
     tabList() = {chosen};
+    // A picked row was made from no kept record: it stands for the kept
+    // record of its checklist, so a tap uploads it and a swipe deletes it.
+    if (auto kept = newestKeptOf(chosen->ch_checkListID()))
+        keptRowIds_[chosen.get()] = *kept;
+    else
+        keptRowIds_.erase(chosen.get());
     tb_search->setHidden(true);
     tableView->setHidden(false);
     tableView->reloadData();

@@ -185,7 +185,9 @@ public:
     void chooseRow(const std::shared_ptr<CheckListRecord>& row) { item_ = row; }
     // A waiting row tapped: it becomes `item`, and the kept record it was
     // made from is the one an upload sends (two kept copies of one
-    // checklist are two rows, each with its own record).
+    // checklist are two rows, each with its own record). A row made from
+    // none (a search pick) sends the kept record of its checklist id, the
+    // newer of two.
     void chooseKept(const std::shared_ptr<CheckListRecord>& row);
     // The chosen row's kept record as the offline store holds it now, read
     // again before every try: an upload writes each stored photograph into
@@ -259,6 +261,9 @@ private:
     // The kept checklists of the offline store read again; both lists from
     // their first page.
     void readKept();
+    // The store id of the newest kept record of the list's type with that
+    // checklist id, as last read.
+    std::optional<int64_t> newestKeptOf(const std::string& checklistId) const;
 
     std::string typeChecklist_;
     std::function<void(const std::string&, const std::string&)> requestPage_;

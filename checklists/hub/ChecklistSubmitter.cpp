@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/BoundedJSON.h"
+#include "checklists/hub/ChecklistCodec.h"
 #include "foundation/utilities/AlertTexts.h"
 
 #include "checklists/hub/ChecklistHolder.h"
@@ -203,8 +203,8 @@ void ChecklistSubmitter::keepRowForLater(std::function<KeptRow()> build, std::fu
 }
 
 bool ChecklistSubmitter::loadKeptCopy(ChecklistHolder& holder, const DataBuilding& row) {
-    auto document = BoundedJSON::parse(row.dataJson());
-    if (!document || !document->is_object()) return false;
+    auto document = ChecklistCodec::of(holder).sendableLocal(row.dataJson());
+    if (!document) return false;
     holder.setCheckListId(row.checklistID());
     ChecklistCodec::of(holder).readLocal(holder, *document);
     return true;

@@ -124,7 +124,8 @@ public:
     // thread.
     static void keepRowForLater(std::function<KeptRow()> build, std::function<void(bool kept)> completion);
     // Reads a kept row into the holder of its kind: checkListId from the
-    // row, then the local form. False when the text is no JSON object.
+    // row, then the local form. False, the holder untouched, when the copy
+    // is not whole enough to send (ChecklistCodec::sendableLocal).
     static bool loadKeptCopy(ChecklistHolder& holder, const DataBuilding& row);
 
 private:

@@ -14,6 +14,7 @@
 #include "checklists/hub/UploadImageQueuePop.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/ShareFunctions.h"
 #include "foundation/utilities/SiUtils.h"
@@ -222,7 +223,6 @@ void MainPOPViewController::checkCell(const std::shared_ptr<CheckListRecord>& ro
         return;
     }
     auto holder = PopHolders::holderOfType(kind->typePop);
-    preparedKeptRow_.reset();
     ChecklistOpening::prepareHolder(*holder, *row);
     if (row->ch_isActive() == "0") {
         ChecklistOpening::markOpened(*holder, *row);
@@ -329,18 +329,18 @@ void MainPOPViewController::initArrUrlTudaunhay() { queueOf("4", uploadImageQueu
 // ==== Upload of kept checklists =====================================================
 
 void MainPOPViewController::startUploadLater() {
+    // The record as stored now: a try that did not end in the document's
+    // acceptance has written each photograph it stored into it, so this try,
+    // also after the hub was left or the device restarted, sends only the rest.
     auto found = list_.chosenKeptAsStored();
     if (!found) return;
     auto holder = PopHolders::holderOfType(found->typePop());
     if (!holder) return;
-    // A run tried before keeps what it stored: a new try sends only the
-    // photographs not stored yet.
-    bool prepared = preparedKeptRow_ == found->rowId() && holder->checkListId() == found->checklistID();
-    if (!prepared && !ChecklistSubmitter::loadKeptCopy(*holder, *found)) {
-        logLine("MainPOPViewController: the kept checklist " + found->checklistID() + " cannot be read");
+    if (!ChecklistSubmitter::loadKeptCopy(*holder, *found)) {
+        logLine("MainPOPViewController: the kept checklist " + found->checklistID() + " is not whole; nothing sent");
+        showAlertBox(kAlertTitle, AlertTexts::kKeptCopyDamaged);
         return;
     }
-    preparedKeptRow_ = found->rowId();
     uploadLater(*found);
 }
 
@@ -359,6 +359,10 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
     ChecklistSubmitter::Parameters parameters;
     parameters.holder = PopHolders::holderOfType(kept.typePop());
     parameters.queue = uploadImageQueuePop_;
+    // Each filed photograph is written into the kept record at once.
+    parameters.photoFiled = [holder = parameters.holder, kept] {
+        if (holder) CoreDataHandler::getInstance()->updatePopDataJson(kept, ChecklistCodec::of(*holder).localForm(*holder));
+    };
     auto weak = weakSelf();
     parameters.document = [weak, typePop = kept.typePop()] {
         auto self = weak.lock();
@@ -376,7 +380,6 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
             }
             return;
         }
-        self->preparedKeptRow_.reset();
         if (auto holder = PopHolders::holderOfType(kept.typePop())) holder->clearData();
         self->showAlertBox(kAlertTitle, outcome.message);
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);

@@ -108,8 +108,4 @@ private:
 
     std::shared_ptr<UIActivityIndicatorView> mainPOPActivityIndicatorView_;
     std::shared_ptr<UploadImageQueuePop> uploadImageQueuePop_;
-
-    // The kept record whose run the holder holds since a try that did not
-    // end in its acceptance.
-    std::optional<int64_t> preparedKeptRow_;
 };

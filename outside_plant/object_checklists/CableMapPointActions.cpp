@@ -293,9 +293,9 @@ void CableMapViewController::uploadLocalDataLaterWith(const std::shared_ptr<Ngoa
             break;
         }
     }
-    // A point listed as kept whose checklist is gone or unreadable cannot be
+    // A point listed as kept whose checklist is gone or not whole cannot be
     // sent: the user is told instead of nothing happening.
-    if (chosen.empty() || !chosen.front().request || !chosen.front().request->lstData()) {
+    if (chosen.empty() || !KeptPointUploader::whole(chosen)) {
         AppLog::log("Kept point " + point->name() + " has no stored checklist");
         showAlertBox(kAlertTitle, kKeptPointMissing);
         return;

@@ -25,6 +25,7 @@
 
 #include "foundation/records/MapRecords.h"
 #include "foundation/store/CoreDataHandler.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "map/MapTypeViewController.h"
 #include "objects/CheckListRecord.h"
 #include "outside_plant/NgoaiViTaskMapScreen.h"
@@ -49,7 +50,7 @@ public:
     static constexpr const char* kPointMenuTitle = "Vui Lòng Chọn ";
     static constexpr const char* kUploadAction = "Up Load";
     // "Up Load" of a kept point whose stored checklist is missing.
-    static constexpr const char* kKeptPointMissing = "Không có dữ liệu!";
+    static constexpr const char* kKeptPointMissing = AlertTexts::kKeptCopyDamaged;
     static constexpr const char* kDeleteAction = "Xoá";
     static constexpr const char* kUploaded = "Upload";
     static constexpr const char* kKeptLater = "Upload_Later";

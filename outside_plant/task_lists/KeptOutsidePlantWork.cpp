@@ -232,9 +232,24 @@ bool deleteTask(const std::string& checkListID, const std::string& category, con
 
 // ==== Stored checklists ===================================================================
 
-std::shared_ptr<PeripheralMaintenanceReponse> readChecklist(const std::string& dataJson) {
+std::optional<json> sendableChecklist(const std::string& dataJson) {
     auto document = VeveHelper::parseObjectWithString(dataJson);
-    if (!document || !document->is_object()) return nullptr;
+    if (!document || !document->is_object()) return std::nullopt;
+    auto steps = document->find("data");
+    if (steps == document->end() || !steps->is_array() || steps->empty()) return std::nullopt;
+    for (const auto& step : *steps) {
+        if (!step.is_object()) return std::nullopt;
+        auto criteria = step.find("data1");
+        if (criteria == step.end() || !criteria->is_array()) return std::nullopt;
+        if (!std::all_of(criteria->begin(), criteria->end(), [](const json& c) { return c.is_object(); }))
+            return std::nullopt;
+    }
+    return document;
+}
+
+std::shared_ptr<PeripheralMaintenanceReponse> readChecklist(const std::string& dataJson) {
+    auto document = sendableChecklist(dataJson);
+    if (!document) return nullptr;
     auto checklist = PeripheralMaintenanceReponse::parseModel(*document);
     if (!checklist) return nullptr;
     forEachKeptCriterion(*checklist, [](PeripheralMaintenanceModel& criterion) {

@@ -93,10 +93,16 @@ bool keepPoint(const std::string& category, const nlohmann::json& list, const Ng
 bool deleteTask(const std::string& checkListID, const std::string& category, const std::string& mode);
 
 // ---- Stored checklists ----------------------------------------------------------
+// A stored server-defined checklist (a cabinet's, a closure's, a point's)
+// when it is whole enough to send: JSON within the nesting bound, an object
+// whose "data" is a non-empty list of step objects, each with a "data1"
+// list of criterion objects. Nothing for anything else: sent, it would
+// replace the engineer's work by an empty checklist on the server.
+std::optional<nlohmann::json> sendableChecklist(const std::string& dataJson);
 // A stored server-defined checklist read back with its unsent photographs
 // ("PhotoUpload" entries) as photographs to send again (bytes decoded from
 // Base64, path = name, size = byte count); other entries as they are.
-// Nothing for a text that is no JSON object.
+// Nothing for a checklist that is not whole (sendableChecklist).
 std::shared_ptr<PeripheralMaintenanceReponse> readChecklist(const std::string& dataJson);
 // The checklist as stored: the photographs still to send embedded as
 // "PhotoUpload" entries, the stored ones with their keys. The checklist

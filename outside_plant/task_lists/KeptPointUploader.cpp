@@ -1,5 +1,7 @@
 #include "outside_plant/task_lists/KeptPointUploader.h"
 
+#include <algorithm>
+
 #include "foundation/photos/UploadImageVaultrixProxy.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
@@ -23,6 +25,11 @@ std::vector<KeptPointUploader::Point> KeptPointUploader::keptPoints(const std::s
         list.push_back({row, request});
     }
     return list;
+}
+
+bool KeptPointUploader::whole(const std::vector<Point>& points) {
+    return std::all_of(points.begin(), points.end(),
+                       [](const Point& point) { return point.request && point.request->lstData(); });
 }
 
 KeptPointUploader::KeptPointUploader(std::weak_ptr<BaseNgoaiViViewController> screen, std::string category,

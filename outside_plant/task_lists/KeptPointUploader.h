@@ -44,6 +44,10 @@ public:
     // checkListId, checkInListId = the point's id, latlng, and its stored
     // checklist with the unsent photographs to send again.
     static std::vector<Point> keptPoints(const std::string& checkListId, const std::string& mode);
+    // Whether every point's stored checklist is whole enough to send
+    // (KeptOutsidePlantWork::sendableChecklist); a point read without one is
+    // not.
+    static bool whole(const std::vector<Point>& points);
 
     // `category` is the task's ("cap" or "hambe"), `mode` the list's.
     KeptPointUploader(std::weak_ptr<BaseNgoaiViViewController> screen, std::string category, std::string mode);

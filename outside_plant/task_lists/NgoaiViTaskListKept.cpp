@@ -23,6 +23,7 @@
 #include "foundation/photos/UploadImageVaultrixProxy.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/SiUtils.h"
 #include "objects/ObjectProxy.h"
@@ -110,6 +111,11 @@ void NgoaiViTaskListViewController::keptTaskSent() {
     tableView()->reloadData();
 }
 
+void NgoaiViTaskListViewController::keptCopyDamaged(const std::string& checkListId) {
+    AppLog::log(listMode_.nibName + ": the kept task " + checkListId + " is not whole; nothing sent");
+    showAlertBox(kAlertTitle, AlertTexts::kKeptCopyDamaged);
+}
+
 void NgoaiViTaskListViewController::setMenuButtonEnabled(bool enabled) {
     if (menuButton_) menuButton_->setEnabled(enabled);
 }
@@ -127,17 +133,18 @@ void NgoaiViTaskListViewController::startUploadLater(const std::string& category
             holder->setCheckListName(row->objectName());
             holder->setCabtype(row->cabtype());
         }
-        auto document = VeveHelper::parseObjectWithString(row->dataJson());
+        // A copy that is not whole is kept and nothing is sent.
+        auto document = NgoaiViDocument::sendableStored(row->dataJson());
+        if (!document) {
+            keptCopyDamaged(row->checklistID());
+            return;
+        }
         auto& defaults = NSUserDefaults::standardUserDefaults();
         defaults.setString(NgoaiViSettings::kChecklistIdKey, row->checklistID());
         if (listMode_.inspection) defaults.setString(NgoaiViSettings::kModeKey, row->checkListType());
         defaults.synchronize();
         // A row tried before keeps what that attempt stored.
         if (preparedKeptRow_ != row->rowId()) {
-            if (!document || !document->is_object()) {
-                AppLog::log(listMode_.nibName + ": the kept checklist " + row->checklistID() + " cannot be read");
-                return;
-            }
             loadDataNgoaiViFromCoreData(*document, *row);
             preparedKeptRow_ = row->rowId();
         }
@@ -154,9 +161,14 @@ void NgoaiViTaskListViewController::startUploadLater(const std::string& category
         return;
     }
     if (!task) return;
+    auto checklist = KeptOutsidePlantWork::readChecklist(task->dataJson());
+    if (!checklist) {
+        keptCopyDamaged(task->checkListID());
+        return;
+    }
     auto request = std::make_shared<NgoaiViRequest>();
     request->setCheckListId(task->checkListID());
-    request->setLstData(KeptOutsidePlantWork::readChecklist(task->dataJson()));
+    request->setLstData(checklist);
     if (listMode_.inspection) {
         request->setTypeChecklist(task->typeChecklist());
         request->setObjectName(task->objectName());
@@ -359,13 +371,19 @@ void NgoaiViTaskListViewController::uploadLaterWithCapAndHambe(const std::string
     std::string type = categoryID();
     auto task = KeptOutsidePlantWork::findObjectTask(checkListId, type, KeptOutsidePlantWork::modesOfList(listMode_.mode));
     std::string mode = task ? task->typeChecklist() : listMode_.mode;
+    auto points = KeptPointUploader::keptPoints(checkListId, mode);
+    // One point that is not whole keeps the whole task: nothing is sent.
+    if (!KeptPointUploader::whole(points)) {
+        keptCopyDamaged(checkListId);
+        return;
+    }
     pointUploader_ = std::make_shared<KeptPointUploader>(weakNgoaiVi(), type, mode);
     auto weak = weakList();
     // The row's "Chờ Upload n điểm" follows the store point by point.
     pointUploader_->setAfterEachPoint([weak] {
         if (auto self = weak.lock()) self->tableView_->reloadData();
     });
-    pointUploader_->send(KeptPointUploader::keptPoints(checkListId, mode), [weak, checkListId] {
+    pointUploader_->send(std::move(points), [weak, checkListId] {
         if (auto self = weak.lock()) self->deleteLocalDataBy(checkListId);
     });
 }

@@ -217,6 +217,9 @@ private:
     void showNotice(const std::string& text);
     void setMenuButtonEnabled(bool enabled);
     void keptTaskSent();
+    // A kept task whose stored copy is not whole: "Thông Báo" / "Không có
+    // dữ liệu!", nothing sent, the row kept.
+    void keptCopyDamaged(const std::string& checkListId);
     bool hidesKeptRows() const;
     std::vector<std::shared_ptr<CheckListRecord>> withoutKept(std::vector<std::shared_ptr<CheckListRecord>> rows) const;
     std::string rowMode() const;

@@ -222,6 +222,10 @@ void NgoaiViDocument::readDetail(NgoaiViProxy& holder, const json& steps) {
     }
 }
 
+std::optional<json> NgoaiViDocument::sendableStored(const std::string& text) {
+    return ChecklistCodec::sendableLocal(text, kPhotoStep, "images", kPhotoStep);
+}
+
 void NgoaiViDocument::readStored(NgoaiViProxy& holder, const json& steps, StoredForm form) {
     if (form == StoredForm::maintenance)
         holder.clearAllData();

@@ -22,6 +22,7 @@
 // stored photograph, any other a photograph still to send.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -82,5 +83,9 @@ void readDetail(NgoaiViProxy& holder, const nlohmann::json& steps);
 // nvst12_urlImage (bytes decoded, path = name, size = byte count), stored
 // ones to nvst12_url.
 void readStored(NgoaiViProxy& holder, const nlohmann::json& steps, StoredForm form);
+// A stored form read for an upload when it is whole enough to send: steps 1
+// to 12 as objects, step 12's "images" a list of whole photo entries
+// (ChecklistCodec::wholePhotoEntry). Nothing for anything else.
+std::optional<nlohmann::json> sendableStored(const std::string& text);
 
 }  // namespace NgoaiViDocument
