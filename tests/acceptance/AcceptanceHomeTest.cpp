@@ -20,11 +20,20 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "tests/acceptance/AcceptanceTestSupport.h"
+#include "tests/support/DamagedKeptCopies.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
 
 namespace {
+
+// A whole kept copy of point TD1 whose four photographs are all stored.
+json wholeKeptCopy() {
+    json images = json::array();
+    for (const auto& label : AcceptanceUpload::slotLabels()) images.push_back({{"link", "k-" + label}, {"label", label}});
+    return {{"branchID", "0"}, {"planCode", "KH-01"}, {"tdName", "TD1"}, {"power", "-7"},
+            {"latlng", ""},    {"note", ""},          {"images", images}, {"userID", "0"}};
+}
 
 const std::string kPointsPath = "/DoriDararid.svc/NghiemThuHT_GetListTDOfPlanCode/";
 
@@ -205,7 +214,7 @@ TEST_F(AcceptanceHomeTest, NextActsByTheChosenPointsState) {
 }
 
 TEST_F(AcceptanceHomeTest, AKeptPointAsksBeforeUploading) {
-    ASSERT_TRUE(CoreDataHandler::getInstance()->insertAcceptance(json{{"planCode", "KH-01"}, {"tdName", "TD1"}, {"images", json::array()}}.dump()));
+    ASSERT_TRUE(CoreDataHandler::getInstance()->insertAcceptance(wholeKeptCopy().dump()));
     backend.onGetPrefix(kPointsPath, acctest::answer("0", "", json::array({acctest::point("TD1", "0")})));
     backend.on("POST", "/DoriDararid.svc/NghiemThuHT_UpdateInfo", acctest::answer("3", "Mất session"));
     ShareFunctions::savePlanData("KH-01");
@@ -225,12 +234,12 @@ TEST_F(AcceptanceHomeTest, AKeptPointAsksBeforeUploading) {
 
 // A kept copy whose stored text is damaged is not sent as an empty
 // acceptance and deleted: the user is told and the row stays.
+// Step 2 never sends without its four photographs, and only photo objects
+// are photographs.
 TEST_F(AcceptanceHomeTest, ADamagedKeptCopyIsNotSentAndStaysListed) {
-    const std::vector<std::pair<std::string, std::string>> damaged = {
-        {"not JSON", "not json"},
-        {"an empty object", "{}"},
-        {"nested too deep", std::string(200000, '[') + std::string(200000, ']')},
-    };
+    const auto damaged = keptcopies::of(wholeKeptCopy(), "/tdName", "/images",
+                                        {json::array(), json::array({1, 2, 3, 4}),
+                                         json::array({{{"link", "k0"}, {"label", "tongquan"}}})});
     backend.onGetPrefix(kPointsPath, acctest::answer("0", "", json::array()));
     backend.on("POST", "/DoriDararid.svc/NghiemThuHT_UpdateInfo", acctest::answer("0", "Cập nhật thành công"));
     auto home = open();

@@ -9,6 +9,7 @@
 #include "outside_plant/object_checklists/ListDanhSachViewController.h"
 #include "outside_plant/task_lists/KeptOutsidePlantWork.h"
 #include "tests/outside_plant/object_checklists/ObjectChecklistTestSupport.h"
+#include "tests/support/DamagedKeptCopies.h"
 
 using nlohmann::json;
 using hubtest::op;
@@ -423,21 +424,23 @@ TEST_F(CableMapTest, ARefusedKeptPointStaysKeptWithoutAMessage) {
     EXPECT_EQ(marker("Điểm 1")->zIndex(), 10);
 }
 
-TEST_F(CableMapTest, AKeptPointWhoseChecklistIsGoneOrUnreadableSaysSoOnUpLoad) {
-    struct Case {
-        const char* what;
-        bool removeRow;
-    } cases[] = {{"checklist row gone", true}, {"checklist unreadable", false}};
+TEST_F(CableMapTest, AKeptPointWhoseChecklistIsGoneOrNotWholeSaysSoOnUpLoad) {
+    json whole = {{"title", "Cáp"},
+                  {"data", json::array({{{"SubTitle", "Bước 1"}, {"data1", json::array({{{"id", "1"}}})}}})}};
+    // No text: the point's checklist row is gone.
+    std::vector<keptcopies::Damaged> cases{{"checklist row gone", ""}};
+    for (auto& damaged : keptcopies::of(whole, "/data/0/data1", "/data", {json::array(), json::array({1, 2})}))
+        cases.push_back(damaged);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.name);
         keepPoint("KSNV", "P1", "Điểm 1", "21.0010,105.8000");
         auto rows = KeptOutsidePlantWork::points("CL7", "KSNV");
         ASSERT_EQ(rows.size(), 1u);
         auto store = CoreDataHandler::getInstance();
-        if (c.removeRow)
+        if (c.text.empty())
             ASSERT_TRUE(store->deleteItemDataNgoaiVi(rows[0]));
         else
-            ASSERT_TRUE(store->updateDataNgoaiViDataJson(rows[0], "{\"data\": [tron"));
+            ASSERT_TRUE(store->updateDataNgoaiViDataJson(rows[0], c.text));
         openMap("KSNV", "cap", task({point("P1", "Điểm 1", "21.0010,105.8000", "0")}));
         tap("Điểm 1");
         driver.pressAlertButton("Up Load");
@@ -450,8 +453,14 @@ TEST_F(CableMapTest, AKeptPointWhoseChecklistIsGoneOrUnreadableSaysSoOnUpLoad) {
         driver.pressAlertButton("OK");
         settle();
         EXPECT_TRUE(backend.requestsTo("POST", op("KSNV_UpdateCheckInListData")).empty());
+        EXPECT_TRUE(backend.requestsTo("POST", "/files/upload").empty());
         EXPECT_FALSE(map->hud());
         EXPECT_TRUE(KeptOutsidePlantWork::findObjectTask("CL7", "cap", {"KSNV"})) << "nothing is thrown away";
+        if (!c.text.empty()) {
+            auto kept = KeptOutsidePlantWork::points("CL7", "KSNV");
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept[0].dataJson(), c.text);
+        }
         navigation->popViewControllerAnimated(false);
         settle();
         KeptOutsidePlantWork::deleteTask("CL7", "cap", "KSNV");

@@ -1,6 +1,8 @@
 // The waiting tab of the task lists: a kept TD checklist sent again
 // (photographs, then one document), its refusal and its ad-hoc form; a
 // kept cabinet with a photograph kept as Base64.
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,7 @@
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
 #include "tests/checklists/hub/HubTestSupport.h"
 #include "tests/outside_plant/task_lists/TaskListTestSupport.h"
+#include "tests/support/DamagedKeptCopies.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -35,9 +38,17 @@ std::string keptTdDocument(const std::string& id) {
                           {"image", keptBytesText(40, static_cast<uint8_t>(i + 1))},
                           {"label", labels[i]},
                           {"name", "IOS_PeripheralObject_12_HNIP-9_" + id + "_20261216_" + std::to_string(i)}});
-    return json{{"step1", {{"title", "Tình trạng lắp đặt"}, {"tinhTrang", "1"}, {"ghiChu", "Ổn"}}},
-                {"step12", {{"title", "Hình ảnh"}, {"images", images}}}}
-        .dump();
+    json steps = {{"step1", {{"title", "Tình trạng lắp đặt"}, {"tinhTrang", "1"}, {"ghiChu", "Ổn"}}},
+                  {"step12", {{"title", "Hình ảnh"}, {"images", images}}}};
+    for (int step = 2; step <= 11; ++step) steps["step" + std::to_string(step)] = json::object();
+    return steps.dump();
+}
+
+// A kept cabinet's (or a point's) checklist: one step of one criterion.
+json keptChecklist() {
+    return {{"title", "Tủ cáp"},
+            {"data", json::array({{{"SubTitle", "Vỏ tủ"},
+                                   {"data1", json::array({{{"id", "1"}, {"title", "Vỏ"}, {"status", "1"}}})}}})}};
 }
 
 FakeResponse keptListAnswer(const std::string& code, const std::string& message) {
@@ -63,6 +74,25 @@ protected:
         settle();
         auto alert = driver.topAlert();
         return alert ? alert->message : "";
+    }
+    // Each damaged copy written by `store` in turn: the upload of the first
+    // kept row sends nothing at all, says so and leaves the row as stored.
+    void expectEachDamagedCopyKept(const std::vector<keptcopies::Damaged>& cases,
+                                   const std::function<void(const std::string&)>& store,
+                                   const std::function<std::string()> stored) {
+        for (const auto& damaged : cases) {
+            SCOPED_TRACE(damaged.name);
+            store(damaged.text);
+            size_t before = backend.requestCount();
+            EXPECT_EQ(uploadFirstKeptRow(), "Không có dữ liệu!");
+            EXPECT_EQ(driver.topAlert()->title, "Thông Báo");
+            ASSERT_TRUE(driver.pressAlertButton("OK").ok);
+            settle();
+            EXPECT_EQ(backend.requestCount(), before) << "no token, no photograph, no document";
+            EXPECT_EQ(stored(), damaged.text);
+            EXPECT_EQ(list->arrUploadLater().size(), 1u);
+            EXPECT_TRUE(list->navigationItem()->leftBarButtonItem()->isEnabled());
+        }
     }
 };
 
@@ -170,7 +200,7 @@ TEST_F(NgoaiViTaskListKeptTest, AKeptCabinetSendsItsKeptPhotographFromItsBytesAn
 TEST_F(NgoaiViTaskListKeptTest, AKeptCableRowCountsThePointsLeftAfterARefusal) {
     auto store = CoreDataHandler::getInstance();
     json points = json::array();
-    json checklist = {{"title", "Cáp"}, {"data", json::array()}};
+    json checklist = {{"title", "Cáp"}, {"data", json::array({{{"SubTitle", "Cáp"}, {"data1", json::array()}}})}};
     for (int n = 1; n <= 3; ++n) {
         std::string id = "P" + std::to_string(n), name = "Điểm " + std::to_string(n);
         std::string latlng = "(10." + std::to_string(n) + ",106.7)";
@@ -195,4 +225,55 @@ TEST_F(NgoaiViTaskListKeptTest, AKeptCableRowCountsThePointsLeftAfterARefusal) {
     EXPECT_EQ(backend.requestsTo("POST", op("KSNV_UpdateCheckInListData")).size(), 2u);
     EXPECT_EQ(KeptOutsidePlantWork::points("C9", "KSNV").size(), 2u);
     EXPECT_EQ(status(), "Chờ Upload 2 điểm");
+}
+
+// A kept copy that is not whole would replace the engineer's work by an
+// empty checklist on the server and then be deleted: TD, cabinet and cable
+// rows alike send nothing, stay, and say so.
+TEST_F(NgoaiViTaskListKeptTest, ATdCopyThatIsNotWholeSendsNothingAndStays) {
+    hubtest::keep("TD9", "NgoaiVi", "", keptTdDocument("TD9"), "HNIP-9");
+    backend.on("POST", op("BTNV_UpdateCheckListData"), keptListAnswer("0", "Đã cập nhật"));
+    open("MainNgoaiViViewController", "BTNV");
+    auto store = CoreDataHandler::getInstance();
+    expectEachDamagedCopyKept(
+        keptcopies::of(json::parse(keptTdDocument("TD9")), "/step5", "/step12/images", {json::array({1, 2, 3})}),
+        [&](const std::string& text) { ASSERT_TRUE(store->updatePopDataJson(KeptOutsidePlantWork::tdTasks().at(0), text)); },
+        [] { return KeptOutsidePlantWork::tdTasks().at(0).dataJson(); });
+}
+
+TEST_F(NgoaiViTaskListKeptTest, ACabinetCopyThatIsNotWholeSendsNothingAndStays) {
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("K1", "tucap", keptChecklist().dump(), "", "16/12/2026", "KS-TC-1",
+                                                    "TC-370", "Tủ cáp", "Định kỳ", "KSNV", "2"));
+    backend.on("POST", op("KSNV_UpdateCheckListData"), keptListAnswer("0", "Cập nhật checklist thành công"));
+    open("MainKiemSoatNgoaiViViewController", "KSNV");
+    list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[2]});
+    settle();
+    auto task = [] { return *KeptOutsidePlantWork::findObjectTask("K1", "tucap", {"KSNV"}); };
+    expectEachDamagedCopyKept(
+        keptcopies::of(keptChecklist(), "/data/0/data1", "/data", {json::array(), json::array({1, 2})}),
+        [&](const std::string& text) { ASSERT_TRUE(store->updateNgoaiViDataJson(task(), text)); },
+        [&] { return task().dataJson(); });
+}
+
+TEST_F(NgoaiViTaskListKeptTest, ACablePointCopyThatIsNotWholeSendsNoPointAndAllStay) {
+    auto store = CoreDataHandler::getInstance();
+    json points = json::array();
+    for (const char* id : {"P1", "P2"}) {
+        points.push_back({{"id", id}, {"latlng", "(10.1,106.7)"}, {"name", id}, {"status", "-1"}, {"type", "cap"}});
+        ASSERT_TRUE(store->insertDataNgoaiViWithIdObject(id, keptChecklist().dump(), id, "C9", "KSNV", "(10.1,106.7)"));
+    }
+    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("C9", "cap", "", points.dump(), "16/12/2026", "KS-9", "CAP-9", "Cáp",
+                                                    "Định kỳ", "KSNV", ""));
+    backend.on("POST", op("KSNV_UpdateCheckInListData"), keptListAnswer("0", "Xong"));
+    open("MainKiemSoatNgoaiViViewController", "KSNV");
+    list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[3]});
+    settle();
+    // The second point is the damaged one: the first must not go either.
+    auto second = [] { return KeptOutsidePlantWork::points("C9", "KSNV").at(1); };
+    expectEachDamagedCopyKept(
+        keptcopies::of(keptChecklist(), "/data/0/data1", "/data", {json::array(), json::array({1, 2})}),
+        [&](const std::string& text) { ASSERT_TRUE(store->updateDataNgoaiViDataJson(second(), text)); },
+        [&] { return second().dataJson(); });
+    EXPECT_EQ(KeptOutsidePlantWork::points("C9", "KSNV").size(), 2u);
 }
