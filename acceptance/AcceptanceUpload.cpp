@@ -154,7 +154,7 @@ std::optional<json> AcceptanceKeptCopies::sendableDocument(const Acceptance& row
     };
     auto images = parsed->find("images");
     if (!isText("planCode") || !isText("tdName") || images == parsed->end() || !images->is_array() ||
-        images->size() != slotLabels().size())
+        images->size() != AcceptanceUpload::slotLabels().size())
         return std::nullopt;
     auto text = [](const json& entry, const char* key) {
         auto it = entry.find(key);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "agencies/ObjectProxyAgency.h"
+#include "kpi/ObjectProxyKpiTickets.h"
 #include "foundation/utilities/Crypto.h"
 #include "foundation/records/MapRecords.h"
 #include "foundation/registries/ShareData.h"
@@ -135,6 +137,8 @@ TEST_F(ObjectOperationsTest, AListPastTheRecordBudgetEndsInTheTooLargeError) {
     backend.onGetPrefix(op("GetCheckListByUser2/"), ok(list("{}")));
     backend.onGetPrefix(op("AutoNameList/"), ok(list(R"({"ObjectName": "HCM-TD-0001"})")));
     backend.onGetPrefix(op("GetObjectSurveyByRadius/"), ok(list("[]")));
+    backend.on("POST", op("KPI_GetListTicket"), ok(list("{}")));
+    backend.on("POST", op("getListAgency"), ok(list("{}")));
     // What each operation gave: its number of records, or the error.
     auto outcome = [](const auto& got) -> std::string {
         if (got->error) return got->error->domain + " " + std::to_string(got->error->code);
@@ -150,14 +154,21 @@ TEST_F(ObjectOperationsTest, AListPastTheRecordBudgetEndsInTheTooLargeError) {
         auto around = got<List<ObjectRecord>>();
         proxy()->getObjectSurveyByRadius("300", "(10.77,106.70)", "2", completion(around), failure(around));
         wait(around);
-        return std::vector<std::string>{outcome(hub), outcome(names), outcome(around)};
+        auto tickets = got<List<ListTickitModel>>();
+        ObjectProxyKpiTickets::shared()->getListTickitWithpostString("{}", false, completion(tickets), failure(tickets));
+        wait(tickets);
+        auto agencies = got<List<ListAgencyMode>>();
+        ObjectProxyAgency::shared()->getListAgnecy("1", 1, "", completion(agencies), failure(agencies));
+        wait(agencies);
+        return std::vector<std::string>{outcome(hub),     outcome(names),   outcome(around),
+                                        outcome(tickets), outcome(agencies)};
     };
     const std::string tooLarge = std::string(NSURLErrorDomain) + " " + std::to_string(NSURLErrorDataLengthExceedsMaximum);
-    EXPECT_EQ(run(), (std::vector<std::string>{"5000", "5000", "0"})) << "the default budget";
+    EXPECT_EQ(run(), (std::vector<std::string>{"5000", "5000", "0", "5000", "5000"})) << "the default budget";
     Settings::set(SettingKey::answerRecordBudgetBytes, "65536");
-    EXPECT_EQ(run(), (std::vector<std::string>{tooLarge, tooLarge, tooLarge}));
+    EXPECT_EQ(run(), (std::vector<std::string>{tooLarge, tooLarge, tooLarge, tooLarge, tooLarge}));
     Settings::set(SettingKey::answerRecordBudgetBytes, "8388608");
-    EXPECT_EQ(run(), (std::vector<std::string>{"5000", "5000", "0"}));
+    EXPECT_EQ(run(), (std::vector<std::string>{"5000", "5000", "0", "5000", "5000"}));
 }
 
 TEST_F(ObjectOperationsTest, ObjectPopupLookups) {
