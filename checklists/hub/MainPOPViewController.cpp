@@ -333,11 +333,11 @@ void MainPOPViewController::startUploadLater() {
     // acceptance has written each photograph it stored into it, so this try,
     // also after the hub was left or the device restarted, sends only the rest.
     auto found = list_.chosenKeptAsStored();
-    if (!found) return;
-    auto holder = PopHolders::holderOfType(found->typePop());
-    if (!holder) return;
-    if (!ChecklistSubmitter::loadKeptCopy(*holder, *found)) {
-        logLine("MainPOPViewController: the kept checklist " + found->checklistID() + " is not whole; nothing sent");
+    auto holder = found ? PopHolders::holderOfType(found->typePop()) : nullptr;
+    // A record gone from the store or not whole: nothing is sent, the user is told.
+    if (!holder || !ChecklistSubmitter::loadKeptCopy(*holder, *found)) {
+        logLine("MainPOPViewController: no whole kept copy of " + (found ? found->checklistID() : "the row") +
+                "; nothing sent");
         showAlertBox(kAlertTitle, AlertTexts::kKeptCopyDamaged);
         return;
     }

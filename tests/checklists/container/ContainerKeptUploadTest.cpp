@@ -215,6 +215,39 @@ TEST_F(ContainerKeptUploadTest, AnUnreadablePhotoStopsTheUploadBeforeAnythingIsS
     EXPECT_FALSE(MainContainerViewController::isSelectingRow());
 }
 
+// The third tab searched for the checklist's code: the picked row was made
+// from no kept record, and a tap on it sends the kept copy of its checklist.
+TEST_F(ContainerKeptUploadTest, ARowPickedFromTheSearchUploadsTheKeptCopyOfItsChecklist) {
+    backend.onGetPrefix(containertest::op("GetCheckListByMaintainCode/"),
+                        containertest::rows({containertest::row("CT8", "0")}));
+    backend.on("POST", kUpload, std::vector<FakeResponse>{link("g/p/1"), link("g/p/2"), link("g/p/3")});
+    backend.on("POST", containertest::op("Cont_UpdateCheckListData"),
+               FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
+    openList();
+    ASSERT_TRUE(driver.tap("btWaitUpload"));
+    ASSERT_TRUE(driver.replaceText("searchBar_checkListCont", "BT-CT8"));
+    testenv::pumpUntil(
+        [&] { return !requestsStartingWith(containertest::op("GetCheckListByMaintainCode/")).empty(); });
+    settle();
+    ASSERT_TRUE(driver.selectRow("tb_search", 0, 0));
+    ASSERT_EQ(list->arrUploadLater().size(), 1u);
+    ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+    ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+    testenv::pumpUntil([&] { return !MainContainerViewController::isSelectingRow(); });
+    settle();
+    EXPECT_EQ(photos().size(), 3u);
+    ASSERT_EQ(posts().size(), 1u);
+    json body = json::parse(posts()[0].body);
+    EXPECT_EQ(body.at("checkListId"), "CT8");
+    json steps = json::parse(body.at("checkListData").get<std::string>());
+    EXPECT_EQ(steps.at("step2").at("nhietDoCont"), "27");
+    EXPECT_EQ(steps.at("step5").at("hinhAnh"), (json::array({{{"link", "g/p/3"}, {"label", "imgGianLanh"}}})));
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Đã cập nhật");
+    EXPECT_EQ(keptRows(), 0u);
+}
+
 }  // namespace
 
 // A kept copy that is not whole would replace the checklist on the server by

@@ -166,6 +166,113 @@ TEST_F(KeptUploadTest, TheTappedCopyOfAChecklistKeptTwiceIsTheOneSent) {
     EXPECT_EQ(kept->front().objectName(), "POP-AAAA") << "the other copy stays";
 }
 
+// A row picked from the search of the waiting tab was made from no kept
+// record: it stands for the kept work of its checklist, the newer copy of
+// two, both for a tap and for a swipe.
+class SearchPickedKeptRowTest : public KeptUploadTest {
+protected:
+    void SetUp() override {
+        KeptUploadTest::SetUp();
+        POPRoomProxy newer;
+        newer.clearAllData();
+        newer.rst9Record()->setText("rst9_note", "BBBB");
+        hubtest::keep("CL8", "Pop", "1", ChecklistCodec::of(newer).localForm(newer), "POP-CL8b");
+        backend.onGetPrefix(op("GetCheckListByMaintainCode/"), hubtest::rows({hubtest::row("CL8", "1", "0")}));
+    }
+
+    // The waiting tab searched for the checklist's code and its one result picked.
+    void pickFromSearch() {
+        openHub();
+        ASSERT_TRUE(driver.tap("btWaitUpload"));
+        ASSERT_TRUE(driver.replaceText("searchBar_checkListPop", "BT-CL8"));
+        testenv::pumpUntil([&] { return !requestsStartingWith(op("GetCheckListByMaintainCode/")).empty(); });
+        settle();
+        ASSERT_TRUE(driver.selectRow("tb_search", 0, 0));
+        ASSERT_EQ(hub->arrUploadLater().size(), 1u);
+    }
+};
+
+TEST_F(SearchPickedKeptRowTest, ATapUploadsTheNewerKeptCopyOfItsChecklist) {
+    backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
+    pickFromSearch();
+    ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+    ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+    testenv::pumpUntil([&] { return posts().size() == 1 && driver.topAlert().has_value(); });
+    settle();
+    ASSERT_EQ(posts().size(), 1u);
+    auto body = json::parse(posts()[0].body);
+    EXPECT_EQ(body.at("checkListId"), "CL8");
+    EXPECT_EQ(json::parse(body.at("checkListData").get<std::string>()).at("step9").at("ghiChu"), "BBBB");
+    EXPECT_TRUE(chunks().empty()) << "the older copy's photographs stay with it";
+    EXPECT_EQ(driver.topAlert()->message, "Đã cập nhật");
+    auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    ASSERT_EQ(kept->size(), 1u);
+    EXPECT_EQ(kept->front().objectName(), "POP-CL8") << "the older copy stays";
+}
+
+TEST_F(SearchPickedKeptRowTest, ASwipeDeletesTheNewerKeptCopyOfItsChecklist) {
+    pickFromSearch();
+    ASSERT_TRUE(hub->tableView()->simulateCommitDelete({0, 0}));
+    settle();
+    EXPECT_TRUE(hub->arrUploadLater().empty());
+    auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    ASSERT_EQ(kept->size(), 1u);
+    EXPECT_EQ(kept->front().objectName(), "POP-CL8");
+}
+
+// A refused document leaves the kept copy with the photographs it stored
+// written into it: no later try sends them again, also from a hub opened
+// afresh that knows the copy only from the store.
+TEST_F(KeptUploadTest, APhotographStoredByARefusedTryNeverGoesAgain) {
+    for (const auto& kept : *CoreDataHandler::getInstance()->getListPopWaitUpload())
+        ASSERT_TRUE(CoreDataHandler::getInstance()->deletePop(kept));
+    BuildingProxy run;
+    run.clearAllData();
+    run.bst2Record()->urlImage() = {hubtest::photo("IOS_VIZuv_2_BT-81_B81_20261215_1", "mat", 20),
+                                    hubtest::photo("IOS_VIZuv_2_BT-81_B81_20261215_2", "cua", 21)};
+    run.bst4Record()->urlImage() = {hubtest::photo("IOS_VIZuv_4_BT-81_B81_20261215_3", "tu", 22)};
+    hubtest::keep("B81", "Pop", "3", ChecklistCodec::of(run).localForm(run), "POP-CL8");
+    backend.on("POST", "/files/upload",
+               std::vector<FakeResponse>{hubtest::stored("key-1"), hubtest::stored("key-2"), hubtest::stored("key-3")});
+    backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("5", "Không hợp lệ")));
+    auto tryOnce = [&](size_t post) {
+        ASSERT_TRUE(driver.tap("btWaitUpload"));
+        ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+        ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+        testenv::pumpUntil([&] { return posts().size() == post && driver.topAlert().has_value(); });
+        settle();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, "Không hợp lệ");
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        ASSERT_EQ(keptRows(), 1u);
+    };
+    openHub();
+    tryOnce(1);
+    ASSERT_EQ(chunks().size(), 3u);
+    auto stored = json::parse(CoreDataHandler::getInstance()->getListPopWaitUpload()->at(0).dataJson());
+    EXPECT_EQ(stored.at("step2").at("hinhAnh"),
+              json::parse(R"([{"link":"key-1","label":"mat"},{"link":"key-2","label":"cua"}])"));
+    EXPECT_EQ(stored.at("step4").at("hinhAnh"), json::parse(R"([{"link":"key-3","label":"tu"}])"));
+
+    tryOnce(2);
+    EXPECT_EQ(chunks().size(), 3u);
+
+    // Left by the side menu and opened again: a new hub reads the store.
+    size_t lists = requestsStartingWith(op("GetCheckListByUser2/")).size();
+    window->setRootViewController(nullptr);
+    openHub();
+    testenv::pumpUntil([&] { return requestsStartingWith(op("GetCheckListByUser2/")).size() > lists; });
+    settle();
+    tryOnce(3);
+    EXPECT_EQ(chunks().size(), 3u) << "three photographs went once each";
+    auto steps = json::parse(json::parse(posts()[2].body).at("checkListData").get<std::string>());
+    EXPECT_EQ(steps.at("step2").at("hinhAnh"),
+              json::parse(R"([{"link":"key-1","label":"mat"},{"link":"key-2","label":"cua"}])"));
+    EXPECT_EQ(steps.at("step4").at("hinhAnh"), json::parse(R"([{"link":"key-3","label":"tu"}])"));
+}
+
 }  // namespace
 
 // A kept copy that is not whole would replace the checklist on the server by
