@@ -204,7 +204,9 @@ TEST_F(SearchPickedKeptRowTest, ATapUploadsTheNewerKeptCopyOfItsChecklist) {
     EXPECT_EQ(body.at("checkListId"), "CL8");
     EXPECT_EQ(json::parse(body.at("checkListData").get<std::string>()).at("step9").at("ghiChu"), "BBBB");
     EXPECT_TRUE(chunks().empty()) << "the older copy's photographs stay with it";
-    EXPECT_EQ(driver.topAlert()->message, "Đã cập nhật");
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Đã cập nhật");
     auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
     ASSERT_EQ(kept->size(), 1u);
     EXPECT_EQ(kept->front().objectName(), "POP-CL8") << "the older copy stays";
@@ -224,8 +226,9 @@ TEST_F(SearchPickedKeptRowTest, ASwipeDeletesTheNewerKeptCopyOfItsChecklist) {
 // written into it: no later try sends them again, also from a hub opened
 // afresh that knows the copy only from the store.
 TEST_F(KeptUploadTest, APhotographStoredByARefusedTryNeverGoesAgain) {
-    for (const auto& kept : *CoreDataHandler::getInstance()->getListPopWaitUpload())
-        ASSERT_TRUE(CoreDataHandler::getInstance()->deletePop(kept));
+    auto fixtures = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    ASSERT_TRUE(fixtures);
+    for (const auto& kept : *fixtures) ASSERT_TRUE(CoreDataHandler::getInstance()->deletePop(kept));
     BuildingProxy run;
     run.clearAllData();
     run.bst2Record()->urlImage() = {hubtest::photo("IOS_VIZuv_2_BT-81_B81_20261215_1", "mat", 20),

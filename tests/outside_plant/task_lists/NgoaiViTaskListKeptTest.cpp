@@ -79,13 +79,15 @@ protected:
     // kept row sends nothing at all, says so and leaves the row as stored.
     void expectEachDamagedCopyKept(const std::vector<keptcopies::Damaged>& cases,
                                    const std::function<void(const std::string&)>& store,
-                                   const std::function<std::string()> stored) {
+                                   const std::function<std::string()>& stored) {
         for (const auto& damaged : cases) {
             SCOPED_TRACE(damaged.name);
             store(damaged.text);
             size_t before = backend.requestCount();
             EXPECT_EQ(uploadFirstKeptRow(), "Không có dữ liệu!");
-            EXPECT_EQ(driver.topAlert()->title, "Thông Báo");
+            auto alert = driver.topAlert();
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->title, "Thông Báo");
             ASSERT_TRUE(driver.pressAlertButton("OK").ok);
             settle();
             EXPECT_EQ(backend.requestCount(), before) << "no token, no photograph, no document";
@@ -249,11 +251,18 @@ TEST_F(NgoaiViTaskListKeptTest, ACabinetCopyThatIsNotWholeSendsNothingAndStays) 
     open("MainKiemSoatNgoaiViViewController", "KSNV");
     list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[2]});
     settle();
-    auto task = [] { return *KeptOutsidePlantWork::findObjectTask("K1", "tucap", {"KSNV"}); };
+    auto task = [] { return KeptOutsidePlantWork::findObjectTask("K1", "tucap", {"KSNV"}); };
     expectEachDamagedCopyKept(
         keptcopies::of(keptChecklist(), "/data/0/data1", "/data", {json::array(), json::array({1, 2})}),
-        [&](const std::string& text) { ASSERT_TRUE(store->updateNgoaiViDataJson(task(), text)); },
-        [&] { return task().dataJson(); });
+        [&](const std::string& text) {
+            auto kept = task();
+            ASSERT_TRUE(kept);
+            ASSERT_TRUE(store->updateNgoaiViDataJson(*kept, text));
+        },
+        [&] {
+            auto kept = task();
+            return kept ? kept->dataJson() : std::string("(the kept task is gone)");
+        });
 }
 
 TEST_F(NgoaiViTaskListKeptTest, ACablePointCopyThatIsNotWholeSendsNoPointAndAllStay) {
