@@ -16,7 +16,6 @@
 #include "foundation/store/CoreDataHandler.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/checklists/container/ContainerTestSupport.h"
-#include "tests/support/DamagedKeptCopies.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -254,27 +253,14 @@ TEST_F(ContainerKeptUploadTest, ARowPickedFromTheSearchUploadsTheKeptCopyOfItsCh
 // an empty one and then be deleted: nothing goes, the row stays, the user is
 // told. Every try reads the record again, so each case is the one stored.
 TEST_F(ContainerKeptUploadTest, ACopyThatIsNotWholeSendsNothingStaysAndSaysSo) {
-    auto store = CoreDataHandler::getInstance();
-    json whole = json::parse(store->getListPopWaitUpload()->at(0).dataJson());
+    json whole = json::parse(CoreDataHandler::getInstance()->getListPopWaitUpload()->at(0).dataJson());
     openList();
-    for (const auto& damaged : keptcopies::of(whole, "/step3", "/step2/hinhAnh", {json::array({1, 2, 3}), json::array({{{"image", "@@not base64@@"}, {"label", "a"}, {"name", "n"}}})})) {
-        SCOPED_TRACE(damaged.name);
-        ASSERT_TRUE(store->updatePopDataJson(store->getListPopWaitUpload()->at(0), damaged.text));
-        size_t before = backend.requestCount();
-        ASSERT_TRUE(driver.tap("btWaitUpload"));
-        ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
-        ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
-        settle();
-        auto alert = driver.topAlert();
-        ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->title, "Thông Báo");
-        EXPECT_EQ(alert->message, "Không có dữ liệu!");
-        ASSERT_TRUE(driver.pressAlertButton("OK"));
-        settle();
-        EXPECT_EQ(backend.requestCount(), before) << "no token, no photograph, no document";
-        ASSERT_EQ(keptRows(), 1u);
-        EXPECT_EQ(store->getListPopWaitUpload()->at(0).dataJson(), damaged.text);
-        EXPECT_FALSE(MainContainerViewController::isSelectingRow());
-        EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
-    }
+    const json unreadablePhoto = json::array({{{"image", "@@not base64@@"}, {"label", "a"}, {"name", "n"}}});
+    hubtest::expectDamagedKeptCopiesRefused(
+        driver, backend, keptcopies::of(whole, "/step3", "/step2/hinhAnh", {json::array({1, 2, 3}), unreadablePhoto}),
+        [&] {
+            EXPECT_EQ(list->arrUploadLater().size(), 1u);
+            EXPECT_FALSE(MainContainerViewController::isSelectingRow());
+            EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+        });
 }

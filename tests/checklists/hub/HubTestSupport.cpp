@@ -40,6 +40,36 @@ json hubtest::row(const std::string& id, const std::string& typePop, const std::
             {"type", ""}};
 }
 
+void hubtest::expectDamagedKeptCopiesRefused(UIDriver& driver, FakeBackend& backend,
+                                             const std::vector<keptcopies::Damaged>& cases,
+                                             const std::function<void()>& screenAfter) {
+    auto store = CoreDataHandler::getInstance();
+    auto settle = [] {
+        testenv::settle();
+        UIDriver::settle();
+    };
+    for (const auto& damaged : cases) {
+        SCOPED_TRACE(damaged.name);
+        ASSERT_TRUE(store->updatePopDataJson(store->getListPopWaitUpload()->at(0), damaged.text));
+        size_t before = backend.requestCount();
+        ASSERT_TRUE(driver.tap("btWaitUpload"));
+        ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+        ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+        settle();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title, "Thông Báo");
+        EXPECT_EQ(alert->message, "Không có dữ liệu!");
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        EXPECT_EQ(backend.requestCount(), before) << "no token, no photograph, no document";
+        auto kept = store->getListPopWaitUpload();
+        ASSERT_EQ(kept->size(), 1u);
+        EXPECT_EQ(kept->front().dataJson(), damaged.text);
+        screenAfter();
+    }
+}
+
 FakeResponse hubtest::rows(const std::vector<json>& list, const std::string& code) {
     return FakeResponse::json(FakeBackend::envelope(code, code == "0" ? "" : "Lỗi", json(list).dump()));
 }

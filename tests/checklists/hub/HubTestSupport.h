@@ -4,6 +4,7 @@
 // the hub on a navigation stack in a key window.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "foundation/photos/PhotoRecords.h"
 #include "platform/driver/Driver.h"
 #include "platform/ui/UIKit.h"
+#include "tests/support/DamagedKeptCopies.h"
 #include "tests/support/FakeBackend.h"
 
 namespace hubtest {
@@ -34,6 +36,13 @@ void keep(const std::string& checklistID, const std::string& typeChecklist, cons
 std::string op(const std::string& name);
 // A PhotoUpload of that name, label and bytes.
 std::shared_ptr<PhotoUpload> photo(const std::string& name, const std::string& label, size_t size);
+// Each damaged copy written in turn into the one kept record of the open
+// list (the hub's or the container list's), then its waiting row tapped and
+// confirmed: nothing is sent, "Thông Báo" / "Không có dữ liệu!" shows, and
+// the record keeps the damaged text; `screenAfter` checks the screen then.
+void expectDamagedKeptCopiesRefused(UIDriver& driver, FakeBackend& backend,
+                                    const std::vector<keptcopies::Damaged>& cases,
+                                    const std::function<void()>& screenAfter);
 
 }  // namespace hubtest
 

@@ -15,7 +15,6 @@
 #include "foundation/store/CoreDataHandler.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/checklists/hub/HubTestSupport.h"
-#include "tests/support/DamagedKeptCopies.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -282,28 +281,12 @@ TEST_F(KeptUploadTest, APhotographStoredByARefusedTryNeverGoesAgain) {
 // an empty one and then be deleted: nothing goes, the row stays, the user is
 // told. Every try reads the record again, so each case is the one stored.
 TEST_F(KeptUploadTest, ACopyThatIsNotWholeSendsNothingStaysAndSaysSo) {
-    auto store = CoreDataHandler::getInstance();
-    json whole = json::parse(store->getListPopWaitUpload()->at(0).dataJson());
+    json whole = json::parse(CoreDataHandler::getInstance()->getListPopWaitUpload()->at(0).dataJson());
     openHub();
-    for (const auto& damaged : keptcopies::of(whole, "/step3", "/step2/hinhAnh", {json::array({1, 2, 3})})) {
-        SCOPED_TRACE(damaged.name);
-        ASSERT_TRUE(store->updatePopDataJson(store->getListPopWaitUpload()->at(0), damaged.text));
-        size_t before = backend.requestCount();
-        ASSERT_TRUE(driver.tap("btWaitUpload"));
-        ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
-        ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
-        settle();
-        auto alert = driver.topAlert();
-        ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->title, "Thông Báo");
-        EXPECT_EQ(alert->message, "Không có dữ liệu!");
-        ASSERT_TRUE(driver.pressAlertButton("OK"));
-        settle();
-        EXPECT_EQ(backend.requestCount(), before) << "no token, no photograph, no document";
-        ASSERT_EQ(keptRows(), 1u);
-        EXPECT_EQ(store->getListPopWaitUpload()->at(0).dataJson(), damaged.text);
-        EXPECT_EQ(hub->arrUploadLater().size(), 1u);
-        EXPECT_TRUE(menuEnabled());
-        EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
-    }
+    hubtest::expectDamagedKeptCopiesRefused(
+        driver, backend, keptcopies::of(whole, "/step3", "/step2/hinhAnh", {json::array({1, 2, 3})}), [&] {
+            EXPECT_EQ(hub->arrUploadLater().size(), 1u);
+            EXPECT_TRUE(menuEnabled());
+            EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+        });
 }
