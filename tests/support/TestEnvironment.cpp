@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -78,21 +79,18 @@ bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds) {
 }
 void pumpFor(double seconds) { RunLoop::main().runFor(seconds); }
 bool settle(double deadlineSeconds) {
+    if (TransfersInFlight::runMainLoopUntilQuiet(deadlineSeconds)) return true;
+    ADD_FAILURE() << "still " << TransfersInFlight::count() << " request(s) in flight or work queued after "
+                  << deadlineSeconds << " s";
+    return false;
+}
+bool answersQueued(double deadlineSeconds) {
     auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        // Read before the queue runs: a request that ends after this still
-        // counts, and one that ended before it has its answer queued already.
-        size_t inFlight = TransfersInFlight::count();
-        bool ran = RunLoop::main().runOnce(0);
-        if (inFlight == 0 && !ran) return true;
-        std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
-        if (waited.count() > deadlineSeconds) {
-            ADD_FAILURE() << "still " << inFlight << " request(s) in flight or work queued after " << deadlineSeconds
-                          << " s";
-            return false;
-        }
-        if (!ran) RunLoop::main().runOnce(0.005);
+    while (TransfersInFlight::count() > 0) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(deadlineSeconds)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return true;
 }
 void drain() {
     while (RunLoop::main().runOnce(0)) {

@@ -20,6 +20,10 @@ void pumpFor(double seconds);
 // hang reaches the deadline (real seconds): the test then fails and settle
 // returns false.
 bool settle(double deadlineSeconds = 30.0);
+// Waits without turning the main loop (as when the main thread is busy
+// elsewhere) until every request in flight has its answer queued for the
+// main thread; false when `deadlineSeconds` of real time pass first.
+bool answersQueued(double deadlineSeconds = 30.0);
 // Runs everything the main queue has, including what that work posts.
 void drain();
 // The current test's temporary data root.
