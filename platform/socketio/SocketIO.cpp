@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -366,6 +368,7 @@ struct SocketIOClient::Impl {
     bool active = false;
     bool nsConnected = false;
     int attempts = 0;
+    int attemptsStarted = 0;
     Handshake handshake;
     Leg leg = Leg::Polling;
     uint64_t pollId = 0;
@@ -529,6 +532,7 @@ struct SocketIOClient::Impl {
     }
 
     void startAttempt() {
+        ++attemptsStarted;
         dropConnection();
         status = SocketIOStatus::connecting;
         phase = Phase::Opening;
@@ -1006,6 +1010,28 @@ void SocketIOClient::onError(std::function<void(const std::string&)> handler) {
 }
 
 SocketIOStatus SocketIOClient::status() const { return impl_->status.load(); }
+
+namespace {
+// Runs `read` on the protocol thread after the calls posted before it, and
+// returns its answer.
+template <class T>
+T askProtocolThread(asio::io_context& io, std::function<T()> read) {
+    std::promise<T> answer;
+    auto future = answer.get_future();
+    asio::post(io, [&answer, &read] { answer.set_value(read()); });
+    return future.get();
+}
+}  // namespace
+
+bool SocketIOClient::wantsConnection() const {
+    Impl* raw = impl_.get();
+    return askProtocolThread<bool>(raw->io, [raw] { return raw->active; });
+}
+
+int SocketIOClient::attemptsStarted() const {
+    Impl* raw = impl_.get();
+    return askProtocolThread<int>(raw->io, [raw] { return raw->attemptsStarted; });
+}
 
 std::string SocketIOClient::transport() const {
     std::lock_guard lock(impl_->transportMutex);

@@ -110,6 +110,14 @@ public:
     void onError(std::function<void(const std::string& message)> handler);
 
     SocketIOStatus status() const;
+    // Whether the client still means to connect: an attempt under way or a
+    // reconnection scheduled. Answered once every call made before this one
+    // has been handled, so "false" means no attempt can start before the
+    // next connect().
+    bool wantsConnection() const;
+    // Connection attempts started so far (the first and every reconnection),
+    // counted the same way.
+    int attemptsStarted() const;
     // "polling" or "websocket": the transport of the open connection; while
     // none is open, the one the next attempt starts with.
     std::string transport() const;
