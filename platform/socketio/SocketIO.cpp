@@ -218,6 +218,9 @@ public:
         });
     }
 
+    // Packets queued or being written.
+    bool sending() const { return !dead_ && (writing_ || !queue_.empty()); }
+
     void send(const std::string& text) {
         if (dead_ || closing_) return;
         queue_.push_back(text);
@@ -436,6 +439,9 @@ struct SocketIOClient::Impl {
         std::lock_guard lock(liveMutex());
         live().erase(impl);
     }
+
+    // Packets on their way out on the current connection.
+    bool sending() const { return postInFlight || !outbox.empty() || (ws && ws->sending()); }
 
     // ---- main-queue deliveries ----
 
@@ -1031,6 +1037,14 @@ bool SocketIOClient::wantsConnection() const {
 int SocketIOClient::attemptsStarted() const {
     Impl* raw = impl_.get();
     return askProtocolThread<int>(raw->io, [raw] { return raw->attemptsStarted; });
+}
+
+bool SocketIOClient::anySending() {
+    // Held while asking: no client can go (and stop its thread) meanwhile.
+    std::lock_guard lock(Impl::liveMutex());
+    for (Impl* raw : Impl::live())
+        if (askProtocolThread<bool>(raw->io, [raw] { return raw->sending(); })) return true;
+    return false;
 }
 
 std::string SocketIOClient::transport() const {

@@ -118,6 +118,12 @@ public:
     // Connection attempts started so far (the first and every reconnection),
     // counted the same way.
     int attemptsStarted() const;
+    // Whether any client of the process still has packets on their way out:
+    // emits its protocol thread has not taken yet, packets queued or being
+    // written on its WebSocket, or held for or carried by a polling POST not
+    // yet answered. Emits kept until a connection is joined are not on their
+    // way. (Those waiting for the quiet state ask this.)
+    static bool anySending();
     // "polling" or "websocket": the transport of the open connection; while
     // none is open, the one the next attempt starts with.
     std::string transport() const;

@@ -2,7 +2,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -78,11 +80,37 @@ bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds) {
     return RunLoop::main().runUntil(condition, timeoutSeconds);
 }
 void pumpFor(double seconds) { RunLoop::main().runFor(seconds); }
+std::map<int, std::function<bool()>>& quietConditions() {
+    static std::map<int, std::function<bool()>> conditions;
+    return conditions;
+}
+int addQuietCondition(std::function<bool()> quiet) {
+    static int next = 0;
+    quietConditions()[++next] = std::move(quiet);
+    return next;
+}
+void removeQuietCondition(int id) { quietConditions().erase(id); }
 bool settle(double deadlineSeconds) {
-    if (TransfersInFlight::runMainLoopUntilQuiet(deadlineSeconds)) return true;
-    ADD_FAILURE() << "still " << TransfersInFlight::count() << " request(s) in flight or work queued after "
-                  << deadlineSeconds << " s";
-    return false;
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    auto left = [&] {
+        return deadlineSeconds - std::chrono::duration<double>(clock::now() - start).count();
+    };
+    for (;;) {
+        bool quiet = TransfersInFlight::runMainLoopUntilQuiet(std::max(0.0, left()));
+        if (quiet) {
+            for (auto& [id, condition] : quietConditions()) quiet = quiet && condition();
+            // What the conditions waited for may have queued work meanwhile.
+            if (quiet && TransfersInFlight::count() == 0 && !RunLoop::main().runOnce(0)) return true;
+        }
+        if (left() < 0) {
+            ADD_FAILURE() << "still " << TransfersInFlight::count() << " request(s) in flight, other work unfinished"
+                          << " or work queued after " << deadlineSeconds << " s";
+            return false;
+        }
+        if (quiet) continue;  // it ran queued work: look again
+        RunLoop::main().runOnce(0.005);
+    }
 }
 bool answersQueued(double deadlineSeconds) {
     auto start = std::chrono::steady_clock::now();
