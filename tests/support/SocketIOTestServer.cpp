@@ -92,19 +92,7 @@ struct SocketIOTestServer::Impl {
     // connection holds unread bytes, and no frame came in while looking.
     // Looked at twice: a frame already taken in but not yet handled is
     // handled before the second look.
-    bool readEverything() {
-        for (int look = 0; look < 2; ++look) {
-            size_t before = frameCount();
-            bool unread = false;
-            runSync([&] {
-                beast::error_code ec;
-                for (auto& c : httpConns) unread = unread || c->socket.available(ec) > 0;
-                for (auto& c : wsConns) unread = unread || c->ws.next_layer().available(ec) > 0;
-            });
-            if (unread || frameCount() != before) return false;
-        }
-        return true;
-    }
+    bool readEverything();
 
     void runSync(std::function<void()> work) {
         std::promise<void> done;
@@ -274,6 +262,20 @@ std::pair<std::string, std::map<std::string, std::string>> splitTarget(const std
 }
 
 }  // namespace
+
+bool SocketIOTestServer::Impl::readEverything() {
+    for (int look = 0; look < 2; ++look) {
+        size_t before = frameCount();
+        bool unread = false;
+        runSync([&] {
+            beast::error_code ec;
+            for (auto& c : httpConns) unread = unread || c->socket.available(ec) > 0;
+            for (auto& c : wsConns) unread = unread || c->ws.next_layer().available(ec) > 0;
+        });
+        if (unread || frameCount() != before) return false;
+    }
+    return true;
+}
 
 void SocketIOTestServer::Impl::accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
