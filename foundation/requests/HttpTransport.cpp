@@ -310,18 +310,8 @@ struct HttpTransport::Engine : RunLoopSource {
     std::atomic<size_t> pending{0};
     // Cancellations not yet taken up.
     std::atomic<size_t> queuedCancels{0};
-    // The ids of the transfers not yet finished, for those who wait for the
-    // transfers started after a given moment.
-    std::mutex pendingMutex;
-    std::set<uint64_t> pendingIds;
 
-    void ended(uint64_t id) {
-        {
-            std::lock_guard<std::mutex> lock(pendingMutex);
-            pendingIds.erase(id);
-        }
-        pending--;
-    }
+    void ended(uint64_t) { pending--; }
     std::thread worker;
     std::atomic<bool> stopping{false};
     std::once_flag stopOnce;
@@ -903,10 +893,6 @@ uint64_t HttpTransport::start(HttpTransferSpec spec) {
     t->sizeLimit = limits.answerBytes;
     t->deadlineSeconds = limits.deadlineSeconds;
     uint64_t id = t->id;
-    {
-        std::lock_guard<std::mutex> lock(engine_->pendingMutex);
-        engine_->pendingIds.insert(id);
-    }
     engine_->pending++;
     {
         std::lock_guard<std::mutex> lock(engine_->mutex);
@@ -946,12 +932,6 @@ uint64_t HttpTransport::epoch() const { return engine_->epoch.load(); }
 
 size_t HttpTransport::activeCount() { return engine_->pending.load(); }
 
-uint64_t HttpTransport::nextTransferId() const { return engine_->nextId.load(); }
-
-size_t HttpTransport::activeCountFrom(uint64_t firstId) {
-    std::lock_guard<std::mutex> lock(engine_->pendingMutex);
-    return static_cast<size_t>(std::distance(engine_->pendingIds.lower_bound(firstId), engine_->pendingIds.end()));
-}
 
 void HttpTransport::clearCookies() {
     Engine* engine = engine_;

@@ -186,7 +186,8 @@ TEST_F(BaseOperationTest, CancelledOperationCallsNothingEvenAfterTheAnswerArrive
     auto fast = BaseOperation::initHttpGET("Fast");
     auto fastOut = watch(fast);
     fast->start();
-    while (HttpTransport::shared().activeCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The main loop does not turn: the answer waits on the main queue.
+    ASSERT_TRUE(testenv::answersQueued());
     fast->cancel();
     testenv::settle();
     EXPECT_EQ(fastOut->calls(), 0);
@@ -575,13 +576,10 @@ TEST_F(BaseOperationTest, TransfersGoOnAndTimeOutWhileTheMainThreadIsBlockedElse
     auto silentOut = watch(silent);
     quick->start();
     silent->start();
-    for (int i = 0; i < 5000 && HttpTransport::shared().activeCount() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_EQ(HttpTransport::shared().activeCount(), 0u);
+    ASSERT_TRUE(testenv::answersQueued());
     // The callbacks wait for the main queue, and come once each.
     EXPECT_EQ(quickOut->calls() + silentOut->calls(), 0);
-    testenv::pumpUntil([&] { return quickOut->calls() > 0 && silentOut->calls() > 0; });
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(quickOut->completions, 1);
     EXPECT_EQ(quickOut->errors, 0);
     EXPECT_EQ(quickOut->body, R"({"ok":1})");
