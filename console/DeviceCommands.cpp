@@ -240,7 +240,7 @@ void addDeviceCommands(Console& console) {
     console.addReporter([events](Console& c) { events->report(c); });
 
     console.addCommand({"wait", "wait\nwait SECONDS",
-                        "let the application run until no request is in flight (at most 30 s)\n"
+                        "let the application run until every request in flight has its answer handled (at most 30 s)\n"
                         "let the application run for that many seconds of real time",
                         waitReal});
     console.addCommand({"clock", "clock DURATION",
