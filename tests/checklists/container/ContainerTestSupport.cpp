@@ -25,8 +25,6 @@ FakeResponse containertest::rows(const std::vector<json>& list, const std::strin
     return FakeResponse::json(FakeBackend::envelope(code, code == "0" ? "" : "Lỗi", json(list).dump()));
 }
 
-std::string containertest::op(const std::string& name) { return "/DoriDararid.svc/" + name; }
-
 void containertest::keep(const std::string& checklistID, const std::string& dataJson, const std::string& objectName) {
     ASSERT_TRUE(CoreDataHandler::getInstance()->insertPop(checklistID, "Container", "", dataJson, "Container",
                                                           objectName, "BT-" + checklistID, "15/12/2026",

@@ -14,14 +14,16 @@
 #include "checklists/container/MainContainerViewController.h"
 #include "platform/driver/Driver.h"
 #include "platform/ui/UIKit.h"
+#include "tests/checklists/hub/HubTestSupport.h"
 #include "tests/support/FakeBackend.h"
 
 namespace containertest {
 // A row of the container lists.
 nlohmann::json row(const std::string& id, const std::string& isActive, const std::string& status = "Chưa thực hiện");
 FakeResponse rows(const std::vector<nlohmann::json>& list, const std::string& code = "0");
-// The main web service's path of an operation.
-std::string op(const std::string& name);
+// The main web service's path of an operation (one function for every
+// list's tests, so test files that name either are compiled together).
+using hubtest::op;
 // A kept container checklist in the offline store.
 void keep(const std::string& checklistID, const std::string& dataJson, const std::string& objectName = "CT-01");
 }  // namespace containertest

@@ -36,7 +36,7 @@ public:
 };
 
 // Everything one request called back.
-struct Calls {
+struct ProxyCalls {
     int completions = 0;
     int errors = 0;
     std::optional<nlohmann::json> result;
@@ -46,8 +46,8 @@ struct Calls {
     int total() const { return completions + errors; }
 };
 
-std::shared_ptr<Calls> send(ThingProxy& proxy, const std::string& id = "1") {
-    auto calls = std::make_shared<Calls>();
+std::shared_ptr<ProxyCalls> send(ThingProxy& proxy, const std::string& id = "1") {
+    auto calls = std::make_shared<ProxyCalls>();
     proxy.getThing(
         id,
         [calls](std::optional<nlohmann::json> result, const std::string& code, const std::string& message) {
