@@ -153,3 +153,5 @@ std::string Submission::readable(const std::optional<std::string>& text) {
     if (!text || text->empty() || *text == "(null)") return kNotAnEnvelope;
     return *text;
 }
+
+void Submission::resetForTesting() { state() = Running{}; }

@@ -86,4 +86,7 @@ public:
     static std::string failureText(const NSError& error, const std::string& ownText = "");
     // The text given, or kNotAnEnvelope when it is empty or "(null)".
     static std::string readable(const std::optional<std::string>& text);
+
+    // Tests: forgets the running submission and what waited for it.
+    static void resetForTesting();
 };

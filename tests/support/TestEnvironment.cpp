@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/registries/Settings.h"
 #include "foundation/requests/TransfersInFlight.h"
 #include "foundation/registries/ShareData.h"
@@ -57,6 +58,7 @@ class PerTestListener : public ::testing::EmptyTestEventListener {
         UIImage::resetNamedImages();
         ShareFunctions::resetForTesting();
         ShareData::resetForTesting();
+        Submission::resetForTesting();
         for (auto& hook : setUpHooks()) hook();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
