@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/registries/Settings.h"
 #include "foundation/requests/TransfersInFlight.h"
 #include "foundation/registries/ShareData.h"
@@ -60,6 +61,7 @@ class PerTestListener : public ::testing::EmptyTestEventListener {
         UIImage::resetNamedImages();
         ShareFunctions::resetForTesting();
         ShareData::resetForTesting();
+        Submission::resetForTesting();
         for (auto& hook : setUpHooks()) hook();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
