@@ -88,6 +88,9 @@ public:
     // Number of transfers not yet finished among those whose id is at least
     // `firstId` (those started since nextTransferId() answered it).
     size_t activeCountFrom(uint64_t firstId);
+    // How often the engine's own thread has woken up. It sleeps while the
+    // main loop waits on the transfers itself, however long they wait.
+    uint64_t engineThreadWakes() const;
 
     // The shared cookie store.
     void clearCookies();
