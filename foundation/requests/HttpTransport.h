@@ -85,6 +85,9 @@ public:
     // handled when its transfer ends: who waits for answers reads
     // TransfersInFlight.
     size_t activeCount();
+    // How often the engine's own thread has woken up. It sleeps while the
+    // main loop waits on the transfers itself, however long they wait.
+    uint64_t engineThreadWakes() const;
 
     // The shared cookie store.
     void clearCookies();

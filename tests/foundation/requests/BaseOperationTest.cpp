@@ -589,3 +589,28 @@ TEST_F(BaseOperationTest, TransfersGoOnAndTimeOutWhileTheMainThreadIsBlockedElse
     EXPECT_TRUE(quickOut->onMainThread);
     EXPECT_TRUE(silentOut->onMainThread);
 }
+
+TEST_F(BaseOperationTest, AWaitingRequestLeavesTheEngineThreadAsleepWhileTheMainLoopWaitsOnIt) {
+    // An upload on a weak network waits minutes for its answer; the main
+    // loop then waits on the connection itself, and the engine's thread,
+    // which drives only when the loop is away, has no reason to wake.
+    backend.on("GET", "/DoriDararid.svc/Silent", FakeResponse::json("{}"));
+    auto held = backend.hold("/DoriDararid.svc/Silent");
+    auto op = BaseOperation::initHttpGET("Silent");
+    op->request()->setTimeoutInterval(60);
+    auto out = watch(op);
+    op->start();
+    ASSERT_TRUE(held.waitForArrival(1));
+    uint64_t before = HttpTransport::shared().engineThreadWakes();
+    // One pass of the loop that has nothing to run but the waiting request:
+    // it waits on the connection for up to a quarter of a second.
+    RunLoop::main().runOnce(0.25);
+    // At most once, should the main thread be held up on a busy machine
+    // between its turn and its wait; a thread that looks every few
+    // milliseconds would have woken dozens of times.
+    EXPECT_LE(HttpTransport::shared().engineThreadWakes() - before, 1u);
+    EXPECT_EQ(out->calls(), 0);
+    op->cancel();
+    held.release();
+    testenv::settle();
+}
