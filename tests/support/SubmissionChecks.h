@@ -170,7 +170,9 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     EXPECT_FALSE(Submission::isRunning());
     expectSideMenuOpens(stage.driver, stage.container, "the outcome was answered");
     EXPECT_TRUE(pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";
-    if (!banner.opened().empty()) EXPECT_EQ(banner.opened().front(), "n-held");
+    if (!banner.opened().empty()) {
+        EXPECT_EQ(banner.opened().front(), "n-held");
+    }
     if (row.afterOutcome) row.afterOutcome();
 }
 
