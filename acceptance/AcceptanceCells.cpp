@@ -1,9 +1,7 @@
 #include "acceptance/AcceptanceCells.h"
 
 #include "foundation/controls/CustomControls.h"
-#include "foundation/helper/VeveHelper.h"
 #include "foundation/records/AcceptanceRecords.h"
-#include "platform/ui/ProgressHUD.h"
 
 namespace {
 
@@ -111,16 +109,4 @@ AcceptanceUploadLaterTableViewCell::AcceptanceUploadLaterTableViewCell()
     setFrame(CGRectMake(0, 0, 375, 70));
     planCodeLbl_ = acceptanceCellPart<UILabel>(contentView(), "planCodeLbl", CGRectMake(15, 8, 345, 24));
     tdNameLbl_ = acceptanceCellPart<UILabel>(contentView(), "tdNameLbl", CGRectMake(15, 38, 345, 24));
-}
-
-void BaseController::showLoading() { hud_ = ProgressHUD::showHUDAddedTo(view(), true); }
-
-void BaseController::hideLoading() {
-    ProgressHUD::hideAllHUDsForView(view(), true);
-    if (hud_) hud_->removeFromSuperview();
-    hud_.reset();
-}
-
-void BaseController::showAlertBox(const std::string& title, const std::string& message) {
-    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), title, message, "OK");
 }

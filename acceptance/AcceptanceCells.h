@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "foundation/controls/BaseFormViewController.h"
 #include "platform/ui/UIKit.h"
 
 class CusButton;
 class CusGesture;
-class ProgressHUD;
 class WeldingsModel;
 
 // A row of the plan-code, point and cable-line tables (nib
@@ -124,24 +124,11 @@ private:
     std::shared_ptr<UILabel> planCodeLbl_, tdNameLbl_;
 };
 
-// The base of the acceptance step screens: one progress overlay and the
-// screens' alerts.
-class BaseController : public UIViewController {
+// The base of the acceptance step screens. The overlay and the alerts are
+// those of the one form base; the screens keep their class names.
+class BaseController : public BaseFormViewController {
 public:
-    using UIViewController::UIViewController;
+    explicit BaseController(const std::string& nibName) : BaseFormViewController(nibName, Naming::ByClass) {}
 
-    std::shared_ptr<ProgressHUD> hud() const { return hud_; }
-    // A progress overlay on the view, kept in `hud`.
-    void showLoading();
-    // Hides every overlay of the view and forgets `hud`.
-    void hideLoading();
-    // An alert with one "OK" button.
-    void showAlertBox(const std::string& title, const std::string& message);
-    void showError(const std::string& message) { showAlertBox("Có lỗi xảy ra", message); }
-    void showErrorNotNetWork() { showError(kNoNetwork); }
-
-    static constexpr const char* kNoNetwork = "Vui lòng kiểm tra kết nối mạng và thử lại!";
-
-protected:
-    std::shared_ptr<ProgressHUD> hud_;
+    static constexpr const char* kNoNetwork = kNoNetworkMessage;
 };

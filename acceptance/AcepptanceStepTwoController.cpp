@@ -365,7 +365,7 @@ void AcepptanceStepTwoController::finishAnswered(const std::string& code, const 
     hideLoading();
     setButtonsEnabled(true);
     auto weak = weakTwo();
-    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), "Thông Báo", message, "OK", [weak, code] {
+    showMessage(message, kOk, [weak, code] {
         // Only an accepted acceptance ends the form; another code leaves it
         // as it is, to send again.
         if (code != "0") return;

@@ -62,7 +62,7 @@ public:
     void showDialogLackInfo(int check);
     void uploadInfo();
     void showDialogUploadSusses(const std::string& message);
-    void dismissKeyboard();
+    void dismissKeyboard() override;
 
     // ---- Delegates ------------------------------------------------------------
     void textViewDidChange(const std::shared_ptr<UITextView>& textView) override;

@@ -290,9 +290,11 @@ void AgencyDetailViewController::uploadImageWithToken(const std::string& token) 
             if (photo) queue->uploadQueue().push_back(photo);
     int count = static_cast<int>(queue->uploadQueue().size());
     if (count > 0) {
-        hud_ = ProgressHUD::showHUDAddedTo(view(), true);
-        hud_->setMode(ProgressHUDModeDeterminateHorizontalBar);
-        hud_->setLabelText("Please wait...");
+        showLoading();
+        if (auto overlay = hud()) {
+            overlay->setMode(ProgressHUDModeDeterminateHorizontalBar);
+            overlay->setLabelText("Please wait...");
+        }
         uploadImageWith(count);
     } else {
         showLoading();
@@ -306,13 +308,13 @@ void AgencyDetailViewController::uploadImageWith(int count) {
     uploadImageQueueAgency_->startUpload(
         [weak, count](float) {
             auto self = weak.lock();
-            if (self && self->hud_) self->hud_->setProgress(VeveHelper::percenProcess(count, self->uploaded_));
+            if (self && self->hud()) self->hud()->setProgress(VeveHelper::percenProcess(count, self->uploaded_));
         },
         [weak, count](int32_t remaining, const std::string&, const std::string& fileKey, const std::string& label) {
             auto self = weak.lock();
             if (!self || fileKey.empty()) return;
             self->uploaded_ = count - remaining;
-            if (self->hud_) self->hud_->setProgress(VeveHelper::percenProcess(count, self->uploaded_));
+            if (auto overlay = self->hud()) overlay->setProgress(VeveHelper::percenProcess(count, self->uploaded_));
             auto agency = ShareData::instance()->detailAgencyModel();
             auto images = agency->images();
             images.push_back(ImageResult::parseDataWithImgLink(fileKey, label));

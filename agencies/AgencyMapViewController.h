@@ -32,7 +32,6 @@ class AgencyMapViewController : public BaseAgencyViewController,
                                 public AgencyDetailDelegate,
                                 public MapTypeViewControllerDelegate,
                                 public GMSMapViewDelegate,
-                                public UIGestureRecognizerDelegate,
                                 public CLLocationManagerDelegate {
 public:
     static constexpr int kPinOrder = 1000;

@@ -9,7 +9,6 @@
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuContainer.h"
 
 std::shared_ptr<UIBarButtonItem> BaseAgencyViewController::leftMenuBarButtonItem() {
@@ -18,17 +17,6 @@ std::shared_ptr<UIBarButtonItem> BaseAgencyViewController::leftMenuBarButtonItem
 
 void BaseAgencyViewController::leftSideMenuButtonPressed() {
     if (auto container = menuContainerViewController()) container->toggleLeftSideMenuCompletion([] {});
-}
-
-void BaseAgencyViewController::showLoading() {
-    if (hud_) return;
-    hud_ = ProgressHUD::showHUDAddedTo(view(), true);
-}
-
-void BaseAgencyViewController::stopLoading() {
-    ProgressHUD::hideAllHUDsForView(view(), true);
-    if (hud_) hud_->removeFromSuperview();
-    hud_.reset();
 }
 
 void BaseAgencyViewController::getAgencyDetailWithAgencyId(const std::string& agencyId,
@@ -86,12 +74,6 @@ bool BaseAgencyViewController::withinDistance(const std::optional<CLLocationCoor
                                                  CLLocation(to->latitude, to->longitude), limit);
 }
 
-void BaseAgencyViewController::showMessage(const std::string& message, const std::string& button,
-                                           std::function<void()> action) {
-    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), AgencyTexts::kTitle, message, button,
-                                    std::move(action));
-}
-
 void BaseAgencyViewController::showHighlighted(const std::string& message, const std::string& highlighted,
                                                const std::string& button, std::function<void()> action,
                                                const std::optional<std::string>& noButton,
@@ -104,9 +86,4 @@ void BaseAgencyViewController::showHighlighted(const std::string& message, const
 void BaseAgencyViewController::showRightsRefusal(const std::string& first, const std::string& name,
                                                  const std::string& last) {
     showHighlighted(first + " \n " + name + " \n " + last, name);
-}
-
-void BaseAgencyViewController::showQuestion(const std::string& message, std::function<void()> yesAction) {
-    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), AgencyTexts::kTitle, message, AgencyTexts::kAgree,
-                                    std::move(yesAction), std::string(AgencyTexts::kCancel));
 }

@@ -37,8 +37,7 @@ private:
 class SearchAgencyViewController : public BaseAgencyViewController,
                                    public UISearchBarDelegate,
                                    public UITableViewDataSource,
-                                   public UITableViewDelegate,
-                                   public UIGestureRecognizerDelegate {
+                                   public UITableViewDelegate {
 public:
     using SearchCompletion =
         std::function<void(const std::optional<std::vector<std::shared_ptr<ListAgencyMode>>>& result)>;

@@ -16,9 +16,6 @@
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/Settings.h"
 #include "foundation/requests/BaseOperation.h"
-#include "foundation/requests/BaseProxy.h"
-#include "objects/CheckListRecord.h"
-#include "objects/ParseRecord.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 #include "platform/driver/Driver.h"
@@ -71,6 +68,15 @@ void startDevice(const Work& work) {
     DevicePaths::setDataRoot(work.folder + "/device");
 }
 
+// An empty screen as the root of the window, for views that must be on
+// screen: a view outside every window cannot take the keyboard or present.
+std::shared_ptr<UIViewController> showEmptyScreen() {
+    auto root = std::make_shared<UIViewController>();
+    UIApplication::sharedApplication().showRootViewController(root);
+    UIDriver::settle();
+    return root;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -112,9 +118,7 @@ public:
 Samples cameraPath(const Work& work) {
     startDevice(work);
     MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
-    auto root = std::make_shared<UIViewController>();
-    UIApplication::sharedApplication().showRootViewController(root);
-    UIDriver::settle();
+    auto root = showEmptyScreen();
     auto delegate = std::make_shared<StampingDelegate>();
     std::string file = cameraFile(work);
     auto present = [&] {
@@ -289,11 +293,14 @@ Samples reloadSmallTable(const Work& work) { return reloadTable(work, 8192); }
 
 namespace {
 
-// Typing `characters` characters one at a time into a new input, then
-// deleting them one at a time.
+// Typing `characters` characters one at a time into a new input on a
+// screen, as a form's field is, then deleting them one at a time.
 template <class Input>
 Samples typing(const Work& work, std::shared_ptr<Input> input, size_t characters) {
     startDevice(work);
+    auto screen = showEmptyScreen();
+    screen->view()->addSubview(input);
+    UIDriver::settle();
     // Two- and three-byte characters among plain ones, as in Vietnamese text.
     std::string text;
     const char* pattern[] = {"a", "ư", "ờ", " ", "n", "g"};
@@ -320,7 +327,7 @@ Samples typingSearchBar(const Work& work, size_t characters) {
 }
 
 // ---------------------------------------------------------------------------
-// (h)–(j)
+// (i)
 
 namespace {
 
@@ -341,8 +348,8 @@ private:
     size_t count_;
 };
 
-// Shows the rows in a table of a phone screen's height and reaches its first
-// and its last row.
+}  // namespace
+
 void showAndReachEnds(const std::function<std::string(size_t)>& text, size_t count) {
     auto table = std::make_shared<UITableView>(CGRectMake(0, 0, 375, 603));
     auto source = std::make_shared<TextRows>(text, count);
@@ -355,19 +362,6 @@ void showAndReachEnds(const std::function<std::string(size_t)>& text, size_t cou
     table->scrollToRowAtIndexPath(last, UITableViewScrollPositionBottom, false);
     cells = table->visibleCells();
     check(!cells.empty() && cells.back()->textLabel()->text() == text(count - 1), "the last row is not shown");
-}
-
-}  // namespace
-
-Samples bigChecklistList(const Work& work) {
-    startDevice(work);
-    std::vector<uint8_t> bytes = readFile(work.folder + "/checklists.json");
-    return measure(work, [&] {
-        AnswerEnvelope answer = AnswerEnvelope::read(bytes, 200);
-        check(answer.isSuccess(), "the answer was refused");
-        auto records = ParseRecord::parseList<CheckListRecord>(answer.result(), CheckListRecord::parseModelPOPRow);
-        showAndReachEnds([&](size_t i) { return records[i]->ch_popName(); }, records.size());
-    });
 }
 
 Samples plainParseOf(const Work& work, const std::string& file) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,11 @@ Samples typingSearchBar(const Work& work, size_t characters);
 // (a table as tall as its rows), 32,768 and 8,192 rows.
 Samples reloadLargeTable(const Work& work);
 Samples reloadSmallTable(const Work& work);
-// (i) The checklist hub's answer (checklists.json) read through the request
-// layer's envelope into the hub's records, then shown in a table of a phone
-// screen's height whose first and last rows are reached. (h) and (j) go
-// through the screens (BenchScreens.h). The baseline of the three parses
-// the same bytes with nlohmann::json.
-Samples bigChecklistList(const Work& work);
+// The baseline of (h)–(j) (BenchScreens.h): the same bytes parsed with
+// nlohmann::json.
 Samples plainParseOf(const Work& work, const std::string& file);
+// Shows `count` texts in a table of a phone screen's height and reaches its
+// first and its last row; throws when either is not shown.
+void showAndReachEnds(const std::function<std::string(size_t)>& text, size_t count);
 
 }  // namespace bench

@@ -21,6 +21,7 @@
 #include "map/MapScreens.h"
 #include "map/SearchObjectOptionViewController.h"
 #include "map/SearchViewController.h"
+#include "objects/CheckListRecord.h"
 #include "objects/ObjectProxy.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
@@ -180,6 +181,30 @@ Samples typeAheadThroughPanel(const Work& work) {
                                       false);
         cells = table->visibleCells();
         check(!cells.empty() && cells.back()->textLabel()->text() == names.back(), "the last row is not shown");
+    });
+}
+
+// ---------------------------------------------------------------------------
+// (i)
+
+Samples bigChecklistList(const Work& work) {
+    FileServer server(work.folder + "/checklists.json");
+    startDevice(work, server);
+    auto proxy = ShareData::instance()->objectProxy();
+    return measure(work, [&] {
+        std::vector<std::shared_ptr<CheckListRecord>> records;
+        bool done = false;
+        proxy->GetCheckListByUser(
+            "1", "1", "135125",
+            [&](const std::optional<std::vector<std::shared_ptr<CheckListRecord>>>& list, const std::string& code,
+                const std::string&) {
+                if (code == "0" && list) records = *list;
+                done = true;
+            },
+            [&](const NSError&) { done = true; });
+        runUntil([&] { return done; }, "no answer");
+        check(records.size() == 135125, "records missing");
+        showAndReachEnds([&](size_t i) { return records[i]->ch_popName(); }, records.size());
     });
 }
 

@@ -19,6 +19,11 @@ Samples answerCurlAndParse(const Work& work);
 // and reloading its suggestion table, whose first and last rows are then
 // reached.
 Samples typeAheadThroughPanel(const Work& work);
+// (i) The checklist hub's answer (checklists.json) as the hub's list gets
+// it: its list request through the object client and the hub's reader into
+// records, then shown in a table of a phone screen's height whose first and
+// last rows are reached.
+Samples bigChecklistList(const Work& work);
 // (j) The radius answer (radius.json) as the map search screen gets it from
 // its object panel: one marker per object placed by the screen, the circle
 // drawn, the camera moved as the screen moves it.

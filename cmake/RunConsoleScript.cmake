@@ -2,7 +2,8 @@
 # in a data folder of its own that starts empty:
 #   cmake -DFIELDAPP=<program> -DSCRIPT=<script> -DEXPECTED=<lines> -DDATA=<folder> -P RunConsoleScript.cmake
 # Fails when a command of the script failed (the program's exit status) or
-# when the transcript lacks, in their order, the lines of the EXPECTED file.
+# when the transcript lacks, in their order, the lines of the EXPECTED file,
+# or shows a text the file marks absent.
 # The program runs in the source tree (tests/console/<script> lies two
 # folders below it), as the README runs the scripts, so that files a script
 # names (a picture for the camera) are found by their paths there.
@@ -24,14 +25,54 @@ execute_process(COMMAND "${FIELDAPP}" --demo ${options} --data "${DATA}" --scrip
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "fieldapp ended with ${status}\n${out}\n${err}")
 endif()
-file(STRINGS "${EXPECTED}" lines ENCODING UTF-8)
+# The EXPECTED file is read line by line as written (a list would split a
+# line at ";"). A line "!! TEXT" says TEXT must not appear between the line
+# matched before it and the line matched after it (the end of the transcript
+# when none follows): "nothing is sent", "the pole is not fetched again".
+file(READ "${EXPECTED}" expected)
 set(rest "${out}")
-foreach(line IN LISTS lines)
+set(absent_count 0)
+# Fails when a text marked absent appears in `region`, which ends before `where`.
+function(check_absent region where)
+  if(absent_count EQUAL 0)
+    return()
+  endif()
+  math(EXPR last "${absent_count} - 1")
+  foreach(i RANGE ${last})
+    string(FIND "${region}" "${absent_${i}}" found)
+    if(NOT found EQUAL -1)
+      message(FATAL_ERROR "the transcript shows \"${absent_${i}}\" ${where}\n${out}")
+    endif()
+  endforeach()
+endfunction()
+while(NOT expected STREQUAL "")
+  string(FIND "${expected}" "\n" end)
+  if(end EQUAL -1)
+    set(line "${expected}")
+    set(expected "")
+  else()
+    string(SUBSTRING "${expected}" 0 ${end} line)
+    math(EXPR after "${end} + 1")
+    string(SUBSTRING "${expected}" ${after} -1 expected)
+  endif()
+  string(REGEX REPLACE "\r$" "" line "${line}")
+  if(line STREQUAL "")
+    continue()
+  endif()
+  if(line MATCHES "^!! ")
+    string(SUBSTRING "${line}" 3 -1 "absent_${absent_count}")
+    math(EXPR absent_count "${absent_count} + 1")
+    continue()
+  endif()
   string(FIND "${rest}" "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the transcript lacks, in this order: ${line}\n${out}")
   endif()
+  string(SUBSTRING "${rest}" 0 ${at} before)
+  check_absent("${before}" "before: ${line}")
+  set(absent_count 0)
   string(LENGTH "${line}" length)
   math(EXPR next "${at} + ${length}")
   string(SUBSTRING "${rest}" ${next} -1 rest)
-endforeach()
+endwhile()
+check_absent("${rest}" "after the last expected line")

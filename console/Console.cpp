@@ -9,6 +9,7 @@
 
 #include "console/ConsoleCommands.h"
 #include "foundation/requests/HttpTransport.h"
+#include "foundation/requests/TransfersInFlight.h"
 #include "platform/core/Dispatch.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/driver/DriverText.h"
@@ -204,7 +205,7 @@ Console* noticeListener = nullptr;
 Console::Console(std::ostream& out)
     : escaped_(out.rdbuf()),
       out_(&escaped_),
-      requestsFrom_(HttpTransport::shared().nextTransferId()),
+      requestsFrom_(TransfersInFlight::mark()),
       notes_(std::make_shared<Notes>()) {
     noticeListener = this;
     ProgressHUDWatch::setHideObserver([](const ProgressHUD& hud) {
@@ -231,7 +232,7 @@ Console::~Console() {
     }
 }
 
-void Console::watchRequestsFromNow() { requestsFrom_ = HttpTransport::shared().nextTransferId(); }
+void Console::watchRequestsFromNow() { requestsFrom_ = TransfersInFlight::mark(); }
 
 namespace {
 // A short notice: an overlay showing only text, which goes by itself.
@@ -382,6 +383,9 @@ void Console::settle(double shortWorkSeconds) {
     const auto started = clock::now();
     while (true) {
         pickSuppliedPhoto();
+        // Read before the queue runs: an answer handed on after this is
+        // still counted, one handed on before it is already queued.
+        const size_t dueBefore = TransfersInFlight::countSince(requestsFrom_);
         bool ran = loop.runOnce(0);
         watchNotices();
         flushNotes();
@@ -392,7 +396,7 @@ void Console::settle(double shortWorkSeconds) {
         // the answers to the requests started since the command began.
         bool alertOnTop = driver_.topAlert().has_value();
         bool overlayUp = !alertOnTop && !ProgressHUD::visibleHUDs().empty();
-        bool answersDue = !alertOnTop && HttpTransport::shared().activeCountFrom(requestsFrom_) > 0;
+        bool answersDue = !alertOnTop && dueBefore > 0;
         double next = loop.nextDueTime();
         bool dueSoon = next >= 0 && next <= (overlayUp ? overlayHorizon : horizon);
         if (!dueSoon && !overlayUp && !answersDue) break;

@@ -10,7 +10,7 @@
 #include "console/Console.h"
 #include "platform/core/BoundedJSON.h"
 #include "console/ConsoleCommands.h"
-#include "foundation/requests/HttpTransport.h"
+#include "foundation/requests/TransfersInFlight.h"
 #include "platform/core/Dispatch.h"
 #include "platform/location/Location.h"
 #include "platform/media/ImagePicker.h"
@@ -46,8 +46,7 @@ constexpr double kRequestsLimitSeconds = 30;
 Outcome waitReal(Console& console, const ConsoleArgs& args) {
     if (args.words.empty()) {
         // Until the requests in flight have their answers.
-        bool quiet = RunLoop::main().runUntil([] { return HttpTransport::shared().activeCount() == 0; },
-                                              kRequestsLimitSeconds);
+        bool quiet = TransfersInFlight::runMainLoopUntilQuiet(kRequestsLimitSeconds);
         console.flushNotes();
         if (!quiet) return console.fail("wait: requests are still in flight after 30 s");
         return Outcome::done;
@@ -241,7 +240,7 @@ void addDeviceCommands(Console& console) {
     console.addReporter([events](Console& c) { events->report(c); });
 
     console.addCommand({"wait", "wait\nwait SECONDS",
-                        "let the application run until no request is in flight (at most 30 s)\n"
+                        "let the application run until every request in flight has its answer handled (at most 30 s)\n"
                         "let the application run for that many seconds of real time",
                         waitReal});
     console.addCommand({"clock", "clock DURATION",

@@ -170,10 +170,7 @@ Outcome swipeRow(Console& console, const ConsoleArgs& args) {
         if (!found) return console.report(args, found);
         row = shown;
     }
-    std::string why = name + " is not in a table row";
-    if (!table->simulateCommitDelete(*row, &why)) return console.report(args, DriverResult::failure(why));
-    UIDriver::settle();
-    return console.report(args, DriverResult::success());
+    return console.report(args, console.driver().swipeDeleteRow(table, *row));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "kpi/ObjectProxyKpiTickets.h"
 #include "objects/ObjectProxy.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 
 UIColor KpiLayout::rgb(int red, int green, int blue) {
@@ -27,21 +26,6 @@ void KpiLayout::cardStyle(const std::shared_ptr<UIView>& view, CGSize shadowOffs
     layer->setShadowOffset(shadowOffset);
     layer->setShadowRadius(10);
     layer->setShadowOpacity(0.9f);
-}
-
-BaseKPIUserController::BaseKPIUserController(std::string nibName) : UIViewController(nibName) {}
-
-// ==== Overlay ===================================================================
-
-void BaseKPIUserController::showLoading() {
-    if (HUD_) return;
-    HUD_ = ProgressHUD::showHUDAddedTo(view(), true);
-}
-
-void BaseKPIUserController::stopLoading() {
-    ProgressHUD::hideAllHUDsForView(view(), true);
-    if (HUD_) HUD_->removeFromSuperview();
-    HUD_.reset();
 }
 
 // ==== Back button =================================================================
@@ -70,7 +54,7 @@ void BaseKPIUserController::leftButtonPressedBase(const std::shared_ptr<UIBarBut
             if (screen && screen->navigationController()) screen->navigationController()->popViewControllerAnimated(true);
         };
         if (mode == kLeaveAsking) {
-            VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, kLeaveQuestion, kAgree, leave, std::string(kCancel));
+            self->showQuestion(kLeaveQuestion, leave);
         } else {
             leave();
         }
@@ -137,10 +121,6 @@ void BaseKPIUserController::dismissSheet(std::function<void()> completion) {
     }
 }
 
-void BaseKPIUserController::showKpiAlert(const std::string& message, std::function<void()> okAction) {
-    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, message, kOk, std::move(okAction));
-}
-
 void BaseKPIUserController::returnToStackPosition(size_t position) {
     auto navigation = navigationController();
     if (!navigation) return;
@@ -169,14 +149,14 @@ void BaseKPIUserController::getListOptionResWithType(const std::string& type, co
                 if (Completion) Completion(list ? *list : std::vector<std::shared_ptr<ProjectObjRecord>>());
                 return;
             }
-            self->showKpiAlert(message);
+            self->showMessage(message);
             if (Completion) Completion(std::nullopt);
         },
         [weak, Completion](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
             self->stopLoading();
-            self->showKpiAlert(error.localizedDescription());
+            self->showMessage(error.localizedDescription());
             if (Completion) Completion(std::nullopt);
         });
 }

@@ -1,4 +1,5 @@
-// The base screen of every KPI screen: the progress overlay, the back
+// The base screen of every KPI screen. On the one form base (the progress
+// overlay and the alerts, all titled "Thông Báo") it adds the back
 // button that may ask before leaving, the paging footer of the lists, the
 // date calendar in an action sheet, the option picker in an action sheet,
 // and the loaders of an option list and of one ticket.
@@ -14,25 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "foundation/controls/BaseFormViewController.h"
 #include "kpi/CalendarDelegate.h"
 #include "objects/ProjectRecords.h"
 #include "plotting/InfoViewViewController.h"
 #include "platform/ui/UIKit.h"
 
-class ProgressHUD;
 class UIActivityIndicatorView;
 
-class BaseKPIUserController : public UIViewController,
+class BaseKPIUserController : public BaseFormViewController,
                               public UITableViewDataSource,
                               public UITableViewDelegate,
-                              public UIGestureRecognizerDelegate,
                               public Kpi::CalendarDelegate,
                               public InfoViewTDDelegate {
 public:
-    static constexpr const char* kAlertTitle = "Thông Báo";
-    static constexpr const char* kOk = "OK";
-    static constexpr const char* kAgree = "Đồng ý";
-    static constexpr const char* kCancel = "Huỷ";
     static constexpr const char* kLeaveQuestion = "Chưa lưu dữ liệu. Vẫn tiếp tục ?";
     static constexpr const char* kNoData = "Không có dữ liệu trả về";
     static constexpr const char* kCheckEntries = "Vui lòng kiểm tra lại thông tin";
@@ -48,18 +44,16 @@ public:
     using OptionCompletion = std::function<void(const std::optional<std::vector<std::shared_ptr<ProjectObjRecord>>>&)>;
     using DetailCompletion = std::function<void(const std::optional<std::string>& error)>;
 
-    explicit BaseKPIUserController(std::string nibName);
-    std::string screenName() const override { return nibName(); }
+    explicit BaseKPIUserController(const std::string& nibName) : BaseFormViewController(nibName) {}
 
-    std::shared_ptr<ProgressHUD> HUD() const { return HUD_; }
+    // The base's overlay under this family's names.
+    std::shared_ptr<ProgressHUD> HUD() const { return hud(); }
+    void stopLoading() { hideLoading(); }
     std::shared_ptr<UIView> footerView() const { return footerView_; }
     std::shared_ptr<UIView> separator() const { return separator_; }
     std::shared_ptr<UIActivityIndicatorView> spinner() const { return spinner_; }
     std::shared_ptr<InfoViewViewController> infoViewControler() const { return infoViewControler_; }
 
-    // One overlay however often it is asked for; one stop ends it.
-    void showLoading();
-    void stopLoading();
     // The back button ("ic_prev"); its accessibility label is the leave
     // mode: "1" asks "Chưa lưu dữ liệu. Vẫn tiếp tục ?" first.
     std::shared_ptr<UIBarButtonItem> leftMenuBarButtonItemBaseStep(const std::string& mode);
@@ -83,8 +77,6 @@ public:
                           const std::string& currentName);
     // Closes the action sheet shown over this screen, if any.
     void dismissSheet(std::function<void()> completion = nullptr);
-    // "Thông Báo" / the message / "OK".
-    void showKpiAlert(const std::string& message, std::function<void()> okAction = nullptr);
     // Pops back to the screen at that position of the stack (from 0),
     // hiding its standard back button.
     void returnToStackPosition(size_t position);
@@ -99,14 +91,7 @@ public:
         return nullptr;
     }
 
-protected:
-    template <class T>
-    std::weak_ptr<T> weakAs() {
-        return sharedAs<T>();
-    }
-
 private:
-    std::shared_ptr<ProgressHUD> HUD_;
     std::shared_ptr<UIView> footerView_;
     std::shared_ptr<UIView> separator_;
     std::shared_ptr<UIActivityIndicatorView> spinner_;

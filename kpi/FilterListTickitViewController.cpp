@@ -98,7 +98,7 @@ void FilterListTickitViewController::conformButton_touchupinside() {
     filterModel_->setToDate(toDateButton_->currentTitle());
     filterModel_->setEmail(emailButton_->currentTitle());
     if (!isCheckValiadtionConformbutton()) {
-        showKpiAlert(kCheckEntries);
+        showMessage(kCheckEntries);
         return;
     }
     FilterTickitModel::keep(filterModel_);

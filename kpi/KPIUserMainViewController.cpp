@@ -83,11 +83,11 @@ void KPIUserMainViewController::KPI_ReportTicketStatus() {
             if (!self) return;
             self->stopLoading();
             if (code != "0") {
-                self->showKpiAlert(message, disable);
+                self->showMessage(message, kOk, disable);
                 return;
             }
             if (!card) {
-                self->showKpiAlert(kNoRole, disable);
+                self->showMessage(kNoRole, kOk, disable);
                 return;
             }
             self->objectResults_ = card;

@@ -115,7 +115,7 @@ void ListTickitKPIController::getListTickitWithPostString(const std::string& jso
                 if (self->listTickitArray_.empty())
                     self->listTickitTableView_->emtyDataWithMessage(kEmptyList);
             } else {
-                self->showKpiAlert(message);
+                self->showMessage(message);
             }
             self->redraw();
         },
@@ -123,7 +123,7 @@ void ListTickitKPIController::getListTickitWithPostString(const std::string& jso
             auto self = current();
             if (!self) return;
             self->endLoading();
-            self->showKpiAlert(error.localizedDescription());
+            self->showMessage(error.localizedDescription());
         });
 }
 
@@ -202,7 +202,7 @@ void ListTickitKPIController::didSelectRowAtIndexPath(const std::shared_ptr<UITa
             auto self = weak.lock();
             if (!self) return;
             if (error) {
-                self->showKpiAlert(*error);
+                self->showMessage(*error);
                 return;
             }
             auto editor = std::make_shared<UpdateWorkKPIUserController>();
@@ -230,7 +230,7 @@ void ListTickitKPIController::getDetailRattingTickitWithTickitID(const std::shar
             if (!self) return;
             self->stopLoading();
             if (code != "0") {
-                self->showKpiAlert(message);
+                self->showMessage(message);
                 return;
             }
             if (rating) self->pushToRatingJobKPIControllerWithObjectHeader(row, rating);
@@ -258,12 +258,9 @@ void ListTickitKPIController::deleteData(int64_t index) {
     question.replace(question.find("%@"), 2, row->tickitName());
     auto weak = weakAs<ListTickitKPIController>();
     std::string ticketId = row->idTickit();
-    VeveHelper::showAlertVCtrlYesNo(
-        sharedAs<UIViewController>(), kAlertTitle, question, kAgree,
-        [weak, ticketId, index] {
-            if (auto self = weak.lock()) self->deleteTickitWithTickitId(ticketId, index);
-        },
-        std::string(kCancel));
+    showQuestion(question, [weak, ticketId, index] {
+        if (auto self = weak.lock()) self->deleteTickitWithTickitId(ticketId, index);
+    });
 }
 
 void ListTickitKPIController::deleteTickitWithTickitId(const std::string& ticketId, int64_t index) {
@@ -277,7 +274,7 @@ void ListTickitKPIController::deleteTickitWithTickitId(const std::string& ticket
             auto self = weak.lock();
             if (!self) return;
             self->stopLoading();
-            self->showKpiAlert(message, [weak, ticketId, index, code] {
+            self->showMessage(message, kOk, [weak, ticketId, index, code] {
                 auto screen = weak.lock();
                 if (!screen || code != "0") return;
                 auto& rows = screen->listTickitArray_;

@@ -109,7 +109,7 @@ void RatingJobKPIController::btnVIewJobDetailTouchup() {
         auto self = weak.lock();
         if (!self) return;
         if (error) {
-            self->showKpiAlert(*error);
+            self->showMessage(*error);
             return;
         }
         KpiDefaults::setFlag(KpiDefaults::kViewRating, true);
@@ -131,7 +131,7 @@ bool RatingJobKPIController::validation() {
     VeveHelper::dispatchMain([weak] {
         auto self = weak.lock();
         if (!self) return;
-        VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, kReasonMissing, kAgree, [weak] {
+        self->showMessage(kReasonMissing, kAgree, [weak] {
             if (auto screen = weak.lock()) screen->txtReason_->becomeFirstResponder();
         });
     });
@@ -154,12 +154,9 @@ void RatingJobKPIController::rattingJob() {
     VeveHelper::dispatchMain([weak] {
         auto self = weak.lock();
         if (!self) return;
-        VeveHelper::showAlertVCtrlYesNo(
-            self, kAlertTitle, kAskRating, kAgree,
-            [weak] {
-                if (auto screen = weak.lock()) screen->sendRating();
-            },
-            std::string(kCancel));
+        self->showQuestion(kAskRating, [weak] {
+            if (auto screen = weak.lock()) screen->sendRating();
+        });
     });
 }
 
@@ -173,7 +170,7 @@ void RatingJobKPIController::sendRating() {
             auto self = weak.lock();
             if (!self) return;
             self->stopLoading();
-            self->showKpiAlert(message, [weak, code] {
+            self->showMessage(message, kOk, [weak, code] {
                 auto screen = weak.lock();
                 if (screen && code == "0" && screen->navigationController())
                     screen->navigationController()->popViewControllerAnimated(true);

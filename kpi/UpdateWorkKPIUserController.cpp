@@ -353,7 +353,7 @@ void UpdateWorkKPIUserController::nextStep_touchupinside() {
         auto self = weak.lock();
         if (!self) return;
         if (error)
-            self->showKpiAlert(*error);
+            self->showMessage(*error);
         else
             self->openUpdateWorkKPIUserLastStepController();
     });

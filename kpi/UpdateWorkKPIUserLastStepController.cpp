@@ -270,17 +270,14 @@ void UpdateWorkKPIUserLastStepController::addUpdateWork_touchup_inside() {
         auto self = weak.lock();
         if (!self) return;
         if (error) {
-            self->showKpiAlert(*error);
+            self->showMessage(*error);
             return;
         }
         std::string body = self->createJsonUpdate();
         bool create = UpdateWorkKPIUserController::isCreateMode(self->actionType_);
-        VeveHelper::showAlertVCtrlYesNo(
-            self, kAlertTitle, create ? kAskCreate : kAskUpdate, kAgree,
-            [weak, body] {
-                if (auto screen = weak.lock()) screen->createTickitWithpostString(body);
-            },
-            std::string(kCancel));
+        self->showQuestion(create ? kAskCreate : kAskUpdate, [weak, body] {
+            if (auto screen = weak.lock()) screen->createTickitWithpostString(body);
+        });
     });
 }
 
@@ -294,7 +291,7 @@ void UpdateWorkKPIUserLastStepController::createTickitWithpostString(const std::
             auto self = weak.lock();
             if (!self) return;
             self->stopLoading();
-            self->showKpiAlert(message, [weak, code] {
+            self->showMessage(message, kOk, [weak, code] {
                 auto screen = weak.lock();
                 if (screen && code == "0") screen->leaveAfterSave();
             });

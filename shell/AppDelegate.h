@@ -31,6 +31,7 @@
 #include "shell/SearchViewDelegate.h"
 
 class CoreDataHandler;
+class NotificationModel;
 class SocketIOClient;
 
 class AppDelegate : public UIApplicationDelegate,
@@ -138,9 +139,13 @@ public:
     // (nib "NotificationViewController"), presented full screen in a new
     // navigation controller unless a navigation controller is already on
     // top. Without a registered notification list the tap is logged only.
+    // While a submission runs the tap waits and opens once it ended; the
+    // system's completion is called at once either way.
     void userNotificationCenter(UNUserNotificationCenter& center,
                                 const UNNotificationResponse& didReceiveNotificationResponse,
                                 std::function<void()> withCompletionHandler) override;
+    // Opens a tapped notification's record as above.
+    void openTappedNotification(const std::shared_ptr<NotificationModel>& record);
     // The key window's root followed along its presented screens.
     std::shared_ptr<UIViewController> topMostController() const;
     // Presents a new notification list full screen from the top screen.

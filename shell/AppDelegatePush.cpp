@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/records/NotificationRecords.h"
 #include "foundation/utilities/AppLog.h"
 #include "platform/core/Foundation.h"
@@ -100,6 +101,17 @@ void AppDelegate::userNotificationCenter(UNUserNotificationCenter&,
                                          std::function<void()> withCompletionHandler) {
     auto record =
         NotificationModel::parseModelNotifiDataBody(didReceiveNotificationResponse.notification().request().content().userInfo());
+    // A send under way is not left behind: the notification opens once its
+    // outcome was answered.
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    if (Submission::isRunning()) pushLog("A submission is under way: the tapped notification opens after it");
+    Submission::whenIdle([weak, record] {
+        if (auto self = weak.lock()) self->openTappedNotification(record);
+    });
+    if (withCompletionHandler) withCompletionHandler();
+}
+
+void AppDelegate::openTappedNotification(const std::shared_ptr<NotificationModel>& record) {
     auto top = topMostController();
     if (!notiVCtrl_) notiVCtrl_ = ScreenFactory::loadNib(kNotificationListNib);
     auto list = std::dynamic_pointer_cast<NotificationListScreen>(notiVCtrl_);
@@ -119,7 +131,6 @@ void AppDelegate::userNotificationCenter(UNUserNotificationCenter&,
             list->updateStatusAndShowDetailNoti(screen, record, [](const std::shared_ptr<NotificationModel>&) {});
         });
     }
-    if (withCompletionHandler) withCompletionHandler();
 }
 
 std::shared_ptr<UIViewController> AppDelegate::topMostController() const {

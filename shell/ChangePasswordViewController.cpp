@@ -133,12 +133,14 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
             auto self = weak.lock();
             if (!self) return;
             self->loading_->stopLoadingWith(self->view());
-            // An HTTP error has had its shared alert already; an unreadable
-            // answer is not reported here. A request that got no answer at
-            // all (hung up on, timed out) says so, in the sign-in screen's
-            // words: the user cannot otherwise tell whether the password
-            // changed. The screen and its fields stay for another try.
-            if (error.domain == HTTPErrorDomain || error.domain == NoAnswerErrorDomain) return;
-            VeveHelper::showAlertVCtrlYesNo(self, kTitle, AlertTexts::kConnectionFailed, "OK");
+            // An HTTP error has had its shared alert already. An answer that
+            // is not the service's envelope (an error page) says the service
+            // did not answer; a request that got no answer at all (hung up
+            // on, timed out) says so in the sign-in screen's words: the user
+            // cannot otherwise tell whether the password changed. The screen
+            // and its fields stay for another try.
+            if (error.domain == HTTPErrorDomain) return;
+            VeveHelper::showAlertVCtrlYesNo(
+                self, kTitle, error.domain == NoAnswerErrorDomain ? kNoAnswerMessage : AlertTexts::kConnectionFailed, "OK");
         });
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "checklists/container/ObjectProxyContainer.h"
 #include "foundation/controls/BarButtons.h"
@@ -66,14 +65,22 @@ namespace {
 ChecklistList::Ways containerWays() {
     ChecklistList::Ways ways;
     ways.paging.holdWhileRefreshing = true;
+    ways.paging.answersOnlyForTabShown = true;
     ways.waitingBarFullWidth = true;
     return ways;
+}
+
+// One page of the user's container checklists.
+void requestContainerPage(const std::string& type, const std::string& PageNum, const std::string& RowNum,
+                          ChecklistList::RowsAnswer answered, ChecklistList::Failure failed) {
+    ObjectProxyContainer::shared()->GetContainerCheckListByUser(type, PageNum, RowNum, std::move(answered),
+                                                               std::move(failed));
 }
 
 }  // namespace
 
 MainContainerViewController::MainContainerViewController()
-    : ChecklistListScreen(kNibName, kTypeChecklist, containerWays()) {
+    : ChecklistListScreen(kNibName, kTypeChecklist, requestContainerPage, containerWays()) {
     uploadQueue_ = createUploadQueue();
 }
 
@@ -127,25 +134,6 @@ void MainContainerViewController::mainContainerSeg_valueChanged() {
     list_.resetPaging();
     if (index == 0 || index == 1) getData(index == 0 ? "1" : "2", "1", kRows);
     table->setContentOffset(CGPointZero);
-}
-
-// ==== The list request ===========================================================
-
-void MainContainerViewController::getData(const std::string& type, const std::string& PageNum,
-                                          const std::string& RowNum) {
-    int pageNumber = std::atoi(PageNum.c_str());
-    list_.requestRows(
-        type,
-        [type, PageNum, RowNum](ChecklistList::RowsAnswer answered, ChecklistList::Failure failed) {
-            ObjectProxyContainer::shared()->GetContainerCheckListByUser(type, PageNum, RowNum, std::move(answered),
-                                                                       std::move(failed));
-        },
-        // An answer for a tab no longer shown changes nothing.
-        [this, type] { return !((type == "1" && list_.flagTab() != 1) || (type == "2" && list_.flagTab() != 2)); },
-        [this, pageNumber](const ChecklistList::Rows& rows) { list_.takePage(rows, pageNumber); });
-    list_.listKept([](const std::shared_ptr<CheckListRecord>& row, const DataBuilding&) {
-        row->setCh_status(kWaitUploadStatus);
-    });
 }
 
 // ==== Rows and cells ============================================================

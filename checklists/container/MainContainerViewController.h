@@ -65,7 +65,6 @@ public:
     void mainContainerSeg_valueChanged();
 
     // ---- Lists --------------------------------------------------------------------
-    void getData(const std::string& type, const std::string& PageNum, const std::string& RowNum) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                                            const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView, const NSIndexPath& indexPath) override;

@@ -137,14 +137,25 @@ void BasePOPViewController::showAlertBox(const std::string& title, const std::st
 }
 
 void BasePOPViewController::showLoading() {
-    if (!hud_) hud_ = ProgressHUD::showHUDAddedTo(view(), true);
+    // A hide still queued belongs to the work before: the overlay stays up,
+    // so a document sent after its photographs goes with no gap.
+    ++loadingTurn_;
+    if (!hud_) {
+        hud_ = ProgressHUD::showHUDAddedTo(view(), true);
+        return;
+    }
+    // The photographs' bar is done; what follows is one answer to wait for.
+    if (hud_->mode() == ProgressHUDModeDeterminateHorizontalBar) {
+        hud_->setMode(ProgressHUDModeIndeterminate);
+        hud_->setLabelText("");
+    }
 }
 
 void BasePOPViewController::stopLoading() {
     auto weak = weakBase();
-    DispatchQueue::main()->async([weak] {
+    DispatchQueue::main()->async([weak, turn = loadingTurn_] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || self->loadingTurn_ != turn) return;
         ProgressHUD::hideAllHUDsForView(self->view(), true);
         if (self->hud_) self->hud_->removeFromSuperview();
         self->hud_.reset();

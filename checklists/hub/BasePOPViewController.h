@@ -7,6 +7,7 @@
 // is more than blanks).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,9 +64,11 @@ public:
 
     // ---- Alerts and overlay ---------------------------------------------------
     void showAlertBox(const std::string& title, const std::string& message);
+    // Shows the overlay; while it is up, turns a photographs' bar back into
+    // the plain overlay. A hide still queued (stopLoading) is cancelled.
     void showLoading();
     // Queued on the main queue: the overlay comes down after the work already
-    // queued there.
+    // queued there, unless showLoading came first.
     void stopLoading();
 
     // ---- Shared services ----------------------------------------------------------
@@ -111,6 +114,8 @@ private:
 
     std::shared_ptr<CLLocationManager> locationManager_;
     std::shared_ptr<ProgressHUD> hud_;
+    // Counts showLoading calls: a queued hide older than the last one is void.
+    uint64_t loadingTurn_ = 0;
     bool canPressed_ = false;
     std::string imgName_;
     std::string step_;

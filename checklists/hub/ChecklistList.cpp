@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "checklists/hub/MainPOPTableViewCell.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/core/Dispatch.h"
 
-ChecklistList::ChecklistList(std::string typeChecklist,
-                             std::function<void(const std::string& listCode, const std::string& page)> requestPage,
-                             Ways ways)
+ChecklistList::ChecklistList(std::string typeChecklist, PageRequest requestPage, Ways ways)
     : typeChecklist_(std::move(typeChecklist)), requestPage_(std::move(requestPage)), ways_(ways) {}
 
 void ChecklistList::startLocation(const std::shared_ptr<CLLocationManagerDelegate>& screen) {
@@ -85,7 +84,7 @@ void ChecklistList::refresh() {
 
 void ChecklistList::appear() {
     readKept();
-    requestPage_("0", "1");
+    askPage("0", "1");
 }
 
 // ==== Paging ===================================================================
@@ -101,7 +100,7 @@ void ChecklistList::askFirstPage() {
     if (flagTab_ == 3)
         tableView->reloadData();
     else
-        requestPage_(flagTab_ == 2 ? "2" : "1", "1");
+        askPage(flagTab_ == 2 ? "2" : "1", "1");
 }
 
 void ChecklistList::scrollEnded() {
@@ -117,7 +116,7 @@ void ChecklistList::askNextPage() {
     int32_t& counter = flagTab_ == 2 ? pageActive_ : pageDeActive_;
     if (counter <= 0) counter = 1;
     ++counter;
-    requestPage_(flagTab_ == 2 ? "2" : "1", std::to_string(counter));
+    askPage(flagTab_ == 2 ? "2" : "1", std::to_string(counter));
 }
 
 void ChecklistList::takePage(const Rows& rows, int page) {
@@ -128,35 +127,36 @@ void ChecklistList::takePage(const Rows& rows, int page) {
         arr_ = rows;
     // The hub keeps its tabs on an answer without rows; the container list
     // rebuilds them from `arr`, which an empty later page left as it was.
-    if (rows.empty() && ways_.paging.emptyAnswerKeepsTabs) return;
+    if (rows.empty() && ways_.paging.rebuildsOnlyFromRows) return;
     splitRows();
-    if (ways_.paging.rebuildForgetsChosenRow) item_.reset();
+    if (ways_.paging.rebuildsOnlyFromRows) item_.reset();
 }
 
 // ==== The list request ===========================================================
 
-void ChecklistList::requestRows(const std::string& listCode, const RowsRequest& request,
-                                std::function<bool()> wanted, std::function<void(const Rows& rows)> rows) {
+void ChecklistList::askPage(const std::string& listCode, const std::string& page, const std::string& rows) {
     if (auto screen = owner()) screen->showLoading();
     uint64_t serial = ++listSerial_;
     newestList_[listCode] = serial;
+    int pageNumber = std::atoi(page.c_str());
     std::weak_ptr<BasePOPViewController> weak = owner_;
-    request(
-        [this, weak, listCode, serial, wanted, rows](const std::optional<Rows>& list, const std::string& code,
-                                                     const std::string&) {
+    requestPage_(
+        listCode, page, rows,
+        [this, weak, listCode, serial, pageNumber](const std::optional<Rows>& list, const std::string& code,
+                                                   const std::string&) {
             auto screen = weak.lock();
             if (!screen) return;
             screen->stopLoading();
             // A newer request of the same list has gone out: its answer counts.
             if (newestList_[listCode] != serial) return;
-            if (wanted && !wanted()) return;
+            if (!answerCounts(listCode)) return;
             if (code == "3") {
                 ChecklistListParts::showAlertBoxLostSession(screen, BasePOPViewController::kAlertTitle,
                                                             kLostSession);
                 return;
             }
             if (code != "0" || !list) return;
-            rows(*list);
+            takePage(*list, pageNumber);
         },
         [weak](const NSError&) {
             auto screen = weak.lock();
@@ -164,16 +164,23 @@ void ChecklistList::requestRows(const std::string& listCode, const RowsRequest& 
             screen->stopLoading();
             screen->showAlertBox(kNetworkTitle, kNetworkMessage);
         });
+    // The waiting tab is made from the kept records as the request goes
+    // out, not from its answer.
+    listKept();
 }
 
-void ChecklistList::listKept(
-    const std::function<void(const std::shared_ptr<CheckListRecord>& row, const DataBuilding& kept)>& made) {
+bool ChecklistList::answerCounts(const std::string& listCode) const {
+    if (!ways_.paging.answersOnlyForTabShown) return true;
+    return !((listCode == "1" && flagTab_ != 1) || (listCode == "2" && flagTab_ != 2));
+}
+
+void ChecklistList::listKept() {
     tempUploadLater_.clear();
     keptRowIds_.clear();
     for (const auto& record : dataFromSqlite_) {
         if (record.typeChecklist() != typeChecklist_) continue;
         auto row = ChecklistListParts::keptRow(record);
-        if (made) made(row, record);
+        row->setCh_status(kWaitUploadStatus);
         keptRowIds_[row.get()] = record.rowId();
         tempUploadLater_.push_back(row);
     }
@@ -252,7 +259,7 @@ void ChecklistList::forgetUploaded(const DataBuilding& kept) {
                                          [&](const DataBuilding& record) { return record.rowId() == kept.rowId(); }),
                           dataFromSqlite_.end());
     resetPaging();
-    requestPage_("0", "1");
+    askPage("0", "1");
 }
 
 bool ChecklistList::deleteKept(NSInteger row) {

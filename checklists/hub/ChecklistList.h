@@ -1,9 +1,10 @@
 // The list half of a checklist list screen (the hub "Bảo trì Pop" and the
 // container list): its views, tabs, rows, search, paging and kept rows, and
 // the steps both screens take on them the same way. The list alone changes
-// its state, through its operations; the screen owns one, says what its
-// list requests are and, in its Ways, where it differs, and keeps what it
-// does alone (what a tap opens, the upload of a kept checklist).
+// its state, through its operations; the screen owns one, gives it the
+// request of a page and, in its Ways, says where it differs, and keeps what
+// it does alone (what a tap opens, the upload of a kept checklist). The
+// list asks its pages through that request and takes the answers itself.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,11 @@ public:
     using Failure = ObjectProxyCore::ErrorHandler;
     // Sends one request of rows with the list's answer and failure.
     using RowsRequest = std::function<void(RowsAnswer answered, Failure failed)>;
+    // Sends the request of one page of a list code ("0" all, "1" not done,
+    // "2" done), the page ("1" on) and the rows per page, with the list's
+    // answer and failure: the one thing the two lists ask differently.
+    using PageRequest = std::function<void(const std::string& listCode, const std::string& page,
+                                           const std::string& rows, RowsAnswer answered, Failure failed)>;
 
     static constexpr const char* kRows = "10";
     static constexpr const char* kLostSession = "Mất session, vui lòng đăng nhập lại!";
@@ -47,15 +53,17 @@ public:
     // to them. What the two lists do differently is the screen's rule.
     struct PagingRule {
         // The container list: no next page while a pull to refresh waits
-        // for its answer. The hub pages on.
+        // for its answer, and an answer of tab 1 or 2 counts only while
+        // that tab is shown. The hub pages on and takes every newest answer.
         bool holdWhileRefreshing = false;
-        // The hub: an answer without rows leaves the tabs as they were (an
-        // empty first page still forgets the rows before it). The
-        // container list builds its tabs from every answer, so an empty
-        // first page empties them.
-        bool emptyAnswerKeepsTabs = false;
-        // The hub: a rebuild of the tabs forgets the chosen row.
-        bool rebuildForgetsChosenRow = false;
+        bool answersOnlyForTabShown = false;
+        // The hub rebuilds its tabs only from an answer with rows, walking
+        // them through the chosen row, which is none afterwards: an answer
+        // without rows leaves the tabs and the chosen row as they were (an
+        // empty first page still forgets the rows before it). The container
+        // list builds its tabs from every answer, so an empty first page
+        // empties them, and keeps its chosen row.
+        bool rebuildsOnlyFromRows = false;
     };
     // The rest of what the two screens do differently with the list.
     struct Ways {
@@ -72,10 +80,8 @@ public:
     };
 
     // `typeChecklist` names the list's kept records in the offline store;
-    // `requestPage` asks a page ("1" on) of a list code ("0" all, "1" not
-    // done, "2" done) of kRows rows, as the screen's getData does.
-    ChecklistList(std::string typeChecklist,
-                  std::function<void(const std::string& listCode, const std::string& page)> requestPage, Ways ways);
+    // `requestPage` sends the request of one page.
+    ChecklistList(std::string typeChecklist, PageRequest requestPage, Ways ways);
 
     // ---- State, as read ----------------------------------------------------------
     // The tab shown: 1 not done, 2 done, 3 waiting for upload.
@@ -166,21 +172,16 @@ public:
     void askFirstPage();
     // A scroll of a table ended.
     void scrollEnded();
-    // The rows of an answered page `page` of a list request.
-    void takePage(const Rows& rows, int page);
 
     // ---- The list request ---------------------------------------------------------------
-    // One list request of `listCode` with the overlay up: only the newest
-    // request of the code is answered, and only while `wanted` says so (none:
-    // always); code "3" is the lost-session alert, another code but "0" or
-    // a missing list changes nothing, a transport failure is the network
-    // alert. `rows` gets the rows of an answer that counts.
-    void requestRows(const std::string& listCode, const RowsRequest& request, std::function<bool()> wanted,
-                     std::function<void(const Rows& rows)> rows);
-    // The kept rows of the list's type, made again from dataFromSqlite;
-    // `made`, when given, sees each row and its record.
-    void listKept(
-        const std::function<void(const std::shared_ptr<CheckListRecord>& row, const DataBuilding& kept)>& made = nullptr);
+    // One list request of a list code's page with the overlay up (the
+    // screen's getData), and at once, without waiting for its answer, the
+    // kept rows made again from dataFromSqlite. Only the newest request of
+    // the code is answered; code "3" is the lost-session alert, another code
+    // but "0" or a missing list changes nothing, a transport failure is the
+    // network alert; the rows of an answer that counts are taken as the
+    // paging rule says.
+    void askPage(const std::string& listCode, const std::string& page, const std::string& rows = kRows);
     // A row tapped in tab 1 or 2 becomes `item`.
     void chooseRow(const std::shared_ptr<CheckListRecord>& row) { item_ = row; }
     // A waiting row tapped: it becomes `item`, and the kept record it was
@@ -255,6 +256,13 @@ private:
     void markTab(int32_t tab);
     // The next page of the tab shown (tab 3 is only redrawn).
     void askNextPage();
+    // Whether an answer of `listCode` still counts when it comes.
+    bool answerCounts(const std::string& listCode) const;
+    // The rows of an answered page `page` of a list request.
+    void takePage(const Rows& rows, int page);
+    // The kept rows of the list's type, made again from dataFromSqlite,
+    // each with the status it shows ("Chờ Upload").
+    void listKept();
     // The answered rows (`arr`) split into done and not done, leaving out
     // the kept ones; the list redrawn on the main queue.
     void splitRows();
@@ -266,7 +274,7 @@ private:
     std::optional<int64_t> newestKeptOf(const std::string& checklistId) const;
 
     std::string typeChecklist_;
-    std::function<void(const std::string&, const std::string&)> requestPage_;
+    PageRequest requestPage_;
     Ways ways_;
     std::weak_ptr<BasePOPViewController> owner_;
 

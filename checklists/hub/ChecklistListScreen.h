@@ -2,6 +2,8 @@
 // BasePOPViewController, the container list on BaseContainerViewController)
 // share: they serve their tables, search bar and tap the same way over one
 // ChecklistList, and differ in their requests, rows and what a tap opens.
+// A screen gives its list the request of a page; the list asks its pages
+// and takes their answers itself.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +48,9 @@ public:
     std::shared_ptr<UITableView> tb_search() const { return list_.views().tb_search; }
 
     // One list request of a list code's page and the rebuild of the tabs.
-    virtual void getData(const std::string& listCode, const std::string& page, const std::string& rows) = 0;
+    void getData(const std::string& listCode, const std::string& page, const std::string& rows) {
+        list_.askPage(listCode, page, rows);
+    }
     // One search by maintenance code on a tab.
     virtual void searchByMaintainCode(int32_t tab, const std::string& keyword) = 0;
 
@@ -94,14 +98,9 @@ public:
     void checkLocation(const std::shared_ptr<CustomButton>& button) { list_.showOnMap(button, this->screenName()); }
 
 protected:
-    ChecklistListScreen(const std::string& nibName, std::string typeChecklist, ChecklistList::Ways ways)
-        : Base(nibName),
-          list_(
-              std::move(typeChecklist),
-              [this](const std::string& listCode, const std::string& page) {
-                  getData(listCode, page, ChecklistList::kRows);
-              },
-              ways) {}
+    ChecklistListScreen(const std::string& nibName, std::string typeChecklist, ChecklistList::PageRequest requestPage,
+                        ChecklistList::Ways ways)
+        : Base(nibName), list_(std::move(typeChecklist), std::move(requestPage), ways) {}
 
     void selectTab(int32_t tab) { list_.showTab(tab); }
     // The list again in place of the search results.

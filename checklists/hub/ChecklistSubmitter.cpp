@@ -7,6 +7,7 @@
 
 #include "checklists/hub/ChecklistHolder.h"
 #include "checklists/hub/ChecklistKind.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/UploadImageQueue.h"
 #include "foundation/photos/UploadImageVaultrixProxy.h"
@@ -22,8 +23,10 @@ using AlertTexts::kAlertTitle;
 constexpr const char* kNoNetworkTitle = "Có lỗi xảy ra";
 using AlertTexts::kNoNetworkMessage;
 
-void alert(const std::shared_ptr<UIViewController>& screen, const std::string& title, const std::string& message) {
-    VeveHelper::showAlertVCtrlYesNo(screen, title, message, "OK");
+// A failure is the send's outcome: shown from the top, it ends the
+// submission once answered.
+void alert(const std::shared_ptr<UIViewController>&, const std::string& title, const std::string& message) {
+    Submission::showOutcome(title, message, "OK");
 }
 
 }  // namespace
@@ -57,9 +60,17 @@ int ChecklistSubmitter::lastStep() const {
     return parameters_.lastStep > 0 ? parameters_.lastStep : static_cast<int>(parameters_.holder->stepCount());
 }
 
+ChecklistSubmitter::~ChecklistSubmitter() {
+    // Its owner went away mid-send: nothing will answer for it.
+    if (ownsSubmission_) Submission::end();
+}
+
 bool ChecklistSubmitter::send(Completion completion) {
     if (running_ || !parameters_.holder || (!parameters_.queue && !parameters_.photoSender)) return false;
     running_ = true;
+    // A screen that started the submission itself ends it; otherwise the
+    // send is one until its outcome was shown.
+    ownsSubmission_ = Submission::start(nullptr, "checklist " + parameters_.holder->checkListId());
     completion_ = std::move(completion);
     if (!SiUtils::checkNetworkAvailable()) {
         finish({false, Stage::network, "", "", std::nullopt});
@@ -141,7 +152,10 @@ void ChecklistSubmitter::finish(Outcome outcome) {
     running_ = false;
     auto completion = std::move(completion_);
     completion_ = nullptr;
+    bool owned = ownsSubmission_;
+    ownsSubmission_ = false;
     if (completion) completion(outcome);
+    if (owned) Submission::end();
 }
 
 void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::shared_ptr<UIViewController>& screen,

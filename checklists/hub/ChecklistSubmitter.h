@@ -11,7 +11,10 @@
 //   3. after the last report, the document is posted.
 // The outcome comes once, on the main thread: accepted only on the code
 // "0". A send while one is running is ignored. The owner keeps the
-// submitter while it sends.
+// submitter while it sends. A send is a submission (Submission): unless its
+// screen started one, the send starts it and ends it after the outcome's
+// completion (an outcome alert shown through Submission, as presentFailure
+// does, ends it once answered).
 //
 // Keeping for later (keepForLater) builds the local form and writes the
 // offline store off the main thread, then reports on the main thread.
@@ -88,6 +91,7 @@ public:
     using Completion = std::function<void(const Outcome& outcome)>;
 
     explicit ChecklistSubmitter(Parameters parameters);
+    ~ChecklistSubmitter();
 
     // Starts a send; false (and nothing happens) while one is running.
     bool send(Completion completion);
@@ -138,4 +142,5 @@ private:
     Parameters parameters_;
     Completion completion_;
     bool running_ = false;
+    bool ownsSubmission_ = false;
 };

@@ -3,6 +3,7 @@
 #include "checklists/hub/ChecklistCodec.h"
 #include "checklists/hub/ChecklistHolder.h"
 #include "checklists/hub/UploadImageQueuePop.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
@@ -163,19 +164,17 @@ void FinalStepViewController::backToHub(const std::string& message) {
     auto navigation = navigationController();
     if (!style_.returnBeforeMessage) {
         auto weak = weakFinal();
-        VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, message, "OK", [weak] {
+        // The success is the send's outcome: shown from the top, the step is
+        // left once it was answered, and the submission ends then.
+        Submission::showOutcome(kAlertTitle, message, "OK", [weak] {
             auto self = weak.lock();
             if (auto shown = self ? self->navigationController() : nullptr)
                 shown->popToRootViewControllerAnimated(true);
         });
         return;
     }
-    std::shared_ptr<UIViewController> shown = sharedAs<UIViewController>();
-    if (navigation) {
-        navigation->popToRootViewControllerAnimated(true);
-        if (auto root = navigation->topViewController()) shown = root;
-    }
-    VeveHelper::showAlertVCtrlYesNo(shown, kAlertTitle, message, "OK");
+    if (navigation) navigation->popToRootViewControllerAnimated(true);
+    Submission::showOutcome(kAlertTitle, message, "OK");
 }
 
 void FinalStepViewController::btnUploadAfterClicked() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "foundation/controls/BarButtons.h"
 #include "checklists/hub/ChecklistCodec.h"
@@ -33,16 +32,22 @@ void logLine(const std::string& line) { AppLog::log(line); }
 // The hub's ways with its list (see ChecklistList::PagingRule).
 ChecklistList::Ways hubWays() {
     ChecklistList::Ways ways;
-    ways.paging.emptyAnswerKeepsTabs = true;
-    ways.paging.rebuildForgetsChosenRow = true;
+    ways.paging.rebuildsOnlyFromRows = true;
     ways.waitingTabDropsResults = true;
     ways.cancelForgetsText = true;
     return ways;
 }
 
+// One page of the user's POP-type checklists.
+void requestHubPage(const std::string& listCode, const std::string& page, const std::string& rows,
+                    ChecklistList::RowsAnswer answered, ChecklistList::Failure failed) {
+    ShareData::instance()->objectProxy()->GetCheckListByUser(listCode, page, rows, std::move(answered),
+                                                             std::move(failed));
+}
+
 }  // namespace
 
-MainPOPViewController::MainPOPViewController() : ChecklistListScreen(kNibName, "Pop", hubWays()) {
+MainPOPViewController::MainPOPViewController() : ChecklistListScreen(kNibName, "Pop", requestHubPage, hubWays()) {
     uploadImageQueuePop_ = createUploadQueue();
 }
 
@@ -90,21 +95,6 @@ void MainPOPViewController::setupMenuBarButtonItems() {
     setTitle("Bảo trì Pop");
     menuButton_ = leftMenuBarButtonItem();
     navigationItem()->setLeftBarButtonItem(menuButton_);
-}
-
-// ==== The list request ===========================================================
-
-void MainPOPViewController::getData(const std::string& listCode, const std::string& page, const std::string& rows) {
-    int pageNumber = std::atoi(page.c_str());
-    list_.requestRows(
-        listCode,
-        [listCode, page, rows](ChecklistList::RowsAnswer answered, ChecklistList::Failure failed) {
-            ShareData::instance()->objectProxy()->GetCheckListByUser(listCode, page, rows, std::move(answered),
-                                                                     std::move(failed));
-        },
-        nullptr,
-        [this, pageNumber](const ChecklistList::Rows& answered) { list_.takePage(answered, pageNumber); });
-    list_.listKept();
 }
 
 // ==== Rows and cells ============================================================

@@ -55,8 +55,6 @@ public:
     void setUpTableView();
     void setupMenuBarButtonItems() override;
 
-    void getData(const std::string& listCode, const std::string& page, const std::string& rows) override;
-
     // ---- Lists ------------------------------------------------------------------
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                                            const NSIndexPath& indexPath) override;

@@ -3,17 +3,29 @@
 #include "foundation/helper/VeveHelper.h"
 #include "platform/ui/ProgressHUD.h"
 
-BaseFormViewController::BaseFormViewController(std::string nibName) : nibName_(std::move(nibName)) {}
+std::string BaseFormViewController::screenName() const {
+    return naming_ == Naming::ByNib ? nibName() : UIViewController::screenName();
+}
 
 // ==== Alerts ======================================================================
 
 void BaseFormViewController::showAlertBox(const std::string& title, const std::string& message) {
-    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), title, message, "OK");
+    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), title, message, kOk);
 }
 
 void BaseFormViewController::showError(const std::string& message) { showAlertBox(kErrorTitle, message); }
 
 void BaseFormViewController::showErrorNotNetWork() { showError(kNoNetworkMessage); }
+
+void BaseFormViewController::showMessage(const std::string& message, const std::string& button,
+                                         std::function<void()> action) {
+    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, message, button, std::move(action));
+}
+
+void BaseFormViewController::showQuestion(const std::string& message, std::function<void()> yesAction) {
+    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, message, kAgree, std::move(yesAction),
+                                    std::string(kCancel));
+}
 
 // ==== Overlay =====================================================================
 

@@ -51,11 +51,11 @@ NSError notAnImageError(const std::string& url) {
 // flight until the last block that carries it is gone, which is after the
 // block that hands its answer to the main thread.
 struct ImageLoadInFlight {
-    explicit ImageLoadInFlight(uint64_t epoch) : epoch(epoch) { TransfersInFlight::begin(epoch); }
-    ~ImageLoadInFlight() { TransfersInFlight::end(epoch); }
+    explicit ImageLoadInFlight(uint64_t epoch) : ticket(TransfersInFlight::begin(epoch)) {}
+    ~ImageLoadInFlight() { TransfersInFlight::end(ticket); }
     ImageLoadInFlight(const ImageLoadInFlight&) = delete;
     ImageLoadInFlight& operator=(const ImageLoadInFlight&) = delete;
-    const uint64_t epoch;
+    const TransfersInFlight::Ticket ticket;
 };
 
 }  // namespace

@@ -62,15 +62,13 @@ void UploadImageVaultrixProxy::requestTokenUploadImage(TokenCompletion completio
             return;
         }
         AnswerEnvelope answer = AnswerEnvelope::read(data, response.statusCode());
-        if (answer.isUnreadable()) {
+        // A page that is not the service's envelope (a proxy's error page)
+        // is a missing answer, told as such, never a code and text of "(null)".
+        if (answer.isUnreadable() || !answer.hasEnvelope()) {
             if (errorHandler) errorHandler(noAnswerError());
             return;
         }
         if (!completion) return;
-        if (!answer.hasEnvelope()) {
-            completion(std::nullopt, "(null)", "(null)");
-            return;
-        }
         std::optional<std::string> token;
         if (answer.errorCode() == "0") token = textOf(resultsOf(answer), "Token");
         completion(token, answer.errorCode(), answer.message());

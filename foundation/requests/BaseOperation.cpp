@@ -54,13 +54,13 @@ void BaseOperation::start() {
     HttpTransport::log(desAPI());
     HttpTransferSpec spec;
     spec.request = *request_;
-    spec.onFinish = [self, generation, epoch](HttpTransferResult result) {
+    auto ticket = TransfersInFlight::begin(epoch);
+    spec.onFinish = [self, generation, epoch, ticket](HttpTransferResult result) {
         dispatchMainAsync([self, generation, epoch, result = std::move(result)]() mutable {
             self->deliver(generation, epoch, std::move(result.data), std::move(result.response), std::move(result.error));
         });
-        TransfersInFlight::end(epoch);
+        TransfersInFlight::end(ticket);
     };
-    TransfersInFlight::begin(epoch);
     transferId_ = HttpTransport::shared().start(std::move(spec));
 }
 

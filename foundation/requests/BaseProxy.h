@@ -208,9 +208,13 @@ public:
     const std::string& responseMessage() const { return responseMessage_; }
     const nlohmann::json& responseResult() const;
 
-    // The operation in flight (held strongly), for a client that keeps one.
-    std::shared_ptr<BaseOperation> callOp() const { return callOp_; }
-    void setCallOp(std::shared_ptr<BaseOperation> operation) { callOp_ = std::move(operation); }
+    // The last operation the client started, while it is still alive (the
+    // transfer holds it until its answer is handled). Held weakly: the
+    // operation's callbacks hold the client until the answer, and a client
+    // holding its operation back would keep both for ever when the answer
+    // never comes (the program quits with the request in flight).
+    std::shared_ptr<BaseOperation> callOp() const { return callOp_.lock(); }
+    void setCallOp(const std::shared_ptr<BaseOperation>& operation) { callOp_ = operation; }
     // Request factories: a new, unstarted operation each time (see
     // BaseOperation::initHttpGET / initHttpPOST).
     std::shared_ptr<BaseOperation> initHttpGET(const std::string& path) const;
@@ -287,5 +291,5 @@ private:
     std::shared_ptr<const nlohmann::json> responseResult_;
     std::string responseErrorCode_;
     std::string responseMessage_;
-    std::shared_ptr<BaseOperation> callOp_;
+    std::weak_ptr<BaseOperation> callOp_;
 };

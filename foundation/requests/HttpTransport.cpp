@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -17,6 +16,10 @@
 #include <thread>
 
 #include <curl/curl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include "foundation/registries/Settings.h"
 #include "platform/core/Dispatch.h"
@@ -301,6 +304,14 @@ LogState& logState() {
 // Whoever drives holds `drive`, which guards the multi handle and every
 // transfer; one who wants it while another waits on the connections wakes
 // the waiter (curl_multi_wakeup) and takes it when it is let go.
+//
+// The engine thread never looks by itself whether the main loop is away: a
+// request may wait minutes for its answer, and the phone must not wake for
+// it meanwhile. Each time the main loop turns or comes out of its wait on
+// the transfers it sets a kernel timer (the watchdog) a few milliseconds
+// ahead, and stops it when it waits on the transfers again; the engine
+// thread sleeps until the watchdog goes off (the loop did not come back in
+// time) or someone tells it of work the main loop may not see.
 struct HttpTransport::Engine : RunLoopSource {
     std::mutex mutex;
     std::deque<std::unique_ptr<Transfer>> toStart;
@@ -310,18 +321,8 @@ struct HttpTransport::Engine : RunLoopSource {
     std::atomic<size_t> pending{0};
     // Cancellations not yet taken up.
     std::atomic<size_t> queuedCancels{0};
-    // The ids of the transfers not yet finished, for those who wait for the
-    // transfers started after a given moment.
-    std::mutex pendingMutex;
-    std::set<uint64_t> pendingIds;
 
-    void ended(uint64_t id) {
-        {
-            std::lock_guard<std::mutex> lock(pendingMutex);
-            pendingIds.erase(id);
-        }
-        pending--;
-    }
+    void ended(uint64_t) { pending--; }
     std::thread worker;
     std::atomic<bool> stopping{false};
     std::once_flag stopOnce;
@@ -341,17 +342,23 @@ struct HttpTransport::Engine : RunLoopSource {
     // Set while a step runs: a callback that turns the main loop again must
     // not step inside a step.
     bool stepping = false;  // under `drive`
-    // The main loop: waiting on the transfers now, or the last time it turned.
+    // The main loop: waiting on the transfers now, or (steady time) until
+    // when it counts as present since it last turned.
     std::atomic<bool> mainWaiting{false};
-    std::atomic<double> mainTurned{0};
-    // The engine thread sleeps while the main loop drives, and looks again
-    // this often; with nothing in flight for kIdleAfterSeconds it sleeps
-    // until a request comes.
+    std::atomic<double> mainDue{0};
+    // The loop is away once it has not turned for this long.
     static constexpr double kMainAbsentSeconds = 0.005;
-    static constexpr double kIdleAfterSeconds = 1.0;
-    std::mutex parkMutex;
-    std::condition_variable parkCv;
-    std::atomic<bool> engineIdle{false};
+    // A loop that turns again within this of its last setting leaves the
+    // watchdog as it is: one system call per millisecond at most.
+    static constexpr double kWatchdogSlackSeconds = 0.001;
+    // The watchdog (a monotonic timerfd) and the engine thread's doorbell
+    // (an eventfd); the thread sleeps on both.
+    int watchdog = -1;
+    int doorbell = -1;
+    // Main thread only: when the watchdog goes off, 0 while it is stopped.
+    double watchdogDue = 0;
+    // How often the engine thread woke up; tests read it.
+    std::atomic<uint64_t> wakes{0};
 
     Engine() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -361,6 +368,8 @@ struct HttpTransport::Engine : RunLoopSource {
         curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Engine::unlockShare);
         curl_share_setopt(share, CURLSHOPT_USERDATA, this);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        watchdog = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        doorbell = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         worker = std::thread([this] { run(); });
         setMainRunLoopSource(this);
     }
@@ -370,10 +379,7 @@ struct HttpTransport::Engine : RunLoopSource {
     void stop() {
         std::call_once(stopOnce, [this] {
             stopping = true;
-            {
-                std::lock_guard<std::mutex> lock(parkMutex);
-            }
-            parkCv.notify_all();
+            ringEngine();
             wake();
             worker.join();
             std::lock_guard<std::recursive_mutex> lock(drive);
@@ -399,37 +405,94 @@ struct HttpTransport::Engine : RunLoopSource {
         driveWanted--;
     }
 
+    // ---- the engine thread's sleep ---------------------------------------------
+
+    // Wakes the engine thread to look again.
+    void ringEngine() {
+        uint64_t one = 1;
+        if (doorbell >= 0) (void)!::write(doorbell, &one, sizeof one);
+    }
+
+    // Sets the watchdog to `due` (steady time), or stops it (0).
+    void setWatchdog(double due) {
+        itimerspec spec{};
+        if (due > 0) {
+            auto whole = static_cast<time_t>(due);
+            spec.it_value.tv_sec = whole;
+            spec.it_value.tv_nsec = static_cast<long>((due - static_cast<double>(whole)) * 1e9);
+            // An all-zero value would stop it instead.
+            if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
+        }
+        if (watchdog >= 0) timerfd_settime(watchdog, due > 0 ? TFD_TIMER_ABSTIME : 0, &spec, nullptr);
+    }
+
+    // Main thread: the loop is here now; it counts as present for
+    // kMainAbsentSeconds more, and the engine thread is woken then unless it
+    // turns again or waits on the transfers before.
+    void mainHere() {
+        double due = steadyNow() + kMainAbsentSeconds;
+        if (watchdogDue > 0 && due - watchdogDue < kWatchdogSlackSeconds) return;
+        // Published before the timer is set: an engine thread woken by the
+        // previous setting finds the loop present and sleeps on.
+        mainDue = due;
+        watchdogDue = due;
+        setWatchdog(due);
+    }
+
+    // Main thread: the loop waits on the transfers and drives them itself;
+    // the engine thread sleeps on until it leaves the wait.
+    void mainWaitsHere() {
+        mainWaiting = true;
+        if (watchdogDue > 0) {
+            watchdogDue = 0;
+            setWatchdog(0);
+        }
+    }
+
+    void mainLeavesWait() {
+        mainWaiting = false;
+        mainHere();
+    }
+
+    // The engine thread: sleeps until the watchdog goes off or the doorbell
+    // rings, and clears both.
+    void sleepEngine() {
+        pollfd fds[2] = {{watchdog, POLLIN, 0}, {doorbell, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) return;
+        uint64_t count = 0;
+        (void)!::read(watchdog, &count, sizeof count);
+        (void)!::read(doorbell, &count, sizeof count);
+        wakes++;
+    }
+
     // A request or a cancellation came: whoever drives takes it up.
     void noticeWork() {
         if (RunLoop::main().isMainThread()) {
-            // The main loop takes it up at its next turn; the engine thread
-            // only needs to watch again if it stopped watching.
-            if (engineIdle.load()) {
-                std::lock_guard<std::mutex> lock(parkMutex);
-                parkCv.notify_one();
-            }
+            // The main loop takes it up at its next turn; should it not turn
+            // again soon, the watchdog hands the work to the engine thread.
+            mainHere();
             return;
         }
         wake();
-        {
-            std::lock_guard<std::mutex> lock(parkMutex);
-        }
-        parkCv.notify_one();
+        ringEngine();
     }
 
-    bool mainPresent() const { return mainWaiting.load() || steadyNow() - mainTurned.load() < kMainAbsentSeconds; }
+    bool mainPresent() const { return mainWaiting.load() || steadyNow() < mainDue.load(); }
 
     // Runs `fn` with the transfers to itself.
     void runSync(const std::function<void()>& fn) {
         lockDrive();
         fn();
         drive.unlock();
+        // The engine thread may have let go of the transfers for this and
+        // gone to sleep with the main loop away.
+        ringEngine();
     }
 
     // RunLoopSource: the main loop turns.
     void turn() override {
         if (stopping.load() || !hasWork()) return;
-        mainTurned = steadyNow();
+        mainHere();
         if (!drive.try_lock()) {
             // The engine thread drives: it lets go at once.
             wake();
@@ -447,7 +510,7 @@ struct HttpTransport::Engine : RunLoopSource {
             drive.unlock();
             return false;
         }
-        mainWaiting = true;
+        mainWaitsHere();
         // What the loop's blocks asked for goes out before the wait; what
         // comes in during it is taken up at the loop's next turn, where an
         // answer is handed on without waking anyone.
@@ -456,8 +519,7 @@ struct HttpTransport::Engine : RunLoopSource {
             int ms = static_cast<int>(std::min(seconds, until) * 1000) + 1;
             curl_multi_poll(multi, nullptr, 0, ms, nullptr);
         }
-        mainTurned = steadyNow();
-        mainWaiting = false;
+        mainLeavesWait();
         drive.unlock();
         return true;
     }
@@ -848,27 +910,11 @@ struct HttpTransport::Engine : RunLoopSource {
 
     // The engine thread: drives while the main loop is away.
     void run() {
-        double lastBusy = steadyNow();
         while (!stopping) {
-            {
-                std::unique_lock<std::mutex> lock(parkMutex);
-                auto mayDrive = [&] { return stopping || (hasWork() && driveWanted.load() == 0 && !mainPresent()); };
-                if (!mayDrive()) {
-                    if (hasWork()) lastBusy = steadyNow();
-                    // Nothing in flight for a while: sleep until a request comes.
-                    bool idle = !hasWork() && steadyNow() - lastBusy > kIdleAfterSeconds;
-                    engineIdle = idle;
-                    if (idle) {
-                        parkCv.wait(lock, [&] { return stopping || hasWork(); });
-                        engineIdle = false;
-                        lastBusy = steadyNow();
-                    } else {
-                        parkCv.wait_for(lock, std::chrono::duration<double>(kMainAbsentSeconds));
-                    }
-                    continue;
-                }
+            if (!hasWork() || driveWanted.load() > 0 || mainPresent()) {
+                sleepEngine();
+                continue;
             }
-            lastBusy = steadyNow();
             lockDrive();
             // Stays as long as the main loop is away.
             while (!stopping && hasWork() && driveWanted.load() == 0 && !mainPresent()) {
@@ -903,10 +949,6 @@ uint64_t HttpTransport::start(HttpTransferSpec spec) {
     t->sizeLimit = limits.answerBytes;
     t->deadlineSeconds = limits.deadlineSeconds;
     uint64_t id = t->id;
-    {
-        std::lock_guard<std::mutex> lock(engine_->pendingMutex);
-        engine_->pendingIds.insert(id);
-    }
     engine_->pending++;
     {
         std::lock_guard<std::mutex> lock(engine_->mutex);
@@ -946,12 +988,7 @@ uint64_t HttpTransport::epoch() const { return engine_->epoch.load(); }
 
 size_t HttpTransport::activeCount() { return engine_->pending.load(); }
 
-uint64_t HttpTransport::nextTransferId() const { return engine_->nextId.load(); }
-
-size_t HttpTransport::activeCountFrom(uint64_t firstId) {
-    std::lock_guard<std::mutex> lock(engine_->pendingMutex);
-    return static_cast<size_t>(std::distance(engine_->pendingIds.lower_bound(firstId), engine_->pendingIds.end()));
-}
+uint64_t HttpTransport::engineThreadWakes() const { return engine_->wakes.load(); }
 
 void HttpTransport::clearCookies() {
     Engine* engine = engine_;

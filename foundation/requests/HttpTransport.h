@@ -81,13 +81,13 @@ public:
     // epoch() and drop themselves. Used when a test ends.
     void abandonAll();
     uint64_t epoch() const;
-    // Number of transfers not yet finished.
+    // Number of transfers the engine still drives. An answer has not been
+    // handled when its transfer ends: who waits for answers reads
+    // TransfersInFlight.
     size_t activeCount();
-    // The id the next transfer gets; ids grow with every start.
-    uint64_t nextTransferId() const;
-    // Number of transfers not yet finished among those whose id is at least
-    // `firstId` (those started since nextTransferId() answered it).
-    size_t activeCountFrom(uint64_t firstId);
+    // How often the engine's own thread has woken up. It sleeps while the
+    // main loop waits on the transfers itself, however long they wait.
+    uint64_t engineThreadWakes() const;
 
     // The shared cookie store.
     void clearCookies();

@@ -123,14 +123,14 @@ void URLSessionTask::resume() {
     spec.onBodySent = [self, epoch](int64_t bytes, int64_t total, int64_t expected) {
         self->bodySent(bytes, total, expected, epoch);
     };
-    spec.onFinish = [self, epoch](HttpTransferResult result) {
+    auto ticket = TransfersInFlight::begin(epoch);
+    spec.onFinish = [self, epoch, ticket](HttpTransferResult result) {
         self->finished(std::move(result.data), std::move(result.response), std::move(result.error), epoch);
         // The session queue is serial: this runs after the block that hands
         // the answer to the main thread.
-        self->session_->queue_->async([epoch] { TransfersInFlight::end(epoch); });
+        self->session_->queue_->async([ticket] { TransfersInFlight::end(ticket); });
     };
     HttpTransport::log("API " + request_.HTTPMethod() + "->" + HttpTransport::redactedUrl(request_.URL()));
-    TransfersInFlight::begin(epoch);
     transferId_ = HttpTransport::shared().start(std::move(spec));
 }
 

@@ -1,44 +1,77 @@
 #include "foundation/requests/TransfersInFlight.h"
 
-#include <map>
+#include <chrono>
+#include <iterator>
 #include <mutex>
+#include <set>
 
 #include "foundation/requests/HttpTransport.h"
+#include "platform/core/Dispatch.h"
 
 namespace {
 
-struct InFlightCounts {
+struct InFlight {
     std::mutex mutex;
-    std::map<uint64_t, size_t> byEpoch;
+    uint64_t nextSerial = 1;
+    // The epoch the serials below belong to; earlier epochs were abandoned.
+    uint64_t epoch = 0;
+    std::set<uint64_t> serials;
 };
 
-InFlightCounts& inFlightCounts() {
-    static auto* counts = new InFlightCounts();  // lives for the whole process
-    return *counts;
+InFlight& inFlight() {
+    static auto* state = new InFlight();  // lives for the whole process
+    return *state;
 }
 
 }  // namespace
 
-size_t TransfersInFlight::count() {
+size_t TransfersInFlight::count() { return countSince(0); }
+
+uint64_t TransfersInFlight::mark() {
+    auto& state = inFlight();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.nextSerial;
+}
+
+size_t TransfersInFlight::countSince(uint64_t mark) {
     uint64_t epoch = HttpTransport::shared().epoch();
-    auto& counts = inFlightCounts();
-    std::lock_guard<std::mutex> lock(counts.mutex);
-    auto it = counts.byEpoch.find(epoch);
-    return it == counts.byEpoch.end() ? 0 : it->second;
+    auto& state = inFlight();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.epoch != epoch) return 0;
+    return static_cast<size_t>(std::distance(state.serials.lower_bound(mark), state.serials.end()));
 }
 
-void TransfersInFlight::begin(uint64_t epoch) {
-    auto& counts = inFlightCounts();
-    std::lock_guard<std::mutex> lock(counts.mutex);
-    // Earlier epochs were abandoned: what they still count never ends.
-    counts.byEpoch.erase(counts.byEpoch.begin(), counts.byEpoch.lower_bound(epoch));
-    ++counts.byEpoch[epoch];
+TransfersInFlight::Ticket TransfersInFlight::begin(uint64_t epoch) {
+    auto& state = inFlight();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Ticket ticket{epoch, state.nextSerial++};
+    if (epoch > state.epoch) {
+        // What the abandoned epochs still count never ends.
+        state.serials.clear();
+        state.epoch = epoch;
+    }
+    if (epoch == state.epoch) state.serials.insert(ticket.serial);
+    return ticket;
 }
 
-void TransfersInFlight::end(uint64_t epoch) {
-    auto& counts = inFlightCounts();
-    std::lock_guard<std::mutex> lock(counts.mutex);
-    auto it = counts.byEpoch.find(epoch);
-    if (it == counts.byEpoch.end()) return;
-    if (--it->second == 0) counts.byEpoch.erase(it);
+void TransfersInFlight::end(const Ticket& ticket) {
+    auto& state = inFlight();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (ticket.epoch == state.epoch) state.serials.erase(ticket.serial);
+}
+
+bool TransfersInFlight::runMainLoopUntilQuiet(double deadlineSeconds) {
+    auto& loop = RunLoop::main();
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        // Read before the queue runs: a request that ends after this still
+        // counts, and one that ended before it has its answer queued already.
+        size_t due = count();
+        bool ran = loop.runOnce(0);
+        if (due == 0 && !ran) return true;
+        std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+        if (waited.count() > deadlineSeconds) return false;
+        // Sleeps until an answer is posted (or a moment passes).
+        if (!ran) loop.runOnce(0.005);
+    }
 }

@@ -1,12 +1,16 @@
-// How many requests are on their way: started by the request layer
-// (BaseOperation, the upload sessions, the image loader) and whose answer is
-// not yet queued for the main thread.
+// The application's one count of answers not yet handled: requests started by
+// the request layer (BaseOperation, the upload sessions, the image loader)
+// whose answer is not yet queued for the main thread.
 //
 // A request counts from its start until its completion is posted to the main
 // run loop, queue hops on the way included; so when the count is zero and the
-// main queue is empty, every answer has been handled. Counts belong to the
-// transport's epoch they started in: transfers dropped by
-// HttpTransport::abandonAll() never end, and no longer count.
+// main queue is empty, every answer has been handled. This is the quiet state
+// the console and the tests wait for. (HttpTransport::activeCount() is the
+// engine's own count of transfers it still drives: it drops when a transfer
+// ends, before the answer has made its way to the main thread.)
+//
+// Counts belong to the transport's epoch they started in: transfers dropped
+// by HttpTransport::abandonAll() never end, and no longer count.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +18,27 @@
 
 class TransfersInFlight {
 public:
+    // One request on its way: the epoch it started in and its place in the
+    // order of starts.
+    struct Ticket {
+        uint64_t epoch = 0;
+        uint64_t serial = 0;
+    };
+
     // Requests of the current epoch not yet handed to the main thread.
     static size_t count();
+    // The place the next request will take: with countSince(), those started
+    // from now on.
+    static uint64_t mark();
+    // Requests of the current epoch started at `mark` or later, not yet handed
+    // to the main thread.
+    static size_t countSince(uint64_t mark);
     // A request of that epoch starts / hands its answer on.
-    static void begin(uint64_t epoch);
-    static void end(uint64_t epoch);
+    static Ticket begin(uint64_t epoch);
+    static void end(const Ticket& ticket);
+
+    // Runs the main run loop until the quiet state: nothing counts and the
+    // main queue has nothing ready. Returns false when `deadlineSeconds` of
+    // real time pass first.
+    static bool runMainLoopUntilQuiet(double deadlineSeconds);
 };

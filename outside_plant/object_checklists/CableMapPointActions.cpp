@@ -4,6 +4,7 @@
 // (upload or delete) and the completion of the whole task.
 #include <cstdio>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
@@ -279,7 +280,8 @@ void CableMapViewController::alertControllerBackgroundTapped() {
 }
 
 void CableMapViewController::uploadLocalDataLaterWith(const std::shared_ptr<NgoaiViMapSubModel>& point) {
-    if (!point) return;
+    // A point already on its way is not sent a second time.
+    if (!point || Submission::isRunning()) return;
     std::string mode = NgoaiViSettings::mode();
     auto store = CoreDataHandler::getInstance();
     arrCoreDataLocalJsonData_ = store ? store->getListDataNgoaiViWaitUploadWithTypechecklist(mode).value_or(

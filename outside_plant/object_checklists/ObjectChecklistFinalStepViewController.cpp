@@ -7,6 +7,7 @@
 
 #include "platform/core/BoundedJSON.h"
 #include "foundation/controls/BarButtons.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/UploadImageVaultrixProxy.h"
 #include "foundation/registries/ShareData.h"
@@ -202,6 +203,8 @@ std::string ObjectChecklistFinalStepViewController::rulePosition() const {
 // ==== Upload now =======================================================================
 
 void ObjectChecklistFinalStepViewController::btnUpload_TouchUp() {
+    // A second press while the checklist is on its way sends nothing.
+    if (Submission::isRunning()) return;
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     if (!validationTotalImg()) return;
     auto weak = weakFinal();
@@ -211,7 +214,10 @@ void ObjectChecklistFinalStepViewController::btnUpload_TouchUp() {
             auto self = weak.lock();
             if (!self) return;
             self->checkCurentLocationAlert(itemLocationWith(self->rulePosition()), [weak](bool near) {
-                if (auto screen = weak.lock(); screen && near) screen->sendChecklist();
+                auto screen = weak.lock();
+                if (!screen || !near) return;
+                if (!Submission::start(screen, "object checklist " + screen->definition_.category)) return;
+                screen->sendChecklist();
             });
         },
         std::string(kCancel));
@@ -237,13 +243,19 @@ void ObjectChecklistFinalStepViewController::sendChecklist() {
             self->uploadImgAndData(request, true,
                                    [weak](bool success, const std::shared_ptr<NgoaiViRequest>& sent) {
                                        auto screen = weak.lock();
-                                       if (!screen || !success) return;
+                                       if (!screen) return;
+                                       if (!success) {
+                                           Submission::end();
+                                           return;
+                                       }
+                                       // The overlay stays up from the photographs to the answer.
                                        screen->showLoading();
                                        screen->sendData(sent);
                                    });
         },
         [weak](const NSError&) {
             if (auto self = weak.lock()) self->stopLoading();
+            Submission::end();
         });
 }
 

@@ -10,7 +10,11 @@
 //   upload now  a connection, the photo rule, "Bạn chắc chắn muốn upload !",
 //               the 200 m rule, then the photographs (a file-storage token
 //               first) and the data: the ad-hoc survey is created, a new
-//               cable point created, a point or checklist updated.
+//               cable point created, a point or checklist updated. The
+//               send is a submission from the confirmation to the answered
+//               outcome; a press meanwhile does nothing. A failed update
+//               keeps the step with what was entered: the next press sends
+//               only the photographs not stored yet, then the checklist.
 //   later       the photo rule, "Bạn chắc chắn muốn upload sau !", the 200 m
 //               rule, the rows written through the kept-work store (a
 //               cabinet or closure kept again replaces its earlier row; a
@@ -90,6 +94,7 @@ public:
     void btnUpload_TouchUp() override;
     void btnUploadLater_TouchUp();
     bool validationTotalImg() override;
+    bool leavesOnFailedPost() const override { return false; }
     // Writes the kept rows; NO when the store refused one.
     bool saveDataLocalWtihType(const std::string& type);
     // Cable and manhole: the task's kept points with the open point added,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/photos/UploadImageVaultrixProxy.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
@@ -38,6 +39,10 @@ KeptPointUploader::KeptPointUploader(std::weak_ptr<BaseNgoaiViViewController> sc
 
 void KeptPointUploader::send(std::vector<Point> points, std::function<void()> finished) {
     if (running_) return;
+    // The screen's own submission goes on here; any other refuses the send.
+    auto screen = screen_.lock();
+    if (!screen) return;
+    if (!Submission::runsFor(screen.get()) && !Submission::start(screen, "kept points of " + category_)) return;
     running_ = true;
     pending_ = std::move(points);
     finished_ = std::move(finished);
@@ -55,10 +60,10 @@ void KeptPointUploader::next() {
         screen->stopLoading();
         if (auto finished = std::move(finished_)) finished();
         if (serverMessage_)
-            VeveHelper::showAlertVCtrlYesNo(screen, BasePOPViewController::kAlertTitle, acceptedMessage_,
-                                            BaseNgoaiViViewController::kAgree);
+            Submission::showOutcome(BasePOPViewController::kAlertTitle, acceptedMessage_,
+                                    BaseNgoaiViViewController::kAgree);
         else
-            screen->showAlertBox(BasePOPViewController::kAlertTitle, kAllSent);
+            Submission::showOutcome(BasePOPViewController::kAlertTitle, kAllSent, "OK");
         return;
     }
     auto self = shared_from_this();
@@ -91,7 +96,9 @@ void KeptPointUploader::stopped() {
     screen->stopLoading();
     if (afterEachPoint_) afterEachPoint_();
     if (mode_ != NgoaiViSettings::kMaintenance && !quietRefusal_)
-        screen->showAlertBox(BasePOPViewController::kAlertTitle, kPointRefused);
+        Submission::showOutcome(BasePOPViewController::kAlertTitle, kPointRefused, "OK");
+    // A failure already on show ends the submission once answered.
+    Submission::end();
 }
 
 void KeptPointUploader::uploadPointDataLocalWithCap(const Point& point, std::function<void(bool)> done) {
@@ -141,6 +148,7 @@ void KeptPointUploader::sendPhotosThen(const Point& point, std::function<void(bo
             ShareValues::instance()->setTokenUploadImageVaultrix(token.value_or(""));
             screen->uploadImgAndData(point.request, true,
                                      [point, done, then](bool stored, const std::shared_ptr<NgoaiViRequest>&) {
+                                         // The overlay stays up from the photographs to the answer.
                                          if (!stored) {
                                              done(false);
                                              return;
@@ -156,7 +164,7 @@ void KeptPointUploader::sendPhotosThen(const Point& point, std::function<void(bo
         [self, done](const NSError& error) {
             if (auto screen = self->screen_.lock()) {
                 screen->stopLoading();
-                screen->showAlertBox(BasePOPViewController::kAlertTitle, error.localizedDescription());
+                Submission::showOutcome(BasePOPViewController::kAlertTitle, Submission::failureText(error), "OK");
             }
             done(false);
         });

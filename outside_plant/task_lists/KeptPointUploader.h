@@ -18,6 +18,10 @@
 // last point the overlay goes, the task row is deleted (`finished`) and
 // "Thông Báo" / "Cập nhật thông tin thành công!" is shown (or the service's
 // own message, see setAnswerWithServerMessage).
+//
+// The send is a submission (Submission): it goes on with the one its screen
+// started, or starts one (refused, sending nothing, while another runs);
+// it ends once the last outcome was answered, or at once when none is shown.
 #pragma once
 
 #include <functional>

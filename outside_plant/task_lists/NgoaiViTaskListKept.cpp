@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "checklists/hub/ChecklistListParts.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/UploadImageQueue.h"
 #include "foundation/photos/UploadImageVaultrixProxy.h"
@@ -124,6 +125,20 @@ void NgoaiViTaskListViewController::setMenuButtonEnabled(bool enabled) {
 
 void NgoaiViTaskListViewController::startUploadLater(const std::string& categoryKey) {
     std::string id = keptChecklistId();
+    // The confirmed upload is a submission; a tap on a row meanwhile sends nothing.
+    if (!Submission::start(sharedAs<UIViewController>(), "kept task " + categoryKey + " " + id)) return;
+    keptObjectSending_ = false;
+    uploadKeptTask(categoryKey, id);
+    // A path that sent nothing has no outcome to wait for.
+    if (!sendingKeptTask()) Submission::end();
+}
+
+bool NgoaiViTaskListViewController::sendingKeptTask() const {
+    return (submitter_ && submitter_->isRunning()) || (pointUploader_ && pointUploader_->isRunning()) ||
+           keptObjectSending_;
+}
+
+void NgoaiViTaskListViewController::uploadKeptTask(const std::string& categoryKey, const std::string& id) {
     auto modes = KeptOutsidePlantWork::modesOfList(listMode_.mode);
     if (categoryKey == "tapdiem") {
         auto row = getLocalDataBy(id, categoryKey);
@@ -265,6 +280,7 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
             if (outcome.stage == ChecklistSubmitter::Stage::document && outcome.error) {
                 if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
             }
+            Submission::end();
             return;
         }
         self->preparedKeptRow_.reset();
@@ -275,7 +291,7 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
             self->arrActive_.push_back(self->item_);
         }
         self->keptTaskSent();
-        self->showAlertBox(kAlertTitle, outcome.message);
+        Submission::showOutcome(kAlertTitle, outcome.message, "OK");
     });
 }
 
@@ -298,6 +314,7 @@ void NgoaiViTaskListViewController::uploadLaterDataWith(const std::shared_ptr<Ng
                                                         std::function<void(bool)> completion) {
     auto weak = weakList();
     auto row = popUploadLater;
+    keptObjectSending_ = true;
     auto sendData = [weak, row](const std::shared_ptr<NgoaiViRequest>& sent) {
         auto self = weak.lock();
         if (!self) return;
@@ -323,8 +340,12 @@ void NgoaiViTaskListViewController::uploadLaterDataWith(const std::shared_ptr<Ng
             // with the retry alerts.
             ShareValues::instance()->setTokenUploadImageVaultrix(token.value_or(""));
             self->uploadImgAndData(request, true,
-                                   [row, sendData, completion](bool stored, const std::shared_ptr<NgoaiViRequest>& sent) {
-                                       if (!stored) return;
+                                   [weak, row, sendData, completion](bool stored, const std::shared_ptr<NgoaiViRequest>& sent) {
+                                       if (!stored) {
+                                           if (auto list = weak.lock()) list->keptObjectSending_ = false;
+                                           Submission::end();
+                                           return;
+                                       }
                                        if (sent->lstData())
                                            CoreDataHandler::getInstance()->updateNgoaiViDataJson(
                                                row, KeptOutsidePlantWork::storedChecklist(*sent->lstData()));
@@ -334,8 +355,9 @@ void NgoaiViTaskListViewController::uploadLaterDataWith(const std::shared_ptr<Ng
         },
         [weak, completion](const NSError& error) {
             if (auto self = weak.lock()) {
+                self->keptObjectSending_ = false;
                 self->stopLoading();
-                self->showAlertBox(kAlertTitle, error.localizedDescription());
+                Submission::showOutcome(kAlertTitle, Submission::failureText(error), "OK");
             }
             if (completion) completion(false);
         });
@@ -352,15 +374,19 @@ void NgoaiViTaskListViewController::uploadToServer(const std::shared_ptr<NgoaiVi
         [weak, row](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
+            self->keptObjectSending_ = false;
             self->stopLoading();
             if (code == "0") {
                 CoreDataHandler::getInstance()->deleteItemNgoaiVi(row);
                 self->keptTaskSent();
             }
-            self->showAlertBox(kAlertTitle, message);
+            Submission::showOutcome(kAlertTitle, message, "OK");
         },
         [weak](const NSError& error) {
-            if (auto self = weak.lock()) self->checklistUpdateFailed(error);
+            auto self = weak.lock();
+            if (!self) return;
+            self->keptObjectSending_ = false;
+            self->checklistUpdateFailed(error);
         });
 }
 

@@ -3,6 +3,7 @@
 // the first screen of its category.
 #include <cstdio>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
@@ -72,6 +73,9 @@ void NgoaiViTaskListViewController::didSelectRowAtIndexPath(const std::shared_pt
         }
         return;
     }
+    // A kept row tapped while an upload is on its way asks nothing and sends
+    // nothing.
+    if (Submission::isRunning()) return;
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     if (index >= arrUploadLater_.size()) return;
     item_ = arrUploadLater_[index];

@@ -179,6 +179,8 @@ public:
     // The kept row of a TD task ("tapdiem") or of an object task of the
     // shown category in this list's modes.
     std::optional<DataBuilding> getLocalDataBy(const std::string& checkListId, const std::string& categoryType);
+    // The upload is a submission from here to its answered outcome; refused
+    // (nothing sent) while one runs.
     void startUploadLater(const std::string& categoryKey);
     void loadDataNgoaiViFromCoreData(const nlohmann::json& document, const DataBuilding& row);
     void initArrUrlNgoaiVi();
@@ -209,6 +211,11 @@ protected:
     }
 
 private:
+    // The upload of a kept task by its category (TD, cabinet or closure,
+    // points).
+    void uploadKeptTask(const std::string& categoryKey, const std::string& id);
+    // Whether the upload just started has something on its way.
+    bool sendingKeptTask() const;
     std::weak_ptr<NgoaiViTaskListViewController> weakList() { return sharedAs<NgoaiViTaskListViewController>(); }
     std::vector<std::shared_ptr<CheckListRecord>>& shownRows();
     std::string categoryID() const { return category_ ? category_->ID() : ""; }
@@ -255,6 +262,8 @@ private:
     std::string searchedKeyword_;
     std::shared_ptr<ChecklistSubmitter> submitter_;
     std::shared_ptr<KeptPointUploader> pointUploader_;
+    // A kept cabinet or closure went out in this upload.
+    bool keptObjectSending_ = false;
     // The TD row whose document the holder holds since an attempt that did
     // not end in its acceptance: a new attempt sends only the rest.
     std::optional<int64_t> preparedKeptRow_;

@@ -270,12 +270,17 @@ public:
     void showNewInspectionList();
     // Failure dialogs shown so far in this process.
     static int64_t uploadRetryCount();
-    // A failed request: "Có lỗi xảy ra" / "Vui lòng kiểm tra kết nối mạng và
-    // thử lại" without a connection, else "Lỗi" with the description ("OK").
-    void alertTransportFailure(const NSError& error);
-    // A failed checklist update: that alert, back to the root of the stack,
-    // the overlay down.
+    // A failed request, shown as the submission's outcome (from the top):
+    // "Có lỗi xảy ra" / "Vui lòng kiểm tra kết nối mạng và thử lại" without a
+    // connection, else "Lỗi" with the description ("OK"); `followUp` runs
+    // on the tap.
+    void alertTransportFailure(const NSError& error, std::function<void()> followUp = nullptr);
+    // A failed checklist update: the overlay down, that alert, and on its
+    // tap back to the root of the stack unless the screen keeps what was
+    // entered (leavesOnFailedPost).
     void checklistUpdateFailed(const NSError& error);
+    // Whether a failed checklist update leaves the screen for the root.
+    virtual bool leavesOnFailedPost() const { return true; }
     // {"checkInListId": the id, "checkInListData": the checklist's text}
     // (unsent photographs embedded first).
     static std::string createJsonWithTypeCapAndHamBe(NgoaiViRequest& request, const std::string& checkInListID);

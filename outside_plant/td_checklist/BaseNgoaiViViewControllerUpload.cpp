@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/UploadImageQueue.h"
 #include "foundation/registries/ShareData.h"
@@ -253,12 +254,11 @@ std::string BaseNgoaiViViewController::postJsonString() {
 
 // ==== Sending ======================================================================
 
-void BaseNgoaiViViewController::alertTransportFailure(const NSError& error) {
+void BaseNgoaiViViewController::alertTransportFailure(const NSError& error, std::function<void()> followUp) {
     if (error.code == NSURLErrorNotConnectedToInternet)
-        VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kNoNetworkTitle, "Vui lòng kiểm tra kết nối mạng và thử lại",
-                                        "OK");
+        Submission::showOutcome(kNoNetworkTitle, "Vui lòng kiểm tra kết nối mạng và thử lại", "OK", std::move(followUp));
     else
-        VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), "Lỗi", error.localizedDescription(), "OK");
+        Submission::showOutcome("Lỗi", Submission::failureText(error), "OK", std::move(followUp));
 }
 
 void BaseNgoaiViViewController::uploadToServer(const std::shared_ptr<NgoaiViRequest>& request,
@@ -279,10 +279,10 @@ void BaseNgoaiViViewController::uploadDataCaKS_BT(const std::shared_ptr<NgoaiViR
             if (!self) return;
             self->stopLoading();
             if (code != "0") {
-                self->showAlertBox(kAlertTitle, message);
+                Submission::showOutcome(kAlertTitle, message, "OK");
                 return;
             }
-            VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, message, "OK", [weak] {
+            Submission::showOutcome(kAlertTitle, message, "OK", [weak] {
                 auto screen = weak.lock();
                 if (!screen) return;
                 ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
@@ -295,9 +295,13 @@ void BaseNgoaiViViewController::uploadDataCaKS_BT(const std::shared_ptr<NgoaiViR
 }
 
 void BaseNgoaiViViewController::checklistUpdateFailed(const NSError& error) {
-    alertTransportFailure(error);
-    if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(true);
     stopLoading();
+    auto weak = weakNgoaiVi();
+    alertTransportFailure(error, [weak] {
+        auto self = weak.lock();
+        if (!self || !self->leavesOnFailedPost()) return;
+        if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
+    });
 }
 
 void BaseNgoaiViViewController::showNewInspectionList() {
@@ -339,9 +343,10 @@ void BaseNgoaiViViewController::uploadDataPoint(const std::shared_ptr<NgoaiViReq
             if (!self) return;
             if (code != "0") {
                 self->stopLoading();
+                Submission::end();
                 return;
             }
-            VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, message, kAgree, [weak] {
+            Submission::showOutcome(kAlertTitle, message, kAgree, [weak] {
                 if (auto screen = weak.lock()) screen->backToTaskMap();
             });
         },
@@ -369,22 +374,25 @@ void BaseNgoaiViViewController::insertNewPointWith(const std::shared_ptr<NgoaiVi
             if (!self) return;
             if (code != "0") {
                 self->stopLoading();
+                // A kept point's chain decides the ending itself.
+                if (!isUploadLater) Submission::end();
                 return;
             }
             if (isUploadLater) return;
             // The creation is over: the overlay would otherwise stay up under
             // the answer until the screen is left.
             self->stopLoading();
-            VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, message, kAgree, [weak] {
+            Submission::showOutcome(kAlertTitle, message, kAgree, [weak] {
                 if (auto screen = weak.lock()) screen->backToTaskMap();
             });
         },
         [weak, completion](const NSError& error) {
+            // The alert first: a chain that stops on the failure ends with it.
+            if (auto self = weak.lock()) {
+                self->alertTransportFailure(error);
+                self->stopLoading();
+            }
             if (completion) completion(false);
-            auto self = weak.lock();
-            if (!self) return;
-            self->alertTransportFailure(error);
-            self->stopLoading();
         });
 }
 
@@ -401,10 +409,10 @@ void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViR
             if (!self) return;
             self->stopLoading();
             if (code != "0") {
-                VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, message, "OK");
+                Submission::showOutcome(kAlertTitle, message, "OK");
                 return;
             }
-            VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, message, "OK", [weak, row] {
+            Submission::showOutcome(kAlertTitle, message, "OK", [weak, row] {
                 auto screen = weak.lock();
                 if (!screen) return;
                 if (row) {
@@ -426,6 +434,6 @@ void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViR
             }
             // The survey closes; its failure shows on the screen under it.
             navigation->dismissViewControllerAnimated(false);
-            VeveHelper::showAlertVCtrlYesNo(nullptr, "Lỗi", error.localizedDescription(), "OK");
+            Submission::showOutcome("Lỗi", Submission::failureText(error), "OK");
         });
 }

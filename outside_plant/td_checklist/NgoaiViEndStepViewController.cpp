@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/controls/BarButtons.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/utilities/DatetimeConvert.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
@@ -297,7 +298,8 @@ void NgoaiViEndStepViewController::submitted(const ChecklistSubmitter::Outcome& 
     holder()->clearData();
     handedOver_.clear();
     auto weak = weakEnd();
-    VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, outcome.message, "OK", [weak] {
+    // Shown from the top; the step is left once the person answered it.
+    Submission::showOutcome(kAlertTitle, outcome.message, "OK", [weak] {
         auto self = weak.lock();
         if (!self) return;
         self->holder()->setFlagUploadChecklist_success("true");

@@ -128,6 +128,9 @@ public:
     // The table row a text names, as selectRowWithText finds it.
     DriverResult tableRowShowing(const std::string& text, std::shared_ptr<UITableView>& table,
                                  NSIndexPath& row) const;
+    // A swipe-to-delete on the row, confirmed; refused while a progress
+    // overlay covers the table.
+    DriverResult swipeDeleteRow(const std::shared_ptr<UITableView>& table, const NSIndexPath& row);
     DriverResult selectItem(const std::string& collectionName, NSInteger section, NSInteger item);
     // Item N of section 0 of a collection (empty name: the first collection
     // on the screen): touched, or, with `pressDelete`, its cell's delete

@@ -6,6 +6,7 @@
 #include "platform/driver/Driver.h"
 #include "platform/driver/DriverMaps.h"
 #include "platform/driver/DriverText.h"
+#include "platform/driver/DriverViews.h"
 #include "platform/maps/GMSMapView.h"
 
 namespace {
@@ -110,19 +111,34 @@ std::shared_ptr<GMSMarker> UIDriver::findMarker(const std::string& name, std::st
 // Acting
 
 namespace {
-DriverResult mapAction(const std::shared_ptr<GMSMapView>& map, const std::function<bool(std::string*)>& act) {
-    if (!map) return DriverResult::failure("no map on screen");
+// A map gesture reaches the map as a tap reaches a view: not under an alert
+// (only the alert is on screen then) nor under a progress overlay.
+DriverResult notReached(const UIDriver& driver, const std::string& why) {
+    if (auto alert = driver.topAlert()) return DriverResult::failure(why + " (an alert is on top: " + quotedText(alert->title) + ")");
+    return DriverResult::failure(why);
+}
+
+DriverResult mapAction(const UIDriver& driver, const std::shared_ptr<GMSMapView>& map,
+                       const std::function<bool(std::string*)>& act) {
+    if (!map) return notReached(driver, "no map on screen");
     std::string why;
     if (!act(&why)) return DriverResult::failure(why);
     return DriverResult::success();
+}
+// A touch that can change what the map's screen holds (a marker's work, a
+// new or moved point) waits, as a tap does, for the overlay to go.
+DriverResult touchAction(const UIDriver& driver, const std::shared_ptr<GMSMapView>& map,
+                         const std::function<bool(std::string*)>& act) {
+    if (auto hud = DriverViews::overlayOver(map)) return DriverViews::coveredByOverlay(map, hud);
+    return mapAction(driver, map, act);
 }
 }  // namespace
 
 DriverResult UIDriver::tapMarker(const std::string& name) {
     std::string why;
     auto marker = findMarker(name, &why);
-    if (!marker) return DriverResult::failure(why);
-    return finish(mapAction(marker->map(), [&](std::string* w) { return marker->map()->simulateTapMarker(marker, w); }));
+    if (!marker) return notReached(*this, why);
+    return finish(touchAction(*this, marker->map(), [&](std::string* w) { return marker->map()->simulateTapMarker(marker, w); }));
 }
 
 DriverResult UIDriver::tapInfoWindow(const std::string& name) {
@@ -132,28 +148,28 @@ DriverResult UIDriver::tapInfoWindow(const std::string& name) {
     auto map = marker->map();
     if (map->selectedMarker() != marker)
         return DriverResult::failure("the info window of " + quotedText(name) + " is not shown (tap the marker first)");
-    return finish(mapAction(map, [&](std::string* w) { return map->simulateTapInfoWindow(w); }));
+    return finish(mapAction(*this, map, [&](std::string* w) { return map->simulateTapInfoWindow(w); }));
 }
 
 DriverResult UIDriver::tapMap(CLLocationCoordinate2D coordinate) {
     auto map = visibleMap();
-    return finish(mapAction(map, [&](std::string* w) { return map->simulateTapAtCoordinate(coordinate, w); }));
+    return finish(mapAction(*this, map, [&](std::string* w) { return map->simulateTapAtCoordinate(coordinate, w); }));
 }
 
 DriverResult UIDriver::longPressMap(CLLocationCoordinate2D coordinate) {
     auto map = visibleMap();
-    return finish(mapAction(map, [&](std::string* w) { return map->simulateLongPressAtCoordinate(coordinate, w); }));
+    return finish(touchAction(*this, map, [&](std::string* w) { return map->simulateLongPressAtCoordinate(coordinate, w); }));
 }
 
 DriverResult UIDriver::dragMarker(const std::string& name, CLLocationCoordinate2D to) {
     std::string why;
     auto marker = findMarker(name, &why);
-    if (!marker) return DriverResult::failure(why);
+    if (!marker) return notReached(*this, why);
     auto map = marker->map();
-    return finish(mapAction(map, [&](std::string* w) { return map->simulateDragMarker(marker, to, w); }));
+    return finish(touchAction(*this, map, [&](std::string* w) { return map->simulateDragMarker(marker, to, w); }));
 }
 
 DriverResult UIDriver::panMap(CLLocationCoordinate2D target, std::optional<float> zoom) {
     auto map = visibleMap();
-    return finish(mapAction(map, [&](std::string* w) { return map->simulatePan(target, zoom, w); }));
+    return finish(mapAction(*this, map, [&](std::string* w) { return map->simulatePan(target, zoom, w); }));
 }

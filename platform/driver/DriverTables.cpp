@@ -209,6 +209,13 @@ DriverResult UIDriver::tableRowShowing(const std::string& text, std::shared_ptr<
     return DriverResult::success();
 }
 
+DriverResult UIDriver::swipeDeleteRow(const std::shared_ptr<UITableView>& table, const NSIndexPath& row) {
+    if (auto hud = overlayOver(table)) return coveredByOverlay(table, hud);
+    std::string why = describeView(table) + " has no row " + std::to_string(row.section) + "." + std::to_string(row.row);
+    if (!table->simulateCommitDelete(row, &why)) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
 DriverResult UIDriver::selectItem(const std::string& collectionName, NSInteger section, NSInteger item) {
     auto collection = findAs<UICollectionView>(collectionName);
     if (!collection) return notFound(collectionName);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -216,6 +218,9 @@ public:
         });
     }
 
+    // Packets queued or being written.
+    bool sending() const { return !dead_ && (writing_ || !queue_.empty()); }
+
     void send(const std::string& text) {
         if (dead_ || closing_) return;
         queue_.push_back(text);
@@ -366,6 +371,7 @@ struct SocketIOClient::Impl {
     bool active = false;
     bool nsConnected = false;
     int attempts = 0;
+    int attemptsStarted = 0;
     Handshake handshake;
     Leg leg = Leg::Polling;
     uint64_t pollId = 0;
@@ -433,6 +439,9 @@ struct SocketIOClient::Impl {
         std::lock_guard lock(liveMutex());
         live().erase(impl);
     }
+
+    // Packets on their way out on the current connection.
+    bool sending() const { return postInFlight || !outbox.empty() || (ws && ws->sending()); }
 
     // ---- main-queue deliveries ----
 
@@ -529,6 +538,7 @@ struct SocketIOClient::Impl {
     }
 
     void startAttempt() {
+        ++attemptsStarted;
         dropConnection();
         status = SocketIOStatus::connecting;
         phase = Phase::Opening;
@@ -1006,6 +1016,36 @@ void SocketIOClient::onError(std::function<void(const std::string&)> handler) {
 }
 
 SocketIOStatus SocketIOClient::status() const { return impl_->status.load(); }
+
+namespace {
+// Runs `read` on the protocol thread after the calls posted before it, and
+// returns its answer.
+template <class T>
+T askProtocolThread(asio::io_context& io, std::function<T()> read) {
+    std::promise<T> answer;
+    auto future = answer.get_future();
+    asio::post(io, [&answer, &read] { answer.set_value(read()); });
+    return future.get();
+}
+}  // namespace
+
+bool SocketIOClient::wantsConnection() const {
+    Impl* raw = impl_.get();
+    return askProtocolThread<bool>(raw->io, [raw] { return raw->active; });
+}
+
+int SocketIOClient::attemptsStarted() const {
+    Impl* raw = impl_.get();
+    return askProtocolThread<int>(raw->io, [raw] { return raw->attemptsStarted; });
+}
+
+bool SocketIOClient::anySending() {
+    // Held while asking: no client can go (and stop its thread) meanwhile.
+    std::lock_guard lock(Impl::liveMutex());
+    for (Impl* raw : Impl::live())
+        if (askProtocolThread<bool>(raw->io, [raw] { return raw->sending(); })) return true;
+    return false;
+}
 
 std::string SocketIOClient::transport() const {
     std::lock_guard lock(impl_->transportMutex);

@@ -110,6 +110,20 @@ public:
     void onError(std::function<void(const std::string& message)> handler);
 
     SocketIOStatus status() const;
+    // Whether the client still means to connect: an attempt under way or a
+    // reconnection scheduled. Answered once every call made before this one
+    // has been handled, so "false" means no attempt can start before the
+    // next connect().
+    bool wantsConnection() const;
+    // Connection attempts started so far (the first and every reconnection),
+    // counted the same way.
+    int attemptsStarted() const;
+    // Whether any client of the process still has packets on their way out:
+    // emits its protocol thread has not taken yet, packets queued or being
+    // written on its WebSocket, or held for or carried by a polling POST not
+    // yet answered. Emits kept until a connection is joined are not on their
+    // way. (Those waiting for the quiet state ask this.)
+    static bool anySending();
     // "polling" or "websocket": the transport of the open connection; while
     // none is open, the one the next attempt starts with.
     std::string transport() const;

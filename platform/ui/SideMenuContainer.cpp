@@ -3,24 +3,21 @@
 #include "platform/ui/Device.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIKitInternal.h"
 
 namespace {
-// A progress overlay over the centre screen means that screen waits for
-// work it started (a submission, a load): the user cannot open the menu
-// over it, neither by swiping nor with a menu button, so the screen is not
-// left behind while its answer is on the way. A text notice, which hides
-// itself, holds nothing.
-bool overlayOverCentre(const std::shared_ptr<UIViewController>& centre) {
-    if (!centre || !centre->isViewLoaded()) return false;
-    auto root = centre->view();
-    for (const auto& hud : ProgressHUD::visibleHUDs())
-        if (hud->isShown() && hud->mode() != ProgressHUDModeText && hud->isDescendantOfView(root)) return true;
-    return false;
+SideMenuContainer::OpeningRefusal& openingRefusal() {
+    static SideMenuContainer::OpeningRefusal refusal;
+    return refusal;
 }
-constexpr const char* kHeldShut = "a progress overlay is shown: the side menu stays shut until it comes down";
+
+std::optional<std::string> refusedOpening() {
+    if (!openingRefusal()) return std::nullopt;
+    return openingRefusal()();
+}
 }  // namespace
+
+void SideMenuContainer::setUserOpeningRefusal(OpeningRefusal refusal) { openingRefusal() = std::move(refusal); }
 
 std::shared_ptr<SideMenuContainer> UIViewController::menuContainerViewController() const {
     auto c = std::const_pointer_cast<UIViewController>(shared_from_this());
@@ -155,8 +152,8 @@ void SideMenuContainer::setMenuState(SideMenuState state, std::function<void()> 
 }
 
 void SideMenuContainer::toggleLeftSideMenuCompletion(std::function<void()> completion) {
-    // The menu buttons' way in: under an overlay the button does nothing.
-    if (state_ != SideMenuStateLeftMenuOpen && overlayOverCentre(center_)) return;
+    // The menu buttons' way in: while the opening is refused it does nothing.
+    if (state_ != SideMenuStateLeftMenuOpen && refusedOpening()) return;
     setMenuState(state_ == SideMenuStateLeftMenuOpen ? SideMenuStateClosed : SideMenuStateLeftMenuOpen,
                  std::move(completion));
 }
@@ -175,9 +172,11 @@ bool SideMenuContainer::simulateUserOpenLeftMenu(std::string* why) {
         if (why) *why = "the container has no left menu";
         return false;
     }
-    if (state_ != SideMenuStateLeftMenuOpen && overlayOverCentre(center_)) {
-        if (why) *why = kHeldShut;
-        return false;
+    if (state_ != SideMenuStateLeftMenuOpen) {
+        if (auto reason = refusedOpening()) {
+            if (why) *why = *reason;
+            return false;
+        }
     }
     if (state_ != SideMenuStateLeftMenuOpen) setMenuState(SideMenuStateLeftMenuOpen);
     return true;

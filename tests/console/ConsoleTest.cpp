@@ -9,6 +9,7 @@
 #include "foundation/requests/BaseOperation.h"
 #include "foundation/registries/Settings.h"
 #include "platform/location/Location.h"
+#include "platform/maps/GMSMapView.h"
 #include "platform/media/MediaAccess.h"
 #include "platform/ui/CreatorSettings.h"
 #include "platform/ui/ProgressHUD.h"
@@ -310,6 +311,82 @@ TEST_F(ConsoleTest, TheOverlayTakesTheTapsUnderIt) {
     EXPECT_EQ(screen->sends, 0);
     run("tap btnSend");
     EXPECT_EQ(screen->sends, 1);
+}
+
+namespace {
+// What the map under the form heard from the person's fingers.
+struct MapTouches : GMSMapViewDelegate {
+    int markerTaps = 0;
+    int longPresses = 0;
+    int drags = 0;
+    bool didTapMarker(const std::shared_ptr<GMSMapView>&, const std::shared_ptr<GMSMarker>&) override {
+        ++markerTaps;
+        return true;
+    }
+    void didLongPressAtCoordinate(const std::shared_ptr<GMSMapView>&, CLLocationCoordinate2D) override { ++longPresses; }
+    void didEndDraggingMarker(const std::shared_ptr<GMSMapView>&, const std::shared_ptr<GMSMarker>&) override { ++drags; }
+};
+}  // namespace
+
+TEST_F(ConsoleTest, NoGestureReachesTheScreenUnderAnOverlayOrAnAlert) {
+    auto map = GMSMapView::mapWithFrame(CGRectMake(0, 520, 375, 140), GMSCameraPosition::cameraWithLatitude(10.8, 106.7, 15));
+    auto touches = std::make_shared<MapTouches>();
+    map->setDelegate(touches);
+    auto marker = GMSMarker::markerWithPosition({10.8, 106.7});
+    marker->setTitle("Tủ cáp");
+    marker->setDraggable(true);
+    marker->setMap(map);
+    screen->view()->addSubview(map);
+
+    auto nothingHappened = [&] {
+        return screen->sends == 0 && screen->selected.empty() && screen->deleted.empty() && touches->markerTaps == 0 &&
+               touches->longPresses == 0 && touches->drags == 0 && marker->position().latitude == 10.8;
+    };
+    const std::vector<std::string> gestures = {"tap btnSend",     "select Chấm trụ điện",      "swipe Chấm trụ điện",
+                                               "marker Tủ cáp",   "drag Tủ cáp 10.81 106.71", "longpress 10.81 106.71"};
+    struct Cover {
+        const char* name;
+        std::function<void()> show;
+        const char* named;  // how the refusal names it
+        const char* lift;   // the command that takes it away, if one is needed
+    } covers[] = {
+        {"progress overlay",
+         [&] {
+             auto hud = ProgressHUD::showHUDAddedTo(screen->view(), true);
+             hud->setLabelText("Đang tải");
+             hud->hide(true, 0.5);
+         },
+         "is under the progress overlay \"Đang tải\", which takes every touch until it goes", nullptr},
+        {"alert",
+         [&] {
+             auto alert = UIAlertController::alertControllerWithTitle("Thông Báo", "Đang gửi", UIAlertControllerStyleAlert);
+             alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, nullptr));
+             screen->presentViewController(alert, true);
+             UIDriver::settle();
+         },
+         "(an alert is on top: \"Thông Báo\")", "alert OK"},
+    };
+    for (const auto& cover : covers) {
+        for (const auto& gesture : gestures) {
+            SCOPED_TRACE(std::string(cover.name) + ": " + gesture);
+            cover.show();
+            std::string refused = run(gesture, Console::Outcome::failed);
+            std::string command = gesture.substr(0, gesture.find(' '));
+            EXPECT_TRUE(contains(refused, "! " + command + ": ")) << refused;
+            EXPECT_TRUE(contains(refused, cover.named)) << refused;
+            EXPECT_TRUE(nothingHappened());
+            if (cover.lift) run(cover.lift);
+        }
+    }
+
+    // Uncovered, each reaches what it touches.
+    for (const auto& gesture : gestures) run(gesture);
+    EXPECT_EQ(screen->sends, 1);
+    EXPECT_EQ(screen->selected.size(), 1u);
+    EXPECT_EQ(screen->deleted.size(), 1u);
+    EXPECT_EQ(touches->markerTaps, 1);
+    EXPECT_EQ(touches->drags, 1);
+    EXPECT_EQ(touches->longPresses, 1);
 }
 
 TEST_F(ConsoleTest, BackPressesOnlyABackButton) {

@@ -27,8 +27,10 @@ struct ProcessEnd {
     std::string err;
 };
 
-// Runs the program with the arguments, standard input empty, and waits for it.
-ProcessEnd runProcess(const std::vector<std::string>& args, const std::string& errPath) {
+// Runs the program with the arguments, standard input empty, and waits for
+// it; what it prints goes to `outPath` (nowhere when empty).
+ProcessEnd runProcess(const std::vector<std::string>& args, const std::string& errPath,
+                      const std::string& outPath = "") {
     std::vector<char*> argv;
     std::string program = FIELDAPP_PROGRAM;
     argv.push_back(program.data());
@@ -38,7 +40,8 @@ ProcessEnd runProcess(const std::vector<std::string>& args, const std::string& e
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.empty() ? "/dev/null" : outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     ProcessEnd end;
@@ -78,5 +81,56 @@ TEST(QuitWhileBusy, SigningInWhileTheNotificationServiceRefusesThenQuittingAtOnc
         EXPECT_EQ(end.err.find("Sanitizer"), std::string::npos) << end.err;
         fs::remove_all(data);
     }
+    fs::remove_all(folder);
+}
+
+// The checklist hub asks for its list as it comes into view; the program
+// quits while that answer is still on its way. Under the sanitizers anything
+// the waiting request and its client still hold at the end is reported as a
+// leak and fails the run.
+TEST(QuitWhileBusy, QuittingWhileTheHubsListIsStillLoadingLeavesNothingBehind) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(testing::TempDir()) / ("quit-mid-list-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    FakeBackend backend;
+    backend.onGetPrefix("/DoriDararid.svc/GetVersion",
+                        FakeResponse::json(FakeBackend::envelope("1", "", R"({"Link":"x","Version":"1.0"})")));
+    backend.on("POST", "/DoriDararid.svc/Login",
+               FakeResponse::json(FakeBackend::envelope(
+                   "0", "", R"({"Token":"t","Username":"demo","DeviceIMEI":"d","SIMIMEI":"","IsActive":"1",)"
+                            R"("sessionId":"s","isInsideAccount":"0"})")));
+    backend.on("GET", "/DoriDararid.svc/GetMenuByUserRight",
+               FakeResponse::json(FakeBackend::envelope(
+                   "0", "", R"([{"ParentID": 60, "Icon": "ic_work", "ParentMenuName": "Công việc", "SubMenu": [)"
+                            R"({"SubID": 122, "Icon": "ic_pop", "SubMenuName": "Checklist POP"}]}])")));
+    // The list's answer does not come before the program has ended.
+    backend.onGetPrefix("/DoriDararid.svc/GetCheckListByUser2/",
+                        FakeResponse::json(FakeBackend::envelope("0", "", "[]")).withDelay(3600));
+    // The hub's file-storage token is refused at once: its alert is what
+    // the console stops at, with the list still loading under it.
+    std::string refusing = "http://127.0.0.1:" + std::to_string(FakeBackend::unusedPort());
+    fs::path script = folder / "quit.fieldapp";
+    std::ofstream(script) << "type txt_userName demo\ntype txt_password Demo@123\ntap btn_login\nwait\n"
+                             "menu\nselect Checklist POP\nquit\n";
+    std::vector<std::string> args = {"--trace", "--data", (folder / "data").string(), "--script", script.string()};
+    for (const char* service : {"fileStorageBaseUrl", "apiGatewayBaseUrl", "notificationBaseUrl",
+                                "starRatingBaseUrl", "socketServerBaseUrl", "mapWebBaseUrl",
+                                "agencyBranchListBaseUrl"})
+        args.insert(args.end(), {"--set", std::string(service) + "=" + refusing});
+    for (const char* service : {"mainServiceBaseUrl", "ngoaiViCheckInBaseUrl"})
+        args.insert(args.end(), {"--set", std::string(service) + "=" + backend.baseUrl() + "/DoriDararid.svc"});
+
+    ProcessEnd end = runProcess(args, (folder / "err.txt").string(), (folder / "out.txt").string());
+    std::ifstream printed(folder / "out.txt");
+    std::stringstream out;
+    out << printed.rdbuf();
+    // The hub was on screen with its list asked for and not answered.
+    Transcript t(out.str());
+    std::string hub = t.after("select Checklist POP");
+    EXPECT_NE(hub.find("== Screen: MainPOPViewController"), std::string::npos) << out.str();
+    EXPECT_NE(hub.find("/DoriDararid.svc/GetCheckListByUser2/0/1/10"), std::string::npos) << out.str();
+    ASSERT_TRUE(end.exited) << "signal " << end.signal << "\n" << end.err;
+    EXPECT_EQ(end.status, 0) << end.err;
+    EXPECT_EQ(end.err.find("Sanitizer"), std::string::npos) << end.err;
     fs::remove_all(folder);
 }

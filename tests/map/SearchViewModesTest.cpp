@@ -267,10 +267,7 @@ TEST_F(SearchViewTest, BeforeAFixTheRadiusSearchesSayTheyHaveNoPositionAndSendNo
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_NE(sent[0].find("/60/(10.800000,106.600000)/"), std::string::npos) << sent[0];
         closeAlerts();
-        for (int round = 0; round < 10 && HttpTransport::shared().activeCount() > 0; ++round) {
-            testenv::pumpUntil([] { return HttpTransport::shared().activeCount() == 0; });
-            UIDriver::settle();
-        }
+        ASSERT_TRUE(testenv::settle());
         closeAlerts();
     }
 }

@@ -24,13 +24,9 @@ protected:
     void TearDown() override {
         // Suggestions typed last are still on their way: they end (as every
         // request does) before the screen goes, so nothing they hold is left.
-        // An answer handled while settling may start the next request (a
-        // token, then the form's lists): wait until none is left.
-        for (int round = 0; round < 10; ++round) {
-            testenv::pumpUntil([] { return HttpTransport::shared().activeCount() == 0; });
-            UIDriver::settle();
-            if (HttpTransport::shared().activeCount() == 0) break;
-        }
+        // Settling also waits for the requests an answer starts (a token,
+        // then the form's lists).
+        testenv::settle();
         AppLog::setLogHook(nullptr);
         SearchViewController::registerModeSetUp(7, nullptr);
         MapTest::TearDown();

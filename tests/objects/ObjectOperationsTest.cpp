@@ -1,5 +1,6 @@
 // Each operation of the object service client against the scripted back end:
 // the request it sends and what a realistic answer becomes.
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "foundation/utilities/Crypto.h"
 #include "foundation/records/MapRecords.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/requests/HttpTransport.h"
 #include "objects/CableProxy.h"
 #include "objects/CheckListRecord.h"
 #include "objects/MapProxy.h"
@@ -808,6 +810,47 @@ TEST_F(ObjectOperationsTest, RegistryHoldsOneClientOfEachKind) {
     EXPECT_EQ(shared->cableProxy(), shared->cableProxy());
     EXPECT_EQ(shared->mapProxy(), shared->mapProxy());
     EXPECT_EQ(shared->objectProxy()->flagSelectCode_finish(), "");
+}
+
+// A client that nothing holds any more lives while its request waits, for
+// the answer, and no longer: when the request is dropped unanswered, as at
+// the end of the program, the client goes with it.
+TEST_F(ObjectOperationsTest, AClientLetGoWhileItsRequestWaitsGoesWithTheDroppedRequest) {
+    // No answer comes while the test runs.
+    backend.onGetPrefix(op("GetCheckListByUser2/"),
+                        FakeResponse::json(FakeBackend::envelope("0", "", "[]")).withDelay(3600));
+    backend.on("GET", "/maps/api/geocode/json", FakeResponse::json(R"({"results": []})").withDelay(3600));
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<BaseProxy>(const std::shared_ptr<Calls>& calls)> send;
+    } cases[] = {
+        {"the object client's list of checklists",
+         [](const std::shared_ptr<Calls>& calls) {
+             auto client = std::make_shared<ObjectProxy>();
+             client->GetCheckListByUser("0", "1", "10", listCallback<CheckListRecord>(calls), errorCallback(calls));
+             return std::static_pointer_cast<BaseProxy>(client);
+         }},
+        {"the map client's address of a position",
+         [](const std::shared_ptr<Calls>& calls) {
+             auto client = std::make_shared<MapProxy>();
+             client->getAddressFromLocation("10.7769,106.7009", recordCallback<MapAddressModel>(calls),
+                                            errorCallback(calls));
+             return std::static_pointer_cast<BaseProxy>(client);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto calls = std::make_shared<Calls>();
+        size_t before = backend.requestCount();
+        std::shared_ptr<BaseProxy> client = c.send(calls);
+        std::weak_ptr<BaseProxy> watched = client;
+        ASSERT_TRUE(backend.waitForRequests(before + 1));
+        client.reset();
+        EXPECT_FALSE(watched.expired());
+        HttpTransport::shared().abandonAll();
+        EXPECT_TRUE(watched.expired());
+        EXPECT_EQ(calls->total(), 0);
+    }
 }
 
 }  // namespace

@@ -369,10 +369,10 @@ TEST_F(ProjectPointFormTest, TheKeyboardLiftsTheNoteAndTheFormComesBackToItsSlot
     // Back from a photograph the form shows its slots at the bottom, once.
     form->setIsScroolView(true);
     form->viewWillAppear(false);
-    testenv::pumpFor(0.7);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_GT(scroll->contentOffset().y, 0);
     EXPECT_FALSE(form->isScroolView());
     form->viewWillAppear(false);
-    testenv::pumpFor(0.7);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(scroll->contentOffset().y, 0);
 }

@@ -178,11 +178,14 @@ TEST_F(ChangePasswordTest, AChangeThatGetsNoAnswerSaysSoAndKeepsTheScreenAndTheF
         const char* name;
         std::function<void()> arrange;
         std::function<size_t()> sent;
+        const char* says;
     };
+    size_t sentEarlier = 0;  // to the same address, by the cases before
+    const char* unreachable = "Kết nối service không thành công. Bạn kiểm tra lại internet nhé.";
     const std::vector<Case> cases = {
         {"hung up",
          [&] { Settings::set(SettingKey::mainServiceBaseUrl, hangUp.baseUrl() + "/DoriDararid.svc"); },
-         [&] { return hangUp.requestsTo("POST", op("ChangePassword")).size(); }},
+         [&] { return hangUp.requestsTo("POST", op("ChangePassword")).size(); }, unreachable},
         {"timed out",
          [&] {
              Settings::set(SettingKey::mainServiceBaseUrl, backend.baseUrl() + "/DoriDararid.svc");
@@ -191,7 +194,16 @@ TEST_F(ChangePasswordTest, AChangeThatGetsNoAnswerSaysSoAndKeepsTheScreenAndTheF
              backend.on("POST", op("ChangePassword"),
                         FakeResponse::json(FakeBackend::envelope("0", "Đổi mật khẩu thành công")).withDelay(60));
          },
-         [&] { return requestCountTo("POST", op("ChangePassword")); }},
+         [&] { return requestCountTo("POST", op("ChangePassword")); }, unreachable},
+        {"an error page instead of the service's answer",
+         [&] {
+             Settings::set(SettingKey::mainServiceBaseUrl, backend.baseUrl() + "/DoriDararid.svc");
+             backend.on("POST", op("ChangePassword"),
+                        FakeResponse::text("<html><body><h1>Service Unavailable</h1></body></html>", 200, "text/html"));
+             sentEarlier = requestCountTo("POST", op("ChangePassword"));
+         },
+         [&] { return requestCountTo("POST", op("ChangePassword")) - sentEarlier; },
+         "Không thấy phản hồi từ server.(Service's busy)"},
     };
     openChangePassword();
     for (const auto& c : cases) {
@@ -202,7 +214,7 @@ TEST_F(ChangePasswordTest, AChangeThatGetsNoAnswerSaysSoAndKeepsTheScreenAndTheF
         ASSERT_TRUE(waitUntil([this] { return driver.topAlert().has_value(); }));
         auto alert = driver.topAlert();
         EXPECT_EQ(alert->title, "Thông Báo");
-        EXPECT_EQ(alert->message, "Kết nối service không thành công. Bạn kiểm tra lại internet nhé.");
+        EXPECT_EQ(alert->message, c.says);
         EXPECT_EQ(alert->buttons, (std::vector<std::string>{"OK"}));
         EXPECT_EQ(c.sent(), 1u);
         EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());

@@ -189,8 +189,8 @@ TEST_F(LiveRelayTest, AFixIsSentWhileItIsAtMostFourteenSecondsOld) {
     delegate->locationManager(*manager, std::vector<CLLocation>{fix});
     CLLocation ahead(fix.coordinate(), 0, 5, -1, Clock::wallTime() + 15.0);
     delegate->locationManager(*manager, std::vector<CLLocation>{ahead});
-    // 14.5 s ahead: sent. Emits arrive in order, so once this one is in,
-    // nothing was sent for the two before it.
+    // 14.5 s ahead: sent. Settling waits until the relay has sent all it
+    // will and the server has read it: nothing went for the two before.
     CLLocation soon(fix.coordinate(), 0, 5, -1, Clock::wallTime() + 14.5);
     delegate->locationManager(*manager, std::vector<CLLocation>{soon});
     ASSERT_TRUE(waitForFrames(3));

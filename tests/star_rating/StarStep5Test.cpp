@@ -182,14 +182,12 @@ TEST_F(StarStep5Test, TheFreeTextKeepsAboveTheKeyboardAndComesBackAfter) {
         step->tb_outsidePOP()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 2)));
     ASSERT_TRUE(cell);
     ASSERT_TRUE(driver.typeText("tv_comment@2.0", "Cửa hỏng"));
-    testenv::pumpFor(0.4);
-    UIDriver::settle();
+    ASSERT_TRUE(testenv::settle());
     CGFloat keyboard = UIKeyboardFrameOnScreen().size.height;
     EXPECT_EQ(cell->margin_bottom_tv_comment()->constant(), keyboard);
     EXPECT_EQ(step->tb_outsidePOP()->contentSize().height, SiUtils::getScreenFrameSize().height);
     ASSERT_TRUE(driver.endEditing());
-    testenv::pumpFor(0.4);
-    UIDriver::settle();
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(cell->margin_bottom_tv_comment()->constant(), 0);
     EXPECT_EQ(step->tb_outsidePOP()->contentSize().height, step->view()->frame().size.height);
 }

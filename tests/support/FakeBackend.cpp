@@ -177,6 +177,13 @@ std::vector<std::string> RecordedRequest::segments() const {
 
 // ---------------------------------------------------------------------------
 
+// Answers to a path kept back until the test releases them.
+struct FakeHold {
+    std::string path;
+    bool released = false;
+    size_t arrived = 0;
+};
+
 struct FakeBackend::Impl {
     httplib::Server server;
     int port = 0;
@@ -187,6 +194,7 @@ struct FakeBackend::Impl {
     bool stopping = false;
     std::vector<Route> routes;
     std::vector<RecordedRequest> requests;
+    std::vector<std::shared_ptr<FakeHold>> holds;
 
     FakeResponse answerFor(const std::string& method, const std::string& path) {
         Route* best = nullptr;
@@ -224,10 +232,18 @@ struct FakeBackend::Impl {
         record.body = std::move(body);
 
         FakeResponse answer;
+        std::shared_ptr<FakeHold> hold;
         {
             std::lock_guard<std::mutex> lock(mutex);
+            for (const auto& h : holds)
+                if (!h->released && h->path == record.path) hold = h;
+            if (hold) ++hold->arrived;
             answer = answerFor(record.method, record.path);
             requests.push_back(std::move(record));
+        }
+        if (hold) {
+            std::unique_lock<std::mutex> lock(mutex);
+            stopSignal.wait(lock, [&] { return stopping || hold->released; });
         }
         if (answer.delaySeconds > 0) {
             std::unique_lock<std::mutex> lock(mutex);
@@ -325,6 +341,37 @@ FakeBackend& FakeBackend::on(const std::string& method, const std::string& path,
                  routes.end());
     routes.push_back(Route{method, path, false, std::move(answers), 0});
     return *this;
+}
+
+FakeBackend::Held FakeBackend::hold(const std::string& path) {
+    auto state = std::make_shared<FakeHold>();
+    state->path = path;
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->holds.push_back(state);
+    return Held(impl_, state);
+}
+
+FakeBackend::Held::Held(std::shared_ptr<Impl> impl, std::shared_ptr<FakeHold> state)
+    : impl_(std::move(impl)), state_(std::move(state)) {}
+
+FakeBackend::Held::~Held() { release(); }
+
+void FakeBackend::Held::release() {
+    if (!impl_) return;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        state_->released = true;
+    }
+    impl_->stopSignal.notify_all();
+}
+
+size_t FakeBackend::Held::arrived() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return state_->arrived;
+}
+
+bool FakeBackend::Held::waitForArrival(size_t count, double timeoutSeconds) const {
+    return testenv::pumpUntil([&] { return arrived() >= count; }, timeoutSeconds);
 }
 
 FakeBackend& FakeBackend::onGetPrefix(const std::string& prefix, FakeResponse answer) {

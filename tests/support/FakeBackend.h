@@ -50,6 +50,8 @@ struct FakeResponse {
     FakeResponse withHeader(const std::string& name, const std::string& value) const;
 };
 
+struct FakeHold;
+
 struct RecordedRequest {
     std::string method;
     // The path decoded, as routes match it.
@@ -79,6 +81,8 @@ struct RecordedRequest {
 
 class FakeBackend {
 public:
+    struct Impl;
+
     FakeBackend();
     ~FakeBackend();
     FakeBackend(const FakeBackend&) = delete;
@@ -94,6 +98,30 @@ public:
     // A GET route for every path starting with the prefix.
     FakeBackend& onGetPrefix(const std::string& prefix, FakeResponse answer);
     FakeBackend& onGetPrefix(const std::string& prefix, std::vector<FakeResponse> answers);
+
+    // Keeps back the answers to every request for that decoded path (any
+    // method) until the returned handle is released (or destroyed): each
+    // request is recorded on arrival, its scripted answer goes out on
+    // release. Requests that arrive after the release are answered at once.
+    class Held {
+    public:
+        Held(Held&&) = default;
+        Held& operator=(Held&&) = delete;
+        ~Held();
+        void release();
+        // Requests held so far (released ones included).
+        size_t arrived() const;
+        // Pumps the main run loop until `count` requests were held or
+        // `timeoutSeconds` of real time pass; returns whether they were.
+        bool waitForArrival(size_t count = 1, double timeoutSeconds = 5.0) const;
+
+    private:
+        friend class FakeBackend;
+        Held(std::shared_ptr<Impl> impl, std::shared_ptr<FakeHold> state);
+        std::shared_ptr<Impl> impl_;
+        std::shared_ptr<FakeHold> state_;
+    };
+    [[nodiscard]] Held hold(const std::string& path);
 
     std::vector<RecordedRequest> requests() const;
     size_t requestCount() const;
@@ -116,8 +144,6 @@ public:
     // A port on 127.0.0.1 where nothing listens (for refused connections);
     // it stays reserved until the test ends.
     static int unusedPort();
-
-    struct Impl;
 
 private:
     std::shared_ptr<Impl> impl_;

@@ -1,5 +1,5 @@
-// What a person trying to leave a screen by the side menu meets while it
-// sends: neither the swipe nor the menu button opens the menu.
+// What a person trying to leave a screen by the side menu meets while a
+// submission runs: neither the swipe nor the menu button opens the menu.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,8 +12,18 @@ namespace testenv {
 inline void expectSideMenuShut(UIDriver& driver, SideMenuContainer& container, const char* stage) {
     SCOPED_TRACE(stage);
     EXPECT_FALSE(driver.openLeftMenu()) << "no swipe";
+    // The button is tried on a shut menu: a swipe that opened it must not
+    // let the button's toggle pass for a refusal.
+    if (container.menuState() != SideMenuStateClosed) container.setMenuState(SideMenuStateClosed);
     container.toggleLeftSideMenuCompletion();
     EXPECT_EQ(container.menuState(), SideMenuStateClosed) << "the menu button does nothing";
+}
+
+// Once the send's outcome was answered the menu opens again.
+inline void expectSideMenuOpens(UIDriver& driver, SideMenuContainer& container, const char* stage) {
+    SCOPED_TRACE(stage);
+    EXPECT_TRUE(driver.openLeftMenu()) << "the swipe opens the menu";
+    if (container.menuState() != SideMenuStateClosed) container.setMenuState(SideMenuStateClosed);
 }
 
 }  // namespace testenv

@@ -17,7 +17,9 @@
 #include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/socketio/SocketIO.h"
 #include "platform/socketio/SocketIOProtocol.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -78,6 +80,19 @@ struct SocketIOTestServer::Impl {
     std::map<std::string, size_t> joined;
     std::map<std::string, size_t> leaves;
     std::vector<std::string> sessionEnds;
+
+    int quietCondition = 0;
+
+    size_t frameCount() const {
+        std::lock_guard lock(recordMutex);
+        return frames.size();
+    }
+
+    // Whether every byte the clients sent has been read and handled: no
+    // connection holds unread bytes, and no frame came in while looking.
+    // Looked at twice: a frame already taken in but not yet handled is
+    // handled before the second look.
+    bool readEverything();
 
     void runSync(std::function<void()> work) {
         std::promise<void> done;
@@ -247,6 +262,20 @@ std::pair<std::string, std::map<std::string, std::string>> splitTarget(const std
 }
 
 }  // namespace
+
+bool SocketIOTestServer::Impl::readEverything() {
+    for (int look = 0; look < 2; ++look) {
+        size_t before = frameCount();
+        bool unread = false;
+        runSync([&] {
+            beast::error_code ec;
+            for (auto& c : httpConns) unread = unread || c->socket.available(ec) > 0;
+            for (auto& c : wsConns) unread = unread || c->ws.next_layer().available(ec) > 0;
+        });
+        if (unread || frameCount() != before) return false;
+    }
+    return true;
+}
 
 void SocketIOTestServer::Impl::accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
@@ -559,9 +588,14 @@ SocketIOTestServer::SocketIOTestServer(Options options) : impl_(std::make_unique
     impl_->accept();
     Impl* raw = impl_.get();
     impl_->thread = std::thread([raw] { raw->io.run(); });
+    // The tests' quiet state includes the socket traffic: the clients have
+    // sent everything and this server has read it.
+    impl_->quietCondition = testenv::addQuietCondition(
+        [raw] { return !SocketIOClient::anySending() && raw->readEverything(); });
 }
 
 SocketIOTestServer::~SocketIOTestServer() {
+    testenv::removeQuietCondition(impl_->quietCondition);
     Impl* raw = impl_.get();
     impl_->runSync([raw] {
         beast::error_code ec;

@@ -9,7 +9,9 @@
 // HTTP status, a plain-text reason and the end of the connection.
 //
 // The server runs on its own thread; every method may be called from the
-// test's thread and takes effect before it returns.
+// test's thread and takes effect before it returns. While it exists,
+// testenv::settle() also waits until the socket clients have sent everything
+// and the server has read it.
 #pragma once
 
 #include <functional>

@@ -2,11 +2,15 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/registries/Settings.h"
 #include "foundation/requests/TransfersInFlight.h"
 #include "foundation/registries/ShareData.h"
@@ -57,6 +61,7 @@ class PerTestListener : public ::testing::EmptyTestEventListener {
         UIImage::resetNamedImages();
         ShareFunctions::resetForTesting();
         ShareData::resetForTesting();
+        Submission::resetForTesting();
         for (auto& hook : setUpHooks()) hook();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
@@ -77,22 +82,45 @@ bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds) {
     return RunLoop::main().runUntil(condition, timeoutSeconds);
 }
 void pumpFor(double seconds) { RunLoop::main().runFor(seconds); }
+std::map<int, std::function<bool()>>& quietConditions() {
+    static std::map<int, std::function<bool()>> conditions;
+    return conditions;
+}
+int addQuietCondition(std::function<bool()> quiet) {
+    static int next = 0;
+    quietConditions()[++next] = std::move(quiet);
+    return next;
+}
+void removeQuietCondition(int id) { quietConditions().erase(id); }
 bool settle(double deadlineSeconds) {
-    auto start = std::chrono::steady_clock::now();
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    auto left = [&] {
+        return deadlineSeconds - std::chrono::duration<double>(clock::now() - start).count();
+    };
     for (;;) {
-        // Read before the queue runs: a request that ends after this still
-        // counts, and one that ended before it has its answer queued already.
-        size_t inFlight = TransfersInFlight::count();
-        bool ran = RunLoop::main().runOnce(0);
-        if (inFlight == 0 && !ran) return true;
-        std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
-        if (waited.count() > deadlineSeconds) {
-            ADD_FAILURE() << "still " << inFlight << " request(s) in flight or work queued after " << deadlineSeconds
-                          << " s";
+        bool quiet = TransfersInFlight::runMainLoopUntilQuiet(std::max(0.0, left()));
+        if (quiet) {
+            for (auto& [id, condition] : quietConditions()) quiet = quiet && condition();
+            // What the conditions waited for may have queued work meanwhile.
+            if (quiet && TransfersInFlight::count() == 0 && !RunLoop::main().runOnce(0)) return true;
+        }
+        if (left() < 0) {
+            ADD_FAILURE() << "still " << TransfersInFlight::count() << " request(s) in flight, other work unfinished"
+                          << " or work queued after " << deadlineSeconds << " s";
             return false;
         }
-        if (!ran) RunLoop::main().runOnce(0.005);
+        if (quiet) continue;  // it ran queued work: look again
+        RunLoop::main().runOnce(0.005);
     }
+}
+bool answersQueued(double deadlineSeconds) {
+    auto start = std::chrono::steady_clock::now();
+    while (TransfersInFlight::count() > 0) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(deadlineSeconds)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 void drain() {
     while (RunLoop::main().runOnce(0)) {

@@ -14,12 +14,21 @@ bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds = 5
 // Pumps the main run loop for a short real time so pending deliveries land.
 void pumpFor(double seconds);
 // Runs the main run loop until it is quiet: no request is in flight (every
-// request started has its answer queued for the main thread) and the main
-// queue has nothing ready, so every answer has been handled and whatever that
-// posted has run. Timers and delayed blocks wait for the virtual clock. Only a
-// hang reaches the deadline (real seconds): the test then fails and settle
-// returns false.
+// request started has its answer queued for the main thread), every quiet
+// condition holds, and the main queue has nothing ready, so every answer has
+// been handled and whatever that posted has run. Timers and delayed blocks
+// wait for the virtual clock. Only a hang reaches the deadline (real
+// seconds): the test then fails and settle returns false.
 bool settle(double deadlineSeconds = 30.0);
+// More of the quiet state: work on other threads that the request count
+// does not see (a test server's socket traffic). The condition is asked
+// from the test's thread; the id removes it again.
+int addQuietCondition(std::function<bool()> quiet);
+void removeQuietCondition(int id);
+// Waits without turning the main loop (as when the main thread is busy
+// elsewhere) until every request in flight has its answer queued for the
+// main thread; false when `deadlineSeconds` of real time pass first.
+bool answersQueued(double deadlineSeconds = 30.0);
 // Runs everything the main queue has, including what that work posts.
 void drain();
 // The current test's temporary data root.

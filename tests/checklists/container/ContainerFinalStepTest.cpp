@@ -25,7 +25,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "tests/checklists/container/ContainerTestSupport.h"
-#include "tests/support/SideMenuChecks.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -255,32 +255,43 @@ TEST_F(ContainerFinalStepTest, AfterARefusedPhotographASecondPressSendsOnlyTheRe
     EXPECT_EQ(steps.at("step3").at("hinhAnh").size(), 3u);
 }
 
-TEST_F(ContainerFinalStepTest, WhileTheUploadRunsTheSideMenuStaysShutAndTheAnswerReachesTheStep) {
-    photosInStepsOneAndThree();
-    // The first photograph and the post are answered late enough for the
-    // user to try the menu while each is out.
-    backend.on("POST", kGatewayUpload,
-               std::vector<FakeResponse>{gatewayLink("g/1").withDelay(1.5), gatewayLink("g/3")});
-    backend.on("POST", containertest::op("Cont_UpdateCheckListData"),
-               FakeResponse::json(FakeBackend::envelope("5", "Checklist đã quá hạn")).withDelay(1.5));
-    auto screen = open();
-    auto container =
-        SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
-    window->setRootViewController(container);
-    settle();
-    ASSERT_EQ(navigation->topViewController(), screen);
+TEST_F(ContainerFinalStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIsAnsweredAndTheAnswerReachesTheStep) {
+    struct Row {
+        const char* name;
+        std::string held;  // the request whose answer is kept back
+        std::string code, message;
+        bool leaves;
+    } rows[] = {
+        {"a photograph is out, then refused", kGatewayUpload, "5", "Checklist đã quá hạn", false},
+        {"the post is out, then accepted", containertest::op("Cont_UpdateCheckListData"), "0", "Xong", true},
+    };
+    for (const auto& r : rows) {
+        photosInStepsOneAndThree();
+        backend.on("POST", kGatewayUpload, std::vector<FakeResponse>{gatewayLink("g/1"), gatewayLink("g/3")});
+        backend.on("POST", containertest::op("Cont_UpdateCheckListData"),
+                   FakeResponse::json(FakeBackend::envelope(r.code, r.message)));
+        auto screen = open();
+        auto container =
+            SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+        window->setRootViewController(container);
+        settle();
+        ASSERT_EQ(navigation->topViewController(), screen);
 
-    ASSERT_TRUE(driver.tap("uploadLuonBtn"));
-    ASSERT_TRUE(testenv::pumpUntil([&] { return !photos().empty(); }));
-    testenv::expectSideMenuShut(driver, *container, "a photograph is out");
-    ASSERT_TRUE(testenv::pumpUntil([&] { return !posts().empty(); }));
-    testenv::expectSideMenuShut(driver, *container, "the post is out");
-
-    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
-    EXPECT_EQ(closeAlert("Thông Báo"), "Checklist đã quá hạn");
-    EXPECT_EQ(navigation->topViewController(), screen) << "the step that sent hears its answer";
-    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
-    EXPECT_TRUE(driver.openLeftMenu()) << "with the answer in, the menu opens again";
+        testenv::SubmissionRow row;
+        row.name = r.name;
+        row.heldPath = r.held;
+        row.send = [&] { ASSERT_TRUE(driver.tap("uploadLuonBtn")); };
+        row.sendAgain = [&] { screen->uploadLuonBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside); };
+        row.outcome = r.message;
+        row.afterOutcome = [&] {
+            if (r.leaves)
+                EXPECT_EQ(topScreen(), MainContainerViewController::kNibName) << "left once the success was answered";
+            else
+                EXPECT_EQ(navigation->topViewController(), screen) << "the step that sent hears its answer";
+            EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+        };
+        testenv::expectOneSubmission({backend, driver, *container}, row);
+    }
 }
 
 // ==== Keep for later ============================================================================

@@ -16,7 +16,9 @@
 #include "foundation/store/CoreDataHandler.h"
 #include "platform/core/Foundation.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "tests/checklists/pop_room/PopRoomTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -105,6 +107,30 @@ TEST_F(PopRoomFinalStepTest, ARefusedPostKeepsTheRunAndTheSecondSendPostsWithout
         EXPECT_TRUE(holder()->record(step)->urlImage().empty()) << step;
     }
     EXPECT_TRUE(holder()->rst8Record()->accu().empty());
+}
+
+TEST_F(PopRoomFinalStepTest, ASlowSendIsOneSubmissionAndTheRunIsLeftOnlyOnceTheSuccessWasAnswered) {
+    holder()->rst3Record()->urlImage() = {poptest::photo(3, "taiSanPOP1", 30)};
+    holder()->rst8Record()->accu() = {"12.5", "12.6", "12.4"};
+    backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("k3a"), hubtest::stored("k9")});
+    backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Cập nhật thành công")));
+    auto screen = open();
+    screen->grid()->fill(1, poptest::photo(9, "", 10));
+    auto container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+    window->setRootViewController(container);
+    settle();
+
+    testenv::SubmissionRow row;
+    row.name = "POP room final step";
+    row.heldPath = op("UpdateCheckListData");
+    row.send = [&] { ASSERT_TRUE(driver.tap("btnUpload")); };
+    row.sendAgain = [&] { screen->btnUpload()->sendActionsForControlEvents(UIControlEventTouchUpInside); };
+    row.outcome = "Cập nhật thành công";
+    row.afterOutcome = [&] {
+        EXPECT_EQ(navigation->topViewController(), root) << "back to the hub after the answer";
+        EXPECT_EQ(posts().size(), 1u);
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
 }
 
 TEST_F(PopRoomFinalStepTest, ARunKeptForLaterIsAPopRowWithTheHoldersHeader) {

@@ -116,8 +116,14 @@ TEST_F(FileStorageClientTest, TokenAnswersWithoutAlerts) {
          std::nullopt, "2", "Sai khoá", "", 0},
         {"code 3 opens no prompt here", FakeResponse::json(FakeBackend::envelopeResults("3", "hết hạn")), true,
          std::nullopt, "3", "hết hạn", "", 0},
-        {"no envelope", FakeResponse::json(R"({"Token": "abc"})"), true, std::nullopt, "(null)", "(null)", "", 0},
-        {"not JSON", FakeResponse::text("oops"), true, std::nullopt, "(null)", "(null)", "", 0},
+        // Not the service's envelope: a missing answer, told in words a
+        // person can read.
+        {"no envelope", FakeResponse::json(R"({"Token": "abc"})"), false, std::nullopt, "", "", NoAnswerErrorDomain,
+         NoAnswerErrorCode},
+        {"not JSON", FakeResponse::text("oops"), false, std::nullopt, "", "", NoAnswerErrorDomain, NoAnswerErrorCode},
+        {"HTML error page",
+         FakeResponse::text("<html><body><h1>502 Bad Gateway</h1></body></html>", 200, "text/html"), false,
+         std::nullopt, "", "", NoAnswerErrorDomain, NoAnswerErrorCode},
         {"status 502", FakeResponse::withStatus(502), false, std::nullopt, "", "", HTTPErrorDomain, 502},
     };
     for (const auto& c : cases) {
@@ -134,6 +140,9 @@ TEST_F(FileStorageClientTest, TokenAnswersWithoutAlerts) {
         } else {
             EXPECT_EQ(calls->error.domain, c.errorDomain);
             EXPECT_EQ(calls->error.code, c.errorCode);
+            if (c.errorDomain == NoAnswerErrorDomain) {
+                EXPECT_EQ(calls->error.localizedDescription(), "Không thấy phản hồi từ server.(Service's busy)");
+            }
         }
     }
 }

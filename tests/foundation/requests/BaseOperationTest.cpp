@@ -186,7 +186,8 @@ TEST_F(BaseOperationTest, CancelledOperationCallsNothingEvenAfterTheAnswerArrive
     auto fast = BaseOperation::initHttpGET("Fast");
     auto fastOut = watch(fast);
     fast->start();
-    while (HttpTransport::shared().activeCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The main loop does not turn: the answer waits on the main queue.
+    ASSERT_TRUE(testenv::answersQueued());
     fast->cancel();
     testenv::settle();
     EXPECT_EQ(fastOut->calls(), 0);
@@ -575,13 +576,10 @@ TEST_F(BaseOperationTest, TransfersGoOnAndTimeOutWhileTheMainThreadIsBlockedElse
     auto silentOut = watch(silent);
     quick->start();
     silent->start();
-    for (int i = 0; i < 5000 && HttpTransport::shared().activeCount() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_EQ(HttpTransport::shared().activeCount(), 0u);
+    ASSERT_TRUE(testenv::answersQueued());
     // The callbacks wait for the main queue, and come once each.
     EXPECT_EQ(quickOut->calls() + silentOut->calls(), 0);
-    testenv::pumpUntil([&] { return quickOut->calls() > 0 && silentOut->calls() > 0; });
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(quickOut->completions, 1);
     EXPECT_EQ(quickOut->errors, 0);
     EXPECT_EQ(quickOut->body, R"({"ok":1})");
@@ -590,4 +588,29 @@ TEST_F(BaseOperationTest, TransfersGoOnAndTimeOutWhileTheMainThreadIsBlockedElse
     EXPECT_EQ(silentOut->error.code, NSURLErrorTimedOut);
     EXPECT_TRUE(quickOut->onMainThread);
     EXPECT_TRUE(silentOut->onMainThread);
+}
+
+TEST_F(BaseOperationTest, AWaitingRequestLeavesTheEngineThreadAsleepWhileTheMainLoopWaitsOnIt) {
+    // An upload on a weak network waits minutes for its answer; the main
+    // loop then waits on the connection itself, and the engine's thread,
+    // which drives only when the loop is away, has no reason to wake.
+    backend.on("GET", "/DoriDararid.svc/Silent", FakeResponse::json("{}"));
+    auto held = backend.hold("/DoriDararid.svc/Silent");
+    auto op = BaseOperation::initHttpGET("Silent");
+    op->request()->setTimeoutInterval(60);
+    auto out = watch(op);
+    op->start();
+    ASSERT_TRUE(held.waitForArrival(1));
+    uint64_t before = HttpTransport::shared().engineThreadWakes();
+    // One pass of the loop that has nothing to run but the waiting request:
+    // it waits on the connection for up to a quarter of a second.
+    RunLoop::main().runOnce(0.25);
+    // At most once, should the main thread be held up on a busy machine
+    // between its turn and its wait; a thread that looks every few
+    // milliseconds would have woken dozens of times.
+    EXPECT_LE(HttpTransport::shared().engineThreadWakes() - before, 1u);
+    EXPECT_EQ(out->calls(), 0);
+    op->cancel();
+    held.release();
+    testenv::settle();
 }

@@ -286,8 +286,7 @@ TEST(SentOnceCutAnswerTest, AnAnswerCutInsideItsHeadersIsALostConnectionAndTheRe
         auto op = BaseOperation::initHttpPOST("MapInfoInsert", R"({"Name":"Đại lý 1"})");
         watchEnding(op, ending);
         op->start();
-        testenv::pumpUntil([&] { return ending->calls() > 0; }, 10.0);
-        testenv::pumpFor(0.3);
+        ASSERT_TRUE(testenv::settle());
 
         EXPECT_EQ(server.requestsTo("POST", "/svc/MapInfoInsert").size(), 1u);
         EXPECT_EQ(server.requests().size(), 1u);

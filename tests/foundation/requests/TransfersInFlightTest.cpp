@@ -2,9 +2,12 @@
 // (testenv::settle) reads: a request counts until its answer is queued for
 // the main thread, through every kind of sender, and settling leaves every
 // answer handled.
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -75,10 +78,39 @@ TEST_F(TransfersInFlightTest, EachSenderCountsUntilItsAnswerIsHandedToTheMainThr
         auto done = std::make_shared<bool>(false);
         c.start(backend, done);
         EXPECT_EQ(TransfersInFlight::count(), 1u);
+        // The main loop does not turn: the count drops once the answer is
+        // queued, and the answer waits there.
+        ASSERT_TRUE(testenv::answersQueued());
+        EXPECT_FALSE(*done);
         ASSERT_TRUE(testenv::settle());
         EXPECT_TRUE(*done) << "settled before the answer was handled";
         EXPECT_EQ(TransfersInFlight::count(), 0u);
     }
+}
+
+TEST_F(TransfersInFlightTest, AnAnswerHeldOnItsWayToTheMainThreadStillCounts) {
+    // The upload session hands its answers on through its own serial queue;
+    // a block ahead of them holds that hop after the transfer has ended.
+    auto session = ShareSession::instanceBackgroundSessionPOP();
+    std::promise<void> release;
+    session->delegateQueue()->async([held = release.get_future().share()] { held.wait(); });
+    auto done = std::make_shared<bool>(false);
+    NSMutableURLRequest request(backend.baseUrl() + "/upload");
+    request.setHTTPMethod("POST");
+    session->uploadTaskWithRequest(request, std::vector<uint8_t>{'x'},
+                                   [done](const auto&, const auto&, const auto&, const auto&) { *done = true; })
+        ->resume();
+
+    auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (HttpTransport::shared().activeCount() > 0 && std::chrono::steady_clock::now() < ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(HttpTransport::shared().activeCount(), 0u) << "the transfer never ended";
+    EXPECT_EQ(TransfersInFlight::count(), 1u);
+
+    release.set_value();
+    ASSERT_TRUE(testenv::settle());
+    EXPECT_TRUE(*done);
+    EXPECT_EQ(TransfersInFlight::count(), 0u);
 }
 
 TEST_F(TransfersInFlightTest, SettlingWaitsForTheRequestsAnAnswerStarts) {

@@ -17,6 +17,7 @@
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIButton.h"
 #include "tests/outside_plant/object_checklists/ObjectChecklistTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 
 using nlohmann::json;
 using hubtest::op;
@@ -74,6 +75,19 @@ protected:
         window->makeKeyAndVisible();
         navigation = UINavigationController::create(screen);
         container->presentViewController(navigation, false);
+        settle();
+        return screen;
+    }
+    // The step pushed over a list in the side menu's centre, where a person
+    // can try the menu.
+    std::shared_ptr<Final> openInMenu(const FinalCase& c) {
+        auto screen = ScreenFactory::loadNibAs<Final>(c.nib);
+        navigation = UINavigationController::create(std::make_shared<ListStandIn>());
+        container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(container);
+        window->makeKeyAndVisible();
+        navigation->pushViewController(screen, false);
         settle();
         return screen;
     }
@@ -459,7 +473,8 @@ TEST_F(ObjectChecklistFinalStepTest, ASendThatFailsInTransportAlertsAndEndsByCat
         FinalCase screen;
         std::string mode, operation, endsOn;
     } cases[] = {
-        {kCabinet, "KSNV", "KSNV_UpdateCheckListData", "list"},
+        // A failed update keeps the step with what was entered.
+        {kCabinet, "KSNV", "KSNV_UpdateCheckListData", "screen"},
         {kManhole, "KSNV", "KSNV_UpdateCheckInListData", "screen"},
         {kClosure, "TaoCaKhaoSat", "KSNV_AddCheckListData", "dismissed"},
     };
@@ -480,11 +495,47 @@ TEST_F(ObjectChecklistFinalStepTest, ASendThatFailsInTransportAlertsAndEndsByCat
         driver.pressAlertButton(alert->buttons.front());
         settle();
         EXPECT_FALSE(screen->hud()) << "the overlay always comes down";
-        if (c.endsOn == "list")
-            EXPECT_EQ(navigation->topViewController()->screenName(), "MainNgoaiViViewController");
-        else if (c.endsOn == "screen")
+        if (c.endsOn == "screen")
             EXPECT_EQ(navigation->topViewController(), screen);
         else
             EXPECT_FALSE(container->presentedViewController());
+    }
+}
+
+// ---- A send as a submission ----------------------------------------------------------
+
+TEST_F(ObjectChecklistFinalStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIsAnswered) {
+    struct Row {
+        const char* name;
+        FinalCase screen;
+        std::string mode;
+        std::vector<std::string> lastSlots;  // "new": a photograph still to send
+        std::string operation;               // the document whose answer is held
+        std::string outcome;
+    } rows[] = {
+        {"cabinet with a photograph", kCabinet, "BTNV", {"key-9", "new"}, "BTNV_UpdateCheckListData", "Đã lưu tủ."},
+        {"manhole point", kManhole, "KSNV", {"key-9"}, "KSNV_UpdateCheckInListData", "Đã lưu điểm."},
+    };
+    for (const auto& r : rows) {
+        setMode(r.mode);
+        ShareData::instance()->ngoaiViProxy()->setType(r.screen.category);
+        openPoint("P1", "HB-1", objtest::kNear, r.screen.category);
+        backend.on("POST", "/files/upload", hubtest::stored("k-new"));
+        backend.on("POST", op(r.operation), FakeResponse::json(FakeBackend::envelope("0", r.outcome)));
+        loadChecklist(r.screen.category, r.lastSlots);
+        auto screen = openInMenu(r.screen);
+
+        testenv::SubmissionRow row;
+        row.name = r.name;
+        row.heldPath = op(r.operation);
+        row.send = [&] {
+            screen->btnUpload()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+            settle();
+            ASSERT_EQ(driver.topAlert().value_or(AlertInfo{}).message, Final::kConfirmUpload);
+            driver.pressAlertButton("Đồng ý");
+        };
+        row.sendAgain = [&] { screen->btnUpload()->sendActionsForControlEvents(UIControlEventTouchUpInside); };
+        row.outcome = r.outcome;
+        testenv::expectOneSubmission({backend, driver, *container}, row);
     }
 }

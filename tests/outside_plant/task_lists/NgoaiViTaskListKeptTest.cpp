@@ -17,9 +17,11 @@
 #include "outside_plant/task_lists/MainNgoaiViCell.h"
 #include "outside_plant/task_lists/NgoaiViTaskListViewController.h"
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "tests/checklists/hub/HubTestSupport.h"
 #include "tests/outside_plant/task_lists/TaskListTestSupport.h"
 #include "tests/support/DamagedKeptCopies.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -53,6 +55,23 @@ json keptChecklist() {
 
 FakeResponse keptListAnswer(const std::string& code, const std::string& message) {
     return FakeResponse::json(FakeBackend::envelope(code, message));
+}
+
+// A kept KSNV cabinet "K1" whose second photograph waits as its bytes.
+void keepCabinetWithPhotograph(const std::vector<uint8_t>& bytes) {
+    json checklist = {{"title", "Tủ cáp"},
+                      {"data", json::array({{{"SubTitle", "Vỏ tủ"},
+                                             {"data1", json::array({{{"id", "1"},
+                                                                     {"title", "Vỏ"},
+                                                                     {"status", "0"},
+                                                                     {"type", "1"},
+                                                                     {"images", json::array({{{"label", "a"}, {"link", "key-a"}},
+                                                                                             {{"label", "b"},
+                                                                                              {"name", "IOS_PeripheralControlCableCabinet_K1_x"},
+                                                                                              {"description", "PhotoUpload"},
+                                                                                              {"imgLinkDownload", Crypto::base64Encode(bytes)}}})}}})}}})}};
+    ASSERT_TRUE(CoreDataHandler::getInstance()->insertNgoaiViWithCheckListID(
+        "K1", "tucap", checklist.dump(), "", "16/12/2026", "KS-TC-1", "HNIC-TC-1", "Tủ cáp", "Định kỳ", "KSNV", "2"));
 }
 
 class NgoaiViTaskListKeptTest : public TaskListTest {
@@ -164,19 +183,7 @@ TEST_F(NgoaiViTaskListKeptTest, AnAdHocTdKeptByTheInspectionIsCreated) {
 
 TEST_F(NgoaiViTaskListKeptTest, AKeptCabinetSendsItsKeptPhotographFromItsBytesAndTheInspectionBodyNamesTheTask) {
     std::vector<uint8_t> bytes(48, 0x42);
-    json checklist = {{"title", "Tủ cáp"},
-                      {"data", json::array({{{"SubTitle", "Vỏ tủ"},
-                                             {"data1", json::array({{{"id", "1"},
-                                                                     {"title", "Vỏ"},
-                                                                     {"status", "0"},
-                                                                     {"type", "1"},
-                                                                     {"images", json::array({{{"label", "a"}, {"link", "key-a"}},
-                                                                                             {{"label", "b"},
-                                                                                              {"name", "IOS_PeripheralControlCableCabinet_K1_x"},
-                                                                                              {"description", "PhotoUpload"},
-                                                                                              {"imgLinkDownload", Crypto::base64Encode(bytes)}}})}}})}}})}};
-    ASSERT_TRUE(CoreDataHandler::getInstance()->insertNgoaiViWithCheckListID(
-        "K1", "tucap", checklist.dump(), "", "16/12/2026", "KS-TC-1", "HNIC-TC-1", "Tủ cáp", "Định kỳ", "KSNV", "2"));
+    keepCabinetWithPhotograph(bytes);
     backend.on("POST", "/files/upload", hubtest::stored("key-b"));
     backend.on("POST", op("KSNV_UpdateCheckListData"), keptListAnswer("0", "Đã cập nhật"));
     open("MainKiemSoatNgoaiViViewController", "KSNV");
@@ -195,6 +202,34 @@ TEST_F(NgoaiViTaskListKeptTest, AKeptCabinetSendsItsKeptPhotographFromItsBytesAn
     EXPECT_EQ(images[0]["link"], "key-a");
     EXPECT_EQ(images[1]["link"], "key-b");
     EXPECT_FALSE(KeptOutsidePlantWork::findObjectTask("K1", "tucap", {"KSNV"}));
+}
+
+TEST_F(NgoaiViTaskListKeptTest, ASlowKeptCabinetUploadIsOneSubmissionUntilItsOutcomeIsAnswered) {
+    keepCabinetWithPhotograph(std::vector<uint8_t>(48, 0x42));
+    backend.on("POST", "/files/upload", hubtest::stored("key-b"));
+    backend.on("POST", op("KSNV_UpdateCheckListData"), keptListAnswer("0", "Đã cập nhật"));
+    open("MainKiemSoatNgoaiViViewController", "KSNV");
+    list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[2]});
+    settle();
+    auto container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+    window->setRootViewController(container);
+    list->btWaitUpload_touchUpInside();
+    settle();
+
+    testenv::SubmissionRow row;
+    row.name = "task list tab 3, kept cabinet";
+    row.heldPath = op("KSNV_UpdateCheckListData");
+    row.send = [&] {
+        ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+        settle();
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    };
+    row.sendAgain = [&] { list->didSelectRowAtIndexPath(list->tableView(), NSIndexPath::indexPathForRow(0, 0)); };
+    row.outcome = "Đã cập nhật";
+    row.afterOutcome = [&] {
+        EXPECT_FALSE(KeptOutsidePlantWork::findObjectTask("K1", "tucap", {"KSNV"})) << "sent once, kept no more";
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
 }
 
 // The waiting row of a cable task counts the points the store still holds,

@@ -24,7 +24,7 @@
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIButton.h"
 #include "tests/checklists/hub/HubTestSupport.h"
-#include "tests/support/SideMenuChecks.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -233,32 +233,44 @@ TEST_F(NgoaiViEndStepTest, AnotherCodeOrADroppedConnectionKeepsTheScreenAndTheLi
     EXPECT_TRUE(screen->uploadLuonBtn()->isEnabled());
 }
 
-TEST_F(NgoaiViEndStepTest, WhileTheUploadRunsTheSideMenuStaysShutAndTheAnswerReachesTheStep) {
-    backend.on("POST", "/files/upload",
-               std::vector<FakeResponse>{hubtest::stored("k-0").withDelay(1.5), hubtest::stored("k-1"),
-                                         hubtest::stored("k-2")});
-    backend.on("POST", op("BTNV_UpdateCheckListData"),
-               FakeResponse::json(FakeBackend::envelope("5", "Checklist đang bị khoá")).withDelay(1.5));
-    auto screen = open(NgoaiViStep12ViewController::kNibName);
-    auto container =
-        SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
-    window->setRootViewController(container);
-    settle();
-    fillAll(screen);
-    ASSERT_TRUE(driver.tap("uploadLuonBtn"));
-    ASSERT_TRUE(testenv::pumpUntil([&] { return !chunks().empty(); }));
-    testenv::expectSideMenuShut(driver, *container, "a photograph is out");
-    ASSERT_TRUE(
-        testenv::pumpUntil([&] { return !backend.requestsTo("POST", op("BTNV_UpdateCheckListData")).empty(); }));
-    testenv::expectSideMenuShut(driver, *container, "the post is out");
+TEST_F(NgoaiViEndStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIsAnsweredAndTheAnswerReachesTheStep) {
+    struct Row {
+        const char* name;
+        std::string held;  // the request whose answer is kept back
+        std::string code, message;
+        bool leaves;
+    } rows[] = {
+        {"a photograph is out, then refused", "/files/upload", "5", "Checklist đang bị khoá", false},
+        {"the post is out, then accepted", op("BTNV_UpdateCheckListData"), "0", "Cập nhật thành công", true},
+    };
+    for (const auto& r : rows) {
+        backend.on("POST", "/files/upload",
+                   std::vector<FakeResponse>{hubtest::stored("k-0"), hubtest::stored("k-1"), hubtest::stored("k-2")});
+        backend.on("POST", op("BTNV_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope(r.code, r.message)));
+        auto screen = open(NgoaiViStep12ViewController::kNibName);
+        auto container =
+            SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+        window->setRootViewController(container);
+        settle();
+        fillAll(screen);
 
-    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
-    EXPECT_EQ(driver.topAlert()->message, "Checklist đang bị khoá");
-    driver.pressAlertButton("OK");
-    settle();
-    EXPECT_EQ(navigation->topViewController(), screen) << "the step that sent hears its answer";
-    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
-    EXPECT_TRUE(driver.openLeftMenu()) << "with the answer in, the menu opens again";
+        testenv::SubmissionRow row;
+        row.name = r.name;
+        row.heldPath = r.held;
+        row.send = [&] { ASSERT_TRUE(driver.tap("uploadLuonBtn")); };
+        row.sendAgain = [&] { screen->uploadLuonBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside); };
+        row.outcome = r.message;
+        row.afterOutcome = [&] {
+            if (r.leaves) {
+                EXPECT_EQ(holder()->flagUploadChecklist_success(), "true");
+                EXPECT_EQ(navigation->topViewController(), root) << "the step is left once the success was answered";
+            } else {
+                EXPECT_EQ(navigation->topViewController(), screen) << "the step that sent hears its answer";
+            }
+            EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+        };
+        testenv::expectOneSubmission({backend, driver, *container}, row);
+    }
 }
 
 TEST_F(NgoaiViEndStepTest, AShotFromTheCameraFillsTheTappedSlot) {

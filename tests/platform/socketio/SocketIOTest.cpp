@@ -445,7 +445,10 @@ TEST(SocketIOClient, DisconnectLeavesTheNamespaceAndStopsReconnecting) {
 
     server.dropAllConnections();
     client->emit("location", {"1,1"});
-    testenv::pumpFor(0.3);
+    // The client has taken the loss and the emit: it schedules nothing.
+    EXPECT_FALSE(client->wantsConnection());
+    EXPECT_EQ(client->attemptsStarted(), 1);
+    testenv::drain();
     EXPECT_EQ(server.handshakes().size(), 1u);
     EXPECT_TRUE(watch.attempts.empty());
     EXPECT_EQ(client->status(), SocketIOStatus::disconnected);
@@ -465,10 +468,12 @@ TEST(SocketIOClient, DisconnectDuringBackOffStopsTheAttempts) {
     client->connect();
     ASSERT_TRUE(testenv::pumpUntil([&] { return watch.attempts.size() >= 2; }));
     client->disconnect();
-    testenv::pumpFor(0.05);
-    size_t seen = server.handshakes().size();
-    testenv::pumpFor(0.4);
-    EXPECT_EQ(server.handshakes().size(), seen);
+    // No attempt is scheduled: none can start before the next connect().
+    EXPECT_FALSE(client->wantsConnection());
+    int started = client->attemptsStarted();
+    EXPECT_GE(started, 2);
+    testenv::drain();
+    EXPECT_EQ(client->attemptsStarted(), started);
     EXPECT_EQ(client->status(), SocketIOStatus::disconnected);
     EXPECT_TRUE(watch.disconnects.empty());  // never joined, so nothing was lost
 }
@@ -513,7 +518,8 @@ TEST(SocketIOClient, ServerRemovalFromTheNamespaceEndsTheConnection) {
     ASSERT_TRUE(testenv::pumpUntil([&] { return !watch.disconnects.empty(); }));
     EXPECT_EQ(watch.disconnects.front(), "io server disconnect");
     EXPECT_EQ(client->status(), SocketIOStatus::disconnected);
-    testenv::pumpFor(0.2);
+    EXPECT_FALSE(client->wantsConnection());
+    EXPECT_EQ(client->attemptsStarted(), 1);
     EXPECT_EQ(server.handshakes().size(), 1u);
 }
 

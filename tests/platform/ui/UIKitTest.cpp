@@ -349,9 +349,10 @@ TEST(UIKitSideMenu, CentreReplacementRunsAppearanceAndOpeningFromCodeWorksWhileD
     EXPECT_EQ(container->menuState(), SideMenuStateLeftMenuOpen);
 }
 
-TEST(UIKitSideMenu, AProgressOverlayOverTheCentreKeepsTheMenuShut) {
-    // A pushed screen waits for work it started under its overlay: neither a
-    // swipe nor a menu button opens the menu until the overlay comes down.
+TEST(UIKitSideMenu, TheOpeningRefusalKeepsTheMenuShutAndAnOverlayAloneDoesNot) {
+    // While the application refuses the opening (a send under way), neither
+    // a swipe nor a menu button opens the menu; a load's overlay holds
+    // nothing.
     auto log = makeLog();
     auto list = std::make_shared<RecordingScreen>("List", log);
     auto step = std::make_shared<RecordingScreen>("Step", log);
@@ -362,31 +363,30 @@ TEST(UIKitSideMenu, AProgressOverlayOverTheCentreKeepsTheMenuShut) {
     UIDriver::settle();
     UIDriver driver;
 
-    auto hud = ProgressHUD::showHUDAddedTo(step->view(), true);
+    auto load = ProgressHUD::showHUDAddedTo(step->view(), true);
+    ASSERT_TRUE(driver.openLeftMenu()) << "a load is not a send";
+    ASSERT_TRUE(driver.closeMenu());
+    load->hide(false);
+
+    bool refusing = true;
+    SideMenuContainer::setUserOpeningRefusal([&]() -> std::optional<std::string> {
+        if (refusing) return std::string("a send is under way");
+        return std::nullopt;
+    });
     auto swipe = driver.openLeftMenu();
     EXPECT_FALSE(swipe);
-    EXPECT_EQ(swipe.message, "a progress overlay is shown: the side menu stays shut until it comes down");
+    EXPECT_EQ(swipe.message, "a send is under way");
+    ASSERT_EQ(container->menuState(), SideMenuStateClosed);
     bool toggled = false;
     container->toggleLeftSideMenuCompletion([&] { toggled = true; });
     UIDriver::settle();
     EXPECT_EQ(container->menuState(), SideMenuStateClosed);
     EXPECT_FALSE(toggled) << "the menu button does nothing";
 
-    // A text notice holds nothing; neither does an overlay outside the centre.
-    hud->hide(false);
-    auto notice = ProgressHUD::showHUDAddedTo(step->view(), true);
-    notice->setMode(ProgressHUDModeText);
-    ASSERT_TRUE(driver.openLeftMenu());
-    ASSERT_TRUE(driver.closeMenu());
-    notice->hide(false);
-    auto elsewhere = ProgressHUD::showHUDAddedTo(std::make_shared<UIView>(), true);
-    ASSERT_TRUE(driver.openLeftMenu());
-    ASSERT_TRUE(driver.closeMenu());
-    elsewhere->hide(false);
-
-    // The overlay down, the menu button opens the menu again.
+    refusing = false;
     container->toggleLeftSideMenuCompletion();
     EXPECT_EQ(container->menuState(), SideMenuStateLeftMenuOpen);
+    SideMenuContainer::setUserOpeningRefusal(nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,179 @@
+// One send as a person meets it while its answer is slow: the table driver
+// every send's fixture uses for its rows.
+//
+// While the answer is held: the send is one submission, a progress overlay
+// covers the screen, the side menu (swipe and button) stays shut, a push
+// banner tapped through the shell waits, and a second start of the same send
+// sends nothing. Once the answer is released: the outcome is shown from the
+// top-most screen, the submission lasts until it is answered, then the menu
+// opens and the held banner opens.
+//
+// A fixture adds a row in a few lines:
+//
+//     testenv::SubmissionRow row;
+//     row.name = "cabinet with a photograph";
+//     row.heldPath = op("BTNV_UpdateCheckListData");   // the answer kept back
+//     row.send = [&] { ... the person's taps up to the confirmation ... };
+//     row.sendAgain = [&] { ... the same button, kept row or marker ... };
+//     row.outcome = "Đã lưu tủ.";                      // the alert's message
+//     testenv::expectOneSubmission({backend, driver, *container}, row);
+//
+// The shell's application object runs for the row: its push registration
+// and its handling of a tapped notification are the real ones.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "foundation/controls/Submission.h"
+#include "foundation/records/NotificationRecords.h"
+#include "platform/driver/Driver.h"
+#include "platform/notifications/UserNotifications.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScreenFactory.h"
+#include "platform/ui/SideMenuContainer.h"
+#include "platform/ui/UIApplication.h"
+#include "shell/AppDelegate.h"
+#include "shell/NotificationListScreen.h"
+#include "tests/support/FakeBackend.h"
+#include "tests/support/SideMenuChecks.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace testenv {
+
+struct SubmissionRow {
+    std::string name;
+    // The decoded path whose answer is held (the document after the
+    // photographs, say).
+    std::string heldPath;
+    // The person's taps that confirm the send; the held request goes out.
+    std::function<void()> send;
+    // A second start of the same send while it runs (button, kept row,
+    // marker).
+    std::function<void()> sendAgain;
+    // The message of the outcome alert shown once the answer is released.
+    std::string outcome;
+    // The outcome alert's button to answer it with ("" for its first).
+    std::string button;
+    // Optional: what the answered outcome left behind (screen, store).
+    std::function<void()> afterOutcome;
+};
+
+struct SubmissionStage {
+    FakeBackend& backend;
+    UIDriver& driver;
+    SideMenuContainer& container;
+};
+
+// The shell's application object as the push delegate, with a notification
+// list that records what a tapped banner opens.
+class TappedBanner {
+public:
+    TappedBanner() : opened_(std::make_shared<std::vector<std::string>>()) {
+        auto opened = opened_;
+        ScreenFactory::registerNib("NotificationViewController", [opened] {
+            return std::make_shared<RecordingList>(opened);
+        });
+        app_ = std::make_shared<AppDelegate>();
+        app_->registerPushNotification(UIApplication::sharedApplication());
+    }
+    ~TappedBanner() { UNUserNotificationCenter::currentNotificationCenter().setDelegate({}); }
+
+    // A push arrives in front and the person taps its banner.
+    void tap(const std::string& id) {
+        int answered = UserNotificationSimulator::completedResponses();
+        nlohmann::json payload = {{"aps", {{"alert", {{"title", "Checklist POP"}, {"body", "POP HCM001 cần bảo trì"}}}}},
+                                  {"_id", id},
+                                  {"title", "Checklist POP"},
+                                  {"description", "POP HCM001 cần bảo trì"},
+                                  {"type", "bt-pop"},
+                                  {"seen", false},
+                                  {"data", R"({"src": "{\"checkListId\": \"981\", \"popName\": \"HCM001\"}"})"}};
+        std::string why;
+        // The registration for pushes is answered on a later turn.
+        ASSERT_TRUE(pumpUntil([&] { return UserNotificationSimulator::simulateRemoteNotification(payload, true, &why); }))
+            << why;
+        ASSERT_TRUE(pumpUntil([&] { return UserNotificationSimulator::completedResponses() > answered; }))
+            << "the tap reaches the application";
+    }
+    const std::vector<std::string>& opened() const { return *opened_; }
+
+private:
+    class RecordingList : public UIViewController, public NotificationListScreen {
+    public:
+        explicit RecordingList(std::shared_ptr<std::vector<std::string>> opened) : opened_(std::move(opened)) {}
+        void updateStatusAndShowDetailNoti(const std::shared_ptr<UIViewController>&,
+                                           const std::shared_ptr<NotificationModel>& record,
+                                           std::function<void(const std::shared_ptr<NotificationModel>&)>) override {
+            opened_->push_back(record ? record->notification_id() : "");
+        }
+        std::string screenName() const override { return "NotificationViewController"; }
+
+    private:
+        std::shared_ptr<std::vector<std::string>> opened_;
+    };
+
+    std::shared_ptr<std::vector<std::string>> opened_;
+    std::shared_ptr<AppDelegate> app_;
+};
+
+// A progress overlay (not a text notice) is on show.
+inline bool progressOverlayShown() {
+    for (const auto& hud : ProgressHUD::visibleHUDs())
+        if (hud->isShown() && hud->mode() != ProgressHUDModeText) return true;
+    return false;
+}
+
+inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRow& row) {
+    SCOPED_TRACE(row.name);
+    TappedBanner banner;
+    auto held = stage.backend.hold(row.heldPath);
+    row.send();
+    ASSERT_TRUE(held.waitForArrival()) << "the send reaches " << row.heldPath;
+    // Not settle(): the held request stays in flight.
+    drain();
+
+    EXPECT_TRUE(Submission::isRunning());
+    EXPECT_TRUE(progressOverlayShown()) << "the overlay covers the screen while the answer is out";
+    expectSideMenuShut(stage.driver, stage.container, "the answer is held");
+    banner.tap("n-held");
+    drain();
+    EXPECT_TRUE(banner.opened().empty()) << "a tapped banner waits for the outcome";
+    size_t sentBefore = stage.backend.requestCount();
+    row.sendAgain();
+    drain();
+    EXPECT_EQ(stage.backend.requestCount(), sentBefore) << "a second start sends nothing";
+    EXPECT_FALSE(stage.driver.topAlert()) << "a second start asks nothing";
+
+    auto top = UIApplication::sharedApplication().topMostViewController();
+    held.release();
+    ASSERT_TRUE(pumpUntil([&] {
+        auto alert = stage.driver.topAlert();
+        return alert && alert->message == row.outcome;
+    })) << "the outcome \"" << row.outcome << "\" is shown";
+    auto shown = UIApplication::sharedApplication().topMostViewController();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->presentingViewController(), top) << "the outcome is shown from the top-most screen";
+    EXPECT_EQ(held.arrived(), 1u) << "sent once";
+    EXPECT_TRUE(Submission::isRunning()) << "the submission lasts until its outcome is answered";
+    EXPECT_TRUE(banner.opened().empty());
+
+    auto alert = stage.driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(stage.driver.pressAlertButton(row.button.empty() ? alert->buttons.front() : row.button));
+    settle();
+    EXPECT_FALSE(Submission::isRunning());
+    expectSideMenuOpens(stage.driver, stage.container, "the outcome was answered");
+    EXPECT_TRUE(pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";
+    if (!banner.opened().empty()) {
+        EXPECT_EQ(banner.opened().front(), "n-held");
+    }
+    if (row.afterOutcome) row.afterOutcome();
+}
+
+}  // namespace testenv
