@@ -209,19 +209,22 @@ TEST_F(NotificationDispatchTest, ACheckInWaitsForAPositionFix) {
 
 TEST_F(NotificationDispatchTest, ATapWhileAnOpeningRunsIsIgnored) {
     backend.onGetPrefix(notitest::op("GetDataNotification"),
-                        notitest::answer("0", "", notitest::state("CL1", "3", "0", "1")).withDelay(0.5));
+                        notitest::answer("0", "", notitest::state("CL1", "3", "0", "1")));
+    auto held = backend.hold(notitest::op("GetDataNotification") + "/CL1");
     backend.on("POST", kListOperation,
                notitest::page({notitest::notification("n-1", "bt-pop", true, notitest::rating("CL1"))}, 1));
     auto list = openList();
     ASSERT_TRUE(driver.selectRow("notificationTableView", 0, 0));
     // Asked; its answer is held back by the server.
-    ASSERT_TRUE(testenv::pumpUntil([&] { return requestsTo(notitest::op("GetDataNotification")).size() == 1; }));
+    ASSERT_TRUE(held.waitForArrival(1));
     UIDriver::settle();
     EXPECT_TRUE(NotificationViewController::isOpening());
     // A second notification arrives as a tapped banner meanwhile.
     list->updateStatusAndShowDetailNoti(
         list, NotificationModel::parseModel(notitest::notification("n-2", "bt-pop", false, notitest::rating("CL2"))),
         nullptr);
+    UIDriver::settle();
+    held.release();
     settle();
     EXPECT_EQ(requestsTo(notitest::op("GetDataNotification")).size(), 1u);
     EXPECT_TRUE(requestsTo(notitest::kService + "/updateStatus").empty());

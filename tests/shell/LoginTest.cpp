@@ -237,15 +237,17 @@ TEST_F(LoginTest, OneAttemptAtATimeWhateverIsPressedUnderTheOverlay) {
 TEST_F(LoginTest, TheOverlayStaysUpWhileTheDeviceIsRegistered) {
     answerVersion("1");
     answerLogin({code("303", "Thiết bị chưa đăng ký"), code("0", "", loginResult("tech01"))});
-    backend.on("POST", op("RegisterIMEI"), code("0").withDelay(0.3));
+    backend.on("POST", op("RegisterIMEI"), code("0"));
+    auto held = backend.hold(op("RegisterIMEI"));
     answerMenu("0", "[]");
     launch();
     typeCredentials("tech01", "pw");
     ASSERT_TRUE(driver.tap("btn_login"));
     // Arrived, its answer still held back by the server.
-    ASSERT_TRUE(testenv::pumpUntil([&] { return requestCountTo("POST", op("RegisterIMEI")) == 1; }));
+    ASSERT_TRUE(held.waitForArrival(1));
     EXPECT_FALSE(ProgressHUD::visibleHUDs().empty()) << "the sign-in is still on its way";
     EXPECT_FALSE(driver.tap("btn_login"));
+    held.release();
     ASSERT_TRUE(waitUntil([this] { return !loginScreen(); }));
     EXPECT_EQ(backend.requestsTo("POST", op("Login")).size(), 2u);
     EXPECT_EQ(backend.requestsTo("POST", op("RegisterIMEI")).size(), 1u);
