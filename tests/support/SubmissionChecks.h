@@ -64,6 +64,15 @@ struct SubmissionRow {
     std::function<void()> afterOutcome;
 };
 
+// A send held at one of its requests, then answered: the rows of the end
+// steps' tables (a photograph out then refused, the post out then accepted).
+struct HeldSendCase {
+    const char* name;
+    std::string held;  // the request whose answer is kept back
+    std::string code, message;
+    bool leaves;  // the step is left once the outcome was answered
+};
+
 struct SubmissionStage {
     FakeBackend& backend;
     UIDriver& driver;

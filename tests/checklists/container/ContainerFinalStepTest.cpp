@@ -256,12 +256,7 @@ TEST_F(ContainerFinalStepTest, AfterARefusedPhotographASecondPressSendsOnlyTheRe
 }
 
 TEST_F(ContainerFinalStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIsAnsweredAndTheAnswerReachesTheStep) {
-    struct Row {
-        const char* name;
-        std::string held;  // the request whose answer is kept back
-        std::string code, message;
-        bool leaves;
-    } rows[] = {
+    testenv::HeldSendCase rows[] = {
         {"a photograph is out, then refused", kGatewayUpload, "5", "Checklist đã quá hạn", false},
         {"the post is out, then accepted", containertest::op("Cont_UpdateCheckListData"), "0", "Xong", true},
     };

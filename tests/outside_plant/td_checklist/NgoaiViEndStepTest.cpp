@@ -234,12 +234,7 @@ TEST_F(NgoaiViEndStepTest, AnotherCodeOrADroppedConnectionKeepsTheScreenAndTheLi
 }
 
 TEST_F(NgoaiViEndStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIsAnsweredAndTheAnswerReachesTheStep) {
-    struct Row {
-        const char* name;
-        std::string held;  // the request whose answer is kept back
-        std::string code, message;
-        bool leaves;
-    } rows[] = {
+    testenv::HeldSendCase rows[] = {
         {"a photograph is out, then refused", "/files/upload", "5", "Checklist đang bị khoá", false},
         {"the post is out, then accepted", op("BTNV_UpdateCheckListData"), "0", "Cập nhật thành công", true},
     };
