@@ -4,6 +4,7 @@
 
 #include "acceptance/AcceptanceUpload.h"
 #include "foundation/controls/PhotoViewers.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/photos/UploadImageQueue.h"
@@ -308,15 +309,22 @@ void AcepptanceStepTwoController::uploadPressed() { afterPress(true); }
 void AcepptanceStepTwoController::uploadSauBtn_touchUpInside() { afterPress(false); }
 
 void AcepptanceStepTwoController::afterPress(bool uploadNow) {
+    // Uploading now is one submission from this tap to its answered outcome;
+    // neither button does anything while one runs.
+    if (uploadNow ? !Submission::start(sharedAs<UIViewController>(), "point-set acceptance") : Submission::isRunning())
+        return;
     view()->endEditing(true);
     setButtonsEnabled(false);
     auto weak = weakTwo();
     DispatchQueue::main()->asyncAfter(0.3, [weak, uploadNow] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self) return Submission::end();
         self->setButtonsEnabled(true);
         int code = checkFinishStepTwo(*stepTwoForm(), self->tf_capacity_->text(), self->tf_getLocation_->text());
-        if (code != 0) return self->showError(lackInfoMessage(code));
+        if (code != 0) {
+            if (uploadNow) Submission::end();
+            return self->showError(lackInfoMessage(code));
+        }
         if (uploadNow)
             self->upload();
         else
@@ -325,21 +333,28 @@ void AcepptanceStepTwoController::afterPress(bool uploadNow) {
 }
 
 void AcepptanceStepTwoController::upload() {
-    if (!SiUtils::checkNetworkAvailable()) return showErrorNotNetWork();
+    if (!SiUtils::checkNetworkAvailable()) {
+        Submission::end();
+        return showErrorNotNetWork();
+    }
     auto weak = weakTwo();
-    AcceptanceUpload::Callbacks callbacks;
-    callbacks.photosStarting = [weak] {
+    // The overlay covers the whole send: the photographs, or the update
+    // alone when every slot is stored already.
+    auto cover = [weak] {
         if (auto self = weak.lock()) {
             self->showLoading();
             self->setButtonsEnabled(false);
         }
     };
+    AcceptanceUpload::Callbacks callbacks;
+    callbacks.photosStarting = cover;
+    callbacks.updateStarting = cover;
     callbacks.photoFailed = [weak](const NSError& error) {
         auto self = weak.lock();
         if (!self) return;
         self->setButtonsEnabled(true);
         self->hideLoading();
-        self->showError(AcceptanceUpload::photoErrorMessage(error));
+        Submission::showOutcome(kErrorTitle, AcceptanceUpload::photoErrorMessage(error), kOk);
     };
     callbacks.answered = [weak](const std::string& code, const std::string& message) {
         if (auto self = weak.lock()) self->finishAnswered(code, message);
@@ -347,10 +362,9 @@ void AcepptanceStepTwoController::upload() {
     callbacks.updateFailed = [weak](const NSError& error) {
         auto self = weak.lock();
         if (!self) return;
-        if (error.code == -1009)
-            self->showErrorNotNetWork();
-        else
-            self->showError(error.localizedDescription());
+        Submission::showOutcome(kErrorTitle,
+                                error.code == -1009 ? std::string(kNoNetworkMessage) : Submission::failureText(error),
+                                kOk);
         self->hideLoading();
         self->setButtonsEnabled(true);
         // Back at the root; the form keeps its values and stored keys.
@@ -365,7 +379,7 @@ void AcepptanceStepTwoController::finishAnswered(const std::string& code, const 
     hideLoading();
     setButtonsEnabled(true);
     auto weak = weakTwo();
-    showMessage(message, kOk, [weak, code] {
+    Submission::showOutcome(kAlertTitle, Submission::readable(message), kOk, [weak, code] {
         // Only an accepted acceptance ends the form; another code leaves it
         // as it is, to send again.
         if (code != "0") return;

@@ -4,6 +4,7 @@
 
 #include "acceptance/AcceptanceListSupport.h"
 #include "acceptance/BaseDataManager.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/records/AcceptanceRecords.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/ShareFunctions.h"
@@ -263,21 +264,31 @@ void CableAcepptanceStepTwoController::showDialogLackInfo(int check) {
 }
 
 void CableAcepptanceStepTwoController::uploadPressed() {
+    // The line is one submission from this tap to its answered outcome: a
+    // second tap meanwhile sends nothing.
+    if (!Submission::start(sharedAs<UIViewController>(), "cable line acceptance")) return;
     dismissKeyboard();
     setButtonsEnabled(false);
     auto weak = weakCableTwo();
     DispatchQueue::main()->asyncAfter(0.3, [weak] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self) return Submission::end();
         self->setButtonsEnabled(true);
-        if (int check = self->checkFinishStepTwo()) return self->showDialogLackInfo(check);
-        if (!SiUtils::checkNetworkAvailable()) return self->showErrorNotNetWork();
+        if (int check = self->checkFinishStepTwo()) {
+            Submission::end();
+            return self->showDialogLackInfo(check);
+        }
+        if (!SiUtils::checkNetworkAvailable()) {
+            Submission::end();
+            return self->showErrorNotNetWork();
+        }
         self->uploadInfo();
     });
 }
 
 void CableAcepptanceStepTwoController::uploadInfo() {
     showLoading();
+    setButtonsEnabled(false);
     auto weak = weakCableTwo();
     auto finished = [weak] {
         if (auto self = weak.lock()) {
@@ -296,7 +307,7 @@ void CableAcepptanceStepTwoController::uploadInfo() {
             } else {
                 // Refused: the form keeps its values for another try.
                 DispatchQueue::main()->async([weak, message] {
-                    if (auto self = weak.lock()) self->showAlertBox(als::kNoticeTitle, message);
+                    if (weak.lock()) Submission::showOutcome(als::kNoticeTitle, Submission::readable(message), kOk);
                 });
             }
             DispatchQueue::main()->async(finished);
@@ -304,7 +315,8 @@ void CableAcepptanceStepTwoController::uploadInfo() {
         [weak, finished](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
-            self->showError(error.code == -1009 ? std::string(kNoNetwork) : error.localizedDescription());
+            Submission::showOutcome(als::kErrorTitle,
+                                    error.code == -1009 ? std::string(kNoNetwork) : Submission::failureText(error), kOk);
             if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
             DispatchQueue::main()->async(finished);
         });
@@ -312,14 +324,13 @@ void CableAcepptanceStepTwoController::uploadInfo() {
 
 void CableAcepptanceStepTwoController::showDialogUploadSusses(const std::string& message) {
     auto weak = weakCableTwo();
-    auto box = UIAlertController::alertControllerWithTitle(als::kNoticeTitle, message, UIAlertControllerStyleAlert);
-    box->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, [weak](auto) {
+    // Shown over whatever is in front; the step is left once it is answered.
+    Submission::showOutcome(als::kNoticeTitle, message, "OK", [weak] {
         auto self = weak.lock();
         if (!self) return;
         // The form is emptied first, so that the root shows no line chosen.
         ShareValues::initInputCableAcceptance();
         self->hideLoading();
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
-    }));
-    presentViewController(box, true);
+    });
 }

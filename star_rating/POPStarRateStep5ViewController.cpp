@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/ScreenFactory.h"
 #include "star_rating/StarPopRateProxy.h"
 #include "star_rating/StarRateCells.h"
@@ -318,12 +320,15 @@ void POPStarRateStep5ViewController::setButtonsEnabled(bool enabled) {
 }
 
 void POPStarRateStep5ViewController::bt_Update_touchUpInside() {
+    // The rating is one submission from this tap to its answered outcome: a
+    // second tap meanwhile sends nothing.
+    if (!Submission::start(sharedAs<UIViewController>(), "star rating " + step5State()->code())) return;
     dismissKeyboard();
     setButtonsEnabled(false);
     auto weak = weakStep5();
     DispatchQueue::main()->asyncAfter(kStarUpdateDelay, [weak] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self) return Submission::end();
         self->setButtonsEnabled(true);
         self->uploadImageQueueStarPop_->setAccessToken(ShareValues::instance()->tokenUploadImageVaultrix());
         self->uploadImage();
@@ -340,25 +345,28 @@ void POPStarRateStep5ViewController::initArrUrl() {
 
 void POPStarRateStep5ViewController::uploadImage() {
     if (!SiUtils::checkNetworkAvailable()) {
+        Submission::end();
         showErrorNotNetWork();
         return;
     }
     saveData();
-    if (uploadImageQueueStarPop_->isUploading()) return;
+    if (uploadImageQueueStarPop_->isUploading()) return Submission::end();
     initArrUrl();
     photosTotal_ = uploadImageQueueStarPop_->uploadQueue().size();
     documentSent_ = false;
+    // The overlay covers the whole send, the document alone as well: while
+    // it is up nothing on the step can be pressed again.
+    showLoading();
+    setButtonsEnabled(false);
     if (photosTotal_ == 0) {
         uploadAllInfo();
         return;
     }
-    showLoading();
     if (auto overlay = hud()) {
         overlay->setMode(ProgressHUDModeDeterminateHorizontalBar);
         overlay->setLabelText("Please wait...");
         overlay->setLabelFont(UIFont::boldSystemFontOfSize(12));
     }
-    setButtonsEnabled(false);
     auto weak = weakStep5();
     uploadImageQueueStarPop_->startUpload(
         [weak](float) {
@@ -381,11 +389,14 @@ void POPStarRateStep5ViewController::uploadImage() {
         [weak](const NSError& error) {
             DispatchQueue::main()->async([weak, error] {
                 auto self = weak.lock();
-                if (!self) return;
+                if (!self) return Submission::end();
+                // A transport failure reports twice: the run's outcome is
+                // shown once, by the report that took its overlay down.
+                if (!self->hud()) return;
                 self->setButtonsEnabled(true);
                 self->hideLoading();
-                self->showAlertBox(kErrorTitle,
-                                   error.code == NSURLErrorNotConnectedToInternet ? kNoNetworkMessage : kUploadFailed);
+                Submission::showOutcome(
+                    kErrorTitle, error.code == NSURLErrorNotConnectedToInternet ? kNoNetworkMessage : kUploadFailed, kOk);
             });
         });
 }
@@ -441,21 +452,35 @@ void POPStarRateStep5ViewController::uploadAllInfo() {
             if (!self) return;
             if (code == "0") {
                 step5State()->clearAllData();
-                self->showDialogUploadSusses(message);
+                // Back to the list only once the person has read the answer.
+                Submission::showOutcome(kAlertTitle, message, kOk, [weak] {
+                    auto screen = weak.lock();
+                    if (!screen) return;
+                    if (auto navigation = screen->navigationController()) navigation->popToRootViewControllerAnimated(true);
+                    ProgressHUD::hideAllHUDsForView(screen->view(), true);
+                });
             } else if (code == "3") {
-                self->showAlertBoxLostSession(kAlertTitle, StarPopRateProxy::kLostSession);
+                Submission::showOutcomeChoice(
+                    kAlertTitle, StarPopRateProxy::kLostSession, "Đăng nhập",
+                    [] {
+                        auto login =
+                            ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LoginViewController");
+                        auto top = UIApplication::sharedApplication().topMostViewController();
+                        if (top && login) top->presentViewController(login, true);
+                    },
+                    "Cancel", nullptr);
             } else {
-                self->showAlertBox(kAlertTitle, message);
+                Submission::showOutcome(kAlertTitle, Submission::readable(message), kOk);
             }
             finish();
         },
         [weak, finish](const NSError& error) {
             auto self = weak.lock();
-            if (!self) return;
-            if (error.code == NSURLErrorNotConnectedToInternet)
-                self->showErrorNotNetWork();
-            else
-                self->showError(error.localizedDescription());
+            if (!self) return Submission::end();
+            Submission::showOutcome(kErrorTitle,
+                                    error.code == NSURLErrorNotConnectedToInternet ? std::string(kNoNetworkMessage)
+                                                                                  : Submission::failureText(error),
+                                    kOk);
             finish();
         });
 }

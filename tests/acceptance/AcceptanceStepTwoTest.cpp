@@ -15,7 +15,9 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ScreenFactory.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "tests/acceptance/AcceptanceTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 TEST(AcceptancePowerTest, TypingRules) {
@@ -191,5 +193,71 @@ TEST_F(AcceptanceStepTwoScreenTest, ThePowerIsKeptAndSentFinishedWhateverEndsThe
             driver.pressAlertButton("OK");
             settle();
         }
+    }
+}
+
+TEST_F(AcceptanceStepTwoScreenTest, ASlowUploadIsOneSubmissionWithOrWithoutNewPhotographs) {
+    const std::string update = "/DoriDararid.svc/NghiemThuHT_UpdateInfo";
+    for (bool newPhotographs : {false, true}) {
+        backend.on("POST", "/files/upload", acctest::stored("k"));
+        backend.on("POST", update, acctest::answer("0", "Thành công"));
+        // The stored photographs the step shows.
+        backend.on("GET", "/files/api/partner/getFileByKey",
+                   FakeResponse::json(FakeBackend::envelopeResults(
+                       "0", "", nlohmann::json{{"link_download", "k|image|127.0.0.1:" + std::to_string(backend.port()) +
+                                                                     "/files/download/photo"}}
+                                    .dump())));
+        auto jpeg = UIImageJPEGRepresentation(UIImage::imageWithRGBA(8, 8, std::vector<uint8_t>(8 * 8 * 4, 90)), 0.9);
+        backend.on("GET", "/files/download/photo",
+                   FakeResponse::text(std::string(jpeg.begin(), jpeg.end()), 200, "image/jpeg"));
+        auto form = std::make_shared<AcceptanceModel>();
+        form->setPlanCode("KH-01");
+        form->setTdName("TD1");
+        form->setPower("7");
+        form->setLatlng("(21.0157, 105.7984)");
+        std::vector<AcceptancePhotoSlot> slots;
+        for (const char* label : AcceptanceModel::kSlotKeys) {
+            // A retry after a failure: every slot already holds its stored photograph.
+            auto stored = std::make_shared<LinkImageModel>();
+            stored->setLink(std::string("s-") + label);
+            stored->setTitle(label);
+            if (newPhotographs)
+                slots.emplace_back(acctest::photo("IOS_p", label));
+            else
+                slots.emplace_back(stored);
+        }
+        form->setMArrayImage(slots);
+        ShareValues::instance()->setAcceptanceModel(form);
+        auto root = std::make_shared<UIViewController>();
+        show(root);
+        auto step = ScreenFactory::loadNibAs<AcepptanceStepTwoController>(AcepptanceStepTwoController::kNibName);
+        navigation->pushViewController(step, false);
+        auto container =
+            SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+        window->setRootViewController(container);
+        settle();
+
+        testenv::SubmissionRow row;
+        row.name = newPhotographs ? "point set with new photographs" : "point set, every photograph stored";
+        row.heldPath = update;
+        row.send = [&] {
+            ASSERT_TRUE(driver.tap("ic_upload"));
+            Clock::advance(0.4);  // the checks run 0.3 s after the press
+        };
+        row.sendAgain = [&] {
+            step->uploadPressed();
+            Clock::advance(0.4);
+            testenv::drain();
+        };
+        row.outcome = "Thành công";
+        row.afterOutcome = [&] {
+            EXPECT_EQ(navigation->topViewController(), root) << "back at the root once the answer was read";
+            EXPECT_EQ(backend.requestsTo("POST", update).size(), 1u);
+            EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), newPhotographs ? 4u : 0u);
+            EXPECT_EQ(ShareValues::instance()->acceptanceModel()->power(), "") << "the form was reset";
+        };
+        testenv::expectOneSubmission({backend, driver, *container}, row);
+        window->setRootViewController(nullptr);
+        backend.clearRequests();
     }
 }

@@ -14,7 +14,9 @@
 #include "foundation/utilities/ShareFunctions.h"
 #include "platform/core/Dispatch.h"
 #include "platform/ui/ScreenFactory.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "tests/acceptance/AcceptanceTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -282,4 +284,41 @@ TEST_F(CableAcceptanceTest, TheLineTableLeavesTheKeyboardsRoomOnlyWhileItShows) 
     settle();
     EXPECT_FALSE(step->isKeyboardShown());
     EXPECT_NEAR(bottom(), hiddenBottom, 1);
+}
+
+TEST_F(CableAcceptanceTest, ASlowSendIsOneSubmission) {
+    backend.onGetPrefix(kLinesPath, acctest::answer("0", "", json::array({cableLine("7", "A=>B", "0")})));
+    backend.on("POST", kUpdatePath, acctest::answer("0", "Đã lưu."));
+    ShareFunctions::savePlanData("KH-01");
+    auto step = open();
+    ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
+    pressNext(step);
+    auto two = stepTwo();
+    ASSERT_TRUE(two);
+    for (const auto& [field, text] : std::vector<std::pair<std::string, std::string>>{
+             {"tf_firstPointIndex", "1"}, {"tf_lastPointIndex", "2"}, {"tf_cableLengthEstimate", "30"}})
+        ASSERT_TRUE(driver.typeText(field, text));
+    auto container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+    window->setRootViewController(container);
+    settle();
+
+    testenv::SubmissionRow row;
+    row.name = "cable line";
+    row.heldPath = kUpdatePath;
+    row.send = [&] {
+        ASSERT_TRUE(driver.tap("ic_upload"));
+        Clock::advance(0.4);  // the checks run 0.3 s after the press
+    };
+    row.sendAgain = [&] {
+        two->uploadPressed();
+        Clock::advance(0.4);
+        testenv::drain();
+    };
+    row.outcome = "Đã lưu.";
+    row.afterOutcome = [&] {
+        EXPECT_EQ(navigation->topViewController(), step) << "back at the lines once the answer was read";
+        EXPECT_EQ(form()->cableLengthEstimate(), "");
+        EXPECT_EQ(backend.requestsTo("POST", kUpdatePath).size(), 1u);
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
 }

@@ -11,11 +11,13 @@
 #include "platform/core/Dispatch.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "foundation/utilities/SiUtils.h"
 #include "star_rating/POPStarRateStep5ViewController.h"
 #include "star_rating/StarRateCells.h"
 #include "star_rating/StarRatingDocument.h"
 #include "tests/star_rating/StarTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -190,4 +192,40 @@ TEST_F(StarStep5Test, TheFreeTextKeepsAboveTheKeyboardAndComesBackAfter) {
     ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(cell->margin_bottom_tv_comment()->constant(), 0);
     EXPECT_EQ(step->tb_outsidePOP()->contentSize().height, step->view()->frame().size.height);
+}
+
+TEST_F(StarStep5Test, ASlowUpdateIsOneSubmissionWithOrWithoutPhotographs) {
+    for (bool photographed : {false, true}) {
+        backend.on("POST", "/files/upload", startest::stored("k0"));
+        backend.on("POST", "/apis/starpop/starPopDetail", startest::answer("0", "Cập nhật thành công"));
+        auto step = openStep5({startest::criterion("C0", "50", "1")});
+        if (photographed) take(0);
+        auto container =
+            SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+        window->setRootViewController(container);
+        settle();
+
+        testenv::SubmissionRow row;
+        row.name = photographed ? "star rating with a photograph" : "star rating, every criterion passed";
+        row.heldPath = "/apis/starpop/starPopDetail";
+        row.send = [&] {
+            ASSERT_TRUE(driver.tap("bt_Update"));
+            Clock::advance(0.4);  // the update waits 0.3 s
+        };
+        row.sendAgain = [&] {
+            step->bt_Update()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+            Clock::advance(0.4);
+            testenv::drain();
+        };
+        row.outcome = "Cập nhật thành công";
+        row.afterOutcome = [&] {
+            EXPECT_EQ(navigation->topViewController(), root) << "back to the list once the answer was read";
+            EXPECT_EQ(backend.requestsTo("POST", "/apis/starpop/starPopDetail").size(), 1u);
+            EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), photographed ? 1u : 0u);
+            EXPECT_TRUE(state()->resultArrDataStep1().empty()) << "the rating was cleared once";
+        };
+        testenv::expectOneSubmission({backend, driver, *container}, row);
+        window->setRootViewController(nullptr);
+        backend.clearRequests();
+    }
 }
