@@ -198,9 +198,21 @@ TEST_F(AcceptanceStepTwoScreenTest, ThePowerIsKeptAndSentFinishedWhateverEndsThe
 
 TEST_F(AcceptanceStepTwoScreenTest, ASlowUploadIsOneSubmissionWithOrWithoutNewPhotographs) {
     const std::string update = "/DoriDararid.svc/NghiemThuHT_UpdateInfo";
-    for (bool newPhotographs : {false, true}) {
+    struct Case {
+        const char* name;
+        bool newPhotographs;
+        std::string code, message;
+    };
+    const std::vector<Case> cases = {
+        {"point set, every photograph stored", false, "0", "Thành công"},
+        {"point set with new photographs", true, "0", "Thành công"},
+        {"point set refused", false, "5", "Công suất không hợp lệ"},
+    };
+    for (const auto& c : cases) {
+        const bool newPhotographs = c.newPhotographs;
+        const bool accepted = c.code == "0";
         backend.on("POST", "/files/upload", acctest::stored("k"));
-        backend.on("POST", update, acctest::answer("0", "Thành công"));
+        backend.on("POST", update, acctest::answer(c.code, c.message));
         // The stored photographs the step shows.
         backend.on("GET", "/files/api/partner/getFileByKey",
                    FakeResponse::json(FakeBackend::envelopeResults(
@@ -238,7 +250,7 @@ TEST_F(AcceptanceStepTwoScreenTest, ASlowUploadIsOneSubmissionWithOrWithoutNewPh
         settle();
 
         testenv::SubmissionRow row;
-        row.name = newPhotographs ? "point set with new photographs" : "point set, every photograph stored";
+        row.name = c.name;
         row.heldPath = update;
         row.send = [&] {
             ASSERT_TRUE(driver.tap("ic_upload"));
@@ -249,12 +261,13 @@ TEST_F(AcceptanceStepTwoScreenTest, ASlowUploadIsOneSubmissionWithOrWithoutNewPh
             Clock::advance(0.4);
             testenv::drain();
         };
-        row.outcome = "Thành công";
+        row.outcome = c.message;
         row.afterOutcome = [&] {
-            EXPECT_EQ(navigation->topViewController(), root) << "back at the root once the answer was read";
+            EXPECT_EQ(navigation->topViewController() == root, accepted) << "the root once an acceptance was read";
             EXPECT_EQ(backend.requestsTo("POST", update).size(), 1u);
             EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), newPhotographs ? 4u : 0u);
-            EXPECT_EQ(ShareValues::instance()->acceptanceModel()->power(), "") << "the form was reset";
+            EXPECT_EQ(ShareValues::instance()->acceptanceModel()->power(), accepted ? "" : "7")
+                << "only an acceptance resets the form";
         };
         testenv::expectOneSubmission({backend, driver, *container}, row);
         window->setRootViewController(nullptr);

@@ -195,9 +195,21 @@ TEST_F(StarStep5Test, TheFreeTextKeepsAboveTheKeyboardAndComesBackAfter) {
 }
 
 TEST_F(StarStep5Test, ASlowUpdateIsOneSubmissionWithOrWithoutPhotographs) {
-    for (bool photographed : {false, true}) {
+    struct Case {
+        const char* name;
+        bool photographed;
+        std::string code, message;
+    };
+    const std::vector<Case> cases = {
+        {"star rating, every criterion passed", false, "0", "Cập nhật thành công"},
+        {"star rating with a photograph", true, "0", "Cập nhật thành công"},
+        {"star rating refused", false, "5", "Sai dữ liệu"},
+    };
+    for (const auto& c : cases) {
+        const bool photographed = c.photographed;
+        const bool accepted = c.code == "0";
         backend.on("POST", "/files/upload", startest::stored("k0"));
-        backend.on("POST", "/apis/starpop/starPopDetail", startest::answer("0", "Cập nhật thành công"));
+        backend.on("POST", "/apis/starpop/starPopDetail", startest::answer(c.code, c.message));
         auto step = openStep5({startest::criterion("C0", "50", "1")});
         if (photographed) take(0);
         auto container =
@@ -206,7 +218,7 @@ TEST_F(StarStep5Test, ASlowUpdateIsOneSubmissionWithOrWithoutPhotographs) {
         settle();
 
         testenv::SubmissionRow row;
-        row.name = photographed ? "star rating with a photograph" : "star rating, every criterion passed";
+        row.name = c.name;
         row.heldPath = "/apis/starpop/starPopDetail";
         row.send = [&] {
             ASSERT_TRUE(driver.tap("bt_Update"));
@@ -217,12 +229,13 @@ TEST_F(StarStep5Test, ASlowUpdateIsOneSubmissionWithOrWithoutPhotographs) {
             Clock::advance(0.4);
             testenv::drain();
         };
-        row.outcome = "Cập nhật thành công";
+        row.outcome = c.message;
         row.afterOutcome = [&] {
-            EXPECT_EQ(navigation->topViewController(), root) << "back to the list once the answer was read";
+            EXPECT_EQ(navigation->topViewController() == root, accepted) << "the list once a success was read";
             EXPECT_EQ(backend.requestsTo("POST", "/apis/starpop/starPopDetail").size(), 1u);
             EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), photographed ? 1u : 0u);
-            EXPECT_TRUE(state()->resultArrDataStep1().empty()) << "the rating was cleared once";
+            EXPECT_EQ(state()->resultArrDataStep1().empty(), accepted) << "only a success clears the rating";
+            EXPECT_TRUE(step->bt_Update()->isEnabled());
         };
         testenv::expectOneSubmission({backend, driver, *container}, row);
         window->setRootViewController(nullptr);
