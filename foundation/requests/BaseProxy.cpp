@@ -187,6 +187,10 @@ NSError BaseProxy::answerTooLargeError(const std::string& reason) {
                                      {NSUnderlyingErrorReasonKey, reason}});
 }
 
+NSError BaseProxy::answerOverBudgetError() {
+    return answerTooLargeError("its list would take more memory than answerRecordBudgetBytes");
+}
+
 NSError BaseProxy::httpError(long statusCode) { return NSError::errorWithDomain(HTTPErrorDomain, statusCode); }
 
 void BaseProxy::reportHttpError(const NSError& httpError, const ErrorHandler& error) {
@@ -210,11 +214,22 @@ bool BaseProxy::handelError(const std::vector<uint8_t>& data, const NSHTTPURLRes
 
 std::optional<AnswerEnvelope> BaseProxy::checkAnswer(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
                                                      const CheckCompletion& completion, const ErrorHandler& error) {
+    return checkAnswer(data, response, completion, error, nullptr);
+}
+
+std::optional<AnswerEnvelope> BaseProxy::checkAnswer(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
+                                                     const CheckCompletion& completion, const ErrorHandler& error,
+                                                     AnswerEnvelope::ResultItems* items) {
     if (response.statusCode() != 200) {
         reportHttpError(httpError(response.statusCode()), error);
         return std::nullopt;
     }
-    AnswerEnvelope answer = AnswerEnvelope::read(data, response.statusCode());
+    AnswerEnvelope answer = items ? AnswerEnvelope::readTakingResults(data, response.statusCode(), *items)
+                                  : AnswerEnvelope::read(data, response.statusCode());
+    if (answer.isTooLarge()) {
+        if (error) error(answerOverBudgetError());
+        return std::nullopt;
+    }
     if (!answer.hasEnvelope() || answer.isUnreadable()) {
         // The body itself is not logged: it may carry what an answer should
         // never put in a log.
