@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/requests/HttpTransport.h"
+#include "foundation/requests/ListBudget.h"
 #include "foundation/requests/NSDictionary.h"
 #include "foundation/records/RecordReaders.h"
 #include "foundation/helper/VeveHelper.h"
@@ -65,15 +66,7 @@ AnswerEnvelope AnswerEnvelope::read(const std::vector<uint8_t>& data, long statu
 
 AnswerEnvelope AnswerEnvelope::readTakingResults(const std::vector<uint8_t>& data, long statusCode,
                                                  ResultItems& items) {
-    items.clear();
-    BoundedJSON::ListItems lists;
-    lists.parentKeys = {"ResponseResult"};
-    lists.listKeys = {"Result", "Results"};
-    lists.listStarted = [&items](const std::string& key) { items.restart(key); };
-    lists.item = [&items](const std::string& key, nlohmann::json&& item) { items.take(key, std::move(item)); };
-    lists.kept = [&items](const std::string& key) { items.kept(key); };
-    lists.goOn = [&items] { return !items.overBudget(); };
-    if (auto value = BoundedJSON::parse(data, lists)) {
+    if (auto value = ListBudget::readTaking(data, {"ResponseResult"}, {"Result", "Results"}, items)) {
         auto answer = fromShared(std::make_shared<const nlohmann::json>(std::move(*value)), statusCode);
         answer.resultsTaken_ = true;
         return answer;

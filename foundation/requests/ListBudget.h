@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,8 +15,27 @@
 
 #include "foundation/registries/Settings.h"
 #include "foundation/requests/BaseProxy.h"
+#include "platform/core/BoundedJSON.h"
 
 namespace ListBudget {
+
+// Reads one JSON answer, handing the objects of the lists under `listKeys` of
+// the object that `parentKeys` lead to over to `items` as they are read.
+// Nothing when the bytes are no JSON, nest too deeply, or the list went past
+// the budget (items.overBudget() then says so).
+inline std::optional<nlohmann::json> readTaking(const std::vector<uint8_t>& data, std::vector<std::string> parentKeys,
+                                                std::vector<std::string> listKeys,
+                                                AnswerEnvelope::ResultItems& items) {
+    items.clear();
+    BoundedJSON::ListItems lists;
+    lists.parentKeys = std::move(parentKeys);
+    lists.listKeys = std::move(listKeys);
+    lists.listStarted = [&items](const std::string& key) { items.restart(key); };
+    lists.item = [&items](const std::string& key, nlohmann::json&& item) { items.take(key, std::move(item)); };
+    lists.kept = [&items](const std::string& key) { items.kept(key); };
+    lists.goOn = [&items] { return !items.overBudget(); };
+    return BoundedJSON::parse(data, lists);
+}
 
 // What one list answer may build by default (the setting
 // answerRecordBudgetBytes), in bytes.
@@ -56,6 +76,13 @@ public:
         spend(sizeof(nlohmann::json) + kKeptElementBytes);
     }
     bool overBudget() const override { return over_; }
+    // The values taken under the key (none when no list came under it).
+    std::vector<Value> takenUnder(const std::string& key) {
+        auto it = lists_.find(key);
+        std::vector<Value> values = it == lists_.end() ? std::vector<Value>() : std::move(it->second);
+        lists_.clear();
+        return values;
+    }
     // The values of the answer's result list: those taken under its key
     // while it was read, else read from the list itself (an answer read
     // without taking).

@@ -147,6 +147,7 @@ TEST_F(ObjectOperationsTest, AListPastTheRecordBudgetEndsInTheTooLargeError) {
     backend.onGetPrefix(op(BaseDataManager::kGetListTD), ok(list("{}")));
     backend.on("GET", op("GetMenuByUserRight"), ok(list(R"({"ParentID": "1", "SubMenu": []})")));
     backend.onGetPrefix(op("PowerPole_SearchByName/"), ok(list(R"({"name": "Cột 1"})")));
+    backend.on("GET", "/maps/api/directions/json", FakeResponse::json(R"({"status": "OK", "routes": )" + list("{}") + "}"));
     // What each operation gave: its number of records, or the error.
     auto outcome = [](const auto& got) -> std::string {
         if (got->error) return got->error->domain + " " + std::to_string(got->error->code);
@@ -181,15 +182,20 @@ TEST_F(ObjectOperationsTest, AListPastTheRecordBudgetEndsInTheTooLargeError) {
         auto poles = got<std::optional<std::vector<std::string>>>();
         ShareData::instance()->epProxy()->searchPowerPoleNameByTextInput("Cột", completion(poles), failure(poles));
         wait(poles);
-        return std::vector<std::string>{outcome(hub),    outcome(names),  outcome(around), outcome(tickets),
-                                        outcome(agencies), outcome(points), outcome(menu),   outcome(poles)};
+        auto routes = got<std::vector<std::shared_ptr<MapRecord>>>();
+        ShareData::instance()->mapProxy()->getDirections("a", "b", completion(routes), failure(routes));
+        wait(routes);
+        return std::vector<std::string>{outcome(hub),      outcome(names),  outcome(around), outcome(tickets),
+                                        outcome(agencies), outcome(points), outcome(menu),   outcome(poles),
+                                        outcome(routes)};
     };
     const std::string tooLarge = std::string(NSURLErrorDomain) + " " + std::to_string(NSURLErrorDataLengthExceedsMaximum);
-    std::vector<std::string> readWhole(8, "5000");
+    std::vector<std::string> readWhole(9, "5000");
     readWhole[2] = "0";  // the radius answer's elements are no records
+    readWhole[8] = "1";  // directions give the first route only
     EXPECT_EQ(run(), readWhole) << "the default budget";
     Settings::set(SettingKey::answerRecordBudgetBytes, "65536");
-    EXPECT_EQ(run(), std::vector<std::string>(8, tooLarge));
+    EXPECT_EQ(run(), std::vector<std::string>(9, tooLarge));
     Settings::set(SettingKey::answerRecordBudgetBytes, "8388608");
     EXPECT_EQ(run(), readWhole);
 }
