@@ -6,6 +6,7 @@
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/Settings.h"
 #include "foundation/registries/ShareValues.h"
+#include "foundation/requests/ListBudget.h"
 #include "foundation/requests/NSDictionary.h"
 #include "foundation/requests/PathBuilder.h"
 #include "foundation/utilities/Crypto.h"
@@ -55,15 +56,21 @@ std::shared_ptr<BaseOperation> BaseDataManager::mainPost(const char* operation, 
     return BaseOperation::initHttpPOST(Settings::get(SettingKey::mainServiceBaseUrl) + "/" + operation, body);
 }
 
-void BaseDataManager::send(const std::shared_ptr<BaseOperation>& operation, Reader reader, ErrorHandler errorHandler) {
+void BaseDataManager::send(const std::shared_ptr<BaseOperation>& operation, Reader reader, ErrorHandler errorHandler,
+                           std::shared_ptr<AnswerEnvelope::ResultItems> items) {
     auto self = retainAs<BaseDataManager>();
-    operation->setCompletionHandler([self, reader, errorHandler](const std::vector<uint8_t>& data,
-                                                                 const NSHTTPURLResponse& response) {
+    operation->setCompletionHandler([self, reader, errorHandler, items](const std::vector<uint8_t>& data,
+                                                                        const NSHTTPURLResponse& response) {
         if (response.statusCode() != 200) {
             if (errorHandler) errorHandler(httpError(response.statusCode()));
             return;
         }
-        auto answer = AnswerEnvelope::read(data, response.statusCode());
+        auto answer = items ? AnswerEnvelope::readTakingResults(data, response.statusCode(), *items)
+                            : AnswerEnvelope::read(data, response.statusCode());
+        if (answer.isTooLarge()) {
+            if (errorHandler) errorHandler(answerOverBudgetError());
+            return;
+        }
         if (!answer.hasEnvelope() || answer.isUnreadable()) {
             // Every call ends in one callback: an answer that cannot be
             // read is the caller's failure, not silence.
@@ -82,19 +89,18 @@ template <class T>
 void BaseDataManager::fetchList(std::shared_ptr<BaseOperation> operation,
                                 std::shared_ptr<T> (*parser)(const json&), ListHandler<T> finishHandler,
                                 ErrorHandler errorHandler) {
+    auto taken = std::make_shared<ListBudget::ListRecordsTaken<T>>(parser);
     send(
         operation,
-        [parser, finishHandler](const AnswerEnvelope& answer) {
+        [taken, finishHandler](const AnswerEnvelope& answer) {
             if (!finishHandler) return;
             if (answer.errorCode() != "0") return finishHandler(std::nullopt, answer.errorCode(), answer.message());
-            std::vector<std::shared_ptr<T>> list;
-            const json& result = resultOf(answer);
-            if (result.is_array())
-                for (const auto& element : result)
-                    if (element.is_object()) list.push_back(parser(element));
+            auto list = taken->recordsOf(answer);
+            // These lists come under "Result" only.
+            if (answer.resultKey() != "Result") list.clear();
             finishHandler(list, "0", "");
         },
-        std::move(errorHandler));
+        std::move(errorHandler), taken);
 }
 
 template <class T>

@@ -131,7 +131,10 @@ public:
 private:
     // An answer read: nothing when a callback has already run.
     using Reader = std::function<void(const AnswerEnvelope& answer)>;
-    void send(const std::shared_ptr<BaseOperation>& operation, Reader reader, ErrorHandler errorHandler);
+    // With `items`, the objects of the result list go to them as the answer
+    // is read, and a list past their budget fails with the too-large error.
+    void send(const std::shared_ptr<BaseOperation>& operation, Reader reader, ErrorHandler errorHandler,
+              std::shared_ptr<AnswerEnvelope::ResultItems> items = nullptr);
     std::shared_ptr<BaseOperation> mainGet(const char* operation, const std::vector<std::string>& arguments) const;
     std::shared_ptr<BaseOperation> mainPost(const char* operation, const std::string& json) const;
     template <class T>

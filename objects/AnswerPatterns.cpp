@@ -20,7 +20,7 @@ AnswerOutcome read(AnswerPattern pattern, long statusCode, const std::vector<uin
         items ? AnswerEnvelope::readTakingResults(body, statusCode, *items) : AnswerEnvelope::read(body, statusCode);
     if (answer.isTooLarge()) {
         outcome.kind = AnswerOutcome::Kind::failed;
-        outcome.error = BaseProxy::answerTooLargeError("its list would take more memory than answerRecordBudgetBytes");
+        outcome.error = BaseProxy::answerOverBudgetError();
         return outcome;
     }
     if (answer.isUnreadable()) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/records/MapRecords.h"
+#include "foundation/requests/ListBudget.h"
 #include "foundation/requests/PathBuilder.h"
 #include "foundation/records/RecordReaders.h"
 #include "foundation/registries/Settings.h"
@@ -28,18 +29,26 @@ std::string serviceAddress(const std::string& path, const std::vector<std::pair<
     return address;
 }
 
-// Sends the GET and hands a 200 answer's JSON to `onAnswer`; every other
-// outcome goes to the error callback.
-void send(const std::shared_ptr<MapProxy>& self, const std::string& address,
-          std::function<void(const json& answer)> onAnswer, MapProxy::ErrorHandler errorHandler) {
+// Sends the GET and hands a 200 answer's JSON to `onAnswer`, the objects of
+// its list under `listKey` going to `items` as the answer is read (a list
+// past their budget fails with the too-large error); every other outcome
+// goes to the error callback.
+void send(const std::shared_ptr<MapProxy>& self, const std::string& address, const std::string& listKey,
+          std::shared_ptr<AnswerEnvelope::ResultItems> items, std::function<void(const json& answer)> onAnswer,
+          MapProxy::ErrorHandler errorHandler) {
     auto operation = BaseOperation::initHttpGET(address);
-    operation->setCompletionHandler([self, onAnswer, errorHandler](const std::vector<uint8_t>& data,
-                                                                   const NSHTTPURLResponse& response) {
+    operation->setCompletionHandler([self, listKey, items, onAnswer, errorHandler](
+                                        const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) {
         if (response.statusCode() != 200) {
             if (errorHandler) errorHandler(BaseProxy::httpError(response.statusCode()));
             return;
         }
-        auto answer = self->parser().objectWithData(data);
+        auto answer = ListBudget::readTaking(data, {}, {listKey}, *items);
+        if (!answer && items->overBudget()) {
+            items->clear();
+            if (errorHandler) errorHandler(BaseProxy::answerOverBudgetError());
+            return;
+        }
         if (!answer || !answer->is_object()) {
             if (errorHandler) errorHandler(BaseProxy::noAnswerError());
             return;
@@ -53,13 +62,6 @@ void send(const std::shared_ptr<MapProxy>& self, const std::string& address,
     operation->start();
 }
 
-const json& firstOf(const json& answer, const char* listKey) {
-    static const json none;
-    auto it = answer.find(listKey);
-    if (it == answer.end() || !it->is_array() || it->empty()) return none;
-    return (*it)[0];
-}
-
 }  // namespace
 
 void MapProxy::getDirections(const std::string& origin, const std::string& Destination,
@@ -68,11 +70,11 @@ void MapProxy::getDirections(const std::string& origin, const std::string& Desti
                                                                         {"destination", Destination},
                                                                         {"key", Settings::get(SettingKey::directionsApiKey)},
                                                                         {"sensor", "false"}});
-    send(retainAs<MapProxy>(), address,
-         [handlercomplete](const json& answer) {
-             std::vector<std::shared_ptr<MapRecord>> routes;
-             const json& route = firstOf(answer, "routes");
-             if (route.is_object()) routes.push_back(MapRecord::parseRoute(route));
+    auto taken = std::make_shared<ListBudget::ListRecordsTaken<MapRecord>>(MapRecord::parseRoute);
+    send(retainAs<MapProxy>(), address, "routes", taken,
+         [handlercomplete, taken](const json& answer) {
+             auto routes = taken->takenUnder("routes");
+             if (routes.size() > 1) routes.resize(1);
              if (handlercomplete) handlercomplete(routes, RecordReaders::valueText(answer, "status"), "");
          },
          std::move(errorHandler));
@@ -82,13 +84,15 @@ void MapProxy::getAddressFromLocation(const std::string& latLng, AddressCompleti
                                       ErrorHandler errorHandler) {
     std::string address = serviceAddress(
         "/maps/api/geocode/json", {{"latlng", latLng}, {"key", Settings::get(SettingKey::geocodingApiKey)}});
-    send(retainAs<MapProxy>(), address,
-         [handlercomplete](const json& answer) {
+    auto taken = std::make_shared<ListBudget::ListValuesTaken<std::string>>(
+        [](const json& result) { return RecordReaders::valueText(result, "formatted_address"); }, 0);
+    send(retainAs<MapProxy>(), address, "results", taken,
+         [handlercomplete, taken](const json&) {
              std::shared_ptr<MapAddressModel> model;
-             const json& first = firstOf(answer, "results");
-             if (first.is_object()) {
+             auto addresses = taken->takenUnder("results");
+             if (!addresses.empty()) {
                  model = std::make_shared<MapAddressModel>();
-                 model->setAddress(RecordReaders::valueText(first, "formatted_address"));
+                 model->setAddress(addresses.front());
              }
              if (handlercomplete) handlercomplete(model, "", "");
          },

@@ -228,13 +228,8 @@ void ElectricPoleProxy::GetPoleHeightList(ListCompletion<ProjectObjRecord> compl
 
 void ElectricPoleProxy::searchPowerPoleNameByTextInput(const std::string& text, TextListCompletion completion,
                                                        ErrorHandler errorHandler) {
-    auto accept = [completion](const AnswerEnvelope& answer) {
-        std::vector<std::string> names;
-        ParseRecord::forEachObject(answer.result(),
-                                   [&](const json& item) { names.push_back(RecordReaders::valueText(item, "name")); });
-        if (completion) completion(std::move(names), "0", "");
-    };
-    send(Operation::poleNames, {text}, accept, refuseTextList(completion), std::move(errorHandler));
+    send(Operation::poleNames, {text}, acceptTextList(completion, "name", SuccessMessage::empty),
+         refuseTextList(completion), std::move(errorHandler));
 }
 
 void ElectricPoleProxy::searchElectricByName(const std::string& name, const std::string& type,

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/requests/HttpTransport.h"
+#include "foundation/requests/ListBudget.h"
 #include "foundation/requests/PathBuilder.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/helper/VeveHelper.h"
@@ -37,11 +38,12 @@ void AppProxy::getMenu(MenuCompletion completion, ErrorHandler errorHandler) {
         if (completion) completion({}, code, message);
     };
     auto operation = initHttpGET(menuPath());
-    operation->setCompletionHandler([self, completion, failed, errorHandler](const std::vector<uint8_t>& data,
-                                                                             const NSHTTPURLResponse& response) {
-        auto answer = self->checkAnswer(data, response, failed, errorHandler);
+    auto taken = std::make_shared<ListBudget::ListRecordsTaken<MenuRecord>>(ParseRecord::parseMenuRecord);
+    operation->setCompletionHandler([self, completion, failed, errorHandler, taken](
+                                        const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) {
+        auto answer = self->checkAnswer(data, response, failed, errorHandler, taken.get());
         if (!answer) return;
-        auto list = ParseRecord::parseMenuList(answer->result());
+        auto list = taken->recordsOf(*answer);
         if (completion) completion(list, answer->errorCode(), answer->message());
     });
     operation->setErrorHandler([errorHandler](const NSError& error) {

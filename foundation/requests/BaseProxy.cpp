@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/requests/HttpTransport.h"
+#include "foundation/requests/ListBudget.h"
 #include "foundation/requests/NSDictionary.h"
 #include "foundation/records/RecordReaders.h"
 #include "foundation/helper/VeveHelper.h"
@@ -65,15 +66,7 @@ AnswerEnvelope AnswerEnvelope::read(const std::vector<uint8_t>& data, long statu
 
 AnswerEnvelope AnswerEnvelope::readTakingResults(const std::vector<uint8_t>& data, long statusCode,
                                                  ResultItems& items) {
-    items.clear();
-    BoundedJSON::ListItems lists;
-    lists.parentKeys = {"ResponseResult"};
-    lists.listKeys = {"Result", "Results"};
-    lists.listStarted = [&items](const std::string& key) { items.restart(key); };
-    lists.item = [&items](const std::string& key, nlohmann::json&& item) { items.take(key, std::move(item)); };
-    lists.kept = [&items](const std::string& key) { items.kept(key); };
-    lists.goOn = [&items] { return !items.overBudget(); };
-    if (auto value = BoundedJSON::parse(data, lists)) {
+    if (auto value = ListBudget::readTaking(data, {"ResponseResult"}, {"Result", "Results"}, items)) {
         auto answer = fromShared(std::make_shared<const nlohmann::json>(std::move(*value)), statusCode);
         answer.resultsTaken_ = true;
         return answer;
@@ -187,6 +180,10 @@ NSError BaseProxy::answerTooLargeError(const std::string& reason) {
                                      {NSUnderlyingErrorReasonKey, reason}});
 }
 
+NSError BaseProxy::answerOverBudgetError() {
+    return answerTooLargeError("its list would take more memory than answerRecordBudgetBytes");
+}
+
 NSError BaseProxy::httpError(long statusCode) { return NSError::errorWithDomain(HTTPErrorDomain, statusCode); }
 
 void BaseProxy::reportHttpError(const NSError& httpError, const ErrorHandler& error) {
@@ -210,11 +207,22 @@ bool BaseProxy::handelError(const std::vector<uint8_t>& data, const NSHTTPURLRes
 
 std::optional<AnswerEnvelope> BaseProxy::checkAnswer(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
                                                      const CheckCompletion& completion, const ErrorHandler& error) {
+    return checkAnswer(data, response, completion, error, nullptr);
+}
+
+std::optional<AnswerEnvelope> BaseProxy::checkAnswer(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
+                                                     const CheckCompletion& completion, const ErrorHandler& error,
+                                                     AnswerEnvelope::ResultItems* items) {
     if (response.statusCode() != 200) {
         reportHttpError(httpError(response.statusCode()), error);
         return std::nullopt;
     }
-    AnswerEnvelope answer = AnswerEnvelope::read(data, response.statusCode());
+    AnswerEnvelope answer = items ? AnswerEnvelope::readTakingResults(data, response.statusCode(), *items)
+                                  : AnswerEnvelope::read(data, response.statusCode());
+    if (answer.isTooLarge()) {
+        if (error) error(answerOverBudgetError());
+        return std::nullopt;
+    }
     if (!answer.hasEnvelope() || answer.isUnreadable()) {
         // The body itself is not logged: it may carry what an answer should
         // never put in a log.

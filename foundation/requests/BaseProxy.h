@@ -232,6 +232,12 @@ public:
     // runs when the user closes the alert).
     std::optional<AnswerEnvelope> checkAnswer(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
                                               const CheckCompletion& completion, const ErrorHandler& error);
+    // The same, handing the objects of the result list to `items` while the
+    // answer is read (AnswerEnvelope::readTakingResults); a list that `items`
+    // refuses as over its budget fails with answerTooLargeError.
+    std::optional<AnswerEnvelope> checkAnswer(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
+                                              const CheckCompletion& completion, const ErrorHandler& error,
+                                              AnswerEnvelope::ResultItems* items);
 
     // The check of one file-storage chunk answer (no alert): a status other
     // than 200 and 201 calls the error callback with an "HTTPDOMAIN" error
@@ -251,6 +257,10 @@ public:
     // answer past answerSizeLimitBytes, also given for a list answer whose
     // records would take more memory than its reader may build.
     static NSError answerTooLargeError(const std::string& reason);
+    // The too-large error of an answer whose list would build more than the
+    // setting answerRecordBudgetBytes allows (see ListBudget.h), so every
+    // screen shows its usual failure.
+    static NSError answerOverBudgetError();
     // The error of an HTTP status other than the expected one.
     static NSError httpError(long statusCode);
 

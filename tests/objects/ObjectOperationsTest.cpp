@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "acceptance/BaseDataManager.h"
 #include "agencies/ObjectProxyAgency.h"
 #include "kpi/ObjectProxyKpiTickets.h"
 #include "foundation/utilities/Crypto.h"
@@ -17,6 +18,8 @@
 #include "objects/CheckListRecord.h"
 #include "objects/MapProxy.h"
 #include "objects/ObjectProxy.h"
+#include "plotting/ElectricPoleProxy.h"
+#include "shell/AppProxy.h"
 #include "tests/objects/ObjectsTestSupport.h"
 
 using nlohmann::json;
@@ -141,10 +144,18 @@ TEST_F(ObjectOperationsTest, AListPastTheRecordBudgetEndsInTheTooLargeError) {
     backend.onGetPrefix(op("GetObjectSurveyByRadius/"), ok(list("[]")));
     backend.on("POST", op("KPI_GetListTicket"), ok(list("{}")));
     backend.on("POST", op("getListAgency"), ok(list("{}")));
+    backend.onGetPrefix(op(BaseDataManager::kGetListTD), ok(list("{}")));
+    backend.on("GET", op("GetMenuByUserRight"), ok(list(R"({"ParentID": "1", "SubMenu": []})")));
+    backend.onGetPrefix(op("PowerPole_SearchByName/"), ok(list(R"({"name": "Cột 1"})")));
+    backend.on("GET", "/maps/api/directions/json", FakeResponse::json(R"({"status": "OK", "routes": )" + list("{}") + "}"));
     // What each operation gave: its number of records, or the error.
     auto outcome = [](const auto& got) -> std::string {
         if (got->error) return got->error->domain + " " + std::to_string(got->error->code);
-        return got->result ? std::to_string(got->result->size()) : "nothing";
+        const auto& result = got->result;
+        if constexpr (requires { result.has_value(); })
+            return result ? std::to_string(result->size()) : "nothing";
+        else
+            return std::to_string(result.size());
     };
     auto run = [&] {
         auto hub = got<List<CheckListRecord>>();
@@ -162,15 +173,31 @@ TEST_F(ObjectOperationsTest, AListPastTheRecordBudgetEndsInTheTooLargeError) {
         auto agencies = got<List<ListAgencyMode>>();
         ObjectProxyAgency::shared()->getListAgnecy("1", 1, "", completion(agencies), failure(agencies));
         wait(agencies);
-        return std::vector<std::string>{outcome(hub),     outcome(names),   outcome(around),
-                                        outcome(tickets), outcome(agencies)};
+        auto points = got<List<PointsModel>>();
+        std::make_shared<BaseDataManager>()->getListPoints("KH-1", "1", "5000", completion(points), failure(points));
+        wait(points);
+        auto menu = got<std::vector<std::shared_ptr<MenuRecord>>>();
+        ShareData::instance()->appProxy()->getMenu(completion(menu), failure(menu));
+        wait(menu);
+        auto poles = got<std::optional<std::vector<std::string>>>();
+        ShareData::instance()->epProxy()->searchPowerPoleNameByTextInput("Cột", completion(poles), failure(poles));
+        wait(poles);
+        auto routes = got<std::vector<std::shared_ptr<MapRecord>>>();
+        ShareData::instance()->mapProxy()->getDirections("a", "b", completion(routes), failure(routes));
+        wait(routes);
+        return std::vector<std::string>{outcome(hub),      outcome(names),  outcome(around), outcome(tickets),
+                                        outcome(agencies), outcome(points), outcome(menu),   outcome(poles),
+                                        outcome(routes)};
     };
     const std::string tooLarge = std::string(NSURLErrorDomain) + " " + std::to_string(NSURLErrorDataLengthExceedsMaximum);
-    EXPECT_EQ(run(), (std::vector<std::string>{"5000", "5000", "0", "5000", "5000"})) << "the default budget";
+    std::vector<std::string> readWhole(9, "5000");
+    readWhole[2] = "0";  // the radius answer's elements are no records
+    readWhole[8] = "1";  // directions give the first route only
+    EXPECT_EQ(run(), readWhole) << "the default budget";
     Settings::set(SettingKey::answerRecordBudgetBytes, "65536");
-    EXPECT_EQ(run(), (std::vector<std::string>{tooLarge, tooLarge, tooLarge, tooLarge, tooLarge}));
+    EXPECT_EQ(run(), std::vector<std::string>(9, tooLarge));
     Settings::set(SettingKey::answerRecordBudgetBytes, "8388608");
-    EXPECT_EQ(run(), (std::vector<std::string>{"5000", "5000", "0", "5000", "5000"}));
+    EXPECT_EQ(run(), readWhole);
 }
 
 TEST_F(ObjectOperationsTest, ObjectPopupLookups) {
