@@ -98,12 +98,5 @@ TEST_F(PopupSubmissionTest, ACoresStatusIsOneSubmission) {
 
 TEST_F(PopupSubmissionTest, APortsStatusIsOneSubmission) {
     backend.on("POST", op("UpdateStatusPortTD"), FakeResponse::json(FakeBackend::envelope("1", "Port đang có hợp đồng.")));
-    answer("GetListPortTD/", "0", "", R"([{"PortID":"5101","PortNum":"1","PortStatus":"Đang dùng","ContractName":"HNH1"},
-        {"PortID":"5102","PortNum":"2","PortStatus":"Trống","ContractName":""}])");
-    openers->updateStatusPortVC("HNI/TD/01", "2", host);
-    auto list = openers->infoPortPonVC();
-    ASSERT_TRUE(waitUntil([&] { return list->arrayPort().has_value(); }));
-    ASSERT_TRUE(driver.selectRow("tbv_portPon", 0, 1));
-    UIDriver::settle();
-    expectStatusSubmission(openers->infoPortPonUpdateStatusVC(), op("UpdateStatusPortTD"), "Port đang có hợp đồng.");
+    expectStatusSubmission(openPortStatus(), op("UpdateStatusPortTD"), "Port đang có hợp đồng.");
 }
