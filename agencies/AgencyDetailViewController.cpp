@@ -4,6 +4,7 @@
 
 #include "agencies/ObjectProxyAgency.h"
 #include "agencies/UploadImageAgnecy.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
@@ -209,6 +210,8 @@ void AgencyDetailViewController::conformAction() { btnUploadTouchUp(); }
 // ==== Save ==========================================================================
 
 void AgencyDetailViewController::btnUploadTouchUp() {
+    // The save already on its way is not asked for again.
+    if (Submission::isRunning()) return;
     auto rights = AgencyStore::permission();
     auto agency = ShareData::instance()->detailAgencyModel();
     if (actionType_ == "insert") {
@@ -250,18 +253,23 @@ void AgencyDetailViewController::upload() {
                 self->uploadSussce();
                 return;
             }
+            if (!Submission::start(self, "agency " + self->actionType_)) return;
             self->getTokenCompletion([weak](const std::optional<std::string>& token) {
                 auto me = weak.lock();
                 if (!me) return;
                 if (!token) {
                     // The save ends here; the tabs stay usable for another try.
                     me->uploadSussce();
+                    Submission::end();
                     return;
                 }
                 me->token_ = *token;
                 if (me->pendingLink_) {
                     // The agency is written already: only its photos' link is retried.
-                    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+                    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
+                        Submission::end();
+                        return;
+                    }
                     me->showLoading();
                     auto pending = *me->pendingLink_;
                     me->linkPhotos(pending.images, pending.agencyId, pending.message);
@@ -277,7 +285,10 @@ void AgencyDetailViewController::upload() {
 }
 
 void AgencyDetailViewController::uploadImageWithToken(const std::string& token) {
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
+        Submission::end();
+        return;
+    }
     enableMenuButton(false);
     auto queue = uploadImageQueueAgency_;
     auto agency = ShareData::instance()->detailAgencyModel();
@@ -335,7 +346,7 @@ void AgencyDetailViewController::enableMenuButton(bool enabled) {
 void AgencyDetailViewController::failUpload(const std::string& message) {
     enableMenuButton(true);
     stopLoading();
-    showMessage(message, AgencyTexts::kAgree);
+    Submission::showOutcome(kAlertTitle, Submission::readable(message), AgencyTexts::kAgree);
 }
 
 void AgencyDetailViewController::writeAgency() {
@@ -356,6 +367,7 @@ bool AgencyDetailViewController::canWrite() {
     if (VeveHelper::checkNetworkAvailableRootVCtrl()) return true;
     enableMenuButton(true);
     stopLoading();
+    Submission::end();
     return false;
 }
 
@@ -368,11 +380,11 @@ AgencyDetailViewController::writeAnswer(const std::string& images, int64_t agenc
 }
 
 std::function<void(const NSError&)> AgencyDetailViewController::writeFailure() {
-    // A write failing in transport ends the save without a message.
-    return [weak = weakAs<AgencyDetailViewController>()](const NSError&) {
+    return [weak = weakAs<AgencyDetailViewController>()](const NSError& error) {
         if (auto self = weak.lock()) {
             self->enableMenuButton(true);
             self->stopLoading();
+            Submission::showOutcome(kAlertTitle, Submission::failureText(error), AgencyTexts::kAgree);
         }
     };
 }
@@ -399,7 +411,7 @@ void AgencyDetailViewController::endWrite(const std::optional<std::string>&, con
     enableMenuButton(true);
     if (code != "0") {
         stopLoading();
-        showMessage(message, AgencyTexts::kAgree);
+        Submission::showOutcome(kAlertTitle, message, AgencyTexts::kAgree);
         return;
     }
     pendingLink_ = PendingLink{images, agencyId, message};
@@ -413,11 +425,11 @@ void AgencyDetailViewController::linkPhotos(const std::string& images, int64_t a
         if (!self) return;
         self->stopLoading();
         if (error) {
-            self->showMessage(*error);
+            Submission::showOutcome(kAlertTitle, Submission::readable(*error), kOk);
             return;
         }
         self->pendingLink_.reset();
-        self->showMessage(message, AgencyTexts::kAgree, [weak] {
+        Submission::showOutcome(kAlertTitle, message, AgencyTexts::kAgree, [weak] {
             auto me = weak.lock();
             if (!me) return;
             if (auto d = me->delegate_.lock()) d->uploadSuccessWithActionType(me->actionType_);
@@ -430,6 +442,7 @@ void AgencyDetailViewController::comformImageWithStrId(
     std::function<void(const std::optional<std::string>& error)> completion) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
         stopLoading();
+        Submission::end();
         return;
     }
     ObjectProxyAgency::shared()->comformImageWithStrId(

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/DatetimeConvert.h"
@@ -265,6 +266,8 @@ std::string UpdateWorkKPIUserLastStepController::createJsonUpdate() const {
 }
 
 void UpdateWorkKPIUserLastStepController::addUpdateWork_touchup_inside() {
+    // The ticket already on its way is not asked for again.
+    if (Submission::isRunning()) return;
     auto weak = weakAs<UpdateWorkKPIUserLastStepController>();
     isCheckValidationConformCompletion([weak](const std::optional<std::string>& error) {
         auto self = weak.lock();
@@ -283,6 +286,7 @@ void UpdateWorkKPIUserLastStepController::addUpdateWork_touchup_inside() {
 
 void UpdateWorkKPIUserLastStepController::createTickitWithpostString(const std::string& jsonText) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    if (!Submission::start(sharedAs<UIViewController>(), "KPI ticket")) return;
     showLoading();
     auto weak = weakAs<UpdateWorkKPIUserLastStepController>();
     ObjectProxyKpiTickets::shared()->createTickitWithpostString(
@@ -291,13 +295,16 @@ void UpdateWorkKPIUserLastStepController::createTickitWithpostString(const std::
             auto self = weak.lock();
             if (!self) return;
             self->stopLoading();
-            self->showMessage(message, kOk, [weak, code] {
+            Submission::showOutcome(kAlertTitle, message, kOk, [weak, code] {
                 auto screen = weak.lock();
                 if (screen && code == "0") screen->leaveAfterSave();
             });
         },
-        [weak](const NSError&) {
-            if (auto self = weak.lock()) self->stopLoading();
+        [weak](const NSError& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->stopLoading();
+            Submission::showOutcome(kAlertTitle, Submission::failureText(error), kOk);
         });
 }
 

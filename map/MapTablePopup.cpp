@@ -1,5 +1,6 @@
 #include "map/MapTablePopup.h"
 
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 
 MapTablePopup::MapTablePopup(const std::string& nibName, std::string tableOutlet, CGFloat widthShare,
@@ -40,7 +41,22 @@ void MapTablePopup::hideMBProcess() {
 
 void MapTablePopup::reportFailure(const NSError& error) {
     hideMBProcess();
+    if (Submission::runsFor(this)) {
+        Submission::showOutcome("Thông Báo", Submission::failureText(error), "OK");
+        return;
+    }
     showMessage(error.localizedDescription());
+}
+
+bool MapTablePopup::startSending(const std::string& what) {
+    if (!Submission::start(sharedAs<UIViewController>(), what)) return false;
+    showMBProcess();
+    return true;
+}
+
+void MapTablePopup::showSendOutcome(const std::string& message, std::function<void()> followUp) {
+    hideMBProcess();
+    Submission::showOutcome("Thông Báo", message, "OK", std::move(followUp));
 }
 
 void MapTablePopup::showMessage(const std::string& message) {

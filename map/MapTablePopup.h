@@ -28,8 +28,15 @@ public:
     // The overlay, shown and hidden animated.
     void showMBProcess();
     void hideMBProcess();
-    // The overlay goes and "Thông Báo" shows the error's description.
+    // The overlay goes and "Thông Báo" shows the error's description; on a
+    // send of this popup, as its outcome, and the popup stays.
     void reportFailure(const NSError& error);
+    // A send the person confirmed on this popup: one submission, with the
+    // overlay up until its answer. False, and nothing shown, while one runs.
+    bool startSending(const std::string& what);
+    // The answer of a send: the overlay goes and "Thông Báo" shows the
+    // message from the top-most screen; `followUp` runs on its "OK".
+    void showSendOutcome(const std::string& message, std::function<void()> followUp = nullptr);
     // "Thông Báo" with the message and one button "OK".
     static void showMessage(const std::string& message);
     // A label of the popups' cells: empty, "STHeitiSC-Light" at the size,

@@ -165,23 +165,21 @@ void InfoPonUpdateStatusViewController::updateStatusCorePon(const std::string& c
 
 void InfoPonUpdateStatusViewController::sendStatus(bool core, const std::string& id, const std::string& status,
                                                    const std::string& cabType) {
+    if (!startSending((core ? "core status " : "port status ") + id)) return;
     sending_ = true;
-    showMBProcess();
     auto self = sharedAs<InfoPonUpdateStatusViewController>();
     // A port's popup leaves through its opener's exit handler; a core's
-    // closes itself.
+    // closes itself. Either leaves once the person read the answer.
     auto answered = whileAlive(self, [core](InfoPonUpdateStatusViewController& popup, const std::optional<std::string>&,
                                             const std::string&, const std::string& message) {
         popup.sending_ = false;
-        popup.hideMBProcess();
-        if (core) {
-            PopupPresenter::dismiss(popup.sharedAs<InfoPonUpdateStatusViewController>(),
-                                    PopupViewAnimationSlideTopBottom);
-            popup.showAlertMessage(textOf(message));
-            return;
-        }
-        popup.showAlertMessage(textOf(message));
-        if (popup.exitHandler_) popup.exitHandler_();
+        std::weak_ptr<InfoPonUpdateStatusViewController> weak = popup.sharedAs<InfoPonUpdateStatusViewController>();
+        popup.showSendOutcome(textOf(message), [weak, core] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (core) PopupPresenter::dismiss(self, PopupViewAnimationSlideTopBottom);
+            else if (self->exitHandler_) self->exitHandler_();
+        });
     });
     auto failed = whileAlive(self, [](InfoPonUpdateStatusViewController& popup, const NSError& error) {
         popup.sending_ = false;

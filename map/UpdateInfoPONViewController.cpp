@@ -280,8 +280,8 @@ void UpdateInfoPONViewController::updateInfoTD_BTNV() {
         VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", "OK");
         return;
     }
+    if (!startSending("TD update " + inputName_)) return;
     updating_ = true;
-    showMBProcess();
     auto self = sharedAs<UpdateInfoPONViewController>();
     ShareData::instance()->objectProxy()->updateInfoTD_BTNV(
         inputName_, cabType_, cell_->dctdTxt()->text(), cell_->idtrTxt()->text(), cell_->dctrTxt()->text(),
@@ -290,9 +290,16 @@ void UpdateInfoPONViewController::updateInfoTD_BTNV() {
                    [](UpdateInfoPONViewController& screen, const std::optional<std::string>&, const std::string& code,
                       const std::string& message) {
                        screen.updating_ = false;
-                       screen.hideMBProcess();
-                       showMessage(message);
-                       if (code == "0" && screen.exitHandler_) screen.exitHandler_(kExitAction);
+                       std::function<void()> leave;
+                       if (code == "0") {
+                           // The opener closes the popup once the person read the answer.
+                           std::weak_ptr<UpdateInfoPONViewController> weak = screen.sharedAs<UpdateInfoPONViewController>();
+                           leave = [weak] {
+                               auto popup = weak.lock();
+                               if (popup && popup->exitHandler_) popup->exitHandler_(kExitAction);
+                           };
+                       }
+                       screen.showSendOutcome(message, std::move(leave));
                    }),
         whileAlive(self, [](UpdateInfoPONViewController& screen, const NSError& error) {
             screen.updating_ = false;

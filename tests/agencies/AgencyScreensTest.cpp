@@ -24,6 +24,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/objects/ObjectsTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 
 using nlohmann::json;
 
@@ -294,6 +295,27 @@ TEST_F(AgencyScreensTest, AfterSavingAnExistingAgencyTheCameraReturnsToIt) {
     EXPECT_NEAR(target.latitude, 21.0, 1e-9);
     EXPECT_NEAR(target.longitude, 105.8, 1e-9);
     EXPECT_FALSE(map->agencyDetail());
+}
+
+TEST_F(AgencyScreensTest, ASlowSaveIsOneSubmissionAndTheMapIsToldOnceTheAnswerWasRead) {
+    auto detail = openAgency();
+    ASSERT_TRUE(detail);
+    auto container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+    window->setRootViewController(container);
+    settle();
+
+    testenv::SubmissionRow row;
+    row.name = "agency save";
+    row.heldPath = op("MapInfoInsert");
+    row.send = [&] {
+        map->btnUploadTouchUp();
+        settle();
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));  // the question
+    };
+    row.sendAgain = [&] { map->btnUploadTouchUp(); };
+    row.outcome = "Đã lưu đại lý";
+    row.afterOutcome = [&] { EXPECT_FALSE(map->agencyDetail()) << "the map is told after the answer"; };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
 }
 
 // ==== Detail ======================================================================

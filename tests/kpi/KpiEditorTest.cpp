@@ -9,6 +9,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
 #include "tests/kpi/KpiTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 
 using nlohmann::json;
 
@@ -264,4 +265,28 @@ TEST_F(KpiEditorTest, SaveLeavesOnlyAfterSuccess) {
     }
     auto body = json::parse(requestsTo("KPI_UpdateTicket").back().body);
     EXPECT_EQ(body["id"], json(31));
+}
+
+TEST_F(KpiEditorTest, ASlowNewTicketIsOneSubmissionAndLeavesOnceTheAnswerWasRead) {
+    const std::string save = std::string(kpitest::kBase) + "KPI_UpdateTicket";
+    backend.on("POST", save, kpitest::answer(nullptr, "0", "Tạo thành công"));
+    ShareData::instance()->setDetailTickitModel(DetailTickitModel::parseDataWith(kpitest::ticket("31", "1")));
+    auto last = openLastStep("insert");
+    last->execTimeTextField()->setText("30");
+    auto container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+    window->setRootViewController(container);
+    settle();
+
+    testenv::SubmissionRow row;
+    row.name = "KPI new ticket";
+    row.heldPath = save;
+    row.send = [&] {
+        ASSERT_TRUE(driver.tap("conformButton"));
+        settle();
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    };
+    row.sendAgain = [&] { last->addUpdateWork_touchup_inside(); };
+    row.outcome = "Tạo thành công";
+    row.afterOutcome = [&] { EXPECT_EQ(navigation->viewControllers().size(), 1u) << "back to the list's root"; };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
 }

@@ -91,6 +91,17 @@ protected:
         if (waitForAnswer) waitUntil([&] { return !popup->hud() || !popup->hud()->isShown(); });
         return popup;
     }
+    // The port list of a TD, its second port chosen: the status popup.
+    std::shared_ptr<InfoPonUpdateStatusViewController> openPortStatus() {
+        answer("GetListPortTD/", "0", "", R"([{"PortID":"5101","PortNum":"1","PortStatus":"Đang dùng","ContractName":"HNH1"},
+            {"PortID":"5102","PortNum":"2","PortStatus":"Trống","ContractName":""}])");
+        openers->updateStatusPortVC("HNI/TD/01", "2", host);
+        auto list = openers->infoPortPonVC();
+        EXPECT_TRUE(waitUntil([&] { return list->arrayPort().has_value(); }));
+        EXPECT_TRUE(driver.selectRow("tbv_portPon", 0, 1));
+        UIDriver::settle();
+        return openers->infoPortPonUpdateStatusVC();
+    }
     bool overlayUp(const std::shared_ptr<ProgressHUD>& hud) const { return hud && hud->isShown(); }
     // The titles of the buttons under the popup's table.
     static std::vector<std::string> footerTitles(const std::shared_ptr<UITableView>& table) {

@@ -24,16 +24,6 @@ protected:
         EXPECT_EQ(driver.topAlert()->message, message);
         closeAlerts();
     }
-    std::shared_ptr<InfoPonUpdateStatusViewController> openPortStatus() {
-        answer("GetListPortTD/", "0", "", R"([{"PortID":"5101","PortNum":"1","PortStatus":"Đang dùng","ContractName":"HNH1"},
-            {"PortID":"5102","PortNum":"2","PortStatus":"Trống","ContractName":""}])");
-        openers->updateStatusPortVC("HNI/TD/01", "2", host);
-        auto list = openers->infoPortPonVC();
-        EXPECT_TRUE(waitUntil([&] { return list->arrayPort().has_value(); }));
-        EXPECT_TRUE(driver.selectRow("tbv_portPon", 0, 1));
-        UIDriver::settle();
-        return openers->infoPortPonUpdateStatusVC();
-    }
     // The ADSL form with a port and a branch chosen through the picker.
     std::shared_ptr<InfoBookPortADSLViewController> adslFormReady() {
         answer("GetListPortFreeReal_ADSL/", "0", "", R"([{"ID":"6203","Port":"3"}])");
