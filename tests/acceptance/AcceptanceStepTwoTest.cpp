@@ -198,18 +198,14 @@ TEST_F(AcceptanceStepTwoScreenTest, ThePowerIsKeptAndSentFinishedWhateverEndsThe
 
 TEST_F(AcceptanceStepTwoScreenTest, ASlowUploadIsOneSubmissionWithOrWithoutNewPhotographs) {
     const std::string update = "/DoriDararid.svc/NghiemThuHT_UpdateInfo";
-    struct Case {
-        const char* name;
-        bool newPhotographs;
-        std::string code, message;
-    };
+    using Case = testenv::AnsweredSendCase;
     const std::vector<Case> cases = {
         {"point set, every photograph stored", false, "0", "Thành công"},
         {"point set with new photographs", true, "0", "Thành công"},
         {"point set refused", false, "5", "Công suất không hợp lệ"},
     };
     for (const auto& c : cases) {
-        const bool newPhotographs = c.newPhotographs;
+        const bool newPhotographs = c.photographs;
         const bool accepted = c.code == "0";
         backend.on("POST", "/files/upload", acctest::stored("k"));
         backend.on("POST", update, acctest::answer(c.code, c.message));

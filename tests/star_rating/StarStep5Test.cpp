@@ -195,18 +195,14 @@ TEST_F(StarStep5Test, TheFreeTextKeepsAboveTheKeyboardAndComesBackAfter) {
 }
 
 TEST_F(StarStep5Test, ASlowUpdateIsOneSubmissionWithOrWithoutPhotographs) {
-    struct Case {
-        const char* name;
-        bool photographed;
-        std::string code, message;
-    };
+    using Case = testenv::AnsweredSendCase;
     const std::vector<Case> cases = {
         {"star rating, every criterion passed", false, "0", "Cập nhật thành công"},
         {"star rating with a photograph", true, "0", "Cập nhật thành công"},
         {"star rating refused", false, "5", "Sai dữ liệu"},
     };
     for (const auto& c : cases) {
-        const bool photographed = c.photographed;
+        const bool photographed = c.photographs;
         const bool accepted = c.code == "0";
         backend.on("POST", "/files/upload", startest::stored("k0"));
         backend.on("POST", "/apis/starpop/starPopDetail", startest::answer(c.code, c.message));

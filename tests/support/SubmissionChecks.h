@@ -73,6 +73,14 @@ struct HeldSendCase {
     bool leaves;  // the step is left once the outcome was answered
 };
 
+// A send answered by the service, with or without photographs going first:
+// the rows of the one-step screens' tables.
+struct AnsweredSendCase {
+    const char* name;
+    bool photographs;  // photographs go before the document
+    std::string code, message;
+};
+
 struct SubmissionStage {
     FakeBackend& backend;
     UIDriver& driver;
