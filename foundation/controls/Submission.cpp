@@ -17,7 +17,6 @@ struct Running {
     bool running = false;
     std::weak_ptr<UIViewController> screen;
     const UIViewController* screenAddress = nullptr;
-    bool hasScreen = false;
     std::string what;
     // Outcome alerts shown and not yet answered; an end asked meanwhile
     // waits for the answer.
@@ -30,9 +29,10 @@ Running& state() {
     return running;
 }
 
-void openHeld() {
+// Ends the submission; the banners tapped meanwhile open now.
+void finish() {
     auto held = std::move(state().held);
-    state().held.clear();
+    state() = Running{};
     for (auto& action : held)
         if (action) action();
 }
@@ -40,16 +40,9 @@ void openHeld() {
 // A submission whose screen is gone has no one left to show its outcome.
 void forgetIfScreenGone() {
     auto& s = state();
-    if (!s.running || !s.hasScreen || !s.screen.expired() || s.outcomesShown > 0) return;
+    if (!s.running || !s.screenAddress || !s.screen.expired() || s.outcomesShown > 0) return;
     AppLog::log("Submission " + s.what + ": its screen is gone; it ends");
-    s = Running{false, {}, nullptr, false, {}, 0, std::move(s.held)};
-    openHeld();
-}
-
-void finish() {
-    auto& s = state();
-    s = Running{false, {}, nullptr, false, {}, 0, std::move(s.held)};
-    openHeld();
+    finish();
 }
 
 void installMenuRule() {
@@ -93,7 +86,6 @@ bool Submission::start(const std::shared_ptr<UIViewController>& screen, const st
     s.running = true;
     s.screen = screen;
     s.screenAddress = screen.get();
-    s.hasScreen = screen != nullptr;
     s.what = what;
     s.outcomesShown = 0;
     return true;
