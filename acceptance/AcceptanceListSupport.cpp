@@ -40,17 +40,20 @@ bool networkUp() {
     return false;
 }
 
+void presentSignIn(const std::shared_ptr<UIViewController>& screen) {
+    auto login = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LoginViewController");
+    auto host = screen;
+    if (!host || !host->view()->window()) host = UIApplication::sharedApplication().topMostViewController();
+    if (host && login) host->presentViewController(login, true);
+}
+
 void showAlertBoxLostSession(const std::shared_ptr<UIViewController>& screen, const std::string& title,
                              const std::string& message) {
     std::weak_ptr<UIViewController> weak = screen;
     auto box = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
     box->addAction(UIAlertAction::actionWithTitle("Cancel", UIAlertActionStyleDefault, nullptr));
-    box->addAction(UIAlertAction::actionWithTitle("Đăng nhập", UIAlertActionStyleDefault, [weak](auto) {
-        auto login = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LoginViewController");
-        auto host = weak.lock();
-        if (!host || !host->view()->window()) host = UIApplication::sharedApplication().topMostViewController();
-        if (host && login) host->presentViewController(login, true);
-    }));
+    box->addAction(UIAlertAction::actionWithTitle("Đăng nhập", UIAlertActionStyleDefault,
+                                                  [weak](auto) { presentSignIn(weak.lock()); }));
     auto host = screen && screen->view()->window() ? screen : UIApplication::sharedApplication().topMostViewController();
     if (host) host->presentViewController(box, true);
 }

@@ -39,6 +39,9 @@ std::pair<std::string, std::string> lineEnds(const std::string& name);
 void alert(const std::string& title, const std::string& message);
 // The no-network alert when the network is down; true when it is up.
 bool networkUp();
+// The sign-in screen over the screen, or over the top-most one when the
+// screen is no longer shown.
+void presentSignIn(const std::shared_ptr<UIViewController>& screen);
 // "Đăng nhập" presents the sign-in screen over the screen, "Cancel" closes.
 void showAlertBoxLostSession(const std::shared_ptr<UIViewController>& screen, const std::string& title,
                              const std::string& message);

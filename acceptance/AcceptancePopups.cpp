@@ -7,6 +7,7 @@
 #include "acceptance/AcceptanceListSupport.h"
 #include "acceptance/AcceptanceModels.h"
 #include "acceptance/BaseDataManager.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/utilities/NSString.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/core/Dispatch.h"
@@ -77,37 +78,46 @@ void AcceptancePopupController::answerSteps(const std::string& code, const std::
         if (code == "0") return;
         if (closeFirst) closeFirst();
         if (code == "3")
-            self->showAlertBoxLostSession(kAlertTitle, als::kLostSession);
+            self->showLostSessionOutcome();
         else
-            self->showAlertBox(kAlertTitle, message);
+            Submission::showOutcome(kAlertTitle, Submission::readable(message), kOk);
     });
     main->async([weak, coded] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self) return Submission::end();
         self->hideLoading();
         self->setButtonsEnabled(true);
         if (coded) coded();
+        // An accepted update ends here; a message on show ends it when read.
+        Submission::end();
     });
 }
 
+void AcceptancePopupController::showLostSessionOutcome() {
+    std::weak_ptr<UIViewController> weak = sharedAs<UIViewController>();
+    Submission::showOutcomeChoice(kAlertTitle, als::kLostSession, "Cancel", nullptr, "Đăng nhập",
+                                  [weak] { als::presentSignIn(weak.lock()); });
+}
+
 void AcceptancePopupController::failureSteps(const NSError& error, std::function<void()> close) {
-    if (error.code == -1009)
-        showErrorNotNetWork();
-    else
-        showError(error.localizedDescription());
+    Submission::showOutcome(kErrorTitle, error.code == -1009 ? std::string(kNoNetworkMessage)
+                                                             : Submission::failureText(error),
+                            kOk);
     std::weak_ptr<AcceptancePopupController> weak = sharedAs<AcceptancePopupController>();
     DispatchQueue::main()->async([weak, close] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self) return Submission::end();
         self->hideLoading();
         self->setButtonsEnabled(true);
         if (close) close();
+        Submission::end();
     });
 }
 
 void AcceptancePopupController::sendUpdate(Update update, const std::string& body, std::function<void()> closeFirst,
                                            std::function<void(const std::string& code)> coded,
                                            std::function<void()> close) {
+    if (!Submission::start(sharedAs<UIViewController>(), nibName())) return;
     showLoading();
     std::weak_ptr<AcceptancePopupController> weak = sharedAs<AcceptancePopupController>();
     (als::client().*update)(

@@ -9,6 +9,13 @@
 // error shows its alert and then reports the no-argument close. The popups
 // live outside any navigation stack and are closed by their delegate.
 //
+// A Save that sends is one submission (Submission) from the tap to its
+// outcome: the overlay stays on the popup until the answer is in, a second
+// Save meanwhile sends nothing, and the message of a refusal or a failure
+// is the outcome, shown from the top-most screen (the popup may be closing
+// under it). An accepted update shows no alert: the submission ends once
+// the delegate has been told.
+//
 // A popup is its shape (the weld or the material lines on that pattern) and
 // the delegate it reports to (PopupReports); the two confirmations add the
 // KEL confirmation to their shape (ConfirmationPopup).
@@ -54,10 +61,13 @@ protected:
     // A transport error: its alert, then `close` queued.
     void failureSteps(const NSError& error, std::function<void()> close);
     void setButtonsEnabled(bool enabled);
+    // The lost-session alert as the outcome of the running submission.
+    void showLostSessionOutcome();
 
-    // One update of the acceptance client with the overlay up: the answer
-    // runs answerSteps (`coded` gets the code), a transport error
-    // failureSteps with `close`.
+    // One update of the acceptance client with the overlay up, as one
+    // submission (nothing is sent while one runs): the answer runs
+    // answerSteps (`coded` gets the code), a transport error failureSteps
+    // with `close`.
     using Update = void (BaseDataManager::*)(const std::string& json,
                                               std::function<void(const std::string&, const std::string&)> completion,
                                               std::function<void(const NSError&)> errorHandler);

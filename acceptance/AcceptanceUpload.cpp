@@ -6,7 +6,7 @@
 #include "foundation/photos/UploadImageQueue.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/requests/BaseProxy.h"
-#include "foundation/helper/VeveHelper.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/utilities/Crypto.h"
 #include "platform/graphics/UIImage.h"
 
@@ -246,16 +246,18 @@ bool AcceptanceKeptCopies::insert(const AcceptanceModel& form) {
 // ==== Kept upload =================================================================
 
 bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImageQueueBase>& queue, Screen screen) {
+    // Every message below is the outcome of the send (shown from the
+    // top-most screen); a submission the caller started ends once it is read.
     auto row = AcceptanceKeptCopies::rowWithId(rowId);
     if (!row) {
-        VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", kMissingRow, "OK");
+        Submission::showOutcome("Thông Báo", kMissingRow, "OK");
         return false;
     }
     // A damaged copy would go as an acceptance with every field empty and
     // then be deleted as if accepted: it is kept and nothing is sent.
     auto document = AcceptanceKeptCopies::sendableDocument(*row);
     if (!document) {
-        VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", kDamagedRow, "OK");
+        Submission::showOutcome("Thông Báo", kDamagedRow, "OK");
         return false;
     }
     auto values = ShareValues::instance();
@@ -272,7 +274,7 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
     };
     callbacks.photoFailed = [shared](const NSError& error) {
         if (shared->lock) shared->lock(false);
-        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", AcceptanceUpload::photoErrorMessage(error), "OK");
+        Submission::showOutcome("Có lỗi xảy ra", AcceptanceUpload::photoErrorMessage(error), "OK");
     };
     callbacks.updateStarting = [shared] {
         if (shared->overlay) shared->overlay(true);
@@ -284,16 +286,16 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
         } else if (shared->lock) {
             shared->lock(false);
         }
-        VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", message, "OK", [shared, code] {
+        Submission::showOutcome("Thông Báo", Submission::readable(message), "OK", [shared, code] {
             if (shared->finished) shared->finished(code);
         });
     };
     callbacks.updateFailed = [shared](const NSError& error) {
         if (shared->overlay) shared->overlay(false);
-        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra",
-                                        error.code == kNotConnected ? "Vui lòng kiểm tra kết nối mạng và thử lại!"
-                                                                      : error.localizedDescription(),
-                                        "OK");
+        Submission::showOutcome("Có lỗi xảy ra",
+                                error.code == kNotConnected ? std::string("Vui lòng kiểm tra kết nối mạng và thử lại!")
+                                                            : Submission::failureText(error),
+                                "OK");
         if (shared->toRoot) shared->toRoot();
         if (shared->lock) shared->lock(false);
     };

@@ -1,6 +1,7 @@
 #include "acceptance/AcceptanceUploadLaterViewController.h"
 
 #include "acceptance/AcceptanceUpload.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/photos/UploadImageQueue.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/ShareFunctions.h"
@@ -68,7 +69,8 @@ std::shared_ptr<UITableViewCell> AcceptanceUploadLaterViewController::cellForRow
 void AcceptanceUploadLaterViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITableView>&,
                                                                   const NSIndexPath& indexPath) {
     auto row = static_cast<size_t>(indexPath.row);
-    if (row >= dataFromSqlite_.size()) return;
+    // While a kept acceptance is on its way no row asks anything.
+    if (row >= dataFromSqlite_.size() || Submission::isRunning()) return;
     auto alert = UIAlertController::alertControllerWithTitle("Thông Báo", "Bạn muốn Xoá/ Huỷ/ Upload?",
                                                              UIAlertControllerStyleAlert);
     auto weak = weakList();
@@ -98,7 +100,12 @@ std::shared_ptr<UploadImageQueue> AcceptanceUploadLaterViewController::createUpl
 
 void AcceptanceUploadLaterViewController::startUploadLaterAcceptance(size_t row) {
     if (row >= dataFromSqlite_.size()) return;
-    if (!SiUtils::checkNetworkAvailable()) return showErrorNotNetWork();
+    // One submission from "Upload" to the answered outcome.
+    if (!Submission::start(sharedAs<UIViewController>(), "kept point-set acceptance")) return;
+    if (!SiUtils::checkNetworkAvailable()) {
+        Submission::end();
+        return showErrorNotNetWork();
+    }
     auto weak = weakList();
     AcceptanceKeptUpload::Screen screen;
     auto setLeft = [weak](bool enabled) {

@@ -1,0 +1,241 @@
+// The acceptance sends made from a list: the weld and material popups and
+// the "Upload sau" list of kept point-set acceptances, each as one
+// submission while its answer is slow.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "acceptance/AcceptanceGeneralViewController.h"
+#include "acceptance/AcceptanceModels.h"
+#include "acceptance/AcceptancePopups.h"
+#include "acceptance/AcceptanceUpload.h"
+#include "acceptance/AcceptanceUploadLaterViewController.h"
+#include "acceptance/MaterialAcceptanceViewController.h"
+#include "acceptance/WeldingsLists.h"
+#include "foundation/controls/Submission.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "foundation/utilities/ShareFunctions.h"
+#include "platform/core/NSError.h"
+#include "platform/ui/PopupPresenter.h"
+#include "platform/ui/ScreenFactory.h"
+#include "platform/ui/SideMenuContainer.h"
+#include "tests/acceptance/AcceptanceTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace acceptance_sends {
+
+using nlohmann::json;
+
+const std::string kRole = "/DoriDararid.svc/NghiemThuHT_Cap_GetUserRole";
+const std::string kWeldPages = "/DoriDararid.svc/NghiemThuHT_Cap_HN_GetWeldingInfoByPlan/";
+const std::string kWeldCount = "/DoriDararid.svc/NghiemThuHT_Cap_HN_UpdateNumbWelding";
+const std::string kWeldStatus = "/DoriDararid.svc/NghiemThuHT_Cap_HN_UpdateStatus";
+const std::string kMaterialPages = "/DoriDararid.svc/NghiemThuHT_VT_GetListByPlan/";
+const std::string kMaterialUpdate = "/DoriDararid.svc/NghiemThuHT_VT_Update_V2";
+const std::string kMaterialStatus = "/DoriDararid.svc/NghiemThuHT_VT_UpdateStatus";
+const std::string kUpdate = "/DoriDararid.svc/NghiemThuHT_UpdateInfo";
+
+json weld(const std::string& status) {
+    return json{{"id", "5"},           {"name", "W1"},          {"planCode", "KH-01"}, {"status", status},
+                {"vorNumbWelding", "4"}, {"kelNumbWelding", "2"}, {"note", "n"},       {"title", ""},
+                {"nextPageNum", "0"}};
+}
+
+json material(const std::string& status) {
+    return json{{"id", "31"},           {"planCode", "KH-01"}, {"code", "M1"},          {"name", "Cáp"},
+                {"unit", "cái"},        {"status", status},    {"numbZANOut", "5"},     {"numbVORInput", "4"},
+                {"numbKELConfirm", "3"}, {"vorCompleted", "1"}, {"title", "T"},         {"note", "n"},
+                {"isNextPage", "0"},    {"macVor", "MV"},      {"seriVor", "SV"},       {"macKel", "MK"},
+                {"seriKel", "SK"},      {"mac", "1"},          {"seri", "0"}};
+}
+
+// One popup send: the list it is opened from, the row part tapped by the
+// role, what is typed, and the answer.
+struct PopupCase {
+    const char* name;
+    bool welds;  // the weld list, else the material list
+    std::string role, tapped, held;
+    FakeResponse answer;
+    std::string typed;    // the count or quantity typed before Save ("" none)
+    std::string outcome;  // "" when the answer shows no alert
+    std::string button;   // the outcome's button to answer with
+};
+
+class AcceptanceSubmissionTest : public AcceptanceTest {
+protected:
+    // The list of the case in the centre of the side-menu container.
+    void openList(const PopupCase& c, const std::string& status) {
+        backend.onGetPrefix(kRole, acctest::answer("0", "", json{{"userRole", c.role}}));
+        std::shared_ptr<UIViewController> list;
+        if (c.welds) {
+            backend.onGetPrefix(kWeldPages, acctest::answer("0", "", json::array({weld(status)})));
+            ShareFunctions::savePlanData_Welding("KH-01");
+            welds = ScreenFactory::loadNibAs<WeldingsAcceptanceGeneralViewController>(
+                WeldingsAcceptanceGeneralViewController::kNibName);
+            list = welds;
+        } else {
+            backend.onGetPrefix(kMaterialPages, acctest::answer("0", "", json::array({material(status)})));
+            ShareFunctions::savePlanData_Material("KH-01");
+            materials =
+                ScreenFactory::loadNibAs<MaterialAcceptanceViewController>(MaterialAcceptanceViewController::kNibName);
+            list = materials;
+        }
+        showInContainer(list);
+        // Rows drawn before the role arrived are drawn again.
+        std::dynamic_pointer_cast<UITableView>(driver.find(c.welds ? "tb_weldingsAdvancedInfo" : "tb_materials"))
+            ->reloadData();
+    }
+    void showInContainer(const std::shared_ptr<UIViewController>& screen) {
+        show(screen);
+        container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+        window->setRootViewController(container);
+        settle();
+    }
+    // The weld or material of the list's only row.
+    std::string rowText(bool weldsList) const {
+        if (weldsList) {
+            const auto& w = *welds->weldingsAdvancedVC()->arrPointShow().front();
+            return w.Status().value_or("") + " " + w.VorNumbWelding().value_or("") + "/" +
+                   w.KelNumbWelding().value_or("");
+        }
+        const auto& m = *materials->arrMaterialsShow().front();
+        return m.Status().value_or("") + " " + m.NumVORInput().value_or("") + "/" + m.NumKELConfirm().value_or("");
+    }
+    void openPopup(const PopupCase& c) {
+        ASSERT_TRUE(driver.tap(c.tapped));
+        settle();
+        popup = std::dynamic_pointer_cast<AcceptancePopupController>(PopupPresenter::topPopup());
+        ASSERT_TRUE(popup) << c.tapped << " opens a popup";
+        if (!c.typed.empty()) {
+            ASSERT_TRUE(driver.replaceText(c.welds ? "tf_weldingQuantity" : "tf_materialNumberInput", c.typed));
+        }
+    }
+    void closeList() {
+        window->setRootViewController(nullptr);
+        PopupPresenter::reset();
+        welds.reset();
+        materials.reset();
+        popup.reset();
+        backend.clearRequests();
+    }
+
+    std::shared_ptr<SideMenuContainer> container;
+    std::shared_ptr<WeldingsAcceptanceGeneralViewController> welds;
+    std::shared_ptr<MaterialAcceptanceViewController> materials;
+    std::shared_ptr<AcceptancePopupController> popup;
+};
+
+// A refused or failed Save: the message is the outcome, the popup closes and
+// the row keeps its values.
+TEST_F(AcceptanceSubmissionTest, ASlowPopupSaveIsOneSubmission) {
+    const std::string http500 = NSError::errorWithDomain(HTTPErrorDomain, 500).localizedDescription();
+    const std::vector<PopupCase> cases = {
+        {"weld count refused", true, "KEL", "lb_quantity_KEL@0.0", kWeldCount,
+         acctest::answer("5", "Đã khoá sổ"), "9", "Đã khoá sổ", ""},
+        {"weld confirmation failing", true, "KEL", "imgV_status@0.0", kWeldStatus, FakeResponse::withStatus(500), "",
+         http500, ""},
+        {"material quantity refused", false, "VOR", "lb_quantity_VOR@0.0", kMaterialUpdate,
+         acctest::answer("7", "Số lượng vượt quá xuất kho"), "8", "Số lượng vượt quá xuất kho", ""},
+        {"material confirmation with the session lost", false, "KEL", "imgV_status@0.0", kMaterialStatus,
+         acctest::answer("3", "hết phiên"), "", "Mất session, vui lòng đăng nhập lại!", "Cancel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.on("POST", c.held, c.answer);
+        openList(c, "1");
+        const std::string before = rowText(c.welds);
+        openPopup(c);
+        testenv::SubmissionRow row;
+        row.name = c.name;
+        row.heldPath = c.held;
+        row.send = [&] { ASSERT_TRUE(driver.tap("bt_Save")); };
+        row.sendAgain = [&] { popup->bt_Save_touchUpInside(); };
+        row.outcome = c.outcome;
+        row.button = c.button;
+        row.afterOutcome = [&] {
+            EXPECT_EQ(backend.requestsTo("POST", c.held).size(), 1u);
+            EXPECT_EQ(PopupPresenter::topPopup(), nullptr) << "the popup closed";
+            EXPECT_EQ(rowText(c.welds), before) << "the row keeps its values";
+        };
+        testenv::expectOneSubmission({backend, driver, *container}, row);
+        closeList();
+    }
+}
+
+// An accepted Save shows no alert: the row takes the new values with the
+// toast, and the submission ends at once.
+TEST_F(AcceptanceSubmissionTest, AnAcceptedPopupSaveEndsWithTheToast) {
+    const std::vector<PopupCase> cases = {
+        {"weld count", true, "VOR", "lb_quantity_VOR@0.0", kWeldCount, acctest::answer("0", ""), "9", "", ""},
+        {"weld confirmation", true, "KEL", "imgV_status@0.0", kWeldStatus, acctest::answer("0", ""), "", "", ""},
+        {"material quantity", false, "KEL", "lb_quantity_KEL@0.0", kMaterialUpdate, acctest::answer("0", ""), "8", "",
+         ""},
+        {"material confirmation", false, "KEL", "imgV_status@0.0", kMaterialStatus, acctest::answer("0", ""), "", "",
+         ""},
+    };
+    const std::vector<std::string> after = {"1 9/9", "4 4/2", "3 4/8", "4 4/3"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        backend.on("POST", c.held, c.answer);
+        openList(c, "1");
+        openPopup(c);
+        auto held = backend.hold(c.held);
+        ASSERT_TRUE(driver.tap("bt_Save"));
+        ASSERT_TRUE(held.waitForArrival());
+        testenv::drain();
+        EXPECT_TRUE(Submission::isRunning());
+        EXPECT_TRUE(testenv::progressOverlayShown());
+        held.release();
+        settle();
+        EXPECT_FALSE(Submission::isRunning()) << "an accepted save ends without an alert";
+        EXPECT_FALSE(driver.topAlert());
+        EXPECT_EQ(PopupPresenter::topPopup(), nullptr);
+        EXPECT_EQ(rowText(c.welds), after[i]);
+        EXPECT_TRUE(acctest::overlayShown("Cập nhật thông tin thành công"));
+        closeList();
+    }
+}
+
+// "Upload" on a kept row of the "Upload sau" list: the photographs, then the
+// acceptance, as one submission; the row goes once the answer was read.
+TEST_F(AcceptanceSubmissionTest, ASlowKeptUploadIsOneSubmission) {
+    json images = json::array();
+    for (const auto& label : AcceptanceUpload::slotLabels())
+        images.push_back({{"image", "AAECAwQFBgc="}, {"label", label}, {"name", "IOS_" + label}});
+    json kept = {{"branchID", "0"}, {"planCode", "KH-01"}, {"tdName", "TD1"}, {"power", "-7"},
+                 {"latlng", ""},    {"note", ""},          {"images", images}, {"userID", "0"}};
+    for (const auto& row : AcceptanceKeptCopies::rows()) AcceptanceKeptCopies::remove(row);
+    ASSERT_TRUE(CoreDataHandler::getInstance()->insertAcceptance(kept.dump()));
+    backend.on("POST", "/files/upload", acctest::stored("k"));
+    backend.on("POST", kUpdate, acctest::answer("0", "Cập nhật thành công"));
+    backend.onGetPrefix("/DoriDararid.svc/NghiemThuHT_GetListTDOfPlanCode/", acctest::answer("0", "", json::array()));
+    auto home = ScreenFactory::loadNibAs<AcceptanceGeneralViewController>(AcceptanceGeneralViewController::kNibName);
+    showInContainer(home);
+    ASSERT_TRUE(driver.selectSegment("acceptanceSegment", 1));
+    settle();
+    auto list = home->acceptanceUploadLaterVC();
+    testenv::SubmissionRow row;
+    row.name = "kept point set";
+    row.heldPath = kUpdate;
+    row.send = [&] {
+        ASSERT_TRUE(driver.selectRow("acceptanceUploadLaterTbl", 0, 0));
+        ASSERT_TRUE(driver.pressAlertButton("Upload"));
+    };
+    row.sendAgain = [&] { list->didSelectRowAtIndexPath(list->acceptanceUploadLaterTbl(), NSIndexPath{0, 0}); };
+    row.outcome = "Cập nhật thành công";
+    row.afterOutcome = [&] {
+        EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 4u);
+        EXPECT_EQ(backend.requestsTo("POST", kUpdate).size(), 1u);
+        EXPECT_TRUE(AcceptanceKeptCopies::rows().empty());
+        EXPECT_TRUE(list->arrayAcceptanceUploadLater().empty());
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
+}
+
+}  // namespace acceptance_sends
