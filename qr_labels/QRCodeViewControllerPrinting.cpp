@@ -2,6 +2,7 @@
 // the printer, the two jobs, the result and the report of printed codes.
 #include <algorithm>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
@@ -53,13 +54,15 @@ void QRCodeViewController::enableLeftBarButton() {
 void QRCodeViewController::showConnectionSuccessAlert() { showPlainAlert(kAlertTitle, "Đã kết nối máy in!"); }
 
 void QRCodeViewController::showConnectionErrorAlert() {
-    VeveHelper::showAlertVCtrlYesNo(
-        sharedAs<UIViewController>(), kAlertTitle, "Chưa kết nối máy in. Vui lòng thiết lập trong cài đặt!", "OK",
+    // The outcome of a print job that cannot reach the printer (shown from
+    // the top-most screen); after a search it is shown all the same.
+    Submission::showOutcomeChoice(
+        kAlertTitle, "Chưa kết nối máy in. Vui lòng thiết lập trong cài đặt!", "OK",
         [] {
             auto& app = UIApplication::sharedApplication();
             app.openURL(app.canOpenURL("prefs:root=WIFI") ? "prefs:root=WIFI" : "App-Prefs:root=WIFI");
         },
-        std::string("Cancel"));
+        "Cancel", nullptr);
 }
 
 void QRCodeViewController::showFileSaveErrorAlert() {
@@ -160,25 +163,28 @@ void QRCodeViewController::removeSelectedImages() {
 }
 
 void QRCodeViewController::printQRCodeImage(NSInteger row) {
+    // A print job is one submission from the tap to its answered result.
+    if (!Submission::start(sharedAs<UIViewController>(), "label print")) return;
     showOverlay("Loading");
     auto weak = weakQR();
     dispatchGlobalAsync([weak, row] {
         dispatchMainAsync([weak, row] {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self) return Submission::end();
             self->removeSelectedImages();
             self->index_ = row;
             self->jobKind_ = JobKind::oneCode;
             const auto& list = self->shownList();
             if (row < 0 || static_cast<size_t>(row) >= list.size()) {
                 self->hideOverlay();
-                return;
+                return Submission::end();
             }
             auto record = list[static_cast<size_t>(row)];
             auto image = generateFromCodeToQRCodeImage(record->qrText());
             if (!image) {
                 // Never a label without its QR code.
                 self->hideOverlay();
+                Submission::end();
                 self->showPlainAlert(kAlertTitle, withPrinterName(kNoQRImageMessage, record->qrCode_code()));
                 return;
             }
@@ -190,6 +196,7 @@ void QRCodeViewController::printQRCodeImage(NSInteger row) {
             if (!self->savePDFData(pdf, path)) {
                 // The job stops: an earlier label is never printed in its place.
                 self->hideOverlay();
+                Submission::end();
                 self->showFileSaveErrorAlert();
                 return;
             }
@@ -200,13 +207,14 @@ void QRCodeViewController::printQRCodeImage(NSInteger row) {
 }
 
 void QRCodeViewController::btnPrintAll_touchUpInside() {
+    if (!Submission::start(sharedAs<UIViewController>(), "label print of every chosen code")) return;
     NSUserDefaults::standardUserDefaults().setString(PrintKeys::kSelectedPDFFilePath, BRWLANPrintOperation::kPrintAll);
     showOverlay("Loading");
     auto weak = weakQR();
     dispatchGlobalAsync([weak] {
         dispatchMainAsync([weak] {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self) return Submission::end();
             self->removeSelectedImages();
             self->jobKind_ = JobKind::printAll;
             std::vector<std::string> refused;
@@ -231,6 +239,7 @@ void QRCodeViewController::btnPrintAll_touchUpInside() {
                 self->print();
                 return;
             }
+            Submission::end();
             if (refused.empty()) self->showPlainAlert(kAlertTitle, "Vui lòng chọn qrcode cần in!");
             self->hideOverlay();
         });
@@ -239,7 +248,8 @@ void QRCodeViewController::btnPrintAll_touchUpInside() {
 
 void QRCodeViewController::print() {
     prepareForPtp();
-    if (!ptp_) return;
+    // A printer search started instead: nothing goes to a printer.
+    if (!ptp_) return Submission::end();
     if (!ptp_->isPrinterReady()) {
         showConnectionErrorAlert();
         hideOverlay();
@@ -265,10 +275,10 @@ void QRCodeViewController::print() {
     }
     BRPtouchPrintInfo info = PrintSettings::printInfoFromDefaults(name);
     initWithNotificationObserver();
-    if (type_ > 2) return;
+    if (type_ > 2) return Submission::end();
     ptp_ = BRPtouchPrinter::initWithPrinterName(name, static_cast<CONNECTION_TYPE>(type_));
     // Only the wireless network prints.
-    if (type_ != 0) return;
+    if (type_ != 0) return Submission::end();
     queueForWLAN_ = std::make_shared<NSOperationQueue>();
     operationForWLAN_ = BRWLANPrintOperation::initWithOperation(
         ptp_, info, imagePathArray_, PrintSettings::integer(PrintKeys::kNumberOfPaper),
@@ -350,8 +360,10 @@ void QRCodeViewController::observeValueForKeyPath(const std::string& keyPath, bo
             auto self = weak.lock();
             if (!self) return;
             self->queueForWLAN_.reset();
-            // No result will come: the screen is usable again.
+            // No result will come: the screen is usable again, and the job
+            // that never reached the printer says so.
             self->hideOverlay();
+            self->showConnectionErrorAlert();
         });
     }
 }
@@ -380,10 +392,13 @@ void QRCodeViewController::showPrintResultForWLAN() {
         self->arrayPrinted_.clear();
         int result = PrintSettings::integer(PrintKeys::kPrintResult);
         NSUserDefaults::standardUserDefaults().setString(PrintKeys::kPrintResult, std::to_string(result));
-        self->showPlainAlert(kAlertTitle, printResultMessage(result), result == 0 ? std::function<void()>([weak] {
-            if (auto screen = weak.lock()) screen->updateInfoQRCode();
-        })
-                                                                                  : std::function<void()>());
+        // The result is the job's outcome; the report of a success follows
+        // its "OK".
+        Submission::showOutcome(kAlertTitle, printResultMessage(result), "OK",
+                                result == 0 ? std::function<void()>([weak] {
+                                    if (auto screen = weak.lock()) screen->updateInfoQRCode();
+                                })
+                                            : std::function<void()>());
         if (result != 0 || self->segmentQRCode_->selectedSegmentIndex() != 0) return;
         if (self->jobKind_ == JobKind::printAll) {
             for (auto it = self->arrayValue_.rbegin(); it != self->arrayValue_.rend(); ++it) {

@@ -18,6 +18,7 @@
 #include "platform/driver/Driver.h"
 #include "platform/printing/LabelPrinterSimulator.h"
 #include "platform/ui/ScreenFactory.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UIStepper.h"
@@ -26,6 +27,7 @@
 #include "qr_labels/QRCodeViewController.h"
 #include "qr_labels/QRLabelScreens.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -436,4 +438,91 @@ TEST_F(QRCodeScreenTest, TheSettingsPopupWritesEachChangeAtOnce) {
     settle();
     EXPECT_EQ(setting(PrintKeys::kPaperSize), "24mm");
     EXPECT_EQ(popup->lblPaperSize()->text(), "24mm");
+}
+
+// A print job while the printer is slow to take it: the printer is the
+// scripted back end, whose print request is held until released.
+class QRPrintSubmissionTest : public QRCodeScreenTest {
+protected:
+    void SetUp() override {
+        QRCodeScreenTest::SetUp();
+        backend.on("GET", "/status", FakeResponse::json(R"({"model": "Brother PT-E550W"})"));
+        backend.on("POST", "/print", FakeResponse::json(R"({"code": 0})"));
+        Settings::set(SettingKey::labelPrinterAddresses, "127.0.0.1:" + std::to_string(backend.port()));
+    }
+    // The label list in the centre of the side-menu container.
+    void openInContainer() {
+        open();
+        container = SideMenuContainer::containerWithCenterViewController(screen->navigationController(),
+                                                                         std::make_shared<UIViewController>());
+        window->setRootViewController(container);
+        settle();
+    }
+    std::shared_ptr<SideMenuContainer> container;
+};
+
+TEST_F(QRPrintSubmissionTest, APrintJobIsOneSubmissionUntilItsResultIsRead) {
+    // A refused report shows nothing: the menu is tried with no alert left.
+    backend.on("POST", kReportPath, FakeResponse::json(FakeBackend::envelope("2", "later")));
+    openInContainer();
+    add({found("A"), found("B")});
+    rememberPrinter();
+
+    testenv::SubmissionRow one;
+    one.name = "one code";
+    one.heldPath = "/print";
+    one.send = [&] { ASSERT_TRUE(driver.tap("In A")); };
+    one.sendAgain = [&] { screen->printQRCodeImage(0); };
+    one.outcome = "Hoàn thành!";
+    one.afterOutcome = [&] {
+        screen->waitForPrintJob();
+        EXPECT_EQ(printer.jobs().size(), 0u);
+        EXPECT_TRUE(backend.waitForRequests(1));
+        EXPECT_EQ(reportedCodes(), (std::vector<std::string>{"A"})) << "the report follows the answered result";
+        EXPECT_EQ(codes(), (std::vector<std::string>{"A:Đã in", "B:Chưa in"}));
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, one);
+    // Back from the notification the held banner opened.
+    container->dismissViewControllerAnimated(false);
+    settle();
+
+    backend.on("POST", "/print", FakeResponse::json(R"({"code": -40})"));
+    {
+        auto chosen = driver.selectRow("tblQRCode", 0, 1);
+        ASSERT_TRUE(chosen) << chosen.message;
+    }
+    testenv::SubmissionRow all;
+    all.name = "every chosen code, the cover open";
+    all.heldPath = "/print";
+    all.send = [&] { ASSERT_TRUE(driver.tap("btnPrintAll")); };
+    all.sendAgain = [&] { screen->btnPrintAll_touchUpInside(); };
+    all.outcome = "ERROR_COVER_OPEN_";
+    all.afterOutcome = [&] {
+        screen->waitForPrintJob();
+        EXPECT_EQ(codes(), (std::vector<std::string>{"A:Đã in", "B:Đã chọn"})) << "a failed print changes nothing";
+        EXPECT_EQ(reportedCodes(), (std::vector<std::string>{"A"}));
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, all);
+}
+
+TEST_F(QRPrintSubmissionTest, AJobThatCannotReachThePrinterSaysSoAndEnds) {
+    openInContainer();
+    add({found("A")});
+    rememberPrinter();
+    // The printer answers the screen's check, then stops answering.
+    backend.on("GET", "/status",
+               std::vector<FakeResponse>{FakeResponse::json(R"({"model": "Brother PT-E550W"})"),
+                                         FakeResponse::withStatus(503)});
+    ASSERT_TRUE(driver.tap("In A"));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }, 10));
+    screen->waitForPrintJob();
+    settle();
+    EXPECT_EQ(alertText(), "Thông Báo / Chưa kết nối máy in. Vui lòng thiết lập trong cài đặt!");
+    EXPECT_TRUE(Submission::isRunning()) << "until the message is answered";
+    EXPECT_TRUE(backend.requestsTo("POST", "/print").empty());
+    ASSERT_TRUE(driver.pressAlertButton("Cancel"));
+    settle();
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_FALSE(testenv::progressOverlayShown());
+    EXPECT_EQ(codes(), (std::vector<std::string>{"A:Chưa in"}));
 }
