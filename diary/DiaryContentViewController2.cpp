@@ -3,6 +3,7 @@
 #include "diary/DiaryLayout.h"
 #include "diary/ObjectProxyDiary.h"
 #include "foundation/controls/BarButtons.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/core/Dispatch.h"
 
@@ -129,13 +130,16 @@ std::string DiaryContentViewController2::createJSON() const {
 }
 
 void DiaryContentViewController2::nextButtonPressed() {
-    if (!diary_) return;
+    // The entry already on its way is not sent again.
+    if (!diary_ || Submission::isRunning()) return;
     saveData();
     if ((chkTangGiam_->isOn() && SiUtils::checkWhiteSpace(txtTangGiam_->text())) ||
         (chkThayDoi_->isOn() && SiUtils::checkWhiteSpace(txtThayDoi_->text()))) {
         showAlertBox(DiaryAlerts::kNotice, kEmptyContent);
         return;
     }
+    // One submission until the done screen shows or the failure was read.
+    if (!Submission::start(sharedAs<UIViewController>(), "diary entry")) return;
     showOverlay();
     auto weak = weakAs<DiaryContentViewController2>();
     ObjectProxyDiary::shared()->updatePOPDiary(
@@ -147,18 +151,19 @@ void DiaryContentViewController2::nextButtonPressed() {
             // Only a stored entry ends on the done screen: a refusal keeps
             // the form, and the next button sends again.
             if (code != "0") {
-                self->showAlertBox(DiaryAlerts::kNotice, message);
+                Submission::showOutcome(DiaryAlerts::kNotice, Submission::readable(message), DiaryAlerts::kOk);
                 return;
             }
             auto done = DoneViewController::initWithNibName(DoneViewController::kNibName, self->namePOP_);
             if (auto navigation = self->navigationController(); navigation && done)
                 navigation->pushViewController(done, true);
+            Submission::end();
         },
         [weak](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
             self->removeOverlayLater();
-            self->showAlertBox(DiaryAlerts::kError, error.localizedDescription());
+            Submission::showOutcome(DiaryAlerts::kError, Submission::failureText(error), DiaryAlerts::kOk);
         });
 }
 

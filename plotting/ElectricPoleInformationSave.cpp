@@ -1,6 +1,7 @@
 // The pole form's documents, checks, saving, deleting and reset.
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/utilities/AlertTexts.h"
 #include "foundation/photos/PhotoRecords.h"
@@ -139,6 +140,9 @@ void ElectricPoleInformationViewController::uploadElectricPoleInfo() {
                                                  [weak] {
                                                      auto self = weak.lock();
                                                      if (!self || self->busy_) return;
+                                                     // The save is one submission from here to its
+                                                     // answered outcome, photographs included.
+                                                     if (!Submission::start(self, "pole save")) return;
                                                      self->uploadImageQueuePole_->setAccessToken(
                                                          ShareValues::instance()->tokenUploadImageVaultrix());
                                                      self->upload();
@@ -147,8 +151,10 @@ void ElectricPoleInformationViewController::uploadElectricPoleInfo() {
 }
 
 void ElectricPoleInformationViewController::upload() {
-    if (flagAction_ != kInsert && flagAction_ != kUpdate) return;
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    if ((flagAction_ != kInsert && flagAction_ != kUpdate) || !VeveHelper::checkNetworkAvailableRootVCtrl()) {
+        Submission::end();
+        return;
+    }
     busy_ = true;
     showProgessUploadImage();
     saveData();
@@ -228,17 +234,20 @@ void ElectricPoleInformationViewController::uploadImageWithtotalImgUpload(int to
             if (!self) return;
             self->countError_ += 1;
             self->endWork();
-            if (error.code == -1001)
-                self->showAlertBox("Lỗi", "Hết thời gian kết nối đến server \n Vui lòng thử lại");
-            else
-                self->showAlertBox("Lỗi", error.localizedDescription());
+            std::string message = error.code == -1001
+                                      ? "Hết thời gian kết nối đến server \n Vui lòng thử lại"
+                                      : Submission::failureText(error);
+            Submission::showOutcome("Lỗi", message, "OK");
         });
 }
 
 void ElectricPoleInformationViewController::sendDocument() {
     if (flagAction_ == kInsert) insertElectricPoleInfo_V2();
     else if (flagAction_ == kUpdate) updateElectricPoleInfo_V2();
-    else endWork();
+    else {
+        endWork();
+        Submission::end();
+    }
 }
 
 void ElectricPoleInformationViewController::insertElectricPoleInfo_V2() {
@@ -253,6 +262,7 @@ void ElectricPoleInformationViewController::sendPoleDocument(DocumentSender send
                                                             bool popOnFailure) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
         endWork();
+        Submission::end();
         return;
     }
     showLoading();
@@ -287,14 +297,14 @@ void ElectricPoleInformationViewController::endWork() {
 void ElectricPoleInformationViewController::documentAnswered(const std::string& code, const std::string& message) {
     endWork();
     if (code != "0") {
-        showAlertBox(kAlertTitle, message);
+        Submission::showOutcome(kAlertTitle, Submission::readable(message), "OK");
         return;
     }
     stopProcess();
     saveDataLocal();
     ShareData::instance()->epInfoProxy()->clearAllData();
     auto weak = weakSelf();
-    VeveHelper::showAlertVCtrlYesNo(nullptr, kAlertTitle, message, "OK", [weak] {
+    Submission::showOutcome(kAlertTitle, message, "OK", [weak] {
         auto self = weak.lock();
         if (!self) return;
         if (auto d = self->delegate()) d->updateSuccess();
@@ -305,11 +315,16 @@ void ElectricPoleInformationViewController::documentAnswered(const std::string& 
 
 void ElectricPoleInformationViewController::documentFailed(const NSError& error, bool popOnFailure) {
     endWork();
+    std::function<void()> followUp;
+    if (popOnFailure) {
+        followUp = [weak = weakSelf()] {
+            if (auto self = weak.lock()) self->popToRoot();
+        };
+    }
     if (error.code == -1009)
-        SearchOptionViewController::showAlertBox("Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại");
+        Submission::showOutcome("Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", "OK", followUp);
     else
-        SearchOptionViewController::showAlertBox("Lỗi", error.localizedDescription());
-    if (popOnFailure) popToRoot();
+        Submission::showOutcome("Lỗi", Submission::failureText(error), "OK", followUp);
 }
 
 void ElectricPoleInformationViewController::popToRoot() {
@@ -362,7 +377,11 @@ void ElectricPoleInformationViewController::btnCancel_touchUpInside() {
 }
 
 void ElectricPoleInformationViewController::deleteElectricPoleInfo(const std::string& poleId) {
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    if (!Submission::start(sharedAs<UIViewController>(), "pole delete")) return;
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
+        Submission::end();
+        return;
+    }
     busy_ = true;
     showLoading();
     auto weak = weakSelf();
@@ -373,10 +392,10 @@ void ElectricPoleInformationViewController::deleteElectricPoleInfo(const std::st
             if (!self) return;
             self->endWork();
             if (code != "0") {
-                self->showAlertBox(kAlertTitle, message);
+                Submission::showOutcome(kAlertTitle, Submission::readable(message), "OK");
                 return;
             }
-            VeveHelper::showAlertVCtrlYesNo(nullptr, kAlertTitle, message, "OK", [weak] {
+            Submission::showOutcome(kAlertTitle, message, "OK", [weak] {
                 auto form = weak.lock();
                 if (!form) return;
                 if (auto d = form->delegate()) d->updateSuccess();
@@ -387,7 +406,7 @@ void ElectricPoleInformationViewController::deleteElectricPoleInfo(const std::st
             auto self = weak.lock();
             if (!self) return;
             self->endWork();
-            self->showAlertBox(kAlertTitle, error.localizedDescription());
+            Submission::showOutcome(kAlertTitle, Submission::failureText(error), "OK");
         });
 }
 

@@ -13,8 +13,9 @@
 // Only the answer code "0" completes a save (record cleared, branch kept on
 // the device, the message, then updateSuccess, pop to the root and reset)
 // or a delete (the message, updateSuccess, pop). Any other code shows its
-// message and leaves form, record and kept branch as they were. While a
-// save or a delete runs, both actions do nothing.
+// message and leaves form, record and kept branch as they were. A save or a
+// delete is one submission from its "Đồng ý" to its answered outcome; while
+// one runs, both actions do nothing.
 #pragma once
 
 #include <array>

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/controls/PhotoViewers.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/records/MapRecords.h"
 #include "foundation/registries/ShareData.h"
@@ -60,12 +61,18 @@ void SearchProjectObjectViewController::getProObjectAdd() {
         showAlertBox("Thông báo", "Vui lòng cập nhật tối thiểu 1 hình ảnh!");
         return;
     }
+    // The save is one submission from here to its answered outcome,
+    // photographs included.
+    if (!Submission::start(sharedAs<UIViewController>(), "project point " + flagAction_)) return;
     uploadImageQueuePoint_->setAccessToken(ShareValues::instance()->tokenUploadImageVaultrix());
     upload();
 }
 
 void SearchProjectObjectViewController::upload() {
-    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
+        Submission::end();
+        return;
+    }
     busy_ = true;
     setBackEnabled(false);
     saveData();
@@ -127,7 +134,7 @@ void SearchProjectObjectViewController::uploadImageWith(int count) {
             auto self = weak.lock();
             if (!self) return;
             self->endWork();
-            VeveHelper::showAlertVCtrlYesNo(nullptr, "Lỗi", error.localizedDescription(), "OK");
+            Submission::showOutcome("Lỗi", Submission::failureText(error), "OK");
         });
 }
 
@@ -141,16 +148,18 @@ void SearchProjectObjectViewController::uploadDataToserverWithActionType(const s
         if (!self) return;
         self->endWork();
         if (error.code == -1009)
-            self->showAlertBox("Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại");
+            Submission::showOutcome("Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", "OK");
         else
-            self->showAlertBox("Lỗi", error.localizedDescription());
+            Submission::showOutcome("Lỗi", Submission::failureText(error), "OK");
     };
     if (mode == kInsert)
         ShareData::instance()->objectProxy()->GetInsertTDOfProject(createJSON(), completion, failure);
     else if (mode == kUpdate)
         ShareData::instance()->objectProxy()->updateTDOfProject(createJSONUpdate(), completion, failure);
-    else
+    else {
         endWork();
+        Submission::end();
+    }
 }
 
 namespace {
@@ -212,11 +221,11 @@ void SearchProjectObjectViewController::endWork() {
 void SearchProjectObjectViewController::answered(const std::string& code, const std::string& message) {
     endWork();
     if (code != "0") {
-        VeveHelper::showAlertVCtrlYesNo(nullptr, kAlertTitle, message, "OK");
+        Submission::showOutcome(kAlertTitle, Submission::readable(message), "OK");
         return;
     }
     auto weak = weakSelf();
-    VeveHelper::showAlertVCtrlYesNo(nullptr, kAlertTitle, message, "OK", [weak] {
+    Submission::showOutcome(kAlertTitle, message, "OK", [weak] {
         if (auto self = weak.lock()) self->complete();
     });
 }

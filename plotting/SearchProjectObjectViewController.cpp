@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/controls/PhotoViewers.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/records/MapRecords.h"
 #include "foundation/registries/ShareData.h"
@@ -319,8 +320,16 @@ void SearchProjectObjectViewController::setBackEnabled(bool enabled) {
 // ==== Deleting and leaving ======================================================
 
 void SearchProjectObjectViewController::deleteObjectCTD() {
-    if (busy_ || !VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    if (busy_) return;
+    // The delete is one submission until its outcome was answered, under an
+    // overlay as every send is.
+    if (!Submission::start(sharedAs<UIViewController>(), "project point delete")) return;
+    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
+        Submission::end();
+        return;
+    }
     busy_ = true;
+    showLoading();
     auto weak = weakSelf();
     ShareData::instance()->objectProxy()->DeleteObjectChamTapDiemWithObjectId(
         record()->sproobj_objectID(),
@@ -331,7 +340,7 @@ void SearchProjectObjectViewController::deleteObjectCTD() {
             auto self = weak.lock();
             if (!self) return;
             self->endWork();
-            self->showAlertBox("Lỗi", error.localizedDescription());
+            Submission::showOutcome("Lỗi", Submission::failureText(error), "OK");
         });
 }
 

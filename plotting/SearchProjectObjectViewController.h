@@ -11,7 +11,8 @@
 // "0" completes a save or a delete (the map is told, "update_success_CTD"
 // YES, the record cleared, the form reset and popped after "OK"); any other
 // code shows its message and keeps the entries. A failed request keeps the
-// form and its entries.
+// form and its entries. A save (from its button) or a delete (from its
+// "Đồng ý") is one submission until its outcome was answered.
 #pragma once
 
 #include <memory>

@@ -7,7 +7,10 @@
 #include "diary/DiaryViewController.h"
 #include "diary/MainDiaryViewController.h"
 #include "diary/ObjectProxyDiary.h"
+#include "platform/core/NSError.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "tests/diary/DiaryTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -204,6 +207,48 @@ TEST_F(DiaryEditorTest, ARefusedSaveKeepsTheSecondStep) {
     EXPECT_EQ(topScreen(), second);
     EXPECT_EQ(alertText(), "Thông Báo / Không lưu được");
     EXPECT_EQ(overlays(), 0u);
+}
+
+TEST_F(DiaryEditorTest, ASlowSendIsOneSubmissionUntilTheDoneScreenOrTheReadFailure) {
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+        std::string outcome;  // "" when the done screen follows
+    };
+    const std::vector<Case> cases = {
+        {"stored", answer(json(), "0", "Thành công"), ""},
+        {"refused", answer(json(), "5", "Không lưu được"), "Không lưu được"},
+        {"HTTP 500", FakeResponse::withStatus(500), NSError::errorWithDomain(HTTPErrorDomain, 500).localizedDescription()},
+    };
+    for (const auto& c : cases) {
+        open();
+        backend.on("POST", "/DoriDararid.svc/MapUpdatePOPDiary", c.answer);
+        step1->txtView()->setText("Kiểm tra");
+        auto second = next();
+        ASSERT_TRUE(second);
+        auto container =
+            SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+        window->setRootViewController(container);
+        settle();
+
+        testenv::SubmissionRow row;
+        row.name = c.name;
+        row.heldPath = "/DoriDararid.svc/MapUpdatePOPDiary";
+        row.send = [&] { ASSERT_TRUE(driver.tap("ic_next")); };
+        row.sendAgain = [&] { second->nextButtonPressed(); };
+        row.outcome = c.outcome;
+        if (c.outcome.empty())
+            row.outcomeScreenShown = [&] { return std::dynamic_pointer_cast<DoneViewController>(topScreen()) != nullptr; };
+        row.afterOutcome = [&] {
+            EXPECT_EQ(requestsTo("MapUpdatePOPDiary").size(), 1u);
+            if (!c.outcome.empty()) {
+                EXPECT_EQ(topScreen(), second) << "the entry stays to be sent again";
+            }
+            EXPECT_EQ(overlays(), 0u);
+        };
+        testenv::expectOneSubmission({backend, driver, *container}, row);
+        backend.clearRequests();
+    }
 }
 
 TEST_F(DiaryEditorTest, SwitchesAndTheirTexts) {

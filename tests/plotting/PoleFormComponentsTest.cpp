@@ -10,67 +10,6 @@
 #include "plotting/PhotoSlotStrip.h"
 #include "tests/plotting/PoleFormTestSupport.h"
 
-namespace {
-
-std::vector<uint8_t> jpeg(int width, int height) {
-    ImageRenderer renderer(CGSizeMake(width, height), true);
-    renderer.fillRect(CGRectMake(0, 0, width, height), UIColor::greenColor());
-    return UIImageJPEGRepresentation(renderer.image(), 0.9);
-}
-
-class PoleHistoryTest : public PoleFormTest {
-protected:
-    void SetUp() override {
-        PoleFormTest::SetUp();
-        auto bytes = jpeg(16, 16);
-        std::string body(bytes.begin(), bytes.end());
-        backend.on("GET", "/img/1.jpg", FakeResponse::text(body, 200, "image/jpeg"));
-        backend.on("GET", "/img/3.jpg", FakeResponse::text(body, 200, "image/jpeg"));
-        std::string host = "127.0.0.1:" + std::to_string(backend.port());
-        backend.on("GET", "/files/api/partner/getFileByKey",
-                   FakeResponse::json(FakeBackend::envelopeResults(
-                       "0", "", nlohmann::json{{"link_download", "a|b|" + host + "/img/1.jpg"}}.dump())));
-        auto r = record();
-        r->setPoleId("P-9");
-        r->setPoleCode("TD-HN-0009");
-        r->setPoleName("<null>");
-        r->setAheadPoleCode("A-1");
-        r->setBranchId("4");
-        r->setBranch("Chi nhánh Cầu Giấy");
-        const auto& table = PoleChoices::all();
-        for (size_t i = 1; i < table.size(); ++i) ((*r).*table[i].setRecordId)("id-" + std::to_string(i));
-        r->setPoleFunction("Cột hạ thế");
-        r->setPoleManage("Điện lực");
-        r->setPoleStatus("Tốt");
-        r->setVoltage("0.4kV");
-        r->setPoleType("Cột đơn");
-        r->setMaterialPole("Bê tông");
-        r->setPoleShape("Vuông");
-        r->setPoleHeight("8.5m");
-        r->setMangXong("1");
-        r->setOngNgoi("null");
-        r->setCotTreoCap("");
-        r->setMayBienApp("<null>");
-        r->setTruBangDuong("1");
-        r->setTruBangDuongList(newMutableList<std::string>());
-        r->truBangDuongList()->push_back("T-1");
-        r->pole_url()->push_back(ImageResult::parseDataWithImgLink("key-a", "image1"));
-        r->pole_url()->push_back(ImageResult::parseDataWithImgLink("http://" + host + "/img/3.jpg", "image3"));
-    }
-
-    std::shared_ptr<Form> pushFilled() {
-        auto form = push(Form::kUpdate);
-        testenv::pumpUntil([&] {
-            const auto& images = form->photoStrip()->arrImages();
-            return images[0] && images[2];
-        });
-        settle();
-        return form;
-    }
-};
-
-}  // namespace
-
 TEST_F(PoleHistoryTest, APoleFromTheHistoryFillsTheFormAndItsStoredPhotographs) {
     auto form = pushFilled();
     EXPECT_EQ(form->title(), "Cập nhật thông tin trụ điện");

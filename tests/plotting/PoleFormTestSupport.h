@@ -16,7 +16,9 @@
 #include "platform/graphics/UIImage.h"
 #include "plotting/ElectricPoleInfoProxy.h"
 #include "plotting/ElectricPoleInformationViewController.h"
+#include "plotting/PhotoSlotStrip.h"
 #include "tests/objects/ObjectsTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 // The map as the form's delegate: what it was told.
 class FakePoleMap : public ElectricPoleInformationDelegate {
@@ -52,6 +54,24 @@ protected:
     // the slots given.
     std::shared_ptr<Form> readyNewPole(const std::vector<size_t>& slots);
     static std::shared_ptr<PhotoUpload> photo(const std::string& name, const std::string& label);
+    // A picture as the camera and the file storage hand it over.
+    static std::vector<uint8_t> jpeg(int width, int height) {
+        ImageRenderer renderer(CGSizeMake(width, height), true);
+        renderer.fillRect(CGRectMake(0, 0, width, height), UIColor::greenColor());
+        return UIImageJPEGRepresentation(renderer.image(), 0.9);
+    }
+    // The file storage hands out links to "/img/1.jpg" for every file key;
+    // "/img/1.jpg" and "/img/3.jpg" are pictures.
+    void serveStoredPhotographs();
+    // The back end's "host:port".
+    std::string host() const;
+    // A pole from the history: the pole record as the map loads it, with a
+    // stored photograph behind a file key (slot 1) and one behind a link
+    // (slot 3).
+    void keepPoleFromHistory();
+    // The form pushed for the change of the kept pole, once both stored
+    // photographs show.
+    std::shared_ptr<Form> pushFilled();
     // Save, "Đồng ý", then until the alert of the answer shows.
     void save(const std::shared_ptr<Form>& form);
     std::shared_ptr<ElectricPoleInfoRecord> record() { return ShareData::instance()->epInfoProxy()->epInfoRecord(); }
@@ -61,6 +81,14 @@ protected:
     std::shared_ptr<UINavigationController> navigation;
     std::shared_ptr<UIViewController> below;
     std::shared_ptr<FakePoleMap> map = std::make_shared<FakePoleMap>();
+};
+
+class PoleHistoryTest : public PoleFormTest {
+protected:
+    void SetUp() override {
+        PoleFormTest::SetUp();
+        keepPoleFromHistory();
+    }
 };
 
 // A list entry of the project and area pickers.

@@ -17,6 +17,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIViewController.h"
 #include "tests/map/SearchViewTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 
 namespace {
 
@@ -103,6 +104,28 @@ protected:
         return detail.dump();
     }
     static bool loading() { return NSUserDefaults::standardUserDefaults().boolForKey("Loading"); }
+    // The new pole's form on the sheet once its lists are in.
+    std::shared_ptr<ElectricPoleInformationViewController> sheetForm(const std::shared_ptr<SearchViewController>& screen) {
+        auto form = screen->plotting().electricPoleInformationVC;
+        if (!form) return nullptr;
+        waitUntil([&] {
+            for (size_t i = 0; i < PoleChoices::kCount; ++i)
+                if (form->choiceButton(i)->currentTitle() == PoleChoices::kLoadingTitle) return false;
+            return true;
+        });
+        UIDriver::settle();
+        return form;
+    }
+    // A photograph in the form's first slot, as the camera leaves it.
+    static void photograph(const std::shared_ptr<ElectricPoleInformationViewController>& form) {
+        auto shot = std::make_shared<PhotoUpload>();
+        shot->setName("IOS_Epole_4_20261216_0");
+        shot->setLabel(form->photoStrip()->labelOf(0));
+        shot->setImage(UIImage::imageWithRGBA(8, 8, std::vector<uint8_t>(8 * 8 * 4, 90)));
+        shot->setDataImage(UIImageJPEGRepresentation(shot->image(), 0.9));
+        shot->setSize(shot->dataImage().size());
+        form->photoStrip()->placePhoto(0, shot);
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -146,14 +169,8 @@ TEST_F(PlottingMapTest, ANewPoleOnTheSheetTakesThePlaceOfThePinOffersNoDeleteAnd
                FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"FileKey": "k1"})")));
     auto screen = poleMode(10);
     confirmPlace(screen);
-    auto form = screen->plotting().electricPoleInformationVC;
+    auto form = sheetForm(screen);
     ASSERT_TRUE(form);
-    waitUntil([&] {
-        for (size_t i = 0; i < PoleChoices::kCount; ++i)
-            if (form->choiceButton(i)->currentTitle() == PoleChoices::kLoadingTitle) return false;
-        return true;
-    });
-    UIDriver::settle();
     EXPECT_EQ(form->txtAddress()->text(), "12 Trần Duy Hưng, Phường Trung Hòa, Quận Cầu Giấy, Hà Nội");
     EXPECT_EQ(form->txtStreet()->text(), "Trần Duy Hưng");
     EXPECT_EQ(form->txtDistrict()->text(), "Quận Cầu Giấy");
@@ -161,13 +178,7 @@ TEST_F(PlottingMapTest, ANewPoleOnTheSheetTakesThePlaceOfThePinOffersNoDeleteAnd
     EXPECT_TRUE(form->btnCancel()->isHidden()) << "a new pole has nothing to delete";
 
     form->txtPoleName()->setText("Trụ 12");
-    auto shot = std::make_shared<PhotoUpload>();
-    shot->setName("IOS_Epole_4_20261216_0");
-    shot->setLabel(form->photoStrip()->labelOf(0));
-    shot->setImage(UIImage::imageWithRGBA(8, 8, std::vector<uint8_t>(8 * 8 * 4, 90)));
-    shot->setDataImage(UIImageJPEGRepresentation(shot->image(), 0.9));
-    shot->setSize(shot->dataImage().size());
-    form->photoStrip()->placePhoto(0, shot);
+    photograph(form);
     ASSERT_TRUE(driver.tap("uploadButton"));
     UIDriver::settle();
     ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
@@ -181,6 +192,39 @@ TEST_F(PlottingMapTest, ANewPoleOnTheSheetTakesThePlaceOfThePinOffersNoDeleteAnd
     EXPECT_EQ(bodies[0]["ward"], "Phường Trung Hòa");
     waitUntil([&] { return driver.topAlert().has_value(); });
     closeAlerts();
+}
+
+TEST_F(PlottingMapTest, APoleSavedFromTheSheetIsOneSubmissionAndTheSheetGoesOnceTheAnswerWasRead) {
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    answerPost("PowerPole_Add_V2", "0", "Thêm trụ thành công", "null");
+    backend.on("POST", "/files/upload",
+               FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"FileKey": "k1"})")));
+    auto screen = poleMode(10);
+    confirmPlace(screen);
+    auto form = sheetForm(screen);
+    ASSERT_TRUE(form);
+    form->txtPoleName()->setText("Trụ 12");
+    photograph(form);
+    auto container =
+        std::dynamic_pointer_cast<SideMenuContainer>(UIApplication::sharedApplication().keyWindow()->rootViewController());
+    ASSERT_TRUE(container);
+
+    testenv::SubmissionRow row;
+    row.name = "new pole from the sheet";
+    row.heldPath = op("PowerPole_Add_V2");
+    row.send = [&] {
+        ASSERT_TRUE(driver.tap("uploadButton"));
+        UIDriver::settle();
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    };
+    row.sendAgain = [&] { screen->plotting().uploadButton->sendActionsForControlEvents(UIControlEventTouchUpInside); };
+    row.outcome = "Thêm trụ thành công";
+    row.afterOutcome = [&] {
+        EXPECT_EQ(bodiesOf("PowerPole_Add_V2").size(), 1u);
+        EXPECT_FALSE(screen->plotting().electricPoleInformationVC) << "the sheet goes once the answer was read";
+        EXPECT_TRUE(screen->plotting().isCheckUpdate);
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
 }
 
 TEST_F(PlottingMapTest, AnAddressWithoutItsWardSendsNoAddressAtAll) {

@@ -6,7 +6,8 @@
 // banner tapped through the shell waits, and a second start of the same send
 // sends nothing. Once the answer is released: the outcome is shown from the
 // top-most screen, the submission lasts until it is answered, then the menu
-// opens and the held banner opens.
+// opens and the held banner opens. A send whose success leads on to a screen
+// instead of an alert ends as that screen shows.
 //
 // A fixture adds a row in a few lines:
 //
@@ -58,6 +59,9 @@ struct SubmissionRow {
     std::function<void()> sendAgain;
     // The message of the outcome alert shown once the answer is released.
     std::string outcome;
+    // Instead of an alert: the screen a send leads to once stored (a done
+    // screen). Nothing is there to answer: the submission ends as it shows.
+    std::function<bool()> outcomeScreenShown;
     // The outcome alert's button to answer it with ("" for its first).
     std::string button;
     // Optional: what the answered outcome left behind (screen, store).
@@ -169,6 +173,17 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
 
     auto top = UIApplication::sharedApplication().topMostViewController();
     held.release();
+    if (row.outcomeScreenShown) {
+        ASSERT_TRUE(pumpUntil(row.outcomeScreenShown)) << "the send leads on";
+        EXPECT_EQ(held.arrived(), 1u) << "sent once";
+        settle();
+        EXPECT_FALSE(stage.driver.topAlert());
+        EXPECT_FALSE(Submission::isRunning());
+        expectSideMenuOpens(stage.driver, stage.container, "the send led on");
+        EXPECT_TRUE(pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";
+        if (row.afterOutcome) row.afterOutcome();
+        return;
+    }
     ASSERT_TRUE(pumpUntil([&] {
         auto alert = stage.driver.topAlert();
         return alert && alert->message == row.outcome;
