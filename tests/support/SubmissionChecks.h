@@ -6,7 +6,8 @@
 // banner tapped through the shell waits, and a second start of the same send
 // sends nothing. Once the answer is released: the outcome is shown from the
 // top-most screen, the submission lasts until it is answered, then the menu
-// opens and the held banner opens.
+// opens and the held banner opens. A send whose outcome is a screen it opens
+// ends with that screen on show.
 //
 // A fixture adds a row in a few lines:
 //
@@ -58,6 +59,10 @@ struct SubmissionRow {
     std::function<void()> sendAgain;
     // The message of the outcome alert shown once the answer is released.
     std::string outcome;
+    // Instead of an alert, the screen a send opens as its outcome (the first
+    // step of a survey, say): true once it is on show. The submission has
+    // ended with it.
+    std::function<bool()> opens;
     // The outcome alert's button to answer it with ("" for its first).
     std::string button;
     // Optional: what the answered outcome left behind (screen, store).
@@ -169,20 +174,25 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
 
     auto top = UIApplication::sharedApplication().topMostViewController();
     held.release();
-    ASSERT_TRUE(pumpUntil([&] {
-        auto alert = stage.driver.topAlert();
-        return alert && alert->message == row.outcome;
-    })) << "the outcome \"" << row.outcome << "\" is shown";
+    if (row.opens) {
+        ASSERT_TRUE(pumpUntil(row.opens)) << "the outcome's screen opens";
+    } else {
+        ASSERT_TRUE(pumpUntil([&] {
+            auto alert = stage.driver.topAlert();
+            return alert && alert->message == row.outcome;
+        })) << "the outcome \"" << row.outcome << "\" is shown";
+    }
     auto shown = UIApplication::sharedApplication().topMostViewController();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->presentingViewController(), top) << "the outcome is shown from the top-most screen";
     EXPECT_EQ(held.arrived(), 1u) << "sent once";
-    EXPECT_TRUE(Submission::isRunning()) << "the submission lasts until its outcome is answered";
-    EXPECT_TRUE(banner.opened().empty());
-
-    auto alert = stage.driver.topAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_TRUE(stage.driver.pressAlertButton(row.button.empty() ? alert->buttons.front() : row.button));
+    if (!row.opens) {
+        EXPECT_TRUE(Submission::isRunning()) << "the submission lasts until its outcome is answered";
+        EXPECT_TRUE(banner.opened().empty());
+        auto alert = stage.driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(stage.driver.pressAlertButton(row.button.empty() ? alert->buttons.front() : row.button));
+    }
     settle();
     EXPECT_FALSE(Submission::isRunning());
     expectSideMenuOpens(stage.driver, stage.container, "the outcome was answered");
