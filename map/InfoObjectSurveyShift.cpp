@@ -1,8 +1,10 @@
 // "Tạo ca khảo sát": an ad-hoc outside-plant survey of the object the popup
 // shows. The popup closes, the outside-plant mode and checklist header are
 // written, the user checks in at the object, and the first checklist step
-// of the object's kind opens over the top-most screen.
-#include "foundation/helper/VeveHelper.h"
+// of the object's kind opens over the top-most screen. From the tap to the
+// check-in's outcome it is one submission: the side menu stays shut, a
+// second tap starts nothing, and a failure is shown over whatever is on top.
+#include "foundation/controls/Submission.h"
 #include "foundation/utilities/AlertTexts.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/BaseOperation.h"
@@ -76,6 +78,8 @@ std::string InfoObjectViewController::stepScreenNib(const std::string& type, con
 }
 
 void InfoObjectViewController::taoCaKS() {
+    // Another send under way: this tap does nothing, the popup stays.
+    if (!Submission::start(sharedAs<UIViewController>(), "survey shift of " + inputName_)) return;
     exit(inputName_, "", "");
 
     auto& defaults = NSUserDefaults::standardUserDefaults();
@@ -94,7 +98,7 @@ void InfoObjectViewController::taoCaKS() {
     header->clearAllData();
 
     if (!SiUtils::checkNetworkAvailable()) {
-        VeveHelper::showAlertVCtrlYesNo(topMost(), kFailureTitle, kNoNetworkMessage, "OK");
+        Submission::showOutcome(kFailureTitle, kNoNetworkMessage, "OK");
         return;
     }
     checkInSurvey();
@@ -114,11 +118,13 @@ void InfoObjectViewController::checkInSurvey() {
         NSUserDefaults::standardUserDefaults().stringForKey(kChecklistIdKey).value_or(""),
         [self, type, cabType] {
             self->hideMBProcess();
+            // The step screen is the outcome: it shows no alert.
             self->pustToControlerWithType(type, cabType);
+            Submission::end();
         },
         [self](const NSError& error) {
             self->hideMBProcess();
-            VeveHelper::showAlertVCtrlYesNo(topMost(), kFailureTitle, error.localizedDescription(), "OK");
+            Submission::showOutcome(kFailureTitle, Submission::failureText(error), "OK");
         });
 }
 

@@ -238,7 +238,7 @@ TEST_F(DiaryEditorTest, ASlowSendIsOneSubmissionUntilTheDoneScreenOrTheReadFailu
         row.sendAgain = [&] { second->nextButtonPressed(); };
         row.outcome = c.outcome;
         if (c.outcome.empty())
-            row.outcomeScreenShown = [&] { return std::dynamic_pointer_cast<DoneViewController>(topScreen()) != nullptr; };
+            row.opens = [&] { return std::dynamic_pointer_cast<DoneViewController>(topScreen()) != nullptr; };
         row.afterOutcome = [&] {
             EXPECT_EQ(requestsTo("MapUpdatePOPDiary").size(), 1u);
             if (!c.outcome.empty()) {

@@ -1,5 +1,6 @@
 // The map popups that send under their own overlay (the TD update, a port's
-// and a core's status), each as one submission while its answer is slow.
+// and a core's status) and the survey shift of the object popup, each as one
+// submission while its answer is slow.
 #include <gtest/gtest.h>
 
 #include "map/InfoCoreRouteCableViewController.h"
@@ -99,4 +100,57 @@ TEST_F(PopupSubmissionTest, ACoresStatusIsOneSubmission) {
 TEST_F(PopupSubmissionTest, APortsStatusIsOneSubmission) {
     backend.on("POST", op("UpdateStatusPortTD"), FakeResponse::json(FakeBackend::envelope("1", "Port đang có hợp đồng.")));
     expectStatusSubmission(openPortStatus(), op("UpdateStatusPortTD"), "Port đang có hợp đồng.");
+}
+
+// "Tạo ca khảo sát": the popup closes and the check-in goes; whatever the
+// service answers, the first step opens and the submission ends with it; a
+// check-in that fails says so over whatever is on top and opens nothing.
+TEST_F(PopupSubmissionTest, ASurveyShiftIsOneSubmissionFromTheTapToItsStepOrItsFailure) {
+    NSUserDefaults::standardUserDefaults().setString("checklistID", "901");
+    registerFakeScreen("NgoaiViStep1ViewController");
+    answer("GetTDPONInfo/", "0", "", R"({"Name":"TD/01"})");
+    const std::string checkIn = op("KSNV_GetCheckiN/TD@01/2/10.500000/106.250000/901");
+    auto step = [] {
+        auto navigation = std::dynamic_pointer_cast<UINavigationController>(
+            UIApplication::sharedApplication().topMostViewController());
+        return navigation && navigation->topViewController() &&
+                       navigation->topViewController()->screenName() == "NgoaiViStep1ViewController"
+                   ? navigation
+                   : nullptr;
+    };
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+        std::string failure;  // "" when the step opens
+    } cases[] = {
+        {"accepted", FakeResponse::json(FakeBackend::envelope("0", "Thành công")), ""},
+        {"refused", FakeResponse::json(FakeBackend::envelope("5", "Bạn đang ở xa đối tượng")), ""},
+        {"connection dropped", FakeResponse::dropped(), "The network connection was lost."},
+        {"no envelope", FakeResponse::json(R"({"Result": null})"), Submission::kNotAnEnvelope},
+    };
+    for (const auto& c : cases) {
+        backend.on("GET", checkIn, c.answer);
+        auto popup = openObject("TD/01", "2", "3");
+        testenv::SubmissionRow row;
+        row.name = std::string("survey shift, ") + c.name;
+        row.heldPath = checkIn;
+        row.send = [&] {
+            auto tapped = driver.tap("Tạo ca khảo sát");
+            ASSERT_TRUE(tapped) << tapped.message;
+        };
+        row.sendAgain = [&] { popup->taoCaKS(); };
+        if (c.failure.empty())
+            row.opens = [&] { return step() != nullptr; };
+        else
+            row.outcome = c.failure;
+        row.afterOutcome = [&] {
+            EXPECT_FALSE(PopupPresenter::isShown(popup));
+            EXPECT_FALSE(overlayUp(popup->hud()));
+            EXPECT_EQ(step() != nullptr, c.failure.empty());
+        };
+        testenv::expectOneSubmission(stage(), row);
+        // Back to the map: the step, or the list the held banner opened, goes.
+        if (container->presentedViewController()) container->dismissViewControllerAnimated(false);
+        UIDriver::settle();
+    }
 }

@@ -2,6 +2,7 @@
 // check-in at the object and the first checklist step of its kind.
 #include <gtest/gtest.h>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/registries/ShareData.h"
 #include "tests/map/PopupTestSupport.h"
 
@@ -139,6 +140,8 @@ TEST_F(SurveyShiftTest, OfflineTheWritesAreDoneAndNothingIsSent) {
     EXPECT_EQ(backend.requestCount(), 0u);
     expectNoNetworkAlert();
     EXPECT_FALSE(presentedStep());
+    closeAlerts();
+    EXPECT_FALSE(Submission::isRunning()) << "answered, the survey's submission is over";
 }
 
 TEST_F(SurveyShiftTest, AFailedOrEnvelopeLessCheckInOpensNothing) {

@@ -6,8 +6,8 @@
 // banner tapped through the shell waits, and a second start of the same send
 // sends nothing. Once the answer is released: the outcome is shown from the
 // top-most screen, the submission lasts until it is answered, then the menu
-// opens and the held banner opens. A send whose success leads on to a screen
-// instead of an alert ends as that screen shows.
+// opens and the held banner opens. A send whose outcome is a screen it opens
+// ends with that screen on show.
 //
 // A fixture adds a row in a few lines:
 //
@@ -33,6 +33,7 @@
 
 #include "foundation/controls/Submission.h"
 #include "foundation/records/NotificationRecords.h"
+#include "foundation/requests/TransfersInFlight.h"
 #include "platform/driver/Driver.h"
 #include "platform/notifications/UserNotifications.h"
 #include "platform/ui/ProgressHUD.h"
@@ -59,9 +60,10 @@ struct SubmissionRow {
     std::function<void()> sendAgain;
     // The message of the outcome alert shown once the answer is released.
     std::string outcome;
-    // Instead of an alert: the screen a send leads to once stored (a done
-    // screen). Nothing is there to answer: the submission ends as it shows.
-    std::function<bool()> outcomeScreenShown;
+    // Instead of an alert, the screen a send leads on to as its outcome (the
+    // first step of a survey, a done screen): true once it is on show.
+    // Nothing is there to answer: the submission has ended with it.
+    std::function<bool()> opens;
     // The outcome alert's button to answer it with ("" for its first).
     std::string button;
     // Optional: what the answered outcome left behind (screen, store).
@@ -166,39 +168,41 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     drain();
     EXPECT_TRUE(banner.opened().empty()) << "a tapped banner waits for the outcome";
     size_t sentBefore = stage.backend.requestCount();
+    auto startedBefore = TransfersInFlight::mark();
     row.sendAgain();
     drain();
+    // A request counts from its start until its answer is handled, and the
+    // back end records it on arrival: together they see one still on its way.
+    EXPECT_EQ(TransfersInFlight::countSince(startedBefore), 0u) << "a second start sends nothing";
     EXPECT_EQ(stage.backend.requestCount(), sentBefore) << "a second start sends nothing";
     EXPECT_FALSE(stage.driver.topAlert()) << "a second start asks nothing";
 
     auto top = UIApplication::sharedApplication().topMostViewController();
     held.release();
-    if (row.outcomeScreenShown) {
-        ASSERT_TRUE(pumpUntil(row.outcomeScreenShown)) << "the send leads on";
-        EXPECT_EQ(held.arrived(), 1u) << "sent once";
-        settle();
-        EXPECT_FALSE(stage.driver.topAlert());
-        EXPECT_FALSE(Submission::isRunning());
-        expectSideMenuOpens(stage.driver, stage.container, "the send led on");
-        EXPECT_TRUE(pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";
-        if (row.afterOutcome) row.afterOutcome();
-        return;
+    if (row.opens) {
+        ASSERT_TRUE(pumpUntil(row.opens)) << "the outcome's screen opens";
+    } else {
+        ASSERT_TRUE(pumpUntil([&] {
+            auto alert = stage.driver.topAlert();
+            return alert && alert->message == row.outcome;
+        })) << "the outcome \"" << row.outcome << "\" is shown";
     }
-    ASSERT_TRUE(pumpUntil([&] {
-        auto alert = stage.driver.topAlert();
-        return alert && alert->message == row.outcome;
-    })) << "the outcome \"" << row.outcome << "\" is shown";
     auto shown = UIApplication::sharedApplication().topMostViewController();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->presentingViewController(), top) << "the outcome is shown from the top-most screen";
+    // A screen pushed onto the sender's own navigation is not presented;
+    // an alert or a presented screen comes from the top-most screen.
+    if (!row.opens || shown->presentingViewController())
+        EXPECT_EQ(shown->presentingViewController(), top) << "the outcome is shown from the top-most screen";
     EXPECT_EQ(held.arrived(), 1u) << "sent once";
-    EXPECT_TRUE(Submission::isRunning()) << "the submission lasts until its outcome is answered";
-    EXPECT_TRUE(banner.opened().empty());
-
-    auto alert = stage.driver.topAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_TRUE(stage.driver.pressAlertButton(row.button.empty() ? alert->buttons.front() : row.button));
+    if (!row.opens) {
+        EXPECT_TRUE(Submission::isRunning()) << "the submission lasts until its outcome is answered";
+        EXPECT_TRUE(banner.opened().empty());
+        auto alert = stage.driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(stage.driver.pressAlertButton(row.button.empty() ? alert->buttons.front() : row.button));
+    }
     settle();
+    if (row.opens) EXPECT_FALSE(stage.driver.topAlert()) << "a send that leads on asks nothing";
     EXPECT_FALSE(Submission::isRunning());
     expectSideMenuOpens(stage.driver, stage.container, "the outcome was answered");
     EXPECT_TRUE(pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";

@@ -5,11 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/store/CoreDataHandler.h"
+#include "foundation/utilities/Crypto.h"
 #include "outside_plant/object_checklists/CableMapViewController.h"
 #include "outside_plant/object_checklists/ListDanhSachViewController.h"
 #include "outside_plant/task_lists/KeptOutsidePlantWork.h"
 #include "tests/outside_plant/object_checklists/ObjectChecklistTestSupport.h"
 #include "tests/support/DamagedKeptCopies.h"
+#include "tests/support/SubmissionChecks.h"
 
 using nlohmann::json;
 using hubtest::op;
@@ -66,13 +68,14 @@ protected:
     }
     // A point of task CL7 kept on the device in that mode.
     static void keepPoint(const std::string& mode, const std::string& id, const std::string& name,
-                          const std::string& latlng, const std::string& type = "cap") {
+                          const std::string& latlng, const std::string& type = "cap",
+                          const json& images = json::array()) {
         auto store = CoreDataHandler::getInstance();
         json checklist = {{"title", "Cáp"},
                           {"data", json::array({{{"SubTitle", "Bước 1"},
                                                  {"data1", json::array({{{"id", "1"}, {"title", "Treo cáp"}, {"status", "1"},
                                                                          {"note", "giữ"}, {"type", "1"},
-                                                                         {"images", json::array()}}})}}})}};
+                                                                         {"images", images}}})}}})}};
         ASSERT_TRUE(store->insertDataNgoaiViWithIdObject(id, checklist.dump(), name, "CL7", mode, latlng));
         json entry = {{"id", id}, {"latlng", latlng}, {"name", name}, {"status", "-1"}, {"type", type}};
         if (auto row = KeptOutsidePlantWork::findObjectTask("CL7", type, {mode})) {
@@ -308,6 +311,38 @@ TEST_F(CableMapTest, AKeptPointUploadsByItsKindAndTheLastOneTakesTheTaskRowAway)
         navigation->popViewControllerAnimated(false);
         settle();
     }
+}
+
+TEST_F(CableMapTest, AKeptPointWithAPhotographIsOneSubmissionUntilTheServicesWordIsAnswered) {
+    json photograph = {{"label", "anh1"},
+                       {"name", "IOS_PeripheralControlCable_CL7_20261216_1"},
+                       {"description", "PhotoUpload"},
+                       {"imgLinkDownload", Crypto::base64Encode(std::vector<uint8_t>(32, 0x5A))}};
+    keepPoint("KSNV", "P1", "Điểm 1", "21.0010,105.8000", "cap", json::array({photograph}));
+    openMap("KSNV", "cap", task({point("P1", "Điểm 1", "21.0010,105.8000", "0")}));
+    backend.on("POST", "/files/upload", hubtest::stored("key-1"));
+    backend.on("POST", op("KSNV_UpdateCheckInListData"), status("0", "Đã nhận điểm Điểm 1"));
+    auto container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+    window->setRootViewController(container);
+    // The marker's menu and its "Up Load"; nothing waits for the answer.
+    auto upLoad = [&] {
+        ASSERT_TRUE(map->mapView()->simulateTapMarker(marker("Điểm 1")));
+        testenv::drain();
+        ASSERT_TRUE(driver.pressAlertButton("Up Load"));
+    };
+
+    testenv::SubmissionRow row;
+    row.name = "task map, kept point with a photograph";
+    row.heldPath = op("KSNV_UpdateCheckInListData");
+    row.send = upLoad;
+    row.sendAgain = upLoad;
+    row.outcome = "Đã nhận điểm Điểm 1";
+    row.afterOutcome = [&] {
+        EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u);
+        EXPECT_TRUE(KeptOutsidePlantWork::points("CL7", "KSNV").empty()) << "sent once, kept no more";
+        EXPECT_EQ(map->UploadSuccess(), "Upload");
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
 }
 
 TEST_F(CableMapTest, DeletingOneOfTwoKeptPointsKeepsTheOtherAndTheTaskRow) {
