@@ -193,15 +193,20 @@ TEST_F(SlowNetworkTest, ACancelledHeldAnswerEndsAtOnceAndAnAbandonedOneNeverCall
     EXPECT_EQ(cancelled->errorCode, NSURLErrorCancelled);
     EXPECT_EQ(TransfersInFlight::heldCount(), 0u);
 
-    auto abandoned = std::make_shared<Ending>();
-    upload(abandoned);
+    // Straight on the transport: no layer above drops the late answer.
+    auto abandoned = std::make_shared<bool>(false);
+    HttpTransferSpec spec;
+    spec.request = NSMutableURLRequest(backend.baseUrl() + "/svc/Ask");
+    spec.inFlight = TransfersInFlight::begin(HttpTransport::shared().epoch());
+    spec.onFinish = [abandoned](HttpTransferResult) { *abandoned = true; };
+    HttpTransport::shared().start(std::move(spec));
     ASSERT_TRUE(testenv::settle());
     ASSERT_EQ(TransfersInFlight::heldCount(), 1u);
     HttpTransport::shared().abandonAll();
     EXPECT_EQ(TransfersInFlight::heldCount(), 0u);
     Clock::advance(60);
-    ASSERT_TRUE(testenv::settle());
-    EXPECT_FALSE(abandoned->ended);
+    testenv::drain();
+    EXPECT_FALSE(*abandoned) << "called back after its test ended";
 }
 
 TEST_F(SlowNetworkTest, OnTheNormalNetworkAnswersAreHandledWithoutTheClock) {
