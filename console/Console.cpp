@@ -395,7 +395,11 @@ void Console::settle(double shortWorkSeconds) {
         // (for the answer behind it, or for its own delayed hide) and for
         // the answers to the requests started since the command began.
         bool alertOnTop = driver_.topAlert().has_value();
-        bool overlayUp = !alertOnTop && !ProgressHUD::visibleHUDs().empty();
+        // An answer a slow network holds waits for the device's clock as a
+        // timer does: when nothing else is on its way, the overlay over it
+        // waits for `clock`, not for the console.
+        bool heldByNetwork = TransfersInFlight::count() == 0 && TransfersInFlight::heldCount() > 0;
+        bool overlayUp = !alertOnTop && !heldByNetwork && !ProgressHUD::visibleHUDs().empty();
         bool answersDue = !alertOnTop && dueBefore > 0;
         double next = loop.nextDueTime();
         bool dueSoon = next >= 0 && next <= (overlayUp ? overlayHorizon : horizon);

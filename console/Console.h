@@ -17,7 +17,8 @@
 // change shows after a later command. Then it prints what the device did
 // beside the screen (addresses opened, text copied, notifications shown,
 // the short notices an overlay showed meanwhile as `notice: "…"`) and the
-// screen. Timed work further away waits for `wait` or `clock`. Everything
+// screen. Timed work further away waits for `wait` or `clock`, and so does
+// an answer a slow network holds (`network slow`), overlay or not. Everything
 // printed has its control characters escaped ("\x1b"), so text from a
 // service cannot drive the terminal. The application's log lines are not
 // part of the transcript.

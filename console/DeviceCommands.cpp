@@ -96,10 +96,23 @@ Outcome activate(Console& console, const ConsoleArgs&) {
 }
 
 Outcome network(Console& console, const ConsoleArgs& args) {
-    std::string state = args.text();
-    if (state == "off") Reachability::setStatus(NotReachable);
-    else if (state == "on") Reachability::setStatus(ReachableViaWiFi);
-    else return console.fail("network: say off or on, e.g. network off");
+    const auto& words = args.words;
+    std::string state = words.empty() ? "" : words[0];
+    if (state == "slow") {
+        auto late = words.size() == 2 ? duration(words[1]) : std::nullopt;
+        if (!late || *late <= 0)
+            return console.fail("network slow: give how late every answer comes, e.g. network slow 40s");
+        Reachability::setAnswerDelay(*late);
+        return Outcome::done;
+    }
+    if (words.size() != 1 || (state != "off" && state != "on"))
+        return console.fail("network: say off or on (or slow DURATION), e.g. network off");
+    if (state == "off") {
+        Reachability::setStatus(NotReachable);
+    } else {
+        Reachability::setAnswerDelay(0);
+        Reachability::setStatus(ReachableViaWiFi);
+    }
     return Outcome::done;
 }
 
@@ -253,9 +266,12 @@ void addDeviceCommands(Console& console) {
     console.addCommand({"foreground", "foreground", "the application comes back to the front", foreground});
     console.addCommand({"activate", "activate",
                         "the application stops being active for a moment and becomes active again", activate});
-    console.addCommand({"network", "network off\nnetwork on",
+    console.addCommand({"network", "network off\nnetwork slow DURATION\nnetwork on",
                         "take the network away (requests fail as offline; the reachability notification goes out)\n"
-                        "give the network back", network});
+                        "a weak network from now on: every answer reaches the application DURATION (40s, 1m) after "
+                        "it came in, on the device's clock, so clock brings it; a progress overlay over it does not "
+                        "hold the console\n"
+                        "give the normal network back (also after slow)", network});
     console.addCommand({"location", "location LAT LNG", "put the device at that position", location});
     console.addCommand({"placemark", "placemark JSON",
                         "the address dictionary (platform keys such as SubLocality, SubAdministrativeArea, State) "

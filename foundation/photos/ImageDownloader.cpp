@@ -139,6 +139,7 @@ struct ImageDownloader::Impl : std::enable_shared_from_this<Impl> {
         spec.request = NSMutableURLRequest(url);
         spec.request.setHTTPMethod("GET");
         for (const auto& [name, value] : headers) spec.request.setValue(value, name);
+        spec.inFlight = inFlight->ticket;
         auto self = shared_from_this();
         spec.onFinish = [self, token, epoch, url, cachePath, inFlight](HttpTransferResult result) {
             // Decoding is slow: not on the thread that drives the transfers

@@ -55,6 +55,7 @@ void BaseOperation::start() {
     HttpTransferSpec spec;
     spec.request = *request_;
     auto ticket = TransfersInFlight::begin(epoch);
+    spec.inFlight = ticket;
     spec.onFinish = [self, generation, epoch, ticket](HttpTransferResult result) {
         dispatchMainAsync([self, generation, epoch, result = std::move(result)]() mutable {
             self->deliver(generation, epoch, std::move(result.data), std::move(result.response), std::move(result.error));

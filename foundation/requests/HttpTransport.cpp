@@ -112,6 +112,7 @@ struct Transfer {
     double timeout = NSMutableURLRequest::defaultTimeoutInterval;
     double deadlineSeconds = 0;  // how long the whole exchange may take
     double deadline = 0;         // steady time by which it must end
+    double deviceStart = 0;      // the device's clock when the request was made
     int64_t sizeLimit = 0;
     int64_t headerBytes = 0;
     // The Content-Length of the response being read, -1 when none came.
@@ -333,6 +334,16 @@ struct HttpTransport::Engine : RunLoopSource {
     std::mutex shareLocks[CURL_LOCK_DATA_LAST];
 
     std::map<uint64_t, std::unique_ptr<Transfer>> active;  // under `drive`
+
+    // Answers a slow network holds on the main run loop, by transfer id.
+    struct HeldAnswer {
+        uint64_t runLoopItem = 0;
+        std::string url;
+        HttpTransferResult result;
+        std::function<void(HttpTransferResult)> onFinish;
+        std::optional<TransfersInFlight::Ticket> inFlight;
+    };
+    std::map<uint64_t, HeldAnswer> held;  // under `mutex`
 
     // ---- who drives ----------------------------------------------------------
     std::recursive_mutex drive;
@@ -800,9 +811,78 @@ struct HttpTransport::Engine : RunLoopSource {
         // The answer goes out first; tidying the handle can wait for it. The
         // transfer stops counting as in flight only once its answer is on its
         // way, so whoever waits for no request in flight then finds it queued.
-        if (onFinish) onFinish(std::move(result));
+        double delay = Reachability::answerDelay();
+        if (onFinish && result.response && delay > 0) holdAnswer(*t, std::move(result), std::move(onFinish), delay);
+        else if (onFinish) onFinish(std::move(result));
         ended(id);
         release(*t, true);
+    }
+
+    // A slow network: the answer came in now and reaches the application
+    // `delay` later on the device's clock, as a timer of the main run loop.
+    // The application sees nothing meanwhile: that silence counts against
+    // the request's time-out, and the deadline still runs from the start.
+    void holdAnswer(const Transfer& t, HttpTransferResult result, std::function<void(HttpTransferResult)> onFinish,
+                    double delay) {
+        const double arrived = Clock::now();
+        const double silentUntil = arrived + t.timeout;
+        const double deadline = std::max(arrived, t.deviceStart + t.deadlineSeconds);
+        double due = arrived + delay;
+        HeldAnswer answer;
+        answer.url = t.spec.request.URL();
+        if (due > silentUntil || due > deadline) {
+            bool silent = silentUntil <= deadline;
+            due = std::min(silentUntil, deadline);
+            result = HttpTransferResult{};
+            result.error = transportError(NSURLErrorTimedOut, "The request timed out.", answer.url,
+                                          silent ? "no progress within the time-out" : "not finished within the deadline");
+        }
+        answer.result = std::move(result);
+        answer.onFinish = std::move(onFinish);
+        answer.inFlight = t.spec.inFlight;
+        // Queued on the main run loop: it no longer counts as in flight.
+        if (answer.inFlight) TransfersInFlight::hold(*answer.inFlight);
+        const uint64_t id = t.id;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            held.emplace(id, std::move(answer));
+        }
+        uint64_t item = RunLoop::main().postAt(due, [this, id] { bringHeld(id, false); });
+        std::lock_guard<std::mutex> lock(mutex);
+        if (auto it = held.find(id); it != held.end()) it->second.runLoopItem = item;
+    }
+
+    // Hands a held answer on (its time came), or ends it as cancelled.
+    // Returns false when no answer of that transfer is held.
+    bool bringHeld(uint64_t id, bool cancelled) {
+        HeldAnswer answer;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            auto it = held.find(id);
+            if (it == held.end()) return false;
+            answer = std::move(it->second);
+            held.erase(it);
+        }
+        if (cancelled) {
+            if (answer.runLoopItem) RunLoop::main().cancel(answer.runLoopItem);
+            answer.result = HttpTransferResult{};
+            answer.result.error = transportError(NSURLErrorCancelled, "cancelled", answer.url);
+        }
+        // Counts again until the caller has handed it to the main thread.
+        if (answer.inFlight) TransfersInFlight::resume(*answer.inFlight);
+        answer.onFinish(std::move(answer.result));
+        return true;
+    }
+
+    // Drops the held answers without calling back.
+    void dropHeld() {
+        std::map<uint64_t, HeldAnswer> dropped;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            dropped.swap(held);
+        }
+        for (auto& [id, answer] : dropped)
+            if (answer.runLoopItem) RunLoop::main().cancel(answer.runLoopItem);
     }
 
     void startTransfer(std::unique_ptr<Transfer> t) {
@@ -844,7 +924,10 @@ struct HttpTransport::Engine : RunLoopSource {
         for (auto& t : starts) startTransfer(std::move(t));
         for (uint64_t id : cancels) {
             auto it = active.find(id);
-            if (it == active.end()) continue;
+            if (it == active.end()) {
+                bringHeld(id, true);
+                continue;
+            }
             finish(id, CURLE_OK, transportError(NSURLErrorCancelled, "cancelled", it->second->spec.request.URL()));
         }
     }
@@ -948,6 +1031,7 @@ uint64_t HttpTransport::start(HttpTransferSpec spec) {
     RequestLimits limits = currentLimits();
     t->sizeLimit = limits.answerBytes;
     t->deadlineSeconds = limits.deadlineSeconds;
+    t->deviceStart = Clock::now();
     uint64_t id = t->id;
     engine_->pending++;
     {
@@ -981,6 +1065,7 @@ void HttpTransport::abandonAll() {
         }
         for (auto& t : starts) engine->ended(t->id);
         engine->abandonEverything();
+        engine->dropHeld();
     });
 }
 

@@ -22,6 +22,16 @@
 // While the device has no network (Reachability), a request ends at once
 // with NSURLErrorNotConnectedToInternet.
 //
+// On a slow network (Reachability::answerDelay()) an answer that came in is
+// held that long on the device's clock before onFinish gets it: it waits on
+// the main run loop as a timer, so Clock::advance brings it in time order,
+// and it no longer counts in TransfersInFlight meanwhile. The request's
+// limits hold on that clock too: the application sees nothing while the
+// answer is held, so an answer held past the request's time-out, or past
+// the deadline counted from the request's start, ends in NSURLErrorTimedOut
+// at that moment instead. Cancelling a held answer ends it at once. On the
+// normal network nothing is held.
+//
 // The time-out of a request (NSMutableURLRequest::timeoutInterval) is the
 // longest real time the exchange may go without any progress; besides, the
 // whole exchange must end within the setting requestDeadlineSeconds, so a
@@ -44,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/requests/TransfersInFlight.h"
 #include "platform/core/NSError.h"
 #include "platform/core/URLRequest.h"
 
@@ -62,9 +73,13 @@ struct HttpTransferSpec {
     std::optional<std::string> bodyFile;
     // Driving thread: body bytes went out (bytes just sent, total sent, total expected).
     std::function<void(int64_t, int64_t, int64_t)> onBodySent;
-    // Driving thread: called exactly once, also after cancel() (with
-    // NSURLErrorCancelled), never after abandonAll().
+    // Driving thread (the main thread for an answer a slow network held):
+    // called exactly once, also after cancel() (with NSURLErrorCancelled),
+    // never after abandonAll().
     std::function<void(HttpTransferResult)> onFinish;
+    // The caller's count of this answer, which stops counting while a slow
+    // network holds the answer back.
+    std::optional<TransfersInFlight::Ticket> inFlight;
 };
 
 class HttpTransport {

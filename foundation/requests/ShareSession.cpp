@@ -124,6 +124,7 @@ void URLSessionTask::resume() {
         self->bodySent(bytes, total, expected, epoch);
     };
     auto ticket = TransfersInFlight::begin(epoch);
+    spec.inFlight = ticket;
     spec.onFinish = [self, epoch, ticket](HttpTransferResult result) {
         self->finished(std::move(result.data), std::move(result.response), std::move(result.error), epoch);
         // The session queue is serial: this runs after the block that hands

@@ -16,6 +16,8 @@ struct InFlight {
     // The epoch the serials below belong to; earlier epochs were abandoned.
     uint64_t epoch = 0;
     std::set<uint64_t> serials;
+    // Answers held by the slow network: out of `serials` until brought.
+    std::set<uint64_t> held;
 };
 
 InFlight& inFlight() {
@@ -48,6 +50,7 @@ TransfersInFlight::Ticket TransfersInFlight::begin(uint64_t epoch) {
     if (epoch > state.epoch) {
         // What the abandoned epochs still count never ends.
         state.serials.clear();
+        state.held.clear();
         state.epoch = epoch;
     }
     if (epoch == state.epoch) state.serials.insert(ticket.serial);
@@ -57,7 +60,28 @@ TransfersInFlight::Ticket TransfersInFlight::begin(uint64_t epoch) {
 void TransfersInFlight::end(const Ticket& ticket) {
     auto& state = inFlight();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (ticket.epoch == state.epoch) state.serials.erase(ticket.serial);
+    if (ticket.epoch != state.epoch) return;
+    state.serials.erase(ticket.serial);
+    state.held.erase(ticket.serial);
+}
+
+void TransfersInFlight::hold(const Ticket& ticket) {
+    auto& state = inFlight();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (ticket.epoch == state.epoch && state.serials.erase(ticket.serial)) state.held.insert(ticket.serial);
+}
+
+void TransfersInFlight::resume(const Ticket& ticket) {
+    auto& state = inFlight();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (ticket.epoch == state.epoch && state.held.erase(ticket.serial)) state.serials.insert(ticket.serial);
+}
+
+size_t TransfersInFlight::heldCount() {
+    uint64_t epoch = HttpTransport::shared().epoch();
+    auto& state = inFlight();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.epoch == epoch ? state.held.size() : 0;
 }
 
 bool TransfersInFlight::runMainLoopUntilQuiet(double deadlineSeconds) {

@@ -11,6 +11,11 @@
 //
 // Counts belong to the transport's epoch they started in: transfers dropped
 // by HttpTransport::abandonAll() never end, and no longer count.
+//
+// An answer a slow network holds back (Reachability::setAnswerDelay) waits on
+// the main run loop as a timer of the device's clock: it is queued there, so
+// it does not count while it waits, and counts again from the moment the
+// clock brings it until it is handed on.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +41,11 @@ public:
     // A request of that epoch starts / hands its answer on.
     static Ticket begin(uint64_t epoch);
     static void end(const Ticket& ticket);
+    // The slow network holds a request's answer / brings it on its way again.
+    static void hold(const Ticket& ticket);
+    static void resume(const Ticket& ticket);
+    // Answers of the current epoch the slow network holds.
+    static size_t heldCount();
 
     // Runs the main run loop until the quiet state: nothing counts and the
     // main queue has nothing ready. Returns false when `deadlineSeconds` of

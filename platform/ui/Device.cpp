@@ -151,6 +151,7 @@ UIPasteboard& UIPasteboard::generalPasteboard() {
 
 namespace {
 std::atomic<NetworkStatus> gNetworkStatus{ReachableViaWiFi};
+std::atomic<double> gAnswerDelay{0};
 }
 
 std::shared_ptr<Reachability> Reachability::reachabilityForInternetConnection() {
@@ -175,7 +176,13 @@ void Reachability::setStatus(NetworkStatus status) {
     else dispatchMainAsync(post);
 }
 
-void Reachability::reset() { gNetworkStatus = ReachableViaWiFi; }
+void Reachability::setAnswerDelay(double seconds) { gAnswerDelay = seconds > 0 ? seconds : 0; }
+double Reachability::answerDelay() { return gAnswerDelay; }
+
+void Reachability::reset() {
+    gNetworkStatus = ReachableViaWiFi;
+    gAnswerDelay = 0;
+}
 
 // ---------------------------------------------------------------------------
 

@@ -134,6 +134,11 @@ private:
 // each change posts kReachabilityChangedNotification (object: the monitor)
 // on the main thread. The status may be read on any thread: while it is
 // NotReachable the device's requests fail as offline.
+//
+// The simulated network may also be slow (a weak mobile network): every
+// answer then reaches the application a set time after it came in, on the
+// device's clock, so Clock::advance brings it as it brings timers. The
+// network stays reachable meanwhile; the status does not change.
 enum NetworkStatus { NotReachable, ReachableViaWiFi, ReachableViaWWAN };
 
 inline constexpr const char* kReachabilityChangedNotification = "kNetworkReachabilityChangedNotification";
@@ -150,6 +155,12 @@ public:
     // The simulated network (all monitors share it).
     static void setStatus(NetworkStatus status);
     static NetworkStatus status();
+    // How late every answer reaches the application, in seconds of the
+    // device's clock; 0 (the launch state) is the normal network. May be
+    // read on any thread.
+    static void setAnswerDelay(double seconds);
+    static double answerDelay();
+    // The launch state: reachable over WiFi, answers at once.
     static void reset();
 
 private:

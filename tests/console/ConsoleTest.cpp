@@ -218,6 +218,45 @@ TEST_F(ConsoleTest, TheScreenWaitsForTheAnswerBehindItsProgressOverlay) {
     EXPECT_FALSE(contains(shown, "overlay:")) << shown;
 }
 
+TEST_F(ConsoleTest, OnASlowNetworkTheAnswerBehindAnOverlayWaitsForTheClock) {
+    FakeBackend backend;
+    backend.on("GET", "/ask", FakeResponse::json("{}"));
+    sendOnPress(screen, backend.baseUrl() + "/ask", true);
+    run("network slow 40s");
+
+    // The service answered; the answer waits for the device's clock and the
+    // command ends with the overlay up.
+    std::string sent = run("tap btnSend");
+    EXPECT_TRUE(contains(sent, "overlay: \"Đang tải\"")) << sent;
+    EXPECT_FALSE(contains(sent, "trả lời")) << sent;
+    EXPECT_FALSE(contains(sent, "still waiting")) << sent;
+    EXPECT_EQ(backend.requestsTo("GET", "/ask").size(), 1u);
+    std::string early = run("clock 30s");
+    EXPECT_TRUE(contains(early, "overlay: \"Đang tải\"")) << early;
+    EXPECT_FALSE(contains(early, "trả lời")) << early;
+    std::string brought = run("clock 10s");
+    EXPECT_TRUE(contains(brought, "\"trả lời 200\"")) << brought;
+    EXPECT_FALSE(contains(brought, "overlay:")) << brought;
+
+    // The normal network again: the answer shows after the tap.
+    run("network on");
+    screen->status->setText("");
+    std::string normal = run("tap btnSend");
+    EXPECT_TRUE(contains(normal, "\"trả lời 200\"")) << normal;
+
+    struct Refusal {
+        const char* line;
+        const char* says;
+    } refusals[] = {
+        {"network slow", "! network slow: give how late every answer comes, e.g. network slow 40s"},
+        {"network slow soon", "! network slow: give how late every answer comes"},
+        {"network slow 0", "! network slow: give how late every answer comes"},
+        {"network fast", "! network: say off or on (or slow DURATION)"},
+    };
+    for (const auto& r : refusals)
+        EXPECT_TRUE(contains(run(r.line, Console::Outcome::failed), r.says)) << r.line;
+}
+
 TEST_F(ConsoleTest, TheAnswerToARequestTheCommandStartedShowsAfterIt) {
     // No overlay: the screen still waits for what the tap asked.
     FakeBackend backend;
