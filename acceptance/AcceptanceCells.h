@@ -1,5 +1,5 @@
 // The row cells of the acceptance lists and the base of the acceptance
-// step screens.
+// step-two screens.
 #pragma once
 
 #include <memory>
@@ -124,8 +124,9 @@ private:
     std::shared_ptr<UILabel> planCodeLbl_, tdNameLbl_;
 };
 
-// The base of the acceptance step screens. The overlay and the alerts are
-// those of the one form base; the screens keep their class names.
+// The base of the acceptance step-two screens and the kept-acceptance
+// list. The overlay and the alerts are those of the one form base; the
+// screens keep their class names.
 class BaseController : public BaseFormViewController {
 public:
     explicit BaseController(const std::string& nibName) : BaseFormViewController(nibName, Naming::ByClass) {}

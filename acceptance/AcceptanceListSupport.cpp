@@ -78,12 +78,21 @@ void showRefusal(const std::shared_ptr<UIViewController>& screen, const std::str
 }
 
 void fetchPlanToken(const std::shared_ptr<UIView>& overlayOn) {
-    if (!networkUp()) return;
     std::weak_ptr<UIView> weak = overlayOn;
-    if (overlayOn) ProgressHUD::showHUDAddedTo(overlayOn, true);
-    auto hide = [weak] {
-        if (auto view = weak.lock()) ProgressHUD::hideAllHUDsForView(view, true);
-    };
+    fetchPlanToken([weak](bool shown) {
+        auto view = weak.lock();
+        if (!view) return;
+        if (shown)
+            ProgressHUD::showHUDAddedTo(view, true);
+        else
+            ProgressHUD::hideAllHUDsForView(view, true);
+    });
+}
+
+void fetchPlanToken(std::function<void(bool shown)> overlay) {
+    if (!networkUp()) return;
+    overlay(true);
+    auto hide = [overlay] { overlay(false); };
     client().getTokenPlan(
         [hide](const std::optional<std::string>& token, const std::string&, const std::string&) {
             if (token) ShareFunctions::setTokenPlan(*token);

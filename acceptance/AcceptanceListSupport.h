@@ -53,8 +53,10 @@ void showToast(const std::shared_ptr<UIView>& view, const std::string& text);
 void showRefusal(const std::shared_ptr<UIViewController>& screen, const std::string& code, const std::string& message,
                  bool fixedLostSessionText = true);
 
-// Asks the gateway token (kept for the plan lookups) with an overlay on
-// the view while it runs.
+// Asks the gateway token (kept for the plan lookups); `overlay` puts the
+// screen's overlay up while it runs (true) and ends it (false).
+void fetchPlanToken(std::function<void(bool shown)> overlay);
+// The same with an overlay of its own on the view.
 void fetchPlanToken(const std::shared_ptr<UIView>& overlayOn);
 // Asks the user's role; `stored` gets it on code "0".
 void fetchRole(std::function<void(const std::string& role)> stored);

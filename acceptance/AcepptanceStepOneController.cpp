@@ -16,7 +16,6 @@
 #include "platform/core/Foundation.h"
 #include "platform/location/Location.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/ScreenFactory.h"
 
@@ -41,7 +40,7 @@ std::string keptText(const json& document, const char* key) {
 
 }  // namespace
 
-AcepptanceStepOneController::AcepptanceStepOneController() : UIViewController(kNibName) {}
+AcepptanceStepOneController::AcepptanceStepOneController() : BaseFormViewController(kNibName, Naming::ByClass) {}
 
 AcepptanceStepOneController::~AcepptanceStepOneController() {
     NSNotificationCenter::defaultCenter().removeObserverOwner(this);
@@ -151,7 +150,7 @@ void AcepptanceStepOneController::_searchPoints(const std::string& plan, const s
 }
 
 void AcepptanceStepOneController::viewDidLoad() {
-    UIViewController::viewDidLoad();
+    BaseFormViewController::viewDidLoad();
     ShareFunctions::setIsRefeshAll(true);
     ShareValues::initInput();
     isPlanSellect_ = -1;
@@ -174,7 +173,7 @@ void AcepptanceStepOneController::viewDidLoad() {
 
 void AcepptanceStepOneController::_getTokenPlan() {
     if (!SiUtils::checkNetworkAvailable()) {
-        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", BaseController::kNoNetwork, "OK");
+        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", kNoNetworkMessage, "OK");
         return;
     }
     ShareValues::instance()->dataManger()->getTokenPlan(
@@ -215,7 +214,7 @@ void AcepptanceStepOneController::keyboardWillHide(const NSNotification&) {
 }
 
 void AcepptanceStepOneController::viewWillAppear(bool animated) {
-    UIViewController::viewWillAppear(animated);
+    BaseFormViewController::viewWillAppear(animated);
     // The home forwards only this appearance: the refresh-all flag raised at
     // load comes down here, so coming back to the same point set keeps what
     // step 2 holds (the step-two flag, raised with it, still resets the form
@@ -256,13 +255,6 @@ void AcepptanceStepOneController::formatPoints() {
     tb_points_->reloadData();
 }
 
-void AcepptanceStepOneController::showOverlay() { hud_ = ProgressHUD::showHUDAddedTo(view(), true); }
-
-void AcepptanceStepOneController::hideOverlay() {
-    ProgressHUD::hideAllHUDsForView(view(), true);
-    hud_.reset();
-}
-
 // ==== Fields ======================================================================
 
 void AcepptanceStepOneController::textFieldDidChange(const std::shared_ptr<UITextField>& field) {
@@ -289,7 +281,7 @@ void AcepptanceStepOneController::textFieldDidEndEditing(const std::shared_ptr<U
 
 void AcepptanceStepOneController::_getListPlanTask(const std::string& plan) {
     if (!SiUtils::checkNetworkAvailable()) {
-        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", BaseController::kNoNetwork, "OK");
+        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", kNoNetworkMessage, "OK");
         return;
     }
     if (plan.empty()) return;
@@ -299,7 +291,7 @@ void AcepptanceStepOneController::_getListPlanTask(const std::string& plan) {
 void AcepptanceStepOneController::_searchPointsTask(const std::string& plan, const std::string& key) {
     isPlanSellect_ = -1;
     if (!SiUtils::checkNetworkAvailable()) {
-        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", BaseController::kNoNetwork, "OK");
+        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", kNoNetworkMessage, "OK");
         return;
     }
     if (plan.empty() || key.empty()) return reloadTablePoints({});
@@ -317,7 +309,7 @@ void AcepptanceStepOneController::_getListPoints(const std::string& planCode, co
                                                  const std::string&) {
     if (planCode.empty()) return;
     if (!SiUtils::checkNetworkAvailable()) {
-        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", BaseController::kNoNetwork, "OK");
+        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", kNoNetworkMessage, "OK");
         return;
     }
     if (pageNum == "1") pages_->reload(planCode);
@@ -439,10 +431,10 @@ void AcepptanceStepOneController::checkPermitionLocation() {
 
 void AcepptanceStepOneController::_getInfoPoint(const std::shared_ptr<UIViewController>& sender) {
     if (!SiUtils::checkNetworkAvailable()) {
-        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", BaseController::kNoNetwork, "OK");
+        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", kNoNetworkMessage, "OK");
         return;
     }
-    showOverlay();
+    showLoading();
     auto weak = weakStep();
     std::weak_ptr<UIViewController> weakSender = sender;
     std::string plan = plan_.field->text();
@@ -453,7 +445,7 @@ void AcepptanceStepOneController::_getInfoPoint(const std::shared_ptr<UIViewCont
                                         const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
-            self->hideOverlay();
+            self->hideLoading();
             if (code != "0" || !record) {
                 // No form to edit: stay here and say why.
                 VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", message, "OK");
@@ -466,7 +458,7 @@ void AcepptanceStepOneController::_getInfoPoint(const std::shared_ptr<UIViewCont
             self->openStepTwo(weakSender.lock());
         },
         [weak](const NSError&) {
-            if (auto self = weak.lock()) self->hideOverlay();
+            if (auto self = weak.lock()) self->hideLoading();
             VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", "Lấy thông tin tập điểm thất bại.", "OK");
         });
 }
@@ -515,7 +507,7 @@ void AcepptanceStepOneController::startUploadLaterAcceptance(const std::shared_p
         return;
     }
     if (!SiUtils::checkNetworkAvailable()) {
-        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", BaseController::kNoNetwork, "OK");
+        VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", kNoNetworkMessage, "OK");
         return;
     }
     auto weak = weakStep();
@@ -523,11 +515,11 @@ void AcepptanceStepOneController::startUploadLaterAcceptance(const std::shared_p
     screen.lock = [weak](bool locked) {
         auto self = weak.lock();
         if (!self) return;
-        if (locked) self->showOverlay(); else self->hideOverlay();
+        if (locked) self->showLoading(); else self->hideLoading();
         if (auto home = self->delegate()) home->hideNavigationItem(!locked);
     };
     screen.overlay = [weak](bool shown) {
-        if (auto self = weak.lock()) shown ? self->showOverlay() : self->hideOverlay();
+        if (auto self = weak.lock()) shown ? self->showLoading() : self->hideLoading();
     };
     screen.finished = [weak](const std::string& code) {
         auto self = weak.lock();

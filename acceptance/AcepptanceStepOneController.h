@@ -17,14 +17,14 @@
 #include "acceptance/AcceptanceListSupport.h"
 #include "acceptance/AcceptanceLists.h"
 #include "acceptance/AcceptanceModels.h"
+#include "foundation/controls/BaseFormViewController.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "platform/ui/UIKit.h"
 
 class AcceptanceStepOneViewControllerDelegate;
-class ProgressHUD;
 class UploadImageQueue;
 
-class AcepptanceStepOneController : public UIViewController,
+class AcepptanceStepOneController : public BaseFormViewController,
                                     public UITableViewDataSource,
                                     public UITableViewDelegate,
                                     public UITextFieldDelegate {
@@ -118,8 +118,6 @@ private:
     void hidePlanTable();
     void formatPoints();
     void updateIcons();
-    void showOverlay();
-    void hideOverlay();
     void openStepTwo(const std::shared_ptr<UIViewController>& sender);
     void openMap(const std::shared_ptr<UIViewController>& sender);
     void askUpload(const std::shared_ptr<UIViewController>& sender);
@@ -138,5 +136,4 @@ private:
     std::weak_ptr<AcceptanceStepOneViewControllerDelegate> delegate_;
     bool isNotification_ = false;
     std::optional<std::string> planCode_;
-    std::shared_ptr<ProgressHUD> hud_;
 };

@@ -7,7 +7,6 @@
 #include "foundation/records/AcceptanceRecords.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/ShareFunctions.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
 
@@ -86,7 +85,7 @@ void CableAcepptanceStepOneController::loadView() {
 }
 
 void CableAcepptanceStepOneController::viewDidLoad() {
-    UIViewController::viewDidLoad();
+    BaseFormViewController::viewDidLoad();
     ShareFunctions::setIsRefeshAll(true);
     cableForm();
     ShareValues::initInputCableAcceptance();
@@ -125,7 +124,17 @@ CableAcepptanceStepOneController::~CableAcepptanceStepOneController() {
     NSNotificationCenter::defaultCenter().removeObserverOwner(this);
 }
 
-void CableAcepptanceStepOneController::_getTokenPlan() { als::fetchPlanToken(view()); }
+void CableAcepptanceStepOneController::_getTokenPlan() {
+    auto weak = weakCable();
+    als::fetchPlanToken([weak](bool shown) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (shown)
+            self->showLoading();
+        else
+            self->hideLoading();
+    });
+}
 
 void CableAcepptanceStepOneController::_getListPlanTask() { plan_.ask(); }
 
@@ -171,7 +180,7 @@ void CableAcepptanceStepOneController::keyboardWillHide(const NSNotification&) {
 }
 
 void CableAcepptanceStepOneController::viewWillAppear(bool animated) {
-    UIViewController::viewWillAppear(animated);
+    BaseFormViewController::viewWillAppear(animated);
     keyboard_.shown = false;
     auto form = cableForm();
     form->setPlanCode(isNotification_ ? planCode_.value_or("") : ShareFunctions::getPlanData());
@@ -183,12 +192,12 @@ void CableAcepptanceStepOneController::viewWillAppear(bool animated) {
 }
 
 void CableAcepptanceStepOneController::viewDidAppear(bool animated) {
-    UIViewController::viewDidAppear(animated);
+    BaseFormViewController::viewDidAppear(animated);
     ShareFunctions::setIsRefeshAll(false);
 }
 
 void CableAcepptanceStepOneController::viewWillDisappear(bool animated) {
-    UIViewController::viewWillDisappear(animated);
+    BaseFormViewController::viewWillDisappear(animated);
     if (auto navigation = navigationController()) navigation->navigationBar()->setTranslucent(true);
     dismissKeyboard();
 }
@@ -226,9 +235,6 @@ void CableAcepptanceStepOneController::dismissKeyboard() {
     plan_.field->resignFirstResponder();
     tf_points_->resignFirstResponder();
 }
-
-void CableAcepptanceStepOneController::showLoading() { ProgressHUD::showHUDAddedTo(view(), true); }
-void CableAcepptanceStepOneController::hideLoading() { ProgressHUD::hideAllHUDsForView(view(), true); }
 
 // ==== Fields ======================================================================
 

@@ -15,9 +15,10 @@
 #include "acceptance/AcceptanceLists.h"
 #include "acceptance/AcceptanceModels.h"
 #include "acceptance/AcceptanceFromNotification.h"
+#include "foundation/controls/BaseFormViewController.h"
 #include "platform/ui/UIKit.h"
 
-class CableAcepptanceStepOneController : public UIViewController,
+class CableAcepptanceStepOneController : public BaseFormViewController,
                                          public UITableViewDataSource,
                                          public UITableViewDelegate,
                                          public UITextFieldDelegate,
@@ -30,7 +31,7 @@ public:
 
     static constexpr CGFloat kRowHeight = 65;
 
-    CableAcepptanceStepOneController() : UIViewController(kNibName) {}
+    CableAcepptanceStepOneController() : BaseFormViewController(kNibName, Naming::ByClass) {}
     ~CableAcepptanceStepOneController() override;
 
     void setIsNotification(bool on) override { isNotification_ = on; }
@@ -74,8 +75,6 @@ public:
     bool isKeyboardShown() const { return keyboard_.shown; }
     // The last keyboard's height (300 before any has shown).
     CGFloat keyboardHeight() const { return keyboard_.height; }
-    void showLoading();
-    void hideLoading();
     void reloadDataTablePoints(const std::string& planCode);
     void _getListCableLines(const std::string& planCode, const std::string& pageNum, const std::string& rowNum);
     void _searchPointsTask();
@@ -84,7 +83,7 @@ public:
     void reloadTextField();
     void formatPlan();
     void formatPoints();
-    void dismissKeyboard();
+    void dismissKeyboard() override;
     void textFieldDidChange(const std::shared_ptr<UITextField>& field);
 
     NSInteger numberOfRowsInSection(const std::shared_ptr<UITableView>& tableView, NSInteger section) override;

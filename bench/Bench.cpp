@@ -64,6 +64,10 @@ const std::map<std::string, std::function<Samples(const bench::Work&)>>& inProce
         {"big-checklists-json", [](const bench::Work& w) { return bench::plainParseOf(w, "checklists.json"); }},
         {"big-radius", bench::radiusThroughScreen},
         {"big-radius-json", [](const bench::Work& w) { return bench::plainParseOf(w, "radius.json"); }},
+        {"waiting-wakes", bench::waitingRequestWakes},
+        {"idle-wakes", bench::idleScreenWakes},
+        {"waiting-cpu", bench::waitingRequestCpu},
+        {"idle-cpu", bench::idleScreenCpu},
     };
     return paths;
 }
@@ -200,7 +204,10 @@ struct Row {
     Side baseline;
     std::string goal;
     int runs = 1;  // per round and side
+    // What a sample is when it is not seconds per run (a rate).
+    std::string unit = "";
 };
+
 
 std::string duration(std::optional<double> seconds) {
     if (!seconds) return "failed";
@@ -218,6 +225,11 @@ std::string fixed(double value, int decimals) {
     char text[32];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
+}
+
+std::string figure(std::optional<double> value, const std::string& unit) {
+    if (!value || unit.empty()) return duration(value);
+    return fixed(*value, 1) + " " + unit;
 }
 
 std::string argument(int argc, char** argv, const std::string& name, const std::string& fallback = "") {
@@ -346,6 +358,14 @@ int main(int argc, char** argv) {
     rows.push_back({"(j) map radius answer, 351,871 objects, local server: the object panel's request, one marker "
                     "each placed by the map search screen",
                     inProcess("project", "big-radius"), inProcess(json, "big-radius-json"), "peak ≤ 340 MiB", 1});
+    // A request that waits costs the phone only what the screen costs
+    // without it.
+    const std::string idle = "the same screen, nothing in flight";
+    rows.push_back({"(l) one request waiting on a local server that never answers (the place search's type-ahead), "
+                    "1 s windows: wakes per second (thread switches)",
+                    inProcess("project", "waiting-wakes"), inProcess(idle, "idle-wakes"), "≤ 60 /s", 3, "/s"});
+    rows.push_back({"(l) the same: CPU time per second", inProcess("project", "waiting-cpu"),
+                    inProcess(idle, "idle-cpu"), "", 3, "ms/s"});
 
     // Whole console runs of the application on its demo service, for their
     // peak memory: the POP room's checklist walked to the end with its 35
@@ -413,7 +433,8 @@ int main(int argc, char** argv) {
         auto p = row.project.median(), b = row.baseline.median();
         std::string ratio = p && b && *b > 0 ? fixed(*p / *b, 2) + " ×" : "–";
         std::string what = row.what + (row.project.label == "project" ? "" : " (" + row.project.label + ")");
-        std::cout << "| " << what << " | " << duration(p) << " | " << row.baseline.label << " | " << duration(b)
+        std::cout << "| " << what << " | " << figure(p, row.unit) << " | " << row.baseline.label << " | "
+                  << figure(b, row.unit)
                   << " | " << ratio << " | " << row.goal << " | " << fixed(row.project.peakMiB, 1) << " / "
                   << fixed(row.baseline.peakMiB, 1) << " |\n";
     }

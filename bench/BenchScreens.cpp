@@ -18,7 +18,9 @@
 #include "bench/BenchServer.h"
 #include "foundation/registries/Settings.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/requests/TransfersInFlight.h"
 #include "map/MapScreens.h"
+#include "map/SearchAddressViewController.h"
 #include "map/SearchObjectOptionViewController.h"
 #include "map/SearchViewController.h"
 #include "objects/CheckListRecord.h"
@@ -96,22 +98,27 @@ void runUntil(const std::function<bool()>& done, const char* what) {
     check(RunLoop::main().runUntil(done, 600), what);
 }
 
-// The map search screen in its object mode, shown as the application shows
-// it (in a navigation controller, the root of the window), and its object
-// panel.
+// The map search screen in its object mode and its object panel.
 struct ObjectSearch {
     std::shared_ptr<SearchViewController> screen;
     std::shared_ptr<SearchObjectOptionViewController> panel;
 };
 
-ObjectSearch openObjectSearch() {
+// The map search screen in one of its modes, shown as the application shows
+// it (in a navigation controller, the root of the window).
+std::shared_ptr<SearchViewController> openSearch(uint64_t type) {
     registerMapScreens();
     auto screen = std::dynamic_pointer_cast<SearchViewController>(
         ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "SearchViewController"));
     check(screen != nullptr, "no map search screen");
-    screen->setSearch_type(1);
+    screen->setSearch_type(type);
     UIApplication::sharedApplication().showRootViewController(UINavigationController::create(screen));
     UIDriver::settle();
+    return screen;
+}
+
+ObjectSearch openObjectSearch() {
+    auto screen = openSearch(1);
     auto panel = screen->searchObjectView();
     check(panel != nullptr, "no object panel");
     return {screen, panel};
@@ -227,5 +234,77 @@ Samples radiusThroughScreen(const Work& work) {
         UIDriver::settle();
     });
 }
+
+// ---------------------------------------------------------------------------
+// (l)
+
+namespace {
+
+// Every switch of every thread of this process so far (each one a thread
+// going to sleep or being put aside), and the CPU time it has used.
+struct ProcessUsage {
+    double switches = 0;
+    double cpuSeconds = 0;
+};
+
+ProcessUsage processUsage() {
+    ProcessUsage usage;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                usage.switches += std::stod(line.substr(line.find(':') + 1));
+    }
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    usage.cpuSeconds = double(cpu.tv_sec) + double(cpu.tv_nsec) * 1e-9;
+    return usage;
+}
+
+constexpr double kQuietWindowSeconds = 1.0;
+
+enum class Rate { wakes, cpu };
+
+// The place panel with a request out to the silent server (or none), then
+// one window off the record and `runs` measured ones, in each of which the
+// main loop runs as the application's does until a timer stops it.
+Samples quietWindows(const Work& work, bool requestOut, Rate rate) {
+    SilentServer server;
+    RunLoop::main().adoptCurrentThread();
+    DevicePaths::setDataRoot(work.folder + "/device");
+    Settings::set(SettingKey::mapWebBaseUrl, server.base());
+    auto screen = openSearch(2);
+    auto panel = screen->searchAddressView();
+    check(panel != nullptr, "no place panel");
+    if (requestOut) {
+        check(panel->txt_searchbar()->simulateTyping("L"), "typing refused");
+        check(RunLoop::main().runUntil([&] { return server.requestIn(); }, 10), "no request came");
+        check(server.head().find("autocomplete") != std::string::npos, "not the place names' request");
+    }
+    auto window = [&] {
+        auto& loop = RunLoop::main();
+        loop.postAt(Clock::now() + kQuietWindowSeconds, [&loop] { loop.stop(); });
+        ProcessUsage before = processUsage();
+        double start = now();
+        loop.run();
+        ProcessUsage after = processUsage();
+        double seconds = now() - start;
+        return rate == Rate::wakes ? (after.switches - before.switches) / seconds
+                                   : (after.cpuSeconds - before.cpuSeconds) * 1e3 / seconds;
+    };
+    window();
+    Samples samples;
+    for (int i = 0; i < work.runs; ++i) samples.push_back(window());
+    check(TransfersInFlight::count() == (requestOut ? 1u : 0u), requestOut ? "the request ended" : "a request went out");
+    check(panel->objectNameList2().empty(), "places came");
+    return samples;
+}
+
+}  // namespace
+
+Samples waitingRequestWakes(const Work& work) { return quietWindows(work, true, Rate::wakes); }
+Samples waitingRequestCpu(const Work& work) { return quietWindows(work, true, Rate::cpu); }
+Samples idleScreenWakes(const Work& work) { return quietWindows(work, false, Rate::wakes); }
+Samples idleScreenCpu(const Work& work) { return quietWindows(work, false, Rate::cpu); }
 
 }  // namespace bench

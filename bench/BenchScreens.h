@@ -28,5 +28,16 @@ Samples bigChecklistList(const Work& work);
 // its object panel: one marker per object placed by the screen, the circle
 // drawn, the camera moved as the screen moves it.
 Samples radiusThroughScreen(const Work& work);
+// (l) One request out and no answer: the map search screen's place panel
+// asks the places of a typed letter from a local server that takes the
+// request and never answers, while the main loop runs as the application's
+// does. Each sample is one fixed window of real time: the process's thread
+// switches per second (voluntary and involuntary, all its threads: each is
+// a thread waking), or its CPU time in milliseconds per second. The
+// baseline is the same screen with nothing in flight.
+Samples waitingRequestWakes(const Work& work);
+Samples waitingRequestCpu(const Work& work);
+Samples idleScreenWakes(const Work& work);
+Samples idleScreenCpu(const Work& work);
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 // The local HTTP server the request rows measure against, on 127.0.0.1: set
 // up as a production server answers back-to-back requests, its routes added
-// by the row, listening on its own thread until it goes.
+// by the row, listening on its own thread until it goes. And a server that
+// never answers, for a request that waits.
 #pragma once
 
 #include <chrono>
@@ -10,6 +11,11 @@
 
 #include <curl/curl.h>
 #include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -47,6 +53,51 @@ private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
+};
+
+// A server on 127.0.0.1 that takes a connection and reads its request, and
+// never answers: a request to it waits as one on a network that has gone
+// quiet. It has no thread: what has come is taken when asked, without
+// waiting, so that it wakes nobody in the measuring process.
+class SilentServer {
+public:
+    SilentServer() : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 4) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("the silent server cannot listen");
+        port_ = ntohs(address.sin_port);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    ~SilentServer() {
+        if (connection_ >= 0) ::close(connection_);
+        ::close(listener_);
+    }
+
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    // Takes the connection and what has come of the request; true once its
+    // head (request line and headers) is in.
+    bool requestIn() {
+        if (connection_ < 0) connection_ = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (connection_ < 0) return false;
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(connection_, buffer, sizeof buffer, 0)) > 0;)
+            head_.append(buffer, static_cast<size_t>(n));
+        return head_.find("\r\n\r\n") != std::string::npos;
+    }
+    const std::string& head() const { return head_; }
+
+private:
+    int listener_;
+    int connection_ = -1;
+    int port_ = 0;
+    std::string head_;
 };
 
 // The baselines' client: one libcurl easy handle, reused from request to

@@ -232,6 +232,49 @@ TEST_F(AcceptanceHomeTest, AKeptPointAsksBeforeUploading) {
     EXPECT_TRUE(home->navigationItem()->leftBarButtonItem()->isEnabled());
 }
 
+TEST_F(AcceptanceHomeTest, AKeptUploadShowsOneOverlayOnStepOneUntilItsAnswer) {
+    // A new photograph goes up first (the bar is locked under the overlay),
+    // then the update is sent (the overlay is asked for again).
+    auto kept = std::make_shared<AcceptanceModel>();
+    kept->setPlanCode("KH-01");
+    kept->setTdName("TD1");
+    kept->setPower("-7");
+    std::vector<AcceptancePhotoSlot> slots;
+    for (const auto& label : AcceptanceUpload::slotLabels()) {
+        if (slots.empty()) {
+            slots.push_back(acctest::photo("IOS_new_0", label));
+            continue;
+        }
+        auto link = std::make_shared<LinkImageModel>();
+        link->setLink("k-" + label);
+        link->setTitle(label);
+        slots.push_back(link);
+    }
+    kept->setMArrayImage(slots);
+    ASSERT_TRUE(AcceptanceKeptCopies::insert(*kept));
+    backend.onGetPrefix(kPointsPath, acctest::answer("0", "", json::array({acctest::point("TD1", "0")})));
+    backend.on("POST", "/files/upload", acctest::stored("k0"));
+    backend.on("POST", "/DoriDararid.svc/NghiemThuHT_UpdateInfo", acctest::answer("0", "Cập nhật thành công"));
+    ShareFunctions::savePlanData("KH-01");
+    auto home = open();
+    auto step = home->acceptanceStepOneVC();
+    ASSERT_TRUE(step);
+    ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
+    ASSERT_TRUE(driver.tap("ic_upload"));
+    settle();
+    auto update = backend.hold("/DoriDararid.svc/NghiemThuHT_UpdateInfo");
+    ASSERT_TRUE(driver.pressAlertButton("Upload"));
+    ASSERT_TRUE(update.waitForArrival(1));
+    EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u);
+    EXPECT_EQ(ProgressHUD::allHUDsForView(step->view()).size(), 1u);
+    EXPECT_EQ(ProgressHUD::visibleHUDs().size(), 1u);
+    update.release();
+    settle();
+    EXPECT_EQ(alertText(), "Thông Báo / Cập nhật thành công");
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+    EXPECT_TRUE(AcceptanceKeptCopies::rows().empty());
+}
+
 // A kept copy whose stored text is damaged is not sent as an empty
 // acceptance and deleted: the user is told and the row stays.
 // Step 2 never sends without its four photographs, and only photo objects

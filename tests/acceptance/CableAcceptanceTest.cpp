@@ -13,6 +13,7 @@
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/ShareFunctions.h"
 #include "platform/core/Dispatch.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "tests/acceptance/AcceptanceTestSupport.h"
@@ -82,6 +83,27 @@ TEST_F(CableAcceptanceTest, RowsShowBothEndsAndTheState) {
     EXPECT_EQ(driver.tableRowTexts("tb_points"),
               (std::vector<std::string>{"A =>B | Chưa cập nhật", "C =>D | Đã cập nhật", "E => | Đã cập nhật"}));
     EXPECT_FALSE(step->navigationItem()->rightBarButtonItem()->isEnabled());
+}
+
+TEST_F(CableAcceptanceTest, ASlowTokenShowsOneOverlayHoweverOftenItIsAskedAndNoneAfterItsAnswer) {
+    auto token = backend.hold("/gw/token/GenerateToken");
+    auto step = ScreenFactory::loadNibAs<CableAcepptanceStepOneController>(CableAcepptanceStepOneController::kNibName);
+    // Shown as show() does, without waiting for the held answer.
+    navigation = UINavigationController::create(step);
+    window = std::make_shared<UIWindow>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    ASSERT_TRUE(token.waitForArrival(1));
+    EXPECT_EQ(ProgressHUD::allHUDsForView(step->view()).size(), 1u);
+    // Asked again while the load runs (as a stored acceptance's fetch does).
+    step->showLoading();
+    EXPECT_EQ(ProgressHUD::allHUDsForView(step->view()).size(), 1u) << "the second ask shows nothing more";
+    EXPECT_EQ(ProgressHUD::visibleHUDs().size(), 1u);
+    token.release();
+    settle();
+    EXPECT_TRUE(ProgressHUD::allHUDsForView(step->view()).empty());
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+    EXPECT_EQ(ShareFunctions::getTokenPlan().value_or(""), "gw-token");
 }
 
 TEST_F(CableAcceptanceTest, NextKeepsWhatStepTwoLeftUntilALineIsTappedAgain) {
