@@ -191,8 +191,9 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     ASSERT_TRUE(shown);
     // A screen pushed onto the sender's own navigation is not presented;
     // an alert or a presented screen comes from the top-most screen.
-    if (!row.opens || shown->presentingViewController())
+    if (!row.opens || shown->presentingViewController()) {
         EXPECT_EQ(shown->presentingViewController(), top) << "the outcome is shown from the top-most screen";
+    }
     EXPECT_EQ(held.arrived(), 1u) << "sent once";
     if (!row.opens) {
         EXPECT_TRUE(Submission::isRunning()) << "the submission lasts until its outcome is answered";
@@ -202,7 +203,9 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
         EXPECT_TRUE(stage.driver.pressAlertButton(row.button.empty() ? alert->buttons.front() : row.button));
     }
     settle();
-    if (row.opens) EXPECT_FALSE(stage.driver.topAlert()) << "a send that leads on asks nothing";
+    if (row.opens) {
+        EXPECT_FALSE(stage.driver.topAlert()) << "a send that leads on asks nothing";
+    }
     EXPECT_FALSE(Submission::isRunning());
     expectSideMenuOpens(stage.driver, stage.container, "the outcome was answered");
     EXPECT_TRUE(pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";
