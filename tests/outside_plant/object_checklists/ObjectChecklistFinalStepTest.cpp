@@ -78,11 +78,13 @@ protected:
         settle();
         return screen;
     }
-    // The step pushed over a list in the side menu's centre, where a person
-    // can try the menu.
+    // The step pushed over a list and a task map in the side menu's centre,
+    // where a person can try the menu.
     std::shared_ptr<Final> openInMenu(const FinalCase& c) {
         auto screen = ScreenFactory::loadNibAs<Final>(c.nib);
         navigation = UINavigationController::create(std::make_shared<ListStandIn>());
+        taskMap = std::make_shared<TaskMapStandIn>();
+        navigation->pushViewController(taskMap, false);
         container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
         window = std::make_shared<UIWindow>();
         window->setRootViewController(container);
@@ -505,25 +507,37 @@ TEST_F(ObjectChecklistFinalStepTest, ASendThatFailsInTransportAlertsAndEndsByCat
 // ---- A send as a submission ----------------------------------------------------------
 
 TEST_F(ObjectChecklistFinalStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIsAnswered) {
+    // An ad-hoc survey (mode "TaoCaKhaoSat") runs in its own presented stack.
     struct Row {
         const char* name;
         FinalCase screen;
         std::string mode;
+        bool newPoint;                       // a cable point the task map is creating
         std::vector<std::string> lastSlots;  // "new": a photograph still to send
         std::string operation;               // the document whose answer is held
         std::string outcome;
+        std::string endsOn;  // once answered: "list", "map" or "inspection list"
     } rows[] = {
-        {"cabinet with a photograph", kCabinet, "BTNV", {"key-9", "new"}, "BTNV_UpdateCheckListData", "Đã lưu tủ."},
-        {"manhole point", kManhole, "KSNV", {"key-9"}, "KSNV_UpdateCheckInListData", "Đã lưu điểm."},
+        {"cabinet with a photograph", kCabinet, "BTNV", false, {"key-9", "new"}, "BTNV_UpdateCheckListData",
+         "Đã lưu tủ.", "list"},
+        {"manhole point", kManhole, "KSNV", false, {"key-9"}, "KSNV_UpdateCheckInListData", "Đã lưu điểm.", "map"},
+        {"closure with a photograph", kClosure, "KSNV", false, {"key-9", "new"}, "KSNV_UpdateCheckListData",
+         "Đã lưu măng xông.", "list"},
+        {"cable point", kCable, "BTNV", false, {"key-9"}, "BTNV_UpdateCheckInListData", "Đã lưu điểm cáp.", "map"},
+        {"new cable point with a photograph", kCable, "KSNV", true, {"key-9", "new"}, "KSNV_AddCheckInListData",
+         "Đã tạo điểm.", "map"},
+        {"ad-hoc closure survey", kClosure, "TaoCaKhaoSat", false, {"key-9"}, "KSNV_AddCheckListData",
+         "Đã tạo khảo sát.", "inspection list"},
     };
     for (const auto& r : rows) {
         setMode(r.mode);
+        ShareData::instance()->setIsCreatePoint(r.newPoint);
         ShareData::instance()->ngoaiViProxy()->setType(r.screen.category);
         openPoint("P1", "HB-1", objtest::kNear, r.screen.category);
         backend.on("POST", "/files/upload", hubtest::stored("k-new"));
         backend.on("POST", op(r.operation), FakeResponse::json(FakeBackend::envelope("0", r.outcome)));
         loadChecklist(r.screen.category, r.lastSlots);
-        auto screen = openInMenu(r.screen);
+        auto screen = r.mode == "TaoCaKhaoSat" ? openAdHoc(r.screen) : openInMenu(r.screen);
 
         testenv::SubmissionRow row;
         row.name = r.name;
@@ -536,6 +550,23 @@ TEST_F(ObjectChecklistFinalStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIs
         };
         row.sendAgain = [&] { screen->btnUpload()->sendActionsForControlEvents(UIControlEventTouchUpInside); };
         row.outcome = r.outcome;
+        row.afterOutcome = [&] {
+            if (r.endsOn == "inspection list") {
+                // The held banner's list may be presented by now: the
+                // survey's own stack is what must be gone.
+                EXPECT_FALSE(navigation->presentingViewController()) << "the survey's stack is gone";
+                auto centre = std::dynamic_pointer_cast<UINavigationController>(container->centerViewController());
+                ASSERT_TRUE(centre);
+                EXPECT_EQ(centre->topViewController()->screenName(), "MainKiemSoatNgoaiViViewController");
+                return;
+            }
+            auto top = navigation->topViewController();
+            EXPECT_EQ(top, r.endsOn == "map" ? std::static_pointer_cast<UIViewController>(taskMap)
+                                             : navigation->viewControllers().front());
+            if (r.endsOn == "map") {
+                EXPECT_EQ(taskMap->uploadSuccess, "Upload");
+            }
+        };
         testenv::expectOneSubmission({backend, driver, *container}, row);
     }
 }
