@@ -4,6 +4,7 @@
 #include "foundation/registries/Settings.h"
 #include "platform/location/Location.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScreenFactory.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -42,6 +43,10 @@ void AcceptanceTest::SetUp() {
     backend.on("GET", "/gw/token/GenerateToken", FakeResponse::json("\"gw-token\""));
     LocationSimulator::setAuthorizationStatus(kCLAuthorizationStatusAuthorizedWhenInUse);
     registerAcceptanceScreens();
+    // The person picks the position on the map; these tests put the pin
+    // themselves, so no map screen comes between the steps, whatever an
+    // earlier test in the same program registered.
+    ScreenFactory::registerStoryboardScreen("MainStoryboard", "SearchViewController", nullptr);
 }
 
 void AcceptanceTest::TearDown() {
