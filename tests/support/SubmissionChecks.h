@@ -29,7 +29,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "foundation/controls/Submission.h"
 #include "foundation/records/NotificationRecords.h"
@@ -43,6 +42,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/NotificationListScreen.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/PushPayloads.h"
 #include "tests/support/SideMenuChecks.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -110,13 +110,7 @@ public:
     // A push arrives in front and the person taps its banner.
     void tap(const std::string& id) {
         int answered = UserNotificationSimulator::completedResponses();
-        nlohmann::json payload = {{"aps", {{"alert", {{"title", "Checklist POP"}, {"body", "POP HCM001 cần bảo trì"}}}}},
-                                  {"_id", id},
-                                  {"title", "Checklist POP"},
-                                  {"description", "POP HCM001 cần bảo trì"},
-                                  {"type", "bt-pop"},
-                                  {"seen", false},
-                                  {"data", R"({"src": "{\"checkListId\": \"981\", \"popName\": \"HCM001\"}"})"}};
+        auto payload = checklistPush(id);
         std::string why;
         // The registration for pushes is answered on a later turn.
         ASSERT_TRUE(pumpUntil([&] { return UserNotificationSimulator::simulateRemoteNotification(payload, true, &why); }))
