@@ -33,12 +33,14 @@
 #include "foundation/controls/Submission.h"
 #include "foundation/records/NotificationRecords.h"
 #include "foundation/requests/TransfersInFlight.h"
+#include "platform/core/Dispatch.h"
 #include "platform/driver/Driver.h"
 #include "platform/notifications/UserNotifications.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationController.h"
 #include "shell/AppDelegate.h"
 #include "shell/NotificationListScreen.h"
 #include "tests/support/FakeBackend.h"
@@ -92,6 +94,31 @@ struct SubmissionStage {
     UIDriver& driver;
     SideMenuContainer& container;
 };
+
+// The screen stack inside the side menu's container, as the shell shows it,
+// made the window's root; the caller lets it appear.
+inline std::shared_ptr<SideMenuContainer> putInSideMenu(UIWindow& window,
+                                                        const std::shared_ptr<UINavigationController>& navigation) {
+    auto container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+    window.setRootViewController(container);
+    return container;
+}
+
+// A row sent by a button that acts 0.3 s after its press: the person's tap,
+// and as the second start its action pressed again, each followed by the
+// device's clock moved past that moment.
+inline void sendByDelayedButton(SubmissionRow& row, UIDriver& driver, const std::string& button,
+                                std::function<void()> pressAgain) {
+    row.send = [&driver, button] {
+        ASSERT_TRUE(driver.tap(button));
+        Clock::advance(0.4);
+    };
+    row.sendAgain = [pressAgain = std::move(pressAgain)] {
+        pressAgain();
+        Clock::advance(0.4);
+        drain();
+    };
+}
 
 // The shell's application object as the push delegate, with a notification
 // list that records what a tapped banner opens.
@@ -185,8 +212,9 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     ASSERT_TRUE(shown);
     // A screen pushed onto the sender's own navigation is not presented;
     // an alert or a presented screen comes from the top-most screen.
-    if (!row.opens || shown->presentingViewController())
+    if (!row.opens || shown->presentingViewController()) {
         EXPECT_EQ(shown->presentingViewController(), top) << "the outcome is shown from the top-most screen";
+    }
     EXPECT_EQ(held.arrived(), 1u) << "sent once";
     if (!row.opens) {
         EXPECT_TRUE(Submission::isRunning()) << "the submission lasts until its outcome is answered";
@@ -196,7 +224,9 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
         EXPECT_TRUE(stage.driver.pressAlertButton(row.button.empty() ? alert->buttons.front() : row.button));
     }
     settle();
-    if (row.opens) EXPECT_FALSE(stage.driver.topAlert()) << "a send that leads on asks nothing";
+    if (row.opens) {
+        EXPECT_FALSE(stage.driver.topAlert()) << "a send that leads on asks nothing";
+    }
     EXPECT_FALSE(Submission::isRunning());
     expectSideMenuOpens(stage.driver, stage.container, "the outcome was answered");
     EXPECT_TRUE(pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";
