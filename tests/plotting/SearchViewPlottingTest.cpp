@@ -58,6 +58,14 @@ protected:
                     const std::string& result) {
         backend.on("POST", op(operation), FakeResponse::json(FakeBackend::envelope(code, message, result)));
     }
+    // A new pole saved from the sheet: the poles nearby, the save accepted
+    // and its photograph stored.
+    void answerNewPoleSave() {
+        answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+        answerPost("PowerPole_Add_V2", "0", "Thêm trụ thành công", "null");
+        backend.on("POST", "/files/upload",
+                   FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"FileKey": "k1"})")));
+    }
     std::vector<nlohmann::json> bodiesOf(const std::string& operation) const {
         std::vector<nlohmann::json> bodies;
         for (const auto& r : backend.requestsTo("POST", op(operation)))
@@ -163,10 +171,7 @@ TEST_F(PlottingMapTest, ANewPoleOnTheSheetTakesThePlaceOfThePinOffersNoDeleteAnd
     place["Thoroughfare"] = "Trần Duy Hưng";
     place["FormattedAddressLines"] = {"12 Trần Duy Hưng", "Phường Trung Hòa", "Quận Cầu Giấy", "Hà Nội"};
     LocationSimulator::setReverseGeocodeAnswer({place});
-    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
-    answerPost("PowerPole_Add_V2", "0", "Thêm trụ thành công", "null");
-    backend.on("POST", "/files/upload",
-               FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"FileKey": "k1"})")));
+    answerNewPoleSave();
     auto screen = poleMode(10);
     confirmPlace(screen);
     auto form = sheetForm(screen);
@@ -195,10 +200,7 @@ TEST_F(PlottingMapTest, ANewPoleOnTheSheetTakesThePlaceOfThePinOffersNoDeleteAnd
 }
 
 TEST_F(PlottingMapTest, APoleSavedFromTheSheetIsOneSubmissionAndTheSheetGoesOnceTheAnswerWasRead) {
-    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
-    answerPost("PowerPole_Add_V2", "0", "Thêm trụ thành công", "null");
-    backend.on("POST", "/files/upload",
-               FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"FileKey": "k1"})")));
+    answerNewPoleSave();
     auto screen = poleMode(10);
     confirmPlace(screen);
     auto form = sheetForm(screen);
