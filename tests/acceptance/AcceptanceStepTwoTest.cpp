@@ -240,23 +240,14 @@ TEST_F(AcceptanceStepTwoScreenTest, ASlowUploadIsOneSubmissionWithOrWithoutNewPh
         show(root);
         auto step = ScreenFactory::loadNibAs<AcepptanceStepTwoController>(AcepptanceStepTwoController::kNibName);
         navigation->pushViewController(step, false);
-        auto container =
-            SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
-        window->setRootViewController(container);
+        auto container = testenv::putInSideMenu(*window, navigation);
         settle();
 
         testenv::SubmissionRow row;
         row.name = c.name;
         row.heldPath = update;
-        row.send = [&] {
-            ASSERT_TRUE(driver.tap("ic_upload"));
-            Clock::advance(0.4);  // the checks run 0.3 s after the press
-        };
-        row.sendAgain = [&] {
-            step->uploadPressed();
-            Clock::advance(0.4);
-            testenv::drain();
-        };
+        // The checks run 0.3 s after the press.
+        testenv::sendByDelayedButton(row, driver, "ic_upload", [&] { step->uploadPressed(); });
         row.outcome = c.message;
         row.afterOutcome = [&] {
             EXPECT_EQ(navigation->topViewController() == root, accepted) << "the root once an acceptance was read";

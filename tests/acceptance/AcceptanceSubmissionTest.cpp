@@ -31,28 +31,13 @@ namespace acceptance_sends {
 
 using nlohmann::json;
 
-const std::string kRole = "/DoriDararid.svc/NghiemThuHT_Cap_GetUserRole";
-const std::string kWeldPages = "/DoriDararid.svc/NghiemThuHT_Cap_HN_GetWeldingInfoByPlan/";
-const std::string kWeldCount = "/DoriDararid.svc/NghiemThuHT_Cap_HN_UpdateNumbWelding";
-const std::string kWeldStatus = "/DoriDararid.svc/NghiemThuHT_Cap_HN_UpdateStatus";
-const std::string kMaterialPages = "/DoriDararid.svc/NghiemThuHT_VT_GetListByPlan/";
-const std::string kMaterialUpdate = "/DoriDararid.svc/NghiemThuHT_VT_Update_V2";
-const std::string kMaterialStatus = "/DoriDararid.svc/NghiemThuHT_VT_UpdateStatus";
+using acctest::kMaterialPages;
+using acctest::kMaterialStatus;
+using acctest::kMaterialUpdate;
+using acctest::kWeldCount;
+using acctest::kWeldPages;
+using acctest::kWeldStatus;
 const std::string kUpdate = "/DoriDararid.svc/NghiemThuHT_UpdateInfo";
-
-json weld(const std::string& status) {
-    return json{{"id", "5"},           {"name", "W1"},          {"planCode", "KH-01"}, {"status", status},
-                {"vorNumbWelding", "4"}, {"kelNumbWelding", "2"}, {"note", "n"},       {"title", ""},
-                {"nextPageNum", "0"}};
-}
-
-json material(const std::string& status) {
-    return json{{"id", "31"},           {"planCode", "KH-01"}, {"code", "M1"},          {"name", "Cáp"},
-                {"unit", "cái"},        {"status", status},    {"numbZANOut", "5"},     {"numbVORInput", "4"},
-                {"numbKELConfirm", "3"}, {"vorCompleted", "1"}, {"title", "T"},         {"note", "n"},
-                {"isNextPage", "0"},    {"macVor", "MV"},      {"seriVor", "SV"},       {"macKel", "MK"},
-                {"seriKel", "SK"},      {"mac", "1"},          {"seri", "0"}};
-}
 
 // One popup send: the list it is opened from, the row part tapped by the
 // role, what is typed, and the answer.
@@ -70,16 +55,17 @@ class AcceptanceSubmissionTest : public AcceptanceTest {
 protected:
     // The list of the case in the centre of the side-menu container.
     void openList(const PopupCase& c, const std::string& status) {
-        backend.onGetPrefix(kRole, acctest::answer("0", "", json{{"userRole", c.role}}));
+        backend.onGetPrefix(acctest::kUserRole, acctest::answer("0", "", json{{"userRole", c.role}}));
         std::shared_ptr<UIViewController> list;
         if (c.welds) {
-            backend.onGetPrefix(kWeldPages, acctest::answer("0", "", json::array({weld(status)})));
+            backend.onGetPrefix(kWeldPages, acctest::answer("0", "", json::array({acctest::weldRow("W1", status)})));
             ShareFunctions::savePlanData_Welding("KH-01");
             welds = ScreenFactory::loadNibAs<WeldingsAcceptanceGeneralViewController>(
                 WeldingsAcceptanceGeneralViewController::kNibName);
             list = welds;
         } else {
-            backend.onGetPrefix(kMaterialPages, acctest::answer("0", "", json::array({material(status)})));
+            backend.onGetPrefix(kMaterialPages,
+                                acctest::answer("0", "", json::array({acctest::materialRow("M1", "Cáp", status)})));
             ShareFunctions::savePlanData_Material("KH-01");
             materials =
                 ScreenFactory::loadNibAs<MaterialAcceptanceViewController>(MaterialAcceptanceViewController::kNibName);
@@ -92,8 +78,7 @@ protected:
     }
     void showInContainer(const std::shared_ptr<UIViewController>& screen) {
         show(screen);
-        container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
-        window->setRootViewController(container);
+        container = testenv::putInSideMenu(*window, navigation);
         settle();
     }
     // The weld or material of the list's only row.

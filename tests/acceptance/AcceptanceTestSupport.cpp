@@ -18,6 +18,22 @@ json acctest::point(const std::string& name, const std::string& action, const st
     return json{{"id", 1}, {"name", name}, {"plans", plans}, {"action", action}, {"isNextPage", isNextPage}};
 }
 
+json acctest::weldRow(const std::string& name, const std::string& status, const std::string& plan,
+                      const std::string& id) {
+    return json{{"id", id},           {"name", name},          {"planCode", plan}, {"status", status},
+                {"vorNumbWelding", "4"}, {"kelNumbWelding", "2"}, {"note", "n"},     {"title", ""},
+                {"nextPageNum", "0"}};
+}
+
+json acctest::materialRow(const std::string& code, const std::string& name, const std::string& status,
+                          const std::string& vorCompleted) {
+    return json{{"id", "31"},          {"planCode", "KH-01"},     {"code", code},         {"name", name},
+                {"unit", "cái"},       {"status", status},        {"numbZANOut", "5"},    {"numbVORInput", "4"},
+                {"numbKELConfirm", "3"}, {"vorCompleted", vorCompleted}, {"title", "T"}, {"note", "n"},
+                {"isNextPage", "0"},   {"macVor", "MV"},          {"seriVor", "SV"},      {"macKel", "MK"},
+                {"seriKel", "SK"},     {"mac", "1"},              {"seri", "0"}};
+}
+
 FakeResponse acctest::stored(const std::string& key) {
     return FakeResponse::json(FakeBackend::envelopeResults("0", "", json{{"FileKey", key}}.dump()));
 }

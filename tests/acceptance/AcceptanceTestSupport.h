@@ -19,12 +19,27 @@ namespace acctest {
 
 inline constexpr const char* kSvc = "/DoriDararid.svc/";
 
+// The operations of the weld and material lists and their popups.
+inline const std::string kUserRole = "/DoriDararid.svc/NghiemThuHT_Cap_GetUserRole";
+inline const std::string kWeldPages = "/DoriDararid.svc/NghiemThuHT_Cap_HN_GetWeldingInfoByPlan/";
+inline const std::string kWeldCount = "/DoriDararid.svc/NghiemThuHT_Cap_HN_UpdateNumbWelding";
+inline const std::string kWeldStatus = "/DoriDararid.svc/NghiemThuHT_Cap_HN_UpdateStatus";
+inline const std::string kMaterialPages = "/DoriDararid.svc/NghiemThuHT_VT_GetListByPlan/";
+inline const std::string kMaterialUpdate = "/DoriDararid.svc/NghiemThuHT_VT_Update_V2";
+inline const std::string kMaterialStatus = "/DoriDararid.svc/NghiemThuHT_VT_UpdateStatus";
+
 // A main-web-service answer: the envelope with that code, message and
 // result (JSON).
 FakeResponse answer(const std::string& code, const std::string& message, const nlohmann::json& result = nullptr);
 // A point row of a list answer.
 nlohmann::json point(const std::string& name, const std::string& action, const std::string& isNextPage = "0",
                      const std::string& plans = "KH-01");
+// A weld row of the weld list's answer.
+nlohmann::json weldRow(const std::string& name, const std::string& status, const std::string& plan = "KH-01",
+                       const std::string& id = "5");
+// A material row of the material list's answer.
+nlohmann::json materialRow(const std::string& code, const std::string& name, const std::string& status,
+                           const std::string& vorCompleted = "1");
 // A file-storage answer storing a photograph under the key.
 FakeResponse stored(const std::string& key);
 // A new photograph with a few bytes, labelled.

@@ -22,24 +22,15 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kMaterialPages = "/DoriDararid.svc/NghiemThuHT_VT_GetListByPlan/";
-const std::string kMaterialRole = "/DoriDararid.svc/NghiemThuHT_Cap_GetUserRole";
-const std::string kMaterialUpdate = "/DoriDararid.svc/NghiemThuHT_VT_Update_V2";
-const std::string kMaterialStatus = "/DoriDararid.svc/NghiemThuHT_VT_UpdateStatus";
-
-json materialRow(const std::string& code, const std::string& name, const std::string& status,
-                 const std::string& vorCompleted = "1") {
-    return json{{"id", "31"},          {"planCode", "KH-01"},     {"code", code},         {"name", name},
-                {"unit", "cái"},       {"status", status},        {"numbZANOut", "5"},    {"numbVORInput", "4"},
-                {"numbKELConfirm", "3"}, {"vorCompleted", vorCompleted}, {"title", "T"}, {"note", "n"},
-                {"isNextPage", "0"},   {"macVor", "MV"},          {"seriVor", "SV"},      {"macKel", "MK"},
-                {"seriKel", "SK"},     {"mac", "1"},              {"seri", "0"}};
-}
+using acctest::kMaterialPages;
+using acctest::kMaterialStatus;
+using acctest::kMaterialUpdate;
+using acctest::materialRow;
 
 class MaterialListTest : public AcceptanceTest {
 protected:
     std::shared_ptr<MaterialAcceptanceViewController> open(const std::string& role, const json& page) {
-        backend.onGetPrefix(kMaterialRole, acctest::answer("0", "", json{{"userRole", role}}));
+        backend.onGetPrefix(acctest::kUserRole, acctest::answer("0", "", json{{"userRole", role}}));
         backend.onGetPrefix(kMaterialPages, acctest::answer("0", "", page));
         ShareFunctions::savePlanData_Material("KH-01");
         auto screen =
@@ -204,7 +195,7 @@ TEST_F(MaterialListTest, ASavedQuantityFillsThePartyAndMovesTheStatus) {
 }
 
 TEST_F(MaterialListTest, ANotificationWithoutPlanAsksNothing) {
-    backend.onGetPrefix(kMaterialRole, acctest::answer("0", "", json{{"userRole", "KEL"}}));
+    backend.onGetPrefix(acctest::kUserRole, acctest::answer("0", "", json{{"userRole", "KEL"}}));
     backend.onGetPrefix(kMaterialPages, acctest::answer("0", "", json::array()));
     ShareFunctions::savePlanData_Material("KH-01");
     auto screen = ScreenFactory::loadNibAs<MaterialAcceptanceViewController>(MaterialAcceptanceViewController::kNibName);

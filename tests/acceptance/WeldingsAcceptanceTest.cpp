@@ -22,25 +22,18 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kWeldPages = "/DoriDararid.svc/NghiemThuHT_Cap_HN_GetWeldingInfoByPlan/";
-const std::string kWeldRole = "/DoriDararid.svc/NghiemThuHT_Cap_GetUserRole";
+using acctest::kWeldCount;
+using acctest::kWeldPages;
+using acctest::kWeldStatus;
+using acctest::weldRow;
 const std::string kWeldByName = "/DoriDararid.svc/NghiemThuHT_Cap_HN_GetWeldingInfoByName/";
 const std::string kWeldSearch = "/DoriDararid.svc/NghiemThuHT_Cap_HN_SearchWelding/";
 const std::string kWeldDelete = "/DoriDararid.svc/NghiemThuHT_Cap_HN_DeleteNumbWelding";
-const std::string kWeldCount = "/DoriDararid.svc/NghiemThuHT_Cap_HN_UpdateNumbWelding";
-const std::string kWeldStatus = "/DoriDararid.svc/NghiemThuHT_Cap_HN_UpdateStatus";
-
-json weldRow(const std::string& name, const std::string& status, const std::string& plan = "KH-01",
-             const std::string& id = "5") {
-    return json{{"id", id},           {"name", name},          {"planCode", plan}, {"status", status},
-                {"vorNumbWelding", "4"}, {"kelNumbWelding", "2"}, {"note", "n"},     {"title", ""},
-                {"nextPageNum", "0"}};
-}
 
 class WeldingsListTest : public AcceptanceTest {
 protected:
     std::shared_ptr<WeldingsAcceptanceGeneralViewController> open(const std::string& role, const json& page) {
-        backend.onGetPrefix(kWeldRole, acctest::answer("0", "", json{{"userRole", role}}));
+        backend.onGetPrefix(acctest::kUserRole, acctest::answer("0", "", json{{"userRole", role}}));
         backend.onGetPrefix(kWeldPages, acctest::answer("0", "", page));
         ShareFunctions::savePlanData_Welding("KH-01");
         auto container = ScreenFactory::loadNibAs<WeldingsAcceptanceGeneralViewController>(

@@ -300,8 +300,7 @@ TEST_F(AgencyScreensTest, AfterSavingAnExistingAgencyTheCameraReturnsToIt) {
 TEST_F(AgencyScreensTest, ASlowSaveIsOneSubmissionAndTheMapIsToldOnceTheAnswerWasRead) {
     auto detail = openAgency();
     ASSERT_TRUE(detail);
-    auto container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
-    window->setRootViewController(container);
+    auto container = testenv::putInSideMenu(*window, navigation);
     settle();
 
     testenv::SubmissionRow row;

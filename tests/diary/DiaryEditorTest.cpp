@@ -226,9 +226,7 @@ TEST_F(DiaryEditorTest, ASlowSendIsOneSubmissionUntilTheDoneScreenOrTheReadFailu
         step1->txtView()->setText("Kiểm tra");
         auto second = next();
         ASSERT_TRUE(second);
-        auto container =
-            SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
-        window->setRootViewController(container);
+        auto container = testenv::putInSideMenu(*window, navigation);
         settle();
 
         testenv::SubmissionRow row;

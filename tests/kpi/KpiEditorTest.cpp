@@ -273,8 +273,7 @@ TEST_F(KpiEditorTest, ASlowNewTicketIsOneSubmissionAndLeavesOnceTheAnswerWasRead
     ShareData::instance()->setDetailTickitModel(DetailTickitModel::parseDataWith(kpitest::ticket("31", "1")));
     auto last = openLastStep("insert");
     last->execTimeTextField()->setText("30");
-    auto container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
-    window->setRootViewController(container);
+    auto container = testenv::putInSideMenu(*window, navigation);
     settle();
 
     testenv::SubmissionRow row;

@@ -3,7 +3,6 @@
 // submission while its answer is slow.
 #include <gtest/gtest.h>
 
-#include "map/InfoCoreRouteCableViewController.h"
 #include "tests/map/PopupTestSupport.h"
 #include "tests/support/SubmissionChecks.h"
 
@@ -11,20 +10,11 @@ namespace {
 
 class PopupSubmissionTest : public PopupTest {
 protected:
-    testenv::SubmissionStage stage() {
-        auto root = UIApplication::sharedApplication().keyWindow()->rootViewController();
-        container = std::dynamic_pointer_cast<SideMenuContainer>(root);
-        EXPECT_TRUE(container);
-        return {backend, driver, *container};
-    }
+    testenv::SubmissionStage stage() { return {backend, driver, *menuContainer}; }
     // The TD update form filled and a new position confirmed.
     std::shared_ptr<UpdateInfoPONViewController> tdFormReady() {
-        answer("BTNV_GetInfoTapDiem/", "0", "",
-               R"({"address":"12 Hàng Bài","idTru":"HKM/14","addressTru":"Trước số 12","latlng":"<null>"})");
-        openers->bookPortPonVC("HNI/TD/1", "2", 21.0287, 105.8523, 1, 2, host);
-        auto update = openers->updateInfoPonVC();
-        EXPECT_TRUE(waitUntil([&] { return update->currentBTNV_TDRecord() != nullptr; }));
-        driver.tableRowTexts("tbViewUpdateInfo");
+        auto update =
+            openTdUpdate(R"({"address":"12 Hàng Bài","idTru":"HKM/14","addressTru":"Trước số 12","latlng":"<null>"})");
         EXPECT_TRUE(driver.tap("tdGPShtLbl"));
         EXPECT_TRUE(update->mapView_()->simulatePan(CLLocationCoordinate2D{21.5, 105.5}));
         EXPECT_TRUE(waitUntil([&] { return update->pin()->position() == CLLocationCoordinate2D{21.5, 105.5}; }));
@@ -46,8 +36,6 @@ protected:
         row.afterOutcome = [&] { EXPECT_FALSE(PopupPresenter::isShown(status)) << "it leaves after the answer"; };
         testenv::expectOneSubmission(stage(), row);
     }
-
-    std::shared_ptr<SideMenuContainer> container;
 };
 
 }  // namespace
@@ -86,13 +74,8 @@ TEST_F(PopupSubmissionTest, TheTdUpdateAcceptedClosesThePopupOnlyOnceTheAnswerWa
 
 TEST_F(PopupSubmissionTest, ACoresStatusIsOneSubmission) {
     backend.on("POST", op("UpdateStatusCoreCable"), FakeResponse::json(FakeBackend::envelope("1", "Core không tồn tại.")));
-    answer("GetCoreCableInfo/", "0", "", R"([{"CoreID":"901","Core":"1"},{"CoreID":"902","Core":"2"}])");
-    auto cores = ScreenFactory::loadNibAs<InfoCoreRouteCableViewController>("InfoCoreRouteCableViewController");
-    cores->setInputId("55");
-    cores->setType("1");
-    cores->setUpdateType("updateStatusCore");
-    host->presentPopupViewController(cores, PopupViewAnimationSlideBottomTop);
-    ASSERT_TRUE(waitUntil([&] { return cores->arrayCore().has_value(); }));
+    auto cores = openCores(R"([{"CoreID":"901","Core":"1"},{"CoreID":"902","Core":"2"}])");
+    ASSERT_TRUE(cores->arrayCore().has_value());
     ASSERT_TRUE(driver.selectRow("tbv_core", 0, 1));
     expectStatusSubmission(cores->infoCorePonUpdate(), op("UpdateStatusCoreCable"), "Core không tồn tại.");
 }
@@ -150,7 +133,7 @@ TEST_F(PopupSubmissionTest, ASurveyShiftIsOneSubmissionFromTheTapToItsStepOrItsF
         };
         testenv::expectOneSubmission(stage(), row);
         // Back to the map: the step, or the list the held banner opened, goes.
-        if (container->presentedViewController()) container->dismissViewControllerAnimated(false);
+        if (menuContainer->presentedViewController()) menuContainer->dismissViewControllerAnimated(false);
         UIDriver::settle();
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/utilities/AppLog.h"
+#include "map/InfoCoreRouteCableViewController.h"
 #include "map/MapPopupOpeners.h"
 #include "map/NgoaiViSurveyHeader.h"
 #include "platform/core/Foundation.h"
@@ -51,7 +52,8 @@ protected:
         MapTest::SetUp();
         AppLog::setLogHook([this](const std::string& line) { logged.push_back(line); });
         for (const char* nib : kLaterNibs) ScreenFactory::registerNib(nib, nullptr);
-        host = showMap();
+        host = std::make_shared<TestMapScreen>();
+        menuContainer = showInContainer(host);
         openers = std::make_shared<MapPopupOpeners>(host);
         owner = std::make_shared<RecordingObjectOwner>();
     }
@@ -102,6 +104,28 @@ protected:
         UIDriver::settle();
         return openers->infoPortPonUpdateStatusVC();
     }
+    // The TD update popup of HNI/TD/1 with the TD's record read and its
+    // form laid out.
+    std::shared_ptr<UpdateInfoPONViewController> openTdUpdate(const std::string& recordJson) {
+        answer("BTNV_GetInfoTapDiem/", "0", "", recordJson);
+        openers->bookPortPonVC("HNI/TD/1", "2", 21.0287, 105.8523, 1, 2, host);
+        auto update = openers->updateInfoPonVC();
+        EXPECT_TRUE(waitUntil([&] { return update->currentBTNV_TDRecord() != nullptr; }));
+        driver.tableRowTexts("tbViewUpdateInfo");
+        return update;
+    }
+    // The cores of cable 55 in the popup that sends a core's status, their
+    // list read.
+    std::shared_ptr<InfoCoreRouteCableViewController> openCores(const std::string& coresJson) {
+        answer("GetCoreCableInfo/", "0", "", coresJson);
+        auto cores = ScreenFactory::loadNibAs<InfoCoreRouteCableViewController>("InfoCoreRouteCableViewController");
+        cores->setInputId("55");
+        cores->setType("1");
+        cores->setUpdateType("updateStatusCore");
+        host->presentPopupViewController(cores, PopupViewAnimationSlideBottomTop);
+        EXPECT_TRUE(waitUntil([&] { return cores->arrayCore().has_value(); }));
+        return cores;
+    }
     bool overlayUp(const std::shared_ptr<ProgressHUD>& hud) const { return hud && hud->isShown(); }
     // The titles of the buttons under the popup's table.
     static std::vector<std::string> footerTitles(const std::shared_ptr<UITableView>& table) {
@@ -126,6 +150,8 @@ protected:
     }
 
     std::shared_ptr<TestMapScreen> host;
+    // The side menu's container the map stands in, the key window's root.
+    std::shared_ptr<SideMenuContainer> menuContainer;
     std::shared_ptr<MapPopupOpeners> openers;
     std::shared_ptr<RecordingObjectOwner> owner;
     std::vector<std::string> logged;

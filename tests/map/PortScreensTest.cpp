@@ -3,7 +3,6 @@
 // picker, the TD update with its position picker, the uplink.
 #include <gtest/gtest.h>
 
-#include "map/InfoCoreRouteCableViewController.h"
 #include "platform/core/Dispatch.h"
 #include "platform/ui/Device.h"
 #include "tests/map/PopupTestSupport.h"
@@ -97,15 +96,10 @@ TEST_F(PortScreensTest, EveryStatusAnswerIsShownAndThePopupGoes) {
 }
 
 TEST_F(PortScreensTest, ACablesCoreGetsItsStatusAndTheListIsNotReloaded) {
-    answer("GetCoreCableInfo/", "0", "", R"([{"CoreID":"901","Core":"1","StartDeviceName":"ODF A","EndDeviceName":"ODF B"},
-        {"CoreID":"902","Core":"2","Purpose":"<null>"},{"CoreID":"903","Core":"3"}])");
     answerPost("UpdateStatusCoreCable", "1", "Core không tồn tại.");
-    auto cores = ScreenFactory::loadNibAs<InfoCoreRouteCableViewController>("InfoCoreRouteCableViewController");
-    cores->setInputId("55");
-    cores->setType("1");
-    cores->setUpdateType("updateStatusCore");
-    host->presentPopupViewController(cores, PopupViewAnimationSlideBottomTop);
-    ASSERT_TRUE(waitUntil([&] { return cores->arrayCore().has_value(); }));
+    auto cores = openCores(R"([{"CoreID":"901","Core":"1","StartDeviceName":"ODF A","EndDeviceName":"ODF B"},
+        {"CoreID":"902","Core":"2","Purpose":"<null>"},{"CoreID":"903","Core":"3"}])");
+    ASSERT_TRUE(cores->arrayCore().has_value());
     EXPECT_EQ(cores->lbl_StartCore()->text(), "S-Port");
     EXPECT_EQ(cores->lbl_endCore()->text(), "E-Port");
     EXPECT_EQ(cores->lbl_head()->text(), "ODF A");
@@ -225,12 +219,9 @@ TEST_F(PortScreensTest, ThePonBookingSendsItsOwnBodyAndItsFreePortsWithAtSigns) 
 }
 
 TEST_F(PortScreensTest, TheTdUpdateFormFillsChecksAndSendsWhatIsShown) {
-    answer("BTNV_GetInfoTapDiem/", "0", "", R"({"address":"<null>","idTru":" HKM/14 ","addressTru":null,"latlng":"<null>"})");
-    openers->bookPortPonVC("HNI/TD/1", "2", 21.0287, 105.8523, 1, 2, host);
-    auto update = openers->updateInfoPonVC();
-    ASSERT_TRUE(waitUntil([&] { return update->currentBTNV_TDRecord() != nullptr; }));
+    auto update = openTdUpdate(R"({"address":"<null>","idTru":" HKM/14 ","addressTru":null,"latlng":"<null>"})");
+    ASSERT_TRUE(update->currentBTNV_TDRecord());
     EXPECT_EQ(operationPaths().back(), "BTNV_GetInfoTapDiem/HNI@TD@1/2");
-    driver.tableRowTexts("tbViewUpdateInfo");
     auto cell = update->cell();
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->tdLbl()->text(), "HNI/TD/1");

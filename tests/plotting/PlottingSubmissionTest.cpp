@@ -172,10 +172,7 @@ TEST_F(PlottingSubmissionTest, EachPoleAndPointSendIsOneSubmissionWithOrWithoutP
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         r.open();
-        // The side menu's container around the stack, as the shell shows it.
-        auto container =
-            SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
-        window->setRootViewController(container);
+        auto container = testenv::putInSideMenu(*window, navigation);
         settle();
         testenv::SubmissionRow row;
         row.name = r.name;

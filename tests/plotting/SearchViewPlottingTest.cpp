@@ -58,6 +58,14 @@ protected:
                     const std::string& result) {
         backend.on("POST", op(operation), FakeResponse::json(FakeBackend::envelope(code, message, result)));
     }
+    // A new pole saved from the sheet: the poles nearby, the save accepted
+    // and its photograph stored.
+    void answerNewPoleSave() {
+        answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+        answerPost("PowerPole_Add_V2", "0", "Thêm trụ thành công", "null");
+        backend.on("POST", "/files/upload",
+                   FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"FileKey": "k1"})")));
+    }
     std::vector<nlohmann::json> bodiesOf(const std::string& operation) const {
         std::vector<nlohmann::json> bodies;
         for (const auto& r : backend.requestsTo("POST", op(operation)))
@@ -116,15 +124,18 @@ protected:
         UIDriver::settle();
         return form;
     }
-    // A photograph in the form's first slot, as the camera leaves it.
-    static void photograph(const std::shared_ptr<ElectricPoleInformationViewController>& form) {
+    // A photograph in the form's slot (the first unless told), as the
+    // camera leaves it.
+    static std::shared_ptr<PhotoUpload> photograph(const std::shared_ptr<ElectricPoleInformationViewController>& form,
+                                                   size_t slot = 0) {
         auto shot = std::make_shared<PhotoUpload>();
-        shot->setName("IOS_Epole_4_20261216_0");
-        shot->setLabel(form->photoStrip()->labelOf(0));
+        shot->setName("IOS_Epole_4_20261216_" + std::to_string(slot));
+        shot->setLabel(form->photoStrip()->labelOf(slot));
         shot->setImage(UIImage::imageWithRGBA(8, 8, std::vector<uint8_t>(8 * 8 * 4, 90)));
         shot->setDataImage(UIImageJPEGRepresentation(shot->image(), 0.9));
         shot->setSize(shot->dataImage().size());
-        form->photoStrip()->placePhoto(0, shot);
+        form->photoStrip()->placePhoto(slot, shot);
+        return shot;
     }
 };
 
@@ -163,10 +174,7 @@ TEST_F(PlottingMapTest, ANewPoleOnTheSheetTakesThePlaceOfThePinOffersNoDeleteAnd
     place["Thoroughfare"] = "Trần Duy Hưng";
     place["FormattedAddressLines"] = {"12 Trần Duy Hưng", "Phường Trung Hòa", "Quận Cầu Giấy", "Hà Nội"};
     LocationSimulator::setReverseGeocodeAnswer({place});
-    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
-    answerPost("PowerPole_Add_V2", "0", "Thêm trụ thành công", "null");
-    backend.on("POST", "/files/upload",
-               FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"FileKey": "k1"})")));
+    answerNewPoleSave();
     auto screen = poleMode(10);
     confirmPlace(screen);
     auto form = sheetForm(screen);
@@ -195,10 +203,7 @@ TEST_F(PlottingMapTest, ANewPoleOnTheSheetTakesThePlaceOfThePinOffersNoDeleteAnd
 }
 
 TEST_F(PlottingMapTest, APoleSavedFromTheSheetIsOneSubmissionAndTheSheetGoesOnceTheAnswerWasRead) {
-    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
-    answerPost("PowerPole_Add_V2", "0", "Thêm trụ thành công", "null");
-    backend.on("POST", "/files/upload",
-               FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"FileKey": "k1"})")));
+    answerNewPoleSave();
     auto screen = poleMode(10);
     confirmPlace(screen);
     auto form = sheetForm(screen);
@@ -586,13 +591,7 @@ TEST_F(PlottingMapTest, DraggingTheOpenPoleKeepsWhatWasTypedAndPhotographedAndTa
     waitUntil([&] { return form->txtPoleName()->text() == "T01" && ProgressHUD::visibleHUDs().empty(); });
     ASSERT_TRUE(driver.typeOver("txtPoleName", "T01 mới"));
     ASSERT_EQ(form->txtPoleName()->text(), "T01 mới");
-    auto shot = std::make_shared<PhotoUpload>();
-    shot->setName("IOS_Epole_4_20261216_1");
-    shot->setLabel(form->photoStrip()->labelOf(1));
-    shot->setImage(UIImage::imageWithRGBA(8, 8, std::vector<uint8_t>(8 * 8 * 4, 90)));
-    shot->setDataImage(UIImageJPEGRepresentation(shot->image(), 0.9));
-    shot->setSize(shot->dataImage().size());
-    form->photoStrip()->placePhoto(1, shot);
+    auto shot = photograph(form, 1);
     // The sheet closed, the marker dragged.
     ASSERT_TRUE(driver.tap("timeLineView"));
     UIDriver::settle();

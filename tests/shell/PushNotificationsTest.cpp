@@ -12,6 +12,7 @@
 #include "shell/NotificationListScreen.h"
 #include "shell/PushRegistration.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/PushPayloads.h"
 
 using nlohmann::json;
 
@@ -42,18 +43,7 @@ public:
     std::vector<Dispatch> dispatches;
 };
 
-// A push of a checklist notification, as the notification service sends it.
-json checklistPush(const std::string& id) {
-    return json{{"aps", {{"alert", {{"title", "Checklist POP"}, {"body", "POP HCM001 cần bảo trì"}}}, {"badge", 3},
-                         {"sound", "default"}}},
-                {"gcm.message_id", "m-" + id},
-                {"_id", id},
-                {"title", "Checklist POP"},
-                {"description", "POP HCM001 cần bảo trì"},
-                {"type", "bt-pop"},
-                {"seen", false},
-                {"data", R"({"src": "{\"checkListId\": \"981\", \"popName\": \"HCM001\"}"})"}};
-}
+using testenv::checklistPush;
 
 class PushNotificationsTest : public ShellTest {
 protected:

@@ -208,23 +208,16 @@ TEST_F(StarStep5Test, ASlowUpdateIsOneSubmissionWithOrWithoutPhotographs) {
         backend.on("POST", "/apis/starpop/starPopDetail", startest::answer(c.code, c.message));
         auto step = openStep5({startest::criterion("C0", "50", "1")});
         if (photographed) take(0);
-        auto container =
-            SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
-        window->setRootViewController(container);
+        auto container = testenv::putInSideMenu(*window, navigation);
         settle();
 
         testenv::SubmissionRow row;
         row.name = c.name;
         row.heldPath = "/apis/starpop/starPopDetail";
-        row.send = [&] {
-            ASSERT_TRUE(driver.tap("bt_Update"));
-            Clock::advance(0.4);  // the update waits 0.3 s
-        };
-        row.sendAgain = [&] {
+        // The update waits 0.3 s after the press.
+        testenv::sendByDelayedButton(row, driver, "bt_Update", [&] {
             step->bt_Update()->sendActionsForControlEvents(UIControlEventTouchUpInside);
-            Clock::advance(0.4);
-            testenv::drain();
-        };
+        });
         row.outcome = c.message;
         row.afterOutcome = [&] {
             EXPECT_EQ(navigation->topViewController() == root, accepted) << "the list once a success was read";

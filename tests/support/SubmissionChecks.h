@@ -29,20 +29,22 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "foundation/controls/Submission.h"
 #include "foundation/records/NotificationRecords.h"
 #include "foundation/requests/TransfersInFlight.h"
+#include "platform/core/Dispatch.h"
 #include "platform/driver/Driver.h"
 #include "platform/notifications/UserNotifications.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationController.h"
 #include "shell/AppDelegate.h"
 #include "shell/NotificationListScreen.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/PushPayloads.h"
 #include "tests/support/SideMenuChecks.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -93,6 +95,31 @@ struct SubmissionStage {
     SideMenuContainer& container;
 };
 
+// The screen stack inside the side menu's container, as the shell shows it,
+// made the window's root; the caller lets it appear.
+inline std::shared_ptr<SideMenuContainer> putInSideMenu(UIWindow& window,
+                                                        const std::shared_ptr<UINavigationController>& navigation) {
+    auto container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
+    window.setRootViewController(container);
+    return container;
+}
+
+// A row sent by a button that acts 0.3 s after its press: the person's tap,
+// and as the second start its action pressed again, each followed by the
+// device's clock moved past that moment.
+inline void sendByDelayedButton(SubmissionRow& row, UIDriver& driver, const std::string& button,
+                                std::function<void()> pressAgain) {
+    row.send = [&driver, button] {
+        ASSERT_TRUE(driver.tap(button));
+        Clock::advance(0.4);
+    };
+    row.sendAgain = [pressAgain = std::move(pressAgain)] {
+        pressAgain();
+        Clock::advance(0.4);
+        drain();
+    };
+}
+
 // The shell's application object as the push delegate, with a notification
 // list that records what a tapped banner opens.
 class TappedBanner {
@@ -110,13 +137,7 @@ public:
     // A push arrives in front and the person taps its banner.
     void tap(const std::string& id) {
         int answered = UserNotificationSimulator::completedResponses();
-        nlohmann::json payload = {{"aps", {{"alert", {{"title", "Checklist POP"}, {"body", "POP HCM001 cần bảo trì"}}}}},
-                                  {"_id", id},
-                                  {"title", "Checklist POP"},
-                                  {"description", "POP HCM001 cần bảo trì"},
-                                  {"type", "bt-pop"},
-                                  {"seen", false},
-                                  {"data", R"({"src": "{\"checkListId\": \"981\", \"popName\": \"HCM001\"}"})"}};
+        auto payload = checklistPush(id);
         std::string why;
         // The registration for pushes is answered on a later turn.
         ASSERT_TRUE(pumpUntil([&] { return UserNotificationSimulator::simulateRemoteNotification(payload, true, &why); }))

@@ -322,8 +322,7 @@ TEST_F(CableMapTest, AKeptPointWithAPhotographIsOneSubmissionUntilTheServicesWor
     openMap("KSNV", "cap", task({point("P1", "Điểm 1", "21.0010,105.8000", "0")}));
     backend.on("POST", "/files/upload", hubtest::stored("key-1"));
     backend.on("POST", op("KSNV_UpdateCheckInListData"), status("0", "Đã nhận điểm Điểm 1"));
-    auto container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
-    window->setRootViewController(container);
+    auto container = testenv::putInSideMenu(*window, navigation);
     // The marker's menu and its "Up Load"; nothing waits for the answer.
     auto upLoad = [&] {
         ASSERT_TRUE(map->mapView()->simulateTapMarker(marker("Điểm 1")));

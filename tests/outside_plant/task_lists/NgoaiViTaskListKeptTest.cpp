@@ -211,8 +211,7 @@ TEST_F(NgoaiViTaskListKeptTest, ASlowKeptCabinetUploadIsOneSubmissionUntilItsOut
     open("MainKiemSoatNgoaiViViewController", "KSNV");
     list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[2]});
     settle();
-    auto container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
-    window->setRootViewController(container);
+    auto container = testenv::putInSideMenu(*window, navigation);
     list->btWaitUpload_touchUpInside();
     settle();
 
