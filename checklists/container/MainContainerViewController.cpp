@@ -5,6 +5,7 @@
 
 #include "checklists/container/ObjectProxyContainer.h"
 #include "foundation/controls/BarButtons.h"
+#include "foundation/controls/Submission.h"
 #include "checklists/container/ContainerProxy.h"
 #include "checklists/container/UploadQueueContainer.h"
 #include "checklists/hub/ChecklistCodec.h"
@@ -344,16 +345,18 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
             isSelectingRow() = false;
             return;
         }
+        // The answer is the upload's outcome: shown from the top, the
+        // submission lasts until it was answered.
         if (!outcome.accepted) {
             self->endUpload(true);
             if (outcome.stage == ChecklistSubmitter::Stage::document && !outcome.error)
-                self->showAlertBox(kAlertTitle, outcome.message);
+                Submission::showOutcome(kAlertTitle, outcome.message, "OK");
             else
                 ChecklistSubmitter::presentFailure(outcome, self);
             return;
         }
         state->clearData();
-        self->showAlertBox(kAlertTitle, outcome.message);
+        Submission::showOutcome(kAlertTitle, outcome.message, "OK");
         self->endUpload(false);
         self->list_.forgetUploaded(kept);
         isSelectingRow() = false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/controls/BarButtons.h"
+#include "foundation/controls/Submission.h"
 #include "checklists/hub/ChecklistCodec.h"
 #include "checklists/hub/ChecklistListParts.h"
 #include "checklists/hub/ChecklistOpening.h"
@@ -148,6 +149,9 @@ void MainPOPViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITabl
         list_.chooseRow(row);
         checkCell(row);
     } else {
+        // A kept run on its way: the row neither asks again nor changes
+        // which copy is being sent.
+        if (Submission::isRunning()) return;
         // The tapped copy is the one that goes, also when another row keeps
         // the same checklist.
         list_.chooseKept(row);
@@ -371,7 +375,9 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
             return;
         }
         if (auto holder = PopHolders::holderOfType(kept.typePop())) holder->clearData();
-        self->showAlertBox(kAlertTitle, outcome.message);
+        // The success is the upload's outcome: shown from the top, the
+        // submission lasts until it was answered.
+        Submission::showOutcome(kAlertTitle, outcome.message, "OK");
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
         self->list_.forgetUploaded(kept);
     });

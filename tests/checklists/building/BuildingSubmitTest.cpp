@@ -160,6 +160,25 @@ INSTANTIATE_TEST_SUITE_P(
                  false, "Lỗi", "", false}),
     [](const ::testing::TestParamInfo<BuildingSendCase>& info) { return info.param.name; });
 
+TEST_F(BuildingSubmitTest, ASlowSendIsOneSubmissionThatEndsBackAtTheHub) {
+    const struct {
+        const char* name;
+        bool building;
+    } cases[] = {{"building final step B6, with photographs", true}, {"cross-connect final step F3", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearRequests();
+        backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("key-2"), hubtest::stored("key-6")});
+        backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Cập nhật thành công.")));
+        std::shared_ptr<FinalStepViewController> last;
+        if (c.building)
+            last = openB6WithPhotos();
+        else
+            last = open<TudaunhayStep3ViewController>("TudaunhayStep3ViewController");
+        expectFinalStepSubmission(c.name, last, "Cập nhật thành công.");
+    }
+}
+
 TEST_F(BuildingSubmitTest, TheSentDocumentFilesEachStoredPhotographUnderItsStep) {
     backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("key-2"), hubtest::stored("key-6")});
     backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Xong")));

@@ -16,6 +16,7 @@
 #include "foundation/store/CoreDataHandler.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/checklists/container/ContainerTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -150,6 +151,58 @@ TEST_F(ContainerKeptUploadTest, AfterADroppedPhotoARetrySendsOnlyTheRest) {
     json steps = json::parse(json::parse(posts()[0].body).at("checkListData").get<std::string>());
     EXPECT_EQ(steps.at("step2").at("hinhAnh").size(), 2u);
 }
+
+// The kept checklist's upload held at a photograph or at the document, then
+// answered: one submission from the confirmed row to the answered outcome.
+struct HeldContainerUpload {
+    const char* name;
+    std::string held;
+    std::string code, message;
+    friend void PrintTo(const HeldContainerUpload& c, std::ostream* out) { *out << c.name; }
+};
+
+class SlowContainerKeptUploadTest : public ContainerKeptUploadTest,
+                                    public ::testing::WithParamInterface<HeldContainerUpload> {};
+
+TEST_P(SlowContainerKeptUploadTest, IsOneSubmissionUntilItsOutcomeIsAnswered) {
+    const auto& c = GetParam();
+    backend.on("POST", kUpload, std::vector<FakeResponse>{link("g/p/1"), link("g/p/2"), link("g/p/3")});
+    backend.on("POST", containertest::op("Cont_UpdateCheckListData"),
+               FakeResponse::json(FakeBackend::envelope(c.code, c.message)));
+    openList();
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    ASSERT_TRUE(driver.tap("btWaitUpload"));
+    settle();
+
+    testenv::SubmissionRow row;
+    row.name = std::string("container list tab 3, kept checklist: ") + c.name;
+    row.heldPath = c.held;
+    row.send = [&] {
+        ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+        ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+    };
+    row.sendAgain = [&] { list->didSelectRowAtIndexPath(list->tableView(), NSIndexPath::indexPathForRow(0, 0)); };
+    row.outcome = c.message;
+    row.afterOutcome = [&] {
+        EXPECT_EQ(photos().size(), 3u);
+        EXPECT_EQ(posts().size(), 1u) << "sent once";
+        EXPECT_EQ(keptRows(), c.code == "0" ? 0u : 1u);
+        EXPECT_FALSE(MainContainerViewController::isSelectingRow());
+        EXPECT_TRUE(list->navigationItem()->leftBarButtonItem()->isEnabled());
+        EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Held, SlowContainerKeptUploadTest,
+    ::testing::Values(
+        HeldContainerUpload{"PhotographHeldThenAccepted", kUpload, "0", "Đã cập nhật"},
+        HeldContainerUpload{"DocumentHeldThenAccepted", containertest::op("Cont_UpdateCheckListData"), "0", "Đã cập nhật"},
+        HeldContainerUpload{"DocumentHeldThenRefused", containertest::op("Cont_UpdateCheckListData"), "5",
+                            "Checklist đã quá hạn"}),
+    [](const ::testing::TestParamInfo<HeldContainerUpload>& info) { return std::string(info.param.name); });
 
 // Two tries from the third tab, one after the other, without leaving the
 // list: the second sends only the photographs the kept row does not hold

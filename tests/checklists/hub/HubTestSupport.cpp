@@ -1,5 +1,6 @@
 #include "tests/checklists/hub/HubTestSupport.h"
 
+#include "checklists/hub/FinalStepViewController.h"
 #include "checklists/hub/HubScreens.h"
 #include "checklists/hub/PopHolders.h"
 #include "foundation/controls/FoundationScreens.h"
@@ -13,6 +14,8 @@
 #include "foundation/store/CoreDataHandler.h"
 #include "platform/location/Location.h"
 #include "platform/media/MediaAccess.h"
+#include "platform/ui/UIButton.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -132,6 +135,27 @@ void HubTest::showAbove(const std::shared_ptr<UIViewController>& root, const std
     window->makeKeyAndVisible();
     navigation->pushViewController(screen, false);
     settle();
+}
+
+void HubTest::expectFinalStepSubmission(const std::string& name, const std::shared_ptr<FinalStepViewController>& step,
+                                        const std::string& outcome) {
+    ASSERT_TRUE(step && navigation);
+    ASSERT_EQ(navigation->topViewController(), step);
+    auto root = navigation->viewControllers().front();
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+
+    testenv::SubmissionRow row;
+    row.name = name;
+    row.heldPath = hubtest::op("UpdateCheckListData");
+    row.send = [&] { ASSERT_TRUE(driver.tap(step->btnUpload()->outletName())); };
+    row.sendAgain = [&] { step->btnUpload()->sendActionsForControlEvents(UIControlEventTouchUpInside); };
+    row.outcome = outcome;
+    row.afterOutcome = [&] {
+        EXPECT_EQ(navigation->topViewController(), root) << "the run ends back at the hub";
+        EXPECT_EQ(backend.requestsTo("POST", hubtest::op("UpdateCheckListData")).size(), 1u);
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
 }
 
 void HubTest::grantStepAccess() {

@@ -46,6 +46,8 @@ void expectDamagedKeptCopiesRefused(UIDriver& driver, FakeBackend& backend,
 
 }  // namespace hubtest
 
+class FinalStepViewController;
+
 class HubTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -73,6 +75,11 @@ protected:
     // Presses "next" of the step and returns the message of the alert it
     // showed ("" when none), closing the alert.
     std::string pressNext(WizardStepViewController& step);
+    // The last step's send, on the navigation stack under a side menu, with
+    // its document's answer held and then accepted with `outcome`: one
+    // submission that ends back at the stack's root.
+    void expectFinalStepSubmission(const std::string& name, const std::shared_ptr<FinalStepViewController>& step,
+                                   const std::string& outcome);
 
     FakeBackend backend;
     UIDriver driver;

@@ -15,6 +15,7 @@
 #include "foundation/store/CoreDataHandler.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/checklists/hub/HubTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -132,6 +133,51 @@ TEST_F(KeptUploadTest, AFailedPhotoOrARefusedDocumentKeepsTheRunAndATrySendsOnly
     EXPECT_EQ(steps.at("step5").at("hinhAnh"), json::parse(R"([{"link":"key-b","label":"odf"}])"));
     EXPECT_EQ(keptRows(), 0u);
 }
+
+// The kept run's upload held at a photograph or at the document, then
+// answered: one submission from the confirmed row to the answered outcome.
+struct HeldKeptUpload {
+    const char* name;
+    std::string held;
+    friend void PrintTo(const HeldKeptUpload& c, std::ostream* out) { *out << c.name; }
+};
+
+class SlowKeptUploadTest : public KeptUploadTest, public ::testing::WithParamInterface<HeldKeptUpload> {};
+
+TEST_P(SlowKeptUploadTest, IsOneSubmissionUntilItsOutcomeIsAnswered) {
+    backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("key-a"), hubtest::stored("key-b")});
+    backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
+    openHub();
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    ASSERT_TRUE(driver.tap("btWaitUpload"));
+    settle();
+
+    testenv::SubmissionRow row;
+    row.name = std::string("POP hub tab 3, kept run, ") + GetParam().name;
+    row.heldPath = GetParam().held;
+    row.send = [&] {
+        ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+        ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+    };
+    row.sendAgain = [&] { hub->didSelectRowAtIndexPath(hub->tableView(), NSIndexPath::indexPathForRow(0, 0)); };
+    row.outcome = "Đã cập nhật";
+    row.afterOutcome = [&] {
+        EXPECT_EQ(chunks().size(), 2u);
+        EXPECT_EQ(posts().size(), 1u) << "sent once";
+        EXPECT_EQ(keptRows(), 0u);
+        EXPECT_TRUE(menuEnabled());
+        EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, SlowKeptUploadTest,
+                         ::testing::Values(HeldKeptUpload{"PhotographHeld", "/files/upload"},
+                                           HeldKeptUpload{"DocumentHeld", op("UpdateCheckListData")}),
+                         [](const ::testing::TestParamInfo<HeldKeptUpload>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A checklist kept twice (found again by the search, checked in and kept
 // again) shows as two rows; the row tapped is the copy that goes, and only

@@ -75,6 +75,13 @@ TEST_F(OutdoorFinalStepTest, AnAcceptedSendFilesThePhotoEmptiesThePhotoListsAndR
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
+TEST_F(OutdoorFinalStepTest, ASlowSendIsOneSubmissionAndTheRunIsLeftOnlyOnceTheSuccessWasAnswered) {
+    backend.on("POST", op("UpdateCheckListData"),
+               FakeResponse::json(FakeBackend::envelope("0", "Cập nhật checklist thành công.")));
+    open(8);
+    expectFinalStepSubmission("outdoor final step O8", step8(), "Cập nhật checklist thành công.");
+}
+
 TEST_F(OutdoorFinalStepTest, ARefusedOrFailedPostLeavesTheRunOnTheStep) {
     const struct {
         FakeResponse answer;
