@@ -320,22 +320,14 @@ TEST_F(CableAcceptanceTest, ASlowSendIsOneSubmission) {
     for (const auto& [field, text] : std::vector<std::pair<std::string, std::string>>{
              {"tf_firstPointIndex", "1"}, {"tf_lastPointIndex", "2"}, {"tf_cableLengthEstimate", "30"}})
         ASSERT_TRUE(driver.typeText(field, text));
-    auto container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
-    window->setRootViewController(container);
+    auto container = testenv::putInSideMenu(*window, navigation);
     settle();
 
     testenv::SubmissionRow row;
     row.name = "cable line";
     row.heldPath = kUpdatePath;
-    row.send = [&] {
-        ASSERT_TRUE(driver.tap("ic_upload"));
-        Clock::advance(0.4);  // the checks run 0.3 s after the press
-    };
-    row.sendAgain = [&] {
-        two->uploadPressed();
-        Clock::advance(0.4);
-        testenv::drain();
-    };
+    // The checks run 0.3 s after the press.
+    testenv::sendByDelayedButton(row, driver, "ic_upload", [&] { two->uploadPressed(); });
     row.outcome = "Đã lưu.";
     row.afterOutcome = [&] {
         EXPECT_EQ(navigation->topViewController(), step) << "back at the lines once the answer was read";

@@ -120,6 +120,19 @@ inline void sendByDelayedButton(SubmissionRow& row, UIDriver& driver, const std:
     };
 }
 
+// The row of a held-send case: sent by the person's tap on `button`,
+// started again by `pressAgain` (the same button's action, say).
+inline SubmissionRow heldSendRow(const HeldSendCase& c, UIDriver& driver, const std::string& button,
+                                 std::function<void()> pressAgain) {
+    SubmissionRow row;
+    row.name = c.name;
+    row.heldPath = c.held;
+    row.outcome = c.message;
+    row.send = [&driver, button] { ASSERT_TRUE(driver.tap(button)); };
+    row.sendAgain = std::move(pressAgain);
+    return row;
+}
+
 // The shell's application object as the push delegate, with a notification
 // list that records what a tapped banner opens.
 class TappedBanner {

@@ -266,18 +266,13 @@ TEST_F(ContainerFinalStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIsAnswer
         backend.on("POST", containertest::op("Cont_UpdateCheckListData"),
                    FakeResponse::json(FakeBackend::envelope(r.code, r.message)));
         auto screen = open();
-        auto container =
-            SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
-        window->setRootViewController(container);
+        auto container = testenv::putInSideMenu(*window, navigation);
         settle();
         ASSERT_EQ(navigation->topViewController(), screen);
 
-        testenv::SubmissionRow row;
-        row.name = r.name;
-        row.heldPath = r.held;
-        row.send = [&] { ASSERT_TRUE(driver.tap("uploadLuonBtn")); };
-        row.sendAgain = [&] { screen->uploadLuonBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside); };
-        row.outcome = r.message;
+        auto row = testenv::heldSendRow(r, driver, "uploadLuonBtn", [&] {
+            screen->uploadLuonBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        });
         row.afterOutcome = [&] {
             if (r.leaves)
                 EXPECT_EQ(topScreen(), MainContainerViewController::kNibName) << "left once the success was answered";

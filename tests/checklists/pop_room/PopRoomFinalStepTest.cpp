@@ -116,8 +116,7 @@ TEST_F(PopRoomFinalStepTest, ASlowSendIsOneSubmissionAndTheRunIsLeftOnlyOnceTheS
     backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Cập nhật thành công")));
     auto screen = open();
     screen->grid()->fill(1, poptest::photo(9, "", 10));
-    auto container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
-    window->setRootViewController(container);
+    auto container = testenv::putInSideMenu(*window, navigation);
     settle();
 
     testenv::SubmissionRow row;

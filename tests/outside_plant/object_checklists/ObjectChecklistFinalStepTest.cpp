@@ -85,9 +85,8 @@ protected:
         navigation = UINavigationController::create(std::make_shared<ListStandIn>());
         taskMap = std::make_shared<TaskMapStandIn>();
         navigation->pushViewController(taskMap, false);
-        container = SideMenuContainer::containerWithCenterViewController(navigation, std::make_shared<UIViewController>());
         window = std::make_shared<UIWindow>();
-        window->setRootViewController(container);
+        container = testenv::putInSideMenu(*window, navigation);
         window->makeKeyAndVisible();
         navigation->pushViewController(screen, false);
         settle();

@@ -247,12 +247,9 @@ TEST_F(NgoaiViEndStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIsAnsweredAn
         settle();
         fillAll(screen);
 
-        testenv::SubmissionRow row;
-        row.name = r.name;
-        row.heldPath = r.held;
-        row.send = [&] { ASSERT_TRUE(driver.tap("uploadLuonBtn")); };
-        row.sendAgain = [&] { screen->uploadLuonBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside); };
-        row.outcome = r.message;
+        auto row = testenv::heldSendRow(r, driver, "uploadLuonBtn", [&] {
+            screen->uploadLuonBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        });
         row.afterOutcome = [&] {
             if (r.leaves) {
                 EXPECT_EQ(holder()->flagUploadChecklist_success(), "true");
