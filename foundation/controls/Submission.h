@@ -40,13 +40,16 @@
 #include <optional>
 #include <string>
 
+#include "foundation/requests/BaseProxy.h"
+
 struct NSError;
 class UIViewController;
 
 class Submission {
 public:
-    // The text of an answer that is not the service's envelope.
-    static constexpr const char* kNotAnEnvelope = "Không thấy phản hồi từ server.(Service's busy)";
+    // The text of an answer that is not the service's envelope: the one the
+    // request layer gives such an answer.
+    static constexpr const char* kNotAnEnvelope = kNoAnswerMessage;
     // Why the side menu stays shut, as a person's gesture is told.
     static constexpr const char* kMenuHeldShut =
         "a submission is under way: the side menu stays shut until its outcome is answered";
