@@ -77,6 +77,7 @@ std::shared_ptr<UIAlertAction> ending(const std::string& title, UIAlertActionSty
 }  // namespace
 
 bool Submission::start(const std::shared_ptr<UIViewController>& screen, const std::string& what) {
+    // Installed at every start: a reset of the device between tests clears it.
     installMenuRule();
     if (isRunning()) {
         AppLog::log("Submission " + what + " refused: " + state().what + " is under way");

@@ -9,6 +9,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 #include "platform/ui/PopupPresenter.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIKitInternal.h"
 
@@ -197,5 +198,7 @@ void resetUIKit() {
     NSBundle::mainBundle().reset();
     UIPasteboard::generalPasteboard().reset();
     Reachability::reset();
+    // A rule a test set must not outlive it (it may read the test's locals).
+    SideMenuContainer::setUserOpeningRefusal(nullptr);
 }
 }  // namespace PlatformTestSupport
