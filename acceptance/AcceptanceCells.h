@@ -130,6 +130,4 @@ private:
 class BaseController : public BaseFormViewController {
 public:
     explicit BaseController(const std::string& nibName) : BaseFormViewController(nibName, Naming::ByClass) {}
-
-    static constexpr const char* kNoNetwork = kNoNetworkMessage;
 };

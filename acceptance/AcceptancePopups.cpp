@@ -27,10 +27,6 @@ void AcceptancePopupController::showAlertBox(const std::string& title, const std
     als::alert(title, message);
 }
 
-void AcceptancePopupController::showAlertBoxLostSession(const std::string& title, const std::string& message) {
-    als::showAlertBoxLostSession(sharedAs<UIViewController>(), title, message);
-}
-
 CGRect AcceptancePopupController::weldPopupFrame() {
     return CGRectMake(0, 100, SiUtils::getScreenFrameSize().width, 190);
 }
@@ -100,9 +96,7 @@ void AcceptancePopupController::showLostSessionOutcome() {
 }
 
 void AcceptancePopupController::failureSteps(const NSError& error, std::function<void()> close) {
-    Submission::showOutcome(kErrorTitle, error.code == -1009 ? std::string(kNoNetworkMessage)
-                                                             : Submission::failureText(error),
-                            kOk);
+    showSendFailure(error);
     std::weak_ptr<AcceptancePopupController> weak = sharedAs<AcceptancePopupController>();
     DispatchQueue::main()->async([weak, close] {
         auto self = weak.lock();

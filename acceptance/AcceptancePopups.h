@@ -42,7 +42,6 @@ public:
 
     // Messages go over whatever is on top: the popup may be closing.
     void showAlertBox(const std::string& title, const std::string& message) override;
-    void showAlertBoxLostSession(const std::string& title, const std::string& message);
 
     void viewDidLoad() override;
     virtual void bt_Save_touchUpInside() = 0;

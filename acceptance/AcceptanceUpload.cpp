@@ -6,6 +6,7 @@
 #include "foundation/photos/UploadImageQueue.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/requests/BaseProxy.h"
+#include "foundation/controls/BaseFormViewController.h"
 #include "foundation/controls/Submission.h"
 #include "foundation/utilities/Crypto.h"
 #include "platform/graphics/UIImage.h"
@@ -292,10 +293,7 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
     };
     callbacks.updateFailed = [shared](const NSError& error) {
         if (shared->overlay) shared->overlay(false);
-        Submission::showOutcome("Có lỗi xảy ra",
-                                error.code == kNotConnected ? std::string("Vui lòng kiểm tra kết nối mạng và thử lại!")
-                                                            : Submission::failureText(error),
-                                "OK");
+        BaseFormViewController::showSendFailure(error);
         if (shared->toRoot) shared->toRoot();
         if (shared->lock) shared->lock(false);
     };

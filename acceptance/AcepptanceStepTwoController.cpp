@@ -362,9 +362,7 @@ void AcepptanceStepTwoController::upload() {
     callbacks.updateFailed = [weak](const NSError& error) {
         auto self = weak.lock();
         if (!self) return;
-        Submission::showOutcome(kErrorTitle,
-                                error.code == -1009 ? std::string(kNoNetworkMessage) : Submission::failureText(error),
-                                kOk);
+        showSendFailure(error);
         self->hideLoading();
         self->setButtonsEnabled(true);
         // Back at the root; the form keeps its values and stored keys.

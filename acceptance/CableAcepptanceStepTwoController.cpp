@@ -315,8 +315,7 @@ void CableAcepptanceStepTwoController::uploadInfo() {
         [weak, finished](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
-            Submission::showOutcome(als::kErrorTitle,
-                                    error.code == -1009 ? std::string(kNoNetwork) : Submission::failureText(error), kOk);
+            showSendFailure(error);
             if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
             DispatchQueue::main()->async(finished);
         });

@@ -477,10 +477,7 @@ void POPStarRateStep5ViewController::uploadAllInfo() {
         [weak, finish](const NSError& error) {
             auto self = weak.lock();
             if (!self) return Submission::end();
-            Submission::showOutcome(kErrorTitle,
-                                    error.code == NSURLErrorNotConnectedToInternet ? std::string(kNoNetworkMessage)
-                                                                                  : Submission::failureText(error),
-                                    kOk);
+            showSendFailure(error);
             finish();
         });
 }

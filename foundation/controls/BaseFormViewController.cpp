@@ -1,5 +1,6 @@
 #include "foundation/controls/BaseFormViewController.h"
 
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "platform/ui/ProgressHUD.h"
 
@@ -16,6 +17,13 @@ void BaseFormViewController::showAlertBox(const std::string& title, const std::s
 void BaseFormViewController::showError(const std::string& message) { showAlertBox(kErrorTitle, message); }
 
 void BaseFormViewController::showErrorNotNetWork() { showError(kNoNetworkMessage); }
+
+void BaseFormViewController::showSendFailure(const NSError& error) {
+    Submission::showOutcome(kErrorTitle,
+                            error.code == NSURLErrorNotConnectedToInternet ? std::string(kNoNetworkMessage)
+                                                                          : Submission::failureText(error),
+                            kOk);
+}
 
 void BaseFormViewController::showMessage(const std::string& message, const std::string& button,
                                          std::function<void()> action) {

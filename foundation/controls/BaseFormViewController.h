@@ -28,6 +28,7 @@
 
 #include "platform/ui/UIKit.h"
 
+struct NSError;
 class ProgressHUD;
 
 class BaseFormViewController : public UIViewController, public UIGestureRecognizerDelegate {
@@ -56,6 +57,10 @@ public:
     void showMessage(const std::string& message, const std::string& button = kOk,
                      std::function<void()> action = nullptr);
     void showQuestion(const std::string& message, std::function<void()> yesAction);
+    // A send's transport failure as its outcome (Submission), from the
+    // top-most screen: "Có lỗi xảy ra" with the no-network text when the
+    // device has no connection, else the failure as a person reads it.
+    static void showSendFailure(const NSError& error);
 
     // ---- Overlay ----------------------------------------------------------------
     virtual void showLoading();
@@ -64,12 +69,6 @@ public:
     // ---- Keyboard -----------------------------------------------------------------
     virtual void initDimmissKeyboard();
     virtual void dismissKeyboard();
-
-protected:
-    template <class T>
-    std::weak_ptr<T> weakAs() {
-        return sharedAs<T>();
-    }
 
 private:
     Naming naming_;
