@@ -43,12 +43,6 @@ public:
     // Removes one overlay, on the next turn of the main queue.
     void removeOverlayLater();
 
-protected:
-    template <class T>
-    std::weak_ptr<T> weakAs() {
-        return sharedAs<T>();
-    }
-
 private:
     std::shared_ptr<ProgressHUD> hud_;
 };

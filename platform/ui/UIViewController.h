@@ -199,6 +199,11 @@ public:
     std::shared_ptr<T> sharedAs() {
         return std::dynamic_pointer_cast<T>(shared_from_this());
     }
+    // What an answer arriving later holds: the screen may be gone by then.
+    template <class T>
+    std::weak_ptr<T> weakAs() {
+        return sharedAs<T>();
+    }
 
 protected:
     // Transitions run by containers (sets parent links without callbacks).
