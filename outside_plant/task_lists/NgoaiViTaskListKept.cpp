@@ -340,9 +340,8 @@ void NgoaiViTaskListViewController::uploadLaterDataWith(const std::shared_ptr<Ng
             // with the retry alerts.
             ShareValues::instance()->setTokenUploadImageVaultrix(token.value_or(""));
             self->uploadImgAndData(request, true,
-                                   [weak, row, sendData, completion](bool stored, const std::shared_ptr<NgoaiViRequest>& sent) {
+                                   [row, sendData, completion](bool stored, const std::shared_ptr<NgoaiViRequest>& sent) {
                                        if (!stored) {
-                                           if (auto list = weak.lock()) list->keptObjectSending_ = false;
                                            Submission::end();
                                            return;
                                        }
@@ -355,7 +354,6 @@ void NgoaiViTaskListViewController::uploadLaterDataWith(const std::shared_ptr<Ng
         },
         [weak, completion](const NSError& error) {
             if (auto self = weak.lock()) {
-                self->keptObjectSending_ = false;
                 self->stopLoading();
                 Submission::showOutcome(kAlertTitle, Submission::failureText(error), "OK");
             }
@@ -374,7 +372,6 @@ void NgoaiViTaskListViewController::uploadToServer(const std::shared_ptr<NgoaiVi
         [weak, row](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
-            self->keptObjectSending_ = false;
             self->stopLoading();
             if (code == "0") {
                 CoreDataHandler::getInstance()->deleteItemNgoaiVi(row);
@@ -385,7 +382,6 @@ void NgoaiViTaskListViewController::uploadToServer(const std::shared_ptr<NgoaiVi
         [weak](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
-            self->keptObjectSending_ = false;
             self->checklistUpdateFailed(error);
         });
 }

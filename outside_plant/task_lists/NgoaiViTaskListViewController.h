@@ -262,7 +262,8 @@ private:
     std::string searchedKeyword_;
     std::shared_ptr<ChecklistSubmitter> submitter_;
     std::shared_ptr<KeptPointUploader> pointUploader_;
-    // A kept cabinet or closure went out in this upload.
+    // A kept cabinet or closure went out in the upload being started (read
+    // once the path was chosen, to end a submission that sent nothing).
     bool keptObjectSending_ = false;
     // The TD row whose document the holder holds since an attempt that did
     // not end in its acceptance: a new attempt sends only the rest.
