@@ -333,11 +333,7 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         auto self = weak.lock();
         return self ? self->createJSONContainer() : std::string();
     };
-    // Each filed photograph is written into the kept row at once: a later
-    // try, even after a restart, sends only the others.
-    parameters.photoFiled = [state, kept] {
-        CoreDataHandler::getInstance()->updatePopDataJson(kept, ChecklistCodec::of(*state).localForm(*state));
-    };
+    parameters.photoFiled = ChecklistSubmitter::keptCopyFiler(state, kept);
     submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
     submitter_->send([weak, kept, state](const ChecklistSubmitter::Outcome& outcome) {
         auto self = weak.lock();

@@ -216,6 +216,13 @@ void ChecklistSubmitter::keepRowForLater(std::function<KeptRow()> build, std::fu
         });
 }
 
+std::function<void()> ChecklistSubmitter::keptCopyFiler(std::shared_ptr<ChecklistHolder> holder,
+                                                        const DataBuilding& row) {
+    return [holder = std::move(holder), row] {
+        if (holder) CoreDataHandler::getInstance()->updatePopDataJson(row, ChecklistCodec::of(*holder).localForm(*holder));
+    };
+}
+
 bool ChecklistSubmitter::loadKeptCopy(ChecklistHolder& holder, const DataBuilding& row) {
     auto document = ChecklistCodec::of(holder).sendableLocal(row.dataJson());
     if (!document) return false;

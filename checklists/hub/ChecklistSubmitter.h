@@ -131,6 +131,10 @@ public:
     // row, then the local form. False, the holder untouched, when the copy
     // is not whole enough to send (ChecklistCodec::sendableLocal).
     static bool loadKeptCopy(ChecklistHolder& holder, const DataBuilding& row);
+    // A kept run's photoFiled: the holder's local form written into the kept
+    // row after each filed photograph, so that a later try, even after a
+    // restart, sends only the others.
+    static std::function<void()> keptCopyFiler(std::shared_ptr<ChecklistHolder> holder, const DataBuilding& row);
 
 private:
     void requestToken();

@@ -353,10 +353,7 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
     ChecklistSubmitter::Parameters parameters;
     parameters.holder = PopHolders::holderOfType(kept.typePop());
     parameters.queue = uploadImageQueuePop_;
-    // Each filed photograph is written into the kept record at once.
-    parameters.photoFiled = [holder = parameters.holder, kept] {
-        if (holder) CoreDataHandler::getInstance()->updatePopDataJson(kept, ChecklistCodec::of(*holder).localForm(*holder));
-    };
+    parameters.photoFiled = ChecklistSubmitter::keptCopyFiler(parameters.holder, kept);
     auto weak = weakSelf();
     parameters.document = [weak, typePop = kept.typePop()] {
         auto self = weak.lock();
