@@ -137,6 +137,11 @@ DriverResult coveredByOverlay(const std::shared_ptr<UIView>& view, const std::sh
     return DriverResult::failure(describeView(view) + " is under " + overlay + ", which takes every touch until it goes");
 }
 
+DriverResult notReachedUnderAlert(const UIDriver& driver, const std::string& why) {
+    if (auto alert = driver.topAlert()) return DriverResult::failure(why + " (an alert is on top: " + quotedText(alert->title) + ")");
+    return DriverResult::failure(why);
+}
+
 std::vector<std::shared_ptr<UIView>> viewsOverNavigation(const std::shared_ptr<UIViewController>& visible) {
     std::vector<std::shared_ptr<UIView>> out;
     auto nav = visible ? visible->navigationController() : nullptr;

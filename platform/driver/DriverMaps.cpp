@@ -113,14 +113,9 @@ std::shared_ptr<GMSMarker> UIDriver::findMarker(const std::string& name, std::st
 namespace {
 // A map gesture reaches the map as a tap reaches a view: not under an alert
 // (only the alert is on screen then) nor under a progress overlay.
-DriverResult notReached(const UIDriver& driver, const std::string& why) {
-    if (auto alert = driver.topAlert()) return DriverResult::failure(why + " (an alert is on top: " + quotedText(alert->title) + ")");
-    return DriverResult::failure(why);
-}
-
 DriverResult mapAction(const UIDriver& driver, const std::shared_ptr<GMSMapView>& map,
                        const std::function<bool(std::string*)>& act) {
-    if (!map) return notReached(driver, "no map on screen");
+    if (!map) return DriverViews::notReachedUnderAlert(driver, "no map on screen");
     std::string why;
     if (!act(&why)) return DriverResult::failure(why);
     return DriverResult::success();
@@ -137,7 +132,7 @@ DriverResult touchAction(const UIDriver& driver, const std::shared_ptr<GMSMapVie
 DriverResult UIDriver::tapMarker(const std::string& name) {
     std::string why;
     auto marker = findMarker(name, &why);
-    if (!marker) return notReached(*this, why);
+    if (!marker) return DriverViews::notReachedUnderAlert(*this, why);
     return finish(touchAction(*this, marker->map(), [&](std::string* w) { return marker->map()->simulateTapMarker(marker, w); }));
 }
 
@@ -164,7 +159,7 @@ DriverResult UIDriver::longPressMap(CLLocationCoordinate2D coordinate) {
 DriverResult UIDriver::dragMarker(const std::string& name, CLLocationCoordinate2D to) {
     std::string why;
     auto marker = findMarker(name, &why);
-    if (!marker) return notReached(*this, why);
+    if (!marker) return DriverViews::notReachedUnderAlert(*this, why);
     auto map = marker->map();
     return finish(touchAction(*this, map, [&](std::string* w) { return map->simulateDragMarker(marker, to, w); }));
 }

@@ -25,6 +25,7 @@ using DriverViews::cellText;
 using DriverViews::collect;
 using DriverViews::coveredByOverlay;
 using DriverViews::describeView;
+using DriverViews::notReachedUnderAlert;
 using DriverViews::overlayOver;
 using DriverViews::readRow;
 
@@ -167,16 +168,6 @@ DriverResult severalRows(const std::vector<RowShowing>& rows, const std::string&
 }
 }  // namespace
 
-namespace {
-// Under an alert only the alert can be touched: say so, as a tap does,
-// rather than let the rows the screen lists seem missing.
-DriverResult noRowShows(const UIDriver& driver, const std::string& why) {
-    if (auto alert = driver.topAlert())
-        return DriverResult::failure(why + " (an alert is on top: " + quotedText(alert->title) + ")");
-    return DriverResult::failure(why);
-}
-}  // namespace
-
 DriverResult UIDriver::selectRowWithText(const std::string& text, const std::string& tableName) {
     std::vector<std::shared_ptr<UITableView>> tables;
     if (tableName.empty()) tables = tablesIn(searchRoots());
@@ -186,7 +177,7 @@ DriverResult UIDriver::selectRowWithText(const std::string& text, const std::str
     if (tableName.empty()) pickers = visiblePickersIn(searchRoots());
     bool whole = false;
     auto rows = rowsShowing(tables, pickers, text, &whole);
-    if (rows.empty()) return noRowShows(*this, "no table or picker row shows " + quotedText(text));
+    if (rows.empty()) return notReachedUnderAlert(*this, "no table or picker row shows " + quotedText(text));
     // A whole label chooses its first row; a part of one must be in one row.
     if (!whole && rows.size() > 1) return severalRows(rows, text);
     const auto& chosen = rows.front();
@@ -202,7 +193,7 @@ DriverResult UIDriver::tableRowShowing(const std::string& text, std::shared_ptr<
                                        NSIndexPath& row) const {
     bool whole = false;
     auto rows = rowsShowing(tablesIn(searchRoots()), {}, text, &whole);
-    if (rows.empty()) return noRowShows(*this, "no table row shows " + quotedText(text));
+    if (rows.empty()) return notReachedUnderAlert(*this, "no table row shows " + quotedText(text));
     if (!whole && rows.size() > 1) return severalRows(rows, text);
     table = rows.front().table;
     row = rows.front().row;
@@ -240,7 +231,7 @@ DriverResult UIDriver::touchItem(const std::string& collectionName, NSInteger it
     std::shared_ptr<UICollectionView> collection;
     if (collectionName.empty()) {
         auto collections = collectionsIn(searchRoots());
-        if (collections.empty()) return noRowShows(*this, "no collection on screen");
+        if (collections.empty()) return notReachedUnderAlert(*this, "no collection on screen");
         collection = collections.front();
     } else {
         collection = findAs<UICollectionView>(collectionName);
@@ -263,7 +254,7 @@ DriverResult UIDriver::touchItem(const std::string& collectionName, NSInteger it
 DriverResult UIDriver::touchableTable(const std::string& tableName, std::shared_ptr<UITableView>& table) const {
     if (tableName.empty()) {
         auto tables = tablesIn(searchRoots());
-        if (tables.empty()) return noRowShows(*this, "no table on screen");
+        if (tables.empty()) return notReachedUnderAlert(*this, "no table on screen");
         table = tables.front();
     } else {
         table = findAs<UITableView>(tableName);

@@ -31,6 +31,10 @@ std::string cellText(const std::shared_ptr<UIView>& cell);
 std::shared_ptr<ProgressHUD> overlayOver(const std::shared_ptr<UIView>& view);
 // The failure of a touch on a view under that overlay.
 DriverResult coveredByOverlay(const std::shared_ptr<UIView>& view, const std::shared_ptr<ProgressHUD>& hud);
+// The failure `why` of a gesture that found nothing; under an alert only the
+// alert is on screen, which it names rather than let the screen's rows or
+// markers seem missing.
+DriverResult notReachedUnderAlert(const UIDriver& driver, const std::string& why);
 // Views a screen lays over its navigation controller's view (a panel that
 // slides in under the bar): beside the screen's own view, above it.
 std::vector<std::shared_ptr<UIView>> viewsOverNavigation(const std::shared_ptr<UIViewController>& visible);
