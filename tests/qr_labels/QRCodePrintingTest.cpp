@@ -453,9 +453,7 @@ protected:
     // The label list in the centre of the side-menu container.
     void openInContainer() {
         open();
-        container = SideMenuContainer::containerWithCenterViewController(screen->navigationController(),
-                                                                         std::make_shared<UIViewController>());
-        window->setRootViewController(container);
+        container = testenv::putInSideMenu(*window, screen->navigationController());
         settle();
     }
     std::shared_ptr<SideMenuContainer> container;
