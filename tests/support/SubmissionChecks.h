@@ -78,7 +78,8 @@ struct HeldSendCase {
     const char* name;
     std::string held;  // the request whose answer is kept back
     std::string code, message;
-    bool leaves;  // the step is left once the outcome was answered
+    bool leaves;  // the step is left (or the kept row gone) once the outcome was answered
+    friend void PrintTo(const HeldSendCase& c, std::ostream* out) { *out << c.name; }
 };
 
 // A send answered by the service, with or without photographs going first:

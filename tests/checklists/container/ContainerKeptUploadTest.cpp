@@ -154,15 +154,8 @@ TEST_F(ContainerKeptUploadTest, AfterADroppedPhotoARetrySendsOnlyTheRest) {
 
 // The kept checklist's upload held at a photograph or at the document, then
 // answered: one submission from the confirmed row to the answered outcome.
-struct HeldContainerUpload {
-    const char* name;
-    std::string held;
-    std::string code, message;
-    friend void PrintTo(const HeldContainerUpload& c, std::ostream* out) { *out << c.name; }
-};
-
 class SlowContainerKeptUploadTest : public ContainerKeptUploadTest,
-                                    public ::testing::WithParamInterface<HeldContainerUpload> {};
+                                    public ::testing::WithParamInterface<testenv::HeldSendCase> {};
 
 TEST_P(SlowContainerKeptUploadTest, IsOneSubmissionUntilItsOutcomeIsAnswered) {
     const auto& c = GetParam();
@@ -187,7 +180,7 @@ TEST_P(SlowContainerKeptUploadTest, IsOneSubmissionUntilItsOutcomeIsAnswered) {
     row.afterOutcome = [&] {
         EXPECT_EQ(photos().size(), 3u);
         EXPECT_EQ(posts().size(), 1u) << "sent once";
-        EXPECT_EQ(keptRows(), c.code == "0" ? 0u : 1u);
+        EXPECT_EQ(keptRows(), c.leaves ? 0u : 1u);
         EXPECT_FALSE(MainContainerViewController::isSelectingRow());
         EXPECT_TRUE(list->navigationItem()->leftBarButtonItem()->isEnabled());
         EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
@@ -198,11 +191,12 @@ TEST_P(SlowContainerKeptUploadTest, IsOneSubmissionUntilItsOutcomeIsAnswered) {
 INSTANTIATE_TEST_SUITE_P(
     Held, SlowContainerKeptUploadTest,
     ::testing::Values(
-        HeldContainerUpload{"PhotographHeldThenAccepted", kUpload, "0", "Đã cập nhật"},
-        HeldContainerUpload{"DocumentHeldThenAccepted", containertest::op("Cont_UpdateCheckListData"), "0", "Đã cập nhật"},
-        HeldContainerUpload{"DocumentHeldThenRefused", containertest::op("Cont_UpdateCheckListData"), "5",
-                            "Checklist đã quá hạn"}),
-    [](const ::testing::TestParamInfo<HeldContainerUpload>& info) { return std::string(info.param.name); });
+        testenv::HeldSendCase{"PhotographHeldThenAccepted", kUpload, "0", "Đã cập nhật", true},
+        testenv::HeldSendCase{"DocumentHeldThenAccepted", containertest::op("Cont_UpdateCheckListData"), "0",
+                              "Đã cập nhật", true},
+        testenv::HeldSendCase{"DocumentHeldThenRefused", containertest::op("Cont_UpdateCheckListData"), "5",
+                              "Checklist đã quá hạn", false}),
+    [](const ::testing::TestParamInfo<testenv::HeldSendCase>& info) { return std::string(info.param.name); });
 
 // Two tries from the third tab, one after the other, without leaving the
 // list: the second sends only the photographs the kept row does not hold

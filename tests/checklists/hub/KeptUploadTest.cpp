@@ -136,17 +136,12 @@ TEST_F(KeptUploadTest, AFailedPhotoOrARefusedDocumentKeepsTheRunAndATrySendsOnly
 
 // The kept run's upload held at a photograph or at the document, then
 // answered: one submission from the confirmed row to the answered outcome.
-struct HeldKeptUpload {
-    const char* name;
-    std::string held;
-    friend void PrintTo(const HeldKeptUpload& c, std::ostream* out) { *out << c.name; }
-};
-
-class SlowKeptUploadTest : public KeptUploadTest, public ::testing::WithParamInterface<HeldKeptUpload> {};
+class SlowKeptUploadTest : public KeptUploadTest, public ::testing::WithParamInterface<testenv::HeldSendCase> {};
 
 TEST_P(SlowKeptUploadTest, IsOneSubmissionUntilItsOutcomeIsAnswered) {
+    const auto& c = GetParam();
     backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("key-a"), hubtest::stored("key-b")});
-    backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
+    backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope(c.code, c.message)));
     openHub();
     auto container = testenv::putInSideMenu(*window, navigation);
     settle();
@@ -154,18 +149,18 @@ TEST_P(SlowKeptUploadTest, IsOneSubmissionUntilItsOutcomeIsAnswered) {
     settle();
 
     testenv::SubmissionRow row;
-    row.name = std::string("POP hub tab 3, kept run, ") + GetParam().name;
-    row.heldPath = GetParam().held;
+    row.name = std::string("POP hub tab 3, kept run, ") + c.name;
+    row.heldPath = c.held;
     row.send = [&] {
         ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
         ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
     };
     row.sendAgain = [&] { hub->didSelectRowAtIndexPath(hub->tableView(), NSIndexPath::indexPathForRow(0, 0)); };
-    row.outcome = "Đã cập nhật";
+    row.outcome = c.message;
     row.afterOutcome = [&] {
         EXPECT_EQ(chunks().size(), 2u);
         EXPECT_EQ(posts().size(), 1u) << "sent once";
-        EXPECT_EQ(keptRows(), 0u);
+        EXPECT_EQ(keptRows(), c.leaves ? 0u : 1u);
         EXPECT_TRUE(menuEnabled());
         EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
     };
@@ -173,9 +168,10 @@ TEST_P(SlowKeptUploadTest, IsOneSubmissionUntilItsOutcomeIsAnswered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Held, SlowKeptUploadTest,
-                         ::testing::Values(HeldKeptUpload{"PhotographHeld", "/files/upload"},
-                                           HeldKeptUpload{"DocumentHeld", op("UpdateCheckListData")}),
-                         [](const ::testing::TestParamInfo<HeldKeptUpload>& info) {
+                         ::testing::Values(
+                             testenv::HeldSendCase{"PhotographHeld", "/files/upload", "0", "Đã cập nhật", true},
+                             testenv::HeldSendCase{"DocumentHeld", op("UpdateCheckListData"), "0", "Đã cập nhật", true}),
+                         [](const ::testing::TestParamInfo<testenv::HeldSendCase>& info) {
                              return std::string(info.param.name);
                          });
 
