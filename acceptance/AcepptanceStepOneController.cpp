@@ -1,11 +1,14 @@
 #include "acceptance/AcepptanceStepOneController.h"
 
+#include "foundation/controls/Submission.h"
+
 #include "acceptance/AcceptanceCells.h"
 #include "acceptance/AcceptanceGeneralViewController.h"
 #include "acceptance/AcceptanceListSupport.h"
 #include "acceptance/AcceptanceUpload.h"
 #include "acceptance/AcepptanceStepTwoController.h"
 #include "acceptance/BaseDataManager.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/UploadImageQueue.h"
 #include "foundation/photos/UploadImageVaultrixProxy.h"
@@ -510,6 +513,9 @@ void AcepptanceStepOneController::startUploadLaterAcceptance(const std::shared_p
         VeveHelper::showAlertVCtrlYesNo(nullptr, "Có lỗi xảy ra", kNoNetworkMessage, "OK");
         return;
     }
+    // One submission from "Upload" to the answered outcome, as from the
+    // kept list: every way the upload ends shows its outcome.
+    if (!Submission::start(sharedAs<UIViewController>(), "kept point-set acceptance")) return;
     auto weak = weakStep();
     AcceptanceKeptUpload::Screen screen;
     screen.lock = [weak](bool locked) {

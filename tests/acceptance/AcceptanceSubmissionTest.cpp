@@ -187,9 +187,8 @@ TEST_F(AcceptanceSubmissionTest, AnAcceptedPopupSaveEndsWithTheToast) {
     }
 }
 
-// "Upload" on a kept row of the "Upload sau" list: the photographs, then the
-// acceptance, as one submission; the row goes once the answer was read.
-TEST_F(AcceptanceSubmissionTest, ASlowKeptUploadIsOneSubmission) {
+// A kept point set whose four photographs are still to go.
+void keepWholePointSet() {
     json images = json::array();
     for (const auto& label : AcceptanceUpload::slotLabels())
         images.push_back({{"image", "AAECAwQFBgc="}, {"label", label}, {"name", "IOS_" + label}});
@@ -197,30 +196,58 @@ TEST_F(AcceptanceSubmissionTest, ASlowKeptUploadIsOneSubmission) {
                  {"latlng", ""},    {"note", ""},          {"images", images}, {"userID", "0"}};
     for (const auto& row : AcceptanceKeptCopies::rows()) AcceptanceKeptCopies::remove(row);
     ASSERT_TRUE(CoreDataHandler::getInstance()->insertAcceptance(kept.dump()));
-    backend.on("POST", "/files/upload", acctest::stored("k"));
-    backend.on("POST", kUpdate, acctest::answer("0", "Cập nhật thành công"));
-    backend.onGetPrefix("/DoriDararid.svc/NghiemThuHT_GetListTDOfPlanCode/", acctest::answer("0", "", json::array()));
-    auto home = ScreenFactory::loadNibAs<AcceptanceGeneralViewController>(AcceptanceGeneralViewController::kNibName);
-    showInContainer(home);
-    ASSERT_TRUE(driver.selectSegment("acceptanceSegment", 1));
-    settle();
-    auto list = home->acceptanceUploadLaterVC();
-    testenv::SubmissionRow row;
-    row.name = "kept point set";
-    row.heldPath = kUpdate;
-    row.send = [&] {
-        ASSERT_TRUE(driver.selectRow("acceptanceUploadLaterTbl", 0, 0));
-        ASSERT_TRUE(driver.pressAlertButton("Upload"));
-    };
-    row.sendAgain = [&] { list->didSelectRowAtIndexPath(list->acceptanceUploadLaterTbl(), NSIndexPath{0, 0}); };
-    row.outcome = "Cập nhật thành công";
-    row.afterOutcome = [&] {
-        EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 4u);
-        EXPECT_EQ(backend.requestsTo("POST", kUpdate).size(), 1u);
-        EXPECT_TRUE(AcceptanceKeptCopies::rows().empty());
-        EXPECT_TRUE(list->arrayAcceptanceUploadLater().empty());
-    };
-    testenv::expectOneSubmission({backend, driver, *container}, row);
+}
+
+// "Upload" on a kept point set, from the "Upload sau" list or from its row
+// on step one: the photographs, then the acceptance, as one submission; the
+// kept copy goes once the answer was read.
+TEST_F(AcceptanceSubmissionTest, ASlowKeptUploadIsOneSubmission) {
+    for (bool fromStepOne : {false, true}) {
+        keepWholePointSet();
+        backend.on("POST", "/files/upload", acctest::stored("k"));
+        backend.on("POST", kUpdate, acctest::answer("0", "Cập nhật thành công"));
+        backend.onGetPrefix("/DoriDararid.svc/NghiemThuHT_GetListTDOfPlanCode/",
+                            acctest::answer("0", "", json::array({acctest::point("TD1", "0")})));
+        ShareFunctions::savePlanData("KH-01");
+        auto home = ScreenFactory::loadNibAs<AcceptanceGeneralViewController>(AcceptanceGeneralViewController::kNibName);
+        showInContainer(home);
+        auto list = home->acceptanceUploadLaterVC();
+        auto step = home->acceptanceStepOneVC();
+        testenv::SubmissionRow row;
+        row.heldPath = kUpdate;
+        if (fromStepOne) {
+            row.name = "kept point set, from step one";
+            ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
+            row.send = [&] {
+                ASSERT_TRUE(driver.tap("ic_upload"));
+                settle();
+                ASSERT_TRUE(driver.pressAlertButton("Upload"));
+            };
+            row.sendAgain = [&] { step->startUploadLaterAcceptance(step->pointSellect()); };
+        } else {
+            row.name = "kept point set, from the kept list";
+            ASSERT_TRUE(driver.selectSegment("acceptanceSegment", 1));
+            settle();
+            row.send = [&] {
+                ASSERT_TRUE(driver.selectRow("acceptanceUploadLaterTbl", 0, 0));
+                ASSERT_TRUE(driver.pressAlertButton("Upload"));
+            };
+            row.sendAgain = [&] {
+                list->didSelectRowAtIndexPath(list->acceptanceUploadLaterTbl(), NSIndexPath{0, 0});
+            };
+        }
+        row.outcome = "Cập nhật thành công";
+        row.afterOutcome = [&] {
+            EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 4u);
+            EXPECT_EQ(backend.requestsTo("POST", kUpdate).size(), 1u);
+            EXPECT_TRUE(AcceptanceKeptCopies::rows().empty());
+        };
+        testenv::expectOneSubmission({backend, driver, *container}, row);
+        if (!fromStepOne) {
+            EXPECT_TRUE(list->arrayAcceptanceUploadLater().empty());
+        }
+        closeList();
+    }
 }
 
 }  // namespace acceptance_sends
