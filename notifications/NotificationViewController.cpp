@@ -22,6 +22,12 @@ bool& openingFlag() {
     return opening;
 }
 
+// What waits for the opening under way to end (afterOpening).
+std::vector<std::function<void()>>& afterOpeningWaiters() {
+    static std::vector<std::function<void()>> waiters;
+    return waiters;
+}
+
 }  // namespace
 
 NotificationViewController::NotificationViewController() : NotificationViewController(kNibName) {}
@@ -42,7 +48,22 @@ bool NotificationViewController::beginOpening() {
     return true;
 }
 
-void NotificationViewController::endOpening() { openingFlag() = false; }
+void NotificationViewController::endOpening() {
+    openingFlag() = false;
+    auto waiting = std::move(afterOpeningWaiters());
+    afterOpeningWaiters().clear();
+    for (auto& next : waiting)
+        if (next) next();
+}
+
+void NotificationViewController::afterOpening(std::function<void()> next) {
+    if (!next) return;
+    if (!openingFlag()) {
+        next();
+        return;
+    }
+    afterOpeningWaiters().push_back(std::move(next));
+}
 
 // ==== Life cycle ================================================================
 

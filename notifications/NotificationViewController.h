@@ -130,6 +130,7 @@ public:
     void updateStatusAndShowDetailNoti(
         const std::shared_ptr<UIViewController>& screen, const std::shared_ptr<NotificationModel>& datanotify,
         std::function<void(const std::shared_ptr<NotificationModel>& datanotify)> updateStatusComplete) override;
+    void afterOpening(std::function<void()> next) override;
     void updateStatusNoti(const std::string& notificationId, std::function<void()> completion);
     void showAlertWithActionSystemWithMessage(const std::string& message);
     void ViewDetailPOPWithCheckListID(const std::shared_ptr<NotificationModel>& notification);

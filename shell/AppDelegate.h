@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -140,12 +141,16 @@ public:
     // navigation controller unless a navigation controller is already on
     // top. Without a registered notification list the tap is logged only.
     // While a submission runs the tap waits and opens once it ended; the
-    // system's completion is called at once either way.
+    // system's completion is called at once either way. Taps open one after
+    // another in the order tapped, each once the one before has its screen
+    // (or alert) up.
     void userNotificationCenter(UNUserNotificationCenter& center,
                                 const UNNotificationResponse& didReceiveNotificationResponse,
                                 std::function<void()> withCompletionHandler) override;
-    // Opens a tapped notification's record as above.
-    void openTappedNotification(const std::shared_ptr<NotificationModel>& record);
+    // Opens a tapped notification's record as above; `opened` runs once the
+    // list's opening of it has ended (or nothing could open it).
+    void openTappedNotification(const std::shared_ptr<NotificationModel>& record,
+                                std::function<void()> opened = nullptr);
     // The key window's root followed along its presented screens.
     std::shared_ptr<UIViewController> topMostController() const;
     // Presents a new notification list full screen from the top screen.
@@ -176,6 +181,11 @@ private:
     std::shared_ptr<SocketIOClient> socket_;
     std::atomic<bool> socketIsConnected_{false};
     std::shared_ptr<UIViewController> notiVCtrl_;
+    // Tapped notifications not yet opened, in the order tapped, and whether
+    // one of them is opening.
+    std::deque<std::shared_ptr<NotificationModel>> tappedWaiting_;
+    bool openingTapped_ = false;
+    void openNextTapped();
     std::shared_ptr<UIView> foatButton_;
     bool isDragg_ = false;
     CGFloat PointX_ = 0;

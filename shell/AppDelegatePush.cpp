@@ -6,6 +6,7 @@
 #include "foundation/controls/Submission.h"
 #include "foundation/records/NotificationRecords.h"
 #include "foundation/utilities/AppLog.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 #include "platform/ui/ScreenFactory.h"
 #include "shell/AppDelegate.h"
@@ -102,16 +103,43 @@ void AppDelegate::userNotificationCenter(UNUserNotificationCenter&,
     auto record =
         NotificationModel::parseModelNotifiDataBody(didReceiveNotificationResponse.notification().request().content().userInfo());
     // A send under way is not left behind: the notification opens once its
-    // outcome was answered.
+    // outcome was answered, after those tapped before it.
     std::weak_ptr<AppDelegate> weak = shared_from_this();
     if (Submission::isRunning()) pushLog("A submission is under way: the tapped notification opens after it");
     Submission::whenIdle([weak, record] {
-        if (auto self = weak.lock()) self->openTappedNotification(record);
+        auto self = weak.lock();
+        if (!self) return;
+        self->tappedWaiting_.push_back(record);
+        if (!self->openingTapped_) self->openNextTapped();
     });
     if (withCompletionHandler) withCompletionHandler();
 }
 
-void AppDelegate::openTappedNotification(const std::shared_ptr<NotificationModel>& record) {
+// The list opens one notification at a time and ignores a dispatch while an
+// opening is under way: run back to back, every tap but one would be lost
+// (neither opened nor marked seen). Each waits for the one before to have
+// its screen up, on a later turn of the main queue.
+void AppDelegate::openNextTapped() {
+    if (tappedWaiting_.empty()) {
+        openingTapped_ = false;
+        return;
+    }
+    openingTapped_ = true;
+    auto record = tappedWaiting_.front();
+    tappedWaiting_.pop_front();
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    openTappedNotification(record, [weak] {
+        dispatchMainAsync([weak] {
+            // A send started from the screen just opened holds the rest too.
+            Submission::whenIdle([weak] {
+                if (auto self = weak.lock()) self->openNextTapped();
+            });
+        });
+    });
+}
+
+void AppDelegate::openTappedNotification(const std::shared_ptr<NotificationModel>& record,
+                                         std::function<void()> opened) {
     auto top = topMostController();
     if (!notiVCtrl_) notiVCtrl_ = ScreenFactory::loadNib(kNotificationListNib);
     auto list = std::dynamic_pointer_cast<NotificationListScreen>(notiVCtrl_);
@@ -119,17 +147,26 @@ void AppDelegate::openTappedNotification(const std::shared_ptr<NotificationModel
         // The notification centre is not part of this build.
         notiVCtrl_.reset();
         pushLog("The notification list is not available: the tapped notification is not opened");
+        if (opened) opened();
     } else if (!top) {
         pushLog("No screen is shown: the tapped notification is not opened");
+        if (opened) opened();
     } else if (std::dynamic_pointer_cast<UINavigationController>(top)) {
         list->updateStatusAndShowDetailNoti(notiVCtrl_, record, [](const std::shared_ptr<NotificationModel>&) {});
+        list->afterOpening(std::move(opened));
     } else {
         auto navigation = UINavigationController::create(notiVCtrl_);
         navigation->setModalPresentationStyle(UIModalPresentationFullScreen);
         auto screen = notiVCtrl_;
-        top->presentViewController(navigation, true, [list, screen, record] {
+        top->presentViewController(navigation, true, [list, screen, record, opened] {
             list->updateStatusAndShowDetailNoti(screen, record, [](const std::shared_ptr<NotificationModel>&) {});
+            list->afterOpening(opened);
         });
+        // Nothing could present it: the taps after it are not held for ever.
+        if (!navigation->presentingViewController()) {
+            pushLog("The notification list could not be shown: the tapped notification is not opened");
+            if (opened) opened();
+        }
     }
 }
 

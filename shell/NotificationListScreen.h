@@ -20,4 +20,10 @@ public:
     virtual void updateStatusAndShowDetailNoti(
         const std::shared_ptr<UIViewController>& screen, const std::shared_ptr<NotificationModel>& datanotify,
         std::function<void(const std::shared_ptr<NotificationModel>& datanotify)> updateStatusComplete) = 0;
+    // Runs `next` once the opening under way has ended (its screen or alert
+    // is up, or it came to nothing); at once when none is under way. A list
+    // opens one notification at a time and ignores a dispatch meanwhile.
+    virtual void afterOpening(std::function<void()> next) {
+        if (next) next();
+    }
 };

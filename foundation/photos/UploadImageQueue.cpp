@@ -119,6 +119,15 @@ void UploadImageQueueBase::startUploadReporting(ProgressHandler progress, Report
     errHandler_ = std::move(error);
     if (!isUploading()) listImageError_.clear();
     if (auto p = progressHandler_) p(0);
+    if (!isUploading() && uploadQueue_.empty()) {
+        // Nothing left to send (an unreadable photograph left the list in
+        // an earlier pass): the pass ends here, and says so, or whoever
+        // waits for its last report waits for ever.
+        HttpTransport::log("Total Complete");
+        auto self = retainAs<UploadImageQueueBase>();
+        if (auto handler = reportHandler_) handler(UploadImageReport{});
+        return;
+    }
     start();
 }
 

@@ -179,7 +179,8 @@ public:
     // ---- Running ------------------------------------------------------------
     // Keeps the three callbacks (replacing those of an earlier run), calls
     // progress(0) and starts sending (start). Called while a run is going on
-    // it only replaces the callbacks.
+    // it only replaces the callbacks. A run with nothing to send reports at
+    // once, once: remaining 0, no photograph, no file key.
     void startUpload(ProgressHandler progress, UploadImagePopDone UploadImagePopDone, ErrorHandler error);
     // The same with the full report of each stored photograph.
     void startUploadReporting(ProgressHandler progress, ReportHandler report, ErrorHandler error);

@@ -158,7 +158,16 @@ void BaseNgoaiViViewController::runPhotoPass(int64_t total, const std::shared_pt
         [](float) {},
         [weak, total, quiet, label, request, completion](const UploadImageReport& report) {
             auto self = weak.lock();
-            if (!self || report.fileKey.empty()) return;
+            if (!self) return;
+            if (!report.photo && report.remaining == 0) {
+                // A retry after an unreadable photograph left the list finds
+                // nothing to send: the data goes with what was not stored
+                // inside it, and its answer is the outcome.
+                self->stopLoading();
+                if (completion) completion(true, request);
+                return;
+            }
+            if (report.fileKey.empty()) return;
             int64_t done = total - static_cast<int64_t>(report.remaining);
             if (auto overlay = self->hud(); overlay && !quiet && total > 0) {
                 overlay->setLabelText(label(done));

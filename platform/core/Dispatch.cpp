@@ -1,8 +1,10 @@
 #include "platform/core/Dispatch.h"
+#include "platform/core/DispatchIdle.h"
 
 #include "platform/core/ProcessEnd.h"
 #include "platform/core/RunLoopSource.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -370,6 +372,12 @@ class WorkerQueue : public DispatchQueue {
 public:
     WorkerQueue(std::string label, int workers) : label_(std::move(label)), state_(std::make_shared<State>()) {
         state_->owner = this;
+        {
+            std::lock_guard<std::mutex> lock(registryMutex());
+            auto& all = registry();
+            all.erase(std::remove_if(all.begin(), all.end(), [](const auto& w) { return w.expired(); }), all.end());
+            all.push_back(state_);
+        }
         for (int i = 0; i < workers; ++i) {
             std::thread([state = state_] { workerLoop(state); }).detach();
         }
@@ -406,12 +414,39 @@ public:
     }
     bool isCurrent() const override { return tlsCurrentQueue == this; }
     std::string label() const override { return label_; }
+    // Every worker queue of the process has nothing queued or running.
+    static bool allIdle() {
+        std::vector<std::shared_ptr<State>> states;
+        {
+            std::lock_guard<std::mutex> lock(registryMutex());
+            for (const auto& w : registry())
+                if (auto state = w.lock()) states.push_back(std::move(state));
+        }
+        for (const auto& state : states) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (!state->items.empty() || state->running != 0) return false;
+        }
+        return true;
+    }
 
 private:
+    struct State;
+    // The queues' states, for allIdle: a state lives as long as its workers.
+    static std::mutex& registryMutex() {
+        static auto* mutex = new std::mutex();  // lives for the whole process
+        return *mutex;
+    }
+    static std::vector<std::weak_ptr<State>>& registry() {
+        static auto* states = new std::vector<std::weak_ptr<State>>();
+        return *states;
+    }
+
     struct State {
         std::mutex mutex;
         std::condition_variable cv;
         std::deque<std::function<void()>> items;
+        // Items taken by a worker and not yet ended.
+        int running = 0;
         bool closing = false;
         const DispatchQueue* owner = nullptr;
     };
@@ -425,10 +460,15 @@ private:
                 if (state->items.empty()) return;
                 work = std::move(state->items.front());
                 state->items.pop_front();
+                ++state->running;
                 tlsCurrentQueue = state->owner;
             }
             work();
+            // What the block held goes before it counts as ended.
+            work = nullptr;
             tlsCurrentQueue = nullptr;
+            std::lock_guard<std::mutex> lock(state->mutex);
+            --state->running;
         }
     }
 
@@ -458,6 +498,8 @@ std::shared_ptr<DispatchQueue> DispatchQueue::global(Priority priority) {
     };
     return queues[static_cast<int>(priority)];
 }
+
+bool workerQueuesIdle() { return WorkerQueue::allIdle(); }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::serial(const std::string& label) {
     return std::make_shared<WorkerQueue>(label, 1);

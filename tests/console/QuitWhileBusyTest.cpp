@@ -62,25 +62,48 @@ ProcessEnd runProcess(const std::vector<std::string>& args, const std::string& e
 
 }  // namespace
 
-TEST(QuitWhileBusy, SigningInWhileTheNotificationServiceRefusesThenQuittingAtOnceEndsCleanly) {
+// The quit comes at each moment a request of the sign-in can be in: its
+// refusal still on the transport's thread, its answer not yet come, its
+// answer come and waiting on the main queue for the device's clock, its
+// refusal handled. Each moment is set up, not hoped for, so one run of each
+// sees what many runs of one script would only sometimes see.
+TEST(QuitWhileBusy, SigningInThenQuittingEndsCleanlyWhereverTheSignInsRequestsAre) {
     namespace fs = std::filesystem;
     fs::path folder = fs::path(testing::TempDir()) / ("quit-while-busy-" + std::to_string(getpid()));
     fs::create_directories(folder);
-    fs::path script = folder / "quit.fieldapp";
-    std::ofstream(script) << "type txt_userName demo\ntype txt_password Demo@123\ntap btn_login\nquit\n";
     std::string refusing = "http://127.0.0.1:" + std::to_string(FakeBackend::unusedPort());
-    for (int run = 1; run <= 50; ++run) {
-        SCOPED_TRACE("run " + std::to_string(run));
-        fs::path data = folder / ("data-" + std::to_string(run));
-        ProcessEnd end = runProcess({"--demo", "--data", data.string(), "--set", "notificationBaseUrl=" + refusing,
-                                     "--script", script.string()},
+    // A notification service whose answers come only after the program ended.
+    FakeBackend silent;
+    const std::string service = "/apis/notification/api/tavelin/notification/m";
+    silent.on("GET", service + "/badge", FakeResponse::json(FakeBackend::envelope("0", "", "0")).withDelay(3600));
+    silent.on("POST", service + "/updateToken", FakeResponse::json(FakeBackend::envelope("0", "")).withDelay(3600));
+    const std::string signIn = "type txt_userName demo\ntype txt_password Demo@123\ntap btn_login\n";
+    struct Moment {
+        const char* name;
+        std::string notificationService;
+        std::string script;
+    };
+    const std::vector<Moment> moments = {
+        {"refused, quit at once", refusing, signIn + "quit\n"},
+        {"not answered yet", silent.baseUrl(), signIn + "quit\n"},
+        {"answered, waiting on the main queue", refusing, "network slow 1h\n" + signIn + "quit\n"},
+        {"refusal handled", refusing, signIn + "wait\nquit\n"},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        fs::path data = folder / "data";
+        fs::path script = folder / "quit.fieldapp";
+        std::ofstream(script) << moment.script;
+        ProcessEnd end = runProcess({"--demo", "--data", data.string(), "--set",
+                                     "notificationBaseUrl=" + moment.notificationService, "--script", script.string()},
                                     (folder / "err.txt").string());
-        ASSERT_TRUE(end.exited) << "signal " << end.signal << "\n" << end.err;
-        ASSERT_EQ(end.status, 0) << end.err;
+        EXPECT_TRUE(end.exited) << "signal " << end.signal << "\n" << end.err;
+        EXPECT_EQ(end.status, 0) << end.err;
         EXPECT_EQ(end.err.find("pure virtual"), std::string::npos) << end.err;
         EXPECT_EQ(end.err.find("Sanitizer"), std::string::npos) << end.err;
         fs::remove_all(data);
     }
+    EXPECT_GT(silent.requestCount(), 0u) << "the sign-in asked the slow notification service: its moment was reached";
     fs::remove_all(folder);
 }
 

@@ -59,7 +59,7 @@ protected:
         CaptureSimulator::holdPicture(CaptureSimulator::qrCodePicture(text), 1.0);
         UIDriver::settle();
         Clock::advance(1.0);
-        testenv::pumpFor(0.2);
+        ASSERT_TRUE(testenv::settleWithWorkers());
         UIDriver::settle();
     }
     std::shared_ptr<TestMapScreen> screen;
@@ -79,7 +79,7 @@ TEST_F(QRReaderTest, ACodeHeldForManyFramesReachesTheMapScreenOnce) {
     // Frames already on their way when the code was taken change nothing.
     auto code = std::make_shared<AVMetadataMachineReadableCodeObject>(AVMetadataObjectTypeQRCode, "HNIP0123-TD05");
     for (int frame = 0; frame < 3; ++frame) reader->captureOutput(nullptr, {code}, nullptr);
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settleWithWorkers());
     UIDriver::settle();
     EXPECT_EQ(screen->scanned, std::vector<std::string>{"HNIP0123-TD05"});
     EXPECT_FALSE(screen->presentedViewController()) << "the reader closed before the text was handed on";

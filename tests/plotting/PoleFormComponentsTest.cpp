@@ -381,7 +381,8 @@ TEST_F(PoleFormTest, PhotographsFromTheLibraryLandInTheTappedSlotTheLastOneStayi
     ASSERT_EQ(assets.size(), 2u);
     form->photoStrip()->qb_imagePickerController(nullptr, assets);
     ASSERT_TRUE(testenv::pumpUntil([&] { return form->photoStrip()->arrUpload()[2] != nullptr; }));
-    testenv::pumpFor(0.3);
+    // The other chosen photograph, had it been taken too, has landed by now.
+    ASSERT_TRUE(testenv::settleWithWorkers());
     UIDriver::settle();
     const auto& strip = *form->photoStrip();
     EXPECT_FALSE(strip.arrUpload()[0]);

@@ -14,6 +14,7 @@
 #include "foundation/store/CoreDataHandler.h"
 #include "objects/ObjectProxy.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/DispatchIdle.h"
 #include "platform/core/Foundation.h"
 #include "platform/driver/Driver.h"
 #include "platform/printing/LabelPrinterSimulator.h"
@@ -456,6 +457,20 @@ protected:
         container = testenv::putInSideMenu(*window, screen->navigationController());
         settle();
     }
+    // A start of a print job goes through a worker thread before anything
+    // reaches the printer: once that hop came back and ran, a job it began
+    // has asked the printer's status and is on the job queue.
+    void letAStartRun() {
+        ASSERT_TRUE(testenv::pumpUntil(workerQueuesIdle, 30));
+        testenv::drain();
+    }
+    // The jobs the printer was given: each print is one request to it, made
+    // on the job's own thread, so it counts once the job queue is done.
+    size_t printerJobs() {
+        screen->waitForPrintJob();
+        settle();
+        return backend.requestsTo("POST", "/print").size();
+    }
     std::shared_ptr<SideMenuContainer> container;
 };
 
@@ -470,10 +485,13 @@ TEST_F(QRPrintSubmissionTest, APrintJobIsOneSubmissionUntilItsResultIsRead) {
     one.name = "one code";
     one.heldPath = "/print";
     one.send = [&] { ASSERT_TRUE(driver.tap("In A")); };
-    one.sendAgain = [&] { screen->printQRCodeImage(0); };
+    one.sendAgain = [&] {
+        screen->printQRCodeImage(0);
+        letAStartRun();
+    };
     one.outcome = "Hoàn thành!";
     one.afterOutcome = [&] {
-        screen->waitForPrintJob();
+        EXPECT_EQ(printerJobs(), 1u) << "the printer got one job";
         EXPECT_EQ(printer.jobs().size(), 0u);
         EXPECT_TRUE(backend.waitForRequests(1));
         EXPECT_EQ(reportedCodes(), (std::vector<std::string>{"A"})) << "the report follows the answered result";
@@ -493,10 +511,13 @@ TEST_F(QRPrintSubmissionTest, APrintJobIsOneSubmissionUntilItsResultIsRead) {
     all.name = "every chosen code, the cover open";
     all.heldPath = "/print";
     all.send = [&] { ASSERT_TRUE(driver.tap("btnPrintAll")); };
-    all.sendAgain = [&] { screen->btnPrintAll_touchUpInside(); };
+    all.sendAgain = [&] {
+        screen->btnPrintAll_touchUpInside();
+        letAStartRun();
+    };
     all.outcome = "ERROR_COVER_OPEN_";
     all.afterOutcome = [&] {
-        screen->waitForPrintJob();
+        EXPECT_EQ(printerJobs(), 2u) << "the printer got one job more";
         EXPECT_EQ(codes(), (std::vector<std::string>{"A:Đã in", "B:Đã chọn"})) << "a failed print changes nothing";
         EXPECT_EQ(reportedCodes(), (std::vector<std::string>{"A"}));
     };

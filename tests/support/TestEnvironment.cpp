@@ -18,6 +18,7 @@
 #include "platform/simulator/Simulator.h"
 #include "platform/ui/Device.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/DispatchIdle.h"
 #include "platform/core/Foundation.h"
 #include "platform/maps/GMSMapView.h"
 #include "platform/media/CaptureSession.h"
@@ -112,6 +113,23 @@ bool settle(double deadlineSeconds) {
         }
         if (quiet) continue;  // it ran queued work: look again
         RunLoop::main().runOnce(0.005);
+    }
+}
+bool settleWithWorkers(double deadlineSeconds) {
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    auto left = [&] {
+        return std::max(0.0, deadlineSeconds - std::chrono::duration<double>(clock::now() - start).count());
+    };
+    for (;;) {
+        // The main loop turns meanwhile: a worker may be waiting for it.
+        if (!pumpUntil(workerQueuesIdle, left())) {
+            ADD_FAILURE() << "a worker queue still had work after " << deadlineSeconds << " s";
+            return false;
+        }
+        if (!settle(left())) return false;
+        // What the main queue ran may have handed a worker more.
+        if (workerQueuesIdle()) return true;
     }
 }
 bool answersQueued(double deadlineSeconds) {

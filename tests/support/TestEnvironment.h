@@ -20,6 +20,11 @@ void pumpFor(double seconds);
 // wait for the virtual clock. Only a hang reaches the deadline (real
 // seconds): the test then fails and settle returns false.
 bool settle(double deadlineSeconds = 30.0);
+// settle(), with the worker queues idle as well (the global and serial
+// dispatch queues: a camera's frames on the reader's queue, a picture made on
+// a worker thread and handed back): work that no request count sees. Only a
+// hang reaches the deadline.
+bool settleWithWorkers(double deadlineSeconds = 30.0);
 // More of the quiet state: work on other threads that the request count
 // does not see (a test server's socket traffic). The condition is asked
 // from the test's thread; the id removes it again.

@@ -273,7 +273,7 @@ TEST_F(VeveHelperPhotosTest, LibraryPhotographIsQueuedOnceFromTheFinalImage) {
     ASSERT_TRUE(ImagePickerSimulator::setNextImageData(UIImageJPEGRepresentation(solid(640, 480, UIColor::blueColor()), 0.9)));
     ASSERT_TRUE(ImagePickerSimulator::pickSuppliedImage());
     ASSERT_TRUE(testenv::pumpUntil([&] { return !screen->photos.empty(); }));
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settleWithWorkers());
     UIDriver::settle();
 
     ASSERT_EQ(screen->photos.size(), 1u);

@@ -356,16 +356,39 @@ TEST_F(UploadImageQueueTest, AcceptanceQueuesReportNoStepAndTheFourArgumentFormW
     EXPECT_EQ(done, std::vector<std::string>{"0||k1|image1"});
 }
 
-TEST_F(UploadImageQueueTest, EmptyListReportsProgressOnlyAndCancelSilencesTheRun) {
+TEST_F(UploadImageQueueTest, APassOfNothingReportsOnceAtOnceAndCancelSilencesTheRun) {
     backend.on("POST", "/files/upload", stored("k").withDelay(0.3));
+    // Nothing to send from the start, and nothing left once an unreadable
+    // photograph has left the list: either pass ends at once, with one
+    // report that names no photograph.
+    struct Case {
+        const char* what;
+        UploadImageQueueBase::PhotoList before;  // a first pass, failing
+    };
+    for (const Case& c : {Case{"an empty list", {}}, Case{"after an unreadable photograph", {photo("IOS_X_1_z", 0, "z")}}}) {
+        SCOPED_TRACE(c.what);
+        auto queue = makeQueue();
+        if (!c.before.empty()) {
+            queue->uploadQueue() = c.before;
+            auto failed = std::make_shared<Reports>();
+            start(*queue, failed);
+            EXPECT_EQ(failed->events, std::vector<std::string>{"error UPLOADIMAGEDOMAIN 1"});
+            EXPECT_TRUE(queue->uploadQueue().empty());
+        }
+        auto r = std::make_shared<Reports>();
+        start(*queue, r);
+        EXPECT_EQ(r->events, std::vector<std::string>{"stored 0   "}) << "at once";
+        ASSERT_EQ(r->stored.size(), 1u);
+        EXPECT_FALSE(r->stored[0].photo);
+        ASSERT_TRUE(testenv::settle());
+        EXPECT_EQ(r->events.size(), 1u) << "once";
+        EXPECT_EQ(r->progress, std::vector<float>{0});
+        EXPECT_EQ(backend.requestCount(), 0u);
+        EXPECT_FALSE(queue->isUploading());
+    }
+
     auto queue = makeQueue();
     auto r = std::make_shared<Reports>();
-    start(*queue, r);
-    ASSERT_TRUE(testenv::settle());
-    EXPECT_EQ(r->progress, std::vector<float>{0});
-    EXPECT_TRUE(r->events.empty());
-    EXPECT_EQ(backend.requestCount(), 0u);
-
     queue->uploadQueue() = {photo("IOS_X_1_a", 1048577, "a"), photo("IOS_X_1_b", 4, "b")};
     start(*queue, r);
     ASSERT_TRUE(backend.waitForRequests(1));
@@ -402,7 +425,10 @@ TEST_F(UploadImageQueueTest, FinishedBackgroundEventsRunTheSavedHandlerOnce) {
     queue->session()->backgroundEventsFinished();
     queue->session()->backgroundEventsFinished();
     ASSERT_TRUE(testenv::pumpUntil([&] { return calls > 0; }));
-    testenv::pumpFor(0.1);
+    // Both ends have run on the session's serial queue, and what they
+    // posted to the main queue has run.
+    queue->session()->delegateQueue()->sync([] {});
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(queue->session()->savedCompletionHandler());
 }

@@ -196,6 +196,28 @@ TEST_F(ObjectUploadPipelineTest, ARefusedPhotoIsRetriedAloneAndGetsItsOwnKeyAndF
     EXPECT_EQ(BaseNgoaiViViewController::uploadRetryCount() >= 4, true) << "the counter never goes back";
 }
 
+TEST_F(ObjectUploadPipelineTest, ARetryAfterAnUnreadablePhotographEndsWithTheDataGoing) {
+    // The stored photograph cannot be read: it leaves the queue with the
+    // first pass, and the retry finds nothing left to send.
+    auto built = request(1, 0);
+    photos.back()->setDataImage({});
+    auto result = startPass(built);
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    settle();
+    EXPECT_FALSE(screen->hud()) << "the overlay is down under the failure";
+    EXPECT_EQ(result->calls, 0);
+    auto dialog = driver.topAlert();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->buttons.back(), "Thử Lại");
+    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
+    settle();
+    EXPECT_EQ(result->calls, 1) << "the retry ends: the data goes with the photograph inside it";
+    EXPECT_TRUE(result->ok);
+    EXPECT_FALSE(screen->hud()) << "no overlay is left up";
+    EXPECT_TRUE(screen->uploadImageQueue()->uploadQueue().empty());
+    EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 0u);
+}
+
 TEST_F(ObjectUploadPipelineTest, DocumentsCarryTheirKeysByModeAndOptionalFields) {
     auto built = request(0, 0);
     auto maintenance = json::parse(BaseNgoaiViViewController::createJsonWith(*built, "BTNV"));

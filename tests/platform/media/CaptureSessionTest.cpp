@@ -68,7 +68,8 @@ void letFramesPass(double seconds, const std::shared_ptr<RecordingReader>& reade
     RunLoop::main().runOnce(0);
     Clock::advance(seconds);
     testenv::pumpUntil([&] { return reader->count() >= expected; }, 2.0);
-    testenv::pumpFor(0.05);
+    // Every frame the clock brought has been through the reader's queue.
+    ASSERT_TRUE(testenv::settleWithWorkers());
 }
 
 }  // namespace
@@ -100,7 +101,7 @@ TEST(CaptureSessionTest, EveryFrameWhileThePictureIsHeldReportsTheCodeOnTheOutpu
     EXPECT_FALSE(CaptureSimulator::isHoldingPicture());
 
     Clock::advance(1.0);
-    testenv::pumpFor(0.1);
+    ASSERT_TRUE(testenv::settleWithWorkers());
     EXPECT_EQ(r.reader->count(), 10u) << "nothing once the picture is gone";
     EXPECT_EQ(CaptureSimulator::reportedFrameCount(), 10);
 }

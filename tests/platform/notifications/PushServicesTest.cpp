@@ -144,7 +144,7 @@ TEST_F(PushServicesTest, ARefusalShowsNothingAndBackgroundPayloadsReachTheApplic
     ASSERT_TRUE(UserNotificationSimulator::simulateRemoteNotification(silent, false, &why)) << why;
     ASSERT_TRUE(testenv::pumpUntil([&] { return !app->payloads.empty(); }));
     EXPECT_EQ(app->payloads[0], silent);
-    testenv::pumpFor(0.05);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_TRUE(UNUserNotificationCenter::currentNotificationCenter().deliveredNotifications().empty());
     EXPECT_EQ(UserNotificationSimulator::soundsPlayed(), 0);
 }
@@ -165,7 +165,7 @@ TEST_F(PushServicesTest, APayloadNestedTooDeeplyIsRefusedBeforeAnythingCopiesIt)
     deepButFine["data"] = nested(100);
     ASSERT_TRUE(UserNotificationSimulator::deliverRemoteNotification(deepButFine, &why)) << why;
     ASSERT_TRUE(testenv::pumpUntil([&] { return app->presented.size() == 1; }));
-    testenv::pumpFor(0.05);
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(app->presented.size(), 1u);
 }
 

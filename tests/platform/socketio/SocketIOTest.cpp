@@ -410,7 +410,8 @@ TEST(SocketIOClient, ClientPingsAreAnsweredAndKeepTheConnection) {
     watch.attach(*client);
     client->connect();
     ASSERT_TRUE(server.waitFor([&] { return server.countFrames("2") >= 5; }));
-    testenv::pumpFor(0.05);
+    // What the client sent has been read and what came back handled.
+    ASSERT_TRUE(testenv::settle());
     EXPECT_EQ(client->status(), SocketIOStatus::connected);
     EXPECT_TRUE(watch.disconnects.empty());
     EXPECT_EQ(server.handshakes().size(), 1u);
