@@ -149,27 +149,36 @@ json AcceptanceKeptCopies::document(const Acceptance& row) {
 std::optional<json> AcceptanceKeptCopies::sendableDocument(const Acceptance& row) {
     auto parsed = BoundedJSON::parse(row.acc_dataJson());
     if (!parsed || !parsed->is_object()) return std::nullopt;
-    auto isText = [&parsed](const char* key) {
-        auto it = parsed->find(key);
-        return it != parsed->end() && it->is_string();
+    auto text = [](const json& object, const char* key) {
+        auto it = object.find(key);
+        return it != object.end() && it->is_string() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
     };
-    auto images = parsed->find("images");
-    if (!isText("planCode") || !isText("tdName") || images == parsed->end() || !images->is_array() ||
-        images->size() != AcceptanceUpload::slotLabels().size())
+    auto filled = [&text](const json& object, const char* key) {
+        auto value = text(object, key);
+        return value && !value->empty();
+    };
+    // What step 2 itself never sends without: the point, its plan, the
+    // capacity and the position; the note, when there, a text.
+    for (const char* key : {"planCode", "tdName", "power", "latlng"})
+        if (!filled(*parsed, key)) return std::nullopt;
+    if (auto note = parsed->find("note"); note != parsed->end() && !note->is_null() && !note->is_string())
         return std::nullopt;
-    auto text = [](const json& entry, const char* key) {
-        auto it = entry.find(key);
-        return it != entry.end() && it->is_string() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
-    };
-    for (const auto& entry : *images) {
-        if (!entry.is_object() || !text(entry, "label")) return std::nullopt;
+    // And its four photographs, each in its slot with the slot's label (the
+    // label files it): a stored one by its link, one still to send by its
+    // name and bytes that are a whole JPEG.
+    auto images = parsed->find("images");
+    const auto labels = AcceptanceUpload::slotLabels();
+    if (images == parsed->end() || !images->is_array() || images->size() != labels.size()) return std::nullopt;
+    for (size_t slot = 0; slot < labels.size(); ++slot) {
+        const json& entry = (*images)[slot];
+        if (!entry.is_object() || text(entry, "label") != labels[slot]) return std::nullopt;
         if (entry.contains("link")) {
-            if (!text(entry, "link")) return std::nullopt;
+            if (!filled(entry, "link")) return std::nullopt;
             continue;
         }
-        auto image = text(entry, "image");
-        auto bytes = image ? Crypto::base64Decode(*image) : std::nullopt;
-        if (!text(entry, "name") || !bytes || bytes->empty()) return std::nullopt;
+        auto image = entry.find("image");
+        if (!filled(entry, "name") || image == entry.end() || !KeptPhotoBytes::wholeJpegText(*image))
+            return std::nullopt;
     }
     return std::move(*parsed);
 }

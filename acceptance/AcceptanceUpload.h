@@ -75,12 +75,14 @@ std::vector<Acceptance> rows();
 // A row's document (an empty object when its text is not a JSON object).
 nlohmann::json document(const Acceptance& row);
 // The row's document when it is a kept copy that can be sent: a JSON object
-// with the plan code and the point's name as texts and "images" the four
-// photo entries, each an object with its "label" text and either the
-// photograph still to send ("name" and readable Base64 bytes in "image") or
-// the stored one ("link"). Anything else (not JSON, another shape, nested
-// too deep to read, photographs missing or not photo objects) is a damaged
-// copy: nothing. Step 2 never sends without its four photographs.
+// with what step 2 never sends without (the plan code, the point's name, the
+// capacity and the position as non-empty texts; a note, when there, a text)
+// and "images" the four photo entries in slot order, each an object with
+// its slot's "label" and either the stored photograph (a non-empty "link")
+// or the one still to send ("name" and, in "image", a whole JPEG as
+// Base64). Anything else (not JSON, another shape, nested too deep to read,
+// a photograph missing, cut off or out of its slot) is a damaged copy:
+// nothing.
 std::optional<nlohmann::json> sendableDocument(const Acceptance& row);
 // The row with that store id, if it is still there.
 std::optional<Acceptance> rowWithId(int64_t rowId);

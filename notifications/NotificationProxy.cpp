@@ -1,8 +1,11 @@
 #include "notifications/NotificationProxy.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "foundation/requests/HttpTransport.h"
+#include "foundation/requests/ListBudget.h"
 #include "foundation/utilities/NSString.h"
 #include "foundation/records/NotificationRecords.h"
 #include "foundation/requests/PathBuilder.h"
@@ -51,11 +54,12 @@ std::shared_ptr<BaseOperation> NotificationProxy::httpPOST(const std::string& pa
 }
 
 void NotificationProxy::start(const char* function, int line, const std::shared_ptr<BaseOperation>& operation,
-                              PayloadReader onAccepted, CheckCompletion onRefused, ErrorHandler errorHandler) {
+                              PayloadReader onAccepted, CheckCompletion onRefused, ErrorHandler errorHandler,
+                              std::shared_ptr<AnswerEnvelope::ResultItems> items) {
     auto self = retainAs<NotificationProxy>();
-    operation->setCompletionHandler([self, onAccepted, onRefused, errorHandler](const std::vector<uint8_t>& data,
-                                                                                const NSHTTPURLResponse& response) {
-        auto answer = self->checkAnswer(data, response, onRefused, errorHandler);
+    operation->setCompletionHandler([self, onAccepted, onRefused, errorHandler, items](
+                                        const std::vector<uint8_t>& data, const NSHTTPURLResponse& response) {
+        auto answer = self->checkAnswer(data, response, onRefused, errorHandler, items.get());
         if (!answer) return;
         onAccepted(answer->result(), answer->errorCode(), answer->message());
     });
@@ -76,13 +80,27 @@ void NotificationProxy::getListOfNoti(const std::string& type, int64_t page_num,
     body["per_page"] = kPageSize;
     auto operation = httpPOST("list", writer().stringWithObject(body));
     operation->setLogsBody(true);
+    // The page's notifications are made as its "docs" list is read.
+    auto docs = std::make_shared<ListBudget::ListRecordsTaken<NotificationModel>>(NotificationModel::parseModel);
+    docs->placeAt({"ResponseResult", "Result"}, {"docs"});
     start(
         __func__, __LINE__, operation,
-        [completion](const nlohmann::json& payload, const std::string& code, const std::string& message) {
-            auto page = NotificationResultReponse::parseModel(payload.is_object() ? payload : nlohmann::json::object());
+        [completion, docs, errorHandler](const nlohmann::json& payload, const std::string& code,
+                                         const std::string& message) {
+            const nlohmann::json& object = payload.is_object() ? payload : nlohmann::json::object();
+            auto page = NotificationResultReponse::parseModel(object);
+            // A page under "Results" was read whole: its list is counted now.
+            auto list = object.find("docs");
+            bool readWhole = list != object.end() && list->is_array() &&
+                             std::any_of(list->begin(), list->end(), [](const auto& e) { return e.is_object(); });
+            if (readWhole && !docs->takeAll("docs", *list)) {
+                if (errorHandler) errorHandler(answerOverBudgetError());
+                return;
+            }
+            page->setLstNotiData(docs->takenUnder("docs"));
             if (completion) completion(page, code, message);
         },
-        noResult(completion), std::move(errorHandler));
+        noResult(completion), errorHandler, docs);
 }
 
 void NotificationProxy::updateStatusNotify(const std::string& notification_id, ValueCompletion completion,
@@ -99,16 +117,14 @@ void NotificationProxy::updateStatusNotify(const std::string& notification_id, V
 }
 
 void NotificationProxy::getListtool(ToolCompletion completion, ErrorHandler errorHandler) {
+    auto tools = std::make_shared<ListBudget::ListRecordsTaken<ListNotiToolModel>>(ListNotiToolModel::pasreDataWith);
     start(
         __func__, __LINE__, httpGet("listTool"),
-        [completion](const nlohmann::json& payload, const std::string& code, const std::string& message) {
-            std::vector<std::shared_ptr<ListNotiToolModel>> tools;
-            if (payload.is_array()) {
-                for (const auto& element : payload) tools.push_back(ListNotiToolModel::pasreDataWith(element));
-            }
-            if (completion) completion(tools, code, message);
+        [completion, tools](const nlohmann::json&, const std::string& code, const std::string& message) {
+            auto taken = tools->takenUnderFirstOf(tools->listKeys());
+            if (completion) completion(taken, code, message);
         },
-        noResult(completion), std::move(errorHandler));
+        noResult(completion), std::move(errorHandler), tools);
 }
 
 void NotificationProxy::getNumberOfNoti(const std::string& tave_account, BadgeCompletion completion,

@@ -104,9 +104,12 @@ private:
     using PayloadReader = std::function<void(const nlohmann::json& payload, const std::string& code,
                                              const std::string& message)>;
     // Wires the shared check to the reader and the refusal callback, logs
-    // the request and starts it.
+    // the request and starts it. A list answer hands the objects of its list
+    // to `items` as it is read, within the record budget (past it the error
+    // callback gets the too-large error).
     void start(const char* function, int line, const std::shared_ptr<BaseOperation>& operation,
-               PayloadReader onAccepted, CheckCompletion onRefused, ErrorHandler errorHandler);
+               PayloadReader onAccepted, CheckCompletion onRefused, ErrorHandler errorHandler,
+               std::shared_ptr<AnswerEnvelope::ResultItems> items = nullptr);
     void getCheckListState(const char* function, int line, const std::string& operation,
                            const std::string& checkListId,
                            std::shared_ptr<CheckListRecord> (*reader)(const nlohmann::json&),

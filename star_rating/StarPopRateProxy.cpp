@@ -5,6 +5,7 @@
 #include "foundation/registries/Settings.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/HttpTransport.h"
+#include "foundation/requests/ListBudget.h"
 #include "foundation/requests/PathBuilder.h"
 
 std::shared_ptr<StarPopRateProxy> ShareData::starPopRateProxy() { return shared<StarPopRateProxy>(); }
@@ -29,15 +30,23 @@ std::string mainServiceAddress(const char* operation, const std::vector<std::str
 }
 
 // What the answer table makes of an answer, before the operation reads its
-// result: nothing when a callback has already run.
+// result: nothing when a callback has already run. A list answer hands the
+// objects of its list to `items` as it is read, within the record budget:
+// past it the error callback gets the too-large error.
 std::optional<AnswerEnvelope> readStarAnswer(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,
                                              const std::function<void(const std::string&, const std::string&)>& refused,
-                                             const BaseProxy::ErrorHandler& error) {
+                                             const BaseProxy::ErrorHandler& error,
+                                             AnswerEnvelope::ResultItems* items = nullptr) {
     if (response.statusCode() != 200) {
         if (error) error(BaseProxy::httpError(response.statusCode()));
         return std::nullopt;
     }
-    auto answer = AnswerEnvelope::read(data, response.statusCode());
+    auto answer = items ? AnswerEnvelope::readTakingResults(data, response.statusCode(), *items)
+                        : AnswerEnvelope::read(data, response.statusCode());
+    if (answer.isTooLarge()) {
+        if (error) error(BaseProxy::answerOverBudgetError());
+        return std::nullopt;
+    }
     if (!answer.hasEnvelope() || answer.isUnreadable()) {
         refused("3", StarPopRateProxy::kLostSession);
         return std::nullopt;
@@ -195,13 +204,10 @@ void StarPopRateProxy::endList(const std::vector<uint8_t>& data, const NSHTTPURL
     auto refused = [completion](const std::string& code, const std::string& message) {
         if (completion) completion(std::nullopt, code, message);
     };
-    auto answer = readStarAnswer(data, response, refused, error);
+    ListBudget::ListRecordsTaken<CheckListStarPopRecord> rows(CheckListStarPopRecord::parseModel);
+    auto answer = readStarAnswer(data, response, refused, error, &rows);
     if (!answer || !completion) return;
-    std::vector<std::shared_ptr<CheckListStarPopRecord>> rows;
-    const auto& result = answer->result();
-    if (result.is_array())
-        for (const auto& item : result) rows.push_back(CheckListStarPopRecord::parseModel(item));
-    completion(rows, "0", "");
+    completion(rows.recordsOf(*answer), "0", "");
 }
 
 void StarPopRateProxy::endGetListStarPopByUser(const std::vector<uint8_t>& data, const NSHTTPURLResponse& response,

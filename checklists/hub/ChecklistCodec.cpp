@@ -1,11 +1,13 @@
 #include "checklists/hub/ChecklistCodec.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "checklists/hub/ChecklistHolder.h"
 #include "checklists/hub/ChecklistKind.h"
 #include "foundation/photos/PhotoRecords.h"
+#include "foundation/photos/UploadImageQueue.h"
 #include "foundation/records/RecordReaders.h"
 #include "foundation/utilities/Crypto.h"
 #include "platform/core/BoundedJSON.h"
@@ -200,29 +202,67 @@ void ChecklistCodec::readLocal(ChecklistHolder& holder, const json& document) co
 }
 
 std::optional<json> ChecklistCodec::sendableLocal(const std::string& text) const {
-    return sendableLocal(text, kind_.steps.size(), "hinhAnh", 0);
+    return sendableLocal(text, kind_, "hinhAnh", 0);
 }
 
-std::optional<json> ChecklistCodec::sendableLocal(const std::string& text, size_t steps,
+namespace {
+
+// Whether a step's values are what its readers take: a text member (and the
+// note, and a reading) a text, a number or nothing, never a list or an
+// object, whose text would go out in its place; a list member a list or
+// nothing.
+bool wholeStepValues(const json& step, const ChecklistStep& table) {
+    for (const auto& m : table.members) {
+        const json& value = member(step, m.member);
+        if (m.form == MemberForm::text ? value.is_structured() : !(value.is_null() || value.is_array())) return false;
+    }
+    if (member(step, "ghiChu").is_structured()) return false;
+    if (table.readingsField.empty()) return true;
+    const std::string reading = readingMember(1).substr(0, readingMember(1).size() - 1);
+    for (const auto& [key, value] : step.items())
+        if (key.rfind(reading, 0) == 0 && value.is_structured()) return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<json> ChecklistCodec::sendableLocal(const std::string& text, const ChecklistKind& kind,
                                                   const std::string& photoMember, size_t photoStep) {
     auto document = BoundedJSON::parse(text);
     if (!document || !document->is_object()) return std::nullopt;
-    for (size_t i = 0; i < steps; ++i) {
+    // A photograph still to send is filed under the step its name gives:
+    // one of the kind's, or the one photo step.
+    PhotoSteps steps{photoStep != 0 ? photoStep : 1, photoStep != 0 ? photoStep : kind.steps.size(),
+                     !kind.filesByOwningStep};
+    for (size_t i = 0; i < kind.steps.size(); ++i) {
         const json& step = member(*document, stepKey(i));
-        if (!step.is_object()) return std::nullopt;
+        if (!step.is_object() || !wholeStepValues(step, kind.steps[i])) return std::nullopt;
         if (photoStep != 0 && photoStep != i + 1) continue;
         const json& photos = member(step, photoMember);
-        if (!photos.is_array() || !std::all_of(photos.begin(), photos.end(), wholePhotoEntry)) return std::nullopt;
+        if (!photos.is_array()) return std::nullopt;
+        for (const auto& entry : photos)
+            if (!wholePhotoEntry(entry, steps)) return std::nullopt;
     }
     return document;
 }
 
-bool ChecklistCodec::wholePhotoEntry(const json& entry) {
+bool ChecklistCodec::wholePhotoEntry(const json& entry, const PhotoSteps& steps) {
     if (!entry.is_object()) return false;
-    std::string image = RecordReaders::valueText(entry, "image");
-    if (image.empty()) return entry.contains("link") && entry["link"].is_string();
-    auto bytes = Crypto::base64Decode(image);
-    return bytes && !bytes->empty();
+    const json& image = member(entry, "image");
+    bool stored = image.is_null() || (image.is_string() && image.get_ref<const std::string&>().empty());
+    if (stored) {
+        const json& link = member(entry, "link");
+        return link.is_string() && !link.get_ref<const std::string&>().empty();
+    }
+    if (!KeptPhotoBytes::wholeJpegText(image)) return false;
+    const json& name = member(entry, "name");
+    if (!name.is_string() || name.get_ref<const std::string&>().empty()) return false;
+    if (!steps.byName) return true;
+    std::string step = ChunkedUpload::stepOfName(name.get<std::string>());
+    size_t number = 0;
+    auto [end, failure] = std::from_chars(step.data(), step.data() + step.size(), number);
+    return !step.empty() && failure == std::errc() && end == step.data() + step.size() && number >= steps.first &&
+           number <= steps.last;
 }
 
 std::vector<std::shared_ptr<PhotoUpload>> ChecklistCodec::unsentPhotos(const ChecklistHolder& holder, int firstStep,

@@ -65,18 +65,32 @@ public:
     // ---- Kept copies ------------------------------------------------------------
     // A kept local form read for an upload when it is whole enough to send:
     // JSON within the nesting bound, an object holding every step of the kind
-    // as an object, each step's "hinhAnh" a list of whole photo entries.
-    // Nothing for anything else: sent, it would replace the checklist on
-    // the server by an empty one, and the kept copy would then be deleted.
+    // as an object whose values are what its readers take (a text member, the
+    // note and a reading never a list or an object; a list member a list),
+    // each step's "hinhAnh" a list of whole photo entries. Nothing for
+    // anything else: sent, it would replace the checklist on the server by
+    // an empty one or leave photographs out, and the kept copy would then be
+    // deleted.
     std::optional<nlohmann::json> sendableLocal(const std::string& text) const;
-    // The same rule for a form of `steps` steps ("step1" …) whose photo list
-    // is `photoMember` of step `photoStep` only (0: of every step).
-    static std::optional<nlohmann::json> sendableLocal(const std::string& text, size_t steps,
+    // The same rule for a form of the steps of `kind` ("step1" …) whose
+    // photo list is `photoMember` of step `photoStep` only (0: of every
+    // step).
+    static std::optional<nlohmann::json> sendableLocal(const std::string& text, const ChecklistKind& kind,
                                                        const std::string& photoMember, size_t photoStep);
-    // A whole photo entry: an object that is either a photograph still to
-    // send (a non-empty "image" of readable Base64 bytes) or a stored one
-    // (a "link" text).
-    static bool wholePhotoEntry(const nlohmann::json& entry);
+    // The steps a photograph still to send may be filed under, by the step
+    // number its name carries (its third "_" field); a kind that files by
+    // the owning step (byName false) asks only for a name.
+    struct PhotoSteps {
+        size_t first = 1;
+        size_t last = 1;
+        bool byName = true;
+    };
+    // A whole photo entry: an object that is either a stored photograph (no
+    // "image", or an empty one, and a non-empty "link" text) or one still to
+    // send (a
+    // whole JPEG as Base64 in "image" and a "name" that files it under one
+    // of `steps`).
+    static bool wholePhotoEntry(const nlohmann::json& entry, const PhotoSteps& steps);
 
     // ---- Photographs --------------------------------------------------------
     // The new photographs of steps first…last, step by step, each list in

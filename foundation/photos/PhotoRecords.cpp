@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/requests/NSDictionary.h"
+#include "foundation/utilities/Crypto.h"
 
 using nlohmann::json;
 
@@ -73,4 +74,17 @@ std::shared_ptr<UpLoadImageModel> UpLoadImageModel::pasreDataWithDictionary(cons
     }
     model->setData(std::move(files));
     return model;
+}
+
+// ==== Kept photographs ==========================================================
+
+bool KeptPhotoBytes::wholeJpeg(const std::vector<uint8_t>& bytes) {
+    size_t n = bytes.size();
+    return n >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[n - 2] == 0xFF && bytes[n - 1] == 0xD9;
+}
+
+bool KeptPhotoBytes::wholeJpegText(const json& value) {
+    if (!value.is_string()) return false;
+    auto bytes = Crypto::base64Decode(value.get<std::string>());
+    return bytes && wholeJpeg(*bytes);
 }

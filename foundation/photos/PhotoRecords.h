@@ -105,3 +105,15 @@ public:
     // record with empty texts, zeros and no data.
     static std::shared_ptr<UpLoadImageModel> pasreDataWithDictionary(const nlohmann::json& dictionary);
 };
+
+// The bytes of a photograph kept on the device for a later upload. Every kind
+// of kept work asks the same of them before it sends anything: a cut-off or
+// unreadable photograph would be uploaded as a fragment, or fail the photo
+// pass for good.
+namespace KeptPhotoBytes {
+// A whole JPEG: from its start marker (FF D8) to its end marker (FF D9).
+bool wholeJpeg(const std::vector<uint8_t>& bytes);
+// A text of Base64 whose bytes are a whole JPEG (an empty text, another
+// value than a text, or text that is no Base64 is not).
+bool wholeJpegText(const nlohmann::json& value);
+}  // namespace KeptPhotoBytes

@@ -66,7 +66,7 @@ AnswerEnvelope AnswerEnvelope::read(const std::vector<uint8_t>& data, long statu
 
 AnswerEnvelope AnswerEnvelope::readTakingResults(const std::vector<uint8_t>& data, long statusCode,
                                                  ResultItems& items) {
-    if (auto value = ListBudget::readTaking(data, {"ResponseResult"}, {"Result", "Results"}, items)) {
+    if (auto value = ListBudget::readTaking(data, items.parentKeys(), items.listKeys(), items)) {
         auto answer = fromShared(std::make_shared<const nlohmann::json>(std::move(*value)), statusCode);
         answer.resultsTaken_ = true;
         return answer;

@@ -109,13 +109,20 @@ public:
         // Whether the list has grown past what the reader may build from one
         // answer: reading stops there and the answer is too large.
         virtual bool overBudget() const { return false; }
+        // Where the list lies: the object keys from the top of the answer to
+        // the object that holds it, and the keys that name it there. The
+        // envelope's "Result" or "Results" unless the reader says otherwise
+        // (a page object whose list has a name of its own).
+        virtual std::vector<std::string> parentKeys() const { return {"ResponseResult"}; }
+        virtual std::vector<std::string> listKeys() const { return {"Result", "Results"}; }
     };
-    // read(), handing the objects of the result list to `items` as they are
-    // read instead of keeping them: result() then holds the list without
-    // its objects, and resultKey() says which list result() is, so the
-    // reader can tell which of what it was given counts. When the reader
-    // finds the list over its budget, reading stops: the answer is then
-    // too large and nothing else.
+    // read(), handing the objects of the result list (or of the list the
+    // reader places elsewhere, ResultItems::listKeys) to `items` as they are
+    // read instead of keeping them: that list then stands without its
+    // objects, and resultKey() says which list result() is, so the reader
+    // can tell which of what it was given counts. When the reader finds the
+    // list over its budget, reading stops: the answer is then too large and
+    // nothing else.
     static AnswerEnvelope readTakingResults(const std::vector<uint8_t>& data, long statusCode, ResultItems& items);
     // Reads an answer already decoded (the transfer sessions decode theirs).
     static AnswerEnvelope fromObject(const nlohmann::json& body, long statusCode);

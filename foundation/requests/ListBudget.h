@@ -76,6 +76,41 @@ public:
         spend(sizeof(nlohmann::json) + kKeptElementBytes);
     }
     bool overBudget() const override { return over_; }
+    // Reads the list under `listKeys` of the object `parentKeys` lead to
+    // instead of the envelope's result list (e.g. the list of a page object
+    // under "Result").
+    void placeAt(std::vector<std::string> parentKeys, std::vector<std::string> listKeys) {
+        parentKeys_ = std::move(parentKeys);
+        listKeys_ = std::move(listKeys);
+    }
+    std::vector<std::string> parentKeys() const override { return parentKeys_; }
+    std::vector<std::string> listKeys() const override { return listKeys_; }
+    // Takes the objects of a list that was read whole (it lay elsewhere than
+    // the reader was placed), counting them as if taken while read: false,
+    // and nothing taken, past the budget.
+    bool takeAll(const std::string& key, const nlohmann::json& list) {
+        clear();
+        restart(key);
+        for (const auto& element : list.is_array() ? list : nlohmann::json::array()) {
+            if (element.is_object())
+                take(key, nlohmann::json(element));
+            else
+                kept(key);
+            if (over_) {
+                lists_.clear();
+                return false;
+            }
+        }
+        return true;
+    }
+    // The values taken under the first of the keys a list came under, as
+    // the envelope prefers "Result" to "Results" (none when none came).
+    std::vector<Value> takenUnderFirstOf(const std::vector<std::string>& keys) {
+        for (const auto& key : keys)
+            if (lists_.count(key)) return takenUnder(key);
+        lists_.clear();
+        return {};
+    }
     // The values taken under the key (none when no list came under it).
     std::vector<Value> takenUnder(const std::string& key) {
         auto it = lists_.find(key);
@@ -108,6 +143,8 @@ private:
 
     Reader reader_;
     size_t valueBytes_;
+    std::vector<std::string> parentKeys_{"ResponseResult"};
+    std::vector<std::string> listKeys_{"Result", "Results"};
     std::map<std::string, std::vector<Value>> lists_;
     double used_ = 0;
     double budget_ = kDefaultAnswerRecordBudgetBytes;

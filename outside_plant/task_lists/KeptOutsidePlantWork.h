@@ -96,8 +96,13 @@ bool deleteTask(const std::string& checkListID, const std::string& category, con
 // A stored server-defined checklist (a cabinet's, a closure's, a point's)
 // when it is whole enough to send: JSON within the nesting bound, an object
 // whose "data" is a non-empty list of step objects, each with a "data1"
-// list of criterion objects. Nothing for anything else: sent, it would
-// replace the engineer's work by an empty checklist on the server.
+// list of criterion objects; their texts texts (never a list or an object),
+// each criterion's "images", when there, a list of photo objects, each
+// either a stored photograph or empty slot (a "link" text) or a photograph
+// still to send ("PhotoUpload" with its name and a whole JPEG as Base64 in
+// imgLinkDownload). Nothing for anything else: sent, it would replace the
+// engineer's work by an empty checklist on the server or leave photographs
+// out, and the kept copy would then be deleted.
 std::optional<nlohmann::json> sendableChecklist(const std::string& dataJson);
 // A stored server-defined checklist read back with its unsent photographs
 // ("PhotoUpload" entries) as photographs to send again (bytes decoded from

@@ -158,11 +158,11 @@ void NgoaiViTaskListViewController::uploadKeptTask(const std::string& categoryKe
         defaults.setString(NgoaiViSettings::kChecklistIdKey, row->checklistID());
         if (listMode_.inspection) defaults.setString(NgoaiViSettings::kModeKey, row->checkListType());
         defaults.synchronize();
-        // A row tried before keeps what that attempt stored.
-        if (preparedKeptRow_ != row->rowId()) {
-            loadDataNgoaiViFromCoreData(*document, *row);
-            preparedKeptRow_ = row->rowId();
-        }
+        // The copy as stored now, on every try: the holder is shared, and
+        // opening any TD task refills it meanwhile. A try that did not end in
+        // the document's acceptance wrote what it stored into the copy, so
+        // this one sends only the rest.
+        loadDataNgoaiViFromCoreData(*document, *row);
         initArrUrlNgoaiVi();
         uploadLater(*row);
         return;
@@ -248,6 +248,11 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
     parameters.firstStep = 12;
     parameters.lastStep = 12;
     parameters.typeChecklist = KeptOutsidePlantWork::kTdTypeChecklist;
+    // Each stored photograph goes into the kept copy at once: the next try
+    // reads the copy anew, even when this list is gone by then.
+    parameters.photoFiled = [td = ShareData::instance()->ngoaiViProxy(), row] {
+        CoreDataHandler::getInstance()->updatePopDataJson(row, NgoaiViDocument::storedForm(*td, storedFormOf(row)));
+    };
     auto weak = weakList();
     parameters.document = [weak, inspection, mode] {
         auto self = weak.lock();
@@ -283,7 +288,6 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
             Submission::end();
             return;
         }
-        self->preparedKeptRow_.reset();
         holder->clearData();
         store->deletePop(row);
         if (self->item_) {

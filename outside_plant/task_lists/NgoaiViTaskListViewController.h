@@ -265,9 +265,6 @@ private:
     // A kept cabinet or closure went out in the upload being started (read
     // once the path was chosen, to end a submission that sent nothing).
     bool keptObjectSending_ = false;
-    // The TD row whose document the holder holds since an attempt that did
-    // not end in its acceptance: a new attempt sends only the rest.
-    std::optional<int64_t> preparedKeptRow_;
 };
 
 class MainNgoaiViViewController : public NgoaiViTaskListViewController {

@@ -223,7 +223,7 @@ void NgoaiViDocument::readDetail(NgoaiViProxy& holder, const json& steps) {
 }
 
 std::optional<json> NgoaiViDocument::sendableStored(const std::string& text) {
-    return ChecklistCodec::sendableLocal(text, kPhotoStep, "images", kPhotoStep);
+    return ChecklistCodec::sendableLocal(text, NgoaiViKinds::tapDiem(), "images", kPhotoStep);
 }
 
 void NgoaiViDocument::readStored(NgoaiViProxy& holder, const json& steps, StoredForm form) {

@@ -84,8 +84,9 @@ void readDetail(NgoaiViProxy& holder, const nlohmann::json& steps);
 // ones to nvst12_url.
 void readStored(NgoaiViProxy& holder, const nlohmann::json& steps, StoredForm form);
 // A stored form read for an upload when it is whole enough to send: steps 1
-// to 12 as objects, step 12's "images" a list of whole photo entries
-// (ChecklistCodec::wholePhotoEntry). Nothing for anything else.
+// to 12 as objects of texts, step 12's "images" a list of whole photo
+// entries, each photograph still to send named for step 12
+// (ChecklistCodec::sendableLocal). Nothing for anything else.
 std::optional<nlohmann::json> sendableStored(const std::string& text);
 
 }  // namespace NgoaiViDocument

@@ -31,8 +31,8 @@ namespace {
 json wholeKeptCopy() {
     json images = json::array();
     for (const auto& label : AcceptanceUpload::slotLabels()) images.push_back({{"link", "k-" + label}, {"label", label}});
-    return {{"branchID", "0"}, {"planCode", "KH-01"}, {"tdName", "TD1"}, {"power", "-7"},
-            {"latlng", ""},    {"note", ""},          {"images", images}, {"userID", "0"}};
+    return {{"branchID", "0"},         {"planCode", "KH-01"}, {"tdName", "TD1"},     {"power", "-7"},
+            {"latlng", "21.03,105.85"}, {"note", ""},          {"images", images}, {"userID", "0"}};
 }
 
 const std::string kPointsPath = "/DoriDararid.svc/NghiemThuHT_GetListTDOfPlanCode/";
@@ -239,6 +239,7 @@ TEST_F(AcceptanceHomeTest, AKeptUploadShowsOneOverlayOnStepOneUntilItsAnswer) {
     kept->setPlanCode("KH-01");
     kept->setTdName("TD1");
     kept->setPower("-7");
+    kept->setLatlng("21.03,105.85");
     std::vector<AcceptancePhotoSlot> slots;
     for (const auto& label : AcceptanceUpload::slotLabels()) {
         if (slots.empty()) {
@@ -280,9 +281,17 @@ TEST_F(AcceptanceHomeTest, AKeptUploadShowsOneOverlayOnStepOneUntilItsAnswer) {
 // Step 2 never sends without its four photographs, and only photo objects
 // are photographs.
 TEST_F(AcceptanceHomeTest, ADamagedKeptCopyIsNotSentAndStaysListed) {
-    const auto damaged = keptcopies::of(wholeKeptCopy(), "/tdName", "/images",
-                                        {json::array(), json::array({1, 2, 3, 4}),
-                                         json::array({{{"link", "k0"}, {"label", "tongquan"}}})});
+    // The first photograph still to send, the others stored.
+    json whole = wholeKeptCopy();
+    whole["images"][0] = json{{"image", keptcopies::jpegText()},
+                              {"label", AcceptanceUpload::slotLabels()[0]},
+                              {"name", "IOS_NghiemThu_KH-01_TD1_20261216_1"}};
+    const auto damaged = keptcopies::together(
+        keptcopies::together(keptcopies::of(whole, "/tdName", "/images",
+                                            {json::array(), json::array({1, 2, 3, 4}),
+                                             json::array({{{"link", "k0"}, {"label", "tongquan"}}})}),
+                             keptcopies::photosOf(whole, {"/images", "/images/0", "image", "/note"})),
+        keptcopies::acceptanceOf(whole));
     backend.onGetPrefix(kPointsPath, acctest::answer("0", "", json::array()));
     backend.on("POST", "/DoriDararid.svc/NghiemThuHT_UpdateInfo", acctest::answer("0", "Cập nhật thành công"));
     auto home = open();

@@ -24,6 +24,7 @@
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "tests/acceptance/AcceptanceTestSupport.h"
+#include "tests/support/DamagedKeptCopies.h"
 #include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -191,9 +192,9 @@ TEST_F(AcceptanceSubmissionTest, AnAcceptedPopupSaveEndsWithTheToast) {
 void keepWholePointSet() {
     json images = json::array();
     for (const auto& label : AcceptanceUpload::slotLabels())
-        images.push_back({{"image", "AAECAwQFBgc="}, {"label", label}, {"name", "IOS_" + label}});
-    json kept = {{"branchID", "0"}, {"planCode", "KH-01"}, {"tdName", "TD1"}, {"power", "-7"},
-                 {"latlng", ""},    {"note", ""},          {"images", images}, {"userID", "0"}};
+        images.push_back({{"image", keptcopies::jpegText(8)}, {"label", label}, {"name", "IOS_" + label}});
+    json kept = {{"branchID", "0"},         {"planCode", "KH-01"}, {"tdName", "TD1"},     {"power", "-7"},
+                 {"latlng", "21.03,105.85"}, {"note", ""},          {"images", images}, {"userID", "0"}};
     for (const auto& row : AcceptanceKeptCopies::rows()) AcceptanceKeptCopies::remove(row);
     ASSERT_TRUE(CoreDataHandler::getInstance()->insertAcceptance(kept.dump()));
 }

@@ -44,6 +44,11 @@ std::shared_ptr<PhotoUpload> acctest::photo(const std::string& name, const std::
     p->setLabel(label);
     std::vector<uint8_t> bytes(64);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+    // A JPEG's start and end markers, as every photograph kept for later has.
+    bytes[0] = 0xFF;
+    bytes[1] = 0xD8;
+    bytes[bytes.size() - 2] = 0xFF;
+    bytes[bytes.size() - 1] = 0xD9;
     p->setSize(bytes.size());
     p->setDataImage(std::move(bytes));
     return p;

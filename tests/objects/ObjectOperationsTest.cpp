@@ -10,8 +10,11 @@
 #include "acceptance/BaseDataManager.h"
 #include "agencies/ObjectProxyAgency.h"
 #include "kpi/ObjectProxyKpiTickets.h"
+#include "notifications/NotificationProxy.h"
 #include "foundation/utilities/Crypto.h"
 #include "foundation/records/MapRecords.h"
+#include "foundation/records/NotificationRecords.h"
+#include "foundation/registries/Settings.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/HttpTransport.h"
 #include "objects/CableProxy.h"
@@ -20,6 +23,7 @@
 #include "objects/ObjectProxy.h"
 #include "plotting/ElectricPoleProxy.h"
 #include "shell/AppProxy.h"
+#include "star_rating/StarPopRateProxy.h"
 #include "tests/objects/ObjectsTestSupport.h"
 
 using nlohmann::json;
@@ -148,6 +152,13 @@ TEST_F(ObjectOperationsTest, AListPastTheRecordBudgetEndsInTheTooLargeError) {
     backend.on("GET", op("GetMenuByUserRight"), ok(list(R"({"ParentID": "1", "SubMenu": []})")));
     backend.onGetPrefix(op("PowerPole_SearchByName/"), ok(list(R"({"name": "Cột 1"})")));
     backend.on("GET", "/maps/api/directions/json", FakeResponse::json(R"({"status": "OK", "routes": )" + list("{}") + "}"));
+    backend.onGetPrefix(op("StarPOP_GetListByUser/"), ok(list("{}")));
+    backend.onGetPrefix(op("StarPOP_GetListByQSV/"), ok(list("{}")));
+    backend.onGetPrefix(op("StarPOP_GetListByCode/"), ok(list("{}")));
+    Settings::set(SettingKey::notificationBaseUrl, backend.baseUrl());
+    const std::string notices = NotificationProxy::kServicePath;
+    backend.on("POST", notices + "/list", ok(R"({"page": 1, "pages": 1, "docs": )" + list("{}") + "}"));
+    backend.on("GET", notices + "/listTool", ok(list(R"({"type": "system"})")));
     // What each operation gave: its number of records, or the error.
     auto outcome = [](const auto& got) -> std::string {
         if (got->error) return got->error->domain + " " + std::to_string(got->error->code);
@@ -185,17 +196,41 @@ TEST_F(ObjectOperationsTest, AListPastTheRecordBudgetEndsInTheTooLargeError) {
         auto routes = got<std::vector<std::shared_ptr<MapRecord>>>();
         ShareData::instance()->mapProxy()->getDirections("a", "b", completion(routes), failure(routes));
         wait(routes);
-        return std::vector<std::string>{outcome(hub),      outcome(names),  outcome(around), outcome(tickets),
-                                        outcome(agencies), outcome(points), outcome(menu),   outcome(poles),
-                                        outcome(routes)};
+        auto star = ShareData::instance()->starPopRateProxy();
+        auto toRate = got<List<CheckListStarPopRecord>>();
+        star->getListStarPopByUser("0", "1", "5000", completion(toRate), failure(toRate));
+        wait(toRate);
+        auto toConfirm = got<List<CheckListStarPopRecord>>();
+        star->getListConfirmFromObserver("0", "1", "5000", completion(toConfirm), failure(toConfirm));
+        wait(toConfirm);
+        auto rateByCode = got<List<CheckListStarPopRecord>>();
+        star->GetCheckListStarPopByCode(1, "POP", completion(rateByCode), failure(rateByCode));
+        wait(rateByCode);
+        auto confirmByCode = got<List<CheckListStarPopRecord>>();
+        star->GetCheckListConfirmFromObserveByCode(1, "POP", completion(confirmByCode), failure(confirmByCode));
+        wait(confirmByCode);
+        auto notifications = ShareData::instance()->notificationProxy();
+        auto page = got<std::shared_ptr<NotificationResultReponse>>();
+        notifications->getListOfNoti("all", 1, completion(page), failure(page));
+        wait(page);
+        auto tools = got<std::vector<std::shared_ptr<ListNotiToolModel>>>();
+        notifications->getListtool(completion(tools), failure(tools));
+        wait(tools);
+        std::string pageOutcome = page->error ? page->error->domain + " " + std::to_string(page->error->code)
+                                  : page->result ? std::to_string(page->result->lstNotiData().size())
+                                                 : "nothing";
+        return std::vector<std::string>{outcome(hub),      outcome(names),     outcome(around),    outcome(tickets),
+                                        outcome(agencies), outcome(points),    outcome(menu),      outcome(poles),
+                                        outcome(routes),   outcome(toRate),    outcome(toConfirm), outcome(rateByCode),
+                                        outcome(confirmByCode), pageOutcome,   outcome(tools)};
     };
     const std::string tooLarge = std::string(NSURLErrorDomain) + " " + std::to_string(NSURLErrorDataLengthExceedsMaximum);
-    std::vector<std::string> readWhole(9, "5000");
+    std::vector<std::string> readWhole(15, "5000");
     readWhole[2] = "0";  // the radius answer's elements are no records
     readWhole[8] = "1";  // directions give the first route only
     EXPECT_EQ(run(), readWhole) << "the default budget";
     Settings::set(SettingKey::answerRecordBudgetBytes, "65536");
-    EXPECT_EQ(run(), std::vector<std::string>(9, tooLarge));
+    EXPECT_EQ(run(), std::vector<std::string>(15, tooLarge));
     Settings::set(SettingKey::answerRecordBudgetBytes, "8388608");
     EXPECT_EQ(run(), readWhole);
 }

@@ -3,11 +3,14 @@
 // with each of them and must send nothing, keep the row and say so.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "foundation/utilities/Crypto.h"
 
 namespace keptcopies {
 
@@ -15,6 +18,19 @@ struct Damaged {
     std::string name;
     std::string text;
 };
+
+// The bytes of a photograph as a kept copy holds them: a JPEG's start
+// marker, `size` bytes of `seed`, its end marker.
+inline std::vector<uint8_t> jpegBytes(size_t size = 64, uint8_t seed = 0x42) {
+    std::vector<uint8_t> bytes{0xFF, 0xD8, 0xFF, 0xE0};
+    bytes.insert(bytes.end(), size, seed);
+    bytes.push_back(0xFF);
+    bytes.push_back(0xD9);
+    return bytes;
+}
+
+// Those bytes as the Base64 text a kept copy stores.
+inline std::string jpegText(size_t size = 64, uint8_t seed = 0x42) { return Crypto::base64Encode(jpegBytes(size, seed)); }
 
 // Not JSON, an empty object, 200,000 nested lists, `whole` without the key
 // at `requiredKey`, and `whole` with the list at `requiredList` replaced by
@@ -37,6 +53,77 @@ inline std::vector<Damaged> of(const nlohmann::json& whole, const std::string& r
         cases.push_back({requiredList + " = " + list.dump(), changed.dump()});
     }
     return cases;
+}
+
+// Where a whole copy of a kind keeps its photographs and a text.
+struct PhotoPlaces {
+    std::string list;    // the photo list, e.g. "/step2/hinhAnh"
+    std::string toSend;  // an entry of it still to send, e.g. "/step2/hinhAnh/0"
+    std::string bytes;   // the entry's member with its bytes as Base64: "image", "imgLinkDownload"
+    std::string note;    // a note the kind reads as text, e.g. "/step2/ghiChu"
+};
+
+// `whole` damaged down at its photographs: the photo list a text, one entry
+// a text, the bytes of the photograph still to send empty, not Base64, a
+// JPEG cut off before its end marker, or a number; that entry without its
+// name; and a note stored as an object.
+inline std::vector<Damaged> photosOf(const nlohmann::json& whole, const PhotoPlaces& at) {
+    using nlohmann::json;
+    const json::json_pointer list(at.list), entry(at.toSend), bytes(at.toSend + "/" + at.bytes), note(at.note);
+    std::vector<Damaged> cases;
+    auto with = [&](const std::string& name, const json::json_pointer& place, json value) {
+        json changed = whole;
+        changed[place] = std::move(value);
+        cases.push_back({name, changed.dump()});
+    };
+    with("the photo list a text", list, "IOS_VIZuv_2_a_b_c");
+    with("one photo entry a text", entry, "IOS_VIZuv_2_a_b_c");
+    with("the bytes empty", bytes, "");
+    with("the bytes not Base64", bytes, "%%% không phải Base64 %%%");
+    auto jpeg = Crypto::base64Decode(whole.at(bytes).get<std::string>()).value_or(Crypto::Bytes{});
+    jpeg.resize(jpeg.size() / 2);
+    with("a JPEG cut off", bytes, Crypto::base64Encode(jpeg));
+    with("the bytes a number", bytes, 4096);
+    json nameless = whole;
+    nameless[entry].erase("name");
+    cases.push_back({"a photo entry without its name", nameless.dump()});
+    with("a note stored as an object", note, json{{"text", "Ổn"}});
+    return cases;
+}
+
+// A kept point-set acceptance (`whole`, its photographs under "/images")
+// without what its step 2 never sends without: the point or the plan empty,
+// no capacity or position, four empty links, the photographs' labels out of
+// their slots.
+inline std::vector<Damaged> acceptanceOf(const nlohmann::json& whole) {
+    using nlohmann::json;
+    std::vector<Damaged> cases;
+    for (const char* key : {"tdName", "planCode"}) {
+        json changed = whole;
+        changed[key] = "";
+        cases.push_back({std::string("an empty ") + key, changed.dump()});
+    }
+    for (const char* key : {"power", "latlng"}) {
+        json changed = whole;
+        changed.erase(key);
+        cases.push_back({std::string("no ") + key, changed.dump()});
+    }
+    json emptyLinks = whole;
+    for (auto& image : emptyLinks["images"]) image = json{{"link", ""}, {"label", image.at("label")}};
+    cases.push_back({"four empty links", emptyLinks.dump()});
+    json swapped = whole;
+    std::swap(swapped["images"][0]["label"], swapped["images"][1]["label"]);
+    cases.push_back({"two labels out of their slots", swapped.dump()});
+    json unknown = whole;
+    unknown["images"][3]["label"] = "anhKhac";
+    cases.push_back({"a label of no slot", unknown.dump()});
+    return cases;
+}
+
+// The cases of two tables as one.
+inline std::vector<Damaged> together(std::vector<Damaged> first, const std::vector<Damaged>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
 }
 
 }  // namespace keptcopies

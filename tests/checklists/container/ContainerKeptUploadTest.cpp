@@ -29,8 +29,8 @@ std::shared_ptr<PhotoUpload> keptPhoto(const std::string& name, const std::strin
     auto photo = std::make_shared<PhotoUpload>();
     photo->setName(name);
     photo->setLabel(label);
-    photo->setDataImage(std::vector<uint8_t>(8, fill));
-    photo->setSize(8);
+    photo->setDataImage(keptcopies::jpegBytes(8, fill));
+    photo->setSize(photo->dataImage().size());
     return photo;
 }
 
@@ -304,7 +304,10 @@ TEST_F(ContainerKeptUploadTest, ACopyThatIsNotWholeSendsNothingStaysAndSaysSo) {
     openList();
     const json unreadablePhoto = json::array({{{"image", "@@not base64@@"}, {"label", "a"}, {"name", "n"}}});
     hubtest::expectDamagedKeptCopiesRefused(
-        driver, backend, keptcopies::of(whole, "/step3", "/step2/hinhAnh", {json::array({1, 2, 3}), unreadablePhoto}),
+        driver, backend,
+        keptcopies::together(
+            keptcopies::of(whole, "/step3", "/step2/hinhAnh", {json::array({1, 2, 3}), unreadablePhoto}),
+            keptcopies::photosOf(whole, {"/step2/hinhAnh", "/step2/hinhAnh/0", "image", "/step2/ghiChu"})),
         [&] {
             EXPECT_EQ(list->arrUploadLater().size(), 1u);
             EXPECT_FALSE(MainContainerViewController::isSelectingRow());

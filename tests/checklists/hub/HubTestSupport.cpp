@@ -94,8 +94,15 @@ std::shared_ptr<PhotoUpload> hubtest::photo(const std::string& name, const std::
     auto p = std::make_shared<PhotoUpload>();
     p->setName(name);
     p->setLabel(label);
+    // A JPEG's markers around the bytes, as every kept photograph has them.
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i % 251);
+    if (size >= 4) {
+        bytes[0] = 0xFF;
+        bytes[1] = 0xD8;
+        bytes[size - 2] = 0xFF;
+        bytes[size - 1] = 0xD9;
+    }
     p->setDataImage(std::move(bytes));
     p->setSize(size);
     return p;

@@ -34,7 +34,8 @@ void keep(const std::string& checklistID, const std::string& typeChecklist, cons
           const std::string& dataJson, const std::string& objectName = "TDN-01");
 // The main web service's path of an operation.
 std::string op(const std::string& name);
-// A PhotoUpload of that name, label and bytes.
+// A PhotoUpload of that name, label and `size` bytes, a JPEG's markers at
+// both ends.
 std::shared_ptr<PhotoUpload> photo(const std::string& name, const std::string& label, size_t size);
 // Each damaged copy written in turn into the one kept record of the open
 // list (the hub's or the container list's), then its waiting row tapped and

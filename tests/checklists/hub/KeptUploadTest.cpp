@@ -325,8 +325,23 @@ TEST_F(KeptUploadTest, APhotographStoredByARefusedTryNeverGoesAgain) {
 TEST_F(KeptUploadTest, ACopyThatIsNotWholeSendsNothingStaysAndSaysSo) {
     json whole = json::parse(CoreDataHandler::getInstance()->getListPopWaitUpload()->at(0).dataJson());
     openHub();
-    hubtest::expectDamagedKeptCopiesRefused(
-        driver, backend, keptcopies::of(whole, "/step3", "/step2/hinhAnh", {json::array({1, 2, 3})}), [&] {
+    auto cases = keptcopies::together(
+        keptcopies::of(whole, "/step3", "/step2/hinhAnh", {json::array({1, 2, 3})}),
+        keptcopies::photosOf(whole, {"/step2/hinhAnh", "/step2/hinhAnh/0", "image", "/step2/ghiChu"}));
+    // A photograph files itself by the step its name gives: one of the kind's.
+    for (const char* name : {"IOS_VIZuv_10_POP-CL8_CL8_20261215_1", "IOS_VIZuv_0_POP-CL8_CL8_20261215_1",
+                             "IOS_VIZuv_buoc2_POP-CL8", "IOS_VIZuv"}) {
+        json changed = whole;
+        changed["step2"]["hinhAnh"][0]["name"] = name;
+        cases.push_back({std::string("a photograph named ") + name, changed.dump()});
+    }
+    json emptyLink = whole;
+    emptyLink["step5"]["hinhAnh"][0] = json{{"link", ""}, {"label", "odf"}};
+    cases.push_back({"a stored photograph without its link", emptyLink.dump()});
+    json readings = whole;
+    readings["step8"]["thongSoDoKiemAccu1"] = json::array({"12.5"});
+    cases.push_back({"a reading stored as a list", readings.dump()});
+    hubtest::expectDamagedKeptCopiesRefused(driver, backend, cases, [&] {
             EXPECT_EQ(hub->arrUploadLater().size(), 1u);
             EXPECT_TRUE(menuEnabled());
             EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());

@@ -317,7 +317,7 @@ TEST_F(CableMapTest, AKeptPointWithAPhotographIsOneSubmissionUntilTheServicesWor
     json photograph = {{"label", "anh1"},
                        {"name", "IOS_PeripheralControlCable_CL7_20261216_1"},
                        {"description", "PhotoUpload"},
-                       {"imgLinkDownload", Crypto::base64Encode(std::vector<uint8_t>(32, 0x5A))}};
+                       {"imgLinkDownload", keptcopies::jpegText(32, 0x5A)}};
     keepPoint("KSNV", "P1", "Điểm 1", "21.0010,105.8000", "cap", json::array({photograph}));
     openMap("KSNV", "cap", task({point("P1", "Điểm 1", "21.0010,105.8000", "0")}));
     backend.on("POST", "/files/upload", hubtest::stored("key-1"));
@@ -459,11 +459,22 @@ TEST_F(CableMapTest, ARefusedKeptPointStaysKeptWithoutAMessage) {
 }
 
 TEST_F(CableMapTest, AKeptPointWhoseChecklistIsGoneOrNotWholeSaysSoOnUpLoad) {
+    json photo = {{"label", "a"},
+                  {"link", ""},
+                  {"name", "IOS_PeripheralObject_P1_x"},
+                  {"description", "PhotoUpload"},
+                  {"imgLinkDownload", keptcopies::jpegText()}};
     json whole = {{"title", "Cáp"},
-                  {"data", json::array({{{"SubTitle", "Bước 1"}, {"data1", json::array({{{"id", "1"}}})}}})}};
+                  {"data", json::array({{{"SubTitle", "Bước 1"},
+                                         {"data1", json::array({{{"id", "1"},
+                                                                 {"note", ""},
+                                                                 {"images", json::array({photo})}}})}}})}};
     // No text: the point's checklist row is gone.
     std::vector<keptcopies::Damaged> cases{{"checklist row gone", ""}};
-    for (auto& damaged : keptcopies::of(whole, "/data/0/data1", "/data", {json::array(), json::array({1, 2})}))
+    for (auto& damaged : keptcopies::together(
+             keptcopies::of(whole, "/data/0/data1", "/data", {json::array(), json::array({1, 2})}),
+             keptcopies::photosOf(whole, {"/data/0/data1/0/images", "/data/0/data1/0/images/0", "imgLinkDownload",
+                                          "/data/0/data1/0/note"})))
         cases.push_back(damaged);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

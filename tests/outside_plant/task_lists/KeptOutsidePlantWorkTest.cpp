@@ -90,7 +90,7 @@ TEST_F(KeptOutsidePlantWorkTest, ADeletedPointLeavesItsRowAndItsEntryAndDeviceMa
 }
 
 TEST_F(KeptOutsidePlantWorkTest, AStoredChecklistGivesBackItsUnsentPhotographsAndIsStoredAgainWithTheirKeys) {
-    std::vector<uint8_t> bytes = {0xFF, 0xD8, 0x01, 0x02};
+    std::vector<uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xD9};
     json stored = {
         {"title", "Tủ cáp"},
         {"data", json::array({{{"SubTitle", "Bước 1"},

@@ -17,6 +17,7 @@
 #include "outside_plant/task_lists/MainNgoaiViCell.h"
 #include "outside_plant/task_lists/NgoaiViTaskListViewController.h"
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
+#include "platform/location/Location.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "tests/checklists/hub/HubTestSupport.h"
 #include "tests/outside_plant/task_lists/TaskListTestSupport.h"
@@ -29,15 +30,13 @@ using hubtest::op;
 
 namespace {
 
-std::string keptBytesText(size_t size, uint8_t seed) { return Crypto::base64Encode(std::vector<uint8_t>(size, seed)); }
-
 // A kept TD document: two new step-12 photographs.
 std::string keptTdDocument(const std::string& id) {
     json images = json::array();
     const char* labels[] = {"chupToanCanhTapDiem", "chupBenTrongTapDiem"};
     for (int i = 0; i < 2; ++i)
         images.push_back({{"link", ""},
-                          {"image", keptBytesText(40, static_cast<uint8_t>(i + 1))},
+                          {"image", keptcopies::jpegText(40, static_cast<uint8_t>(i + 1))},
                           {"label", labels[i]},
                           {"name", "IOS_PeripheralObject_12_HNIP-9_" + id + "_20261216_" + std::to_string(i)}});
     json steps = {{"step1", {{"title", "Tình trạng lắp đặt"}, {"tinhTrang", "1"}, {"ghiChu", "Ổn"}}},
@@ -46,11 +45,31 @@ std::string keptTdDocument(const std::string& id) {
     return steps.dump();
 }
 
-// A kept cabinet's (or a point's) checklist: one step of one criterion.
+// A kept cabinet's (or a point's) checklist: one step of one criterion with
+// a stored photograph, an empty slot and one still to send.
 json keptChecklist() {
+    json images = json::array({{{"label", "a"}, {"link", "key-a"}},
+                               {{"label", "b"},
+                                {"link", ""},
+                                {"name", "IOS_PeripheralCableCabinet_K1_x"},
+                                {"description", "PhotoUpload"},
+                                {"imgLinkDownload", keptcopies::jpegText(48)}},
+                               {{"label", "c"}, {"link", ""}, {"imgLinkDownload", ""}, {"description", ""}}});
     return {{"title", "Tủ cáp"},
             {"data", json::array({{{"SubTitle", "Vỏ tủ"},
-                                   {"data1", json::array({{{"id", "1"}, {"title", "Vỏ"}, {"status", "1"}}})}}})}};
+                                   {"data1", json::array({{{"id", "1"},
+                                                           {"title", "Vỏ"},
+                                                           {"status", "1"},
+                                                           {"note", "Ổn"},
+                                                           {"images", images}}})}}})}};
+}
+
+// The tables of damaged copies of a kept checklist.
+std::vector<keptcopies::Damaged> damagedChecklists() {
+    return keptcopies::together(
+        keptcopies::of(keptChecklist(), "/data/0/data1", "/data", {json::array(), json::array({1, 2})}),
+        keptcopies::photosOf(keptChecklist(), {"/data/0/data1/0/images", "/data/0/data1/0/images/1", "imgLinkDownload",
+                                               "/data/0/data1/0/note"}));
 }
 
 FakeResponse keptListAnswer(const std::string& code, const std::string& message) {
@@ -164,6 +183,52 @@ TEST_F(NgoaiViTaskListKeptTest, ARefusedTdKeepsItsRowWithTheStoredKeysAndFreesTh
     EXPECT_EQ(steps.at("step12").at("images").size(), 2u);
 }
 
+// The TD holder is shared: opening another TD task empties it for that task.
+// A kept TD tried again afterwards is read anew from its copy and sends its
+// own values, never the holder's.
+TEST_F(NgoaiViTaskListKeptTest, AKeptTdTriedAgainAfterAnotherTdTaskWasOpenedSendsItsOwnDocument) {
+    hubtest::keep("TD-304", "NgoaiVi", "", keptTdDocument("TD-304"), "HNIP-304");
+    backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("k1"), hubtest::stored("k2")});
+    backend.on("POST", op("BTNV_UpdateCheckListData"), keptListAnswer("4", "Checklist đã đóng"));
+    open("MainNgoaiViViewController", "BTNV");
+    EXPECT_EQ(uploadFirstKeptRow(), "Checklist đã đóng");
+    ASSERT_TRUE(driver.pressAlertButton("OK").ok);
+    settle();
+
+    // Another TD task, not begun, opened from the first tab: its step 1.
+    Settings::set(SettingKey::ngoaiViCheckInBaseUrl, backend.baseUrl() + "/checkin");
+    backend.onGetPrefix("/checkin/BTNV_GetCheckiN/", FakeResponse::json(FakeBackend::envelope("0", "OK")));
+    json other = {{"checkListID", "TD-305"}, {"type", "tapdiem"},  {"tdName", "HNIP-305"}, {"title", "Tập điểm"},
+                  {"maintainCode", "M-305"}, {"isActive", "0"},    {"isKSNV", "0"},        {"status", "Chưa thực hiện"},
+                  {"timeLine", "16/12/2026"}, {"checkListType", "Định kỳ"}, {"objLatLng", "(21.03, 105.85)"},
+                  {"cabType", "2"}};
+    backend.onGetPrefix(op("BTNV_GetCheckListByUser/"), FakeResponse::json(FakeBackend::envelope("0", "", json::array({other}).dump())));
+    LocationSimulator::setLocation(21.03, 105.85);
+    list->btDeActive_touchUpInside();
+    testenv::pumpUntil([&] { return !list->arrDeActive().empty(); });
+    settle();
+    ASSERT_TRUE(driver.selectRow("tableView", 0, 0).ok);
+    testenv::pumpUntil([&] { return navigation->topViewController() != list; });
+    settle();
+    ASSERT_EQ(navigation->topViewController()->screenName(), "NgoaiViStep1ViewController");
+    navigation->popToRootViewControllerAnimated(false);
+    settle();
+
+    backend.on("POST", op("BTNV_UpdateCheckListData"), keptListAnswer("0", "Đã cập nhật"));
+    EXPECT_EQ(uploadFirstKeptRow(), "Đã cập nhật");
+    auto posts = backend.requestsTo("POST", op("BTNV_UpdateCheckListData"));
+    ASSERT_EQ(posts.size(), 2u);
+    auto body = json::parse(posts[1].body);
+    EXPECT_EQ(body.at("checkListId"), "TD-304");
+    auto steps = json::parse(body.at("checkListData").get<std::string>());
+    EXPECT_EQ(steps.at("step1").at("tinhTrang"), "1");
+    EXPECT_EQ(steps.at("step1").at("ghiChu"), "Ổn");
+    std::vector<std::string> links;
+    for (const auto& image : steps.at("step12").at("images")) links.push_back(image.at("link"));
+    EXPECT_EQ(links, (std::vector<std::string>{"k1", "k2"}));
+    EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 2u) << "the stored photographs go once";
+}
+
 TEST_F(NgoaiViTaskListKeptTest, AnAdHocTdKeptByTheInspectionIsCreated) {
     ASSERT_TRUE(CoreDataHandler::getInstance()->insertPop("0", "NgoaiVi", "", keptTdDocument("0"), "Tập điểm",
                                                           "HNIP/0124", "", "2026-12-16 09:00:00", "TaoCaKhaoSat", "3"));
@@ -182,7 +247,7 @@ TEST_F(NgoaiViTaskListKeptTest, AnAdHocTdKeptByTheInspectionIsCreated) {
 }
 
 TEST_F(NgoaiViTaskListKeptTest, AKeptCabinetSendsItsKeptPhotographFromItsBytesAndTheInspectionBodyNamesTheTask) {
-    std::vector<uint8_t> bytes(48, 0x42);
+    auto bytes = keptcopies::jpegBytes(48);
     keepCabinetWithPhotograph(bytes);
     backend.on("POST", "/files/upload", hubtest::stored("key-b"));
     backend.on("POST", op("KSNV_UpdateCheckListData"), keptListAnswer("0", "Đã cập nhật"));
@@ -205,7 +270,7 @@ TEST_F(NgoaiViTaskListKeptTest, AKeptCabinetSendsItsKeptPhotographFromItsBytesAn
 }
 
 TEST_F(NgoaiViTaskListKeptTest, ASlowKeptCabinetUploadIsOneSubmissionUntilItsOutcomeIsAnswered) {
-    keepCabinetWithPhotograph(std::vector<uint8_t>(48, 0x42));
+    keepCabinetWithPhotograph(keptcopies::jpegBytes(48));
     backend.on("POST", "/files/upload", hubtest::stored("key-b"));
     backend.on("POST", op("KSNV_UpdateCheckListData"), keptListAnswer("0", "Đã cập nhật"));
     open("MainKiemSoatNgoaiViViewController", "KSNV");
@@ -271,32 +336,55 @@ TEST_F(NgoaiViTaskListKeptTest, ATdCopyThatIsNotWholeSendsNothingAndStays) {
     backend.on("POST", op("BTNV_UpdateCheckListData"), keptListAnswer("0", "Đã cập nhật"));
     open("MainNgoaiViViewController", "BTNV");
     auto store = CoreDataHandler::getInstance();
+    const json whole = json::parse(keptTdDocument("TD9"));
+    auto cases = keptcopies::together(
+        keptcopies::of(whole, "/step5", "/step12/images", {json::array({1, 2, 3})}),
+        keptcopies::photosOf(whole, {"/step12/images", "/step12/images/0", "image", "/step5/ghiChu"}));
+    // Its photographs are filed under step 12 only, by the step in their name.
+    json misfiled = whole;
+    misfiled["step12"]["images"][0]["name"] = "IOS_PeripheralObject_5_HNIP-9_TD9_20261216_0";
+    cases.push_back({"a photograph named for step 5", misfiled.dump()});
+    json unlinked = whole;
+    unlinked["step12"]["images"][1] = json{{"link", ""}, {"image", ""}, {"label", "chupBenTrongTapDiem"}, {"name", ""}};
+    cases.push_back({"a stored photograph without its link", unlinked.dump()});
+    json listed = whole;
+    listed["step1"]["tinhTrang"] = json::array({"1"});
+    cases.push_back({"an item stored as a list", listed.dump()});
     expectEachDamagedCopyKept(
-        keptcopies::of(json::parse(keptTdDocument("TD9")), "/step5", "/step12/images", {json::array({1, 2, 3})}),
+        cases,
         [&](const std::string& text) { ASSERT_TRUE(store->updatePopDataJson(KeptOutsidePlantWork::tdTasks().at(0), text)); },
         [] { return KeptOutsidePlantWork::tdTasks().at(0).dataJson(); });
 }
 
-TEST_F(NgoaiViTaskListKeptTest, ACabinetCopyThatIsNotWholeSendsNothingAndStays) {
+TEST_F(NgoaiViTaskListKeptTest, ACabinetOrClosureCopyThatIsNotWholeSendsNothingAndStays) {
     auto store = CoreDataHandler::getInstance();
-    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("K1", "tucap", keptChecklist().dump(), "", "16/12/2026", "KS-TC-1",
-                                                    "TC-370", "Tủ cáp", "Định kỳ", "KSNV", "2"));
+    backend.on("POST", "/files/upload", hubtest::stored("key-b"));
     backend.on("POST", op("KSNV_UpdateCheckListData"), keptListAnswer("0", "Cập nhật checklist thành công"));
     open("MainKiemSoatNgoaiViViewController", "KSNV");
-    list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[2]});
-    settle();
-    auto task = [] { return KeptOutsidePlantWork::findObjectTask("K1", "tucap", {"KSNV"}); };
-    expectEachDamagedCopyKept(
-        keptcopies::of(keptChecklist(), "/data/0/data1", "/data", {json::array(), json::array({1, 2})}),
-        [&](const std::string& text) {
-            auto kept = task();
-            ASSERT_TRUE(kept);
-            ASSERT_TRUE(store->updateNgoaiViDataJson(*kept, text));
-        },
-        [&] {
-            auto kept = task();
-            return kept ? kept->dataJson() : std::string("(the kept task is gone)");
-        });
+    const struct {
+        const char* id;
+        const char* category;
+        size_t filter;
+    } kinds[] = {{"K1", "tucap", 2}, {"M1", "manchon", 1}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.category);
+        ASSERT_TRUE(store->insertNgoaiViWithCheckListID(kind.id, kind.category, keptChecklist().dump(), "", "16/12/2026",
+                                                        "KS-TC-1", "TC-370", "Tủ cáp", "Định kỳ", "KSNV", "2"));
+        list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[kind.filter]});
+        settle();
+        auto task = [&] { return KeptOutsidePlantWork::findObjectTask(kind.id, kind.category, {"KSNV"}); };
+        expectEachDamagedCopyKept(
+            damagedChecklists(),
+            [&](const std::string& text) {
+                auto kept = task();
+                ASSERT_TRUE(kept);
+                ASSERT_TRUE(store->updateNgoaiViDataJson(*kept, text));
+            },
+            [&] {
+                auto kept = task();
+                return kept ? kept->dataJson() : std::string("(the kept task is gone)");
+            });
+    }
 }
 
 TEST_F(NgoaiViTaskListKeptTest, ACablePointCopyThatIsNotWholeSendsNoPointAndAllStay) {
@@ -315,7 +403,7 @@ TEST_F(NgoaiViTaskListKeptTest, ACablePointCopyThatIsNotWholeSendsNoPointAndAllS
     // The second point is the damaged one: the first must not go either.
     auto second = [] { return KeptOutsidePlantWork::points("C9", "KSNV").at(1); };
     expectEachDamagedCopyKept(
-        keptcopies::of(keptChecklist(), "/data/0/data1", "/data", {json::array(), json::array({1, 2})}),
+        damagedChecklists(),
         [&](const std::string& text) { ASSERT_TRUE(store->updateDataNgoaiViDataJson(second(), text)); },
         [&] { return second().dataJson(); });
     EXPECT_EQ(KeptOutsidePlantWork::points("C9", "KSNV").size(), 2u);
