@@ -146,6 +146,9 @@ public:
                                 std::function<void()> withCompletionHandler) override;
     // Opens a tapped notification's record as above.
     void openTappedNotification(const std::shared_ptr<NotificationModel>& record);
+    // A tapped notification opens once no submission runs and no open work
+    // uses a holder its opening would refill; then once.
+    void openWhenFree(const std::shared_ptr<NotificationModel>& record);
     // The key window's root followed along its presented screens.
     std::shared_ptr<UIViewController> topMostController() const;
     // Presents a new notification list full screen from the top screen.

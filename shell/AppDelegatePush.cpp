@@ -5,6 +5,7 @@
 
 #include "foundation/controls/Submission.h"
 #include "foundation/records/NotificationRecords.h"
+#include "foundation/registries/HolderClaims.h"
 #include "foundation/utilities/AppLog.h"
 #include "platform/core/Foundation.h"
 #include "platform/ui/ScreenFactory.h"
@@ -101,14 +102,33 @@ void AppDelegate::userNotificationCenter(UNUserNotificationCenter&,
                                          std::function<void()> withCompletionHandler) {
     auto record =
         NotificationModel::parseModelNotifiDataBody(didReceiveNotificationResponse.notification().request().content().userInfo());
-    // A send under way is not left behind: the notification opens once its
-    // outcome was answered.
-    std::weak_ptr<AppDelegate> weak = shared_from_this();
     if (Submission::isRunning()) pushLog("A submission is under way: the tapped notification opens after it");
-    Submission::whenIdle([weak, record] {
-        if (auto self = weak.lock()) self->openTappedNotification(record);
-    });
+    openWhenFree(record);
     if (withCompletionHandler) withCompletionHandler();
+}
+
+void AppDelegate::openWhenFree(const std::shared_ptr<NotificationModel>& record) {
+    // A send under way is not left behind: the notification opens once its
+    // outcome was answered. Open work is not overwritten: what the
+    // notification opens would refill the holder that work reads and sends,
+    // so it opens once that work is left.
+    std::weak_ptr<AppDelegate> weak = shared_from_this();
+    Submission::whenIdle([weak, record] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!self->notiVCtrl_) self->notiVCtrl_ = ScreenFactory::loadNib(kNotificationListNib);
+        std::vector<std::string> holders;
+        if (auto list = std::dynamic_pointer_cast<NotificationListScreen>(self->notiVCtrl_); list && record)
+            holders = list->holdersTakenBy(*record);
+        if (!HolderClaims::anyClaimed(holders)) {
+            self->openTappedNotification(record);
+            return;
+        }
+        pushLog("Open work uses what the tapped notification opens: it opens once that work is left");
+        HolderClaims::whenFree(holders, [weak, record] {
+            if (auto again = weak.lock()) again->openWhenFree(record);
+        });
+    });
 }
 
 void AppDelegate::openTappedNotification(const std::shared_ptr<NotificationModel>& record) {

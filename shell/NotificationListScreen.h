@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class NotificationModel;
 class UIViewController;
@@ -20,4 +22,7 @@ public:
     virtual void updateStatusAndShowDetailNoti(
         const std::shared_ptr<UIViewController>& screen, const std::shared_ptr<NotificationModel>& datanotify,
         std::function<void(const std::shared_ptr<NotificationModel>& datanotify)> updateStatusComplete) = 0;
+    // The shared holders (HolderClaims names) that opening the notification
+    // would refill; none for a kind that opens no wizard.
+    virtual std::vector<std::string> holdersTakenBy(const NotificationModel&) const { return {}; }
 };
