@@ -145,6 +145,12 @@ void AcepptanceStepTwoController::loadView() {
 
 void AcepptanceStepTwoController::viewDidLoad() {
     BaseController::viewDidLoad();
+    // The acceptance form is this step's while it lives: another point set
+    // or a weld opened meanwhile would reset it.
+    claimHolder(HolderClaims::kAcceptance, [] {
+        auto form = ShareValues::instance()->acceptanceModel();
+        return form ? form->planCode() + "|" + form->tdName() : std::string();
+    });
     auto form = stepTwoForm();
     auto weak = weakTwo();
     setTitle(form->tdName());
@@ -309,6 +315,9 @@ void AcepptanceStepTwoController::uploadPressed() { afterPress(true); }
 void AcepptanceStepTwoController::uploadSauBtn_touchUpInside() { afterPress(false); }
 
 void AcepptanceStepTwoController::afterPress(bool uploadNow) {
+    // The form goes (or is kept) for the point this step was opened for, or
+    // not at all.
+    if (!Submission::isRunning() && !holderReadyToSend()) return;
     // Uploading now is one submission from this tap to its answered outcome;
     // neither button does anything while one runs.
     if (uploadNow ? !Submission::start(sharedAs<UIViewController>(), "point-set acceptance") : Submission::isRunning())

@@ -14,6 +14,7 @@
 
 #include "acceptance/AcceptanceCells.h"
 #include "checklists/hub/PhotoSlotGrid.h"
+#include "foundation/registries/HolderClaims.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/ui/UIKit.h"
 
@@ -22,6 +23,7 @@ class CLLocationManager;
 class UploadImageQueue2;
 
 class AcepptanceStepTwoController : public BaseController,
+                                    public HolderClaimant,
                                     public UITextFieldDelegate,
                                     public UITextViewDelegate,
                                     public UIImagePickerControllerDelegate {

@@ -108,6 +108,13 @@ void CableAcepptanceStepTwoController::loadView() {
 
 void CableAcepptanceStepTwoController::viewDidLoad() {
     BaseController::viewDidLoad();
+    // The cable form is this step's while it lives: another cable or a
+    // material opened meanwhile would reset it.
+    claimHolder(HolderClaims::kCableAcceptance, [] {
+        auto values = ShareValues::instance();
+        auto form = values ? values->cableAcceptanceModel() : nullptr;
+        return form ? form->code().value_or("") + "|" + form->cableId().value_or("") : std::string();
+    });
     setupMenuBarButtonItems();
     initTextField();
 }
@@ -264,6 +271,8 @@ void CableAcepptanceStepTwoController::showDialogLackInfo(int check) {
 }
 
 void CableAcepptanceStepTwoController::uploadPressed() {
+    // The form goes for the line this step was opened for, or not at all.
+    if (!Submission::isRunning() && !holderReadyToSend()) return;
     // The line is one submission from this tap to its answered outcome: a
     // second tap meanwhile sends nothing.
     if (!Submission::start(sharedAs<UIViewController>(), "cable line acceptance")) return;

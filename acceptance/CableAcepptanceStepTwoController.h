@@ -9,11 +9,13 @@
 #include <string>
 
 #include "acceptance/AcceptanceCells.h"
+#include "foundation/registries/HolderClaims.h"
 #include "platform/ui/UIKit.h"
 
 class CableAcceptanceModel;
 
 class CableAcepptanceStepTwoController : public BaseController,
+                                         public HolderClaimant,
                                          public UITextFieldDelegate,
                                          public UITextViewDelegate {
 public:

@@ -619,6 +619,9 @@ void WeldingsAcceptanceGeneralViewController::createTabs() {
 
 void WeldingsAcceptanceGeneralViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
+    // The welds read the acceptance form while they are on show: a point
+    // set opened meanwhile would reset it.
+    claimHolder(HolderClaims::kAcceptance, nullptr);
     setupMenuBarButtonItems();
     segment_->setSelectedSegmentIndex(1);
     weldingsAcceptanceSegment_valueChanged();

@@ -25,6 +25,7 @@
 #include "acceptance/AcceptanceModels.h"
 #include "acceptance/AcceptancePopups.h"
 #include "foundation/records/AcceptanceRecords.h"
+#include "foundation/registries/HolderClaims.h"
 #include "acceptance/AcceptanceFromNotification.h"
 #include "platform/ui/UIKit.h"
 
@@ -188,6 +189,7 @@ public:
 
 // The container: a two-segment switch over the two tabs.
 class WeldingsAcceptanceGeneralViewController : public UIViewController,
+                                                public HolderClaimant,
                                                 public AcceptanceStepOneViewControllerDelegate,
                                                 public AcceptanceFromNotification {
 public:

@@ -7,6 +7,7 @@
 #include "acceptance/AcceptanceModels.h"
 #include "checklists/container/ObjectProxyContainer.h"
 #include "foundation/helper/VeveHelper.h"
+#include "foundation/registries/HolderClaims.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/AppLog.h"
@@ -83,21 +84,29 @@ struct NotificationFamilies {
         const char* kind;
         const char* mode;
         void (NotificationViewController::*open)(const std::shared_ptr<NotificationModel>&);
+        // The shared holder its opening refills (nullptr: none).
+        const char* holder;
     };
     static const std::vector<KindRoute>& kinds() {
         using N = NotificationViewController;
         static const std::vector<KindRoute> table = {
-            {"system", nullptr, &N::openSystemMessage},
-            {"bt-pop", nullptr, &N::ViewDetailPOPWithCheckListID},
-            {"bt-ngoaivi", NgoaiViSettings::kMaintenance, &N::ViewDetailNotiDetailBTNVWithObject},
-            {"ks-ngoaivi", NgoaiViSettings::kInspection, &N::ViewDetailNotiKSNVWithCheckListID},
-            {"bt-container", nullptr, &N::ViewDetailContainerWithCheckListID},
-            {"star-pop", nullptr, &N::openStarRating},
-            {"star-pop-qtv", nullptr, &N::openStarRating},
-            {"nghiemthu-td", nullptr, &N::openAcceptance},
-            {"nghiemthu-cap", nullptr, &N::openAcceptance},
-            {"nghiemthu-hannoi", nullptr, &N::openAcceptance},
-            {"nghiemthu-vattu", nullptr, &N::openAcceptance},
+            {"system", nullptr, &N::openSystemMessage, nullptr},
+            {"bt-pop", nullptr, &N::ViewDetailPOPWithCheckListID, HolderClaims::kPopChecklist},
+            // The outside-plant kinds keep the mode first, which the open
+            // task's steps read too.
+            {"bt-ngoaivi", NgoaiViSettings::kMaintenance, &N::ViewDetailNotiDetailBTNVWithObject,
+             HolderClaims::kOutsidePlant},
+            {"ks-ngoaivi", NgoaiViSettings::kInspection, &N::ViewDetailNotiKSNVWithCheckListID,
+             HolderClaims::kOutsidePlant},
+            {"bt-container", nullptr, &N::ViewDetailContainerWithCheckListID, HolderClaims::kContainer},
+            {"star-pop", nullptr, &N::openStarRating, HolderClaims::kStarRating},
+            {"star-pop-qtv", nullptr, &N::openStarRating, HolderClaims::kStarRating},
+            // Point sets and welds share the acceptance form; cables and
+            // materials the cable form.
+            {"nghiemthu-td", nullptr, &N::openAcceptance, HolderClaims::kAcceptance},
+            {"nghiemthu-cap", nullptr, &N::openAcceptance, HolderClaims::kCableAcceptance},
+            {"nghiemthu-hannoi", nullptr, &N::openAcceptance, HolderClaims::kAcceptance},
+            {"nghiemthu-vattu", nullptr, &N::openAcceptance, HolderClaims::kCableAcceptance},
         };
         return table;
     }
@@ -136,6 +145,13 @@ void NotificationViewController::updateStatusAndShowDetailNoti(
     const std::shared_ptr<UIViewController>&, const std::shared_ptr<NotificationModel>& datanotify,
     std::function<void(const std::shared_ptr<NotificationModel>&)> updateStatusComplete) {
     if (!datanotify) return;
+    // Open work keeps its holder: a notification tapped in the list over it
+    // opens nothing (a tapped banner waits for that work instead).
+    if (HolderClaims::anyClaimed(holdersTakenBy(*datanotify))) {
+        AppLog::log("NotificationViewController: open work uses what the notification opens; nothing opens");
+        showAlertBox(kDispatchAlertTitle, kOpenWorkInUse);
+        return;
+    }
     if (!beginOpening()) {
         AppLog::log("NotificationViewController: an opening is under way; the tap is ignored");
         return;
@@ -159,6 +175,13 @@ void NotificationViewController::updateStatusAndShowDetailNoti(
         return;
     }
     endOpening();
+}
+
+std::vector<std::string> NotificationViewController::holdersTakenBy(const NotificationModel& notification) const {
+    for (const auto& route : NotificationFamilies::kinds())
+        if (notification.type() == route.kind) return route.holder ? std::vector<std::string>{route.holder}
+                                                                   : std::vector<std::string>{};
+    return {};
 }
 
 void NotificationViewController::openSystemMessage(const std::shared_ptr<NotificationModel>& notification) {

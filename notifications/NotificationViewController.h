@@ -64,6 +64,9 @@ public:
     static constexpr const char* kNoStarRating = "Thông báo không có mã đánh giá POP!";
     static constexpr const char* kNoPlan = "Thông báo không có mã kế hoạch nghiệm thu!";
     static constexpr const char* kCancel = "Huỷ";
+    // A notification tapped in the list while open work uses what it opens.
+    static constexpr const char* kOpenWorkInUse =
+        "Bạn đang làm dở một phiếu. Vui lòng hoàn tất hoặc thoát phiếu đó trước khi mở thông báo này.";
 
     NotificationViewController();
     explicit NotificationViewController(const std::string& nibName);
@@ -131,6 +134,7 @@ public:
         const std::shared_ptr<UIViewController>& screen, const std::shared_ptr<NotificationModel>& datanotify,
         std::function<void(const std::shared_ptr<NotificationModel>& datanotify)> updateStatusComplete) override;
     void afterOpening(std::function<void()> next) override;
+    std::vector<std::string> holdersTakenBy(const NotificationModel& notification) const override;
     void updateStatusNoti(const std::string& notificationId, std::function<void()> completion);
     void showAlertWithActionSystemWithMessage(const std::string& message);
     void ViewDetailPOPWithCheckListID(const std::shared_ptr<NotificationModel>& notification);

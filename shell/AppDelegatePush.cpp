@@ -5,6 +5,7 @@
 
 #include "foundation/controls/Submission.h"
 #include "foundation/records/NotificationRecords.h"
+#include "foundation/registries/HolderClaims.h"
 #include "foundation/utilities/AppLog.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
@@ -118,7 +119,10 @@ void AppDelegate::userNotificationCenter(UNUserNotificationCenter&,
 // The list opens one notification at a time and ignores a dispatch while an
 // opening is under way: run back to back, every tap but one would be lost
 // (neither opened nor marked seen). Each waits for the one before to have
-// its screen up, on a later turn of the main queue.
+// its screen up, on a later turn of the main queue. Open work is not
+// overwritten either: a notification whose screens would refill the holder
+// that work reads and sends waits, with those tapped after it, until that
+// work is left.
 void AppDelegate::openNextTapped() {
     if (tappedWaiting_.empty()) {
         openingTapped_ = false;
@@ -126,8 +130,22 @@ void AppDelegate::openNextTapped() {
     }
     openingTapped_ = true;
     auto record = tappedWaiting_.front();
-    tappedWaiting_.pop_front();
     std::weak_ptr<AppDelegate> weak = shared_from_this();
+    if (!notiVCtrl_) notiVCtrl_ = ScreenFactory::loadNib(kNotificationListNib);
+    std::vector<std::string> holders;
+    if (auto list = std::dynamic_pointer_cast<NotificationListScreen>(notiVCtrl_); list && record)
+        holders = list->holdersTakenBy(*record);
+    if (HolderClaims::anyClaimed(holders)) {
+        pushLog("Open work uses what the tapped notification opens: it opens once that work is left");
+        HolderClaims::whenFree(holders, [weak] {
+            // Left work may end in a send: the notification waits for it too.
+            Submission::whenIdle([weak] {
+                if (auto self = weak.lock()) self->openNextTapped();
+            });
+        });
+        return;
+    }
+    tappedWaiting_.pop_front();
     openTappedNotification(record, [weak] {
         dispatchMainAsync([weak] {
             // A send started from the screen just opened holds the rest too.

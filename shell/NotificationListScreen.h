@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class NotificationModel;
 class UIViewController;
@@ -26,4 +28,7 @@ public:
     virtual void afterOpening(std::function<void()> next) {
         if (next) next();
     }
+    // The shared holders (HolderClaims names) that opening the notification
+    // would refill; none for a kind that opens no wizard.
+    virtual std::vector<std::string> holdersTakenBy(const NotificationModel&) const { return {}; }
 };

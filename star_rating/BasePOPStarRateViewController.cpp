@@ -11,6 +11,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/location/Location.h"
 #include "platform/ui/ProgressHUD.h"
+#include "star_rating/StarPopRateProxy.h"
 #include "star_rating/StarPopRecords.h"
 
 bool BasePOPStarRateViewController::isPopRated() {
@@ -170,3 +171,14 @@ std::shared_ptr<UIBarButtonItem> BasePOPStarRateViewController::starBarButton(co
                                                                               std::function<void()> action) {
     return BarButtons::withImage(imageName, label, std::move(action));
 }
+
+// ==== The open rating ===========================================================================
+
+void BasePOPStarRateViewController::claimOpenRating() {
+    claimHolder(HolderClaims::kStarRating, [] {
+        auto state = ShareData::instance()->starPopRateProxy();
+        return state ? state->code() : std::string();
+    });
+}
+
+bool BasePOPStarRateViewController::openRatingReadyToSend() const { return holderReadyToSend(); }

@@ -25,6 +25,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "foundation/controls/BaseFormViewController.h"
+#include "foundation/registries/HolderClaims.h"
 #include "platform/ui/UIKit.h"
 
 class ChildrenAttributeRateModel;
@@ -33,7 +34,7 @@ class UIButton;
 class UISwitch;
 class UITextView;
 
-class BasePOPStarRateViewController : public BaseFormViewController {
+class BasePOPStarRateViewController : public BaseFormViewController, public HolderClaimant {
 public:
     static constexpr const char* kLocationOffTitle = "Dịch vụ định vị đã tắt!";
     static constexpr const char* kLocationOffMessage = "Vui lòng bật dịch vụ định vị trong cài đặt!";
@@ -77,6 +78,13 @@ public:
     static bool IsPermitionLocation();
 
 protected:
+    // A screen of the open rating's wizard: the rating state is its own
+    // while it lives (nothing opens another rating into it meanwhile).
+    void claimOpenRating();
+    // Before a send: whether the rating state still holds the rating this
+    // screen was opened for; if not, the screen says so and sends nothing.
+    bool openRatingReadyToSend() const;
+
     std::weak_ptr<BasePOPStarRateViewController> weakStarBase() { return sharedAs<BasePOPStarRateViewController>(); }
     // A bar button showing the image, named by it, running the action.
     std::shared_ptr<UIBarButtonItem> starBarButton(const std::string& imageName, const std::string& label,

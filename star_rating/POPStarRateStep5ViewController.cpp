@@ -89,6 +89,7 @@ void POPStarRateStep5ViewController::loadView() {
 
 void POPStarRateStep5ViewController::viewDidLoad() {
     BasePOPStarRateViewController::viewDidLoad();
+    claimOpenRating();
     setupMenuBarButtonItems();
     tb_outsidePOP_->registerNib(AttributeRateCell::kNibName, AttributeRateCell::kNibName);
     tb_outsidePOP_->registerNib(AttributeRateOtherCell::kNibName, AttributeRateOtherCell::kNibName);
@@ -320,6 +321,8 @@ void POPStarRateStep5ViewController::setButtonsEnabled(bool enabled) {
 }
 
 void POPStarRateStep5ViewController::bt_Update_touchUpInside() {
+    // The rating goes for the one this wizard opened, or not at all.
+    if (!openRatingReadyToSend()) return;
     // The rating is one submission from this tap to its answered outcome: a
     // second tap meanwhile sends nothing.
     if (!Submission::start(sharedAs<UIViewController>(), "star rating " + step5State()->code())) return;

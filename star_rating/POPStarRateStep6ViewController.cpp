@@ -123,6 +123,7 @@ void POPStarRateStep6ConfirmViewController::loadView() {
 
 void POPStarRateStep6ConfirmViewController::viewDidLoad() {
     BasePOPStarRateViewController::viewDidLoad();
+    claimOpenRating();
     auto weak = weakConfirm();
     backButton_ = starBarButton("ic_prev", "Quay lại", [weak] {
         auto self = weak.lock();
@@ -196,6 +197,8 @@ void POPStarRateStep6ConfirmViewController::setButtonsEnabled(bool enabled) {
 }
 
 void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver() {
+    // The confirmation goes for the rating the observer opened, or not at all.
+    if (!openRatingReadyToSend()) return;
     auto proxy = ShareData::instance()->starPopRateProxy();
     std::string body = createJson(proxy->headerValue("code"), tv_comment_->text(), confirmed_, today());
     auto weak = weakConfirm();

@@ -69,6 +69,7 @@ void POPStarRateStepViewController::loadView() {
 
 void POPStarRateStepViewController::viewDidLoad() {
     BasePOPStarRateViewController::viewDidLoad();
+    claimOpenRating();
     setupMenuBarButtonItems();
     tb_outsidePOP_->registerNib(AttributeRateCell::kNibName, AttributeRateCell::kNibName);
     startLocation(std::static_pointer_cast<CLLocationManagerDelegate>(weakStep().lock()));

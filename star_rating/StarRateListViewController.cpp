@@ -404,6 +404,13 @@ void StarRateListViewController::loadDataPOPStarRate(const std::string& code,
         [weak, completion](const std::optional<nlohmann::json>& document, const std::string& answerCode,
                            const std::string& message) {
             auto self = weak.lock();
+            // A list already left opens nothing, and a rating opened
+            // meanwhile keeps its state: the late answer changes nothing.
+            if (!self || HolderClaims::isClaimed(HolderClaims::kStarRating)) {
+                AppLog::log("A rating's detail came for a list no longer on show: it is not read");
+                completion(false);
+                return;
+            }
             if (answerCode == "0" && document) {
                 StarRatingDocument::read(*ShareData::instance()->starPopRateProxy(), *document);
                 completion(true);

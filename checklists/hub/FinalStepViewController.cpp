@@ -102,6 +102,11 @@ void FinalStepViewController::TouchUpInside() {
 }
 
 void FinalStepViewController::upload() {
+    // The checklist goes for the one this wizard opened, or not at all.
+    if (!holderReadyToSend()) {
+        setBackEnabled(true);
+        return;
+    }
     submitter_ = std::make_shared<ChecklistSubmitter>(sendParameters());
     auto weak = weakFinal();
     submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
@@ -178,6 +183,8 @@ void FinalStepViewController::backToHub(const std::string& message) {
 }
 
 void FinalStepViewController::btnUploadAfterClicked() {
+    // Kept for later for the checklist this wizard opened, or not at all.
+    if (!holderReadyToSend()) return;
     if (isSending() || hud()) return;
     showLoading();
     saveData();

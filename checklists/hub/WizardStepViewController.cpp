@@ -199,6 +199,14 @@ void WizardStepViewController::loadView() {
 void WizardStepViewController::viewDidLoad() {
     BasePOPViewController::viewDidLoad();
     auto chosen = holder();
+    // The wizard's holder is its own while its steps live: what would open
+    // another checklist into it waits.
+    std::weak_ptr<ChecklistHolder> held = chosen;
+    claimHolder(chosen->kind().typePop == "Container" ? HolderClaims::kContainer : HolderClaims::kPopChecklist,
+                [held] {
+                    auto now = held.lock();
+                    return now ? now->globalCheckListId() + "|" + now->checkListId() : std::string();
+                });
     setStep(std::to_string(definition_.step));
     setImgName(step() + "_" + chosen->checkListName() + "_" + chosen->checkListId());
     auto weak = weakStep();

@@ -28,6 +28,7 @@
 
 #include "checklists/hub/BasePOPViewController.h"
 #include "checklists/hub/PhotoSlotGrid.h"
+#include "foundation/registries/HolderClaims.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/ui/UIKit.h"
 
@@ -204,6 +205,7 @@ struct AccuRecord {
 };
 
 class WizardStepViewController : public BasePOPViewController,
+                                 public HolderClaimant,
                                  public UITextFieldDelegate,
                                  public UIImagePickerControllerDelegate,
                                  public QBImagePickerControllerDelegate,

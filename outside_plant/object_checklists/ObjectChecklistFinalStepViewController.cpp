@@ -101,6 +101,7 @@ void ObjectChecklistFinalStepViewController::loadView() {
 
 void ObjectChecklistFinalStepViewController::viewDidLoad() {
     BaseNgoaiViViewController::viewDidLoad();
+    claimOpenTask();
     setFullTypeName(getFullTypeName(definition_.category));
     setUpTableView();
     addGestureTap();
@@ -205,6 +206,8 @@ std::string ObjectChecklistFinalStepViewController::rulePosition() const {
 void ObjectChecklistFinalStepViewController::btnUpload_TouchUp() {
     // A second press while the checklist is on its way sends nothing.
     if (Submission::isRunning()) return;
+    // The checklist goes for the task it was opened for, or not at all.
+    if (!holderReadyToSend()) return;
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     if (!validationTotalImg()) return;
     auto weak = weakFinal();
@@ -275,6 +278,7 @@ void ObjectChecklistFinalStepViewController::sendData(const std::shared_ptr<Ngoa
 // ==== Upload later =======================================================================
 
 void ObjectChecklistFinalStepViewController::btnUploadLater_TouchUp() {
+    if (!holderReadyToSend()) return;
     if (!validationTotalImg()) return;
     auto weak = weakFinal();
     VeveHelper::showAlertVCtrlYesNo(

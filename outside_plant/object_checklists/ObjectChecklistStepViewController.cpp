@@ -80,6 +80,7 @@ void ObjectChecklistStepViewController::loadView() {
 
 void ObjectChecklistStepViewController::viewDidLoad() {
     BaseNgoaiViViewController::viewDidLoad();
+    claimOpenTask();
     setFullTypeName(getFullTypeName(definition_.category));
     setUpTableView();
     if (definition_.firstStep == First::manholePoint && stepAdHocMode())

@@ -450,3 +450,12 @@ void BaseNgoaiViViewController::initbuttonUpdate() {
         UIControlEventTouchUpInside);
     view()->addSubview(button);
 }
+
+void BaseNgoaiViViewController::claimOpenTask() {
+    claimHolder(HolderClaims::kOutsidePlant, [] {
+        auto holder = ShareData::instance()->ngoaiViProxy();
+        auto& defaults = NSUserDefaults::standardUserDefaults();
+        return defaults.stringForKey(NgoaiViSettings::kChecklistIdKey).value_or("") + "|" +
+               (holder ? holder->checkListName() : std::string());
+    });
+}

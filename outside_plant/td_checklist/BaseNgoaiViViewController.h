@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "checklists/hub/BasePOPViewController.h"
+#include "foundation/registries/HolderClaims.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 
@@ -68,7 +69,9 @@ struct NgoaiViLoadOptions {
     bool fillPointHolder = false;
 };
 
-class BaseNgoaiViViewController : public BasePOPViewController, public UIGestureRecognizerDelegate {
+class BaseNgoaiViViewController : public BasePOPViewController,
+                                  public HolderClaimant,
+                                  public UIGestureRecognizerDelegate {
 public:
     static constexpr const char* kLeaveTitleKhaoSat = "Bước khảo sát 1";
     static constexpr const char* kLeaveTitleBaoTri = "Bước bảo trì 1";
@@ -305,6 +308,9 @@ public:
     void getFileByKeyNew(const std::shared_ptr<ImageInfoModel>& entry, std::function<void(bool)> completion);
 
 protected:
+    // A step of the open task's checklist: the task's holders are its own
+    // while it lives (nothing opens another task into them meanwhile).
+    void claimOpenTask();
     // A checklist detail the service refused (any code but "0"); the base
     // shows nothing.
     virtual void detailRefused(const std::string& /*code*/, const std::string& /*message*/) {}

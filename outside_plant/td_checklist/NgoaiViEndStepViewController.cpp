@@ -95,6 +95,7 @@ void NgoaiViEndStepViewController::loadView() {
 
 void NgoaiViEndStepViewController::viewDidLoad() {
     BaseNgoaiViViewController::viewDidLoad();
+    claimOpenTask();
     setTitle(style_.title);
     setupMenuBarButtonItems();
     initArr();
@@ -221,6 +222,8 @@ ChecklistSubmitter::PostFunction NgoaiViEndStepViewController::post() const {
 
 void NgoaiViEndStepViewController::uploadLuon_touchUpInside() {
     if (isSending() || hud()) return;
+    // The checklist goes for the task it was opened for, or not at all.
+    if (!holderReadyToSend()) return;
     uploadLuonBtn_->setEnabled(false);
     if (!allSlotsFilled()) {
         showAlertBox(kAlertTitle, kMissingPhotos);
@@ -343,6 +346,7 @@ ChecklistSubmitter::KeptRow NgoaiViEndStepViewController::keptRow() const {
 
 void NgoaiViEndStepViewController::uploadSau_touchUpInside() {
     if (isSending() || hud()) return;
+    if (!holderReadyToSend()) return;
     uploadSauBtn_->setEnabled(false);
     if (!allSlotsFilled()) {
         showAlertBox(kAlertTitle, kMissingPhotos);

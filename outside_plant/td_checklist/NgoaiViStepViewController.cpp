@@ -150,6 +150,7 @@ void NgoaiViStepViewController::loadView() {
 
 void NgoaiViStepViewController::viewDidLoad() {
     BaseNgoaiViViewController::viewDidLoad();
+    claimOpenTask();
     std::string mode = NgoaiViSettings::mode();
     std::string number = std::to_string(definition_.step);
     if (mode == NgoaiViSettings::kInspection || mode == NgoaiViSettings::kAdHocSurvey)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "foundation/controls/Submission.h"
+#include "foundation/registries/HolderClaims.h"
 #include "foundation/registries/Settings.h"
 #include "foundation/requests/TransfersInFlight.h"
 #include "foundation/registries/ShareData.h"
@@ -63,6 +64,7 @@ class PerTestListener : public ::testing::EmptyTestEventListener {
         ShareFunctions::resetForTesting();
         ShareData::resetForTesting();
         Submission::resetForTesting();
+        HolderClaims::resetForTesting();
         for (auto& hook : setUpHooks()) hook();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {

@@ -1,0 +1,663 @@
+// Open work keeps the record it was opened for. Each wizard reads and sends
+// a holder the whole application shares; a banner for another record tapped
+// mid-fill (through the shell's own push handling and the real notification
+// list) must not refill it: the send carries the opened record with what
+// the person typed, and the banner opens once the work is left. A load of a
+// list already left changes nothing; a wizard whose holder holds another
+// record sends nothing and says so.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "acceptance/AcceptanceScreens.h"
+#include "foundation/controls/FoundationScreens.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIButton.h"
+#include "outside_plant/object_checklists/ObjectChecklistFinalStepViewController.h"
+#include "outside_plant/td_checklist/NgoaiViEndStepViewController.h"
+#include "outside_plant/td_checklist/NgoaiViProxy.h"
+#include "acceptance/AcepptanceStepTwoController.h"
+#include "acceptance/CableAcepptanceStepTwoController.h"
+#include "checklists/container/ContainerProxy.h"
+#include "checklists/container/ContainerStep11ViewController.h"
+#include "foundation/records/AcceptanceRecords.h"
+#include "foundation/registries/HolderClaims.h"
+#include "foundation/registries/Settings.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/registries/ShareValues.h"
+#include "notifications/NotificationScreens.h"
+#include "platform/core/Dispatch.h"
+#include "platform/location/Location.h"
+#include "platform/notifications/UserNotifications.h"
+#include "platform/ui/ScreenFactory.h"
+#include "platform/ui/UIApplication.h"
+#include "shell/AppDelegate.h"
+#include "shell/ShellScreens.h"
+#include "star_rating/POPStarRateStep5ViewController.h"
+#include "star_rating/POPStarRateStep6ViewController.h"
+#include "star_rating/StarPopRecords.h"
+#include "star_rating/StarRateListViewController.h"
+#include "star_rating/StarRatingDocument.h"
+#include "star_rating/StarRatingScreens.h"
+#include "tests/acceptance/AcceptanceTestSupport.h"
+#include "tests/checklists/hub/HubTestSupport.h"
+#include "tests/notifications/NotificationTestSupport.h"
+#include "tests/outside_plant/object_checklists/ObjectChecklistTestSupport.h"
+#include "tests/star_rating/StarTestSupport.h"
+#include "tests/support/FakeBackend.h"
+#include "tests/support/SharedStateResets.h"
+#include "tests/support/TestEnvironment.h"
+
+using nlohmann::json;
+
+namespace {
+
+const bool openWorkHooks = testenv::resetSharedStateBeforeEachTest();
+
+const std::string kStarDetail = "/apis/starpop/starPopDetail";
+const std::string kStarConfirm = "/apis/starpop/starPopStep";
+const std::string kPointSetUpdate = "/DoriDararid.svc/NghiemThuHT_UpdateInfo";
+const std::string kCableUpdate = "/DoriDararid.svc/NghiemThuHT_Cap_UpdateInfo";
+
+// A push as the notification service sends it, already seen (so its
+// opening marks nothing), its record under data.src.
+json pushFor(const std::string& id, const std::string& type, const json& src) {
+    return json{{"aps", {{"alert", {{"title", "Thông báo"}, {"body", "Bản ghi khác"}}}, {"sound", "default"}}},
+                {"gcm.message_id", "m-" + id},
+                {"_id", id},
+                {"title", "Thông báo"},
+                {"description", "Bản ghi khác"},
+                {"type", type},
+                {"seen", true},
+                {"data", json{{"src", src.dump()}}.dump()}};
+}
+
+class OpenWorkTest : public HubTest {
+protected:
+    void SetUp() override {
+        HubTest::SetUp();
+        Settings::set(SettingKey::notificationBaseUrl, backend.baseUrl());
+        Settings::set(SettingKey::notificationAuthorization, "0123456789abcdef0123456789abcdef01234567");
+        Settings::set(SettingKey::starRatingBaseUrl, backend.baseUrl() + "/apis/starpop");
+        Settings::set(SettingKey::starRatingToken, startest::kToken);
+        Settings::set(SettingKey::apiGatewayBaseUrl, backend.baseUrl() + "/gw");
+        Settings::set(SettingKey::acceptanceGatewayCredential, "acc:secret");
+        Settings::set(SettingKey::mapWebBaseUrl, backend.baseUrl());
+        backend.on("GET", "/gw/token/GenerateToken", FakeResponse::json("\"gw-token\""));
+        backend.on("POST", "/files/upload", startest::stored("k"));
+        backend.on("GET", "/maps/api/geocode/json",
+                   FakeResponse::json(R"({"status": "OK", "results": [{"formatted_address": "12 Trần Duy Hưng"}]})"));
+        grantStepAccess();
+        LocationSimulator::setLocation(objtest::kLat, objtest::kLng);
+        registerShellScreens();
+        registerNotificationScreens();
+        registerStarRatingScreens();
+        registerAcceptanceScreens();
+        registerFoundationScreens();
+        registerOutsidePlantScreens();
+        registerNgoaiViEndStepScreens();
+        app = std::make_shared<AppDelegate>();
+        app->registerPushNotification(UIApplication::sharedApplication());
+    }
+    void TearDown() override {
+        UNUserNotificationCenter::currentNotificationCenter().setDelegate({});
+        HubTest::TearDown();
+    }
+
+public:
+    // The rows of the table act on the fixture.
+    using HubTest::backend;
+    using HubTest::driver;
+    using HubTest::navigation;
+    using HubTest::requestsStartingWith;
+    using HubTest::settle;
+    // A plain root, and `screen` pushed over it: the wizard's step on show.
+    void showOverRoot(const std::shared_ptr<UIViewController>& screen) {
+        root = std::make_shared<UIViewController>();
+        navigation = UINavigationController::create(root);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        settle();
+        if (middle) navigation->pushViewController(middle, false);
+        navigation->pushViewController(screen, false);
+        settle();
+        step = screen;
+    }
+    // The push arrives in front and the person taps its banner.
+    void tapBanner(const json& payload) {
+        int answered = UserNotificationSimulator::completedResponses();
+        std::string why;
+        ASSERT_TRUE(testenv::pumpUntil(
+            [&] { return UserNotificationSimulator::simulateRemoteNotification(payload, true, &why); }))
+            << why;
+        ASSERT_TRUE(testenv::pumpUntil([&] { return UserNotificationSimulator::completedResponses() > answered; }));
+        settle();
+    }
+    // Whatever the banner opened is closed: back to the wizard's step.
+    void closeWhatOpened() {
+        if (auto presented = navigation->presentedViewController()) {
+            navigation->dismissViewControllerAnimated(false);
+            settle();
+        }
+        if (auto shown = step.lock(); shown && navigation->topViewController() != shown) {
+            navigation->popToViewController(shown, false);
+            settle();
+        }
+    }
+    std::string topName() const {
+        auto top = navigation ? navigation->topViewController() : nullptr;
+        return top ? top->screenName() : "";
+    }
+    std::string alertText() const {
+        auto alert = driver.topAlert();
+        return alert ? alert->title + " / " + alert->message : "";
+    }
+    // The object checklist's "upload now", its confirmation answered.
+    void pressUpload() {
+        auto final = std::dynamic_pointer_cast<ObjectChecklistFinalStepViewController>(step.lock());
+        ASSERT_TRUE(final);
+        final->btnUpload()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        settle();
+        ASSERT_TRUE(driver.topAlert().has_value());
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+        settle();
+    }
+    std::vector<RecordedRequest> starDetailsAsked(const std::string& code) const {
+        std::vector<RecordedRequest> out;
+        for (const auto& r : backend.requestsTo("GET", kStarDetail))
+            if (r.param("Code") == code) out.push_back(r);
+        return out;
+    }
+
+    std::shared_ptr<AppDelegate> app;
+    std::shared_ptr<UIViewController> root;
+    // A screen between the root and the step (a point's task map).
+    std::shared_ptr<UIViewController> middle;
+    // Held weakly: the step goes when its navigation lets it go.
+    std::weak_ptr<UIViewController> step;
+};
+
+// One wizard of the table: how it is opened for its record and filled, the
+// banner for another record, how the person sends, what the send must
+// carry, and how the banner's opening shows once the work is left.
+struct WizardRow {
+    const char* name;
+    std::function<void(OpenWorkTest&)> openAndFill;
+    json banner;
+    std::function<void(OpenWorkTest&)> send;
+    std::string method, sentPath;
+    std::function<void(json body)> carries;
+    // Text found nowhere in the body: the other record. With a failed post
+    // first (the final step kept after it), the retry is the last request.
+    std::string otherRecord;
+    std::string outcome;
+    // True once the banner's record has opened.
+    std::function<bool(OpenWorkTest&)> bannerOpened;
+    friend void PrintTo(const WizardRow& row, std::ostream* out) { *out << row.name; }
+};
+
+std::vector<WizardRow> wizardRows() {
+    std::vector<WizardRow> rows;
+    using notitest::state;
+
+    WizardRow star;
+    star.name = "star rating, step 5";
+    star.openAndFill = [](OpenWorkTest& t) {
+        t.backend.onGetPrefix(kStarDetail, startest::detail(startest::rating("SR-8", {})));
+        auto state = ShareData::instance()->starPopRateProxy();
+        StarRatingDocument::read(*state, startest::rating("SR-7", {startest::criterion("C1", "0", "0")}));
+        ShareData::instance()->setIsStarPopComplete(false);
+        ShareData::instance()->setIsStarPopWaitingObserverConfirm(false);
+        t.showOverRoot(ScreenFactory::loadNib("POPStarRateStep5ViewController"));
+        // The free-text item, as the step's text view stores what is typed.
+        state->resultArrDataStep5()[2]->children()[0]->setComment("Phòng máy sạch SR-7");
+    };
+    star.banner = pushFor("n-star", "star-pop", {{"code", "SR-8"}, {"isActive", "0"}});
+    star.send = [](OpenWorkTest& t) {
+        t.backend.on("POST", kStarDetail, startest::answer("0", "Cập nhật thành công"));
+        ASSERT_TRUE(t.driver.tap("bt_Update"));
+        Clock::advance(0.4);  // the update goes 0.3 s after the press
+    };
+    star.method = "POST";
+    star.sentPath = kStarDetail;
+    star.carries = [](json body) {
+        EXPECT_EQ(body["data"]["code"], "SR-7");
+        EXPECT_NE(body.dump().find("Phòng máy sạch SR-7"), std::string::npos) << body.dump();
+    };
+    star.otherRecord = "SR-8";
+    star.outcome = "Thông Báo / Cập nhật thành công";
+    star.bannerOpened = [](OpenWorkTest& t) {
+        return !t.starDetailsAsked("SR-8").empty() && t.topName() == "POPStarRateStep1ViewController";
+    };
+    rows.push_back(star);
+
+    WizardRow observer;
+    observer.name = "observer's confirmation";
+    observer.openAndFill = [](OpenWorkTest& t) {
+        t.backend.onGetPrefix(kStarDetail, startest::detail(startest::rating("SR-8", {})));
+        StarRatingDocument::read(*ShareData::instance()->starPopRateProxy(), startest::rating("SR-7", {}));
+        ShareData::instance()->setIsStarPopComplete(false);
+        ShareData::instance()->setIsStarPopWaitingObserverConfirm(true);
+        t.showOverRoot(ScreenFactory::loadNib("POPStarRateStep6ConfirmViewController"));
+        ASSERT_TRUE(t.driver.typeText("tv_comment", "Đồng ý với SR-7"));
+    };
+    observer.banner = pushFor("n-qtv", "star-pop-qtv", {{"code", "SR-8"}, {"isActive", "0"}});
+    observer.send = [](OpenWorkTest& t) {
+        t.backend.on("PUT", kStarConfirm, startest::answer("0", "Đã gửi ý kiến"));
+        ASSERT_TRUE(t.driver.tap("bt_Agree"));
+        ASSERT_TRUE(t.driver.pressAlertButton("OK"));
+        Clock::advance(0.4);  // the answer goes 0.3 s later
+    };
+    observer.method = "PUT";
+    observer.sentPath = kStarConfirm;
+    observer.carries = [](json body) {
+        EXPECT_EQ(body["code"], "SR-7");
+        EXPECT_EQ(body["step6"]["comment"], "Đồng ý với SR-7");
+        EXPECT_EQ(body["step6"]["confirmed"], "1");
+    };
+    observer.otherRecord = "SR-8";
+    observer.outcome = "Thông Báo / Đã gửi ý kiến";
+    observer.bannerOpened = star.bannerOpened;
+    rows.push_back(observer);
+
+    // Point-set acceptance step 2, with a point-set banner and with a weld
+    // banner: both open screens that reset the acceptance form.
+    for (const char* kind : {"nghiemthu-td", "nghiemthu-hannoi"}) {
+        WizardRow pointSet;
+        pointSet.name = std::string(kind) == "nghiemthu-td" ? "point-set step 2, point-set banner"
+                                                             : "point-set step 2, weld banner";
+        pointSet.openAndFill = [](OpenWorkTest& t) {
+            auto form = std::make_shared<AcceptanceModel>();
+            form->setPlanCode("KH-01");
+            form->setTdName("TD-01");
+            form->setLatlng("(21.0157, 105.7984)");
+            std::vector<AcceptancePhotoSlot> slots;
+            for (const char* label : AcceptanceModel::kSlotKeys) slots.emplace_back(acctest::photo("IOS_p", label));
+            form->setMArrayImage(slots);
+            ShareValues::instance()->setAcceptanceModel(form);
+            t.showOverRoot(ScreenFactory::loadNib(AcepptanceStepTwoController::kNibName));
+            ASSERT_TRUE(t.driver.typeText("tf_capacity", "-12,5"));
+            ASSERT_TRUE(t.driver.typeText("tv_note", "Đã hàn xong TD-01"));
+        };
+        pointSet.banner = pushFor(std::string("n-") + kind, kind, {{"planCode", "KH-02"}});
+        pointSet.send = [](OpenWorkTest& t) {
+            t.backend.on("POST", kPointSetUpdate, acctest::answer("0", "Thành công"));
+            ASSERT_TRUE(t.driver.tap("ic_upload"));
+            Clock::advance(0.4);  // the checks run 0.3 s after the press
+        };
+        pointSet.method = "POST";
+        pointSet.sentPath = kPointSetUpdate;
+        pointSet.carries = [](json body) {
+            EXPECT_EQ(body["tdName"], "TD-01");
+            EXPECT_EQ(body["planCode"], "KH-01");
+            EXPECT_EQ(body["latlng"], "(21.0157, 105.7984)");
+            EXPECT_EQ(body["power"], "-12.5");
+            EXPECT_EQ(body["note"], "Đã hàn xong TD-01");
+        };
+        pointSet.otherRecord = "KH-02";
+        pointSet.outcome = "Thông Báo / Thành công";
+        std::string opened = std::string(kind) == "nghiemthu-td" ? "AcceptanceGeneralViewController"
+                                                                  : "WeldingsAcceptanceGeneralViewController";
+        pointSet.bannerOpened = [opened](OpenWorkTest& t) { return t.topName() == opened; };
+        rows.push_back(pointSet);
+    }
+
+    WizardRow cable;
+    cable.name = "cable acceptance step 2, cable banner";
+    cable.openAndFill = [](OpenWorkTest& t) {
+        auto form = std::make_shared<CableAcceptanceModel>();
+        form->setCableId("7");
+        form->setCode("C-7");
+        form->setCableName("A=>B");
+        form->setPlanCode("KH-01");
+        form->setFirstPointPosition("S-7");
+        form->setLastPointPosition("E-7");
+        form->setCableType("24FO");
+        ShareValues::instance()->setCableAcceptanceModel(form);
+        t.showOverRoot(ScreenFactory::loadNib(CableAcepptanceStepTwoController::kNibName));
+        ASSERT_TRUE(t.driver.typeText("tf_firstPointIndex", "1"));
+        ASSERT_TRUE(t.driver.typeText("tf_lastPointIndex", "2"));
+        ASSERT_TRUE(t.driver.typeText("tf_cableLengthEstimate", "30"));
+        ASSERT_TRUE(t.driver.typeText("tv_note", "Kéo cáp xong C-7"));
+    };
+    cable.banner = pushFor("n-cap", "nghiemthu-cap", {{"planCode", "KH-02"}});
+    cable.send = [](OpenWorkTest& t) {
+        t.backend.on("POST", kCableUpdate, acctest::answer("0", "Đã lưu."));
+        ASSERT_TRUE(t.driver.tap("ic_upload"));
+        Clock::advance(0.4);  // the checks run 0.3 s after the press
+    };
+    cable.method = "POST";
+    cable.sentPath = kCableUpdate;
+    cable.carries = [](json body) {
+        EXPECT_EQ(body["id"], "7");
+        EXPECT_EQ(body["code"], "C-7");
+        EXPECT_EQ(body["name"], "A=>B");
+        EXPECT_EQ(body["estimateLength"], "30");
+        EXPECT_EQ(body["note"], "Kéo cáp xong C-7");
+    };
+    cable.otherRecord = "KH-02";
+    cable.outcome = "Thông Báo / Đã lưu.";
+    cable.bannerOpened = [](OpenWorkTest& t) { return t.topName() == "CableAcepptanceStepOneController"; };
+    rows.push_back(cable);
+
+    // The TD end step kept after a refused "Upload Luôn"; a push for another
+    // TD task, then the retry.
+    WizardRow td;
+    td.name = "TD end step kept after a failed post";
+    td.openAndFill = [](OpenWorkTest& t) {
+        auto& defaults = NSUserDefaults::standardUserDefaults();
+        defaults.setString("checklistID", "304");
+        defaults.setString("tabSelected", "1");
+        defaults.setString("type_checkList_ngoaivi", "BTNV");
+        auto holder = ShareData::instance()->ngoaiViProxy();
+        holder->clearAllData();
+        holder->setCheckListName("TD-304");
+        holder->setMaintainCode("BT-304");
+        holder->setTypePop("3");
+        t.backend.on("POST", hubtest::op("BTNV_UpdateCheckListData"),
+                     std::vector<FakeResponse>{FakeResponse::json(FakeBackend::envelope("5", "Checklist đang bị khoá")),
+                                               FakeResponse::json(FakeBackend::envelope("0", "Xong"))});
+        t.backend.onGetPrefix(hubtest::op("BTNV_GetDataNotification"),
+                              notitest::answer("0", "", notitest::state("380", "3", "1", "", "tapdiem")));
+        auto screen = ScreenFactory::loadNibAs<NgoaiViEndStepViewController>(NgoaiViStep12ViewController::kNibName);
+        t.showOverRoot(screen);
+        testenv::pumpUntil([&] { return !screen->hud(); });
+        std::vector<uint8_t> rgba(16 * 16 * 4, 120);
+        for (size_t slot = 0; slot < 3; ++slot) {
+            auto photo = std::make_shared<PhotoUpload>();
+            auto bytes = UIImageJPEGRepresentation(UIImage::imageWithRGBA(16, 16, rgba), 0.9);
+            photo->setSize(bytes.size());
+            photo->setImage(UIImage::imageWithData(bytes));
+            photo->setDataImage(std::move(bytes));
+            screen->grid()->fill(slot, photo);
+        }
+        ASSERT_TRUE(t.driver.tap("uploadLuonBtn"));
+        ASSERT_TRUE(testenv::pumpUntil([&] { return t.driver.topAlert().has_value(); }));
+        ASSERT_EQ(t.driver.topAlert()->message, "Checklist đang bị khoá");
+        ASSERT_TRUE(t.driver.pressAlertButton("OK"));
+        t.settle();
+        ASSERT_EQ(t.navigation->topViewController(), screen) << "a refused post keeps the step";
+    };
+    td.banner = pushFor("n-td", "bt-ngoaivi", {{"checkListId", "380"}});
+    td.send = [](OpenWorkTest& t) { ASSERT_TRUE(t.driver.tap("uploadLuonBtn")); };
+    td.method = "POST";
+    td.sentPath = hubtest::op("BTNV_UpdateCheckListData");
+    td.carries = [](json body) {
+        EXPECT_EQ(body["checkListId"], "304");
+        auto images = json::parse(body["checkListData"].get<std::string>()).at("step12").at("images");
+        EXPECT_EQ(images.size(), 3u) << "the three photographs taken";
+    };
+    td.otherRecord = "POP-380";
+    td.outcome = "Thông Báo / Xong";
+    td.bannerOpened = [](OpenWorkTest& t) {
+        return !t.requestsStartingWith(hubtest::op("BTNV_GetDataNotification")).empty();
+    };
+    rows.push_back(td);
+
+    // The last step of an object checklist (cabinet, closure, manhole point)
+    // kept after a refused post, with the note typed there; a push for
+    // another task of its family, then the retry.
+    struct ObjectKind {
+        const char* name;
+        const char* nib;
+        const char* category;
+        bool point;  // sent as the task's point, returning to the task map
+    };
+    for (ObjectKind kind : {ObjectKind{"cabinet", "NgoaiViTuCapStep3ViewController", "tucap", false},
+                            ObjectKind{"closure", "NgoaiViManChon2ViewController", "manchon", false},
+                            ObjectKind{"manhole point", "NgoaiViHamBeViewController", "hambe", true}}) {
+        std::string operation = kind.point ? "KSNV_UpdateCheckInListData" : "KSNV_UpdateCheckListData";
+        WizardRow row;
+        row.name = kind.name;
+        row.openAndFill = [kind, operation](OpenWorkTest& t) {
+            auto& defaults = NSUserDefaults::standardUserDefaults();
+            defaults.setString("checklistID", "CL7");
+            defaults.setString("tabSelected", "1");
+            defaults.setString("type_checkList_ngoaivi", "KSNV");
+            defaults.setBool("tabUpload_later", false);
+            auto holder = ShareData::instance()->ngoaiViProxy();
+            holder->setIsEdit(true);
+            holder->setIsActive("1");
+            holder->setType(kind.category);
+            holder->setCheckListName("TC/07");
+            holder->setMaintainCode("BT-7");
+            holder->setObjLatLag(objtest::kNear);
+            auto point = ShareData::instance()->ngoaiViPointObject();
+            point->setIdObject("P1");
+            point->setName("HB-1");
+            point->setLocation(objtest::kNear);
+            point->setType(kind.category);
+            objtest::Criteria last{objtest::criterion("Ghi chú cuối", "1", {}, "3"),
+                                   objtest::criterion("Ảnh tổng quan", "1", {"key-9"}, "2")};
+            if (std::string(kind.category) == "manchon")
+                objtest::load(kind.category, {objtest::step("Một", {}), objtest::step("Tổng quan", last)});
+            else
+                objtest::load(kind.category,
+                              {objtest::step("Một", {}), objtest::step("Hai", {}), objtest::step("Tổng quan", last)});
+            t.backend.on("POST", hubtest::op(operation),
+                         std::vector<FakeResponse>{FakeResponse::json(FakeBackend::envelope("5", "Đang bị khoá")),
+                                                   FakeResponse::json(FakeBackend::envelope("0", "Đã lưu."))});
+            t.backend.onGetPrefix(hubtest::op("KSNV_GetDataNotification"),
+                                  notitest::answer("0", "", notitest::state("380", "3", "1", "", kind.category,
+                                                                            objtest::kNear)));
+            // A point's steps run over its task's map.
+            if (kind.point) t.middle = std::make_shared<objtest::TaskMapStandIn>();
+            t.showOverRoot(ScreenFactory::loadNib(kind.nib));
+            ASSERT_TRUE(t.driver.typeText("txtNote@0.0", "Đã kiểm tra TC/07"));
+            t.pressUpload();
+            ASSERT_TRUE(testenv::pumpUntil([&] { return !t.backend.requestsTo("POST", hubtest::op(operation)).empty(); }));
+            t.settle();
+            // A refused point shows nothing; the others show the message.
+            if (auto alert = t.driver.topAlert()) {
+                ASSERT_EQ(alert->message, "Đang bị khoá");
+                ASSERT_TRUE(t.driver.pressAlertButton(alert->buttons.front()));
+                t.settle();
+            }
+            ASSERT_EQ(t.navigation->topViewController(), t.step.lock()) << "a refused post keeps the step";
+        };
+        row.banner = pushFor(std::string("n-") + kind.category, "ks-ngoaivi", {{"checkListId", "380"}});
+        row.send = [](OpenWorkTest& t) { t.pressUpload(); };
+        row.method = "POST";
+        row.sentPath = hubtest::op(operation);
+        row.carries = [kind](json body) {
+            std::string data;
+            if (kind.point) {
+                EXPECT_EQ(body["checkInListId"], "P1");
+                data = body["checkInListData"].get<std::string>();
+            } else {
+                EXPECT_EQ(body["checkListId"], "CL7");
+                EXPECT_EQ(body["tdName"], "TC/07");
+                EXPECT_EQ(body["maintenanceCode"], "BT-7");
+                data = body["checkListData"].get<std::string>();
+            }
+            auto document = json::parse(data);
+            size_t last = document.at("data").size() - 1;
+            EXPECT_EQ(document.at("data").at(last).at("data1").at(0).at("note"), "Đã kiểm tra TC/07");
+        };
+        row.otherRecord = "380";
+        row.outcome = "Thông Báo / Đã lưu.";
+        row.bannerOpened = [](OpenWorkTest& t) {
+            return !t.requestsStartingWith(hubtest::op("KSNV_GetDataNotification")).empty();
+        };
+        rows.push_back(row);
+    }
+
+    // The container's step 11 kept after a refused post, with the note
+    // typed there; a push for another container, then the retry.
+    WizardRow container;
+    container.name = "container step 11 kept after a failed post";
+    container.openAndFill = [](OpenWorkTest& t) {
+        auto run = ShareData::instance()->containerProxy();
+        run->setCheckListId("CT601");
+        run->setCheckListName("CT_601");
+        run->setTypePop("");
+        run->setCheckNamePop("Container");
+        run->setMaintainCode("BT-CT601");
+        run->setTimeLine("15/12/2026");
+        run->setCheckListType("Bảo trì định kỳ");
+        run->clearAllData();
+        t.backend.on("POST", hubtest::op("Cont_UpdateCheckListData"),
+                     std::vector<FakeResponse>{
+                         FakeResponse::json(FakeBackend::envelope("5", "Checklist đang bị khoá")),
+                         FakeResponse::json(FakeBackend::envelope("0", "Cập nhật checklist thành công."))});
+        t.backend.onGetPrefix(hubtest::op("Cont_GetDataNotification"),
+                              notitest::answer("0", "", notitest::state("CT602", "3", "1")));
+        t.backend.onGetPrefix(hubtest::op("Cont_GetCheckListDetail"),
+                              notitest::answer("0", "", {{"data", json{{"step11", {{"ghiChu", "Của CT602"}}}}.dump()}}));
+        t.showOverRoot(std::make_shared<ContainerStep11ViewController>());
+        ASSERT_TRUE(t.driver.typeText("ghiChuTxt", "Máy phát ổn CT601"));
+        ASSERT_TRUE(t.driver.tap("uploadLuonBtn"));
+        ASSERT_TRUE(testenv::pumpUntil([&] { return t.driver.topAlert().has_value(); }));
+        ASSERT_EQ(t.driver.topAlert()->message, "Checklist đang bị khoá");
+        ASSERT_TRUE(t.driver.pressAlertButton(t.driver.topAlert()->buttons.front()));
+        t.settle();
+        ASSERT_EQ(t.navigation->topViewController(), t.step.lock()) << "a refused post keeps the step";
+    };
+    container.banner = pushFor("n-ct", "bt-container", {{"checkListId", "CT602"}});
+    container.send = [](OpenWorkTest& t) { ASSERT_TRUE(t.driver.tap("uploadLuonBtn")); };
+    container.method = "POST";
+    container.sentPath = hubtest::op("Cont_UpdateCheckListData");
+    container.carries = [](json body) {
+        EXPECT_EQ(body["checkListId"], "CT601");
+        EXPECT_NE(body["checkListData"].get<std::string>().find("Máy phát ổn CT601"), std::string::npos);
+    };
+    container.otherRecord = "CT602";
+    container.outcome = "Thông Báo / Cập nhật checklist thành công.";
+    container.bannerOpened = [](OpenWorkTest& t) {
+        return !t.requestsStartingWith(hubtest::op("Cont_GetDataNotification")).empty();
+    };
+    rows.push_back(container);
+
+    return rows;
+}
+
+class OpenWorkBannerTest : public OpenWorkTest, public ::testing::WithParamInterface<WizardRow> {};
+
+}  // namespace
+
+TEST_P(OpenWorkBannerTest, ABannerForAnotherRecordWaitsAndTheSendCarriesTheOpenedRecord) {
+    const WizardRow& row = GetParam();
+    row.openAndFill(*this);
+    ASSERT_FALSE(HasFatalFailure());
+
+    tapBanner(row.banner);
+    EXPECT_EQ(navigation->topViewController(), step.lock()) << "the banner waits while the work is open";
+    EXPECT_FALSE(navigation->presentedViewController());
+    closeWhatOpened();
+    ASSERT_EQ(navigation->topViewController(), step.lock());
+
+    size_t before = backend.requestsTo(row.method, row.sentPath).size();
+    row.send(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(testenv::pumpUntil([&] { return backend.requestsTo(row.method, row.sentPath).size() > before; }))
+        << "the send goes: " << alertText();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    auto sent = backend.requestsTo(row.method, row.sentPath);
+    ASSERT_FALSE(sent.empty());
+    json body = json::parse(sent.back().body);
+    row.carries(body);
+    EXPECT_EQ(body.dump().find(row.otherRecord), std::string::npos) << "never the other record";
+    EXPECT_EQ(alertText(), row.outcome);
+
+    // The outcome answered, the work is left: the banner opens, once.
+    ASSERT_TRUE(driver.pressAlertButton(driver.topAlert()->buttons.front()));
+    settle();
+    EXPECT_TRUE(testenv::pumpUntil([&] { return row.bannerOpened(*this); })) << "the held banner opens: " << topName();
+}
+
+INSTANTIATE_TEST_SUITE_P(Wizards, OpenWorkBannerTest, ::testing::ValuesIn(wizardRows()),
+                         [](const ::testing::TestParamInfo<WizardRow>& info) {
+                             std::string name;
+                             for (char c : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// The list a rating was tapped in is left before its detail came; another
+// rating is open meanwhile. The late detail changes nothing of it.
+TEST_F(OpenWorkTest, TheLateDetailOfARatingListAlreadyLeftChangesNothing) {
+    backend.onGetPrefix("/DoriDararid.svc/StarPOP_", startest::rows({startest::row("SR-7", "0")}));
+    backend.onGetPrefix(kStarDetail, startest::detail(startest::rating("SR-7", {})));
+    backend.on("PUT", kStarConfirm, startest::answer("0", "Đã gửi ý kiến"));
+    auto list = ScreenFactory::loadNibAs<StarRateListViewController>("ListPopConfirmFromObserverViewController");
+    ASSERT_TRUE(list);
+    {
+        navigation = UINavigationController::create(list);
+        window = std::make_shared<UIWindow>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        settle();
+    }
+    auto late = backend.hold(kStarDetail);
+    list->checkCell(CheckListStarPopRecord::parseModel(startest::row("SR-7", "0")));
+    ASSERT_TRUE(late.waitForArrival());
+    // The observer leaves the list (another menu entry) and opens SR-9; the
+    // list's answer is still out.
+    std::weak_ptr<StarRateListViewController> gone = list;
+    list.reset();
+    window->setRootViewController(nullptr);
+    StarRatingDocument::read(*ShareData::instance()->starPopRateProxy(), startest::rating("SR-9", {}));
+    ShareData::instance()->setIsStarPopComplete(false);
+    ShareData::instance()->setIsStarPopWaitingObserverConfirm(true);
+    navigation = UINavigationController::create(std::make_shared<UIViewController>());
+    window->setRootViewController(navigation);
+    navigation->pushViewController(ScreenFactory::loadNib("POPStarRateStep6ConfirmViewController"), false);
+    testenv::drain();
+    EXPECT_TRUE(gone.expired()) << "the list left is gone";
+
+    late.release();
+    settle();
+    EXPECT_EQ(ShareData::instance()->starPopRateProxy()->code(), "SR-9");
+    ASSERT_TRUE(driver.typeText("tv_comment", "Xác nhận SR-9"));
+    ASSERT_TRUE(driver.tap("bt_Agree"));
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    Clock::advance(0.4);
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !backend.requestsTo("PUT", kStarConfirm).empty(); }));
+    EXPECT_EQ(json::parse(backend.requestsTo("PUT", kStarConfirm)[0].body)["code"], "SR-9");
+}
+
+// Whatever replaced a wizard's record (no opener should), the wizard sends
+// nothing and says so.
+TEST_F(OpenWorkTest, AWizardWhoseHolderHoldsAnotherRecordSendsNothingAndSaysSo) {
+    backend.on("PUT", kStarConfirm, startest::answer("0", "Đã gửi ý kiến"));
+    auto state = ShareData::instance()->starPopRateProxy();
+    StarRatingDocument::read(*state, startest::rating("SR-7", {}));
+    ShareData::instance()->setIsStarPopWaitingObserverConfirm(true);
+    showOverRoot(ScreenFactory::loadNib("POPStarRateStep6ConfirmViewController"));
+    EXPECT_TRUE(HolderClaims::isClaimed(HolderClaims::kStarRating));
+    ASSERT_TRUE(driver.typeText("tv_comment", "Đồng ý"));
+    state->clearAllData();
+    StarRatingDocument::read(*state, startest::rating("SR-8", {}));
+    ASSERT_TRUE(driver.tap("bt_Agree"));
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    Clock::advance(0.4);
+    settle();
+    EXPECT_TRUE(backend.requestsTo("PUT", kStarConfirm).empty());
+    EXPECT_EQ(alertText(), std::string("Thông Báo / ") + HolderClaims::kReplacedMessage);
+}
+
+// The notification list opened from the side menu over open work: a row
+// whose opening would refill that work's holder opens nothing and says why.
+TEST_F(OpenWorkTest, ANotificationTappedInTheListOverOpenWorkOpensNothingAndSaysWhy) {
+    backend.onGetPrefix(kStarDetail, startest::detail(startest::rating("SR-8", {})));
+    StarRatingDocument::read(*ShareData::instance()->starPopRateProxy(), startest::rating("SR-7", {}));
+    showOverRoot(ScreenFactory::loadNib("POPStarRateStep5ViewController"));
+    auto list = ScreenFactory::loadNibAs<NotificationViewController>(NotificationViewController::kNibName);
+    ASSERT_TRUE(list);
+    list->updateStatusAndShowDetailNoti(
+        list, NotificationModel::parseModel(notitest::notification("n-8", "star-pop", true, {{"code", "SR-8"}})),
+        nullptr);
+    settle();
+    EXPECT_EQ(alertText(), std::string("Thông Báo / ") + NotificationViewController::kOpenWorkInUse);
+    EXPECT_TRUE(starDetailsAsked("SR-8").empty());
+    EXPECT_EQ(ShareData::instance()->starPopRateProxy()->code(), "SR-7");
+    // A kind that refills no holder of open work opens as before.
+    if (auto alert = driver.topAlert()) driver.pressAlertButton(alert->buttons.front());
+    EXPECT_TRUE(list->holdersTakenBy(*NotificationModel::parseModel(notitest::notification("n-9", "system", true)))
+                    .empty());
+}
