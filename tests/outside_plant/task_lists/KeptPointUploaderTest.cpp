@@ -11,6 +11,7 @@
 #include "outside_plant/task_lists/KeptPointUploader.h"
 #include "outside_plant/td_checklist/BaseNgoaiViViewController.h"
 #include "tests/checklists/hub/HubTestSupport.h"
+#include "tests/support/DamagedKeptCopies.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -159,7 +160,7 @@ TEST_F(KeptPointUploaderTest, ATaskWithoutPointsIsDoneAtOnceAndTheOtherModesPoin
 }
 
 TEST_F(KeptPointUploaderTest, AKeptPhotographGoesUpFromItsBytesAndTheRowKeepsItsKeyForTheNextAttempt) {
-    std::vector<uint8_t> bytes(64, 0x5A);
+    std::vector<uint8_t> bytes = keptcopies::jpegBytes(64, 0x5A);
     json unsent = {{"label", "anh1"},
                    {"name", "IOS_PeripheralControlCable_C9_20261216_1"},
                    {"description", "PhotoUpload"},
@@ -189,7 +190,7 @@ TEST_F(KeptPointUploaderTest, AKeptPhotographGoesUpFromItsBytesAndTheRowKeepsIts
 }
 
 TEST_F(KeptPointUploaderTest, ARefusedTokenLeavesNoUsableTokenAndThePhotographsFailWithTheRetryAlert) {
-    std::vector<uint8_t> bytes(16, 0x11);
+    std::vector<uint8_t> bytes = keptcopies::jpegBytes(16, 0x11);
     keep("KSNV", {{"81", pointChecklist("x", {{{"label", "a"},
                                                 {"name", "IOS_x_C9_1"},
                                                 {"description", "PhotoUpload"},
