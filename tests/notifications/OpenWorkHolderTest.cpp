@@ -399,9 +399,9 @@ std::vector<WizardRow> wizardRows() {
     };
     rows.push_back(td);
 
-    // The last step of an object checklist (cabinet, closure, manhole point)
-    // kept after a refused post, with the note typed there; a push for
-    // another task of its family, then the retry.
+    // The last step of an object checklist (cabinet, closure, manhole or
+    // cable point) kept after a refused post, with the note typed there; a
+    // push for another task of its family, then the retry.
     struct ObjectKind {
         const char* name;
         const char* nib;
@@ -410,7 +410,8 @@ std::vector<WizardRow> wizardRows() {
     };
     for (ObjectKind kind : {ObjectKind{"cabinet", "NgoaiViTuCapStep3ViewController", "tucap", false},
                             ObjectKind{"closure", "NgoaiViManChon2ViewController", "manchon", false},
-                            ObjectKind{"manhole point", "NgoaiViHamBeViewController", "hambe", true}}) {
+                            ObjectKind{"manhole point", "NgoaiViHamBeViewController", "hambe", true},
+                            ObjectKind{"cable point", "NgoaiViCableViewController", "cap", true}}) {
         std::string operation = kind.point ? "KSNV_UpdateCheckInListData" : "KSNV_UpdateCheckListData";
         WizardRow row;
         row.name = kind.name;
