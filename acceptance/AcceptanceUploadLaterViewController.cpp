@@ -69,8 +69,7 @@ std::shared_ptr<UITableViewCell> AcceptanceUploadLaterViewController::cellForRow
 void AcceptanceUploadLaterViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITableView>&,
                                                                   const NSIndexPath& indexPath) {
     auto row = static_cast<size_t>(indexPath.row);
-    // While a kept acceptance is on its way no row asks anything.
-    if (row >= dataFromSqlite_.size() || Submission::isRunning()) return;
+    if (row >= dataFromSqlite_.size()) return;
     auto alert = UIAlertController::alertControllerWithTitle("Thông Báo", "Bạn muốn Xoá/ Huỷ/ Upload?",
                                                              UIAlertControllerStyleAlert);
     auto weak = weakList();

@@ -309,14 +309,12 @@ void AcepptanceStepTwoController::uploadPressed() { afterPress(true); }
 void AcepptanceStepTwoController::uploadSauBtn_touchUpInside() { afterPress(false); }
 
 void AcepptanceStepTwoController::afterPress(bool uploadNow) {
-    // Uploading now is one submission from this tap to its answered outcome;
-    // neither button does anything while one runs.
+    // Uploading now is one submission from this tap to its answered outcome
+    // (while it runs the input gate keeps both buttons out of reach).
     if (uploadNow) {
         auto started = Submission::start(sharedAs<UIViewController>(), "point-set acceptance");
         if (!started) return;
         submission_ = std::move(started);
-    } else if (Submission::isRunning()) {
-        return;
     }
     view()->endEditing(true);
     setButtonsEnabled(false);

@@ -210,8 +210,6 @@ void AgencyDetailViewController::conformAction() { btnUploadTouchUp(); }
 // ==== Save ==========================================================================
 
 void AgencyDetailViewController::btnUploadTouchUp() {
-    // The save already on its way is not asked for again.
-    if (Submission::isRunning()) return;
     auto rights = AgencyStore::permission();
     auto agency = ShareData::instance()->detailAgencyModel();
     if (actionType_ == "insert") {

@@ -130,8 +130,7 @@ std::string DiaryContentViewController2::createJSON() const {
 }
 
 void DiaryContentViewController2::nextButtonPressed() {
-    // The entry already on its way is not sent again.
-    if (!diary_ || Submission::isRunning()) return;
+    if (!diary_) return;
     saveData();
     if ((chkTangGiam_->isOn() && SiUtils::checkWhiteSpace(txtTangGiam_->text())) ||
         (chkThayDoi_->isOn() && SiUtils::checkWhiteSpace(txtThayDoi_->text()))) {

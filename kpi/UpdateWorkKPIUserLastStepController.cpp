@@ -266,8 +266,6 @@ std::string UpdateWorkKPIUserLastStepController::createJsonUpdate() const {
 }
 
 void UpdateWorkKPIUserLastStepController::addUpdateWork_touchup_inside() {
-    // The ticket already on its way is not asked for again.
-    if (Submission::isRunning()) return;
     auto weak = weakAs<UpdateWorkKPIUserLastStepController>();
     isCheckValidationConformCompletion([weak](const std::optional<std::string>& error) {
         auto self = weak.lock();

@@ -149,9 +149,6 @@ void MainPOPViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITabl
         list_.chooseRow(row);
         checkCell(row);
     } else {
-        // A kept run on its way: the row neither asks again nor changes
-        // which copy is being sent.
-        if (Submission::isRunning()) return;
         // The tapped copy is the one that goes, also when another row keeps
         // the same checklist.
         list_.chooseKept(row);

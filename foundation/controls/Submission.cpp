@@ -6,7 +6,7 @@
 #include "foundation/utilities/AppLog.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NSError.h"
-#include "platform/ui/SideMenuContainer.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/UIAlertAction.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
@@ -65,10 +65,13 @@ void screenReleased(std::uint64_t id) {
     finish(Opening::onMainQueue);
 }
 
-void installMenuRule() {
-    SideMenuContainer::setUserOpeningRefusal([]() -> std::optional<std::string> {
-        if (Submission::isRunning()) return std::string(Submission::kMenuHeldShut);
-        return std::nullopt;
+// While a submission runs, only the alert on top (its outcome, or a
+// question on the way) can be touched: the side menu, the back button, the
+// screen's buttons, rows and fields, a popup's background, the map.
+void installGate() {
+    InputGate::set([]() -> std::optional<std::string> {
+        if (!Submission::isRunning()) return std::nullopt;
+        return Submission::refusalText(state().what);
     });
 }
 
@@ -82,7 +85,7 @@ Submission::Token::~Token() {
 
 Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& screen, const std::string& what) {
     // Installed at every start: a reset of the device between tests clears it.
-    installMenuRule();
+    installGate();
     if (isRunning()) {
         AppLog::log("Submission " + what + " refused: " + state().what + " is under way");
         return Handle();

@@ -3,7 +3,10 @@
 // application asks this piece (never the views) whether one runs.
 //
 // While a submission runs:
-//   - the side menu does not open (swipe or menu button);
+//   - only the alert on top can be touched: the input gate (InputGate),
+//     installed at the start, refuses every other gesture (the side menu,
+//     the back button, bar and screen buttons, rows, fields, a popup's
+//     background, markers), naming the submission;
 //   - a tapped push banner waits (whenIdle) and opens when it ends;
 //   - a second start of any send is refused and does nothing.
 // A load (a list, a detail) is not a submission and starts none.
@@ -73,9 +76,10 @@ public:
     // The text of an answer that is not the service's envelope: the one the
     // request layer gives such an answer.
     static constexpr const char* kNotAnEnvelope = kNoAnswerMessage;
-    // Why the side menu stays shut, as a person's gesture is told.
-    static constexpr const char* kMenuHeldShut =
-        "a submission is under way: the side menu stays shut until its outcome is answered";
+    // Why a person's gesture is refused while the submission `what` runs.
+    static std::string refusalText(const std::string& what) {
+        return "the submission \"" + what + "\" is under way: only its outcome can be touched";
+    }
 
     // The owner's hold on one submission. Copies share it; the last copy
     // gone ends it.

@@ -203,8 +203,6 @@ std::string ObjectChecklistFinalStepViewController::rulePosition() const {
 // ==== Upload now =======================================================================
 
 void ObjectChecklistFinalStepViewController::btnUpload_TouchUp() {
-    // A second press while the checklist is on its way sends nothing.
-    if (Submission::isRunning()) return;
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     if (!validationTotalImg()) return;
     auto weak = weakFinal();
