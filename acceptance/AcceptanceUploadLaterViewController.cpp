@@ -69,8 +69,7 @@ std::shared_ptr<UITableViewCell> AcceptanceUploadLaterViewController::cellForRow
 void AcceptanceUploadLaterViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITableView>&,
                                                                   const NSIndexPath& indexPath) {
     auto row = static_cast<size_t>(indexPath.row);
-    // While a kept acceptance is on its way no row asks anything.
-    if (row >= dataFromSqlite_.size() || Submission::isRunning()) return;
+    if (row >= dataFromSqlite_.size()) return;
     auto alert = UIAlertController::alertControllerWithTitle("Thông Báo", "Bạn muốn Xoá/ Huỷ/ Upload?",
                                                              UIAlertControllerStyleAlert);
     auto weak = weakList();
@@ -101,13 +100,15 @@ std::shared_ptr<UploadImageQueue> AcceptanceUploadLaterViewController::createUpl
 void AcceptanceUploadLaterViewController::startUploadLaterAcceptance(size_t row) {
     if (row >= dataFromSqlite_.size()) return;
     // One submission from "Upload" to the answered outcome.
-    if (!Submission::start(sharedAs<UIViewController>(), "kept point-set acceptance")) return;
+    auto submission = Submission::start(sharedAs<UIViewController>(), "kept point-set acceptance");
+    if (!submission) return;
     if (!SiUtils::checkNetworkAvailable()) {
-        Submission::end();
-        return showErrorNotNetWork();
+        // Nothing went: the stop is the upload's outcome.
+        return submission.showOutcome(kErrorTitle, kNoNetworkMessage, kOk);
     }
     auto weak = weakList();
     AcceptanceKeptUpload::Screen screen;
+    screen.submission = submission;
     auto setLeft = [weak](bool enabled) {
         auto self = weak.lock();
         auto navigation = self ? self->hostNavigation() : nullptr;

@@ -72,16 +72,8 @@ Outcome finger(Console& console, const ConsoleArgs& args) {
     if (!valid)
         return console.fail("finger: give the points the finger passes (X Y, at least two), e.g. finger 180 640 180 300");
     // The finger on the screen the user sees, on its own view.
-    auto screen = console.driver().visibleController();
-    if (!screen || !screen->isViewLoaded()) return console.fail("finger: no screen is shown");
-    auto root = screen->view();
-    auto touchAt = [&root](CGPoint at) { return std::vector<UITouch>{UITouch{root, at}}; };
-    auto follower = std::dynamic_pointer_cast<UITouchMoveReceiver>(screen);
-    screen->touchesBegan(touchAt(points.front()));
-    if (follower)
-        for (size_t i = 1; i < points.size(); ++i) follower->touchesMoved(touchAt(points[i]));
-    screen->touchesEnded(touchAt(points.back()));
-    return console.report(args, DriverResult::success());
+    if (!console.driver().visibleController()) return console.fail("finger: no screen is shown");
+    return console.report(args, console.driver().moveFinger(points));
 }
 
 Outcome pan(Console& console, const ConsoleArgs& args) {

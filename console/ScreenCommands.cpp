@@ -248,12 +248,9 @@ void addScreenCommands(Console& console) {
                         onScreen([](Console& c, const ConsoleArgs& args) {
                             if (args.words.size() != 2 || (args.words[1] != "+" && args.words[1] != "-"))
                                 return c.fail("stepper: say which stepper and + or -, e.g. stepper stepper_nCopy +");
-                            auto control = c.driver().findAs<UIStepper>(args.words[0]);
-                            if (!control) return c.fail("stepper: no stepper " + args.words[0] + " on the screen");
-                            std::string why;
-                            bool ok = args.words[1] == "+" ? control->simulateIncrement(&why)
-                                                           : control->simulateDecrement(&why);
-                            return c.report(args, ok ? DriverResult::success() : DriverResult::failure(why));
+                            if (!c.driver().findAs<UIStepper>(args.words[0]))
+                                return c.fail("stepper: no stepper " + args.words[0] + " on the screen");
+                            return c.report(args, c.driver().pressStepper(args.words[0], args.words[1] == "+"));
                         })});
     console.addCommand({"slide", "slide NAME VALUE", "drag a slider's thumb to VALUE; its value-changed action runs",
                         onScreen([](Console& c, const ConsoleArgs& args) {

@@ -149,9 +149,6 @@ void MainPOPViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITabl
         list_.chooseRow(row);
         checkCell(row);
     } else {
-        // A kept run on its way: the row neither asks again nor changes
-        // which copy is being sent.
-        if (Submission::isRunning()) return;
         // The tapped copy is the one that goes, also when another row keeps
         // the same checklist.
         list_.chooseKept(row);
@@ -374,7 +371,7 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
         if (auto holder = PopHolders::holderOfType(kept.typePop())) holder->clearData();
         // The success is the upload's outcome: shown from the top, the
         // submission lasts until it was answered.
-        Submission::showOutcome(kAlertTitle, outcome.message, "OK");
+        outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK");
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
         self->list_.forgetUploaded(kept);
     });

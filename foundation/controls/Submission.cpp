@@ -4,8 +4,9 @@
 
 #include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/AppLog.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/NSError.h"
-#include "platform/ui/SideMenuContainer.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/UIAlertAction.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
@@ -14,8 +15,8 @@
 namespace {
 
 struct Running {
-    bool running = false;
-    std::weak_ptr<UIViewController> screen;
+    // 0: none runs.
+    std::uint64_t id = 0;
     const UIViewController* screenAddress = nullptr;
     std::string what;
     // Outcome alerts shown and not yet answered; an end asked meanwhile
@@ -24,108 +25,153 @@ struct Running {
     std::vector<std::function<void()>> held;
 };
 
+// Never destroyed: screens released while the process exits still ask it.
 Running& state() {
-    static Running running;
-    return running;
+    static Running* running = new Running;
+    return *running;
 }
 
-// Ends the submission; the banners tapped meanwhile open now.
-void finish() {
+std::uint64_t& lastId() {
+    static std::uint64_t id = 0;
+    return id;
+}
+
+enum class Opening { now, onMainQueue };
+
+// Ends the running submission; the banners tapped meanwhile open, at once
+// or, when the end comes from a release, on the main queue.
+void finish(Opening opening) {
     auto held = std::move(state().held);
     state() = Running{};
+    if (held.empty()) return;
+    if (opening == Opening::onMainQueue) {
+        dispatchMainAsync([held = std::move(held)] {
+            for (auto& action : held)
+                if (action) action();
+        });
+        return;
+    }
     for (auto& action : held)
         if (action) action();
 }
 
-// A submission whose screen is gone has no one left to show its outcome.
-void forgetIfScreenGone() {
-    auto& s = state();
-    if (!s.running || !s.screenAddress || !s.screen.expired() || s.outcomesShown > 0) return;
-    AppLog::log("Submission " + s.what + ": its screen is gone; it ends");
-    finish();
+bool runs(std::uint64_t id) { return id != 0 && state().id == id; }
+
+// A submission whose screen is gone has no one left to show its outcome,
+// unless an outcome is already on show: that one ends it.
+void screenReleased(std::uint64_t id) {
+    if (!runs(id) || state().outcomesShown > 0) return;
+    AppLog::log("Submission " + state().what + ": its screen is gone; it ends");
+    finish(Opening::onMainQueue);
 }
 
-void installMenuRule() {
-    SideMenuContainer::setUserOpeningRefusal([]() -> std::optional<std::string> {
-        if (Submission::isRunning()) return std::string(Submission::kMenuHeldShut);
-        return std::nullopt;
-    });
-}
-
-void present(const std::shared_ptr<UIAlertController>& alert) {
-    auto host = UIApplication::sharedApplication().topMostViewController();
-    bool running = state().running;
-    if (running) ++state().outcomesShown;
-    if (host) host->presentViewController(alert, true);
-    if (!alert->presentingViewController()) {
-        // Nothing can show it: the submission must not hold the menu for ever.
-        AppLog::log("Submission outcome not shown: " + alert->message().value_or(""));
-        if (running) finish();
-    }
-}
-
-// The outcome's button: its action, then the submission (if one ran when
-// the outcome was shown) ends.
-std::shared_ptr<UIAlertAction> ending(const std::string& title, UIAlertActionStyle style, std::function<void()> action) {
-    bool ofSubmission = state().running;
-    return UIAlertAction::actionWithTitle(title, style, [action, ofSubmission](const std::shared_ptr<UIAlertAction>&) {
-        if (action) action();
-        if (ofSubmission && state().running) finish();
+// While a submission runs, only the alert on top (its outcome, or a
+// question on the way) can be touched: the side menu, the back button, the
+// screen's buttons, rows and fields, a popup's background, the map.
+void installGate() {
+    InputGate::set([]() -> std::optional<std::string> {
+        if (!Submission::isRunning()) return std::nullopt;
+        return Submission::refusalText(state().what);
     });
 }
 
 }  // namespace
 
-bool Submission::start(const std::shared_ptr<UIViewController>& screen, const std::string& what) {
-    // Installed at every start: a reset of the device between tests clears it.
-    installMenuRule();
-    if (isRunning()) {
-        AppLog::log("Submission " + what + " refused: " + state().what + " is under way");
-        return false;
-    }
-    auto& s = state();
-    s.running = true;
-    s.screen = screen;
-    s.screenAddress = screen.get();
-    s.what = what;
-    s.outcomesShown = 0;
-    return true;
+Submission::Token::~Token() {
+    if (!runs(id)) return;
+    AppLog::log("Submission " + state().what + ": no one holds it any more; it ends");
+    finish(Opening::onMainQueue);
 }
 
-bool Submission::isRunning() {
-    forgetIfScreenGone();
-    return state().running;
+Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& screen, const std::string& what) {
+    // Installed at every start: a reset of the device between tests clears it.
+    installGate();
+    if (isRunning()) {
+        AppLog::log("Submission " + what + " refused: " + state().what + " is under way");
+        return Handle();
+    }
+    auto token = std::make_shared<Token>();
+    token->id = ++lastId();
+    auto& s = state();
+    s = Running{};
+    s.id = token->id;
+    s.screenAddress = screen.get();
+    s.what = what;
+    if (screen) screen->whenReleased([id = token->id] { screenReleased(id); });
+    return Handle(std::move(token));
 }
+
+bool Submission::isRunning() { return state().id != 0; }
 
 bool Submission::runsFor(const UIViewController* screen) {
     return isRunning() && screen && state().screenAddress == screen;
 }
 
-std::string Submission::what() { return isRunning() ? state().what : std::string(); }
+std::string Submission::what() { return state().what; }
 
-void Submission::showOutcome(const std::string& title, const std::string& message, const std::string& button,
-                             std::function<void()> followUp) {
-    auto alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
-    alert->addAction(ending(button, UIAlertActionStyleDefault, std::move(followUp)));
-    present(alert);
-}
+bool Submission::Handle::isRunning() const { return token_ && runs(token_->id); }
 
-void Submission::showOutcomeChoice(const std::string& title, const std::string& message, const std::string& yesTitle,
-                                   std::function<void()> yesAction, const std::string& noTitle,
-                                   std::function<void()> noAction) {
-    auto alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
-    alert->addAction(ending(yesTitle, UIAlertActionStyleDefault, std::move(yesAction)));
-    alert->addAction(ending(noTitle, UIAlertActionStyleDestructive, std::move(noAction)));
-    present(alert);
-}
-
-void Submission::end() {
-    auto& s = state();
-    if (s.running && s.outcomesShown > 0) {
-        // The outcome on show ends it once answered.
+void Submission::Handle::present(const std::shared_ptr<UIAlertController>& alert) const {
+    if (!alert) return;
+    auto host = UIApplication::sharedApplication().topMostViewController();
+    if (!isRunning()) {
+        // No submission of this handle runs: the alert is shown and ends
+        // nothing.
+        if (host) host->presentViewController(alert, true);
+        if (!alert->presentingViewController())
+            AppLog::log("Outcome not shown: " + alert->message().value_or(""));
         return;
     }
-    finish();
+    ++state().outcomesShown;
+    // Each button runs its action, then answers the outcome. The copy of the
+    // handle it holds keeps the submission until then.
+    auto token = token_;
+    for (auto& action : alert->actions()) {
+        action->setHandler([token, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
+            if (handler) handler(tapped);
+            if (!runs(token->id)) return;
+            if (--state().outcomesShown <= 0) finish(Opening::now);
+        });
+    }
+    if (host) host->presentViewController(alert, true);
+    if (!alert->presentingViewController()) {
+        // Nothing can show it: the submission must not hold the menu for ever.
+        AppLog::log("Submission outcome not shown: " + alert->message().value_or(""));
+        if (runs(token->id) && --state().outcomesShown <= 0) finish(Opening::now);
+    }
+}
+
+void Submission::Handle::showOutcome(const std::string& title, const std::string& message, const std::string& button,
+                                     std::function<void()> followUp) const {
+    auto alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
+    alert->addAction(UIAlertAction::actionWithTitle(
+        button, UIAlertActionStyleDefault,
+        [followUp = std::move(followUp)](const std::shared_ptr<UIAlertAction>&) {
+            if (followUp) followUp();
+        }));
+    present(alert);
+}
+
+void Submission::Handle::showOutcomeChoice(const std::string& title, const std::string& message,
+                                           const std::string& yesTitle, std::function<void()> yesAction,
+                                           const std::string& noTitle, std::function<void()> noAction) const {
+    auto alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
+    alert->addAction(UIAlertAction::actionWithTitle(yesTitle, UIAlertActionStyleDefault,
+                                                    [yesAction = std::move(yesAction)](const std::shared_ptr<UIAlertAction>&) {
+                                                        if (yesAction) yesAction();
+                                                    }));
+    alert->addAction(UIAlertAction::actionWithTitle(noTitle, UIAlertActionStyleDestructive,
+                                                    [noAction = std::move(noAction)](const std::shared_ptr<UIAlertAction>&) {
+                                                        if (noAction) noAction();
+                                                    }));
+    present(alert);
+}
+
+void Submission::Handle::end() const {
+    if (!isRunning()) return;
+    // The outcome on show ends it once answered.
+    if (state().outcomesShown > 0) return;
+    finish(Opening::now);
 }
 
 void Submission::whenIdle(std::function<void()> action) {

@@ -280,8 +280,7 @@ void CableMapViewController::alertControllerBackgroundTapped() {
 }
 
 void CableMapViewController::uploadLocalDataLaterWith(const std::shared_ptr<NgoaiViMapSubModel>& point) {
-    // A point already on its way is not sent a second time.
-    if (!point || Submission::isRunning()) return;
+    if (!point) return;
     std::string mode = NgoaiViSettings::mode();
     auto store = CoreDataHandler::getInstance();
     arrCoreDataLocalJsonData_ = store ? store->getListDataNgoaiViWaitUploadWithTypechecklist(mode).value_or(

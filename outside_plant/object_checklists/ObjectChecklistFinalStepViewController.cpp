@@ -204,8 +204,6 @@ std::string ObjectChecklistFinalStepViewController::rulePosition() const {
 // ==== Upload now =======================================================================
 
 void ObjectChecklistFinalStepViewController::btnUpload_TouchUp() {
-    // A second press while the checklist is on its way sends nothing.
-    if (Submission::isRunning()) return;
     // The checklist goes for the task it was opened for, or not at all.
     if (!holderReadyToSend()) return;
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
@@ -219,7 +217,9 @@ void ObjectChecklistFinalStepViewController::btnUpload_TouchUp() {
             self->checkCurentLocationAlert(itemLocationWith(self->rulePosition()), [weak](bool near) {
                 auto screen = weak.lock();
                 if (!screen || !near) return;
-                if (!Submission::start(screen, "object checklist " + screen->definition_.category)) return;
+                auto started = Submission::start(screen, "object checklist " + screen->definition_.category);
+                if (!started) return;
+                screen->submission() = std::move(started);
                 screen->sendChecklist();
             });
         },
@@ -248,7 +248,7 @@ void ObjectChecklistFinalStepViewController::sendChecklist() {
                                        auto screen = weak.lock();
                                        if (!screen) return;
                                        if (!success) {
-                                           Submission::end();
+                                           screen->submission().end();
                                            return;
                                        }
                                        // The overlay stays up from the photographs to the answer.
@@ -257,8 +257,10 @@ void ObjectChecklistFinalStepViewController::sendChecklist() {
                                    });
         },
         [weak](const NSError&) {
-            if (auto self = weak.lock()) self->stopLoading();
-            Submission::end();
+            auto self = weak.lock();
+            if (!self) return;
+            self->stopLoading();
+            self->submission().end();
         });
 }
 

@@ -73,9 +73,6 @@ void NgoaiViTaskListViewController::didSelectRowAtIndexPath(const std::shared_pt
         }
         return;
     }
-    // A kept row tapped while an upload is on its way asks nothing and sends
-    // nothing.
-    if (Submission::isRunning()) return;
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     if (index >= arrUploadLater_.size()) return;
     item_ = arrUploadLater_[index];

@@ -137,6 +137,14 @@ void BaseNgoaiViViewController::uploadImageWith(int64_t count, const std::shared
 
 void BaseNgoaiViViewController::runPhotoPass(int64_t total, const std::shared_ptr<NgoaiViRequest>& request,
                                              RequestCompletion completion) {
+    // A pass with nothing left to send (the queue dropped what it could not
+    // read) has nothing to wait for: it reports at once, or the send would
+    // hold the screen for ever.
+    if (uploadImageQueue()->uploadQueue().empty()) {
+        stopLoading();
+        if (completion) completion(true, request);
+        return;
+    }
     bool quiet = pipelineUploadLater();
     auto label = [total](int64_t done) {
         return total < 2 ? std::string("Please wait...") : std::to_string(done) + "/" + std::to_string(total);
@@ -265,9 +273,9 @@ std::string BaseNgoaiViViewController::postJsonString() {
 
 void BaseNgoaiViViewController::alertTransportFailure(const NSError& error, std::function<void()> followUp) {
     if (error.code == NSURLErrorNotConnectedToInternet)
-        Submission::showOutcome(kNoNetworkTitle, "Vui lòng kiểm tra kết nối mạng và thử lại", "OK", std::move(followUp));
+        submission_.showOutcome(kNoNetworkTitle, "Vui lòng kiểm tra kết nối mạng và thử lại", "OK", std::move(followUp));
     else
-        Submission::showOutcome("Lỗi", Submission::failureText(error), "OK", std::move(followUp));
+        submission_.showOutcome("Lỗi", Submission::failureText(error), "OK", std::move(followUp));
 }
 
 void BaseNgoaiViViewController::uploadToServer(const std::shared_ptr<NgoaiViRequest>& request,
@@ -288,10 +296,10 @@ void BaseNgoaiViViewController::uploadDataCaKS_BT(const std::shared_ptr<NgoaiViR
             if (!self) return;
             self->stopLoading();
             if (code != "0") {
-                Submission::showOutcome(kAlertTitle, message, "OK");
+                self->submission_.showOutcome(kAlertTitle, message, "OK");
                 return;
             }
-            Submission::showOutcome(kAlertTitle, message, "OK", [weak] {
+            self->submission_.showOutcome(kAlertTitle, message, "OK", [weak] {
                 auto screen = weak.lock();
                 if (!screen) return;
                 ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
@@ -352,10 +360,10 @@ void BaseNgoaiViViewController::uploadDataPoint(const std::shared_ptr<NgoaiViReq
             if (!self) return;
             if (code != "0") {
                 self->stopLoading();
-                Submission::end();
+                self->submission_.end();
                 return;
             }
-            Submission::showOutcome(kAlertTitle, message, kAgree, [weak] {
+            self->submission_.showOutcome(kAlertTitle, message, kAgree, [weak] {
                 if (auto screen = weak.lock()) screen->backToTaskMap();
             });
         },
@@ -384,14 +392,14 @@ void BaseNgoaiViViewController::insertNewPointWith(const std::shared_ptr<NgoaiVi
             if (code != "0") {
                 self->stopLoading();
                 // A kept point's chain decides the ending itself.
-                if (!isUploadLater) Submission::end();
+                if (!isUploadLater) self->submission_.end();
                 return;
             }
             if (isUploadLater) return;
             // The creation is over: the overlay would otherwise stay up under
             // the answer until the screen is left.
             self->stopLoading();
-            Submission::showOutcome(kAlertTitle, message, kAgree, [weak] {
+            self->submission_.showOutcome(kAlertTitle, message, kAgree, [weak] {
                 if (auto screen = weak.lock()) screen->backToTaskMap();
             });
         },
@@ -418,10 +426,10 @@ void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViR
             if (!self) return;
             self->stopLoading();
             if (code != "0") {
-                Submission::showOutcome(kAlertTitle, message, "OK");
+                self->submission_.showOutcome(kAlertTitle, message, "OK");
                 return;
             }
-            Submission::showOutcome(kAlertTitle, message, "OK", [weak, row] {
+            self->submission_.showOutcome(kAlertTitle, message, "OK", [weak, row] {
                 auto screen = weak.lock();
                 if (!screen) return;
                 if (row) {
@@ -443,6 +451,6 @@ void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViR
             }
             // The survey closes; its failure shows on the screen under it.
             navigation->dismissViewControllerAnimated(false);
-            Submission::showOutcome("Lỗi", Submission::failureText(error), "OK");
+            self->submission_.showOutcome("Lỗi", Submission::failureText(error), "OK");
         });
 }

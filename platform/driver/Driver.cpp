@@ -15,6 +15,7 @@
 #include "platform/maps/GMSMapView.h"
 #include "platform/ui/CalendarView.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuContainer.h"
@@ -131,10 +132,15 @@ std::shared_ptr<ProgressHUD> overlayOver(const std::shared_ptr<UIView>& view) {
     return nullptr;
 }
 
-DriverResult coveredByOverlay(const std::shared_ptr<UIView>& view, const std::shared_ptr<ProgressHUD>& hud) {
+std::optional<DriverResult> refusal(const std::shared_ptr<UIView>& view, Cover cover, const std::string& subject) {
+    std::string named = !subject.empty() ? subject : view ? describeView(view) : std::string("the gesture");
+    if (auto why = InputGate::refusal(view)) return DriverResult::failure(named + " is refused: " + *why);
+    if (cover == Cover::none || !view) return std::nullopt;
+    auto hud = overlayOver(view);
+    if (!hud) return std::nullopt;
     std::string overlay = "the progress overlay";
     if (!hud->labelText().empty()) overlay += " " + quotedText(hud->labelText());
-    return DriverResult::failure(describeView(view) + " is under " + overlay + ", which takes every touch until it goes");
+    return DriverResult::failure(named + " is under " + overlay + ", which takes every touch until it goes");
 }
 
 DriverResult notReachedUnderAlert(const UIDriver& driver, const std::string& why) {
@@ -164,11 +170,9 @@ std::vector<std::shared_ptr<UIView>> viewsOverNavigation(const std::shared_ptr<U
 }  // namespace DriverViews
 
 using DriverViews::collect;
-using DriverViews::coveredByOverlay;
 using DriverViews::describeView;
 using DriverViews::findContainer;
 using DriverViews::imageName;
-using DriverViews::overlayOver;
 using DriverViews::viewsOverNavigation;
 
 // ---------------------------------------------------------------------------

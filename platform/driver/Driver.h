@@ -83,6 +83,15 @@ public:
     // typing into a field without the keyboard, rows, switches, the back
     // button are refused, naming the overlay. Alerts and the keyboard lie
     // above it.
+    //
+    // Every gesture that reaches a view (taps, rows, items, fields and their
+    // keys, swipes, switches, segments, steppers, sliders, pulls and
+    // scrolls, the back button, bar buttons, a popup's background, the side
+    // menu's opening, markers, the map and a finger on the screen) first
+    // asks the input gate (InputGate): while it names a reason, nothing but
+    // the alert on top is touched and the gesture fails with that reason.
+    // The alert's buttons and fields, and the device's own events, are not
+    // asked.
     DriverResult tap(const std::string& name);
     // A tap on a view: a control takes it (a recogniser of an ancestor does
     // not, as on the platform); otherwise the deepest tap recogniser on the
@@ -113,6 +122,12 @@ public:
     DriverResult selectSegment(const std::string& name, const std::string& segmentTitle);
     DriverResult selectSegment(const std::string& name, NSUInteger index);
     DriverResult slide(const std::string& name, float value);
+    // A press of a stepper's plus (or minus).
+    DriverResult pressStepper(const std::string& name, bool plus);
+    // A finger put down on the visible screen's own view at the first point,
+    // moved through the others and lifted at the last (screen coordinates
+    // of that view).
+    DriverResult moveFinger(const std::vector<CGPoint>& points);
 
     // Tables: by position, or the first row whose cell shows the text (in
     // any label, field or text view of the cell). An empty table name means

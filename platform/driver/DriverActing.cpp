@@ -20,12 +20,13 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UITouchMoves.h"
 #include "platform/graphics/UIImage.h"
 
-using DriverViews::coveredByOverlay;
+using DriverViews::Cover;
 using DriverViews::describeView;
 using DriverViews::findContainer;
-using DriverViews::overlayOver;
+using DriverViews::refusal;
 
 DriverResult UIDriver::tap(const std::string& name) {
     if (auto v = find(name)) return tapView(v);
@@ -41,8 +42,9 @@ DriverResult UIDriver::tap(const std::string& name) {
         }
     }
     if (auto item = findBarButton(name)) {
-        if (auto nav = visibleController()->navigationController())
-            if (auto hud = overlayOver(nav->view())) return coveredByOverlay(nav->view(), hud);
+        auto nav = visibleController()->navigationController();
+        if (auto refused = refusal(nav ? nav->view() : nullptr, Cover::overlay, "the bar button " + quotedText(name)))
+            return *refused;
         std::string why;
         if (!item->simulateTap(&why)) return finish(DriverResult::failure(why));
         return finish(DriverResult::success());
@@ -75,7 +77,7 @@ DriverResult UIDriver::tapBesideOpenMenu(const std::shared_ptr<SideMenuContainer
 DriverResult UIDriver::tapView(const std::shared_ptr<UIView>& view) {
     if (!view) return DriverResult::failure("no view to tap");
     if (view->isEffectivelyHidden()) return DriverResult::failure(describeView(view) + " is hidden");
-    if (auto hud = overlayOver(view)) return coveredByOverlay(view, hud);
+    if (auto refused = refusal(view)) return *refused;
     std::string why;
     if (auto sw = std::dynamic_pointer_cast<UISwitch>(view)) {
         if (!sw->simulateToggle(&why)) return DriverResult::failure(why);
@@ -164,7 +166,7 @@ DriverResult UIDriver::tapBackground() {
 DriverResult UIDriver::longPress(const std::string& name) {
     auto view = find(name);
     if (!view) return notFound(name);
-    if (auto hud = overlayOver(view)) return coveredByOverlay(view, hud);
+    if (auto refused = refusal(view)) return *refused;
     for (auto v = view; v; v = v->superview())
         for (auto& r : v->gestureRecognizers())
             if (std::dynamic_pointer_cast<UILongPressGestureRecognizer>(r) && r->simulate())
@@ -175,7 +177,7 @@ DriverResult UIDriver::longPress(const std::string& name) {
 DriverResult UIDriver::swipe(const std::string& name, unsigned direction) {
     auto view = find(name);
     if (!view) return notFound(name);
-    if (auto hud = overlayOver(view)) return coveredByOverlay(view, hud);
+    if (auto refused = refusal(view)) return *refused;
     for (auto v = view; v; v = v->superview())
         for (auto& r : v->gestureRecognizers())
             if (auto s = std::dynamic_pointer_cast<UISwipeGestureRecognizer>(r); s && (s->direction() & direction))
@@ -200,8 +202,7 @@ enum class InputKind { Type, Replace, Delete };
 
 DriverResult input(const std::shared_ptr<UIView>& view, InputKind kind, const std::string& text, int count) {
     // The keyboard lies above any overlay: a field that has it takes keys.
-    if (!view->isFirstResponder())
-        if (auto hud = overlayOver(view)) return coveredByOverlay(view, hud);
+    if (auto refused = refusal(view, view->isFirstResponder() ? Cover::none : Cover::overlay)) return *refused;
     std::string why;
     bool ok = false;
     if (auto f = std::dynamic_pointer_cast<UITextField>(view)) {
@@ -271,6 +272,7 @@ DriverResult UIDriver::deleteBackward(const std::string& name, int count) {
 DriverResult UIDriver::pressReturn(const std::string& name) {
     auto v = findInput(name);
     if (!v) return notFound(name);
+    if (auto refused = refusal(v, Cover::none, "the return key of " + describeView(v))) return *refused;
     if (auto f = std::dynamic_pointer_cast<UITextField>(v)) {
         f->simulateReturnKey();
         return finish(DriverResult::success());
@@ -286,6 +288,7 @@ DriverResult UIDriver::pressReturn(const std::string& name) {
 DriverResult UIDriver::pressSearchButton(const std::string& name) {
     auto v = std::dynamic_pointer_cast<UISearchBar>(findInput(name));
     if (!v) return notFound(name);
+    if (auto refused = refusal(v, Cover::none, "the search key of " + describeView(v))) return *refused;
     v->simulateSearchButton();
     return finish(DriverResult::success());
 }
@@ -302,7 +305,7 @@ DriverResult UIDriver::setSwitch(const std::string& name, bool on) {
     for (auto& v : all)
         if (auto sw = std::dynamic_pointer_cast<UISwitch>(v)) {
             if (sw->isOn() == on) return DriverResult::success();
-    if (auto hud = overlayOver(sw)) return coveredByOverlay(sw, hud);
+            if (auto refused = refusal(sw)) return *refused;
             std::string why;
             if (!sw->simulateToggle(&why)) return DriverResult::failure(why);
             return finish(DriverResult::success());
@@ -314,7 +317,7 @@ DriverResult UIDriver::selectSegment(const std::string& name, NSUInteger index) 
     auto all = findAll(name);
     for (auto& v : all)
         if (auto seg = std::dynamic_pointer_cast<UISegmentedControl>(v)) {
-    if (auto hud = overlayOver(seg)) return coveredByOverlay(seg, hud);
+            if (auto refused = refusal(seg)) return *refused;
             std::string why;
             if (!seg->simulateSelectSegment(index, &why)) return DriverResult::failure(why);
             return finish(DriverResult::success());
@@ -333,9 +336,33 @@ DriverResult UIDriver::selectSegment(const std::string& name, const std::string&
 DriverResult UIDriver::slide(const std::string& name, float value) {
     auto slider = findAs<UISlider>(name);
     if (!slider) return find(name) ? DriverResult::failure(quotedText(name) + " is not a slider") : notFound(name);
-    if (auto hud = overlayOver(slider)) return coveredByOverlay(slider, hud);
+    if (auto refused = refusal(slider)) return *refused;
     std::string why;
     if (!slider->simulateSlide(value, &why)) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
+DriverResult UIDriver::pressStepper(const std::string& name, bool plus) {
+    auto stepper = findAs<UIStepper>(name);
+    if (!stepper) return find(name) ? DriverResult::failure(quotedText(name) + " is not a stepper") : notFound(name);
+    if (auto refused = refusal(stepper)) return *refused;
+    std::string why;
+    if (!(plus ? stepper->simulateIncrement(&why) : stepper->simulateDecrement(&why))) return DriverResult::failure(why);
+    return finish(DriverResult::success());
+}
+
+DriverResult UIDriver::moveFinger(const std::vector<CGPoint>& points) {
+    if (points.empty()) return DriverResult::failure("a finger needs a point to go down on");
+    auto screen = visibleController();
+    if (!screen || !screen->isViewLoaded()) return DriverResult::failure("no screen is shown");
+    auto root = screen->view();
+    if (auto refused = refusal(root, Cover::none, "a finger on " + screen->screenName())) return *refused;
+    auto touchAt = [&root](CGPoint at) { return std::vector<UITouch>{UITouch{root, at}}; };
+    auto follower = std::dynamic_pointer_cast<UITouchMoveReceiver>(screen);
+    screen->touchesBegan(touchAt(points.front()));
+    if (follower)
+        for (size_t i = 1; i < points.size(); ++i) follower->touchesMoved(touchAt(points[i]));
+    screen->touchesEnded(touchAt(points.back()));
     return finish(DriverResult::success());
 }
 
@@ -350,7 +377,7 @@ DriverResult UIDriver::tapBackButton() {
     auto nav = visible ? visible->navigationController() : nullptr;
     if (!nav || nav->isNavigationBarHidden() || nav->viewControllers().size() < 2 || nav->topViewController() != visible)
         return DriverResult::failure("there is no back button on screen");
-    if (auto hud = overlayOver(nav->view())) return coveredByOverlay(nav->view(), hud);
+    if (auto refused = refusal(nav->view(), Cover::overlay, "the back button")) return *refused;
     auto item = visible->navigationItem();
     std::string why;
     if (auto left = item->leftBarButtonItem(); left && !item->leftItemsSupplementBackButton()) {
@@ -365,6 +392,9 @@ DriverResult UIDriver::tapBackButton() {
 DriverResult UIDriver::openLeftMenu() {
     auto menu = findContainer();
     if (!menu) return DriverResult::failure("the screen has no side menu");
+    if (menu->menuState() != SideMenuStateLeftMenuOpen)
+        if (auto refused = refusal(menu->isViewLoaded() ? menu->view() : nullptr, Cover::none, "opening the side menu"))
+            return *refused;
     std::string why;
     if (!menu->simulateUserOpenLeftMenu(&why)) return DriverResult::failure(why);
     return finish(DriverResult::success());
@@ -382,6 +412,10 @@ DriverResult UIDriver::tapPopupBackground() {
     // A popover on top (with no popup shown inside it) closes on a tap
     // outside it, as the platform closes it.
     auto top = UIApplication::sharedApplication().topMostViewController();
+    auto popupOnTop = PopupPresenter::topPopup();
+    auto beside = popupOnTop ? PopupPresenter::backgroundOf(popupOnTop) : top && !isAlert(top) ? top->view() : nullptr;
+    if (beside)
+        if (auto refused = refusal(beside, Cover::none, "a tap beside the popup")) return *refused;
     if (top && !isAlert(top) && top->presentingViewController() &&
         top->modalPresentationStyle() == UIModalPresentationPopover) {
         auto popup = PopupPresenter::topPopup();

@@ -116,6 +116,7 @@ namespace {
 DriverResult mapAction(const UIDriver& driver, const std::shared_ptr<GMSMapView>& map,
                        const std::function<bool(std::string*)>& act) {
     if (!map) return DriverViews::notReachedUnderAlert(driver, "no map on screen");
+    if (auto refused = DriverViews::refusal(map, DriverViews::Cover::none)) return *refused;
     std::string why;
     if (!act(&why)) return DriverResult::failure(why);
     return DriverResult::success();
@@ -124,7 +125,8 @@ DriverResult mapAction(const UIDriver& driver, const std::shared_ptr<GMSMapView>
 // new or moved point) waits, as a tap does, for the overlay to go.
 DriverResult touchAction(const UIDriver& driver, const std::shared_ptr<GMSMapView>& map,
                          const std::function<bool(std::string*)>& act) {
-    if (auto hud = DriverViews::overlayOver(map)) return DriverViews::coveredByOverlay(map, hud);
+    if (map)
+        if (auto refused = DriverViews::refusal(map)) return *refused;
     return mapAction(driver, map, act);
 }
 }  // namespace

@@ -23,10 +23,9 @@
 
 using DriverViews::cellText;
 using DriverViews::collect;
-using DriverViews::coveredByOverlay;
+using DriverViews::refusal;
 using DriverViews::describeView;
 using DriverViews::notReachedUnderAlert;
-using DriverViews::overlayOver;
 using DriverViews::readRow;
 
 namespace {
@@ -84,7 +83,7 @@ std::vector<std::shared_ptr<UIPickerView>> visiblePickersIn(const std::vector<st
 
 DriverResult UIDriver::choosePickerRow(const std::shared_ptr<UIPickerView>& picker, NSInteger component,
                                        NSInteger row) {
-    if (auto hud = overlayOver(picker)) return coveredByOverlay(picker, hud);
+    if (auto refused = refusal(picker)) return *refused;
     std::string why;
     if (!picker->simulateSelectRow(row, component, &why)) return DriverResult::failure(why);
     return finish(DriverResult::success());
@@ -182,7 +181,7 @@ DriverResult UIDriver::selectRowWithText(const std::string& text, const std::str
     if (!whole && rows.size() > 1) return severalRows(rows, text);
     const auto& chosen = rows.front();
     if (chosen.picker) return choosePickerRow(chosen.picker, chosen.row.section, chosen.row.row);
-    if (auto hud = overlayOver(chosen.table)) return coveredByOverlay(chosen.table, hud);
+    if (auto refused = refusal(chosen.table)) return *refused;
     scrollIntoView(chosen.table, chosen.row);
     std::string why;
     if (!chosen.table->simulateSelectRow(chosen.row, &why)) return DriverResult::failure(why);
@@ -201,7 +200,7 @@ DriverResult UIDriver::tableRowShowing(const std::string& text, std::shared_ptr<
 }
 
 DriverResult UIDriver::swipeDeleteRow(const std::shared_ptr<UITableView>& table, const NSIndexPath& row) {
-    if (auto hud = overlayOver(table)) return coveredByOverlay(table, hud);
+    if (auto refused = refusal(table)) return *refused;
     std::string why = describeView(table) + " has no row " + std::to_string(row.section) + "." + std::to_string(row.row);
     if (!table->simulateCommitDelete(row, &why)) return DriverResult::failure(why);
     return finish(DriverResult::success());
@@ -210,7 +209,7 @@ DriverResult UIDriver::swipeDeleteRow(const std::shared_ptr<UITableView>& table,
 DriverResult UIDriver::selectItem(const std::string& collectionName, NSInteger section, NSInteger item) {
     auto collection = findAs<UICollectionView>(collectionName);
     if (!collection) return notFound(collectionName);
-    if (auto hud = overlayOver(collection)) return coveredByOverlay(collection, hud);
+    if (auto refused = refusal(collection)) return *refused;
     std::string why;
     if (!collection->simulateSelectItem({section, item}, &why)) return DriverResult::failure(why);
     return finish(DriverResult::success());
@@ -260,7 +259,7 @@ DriverResult UIDriver::touchableTable(const std::string& tableName, std::shared_
         table = findAs<UITableView>(tableName);
         if (!table) return notFound(tableName);
     }
-    if (auto hud = overlayOver(table)) return coveredByOverlay(table, hud);
+    if (auto refused = refusal(table)) return *refused;
     return DriverResult::success();
 }
 

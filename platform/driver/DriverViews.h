@@ -29,8 +29,15 @@ std::string cellText(const std::shared_ptr<UIView>& cell);
 // The shown progress overlay over `view`, if any: an overlay takes every
 // touch inside the view it is laid on, for whatever lies under it.
 std::shared_ptr<ProgressHUD> overlayOver(const std::shared_ptr<UIView>& view);
-// The failure of a touch on a view under that overlay.
-DriverResult coveredByOverlay(const std::shared_ptr<UIView>& view, const std::shared_ptr<ProgressHUD>& hud);
+// What may refuse a gesture besides the input gate.
+enum class Cover { overlay, none };
+// The one door of every person's gesture that reaches a view: the failure
+// of a gesture on `view` that the input gate refuses (InputGate: a send
+// under way lets only its alert be touched) or, with Cover::overlay, that
+// falls on a progress overlay; nothing when it reaches the view. `subject`
+// names the gesture in the failure (the view by default).
+std::optional<DriverResult> refusal(const std::shared_ptr<UIView>& view, Cover cover = Cover::overlay,
+                                    const std::string& subject = "");
 // The failure `why` of a gesture that found nothing; under an alert only the
 // alert is on screen, which it names rather than let the screen's rows or
 // markers seem missing.

@@ -1,4 +1,5 @@
 #include "platform/ui/Device.h"
+#include "platform/ui/InputGate.h"
 
 #include <atomic>
 #include <filesystem>
@@ -199,6 +200,6 @@ void resetUIKit() {
     UIPasteboard::generalPasteboard().reset();
     Reachability::reset();
     // A rule a test set must not outlive it (it may read the test's locals).
-    SideMenuContainer::setUserOpeningRefusal(nullptr);
+    InputGate::set(nullptr);
 }
 }  // namespace PlatformTestSupport

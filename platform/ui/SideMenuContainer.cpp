@@ -5,20 +5,6 @@
 #include "platform/core/Foundation.h"
 #include "platform/ui/UIKitInternal.h"
 
-namespace {
-SideMenuContainer::OpeningRefusal& openingRefusal() {
-    static SideMenuContainer::OpeningRefusal refusal;
-    return refusal;
-}
-
-std::optional<std::string> refusedOpening() {
-    if (!openingRefusal()) return std::nullopt;
-    return openingRefusal()();
-}
-}  // namespace
-
-void SideMenuContainer::setUserOpeningRefusal(OpeningRefusal refusal) { openingRefusal() = std::move(refusal); }
-
 std::shared_ptr<SideMenuContainer> UIViewController::menuContainerViewController() const {
     auto c = std::const_pointer_cast<UIViewController>(shared_from_this());
     for (; c; c = c->parentViewController())
@@ -152,8 +138,6 @@ void SideMenuContainer::setMenuState(SideMenuState state, std::function<void()> 
 }
 
 void SideMenuContainer::toggleLeftSideMenuCompletion(std::function<void()> completion) {
-    // The menu buttons' way in: while the opening is refused it does nothing.
-    if (state_ != SideMenuStateLeftMenuOpen && refusedOpening()) return;
     setMenuState(state_ == SideMenuStateLeftMenuOpen ? SideMenuStateClosed : SideMenuStateLeftMenuOpen,
                  std::move(completion));
 }
@@ -171,12 +155,6 @@ bool SideMenuContainer::simulateUserOpenLeftMenu(std::string* why) {
     if (!left_) {
         if (why) *why = "the container has no left menu";
         return false;
-    }
-    if (state_ != SideMenuStateLeftMenuOpen) {
-        if (auto reason = refusedOpening()) {
-            if (why) *why = *reason;
-            return false;
-        }
     }
     if (state_ != SideMenuStateLeftMenuOpen) setMenuState(SideMenuStateLeftMenuOpen);
     return true;

@@ -9,10 +9,9 @@
 // menuEnabled: while off, the user cannot open the left menu (swipe or pan:
 // simulateUserOpenLeftMenu refuses); opening from code (toggle, setMenuState)
 // still works, as the screens that call it show no menu button then.
-// While the opening refusal (setUserOpeningRefusal) names a reason, neither
-// the user nor a menu button (toggle) opens the left menu: the application
-// installs it to keep the menu shut while a send it started is under way.
-// An overlay alone (a load) holds nothing.
+// A person's opening (swipe, or the menu button's tap) passes the input
+// gate first (InputGate, asked by the driver), which keeps it shut while a
+// send is under way. An overlay alone (a load) holds nothing.
 #pragma once
 
 #include <functional>
@@ -75,14 +74,8 @@ public:
     UIColor shadowColor() const { return shadowColor_; }
     void setShadowColor(const UIColor& c) { shadowColor_ = c; }
 
-    // Asked before a person's swipe or a menu button opens the left menu:
-    // a reason refuses the opening. One for the process; nullptr removes it.
-    using OpeningRefusal = std::function<std::optional<std::string>()>;
-    static void setUserOpeningRefusal(OpeningRefusal refusal);
-
     // A user's swipe that opens the left menu: refused (false, with the
-    // reason) while the menu is disabled, there is no left menu or the
-    // opening refusal names a reason.
+    // reason) while the menu is disabled or there is no left menu.
     bool simulateUserOpenLeftMenu(std::string* why = nullptr);
     // A user's tap on the centre while a menu is open: closes it.
     bool simulateUserCloseMenu(std::string* why = nullptr);

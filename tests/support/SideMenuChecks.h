@@ -1,11 +1,14 @@
 // What a person trying to leave a screen by the side menu meets while a
-// submission runs: neither the swipe nor the menu button opens the menu.
+// submission runs: neither the swipe nor the menu button (a tap on a left
+// bar button of the screen) opens the menu.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "platform/driver/Driver.h"
 #include "platform/ui/SideMenuContainer.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UINavigationItem.h"
 
 namespace testenv {
 
@@ -13,9 +16,16 @@ inline void expectSideMenuShut(UIDriver& driver, SideMenuContainer& container, c
     SCOPED_TRACE(stage);
     EXPECT_FALSE(driver.openLeftMenu()) << "no swipe";
     // The button is tried on a shut menu: a swipe that opened it must not
-    // let the button's toggle pass for a refusal.
+    // let the button's tap pass for a refusal.
     if (container.menuState() != SideMenuStateClosed) container.setMenuState(SideMenuStateClosed);
-    container.toggleLeftSideMenuCompletion();
+    if (auto screen = driver.visibleController()) {
+        for (const auto& item : screen->navigationItem()->leftBarButtonItems()) {
+            std::string name = !item->outletName().empty() ? item->outletName() : item->title();
+            if (!name.empty()) {
+                EXPECT_FALSE(driver.tap(name)) << "the bar button " << name;
+            }
+        }
+    }
     EXPECT_EQ(container.menuState(), SideMenuStateClosed) << "the menu button does nothing";
 }
 

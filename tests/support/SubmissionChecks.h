@@ -4,7 +4,10 @@
 // While the answer is held: the send is one submission, a progress overlay
 // covers the screen, the side menu (swipe and button) stays shut, a push
 // banner tapped through the shell waits, and a second start of the same send
-// sends nothing. Once the answer is released: the outcome is shown from the
+// sends nothing. Every way out is refused by the driver, naming the
+// submission: the back button, a tap beside a popup on top, each button of
+// the screen and of its navigation bar, a marker of a map on show; none of
+// them sends or asks anything. Once the answer is released: the outcome is shown from the
 // top-most screen, the submission lasts until it is answered, then the menu
 // opens and the held banner opens. A send whose outcome is a screen it opens
 // ends with that screen on show.
@@ -35,6 +38,11 @@
 #include "foundation/requests/TransfersInFlight.h"
 #include "platform/core/Dispatch.h"
 #include "platform/driver/Driver.h"
+#include "platform/driver/DriverViews.h"
+#include "platform/maps/GMSMapView.h"
+#include "platform/ui/PopupPresenter.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UINavigationItem.h"
 #include "platform/notifications/UserNotifications.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
@@ -187,6 +195,49 @@ inline bool progressOverlayShown() {
     return false;
 }
 
+// Every way out a person has while a submission's answer is held: each is
+// refused by the driver, and the refusal names the submission.
+inline void expectNoWayOut(UIDriver& driver) {
+    SCOPED_TRACE("the ways out while the answer is held");
+    const std::string refused = Submission::refusalText(Submission::what());
+    auto expectRefused = [&](const DriverResult& result, const std::string& what) {
+        EXPECT_FALSE(result) << what << " is touched";
+        EXPECT_NE(result.message.find(refused), std::string::npos) << what << ": " << result.message;
+    };
+    auto visible = driver.visibleController();
+    auto navigation = visible ? visible->navigationController() : nullptr;
+    if (navigation && !navigation->isNavigationBarHidden() && navigation->viewControllers().size() > 1 &&
+        navigation->topViewController() == visible)
+        expectRefused(driver.tapBackButton(), "the back button");
+    auto popup = PopupPresenter::topPopup();
+    if (popup) expectRefused(driver.tapPopupBackground(), "a tap beside the popup");
+    std::vector<std::shared_ptr<UIView>> roots;
+    if (popup && popup->isViewLoaded()) {
+        roots.push_back(popup->view());
+    } else if (visible && visible->isViewLoaded()) {
+        roots.push_back(visible->view());
+        for (const auto& over : DriverViews::viewsOverNavigation(visible)) roots.push_back(over);
+    }
+    std::vector<std::shared_ptr<UIView>> views;
+    for (const auto& root : roots) DriverViews::collect(root, views);
+    for (const auto& view : views)
+        if (auto button = std::dynamic_pointer_cast<UIButton>(view))
+            expectRefused(driver.tapView(button), DriverViews::describeView(button));
+    if (navigation && visible) {
+        auto items = visible->navigationItem()->leftBarButtonItems();
+        for (const auto& item : visible->navigationItem()->rightBarButtonItems()) items.push_back(item);
+        for (const auto& item : items) {
+            if (!item) continue;
+            std::string name = !item->outletName().empty() ? item->outletName()
+                               : !item->title().empty()     ? item->title()
+                                                            : item->accessibilityLabel();
+            if (!name.empty()) expectRefused(driver.tap(name), "the bar button " + name);
+        }
+    }
+    if (auto map = driver.visibleMap(); map && !map->markers().empty())
+        expectRefused(driver.tapMarker("#0"), "a marker");
+}
+
 inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRow& row) {
     SCOPED_TRACE(row.name);
     TappedBanner banner;
@@ -211,6 +262,23 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     EXPECT_EQ(TransfersInFlight::countSince(startedBefore), 0u) << "a second start sends nothing";
     EXPECT_EQ(stage.backend.requestCount(), sentBefore) << "a second start sends nothing";
     EXPECT_FALSE(stage.driver.topAlert()) << "a second start asks nothing";
+    auto screenBefore = UIApplication::sharedApplication().topMostViewController();
+    // A load already on its way (a stored photograph shown) may still
+    // arrive: what counts is that nothing more is sent.
+    auto sends = [&] {
+        size_t count = 0;
+        for (const auto& request : stage.backend.requests())
+            if (request.method != "GET") ++count;
+        return count;
+    };
+    auto startedOut = TransfersInFlight::mark();
+    size_t sentOut = sends();
+    expectNoWayOut(stage.driver);
+    drain();
+    EXPECT_EQ(TransfersInFlight::countSince(startedOut), 0u) << "no way out starts a request";
+    EXPECT_EQ(sends(), sentOut) << "no way out sends anything";
+    EXPECT_FALSE(stage.driver.topAlert()) << "no way out asks anything";
+    EXPECT_EQ(UIApplication::sharedApplication().topMostViewController(), screenBefore) << "no way out leaves";
 
     auto top = UIApplication::sharedApplication().topMostViewController();
     held.release();

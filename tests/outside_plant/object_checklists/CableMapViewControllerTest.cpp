@@ -334,7 +334,7 @@ TEST_F(CableMapTest, AKeptPointWithAPhotographIsOneSubmissionUntilTheServicesWor
     row.name = "task map, kept point with a photograph";
     row.heldPath = op("KSNV_UpdateCheckInListData");
     row.send = upLoad;
-    row.sendAgain = upLoad;
+    row.sendAgain = [&] { EXPECT_FALSE(driver.tapMarker("Điểm 1")); };
     row.outcome = "Đã nhận điểm Điểm 1";
     row.afterOutcome = [&] {
         EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u);

@@ -6,6 +6,7 @@
 #include "platform/simulator/Simulator.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
+#include "platform/ui/InputGate.h"
 #include "tests/platform/ui/UIKitTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -349,10 +350,10 @@ TEST(UIKitSideMenu, CentreReplacementRunsAppearanceAndOpeningFromCodeWorksWhileD
     EXPECT_EQ(container->menuState(), SideMenuStateLeftMenuOpen);
 }
 
-TEST(UIKitSideMenu, TheOpeningRefusalKeepsTheMenuShutAndAnOverlayAloneDoesNot) {
-    // While the application refuses the opening (a send under way), neither
-    // a swipe nor a menu button opens the menu; a load's overlay holds
-    // nothing.
+TEST(UIKitSideMenu, TheInputGateKeepsTheMenuShutAndAnOverlayAloneDoesNot) {
+    // While the input gate refuses (a send under way), neither a swipe nor
+    // a menu button opens the menu, and nothing on the screen but the alert
+    // on top is touched; a load's overlay holds nothing.
     auto log = makeLog();
     auto list = std::make_shared<RecordingScreen>("List", log);
     auto step = std::make_shared<RecordingScreen>("Step", log);
@@ -368,25 +369,50 @@ TEST(UIKitSideMenu, TheOpeningRefusalKeepsTheMenuShutAndAnOverlayAloneDoesNot) {
     ASSERT_TRUE(driver.closeMenu());
     load->hide(false);
 
+    bool toggled = false;
+    auto menuButton = UIBarButtonItem::itemWithTitle("Menu", UIBarButtonItemStylePlain, [&] {
+        container->toggleLeftSideMenuCompletion([&] { toggled = true; });
+    });
+    step->navigationItem()->setRightBarButtonItem(menuButton);
+    auto field = std::make_shared<UITextField>(CGRectMake(10, 100, 200, 30));
+    field->setOutletName("note");
+    step->view()->addSubview(field);
+
     bool refusing = true;
-    SideMenuContainer::setUserOpeningRefusal([&]() -> std::optional<std::string> {
+    InputGate::set([&]() -> std::optional<std::string> {
         if (refusing) return std::string("a send is under way");
         return std::nullopt;
     });
     auto swipe = driver.openLeftMenu();
     EXPECT_FALSE(swipe);
-    EXPECT_EQ(swipe.message, "a send is under way");
+    EXPECT_EQ(swipe.message, "opening the side menu is refused: a send is under way");
     ASSERT_EQ(container->menuState(), SideMenuStateClosed);
-    bool toggled = false;
-    container->toggleLeftSideMenuCompletion([&] { toggled = true; });
+    auto button = driver.tap("Menu");
+    EXPECT_FALSE(button);
+    EXPECT_EQ(button.message, "the bar button \"Menu\" is refused: a send is under way");
     UIDriver::settle();
     EXPECT_EQ(container->menuState(), SideMenuStateClosed);
     EXPECT_FALSE(toggled) << "the menu button does nothing";
+    EXPECT_FALSE(driver.tapBackButton()) << "nor the back button";
+    EXPECT_EQ(nav->topViewController(), step);
+    EXPECT_FALSE(driver.typeText("note", "x")) << "nor a field";
+    EXPECT_EQ(field->text(), "");
+
+    // The alert on top is what can be touched.
+    bool answered = false;
+    auto alert = UIAlertController::alertControllerWithTitle("Thông Báo", "Đã gửi", UIAlertControllerStyleAlert);
+    alert->addTextFieldWithConfigurationHandler(nullptr);
+    alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, [&](auto) { answered = true; }));
+    step->presentViewController(alert, false);
+    UIDriver::settle();
+    EXPECT_TRUE(driver.typeInAlertField(0, "ghi chú"));
+    EXPECT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_TRUE(answered);
 
     refusing = false;
-    container->toggleLeftSideMenuCompletion();
+    ASSERT_TRUE(driver.tap("Menu"));
     EXPECT_EQ(container->menuState(), SideMenuStateLeftMenuOpen);
-    SideMenuContainer::setUserOpeningRefusal(nullptr);
+    InputGate::set(nullptr);
 }
 
 // ---------------------------------------------------------------------------
