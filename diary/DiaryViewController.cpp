@@ -3,6 +3,7 @@
 #include "diary/DiaryContentViewController1.h"
 #include "diary/DiaryTableViewCell.h"
 #include "diary/ObjectProxyDiary.h"
+#include "foundation/controls/Submission.h"
 #include "platform/core/Dispatch.h"
 
 namespace {
@@ -100,6 +101,9 @@ void DiaryViewController::clickedButtonAtIndex(const std::shared_ptr<UIAlertView
     if (!alertView || alertView->tag() != kDeleteAlertTag || buttonIndex != 1 || !currenButton_) return;
     auto entry = entryAt(currenButton_->index().section);
     if (!entry) return;
+    // The deletion is one submission from the confirmation to its outcome:
+    // the list loaded again, or the failure read.
+    if (!Submission::start(sharedAs<UIViewController>(), "diary delete " + entry->d_Id())) return;
     showOverlay();
     auto weak = weakAs<DiaryViewController>();
     ObjectProxyDiary::shared()->deletePOPDiary(
@@ -108,15 +112,15 @@ void DiaryViewController::clickedButtonAtIndex(const std::shared_ptr<UIAlertView
         // holds the entry.
         [weak](const std::optional<std::string>&, const std::string&, const std::string&) {
             auto self = weak.lock();
+            Submission::end();
             if (!self) return;
             self->removeOverlayLater();
             self->getData();
         },
         [weak](const NSError& error) {
             auto self = weak.lock();
-            if (!self) return;
-            self->removeOverlayLater();
-            self->showAlertBox(DiaryAlerts::kError, error.localizedDescription());
+            if (self) self->removeOverlayLater();
+            Submission::showOutcome(DiaryAlerts::kError, Submission::failureText(error), DiaryAlerts::kOk);
         });
 }
 

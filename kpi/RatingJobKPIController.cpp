@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/NSString.h"
@@ -162,21 +163,26 @@ void RatingJobKPIController::rattingJob() {
 
 void RatingJobKPIController::sendRating() {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    // One submission from the confirmation to the answered outcome.
+    std::string ticketId = objectHeader_ ? objectHeader_->idTickit() : "";
+    if (!Submission::start(sharedAs<UIViewController>(), "KPI ticket rating " + ticketId)) return;
     showLoading();
     auto weak = weakAs<RatingJobKPIController>();
     ObjectProxyKpiTickets::shared()->rattingTickitJob(
         createJsonRattingJob(),
         [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->showMessage(message, kOk, [weak, code] {
+            if (auto self = weak.lock()) self->stopLoading();
+            std::string shown = code == "0" ? message : Submission::readable(message);
+            Submission::showOutcome(kAlertTitle, shown, kOk, [weak, code] {
                 auto screen = weak.lock();
                 if (screen && code == "0" && screen->navigationController())
                     screen->navigationController()->popViewControllerAnimated(true);
             });
         },
-        [weak](const NSError&) {
+        [weak](const NSError& error) {
             if (auto self = weak.lock()) self->stopLoading();
+            // An HTTP error's outcome is the shared check's own alert.
+            if (error.domain == HTTPErrorDomain) return Submission::end();
+            showSendFailure(error);
         });
 }

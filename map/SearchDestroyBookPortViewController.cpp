@@ -5,6 +5,7 @@
 
 #include <locale.h>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
@@ -174,22 +175,22 @@ void SearchDestroyBookPortViewController::hideMBProcess() { stopLoading(); }
 
 void SearchDestroyBookPortViewController::getDestroyBookPort(const std::string& cabType, const std::string& regCode) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    // The recovery is one submission from the tap to its answered outcome.
+    if (!Submission::start(sharedAs<UIViewController>(), "bookport recovery " + regCode)) return;
     showMBProcess();
     auto weak = weakSelf();
     ShareData::instance()->objectProxy()->GetDestroyBookPort(
         cabType, regCode,
         [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideMBProcess();
-            if (code == "0") self->txtContractName_->setText("");
-            self->showAlertBox(kBookportNotice, message);
-            self->cancelKeyboard();
+            if (auto self = weak.lock()) {
+                self->hideMBProcess();
+                if (code == "0") self->txtContractName_->setText("");
+                self->cancelKeyboard();
+            }
+            Submission::showOutcome(kBookportNotice, code == "0" ? message : Submission::readable(message), "OK");
         },
         [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideMBProcess();
-            self->handlerError(error);
+            if (auto self = weak.lock()) self->hideMBProcess();
+            Submission::showOutcome("Thông Báo", failureText(error), "OK");
         });
 }

@@ -21,6 +21,9 @@ struct Running {
     // Outcome alerts shown and not yet answered; an end asked meanwhile
     // waits for the answer.
     int outcomesShown = 0;
+    // Alerts the answer raised by itself, on show: what the sender shows
+    // meanwhile is not shown over them.
+    int raisedOnShow = 0;
     std::vector<std::function<void()>> held;
 };
 
@@ -103,8 +106,19 @@ bool Submission::runsFor(const UIViewController* screen) {
 
 std::string Submission::what() { return isRunning() ? state().what : std::string(); }
 
+namespace {
+// An outcome the sender shows while the answer's own alert is on show: that
+// alert is the outcome.
+bool absorbed(const std::string& message) {
+    if (!state().running || state().raisedOnShow <= 0) return false;
+    AppLog::log("Submission " + state().what + ": \"" + message + "\" not shown over the answer's own alert");
+    return true;
+}
+}  // namespace
+
 void Submission::showOutcome(const std::string& title, const std::string& message, const std::string& button,
                              std::function<void()> followUp) {
+    if (absorbed(message)) return;
     auto alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
     alert->addAction(ending(button, UIAlertActionStyleDefault, std::move(followUp)));
     present(alert);
@@ -113,6 +127,7 @@ void Submission::showOutcome(const std::string& title, const std::string& messag
 void Submission::showOutcomeChoice(const std::string& title, const std::string& message, const std::string& yesTitle,
                                    std::function<void()> yesAction, const std::string& noTitle,
                                    std::function<void()> noAction) {
+    if (absorbed(message)) return;
     auto alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
     alert->addAction(ending(yesTitle, UIAlertActionStyleDefault, std::move(yesAction)));
     alert->addAction(ending(noTitle, UIAlertActionStyleDestructive, std::move(noAction)));
@@ -135,6 +150,38 @@ void Submission::whenIdle(std::function<void()> action) {
         return;
     }
     state().held.push_back(std::move(action));
+}
+
+bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert) {
+    if (!alert) return false;
+    if (!isRunning()) {
+        auto host = UIApplication::sharedApplication().topMostViewController();
+        if (host) host->presentViewController(alert, true);
+        return alert->presentingViewController() != nullptr;
+    }
+    for (auto& action : alert->actions()) {
+        action->setHandler([handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
+            if (handler) handler(tapped);
+            auto& s = state();
+            if (!s.running) return;
+            --s.raisedOnShow;
+            if (--s.outcomesShown <= 0) finish();
+        });
+    }
+    ++state().raisedOnShow;
+    present(alert);
+    return alert->presentingViewController() != nullptr;
+}
+
+std::function<void()> Submission::hold() {
+    if (!isRunning()) return [] {};
+    ++state().outcomesShown;
+    auto released = std::make_shared<bool>(false);
+    return [released] {
+        if (*released) return;
+        *released = true;
+        if (state().running && --state().outcomesShown <= 0) finish();
+    };
 }
 
 std::string Submission::failureText(const NSError& error, const std::string& ownText) {

@@ -43,6 +43,7 @@
 #include "foundation/requests/BaseProxy.h"
 
 struct NSError;
+class UIAlertController;
 class UIViewController;
 
 class Submission {
@@ -78,6 +79,20 @@ public:
     // Ends the running submission without an alert; what waited opens.
     // While one of its outcomes is on show, it ends when that is answered.
     static void end();
+
+    // An alert that the answer of a send raises by itself, where the
+    // sender's handle is not at hand: the re-sign-in prompt, the shared
+    // answer check's own alert. While a submission runs it is that
+    // submission's outcome: shown on the top-most screen, the submission
+    // lasts until it is answered, and an outcome the sender shows while it
+    // is on show (its own text for the same answer) is not shown over it.
+    // Without a running submission it is a plain alert. Whether it is shown.
+    static bool presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert);
+    // Keeps the running submission past its answered outcomes until the
+    // returned release runs (a sign-in started from the prompt's button,
+    // whose own outcome ends it). Without a running submission the release
+    // does nothing.
+    static std::function<void()> hold();
 
     // Runs `action` now when no submission runs, else once the running one
     // ended (in the order held).

@@ -359,27 +359,29 @@ void CableMapViewController::deleteJsonDataLocalWithIdObject(const std::shared_p
 // ==== Completing the task =========================================================================
 
 void CableMapViewController::ConfirmButtonMethod() {
+    // Completing the task is one submission from the tap to its answered
+    // outcome: a second tap meanwhile sends nothing.
+    if (!Submission::start(sharedAs<UIViewController>(), "task completion " + openTaskId())) return;
     showLoading();
     auto weak = weakMap();
     ShareData::instance()->objectProxy()->updateStatusCheckListWithCheckListID(
         openTaskId(), "3", NgoaiViSettings::mode(),
         [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
+            if (auto self = weak.lock()) self->stopLoading();
             bool done = code == "0";
-            VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, message, kAgree, [weak, done] {
-                auto again = weak.lock();
-                if (!again || !done) return;
+            Submission::showOutcome(kAlertTitle, done ? message : Submission::readable(message), kAgree, [weak, done] {
+                if (!done) return;
                 ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
+                auto again = weak.lock();
+                if (!again) return;
                 if (auto navigation = again->navigationController()) navigation->popViewControllerAnimated(false);
             });
         },
         [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->showAlertBox(kAlertTitle, error.localizedDescription());
+            if (auto self = weak.lock()) self->stopLoading();
+            // An HTTP error's outcome is the shared check's own alert.
+            if (error.domain == HTTPErrorDomain) return Submission::end();
+            Submission::showOutcome(kAlertTitle, Submission::failureText(error), "OK");
         });
 }
 

@@ -21,6 +21,8 @@ public:
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
     const Handler& handler() const { return handler_; }
+    // Replaces what the tap runs (a wrapper that runs the old handler too).
+    void setHandler(Handler handler) { handler_ = std::move(handler); }
     // The button's title colour (the platform's "titleTextColor" value).
     std::optional<UIColor> titleTextColor() const { return titleTextColor_; }
     void setTitleTextColor(std::optional<UIColor> c) { titleTextColor_ = c; }
