@@ -76,42 +76,44 @@ void AcceptancePopupController::answerSteps(const std::string& code, const std::
         if (code == "3")
             self->showLostSessionOutcome();
         else
-            Submission::showOutcome(kAlertTitle, Submission::readable(message), kOk);
+            self->submission_.showOutcome(kAlertTitle, Submission::readable(message), kOk);
     });
     main->async([weak, coded] {
         auto self = weak.lock();
-        if (!self) return Submission::end();
+        if (!self) return;
         self->hideLoading();
         self->setButtonsEnabled(true);
         if (coded) coded();
         // An accepted update ends here; a message on show ends it when read.
-        Submission::end();
+        self->submission_.end();
     });
 }
 
 void AcceptancePopupController::showLostSessionOutcome() {
     std::weak_ptr<UIViewController> weak = sharedAs<UIViewController>();
-    Submission::showOutcomeChoice(kAlertTitle, als::kLostSession, "Cancel", nullptr, "Đăng nhập",
+    submission_.showOutcomeChoice(kAlertTitle, als::kLostSession, "Cancel", nullptr, "Đăng nhập",
                                   [weak] { als::presentSignIn(weak.lock()); });
 }
 
 void AcceptancePopupController::failureSteps(const NSError& error, std::function<void()> close) {
-    showSendFailure(error);
+    showSendFailure(submission_, error);
     std::weak_ptr<AcceptancePopupController> weak = sharedAs<AcceptancePopupController>();
     DispatchQueue::main()->async([weak, close] {
         auto self = weak.lock();
-        if (!self) return Submission::end();
+        if (!self) return;
         self->hideLoading();
         self->setButtonsEnabled(true);
         if (close) close();
-        Submission::end();
+        self->submission_.end();
     });
 }
 
 void AcceptancePopupController::sendUpdate(Update update, const std::string& body, std::function<void()> closeFirst,
                                            std::function<void(const std::string& code)> coded,
                                            std::function<void()> close) {
-    if (!Submission::start(sharedAs<UIViewController>(), nibName())) return;
+    auto started = Submission::start(sharedAs<UIViewController>(), nibName());
+    if (!started) return;
+    submission_ = std::move(started);
     showLoading();
     std::weak_ptr<AcceptancePopupController> weak = sharedAs<AcceptancePopupController>();
     (als::client().*update)(

@@ -80,6 +80,8 @@ protected:
     static std::string confirmationJson(const std::optional<std::string>& id);
 
     std::shared_ptr<UIButton> bt_Save_, bt_Cancel_;
+    // The update under way: its outcome and its end go through it.
+    Submission::Handle submission_;
 };
 
 // The delegate a popup reports to, held weakly. It stands beside the

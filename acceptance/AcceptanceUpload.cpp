@@ -251,14 +251,14 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
     // top-most screen); a submission the caller started ends once it is read.
     auto row = AcceptanceKeptCopies::rowWithId(rowId);
     if (!row) {
-        Submission::showOutcome("Thông Báo", kMissingRow, "OK");
+        screen.submission.showOutcome("Thông Báo", kMissingRow, "OK");
         return false;
     }
     // A damaged copy would go as an acceptance with every field empty and
     // then be deleted as if accepted: it is kept and nothing is sent.
     auto document = AcceptanceKeptCopies::sendableDocument(*row);
     if (!document) {
-        Submission::showOutcome("Thông Báo", kDamagedRow, "OK");
+        screen.submission.showOutcome("Thông Báo", kDamagedRow, "OK");
         return false;
     }
     auto values = ShareValues::instance();
@@ -275,7 +275,7 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
     };
     callbacks.photoFailed = [shared](const NSError& error) {
         if (shared->lock) shared->lock(false);
-        Submission::showOutcome("Có lỗi xảy ra", AcceptanceUpload::photoErrorMessage(error), "OK");
+        shared->submission.showOutcome("Có lỗi xảy ra", AcceptanceUpload::photoErrorMessage(error), "OK");
     };
     callbacks.updateStarting = [shared] {
         if (shared->overlay) shared->overlay(true);
@@ -287,13 +287,13 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
         } else if (shared->lock) {
             shared->lock(false);
         }
-        Submission::showOutcome("Thông Báo", Submission::readable(message), "OK", [shared, code] {
+        shared->submission.showOutcome("Thông Báo", Submission::readable(message), "OK", [shared, code] {
             if (shared->finished) shared->finished(code);
         });
     };
     callbacks.updateFailed = [shared](const NSError& error) {
         if (shared->overlay) shared->overlay(false);
-        BaseFormViewController::showSendFailure(error);
+        BaseFormViewController::showSendFailure(shared->submission, error);
         if (shared->toRoot) shared->toRoot();
         if (shared->lock) shared->lock(false);
     };

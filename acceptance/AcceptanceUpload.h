@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/records/AcceptanceRecords.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "foundation/utilities/AlertTexts.h"
@@ -116,6 +117,8 @@ struct Screen {
     std::function<void(const std::string& code)> finished;
     // After a failed update, before the screen is unlocked.
     std::function<void()> toRoot;
+    // The caller's submission: every outcome of the send goes through it.
+    Submission::Handle submission;
 };
 
 // False (with the message kMissingRow) when the row is gone; false with

@@ -101,13 +101,15 @@ std::shared_ptr<UploadImageQueue> AcceptanceUploadLaterViewController::createUpl
 void AcceptanceUploadLaterViewController::startUploadLaterAcceptance(size_t row) {
     if (row >= dataFromSqlite_.size()) return;
     // One submission from "Upload" to the answered outcome.
-    if (!Submission::start(sharedAs<UIViewController>(), "kept point-set acceptance")) return;
+    auto submission = Submission::start(sharedAs<UIViewController>(), "kept point-set acceptance");
+    if (!submission) return;
     if (!SiUtils::checkNetworkAvailable()) {
-        Submission::end();
-        return showErrorNotNetWork();
+        // Nothing went: the stop is the upload's outcome.
+        return submission.showOutcome(kErrorTitle, kNoNetworkMessage, kOk);
     }
     auto weak = weakList();
     AcceptanceKeptUpload::Screen screen;
+    screen.submission = submission;
     auto setLeft = [weak](bool enabled) {
         auto self = weak.lock();
         auto navigation = self ? self->hostNavigation() : nullptr;

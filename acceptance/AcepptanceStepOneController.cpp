@@ -515,9 +515,11 @@ void AcepptanceStepOneController::startUploadLaterAcceptance(const std::shared_p
     }
     // One submission from "Upload" to the answered outcome, as from the
     // kept list: every way the upload ends shows its outcome.
-    if (!Submission::start(sharedAs<UIViewController>(), "kept point-set acceptance")) return;
+    auto submission = Submission::start(sharedAs<UIViewController>(), "kept point-set acceptance");
+    if (!submission) return;
     auto weak = weakStep();
     AcceptanceKeptUpload::Screen screen;
+    screen.submission = submission;
     screen.lock = [weak](bool locked) {
         auto self = weak.lock();
         if (!self) return;

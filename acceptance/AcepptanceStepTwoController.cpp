@@ -311,18 +311,24 @@ void AcepptanceStepTwoController::uploadSauBtn_touchUpInside() { afterPress(fals
 void AcepptanceStepTwoController::afterPress(bool uploadNow) {
     // Uploading now is one submission from this tap to its answered outcome;
     // neither button does anything while one runs.
-    if (uploadNow ? !Submission::start(sharedAs<UIViewController>(), "point-set acceptance") : Submission::isRunning())
+    if (uploadNow) {
+        auto started = Submission::start(sharedAs<UIViewController>(), "point-set acceptance");
+        if (!started) return;
+        submission_ = std::move(started);
+    } else if (Submission::isRunning()) {
         return;
+    }
     view()->endEditing(true);
     setButtonsEnabled(false);
     auto weak = weakTwo();
     DispatchQueue::main()->asyncAfter(0.3, [weak, uploadNow] {
         auto self = weak.lock();
-        if (!self) return Submission::end();
+        if (!self) return;
         self->setButtonsEnabled(true);
         int code = checkFinishStepTwo(*stepTwoForm(), self->tf_capacity_->text(), self->tf_getLocation_->text());
         if (code != 0) {
-            if (uploadNow) Submission::end();
+            // Nothing went: the refusal is the upload's outcome.
+            if (uploadNow) return self->submission_.showOutcome(kErrorTitle, lackInfoMessage(code), kOk);
             return self->showError(lackInfoMessage(code));
         }
         if (uploadNow)
@@ -334,8 +340,8 @@ void AcepptanceStepTwoController::afterPress(bool uploadNow) {
 
 void AcepptanceStepTwoController::upload() {
     if (!SiUtils::checkNetworkAvailable()) {
-        Submission::end();
-        return showErrorNotNetWork();
+        // Nothing went: the stop is the upload's outcome.
+        return submission_.showOutcome(kErrorTitle, kNoNetworkMessage, kOk);
     }
     auto weak = weakTwo();
     // The overlay covers the whole send: the photographs, or the update
@@ -354,7 +360,7 @@ void AcepptanceStepTwoController::upload() {
         if (!self) return;
         self->setButtonsEnabled(true);
         self->hideLoading();
-        Submission::showOutcome(kErrorTitle, AcceptanceUpload::photoErrorMessage(error), kOk);
+        self->submission_.showOutcome(kErrorTitle, AcceptanceUpload::photoErrorMessage(error), kOk);
     };
     callbacks.answered = [weak](const std::string& code, const std::string& message) {
         if (auto self = weak.lock()) self->finishAnswered(code, message);
@@ -362,7 +368,7 @@ void AcepptanceStepTwoController::upload() {
     callbacks.updateFailed = [weak](const NSError& error) {
         auto self = weak.lock();
         if (!self) return;
-        showSendFailure(error);
+        showSendFailure(self->submission_, error);
         self->hideLoading();
         self->setButtonsEnabled(true);
         // Back at the root; the form keeps its values and stored keys.
@@ -377,7 +383,7 @@ void AcepptanceStepTwoController::finishAnswered(const std::string& code, const 
     hideLoading();
     setButtonsEnabled(true);
     auto weak = weakTwo();
-    Submission::showOutcome(kAlertTitle, Submission::readable(message), kOk, [weak, code] {
+    submission_.showOutcome(kAlertTitle, Submission::readable(message), kOk, [weak, code] {
         // Only an accepted acceptance ends the form; another code leaves it
         // as it is, to send again.
         if (code != "0") return;

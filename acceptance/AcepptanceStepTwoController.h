@@ -94,6 +94,8 @@ public:
                                const UIImagePickerMediaInfo& info) override;
 
 private:
+    // The upload under way: its outcome and its end go through it.
+    Submission::Handle submission_;
     // The end-of-editing rule on the power field, into the form.
     void finishPower();
     // A filled slot tapped: a stored photograph opens in the server photo

@@ -266,22 +266,24 @@ void CableAcepptanceStepTwoController::showDialogLackInfo(int check) {
 void CableAcepptanceStepTwoController::uploadPressed() {
     // The line is one submission from this tap to its answered outcome: a
     // second tap meanwhile sends nothing.
-    if (!Submission::start(sharedAs<UIViewController>(), "cable line acceptance")) return;
+    auto started = Submission::start(sharedAs<UIViewController>(), "cable line acceptance");
+    if (!started) return;
+    submission_ = std::move(started);
     dismissKeyboard();
     setButtonsEnabled(false);
     auto weak = weakCableTwo();
     DispatchQueue::main()->asyncAfter(0.3, [weak] {
         auto self = weak.lock();
-        if (!self) return Submission::end();
+        if (!self) return;
         self->setButtonsEnabled(true);
+        // Nothing went: a stop here is the upload's outcome.
         if (int check = self->checkFinishStepTwo()) {
-            Submission::end();
-            return self->showDialogLackInfo(check);
+            std::string message = lackInfoMessage(check);
+            if (message.empty()) return self->submission_.end();
+            return self->submission_.showOutcome(als::kErrorTitle, message, kOk);
         }
-        if (!SiUtils::checkNetworkAvailable()) {
-            Submission::end();
-            return self->showErrorNotNetWork();
-        }
+        if (!SiUtils::checkNetworkAvailable())
+            return self->submission_.showOutcome(kErrorTitle, kNoNetworkMessage, kOk);
         self->uploadInfo();
     });
 }
@@ -307,7 +309,8 @@ void CableAcepptanceStepTwoController::uploadInfo() {
             } else {
                 // Refused: the form keeps its values for another try.
                 DispatchQueue::main()->async([weak, message] {
-                    if (weak.lock()) Submission::showOutcome(als::kNoticeTitle, Submission::readable(message), kOk);
+                    if (auto self = weak.lock())
+                        self->submission_.showOutcome(als::kNoticeTitle, Submission::readable(message), kOk);
                 });
             }
             DispatchQueue::main()->async(finished);
@@ -315,7 +318,7 @@ void CableAcepptanceStepTwoController::uploadInfo() {
         [weak, finished](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
-            showSendFailure(error);
+            showSendFailure(self->submission_, error);
             if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
             DispatchQueue::main()->async(finished);
         });
@@ -324,7 +327,7 @@ void CableAcepptanceStepTwoController::uploadInfo() {
 void CableAcepptanceStepTwoController::showDialogUploadSusses(const std::string& message) {
     auto weak = weakCableTwo();
     // Shown over whatever is in front; the step is left once it is answered.
-    Submission::showOutcome(als::kNoticeTitle, message, "OK", [weak] {
+    submission_.showOutcome(als::kNoticeTitle, message, "OK", [weak] {
         auto self = weak.lock();
         if (!self) return;
         // The form is emptied first, so that the root shows no line chosen.

@@ -73,6 +73,8 @@ public:
                                        const std::string& string) override;
 
 private:
+    // The upload under way: its outcome and its end go through it.
+    Submission::Handle submission_;
     std::weak_ptr<CableAcepptanceStepTwoController> weakCableTwo() {
         return std::static_pointer_cast<CableAcepptanceStepTwoController>(shared_from_this());
     }

@@ -565,26 +565,27 @@ void WeldingsListController::deleteItem(const std::shared_ptr<CusButton>& button
     std::string name = weldingModelCurrent_->Name().value_or("");
     // The deletion is one submission from the tap to its outcome, under an
     // overlay.
-    if (!Submission::start(sharedAs<UIViewController>(), "welding delete " + name)) return;
+    auto submission = Submission::start(sharedAs<UIViewController>(), "welding delete " + name);
+    if (!submission) return;
     auto overlay = ProgressHUD::showHUDAddedTo(view(), true);
     auto weak = weakList();
     als::client().deleteWeldingNumber(
         createJson(plan_.field->text(), name),
-        [weak, overlay](const std::string& code, const std::string& message) {
+        [weak, overlay, submission](const std::string& code, const std::string& message) {
             overlay->hide(true);
             // "0": the row stays until the list is loaded again.
-            if (code == "0") return Submission::end();
+            if (code == "0") return submission.end();
             if (code == "3") {
                 auto self = weak.lock();
                 std::weak_ptr<UIViewController> screen = self;
-                return Submission::showOutcomeChoice(als::kNoticeTitle, als::kLostSession, "Cancel", nullptr, "Đăng nhập",
+                return submission.showOutcomeChoice(als::kNoticeTitle, als::kLostSession, "Cancel", nullptr, "Đăng nhập",
                                                      [screen] { als::presentSignIn(screen.lock()); });
             }
-            Submission::showOutcome(als::kNoticeTitle, Submission::readable(message), "OK");
+            submission.showOutcome(als::kNoticeTitle, Submission::readable(message), "OK");
         },
-        [weak, overlay](const NSError& error) {
+        [weak, overlay, submission](const NSError& error) {
             overlay->hide(true);
-            Submission::showOutcome(als::kErrorTitle, error.code == NSURLErrorNotConnectedToInternet
+            submission.showOutcome(als::kErrorTitle, error.code == NSURLErrorNotConnectedToInternet
                                                           ? std::string(als::kNoNetwork)
                                                           : Submission::failureText(error),
                                     "OK");

@@ -253,21 +253,23 @@ void AgencyDetailViewController::upload() {
                 self->uploadSussce();
                 return;
             }
-            if (!Submission::start(self, "agency " + self->actionType_)) return;
+            auto started = Submission::start(self, "agency " + self->actionType_);
+            if (!started) return;
+            self->submission_ = std::move(started);
             self->getTokenCompletion([weak](const std::optional<std::string>& token) {
                 auto me = weak.lock();
                 if (!me) return;
                 if (!token) {
                     // The save ends here; the tabs stay usable for another try.
                     me->uploadSussce();
-                    Submission::end();
+                    me->submission_.end();
                     return;
                 }
                 me->token_ = *token;
                 if (me->pendingLink_) {
                     // The agency is written already: only its photos' link is retried.
                     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
-                        Submission::end();
+                        me->submission_.end();
                         return;
                     }
                     me->showLoading();
@@ -286,7 +288,7 @@ void AgencyDetailViewController::upload() {
 
 void AgencyDetailViewController::uploadImageWithToken(const std::string& token) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
-        Submission::end();
+        submission_.end();
         return;
     }
     enableMenuButton(false);
@@ -346,7 +348,7 @@ void AgencyDetailViewController::enableMenuButton(bool enabled) {
 void AgencyDetailViewController::failUpload(const std::string& message) {
     enableMenuButton(true);
     stopLoading();
-    Submission::showOutcome(kAlertTitle, Submission::readable(message), AgencyTexts::kAgree);
+    submission_.showOutcome(kAlertTitle, Submission::readable(message), AgencyTexts::kAgree);
 }
 
 void AgencyDetailViewController::writeAgency() {
@@ -367,7 +369,7 @@ bool AgencyDetailViewController::canWrite() {
     if (VeveHelper::checkNetworkAvailableRootVCtrl()) return true;
     enableMenuButton(true);
     stopLoading();
-    Submission::end();
+    submission_.end();
     return false;
 }
 
@@ -384,7 +386,7 @@ std::function<void(const NSError&)> AgencyDetailViewController::writeFailure() {
         if (auto self = weak.lock()) {
             self->enableMenuButton(true);
             self->stopLoading();
-            Submission::showOutcome(kAlertTitle, Submission::failureText(error), AgencyTexts::kAgree);
+            self->submission_.showOutcome(kAlertTitle, Submission::failureText(error), AgencyTexts::kAgree);
         }
     };
 }
@@ -411,7 +413,7 @@ void AgencyDetailViewController::endWrite(const std::optional<std::string>&, con
     enableMenuButton(true);
     if (code != "0") {
         stopLoading();
-        Submission::showOutcome(kAlertTitle, message, AgencyTexts::kAgree);
+        submission_.showOutcome(kAlertTitle, Submission::readable(message), AgencyTexts::kAgree);
         return;
     }
     pendingLink_ = PendingLink{images, agencyId, message};
@@ -425,11 +427,11 @@ void AgencyDetailViewController::linkPhotos(const std::string& images, int64_t a
         if (!self) return;
         self->stopLoading();
         if (error) {
-            Submission::showOutcome(kAlertTitle, Submission::readable(*error), kOk);
+            self->submission_.showOutcome(kAlertTitle, Submission::readable(*error), kOk);
             return;
         }
         self->pendingLink_.reset();
-        Submission::showOutcome(kAlertTitle, message, AgencyTexts::kAgree, [weak] {
+        self->submission_.showOutcome(kAlertTitle, message, AgencyTexts::kAgree, [weak] {
             auto me = weak.lock();
             if (!me) return;
             if (auto d = me->delegate_.lock()) d->uploadSuccessWithActionType(me->actionType_);
@@ -442,7 +444,7 @@ void AgencyDetailViewController::comformImageWithStrId(
     std::function<void(const std::optional<std::string>& error)> completion) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
         stopLoading();
-        Submission::end();
+        submission_.end();
         return;
     }
     ObjectProxyAgency::shared()->comformImageWithStrId(
@@ -477,24 +479,27 @@ void AgencyDetailViewController::btnDeleteTouchUp() {
 
 void AgencyDetailViewController::deleteContractWithContractId() {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    auto agency = ShareData::instance()->detailAgencyModel();
+    // The recall is one submission from the confirmation to its answered
+    // outcome.
+    auto submission =
+        Submission::start(sharedAs<UIViewController>(), "agency recall " + (agency ? agency->codeContract() : ""));
+    if (!submission) return;
     showLoading();
     auto weak = weakAs<AgencyDetailViewController>();
     ObjectProxyAgency::shared()->deleteContractWithContractId(
-        ShareData::instance()->detailAgencyModel(),
-        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->showMessage(message, AgencyTexts::kAgree, [weak, code] {
+        agency,
+        [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+            if (auto self = weak.lock()) self->stopLoading();
+            std::string shown = code == "0" ? message : Submission::readable(message);
+            submission.showOutcome(kAlertTitle, shown, AgencyTexts::kAgree, [weak, code] {
                 auto me = weak.lock();
                 if (!me || code != "0") return;
                 if (auto d = me->delegate_.lock()) d->uploadSuccessWithActionType(me->actionType_);
             });
         },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->showMessage(error.localizedDescription());
+        [weak, submission](const NSError& error) {
+            if (auto self = weak.lock()) self->stopLoading();
+            submission.showOutcome(kAlertTitle, Submission::failureText(error), AgencyTexts::kAgree);
         });
 }

@@ -95,6 +95,8 @@ public:
     void conformAction() override;
 
 private:
+    // The save under way: its outcome and its end go through it.
+    Submission::Handle submission_;
     struct PendingLink {
         std::string images;
         int64_t agencyId;

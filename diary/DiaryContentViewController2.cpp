@@ -139,31 +139,32 @@ void DiaryContentViewController2::nextButtonPressed() {
         return;
     }
     // One submission until the done screen shows or the failure was read.
-    if (!Submission::start(sharedAs<UIViewController>(), "diary entry")) return;
+    auto submission = Submission::start(sharedAs<UIViewController>(), "diary entry");
+    if (!submission) return;
     showOverlay();
     auto weak = weakAs<DiaryContentViewController2>();
     ObjectProxyDiary::shared()->updatePOPDiary(
         createJSON(),
-        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+        [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
             self->removeOverlayLater();
             // Only a stored entry ends on the done screen: a refusal keeps
             // the form, and the next button sends again.
             if (code != "0") {
-                Submission::showOutcome(DiaryAlerts::kNotice, Submission::readable(message), DiaryAlerts::kOk);
+                submission.showOutcome(DiaryAlerts::kNotice, Submission::readable(message), DiaryAlerts::kOk);
                 return;
             }
             auto done = DoneViewController::initWithNibName(DoneViewController::kNibName, self->namePOP_);
             if (auto navigation = self->navigationController(); navigation && done)
                 navigation->pushViewController(done, true);
-            Submission::end();
+            submission.end();
         },
-        [weak](const NSError& error) {
+        [weak, submission](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
             self->removeOverlayLater();
-            Submission::showOutcome(DiaryAlerts::kError, Submission::failureText(error), DiaryAlerts::kOk);
+            submission.showOutcome(DiaryAlerts::kError, Submission::failureText(error), DiaryAlerts::kOk);
         });
 }
 

@@ -103,24 +103,25 @@ void DiaryViewController::clickedButtonAtIndex(const std::shared_ptr<UIAlertView
     if (!entry) return;
     // The deletion is one submission from the confirmation to its outcome:
     // the list loaded again, or the failure read.
-    if (!Submission::start(sharedAs<UIViewController>(), "diary delete " + entry->d_Id())) return;
+    auto submission = Submission::start(sharedAs<UIViewController>(), "diary delete " + entry->d_Id());
+    if (!submission) return;
     showOverlay();
     auto weak = weakAs<DiaryViewController>();
     ObjectProxyDiary::shared()->deletePOPDiary(
         *entry,
         // A refused deletion shows nothing: the list loaded again still
         // holds the entry.
-        [weak](const std::optional<std::string>&, const std::string&, const std::string&) {
+        [weak, submission](const std::optional<std::string>&, const std::string&, const std::string&) {
             auto self = weak.lock();
-            Submission::end();
+            submission.end();
             if (!self) return;
             self->removeOverlayLater();
             self->getData();
         },
-        [weak](const NSError& error) {
+        [weak, submission](const NSError& error) {
             auto self = weak.lock();
             if (self) self->removeOverlayLater();
-            Submission::showOutcome(DiaryAlerts::kError, Submission::failureText(error), DiaryAlerts::kOk);
+            submission.showOutcome(DiaryAlerts::kError, Submission::failureText(error), DiaryAlerts::kOk);
         });
 }
 

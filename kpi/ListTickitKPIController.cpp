@@ -267,16 +267,17 @@ void ListTickitKPIController::deleteData(int64_t index) {
 void ListTickitKPIController::deleteTickitWithTickitId(const std::string& ticketId, int64_t index) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     // One submission from the confirmation to the answered outcome.
-    if (!Submission::start(sharedAs<UIViewController>(), "KPI ticket delete " + ticketId)) return;
+    auto submission = Submission::start(sharedAs<UIViewController>(), "KPI ticket delete " + ticketId);
+    if (!submission) return;
     showLoading();
     auto weak = weakAs<ListTickitKPIController>();
     ObjectProxyKpiTickets::shared()->deleteTickitWithTickitId(
         ticketId,
-        [weak, ticketId, index](const std::optional<std::string>&, const std::string& code,
+        [weak, ticketId, index, submission](const std::optional<std::string>&, const std::string& code,
                                 const std::string& message) {
             if (auto self = weak.lock()) self->stopLoading();
             std::string shown = code == "0" ? message : Submission::readable(message);
-            Submission::showOutcome(kAlertTitle, shown, kOk, [weak, ticketId, index, code] {
+            submission.showOutcome(kAlertTitle, shown, kOk, [weak, ticketId, index, code] {
                 auto screen = weak.lock();
                 if (!screen || code != "0") return;
                 auto& rows = screen->listTickitArray_;
@@ -287,11 +288,9 @@ void ListTickitKPIController::deleteTickitWithTickitId(const std::string& ticket
                 screen->redraw();
             });
         },
-        [weak](const NSError& error) {
+        [weak, submission](const NSError& error) {
             if (auto self = weak.lock()) self->stopLoading();
-            // An HTTP error's outcome is the shared check's own alert.
-            if (error.domain == HTTPErrorDomain) return Submission::end();
-            showSendFailure(error);
+            showSendFailure(submission, error);
         });
 }
 

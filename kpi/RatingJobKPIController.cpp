@@ -165,24 +165,23 @@ void RatingJobKPIController::sendRating() {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     // One submission from the confirmation to the answered outcome.
     std::string ticketId = objectHeader_ ? objectHeader_->idTickit() : "";
-    if (!Submission::start(sharedAs<UIViewController>(), "KPI ticket rating " + ticketId)) return;
+    auto submission = Submission::start(sharedAs<UIViewController>(), "KPI ticket rating " + ticketId);
+    if (!submission) return;
     showLoading();
     auto weak = weakAs<RatingJobKPIController>();
     ObjectProxyKpiTickets::shared()->rattingTickitJob(
         createJsonRattingJob(),
-        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+        [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             if (auto self = weak.lock()) self->stopLoading();
             std::string shown = code == "0" ? message : Submission::readable(message);
-            Submission::showOutcome(kAlertTitle, shown, kOk, [weak, code] {
+            submission.showOutcome(kAlertTitle, shown, kOk, [weak, code] {
                 auto screen = weak.lock();
                 if (screen && code == "0" && screen->navigationController())
                     screen->navigationController()->popViewControllerAnimated(true);
             });
         },
-        [weak](const NSError& error) {
+        [weak, submission](const NSError& error) {
             if (auto self = weak.lock()) self->stopLoading();
-            // An HTTP error's outcome is the shared check's own alert.
-            if (error.domain == HTTPErrorDomain) return Submission::end();
-            showSendFailure(error);
+            showSendFailure(submission, error);
         });
 }

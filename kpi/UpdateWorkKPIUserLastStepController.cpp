@@ -286,25 +286,26 @@ void UpdateWorkKPIUserLastStepController::addUpdateWork_touchup_inside() {
 
 void UpdateWorkKPIUserLastStepController::createTickitWithpostString(const std::string& jsonText) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
-    if (!Submission::start(sharedAs<UIViewController>(), "KPI ticket")) return;
+    auto submission = Submission::start(sharedAs<UIViewController>(), "KPI ticket");
+    if (!submission) return;
     showLoading();
     auto weak = weakAs<UpdateWorkKPIUserLastStepController>();
     ObjectProxyKpiTickets::shared()->createTickitWithpostString(
         jsonText,
-        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+        [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
             self->stopLoading();
-            Submission::showOutcome(kAlertTitle, message, kOk, [weak, code] {
+            submission.showOutcome(kAlertTitle, message, kOk, [weak, code] {
                 auto screen = weak.lock();
                 if (screen && code == "0") screen->leaveAfterSave();
             });
         },
-        [weak](const NSError& error) {
+        [weak, submission](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
             self->stopLoading();
-            Submission::showOutcome(kAlertTitle, Submission::failureText(error), kOk);
+            submission.showOutcome(kAlertTitle, Submission::failureText(error), kOk);
         });
 }
 

@@ -79,7 +79,8 @@ std::string InfoObjectViewController::stepScreenNib(const std::string& type, con
 
 void InfoObjectViewController::taoCaKS() {
     // Another send under way: this tap does nothing, the popup stays.
-    if (!Submission::start(sharedAs<UIViewController>(), "survey shift of " + inputName_)) return;
+    auto submission = Submission::start(sharedAs<UIViewController>(), "survey shift of " + inputName_);
+    if (!submission) return;
     exit(inputName_, "", "");
 
     auto& defaults = NSUserDefaults::standardUserDefaults();
@@ -98,13 +99,13 @@ void InfoObjectViewController::taoCaKS() {
     header->clearAllData();
 
     if (!SiUtils::checkNetworkAvailable()) {
-        Submission::showOutcome(kFailureTitle, kNoNetworkMessage, "OK");
+        submission.showOutcome(kFailureTitle, kNoNetworkMessage, "OK");
         return;
     }
-    checkInSurvey();
+    checkInSurvey(submission);
 }
 
-void InfoObjectViewController::checkInSurvey() {
+void InfoObjectViewController::checkInSurvey(const Submission::Handle& submission) {
     // The popup has left the screen: the overlay covers the screen under it.
     auto host = topMost();
     hud_ = host ? ProgressHUD::showHUDAddedTo(host->view(), true) : nullptr;
@@ -116,15 +117,15 @@ void InfoObjectViewController::checkInSurvey() {
     checkIn(
         inputName_, cabtype_, latObj_, longObj_,
         NSUserDefaults::standardUserDefaults().stringForKey(kChecklistIdKey).value_or(""),
-        [self, type, cabType] {
+        [self, type, cabType, submission] {
             self->hideMBProcess();
             // The step screen is the outcome: it shows no alert.
             self->pustToControlerWithType(type, cabType);
-            Submission::end();
+            submission.end();
         },
-        [self](const NSError& error) {
+        [self, submission](const NSError& error) {
             self->hideMBProcess();
-            Submission::showOutcome(kFailureTitle, Submission::failureText(error), "OK");
+            submission.showOutcome(kFailureTitle, Submission::failureText(error), "OK");
         });
 }
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/controls/Submission.h"
 #include "objects/NetworkRecords.h"
 #include "platform/core/NSError.h"
 #include "platform/ui/UIKit.h"
@@ -150,7 +151,7 @@ private:
     std::shared_ptr<UIButton> footerButton(const std::string& title, const CGRect& frame, const UIColor& colour,
                                            void (InfoObjectViewController::*action)());
     void exit(const std::string& name, const std::string& cabType, const std::string& action);
-    void checkInSurvey();
+    void checkInSurvey(const Submission::Handle& submission);
 
     std::string inputName_;
     std::string cabtype_;

@@ -41,22 +41,24 @@ void MapTablePopup::hideMBProcess() {
 
 void MapTablePopup::reportFailure(const NSError& error) {
     hideMBProcess();
-    if (Submission::runsFor(this)) {
-        Submission::showOutcome("Thông Báo", Submission::failureText(error), "OK");
+    if (submission_.isRunning()) {
+        submission_.showOutcome("Thông Báo", Submission::failureText(error), "OK");
         return;
     }
     showMessage(error.localizedDescription());
 }
 
 bool MapTablePopup::startSending(const std::string& what) {
-    if (!Submission::start(sharedAs<UIViewController>(), what)) return false;
+    auto started = Submission::start(sharedAs<UIViewController>(), what);
+    if (!started) return false;
+    submission_ = std::move(started);
     showMBProcess();
     return true;
 }
 
 void MapTablePopup::showSendOutcome(const std::string& message, std::function<void()> followUp) {
     hideMBProcess();
-    Submission::showOutcome("Thông Báo", message, "OK", std::move(followUp));
+    submission_.showOutcome("Thông Báo", message, "OK", std::move(followUp));
 }
 
 void MapTablePopup::showMessage(const std::string& message) {

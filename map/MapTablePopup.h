@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/controls/Submission.h"
 #include "platform/core/NSError.h"
 #include "platform/ui/UIKit.h"
 
@@ -73,4 +74,6 @@ private:
     CGFloat heightShare_;
     std::weak_ptr<UITableView> tableView_;
     std::shared_ptr<ProgressHUD> hud_;
+    // The send under way: its outcome goes through it.
+    Submission::Handle submission_;
 };

@@ -176,21 +176,22 @@ void SearchDestroyBookPortViewController::hideMBProcess() { stopLoading(); }
 void SearchDestroyBookPortViewController::getDestroyBookPort(const std::string& cabType, const std::string& regCode) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     // The recovery is one submission from the tap to its answered outcome.
-    if (!Submission::start(sharedAs<UIViewController>(), "bookport recovery " + regCode)) return;
+    auto submission = Submission::start(sharedAs<UIViewController>(), "bookport recovery " + regCode);
+    if (!submission) return;
     showMBProcess();
     auto weak = weakSelf();
     ShareData::instance()->objectProxy()->GetDestroyBookPort(
         cabType, regCode,
-        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+        [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             if (auto self = weak.lock()) {
                 self->hideMBProcess();
                 if (code == "0") self->txtContractName_->setText("");
                 self->cancelKeyboard();
             }
-            Submission::showOutcome(kBookportNotice, code == "0" ? message : Submission::readable(message), "OK");
+            submission.showOutcome(kBookportNotice, code == "0" ? message : Submission::readable(message), "OK");
         },
-        [weak](const NSError& error) {
+        [weak, submission](const NSError& error) {
             if (auto self = weak.lock()) self->hideMBProcess();
-            Submission::showOutcome("Thông Báo", failureText(error), "OK");
+            submission.showOutcome("Thông Báo", failureText(error), "OK");
         });
 }

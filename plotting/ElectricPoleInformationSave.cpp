@@ -142,7 +142,9 @@ void ElectricPoleInformationViewController::uploadElectricPoleInfo() {
                                                      if (!self || self->busy_) return;
                                                      // The save is one submission from here to its
                                                      // answered outcome, photographs included.
-                                                     if (!Submission::start(self, "pole save")) return;
+                                                     auto started = Submission::start(self, "pole save");
+                                                     if (!started) return;
+                                                     self->submission_ = std::move(started);
                                                      self->uploadImageQueuePole_->setAccessToken(
                                                          ShareValues::instance()->tokenUploadImageVaultrix());
                                                      self->upload();
@@ -152,7 +154,7 @@ void ElectricPoleInformationViewController::uploadElectricPoleInfo() {
 
 void ElectricPoleInformationViewController::upload() {
     if ((flagAction_ != kInsert && flagAction_ != kUpdate) || !VeveHelper::checkNetworkAvailableRootVCtrl()) {
-        Submission::end();
+        submission_.end();
         return;
     }
     busy_ = true;
@@ -237,7 +239,7 @@ void ElectricPoleInformationViewController::uploadImageWithtotalImgUpload(int to
             std::string message = error.code == -1001
                                       ? "Hết thời gian kết nối đến server \n Vui lòng thử lại"
                                       : Submission::failureText(error);
-            Submission::showOutcome("Lỗi", message, "OK");
+            self->submission_.showOutcome("Lỗi", message, "OK");
         });
 }
 
@@ -246,7 +248,7 @@ void ElectricPoleInformationViewController::sendDocument() {
     else if (flagAction_ == kUpdate) updateElectricPoleInfo_V2();
     else {
         endWork();
-        Submission::end();
+        submission_.end();
     }
 }
 
@@ -262,7 +264,7 @@ void ElectricPoleInformationViewController::sendPoleDocument(DocumentSender send
                                                             bool popOnFailure) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
         endWork();
-        Submission::end();
+        submission_.end();
         return;
     }
     showLoading();
@@ -297,14 +299,14 @@ void ElectricPoleInformationViewController::endWork() {
 void ElectricPoleInformationViewController::documentAnswered(const std::string& code, const std::string& message) {
     endWork();
     if (code != "0") {
-        Submission::showOutcome(kAlertTitle, Submission::readable(message), "OK");
+        submission_.showOutcome(kAlertTitle, Submission::readable(message), "OK");
         return;
     }
     stopProcess();
     saveDataLocal();
     ShareData::instance()->epInfoProxy()->clearAllData();
     auto weak = weakSelf();
-    Submission::showOutcome(kAlertTitle, message, "OK", [weak] {
+    submission_.showOutcome(kAlertTitle, message, "OK", [weak] {
         auto self = weak.lock();
         if (!self) return;
         if (auto d = self->delegate()) d->updateSuccess();
@@ -322,9 +324,9 @@ void ElectricPoleInformationViewController::documentFailed(const NSError& error,
         };
     }
     if (error.code == -1009)
-        Submission::showOutcome("Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", "OK", followUp);
+        submission_.showOutcome("Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", "OK", followUp);
     else
-        Submission::showOutcome("Lỗi", Submission::failureText(error), "OK", followUp);
+        submission_.showOutcome("Lỗi", Submission::failureText(error), "OK", followUp);
 }
 
 void ElectricPoleInformationViewController::popToRoot() {
@@ -377,9 +379,11 @@ void ElectricPoleInformationViewController::btnCancel_touchUpInside() {
 }
 
 void ElectricPoleInformationViewController::deleteElectricPoleInfo(const std::string& poleId) {
-    if (!Submission::start(sharedAs<UIViewController>(), "pole delete")) return;
+    auto started = Submission::start(sharedAs<UIViewController>(), "pole delete");
+    if (!started) return;
+    submission_ = std::move(started);
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
-        Submission::end();
+        submission_.end();
         return;
     }
     busy_ = true;
@@ -392,10 +396,10 @@ void ElectricPoleInformationViewController::deleteElectricPoleInfo(const std::st
             if (!self) return;
             self->endWork();
             if (code != "0") {
-                Submission::showOutcome(kAlertTitle, Submission::readable(message), "OK");
+                self->submission_.showOutcome(kAlertTitle, Submission::readable(message), "OK");
                 return;
             }
-            Submission::showOutcome(kAlertTitle, message, "OK", [weak] {
+            self->submission_.showOutcome(kAlertTitle, message, "OK", [weak] {
                 auto form = weak.lock();
                 if (!form) return;
                 if (auto d = form->delegate()) d->updateSuccess();
@@ -406,7 +410,7 @@ void ElectricPoleInformationViewController::deleteElectricPoleInfo(const std::st
             auto self = weak.lock();
             if (!self) return;
             self->endWork();
-            Submission::showOutcome(kAlertTitle, Submission::failureText(error), "OK");
+            self->submission_.showOutcome(kAlertTitle, Submission::failureText(error), "OK");
         });
 }
 

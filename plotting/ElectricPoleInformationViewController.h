@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/controls/CustomControls.h"
 #include "map/SearchOptionViewController.h"
 #include "objects/ProjectRecords.h"
@@ -421,6 +422,8 @@ public:
                                        const std::string& replacementString) override;
 
 private:
+    // The save or delete under way: its outcome and its end go through it.
+    Submission::Handle submission_;
     struct ChoiceState {
         std::string id;
         std::vector<std::shared_ptr<ProjectObjRecord>> list;

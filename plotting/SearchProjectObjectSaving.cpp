@@ -63,14 +63,16 @@ void SearchProjectObjectViewController::getProObjectAdd() {
     }
     // The save is one submission from here to its answered outcome,
     // photographs included.
-    if (!Submission::start(sharedAs<UIViewController>(), "project point " + flagAction_)) return;
+    auto started = Submission::start(sharedAs<UIViewController>(), "project point " + flagAction_);
+    if (!started) return;
+    submission_ = std::move(started);
     uploadImageQueuePoint_->setAccessToken(ShareValues::instance()->tokenUploadImageVaultrix());
     upload();
 }
 
 void SearchProjectObjectViewController::upload() {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
-        Submission::end();
+        submission_.end();
         return;
     }
     busy_ = true;
@@ -134,7 +136,7 @@ void SearchProjectObjectViewController::uploadImageWith(int count) {
             auto self = weak.lock();
             if (!self) return;
             self->endWork();
-            Submission::showOutcome("Lỗi", Submission::failureText(error), "OK");
+            self->submission_.showOutcome("Lỗi", Submission::failureText(error), "OK");
         });
 }
 
@@ -148,9 +150,9 @@ void SearchProjectObjectViewController::uploadDataToserverWithActionType(const s
         if (!self) return;
         self->endWork();
         if (error.code == -1009)
-            Submission::showOutcome("Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", "OK");
+            self->submission_.showOutcome("Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", "OK");
         else
-            Submission::showOutcome("Lỗi", Submission::failureText(error), "OK");
+            self->submission_.showOutcome("Lỗi", Submission::failureText(error), "OK");
     };
     if (mode == kInsert)
         ShareData::instance()->objectProxy()->GetInsertTDOfProject(createJSON(), completion, failure);
@@ -158,7 +160,7 @@ void SearchProjectObjectViewController::uploadDataToserverWithActionType(const s
         ShareData::instance()->objectProxy()->updateTDOfProject(createJSONUpdate(), completion, failure);
     else {
         endWork();
-        Submission::end();
+        submission_.end();
     }
 }
 
@@ -221,11 +223,11 @@ void SearchProjectObjectViewController::endWork() {
 void SearchProjectObjectViewController::answered(const std::string& code, const std::string& message) {
     endWork();
     if (code != "0") {
-        Submission::showOutcome(kAlertTitle, Submission::readable(message), "OK");
+        submission_.showOutcome(kAlertTitle, Submission::readable(message), "OK");
         return;
     }
     auto weak = weakSelf();
-    Submission::showOutcome(kAlertTitle, message, "OK", [weak] {
+    submission_.showOutcome(kAlertTitle, message, "OK", [weak] {
         if (auto self = weak.lock()) self->complete();
     });
 }

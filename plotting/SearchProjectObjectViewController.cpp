@@ -323,9 +323,11 @@ void SearchProjectObjectViewController::deleteObjectCTD() {
     if (busy_) return;
     // The delete is one submission until its outcome was answered, under an
     // overlay as every send is.
-    if (!Submission::start(sharedAs<UIViewController>(), "project point delete")) return;
+    auto started = Submission::start(sharedAs<UIViewController>(), "project point delete");
+    if (!started) return;
+    submission_ = std::move(started);
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
-        Submission::end();
+        submission_.end();
         return;
     }
     busy_ = true;
@@ -340,7 +342,7 @@ void SearchProjectObjectViewController::deleteObjectCTD() {
             auto self = weak.lock();
             if (!self) return;
             self->endWork();
-            Submission::showOutcome("Lỗi", Submission::failureText(error), "OK");
+            self->submission_.showOutcome("Lỗi", Submission::failureText(error), "OK");
         });
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/controls/CustomControls.h"
 #include "map/SearchOptionViewController.h"
 #include "objects/ProjectRecords.h"
@@ -165,6 +166,8 @@ public:
     void keyboardWasShown(const NSNotification& notification) override;
     void keyboardWillBeHidden(const NSNotification& notification) override;
 
+    // The send under way: its outcome and its end go through it.
+    Submission::Handle submission_;
 private:
     std::weak_ptr<SearchProjectObjectViewController> weakSelf();
     std::shared_ptr<SearchProjectObjectRecord> record() const;

@@ -56,7 +56,7 @@ void QRCodeViewController::showConnectionSuccessAlert() { showPlainAlert(kAlertT
 void QRCodeViewController::showConnectionErrorAlert() {
     // The outcome of a print job that cannot reach the printer (shown from
     // the top-most screen); after a search it is shown all the same.
-    Submission::showOutcomeChoice(
+    submission().showOutcomeChoice(
         kAlertTitle, "Chưa kết nối máy in. Vui lòng thiết lập trong cài đặt!", "OK",
         [] {
             auto& app = UIApplication::sharedApplication();
@@ -164,28 +164,30 @@ void QRCodeViewController::removeSelectedImages() {
 
 void QRCodeViewController::printQRCodeImage(NSInteger row) {
     // A print job is one submission from the tap to its answered result.
-    if (!Submission::start(sharedAs<UIViewController>(), "label print")) return;
+    auto started = Submission::start(sharedAs<UIViewController>(), "label print");
+    if (!started) return;
+    submission() = std::move(started);
     showOverlay("Loading");
     auto weak = weakQR();
     dispatchGlobalAsync([weak, row] {
         dispatchMainAsync([weak, row] {
             auto self = weak.lock();
-            if (!self) return Submission::end();
+            if (!self) return;
             self->removeSelectedImages();
             self->index_ = row;
             self->jobKind_ = JobKind::oneCode;
             const auto& list = self->shownList();
             if (row < 0 || static_cast<size_t>(row) >= list.size()) {
                 self->hideOverlay();
-                return Submission::end();
+                return self->submission().end();
             }
             auto record = list[static_cast<size_t>(row)];
             auto image = generateFromCodeToQRCodeImage(record->qrText());
             if (!image) {
                 // Never a label without its QR code.
                 self->hideOverlay();
-                Submission::end();
-                self->showPlainAlert(kAlertTitle, withPrinterName(kNoQRImageMessage, record->qrCode_code()));
+                self->submission().showOutcome(kAlertTitle, withPrinterName(kNoQRImageMessage, record->qrCode_code()),
+                                              "OK");
                 return;
             }
             auto png = UIImagePNGRepresentation(image);
@@ -196,8 +198,7 @@ void QRCodeViewController::printQRCodeImage(NSInteger row) {
             if (!self->savePDFData(pdf, path)) {
                 // The job stops: an earlier label is never printed in its place.
                 self->hideOverlay();
-                Submission::end();
-                self->showFileSaveErrorAlert();
+                self->submission().showOutcome("Error", "File Save Error!", "OK");
                 return;
             }
             NSUserDefaults::standardUserDefaults().setString(PrintKeys::kSelectedPDFFilePath, path);
@@ -207,14 +208,16 @@ void QRCodeViewController::printQRCodeImage(NSInteger row) {
 }
 
 void QRCodeViewController::btnPrintAll_touchUpInside() {
-    if (!Submission::start(sharedAs<UIViewController>(), "label print of every chosen code")) return;
+    auto started = Submission::start(sharedAs<UIViewController>(), "label print of every chosen code");
+    if (!started) return;
+    submission() = std::move(started);
     NSUserDefaults::standardUserDefaults().setString(PrintKeys::kSelectedPDFFilePath, BRWLANPrintOperation::kPrintAll);
     showOverlay("Loading");
     auto weak = weakQR();
     dispatchGlobalAsync([weak] {
         dispatchMainAsync([weak] {
             auto self = weak.lock();
-            if (!self) return Submission::end();
+            if (!self) return;
             self->removeSelectedImages();
             self->jobKind_ = JobKind::printAll;
             std::vector<std::string> refused;
@@ -239,9 +242,12 @@ void QRCodeViewController::btnPrintAll_touchUpInside() {
                 self->print();
                 return;
             }
-            Submission::end();
-            if (refused.empty()) self->showPlainAlert(kAlertTitle, "Vui lòng chọn qrcode cần in!");
             self->hideOverlay();
+            // Nothing went: the stop is the job's outcome.
+            if (refused.empty())
+                self->submission().showOutcome(kAlertTitle, "Vui lòng chọn qrcode cần in!", "OK");
+            else
+                self->submission().end();
         });
     });
 }
@@ -249,7 +255,7 @@ void QRCodeViewController::btnPrintAll_touchUpInside() {
 void QRCodeViewController::print() {
     prepareForPtp();
     // A printer search started instead: nothing goes to a printer.
-    if (!ptp_) return Submission::end();
+    if (!ptp_) return submission().end();
     if (!ptp_->isPrinterReady()) {
         showConnectionErrorAlert();
         hideOverlay();
@@ -275,10 +281,10 @@ void QRCodeViewController::print() {
     }
     BRPtouchPrintInfo info = PrintSettings::printInfoFromDefaults(name);
     initWithNotificationObserver();
-    if (type_ > 2) return Submission::end();
+    if (type_ > 2) return submission().end();
     ptp_ = BRPtouchPrinter::initWithPrinterName(name, static_cast<CONNECTION_TYPE>(type_));
     // Only the wireless network prints.
-    if (type_ != 0) return Submission::end();
+    if (type_ != 0) return submission().end();
     queueForWLAN_ = std::make_shared<NSOperationQueue>();
     operationForWLAN_ = BRWLANPrintOperation::initWithOperation(
         ptp_, info, imagePathArray_, PrintSettings::integer(PrintKeys::kNumberOfPaper),
@@ -394,7 +400,7 @@ void QRCodeViewController::showPrintResultForWLAN() {
         NSUserDefaults::standardUserDefaults().setString(PrintKeys::kPrintResult, std::to_string(result));
         // The result is the job's outcome; the report of a success follows
         // its "OK".
-        Submission::showOutcome(kAlertTitle, printResultMessage(result), "OK",
+        self->submission().showOutcome(kAlertTitle, printResultMessage(result), "OK",
                                 result == 0 ? std::function<void()>([weak] {
                                     if (auto screen = weak.lock()) screen->updateInfoQRCode();
                                 })

@@ -108,7 +108,8 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     // One submission from the tap to the answered outcome: a second tap
     // meanwhile sends nothing.
-    if (!Submission::start(shared_from_this(), "password change")) return;
+    auto submission = Submission::start(shared_from_this(), "password change");
+    if (!submission) return;
     loading_->showLoadingWith(view());
     auto weak = weakSelf();
     // Whose password changes: the account signed in as the change was sent.
@@ -118,22 +119,23 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
         if (auto user = ShareData::instance()->currentUser()) userName = user->userName();
     ShareData::instance()->userProxy()->changePassword(
         password, Newpassword,
-        [weak, userName, Newpassword](const std::string&, const std::string& code, const std::string& message) {
+        [weak, userName, Newpassword, submission](const std::string&, const std::string& code,
+                                                  const std::string& message) {
             auto self = weak.lock();
             if (self) self->loading_->stopLoadingWith(self->view());
             if (code != "0") {
-                Submission::showOutcome(kTitle, Submission::readable(message), "OK");
+                submission.showOutcome(kTitle, Submission::readable(message), "OK");
                 return;
             }
             // The stored sign-in follows the account whether or not the
             // screen is still there, so the next automatic sign-in does not
             // fail with the old password.
             if (!userName.empty()) VeveHelper::saveUserDefaultInfo(userName, Newpassword);
-            Submission::showOutcome(kTitle, message, "OK", [weak] {
+            submission.showOutcome(kTitle, message, "OK", [weak] {
                 if (auto screen = weak.lock()) screen->leftButtonPressedBase();
             });
         },
-        [weak](const NSError& error) {
+        [weak, submission](const NSError& error) {
             if (auto self = weak.lock()) self->loading_->stopLoadingWith(self->view());
             // An HTTP error has had its shared alert already, answered by
             // now: it was the outcome. An answer that is not the service's
@@ -142,8 +144,8 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
             // says so in the sign-in screen's words: the user cannot
             // otherwise tell whether the password changed. The screen and
             // its fields stay for another try.
-            if (error.domain == HTTPErrorDomain) return Submission::end();
-            Submission::showOutcome(kTitle,
+            if (error.domain == HTTPErrorDomain) return submission.end();
+            submission.showOutcome(kTitle,
                                     error.domain == NoAnswerErrorDomain ? kNoAnswerMessage : AlertTexts::kConnectionFailed,
                                     "OK");
         });

@@ -322,13 +322,15 @@ void POPStarRateStep5ViewController::setButtonsEnabled(bool enabled) {
 void POPStarRateStep5ViewController::bt_Update_touchUpInside() {
     // The rating is one submission from this tap to its answered outcome: a
     // second tap meanwhile sends nothing.
-    if (!Submission::start(sharedAs<UIViewController>(), "star rating " + step5State()->code())) return;
+    auto started = Submission::start(sharedAs<UIViewController>(), "star rating " + step5State()->code());
+    if (!started) return;
+    submission_ = std::move(started);
     dismissKeyboard();
     setButtonsEnabled(false);
     auto weak = weakStep5();
     DispatchQueue::main()->asyncAfter(kStarUpdateDelay, [weak] {
         auto self = weak.lock();
-        if (!self) return Submission::end();
+        if (!self) return;
         self->setButtonsEnabled(true);
         self->uploadImageQueueStarPop_->setAccessToken(ShareValues::instance()->tokenUploadImageVaultrix());
         self->uploadImage();
@@ -345,12 +347,12 @@ void POPStarRateStep5ViewController::initArrUrl() {
 
 void POPStarRateStep5ViewController::uploadImage() {
     if (!SiUtils::checkNetworkAvailable()) {
-        Submission::end();
-        showErrorNotNetWork();
+        // Nothing went: the stop is the rating's outcome.
+        submission_.showOutcome(kErrorTitle, kNoNetworkMessage, kOk);
         return;
     }
     saveData();
-    if (uploadImageQueueStarPop_->isUploading()) return Submission::end();
+    if (uploadImageQueueStarPop_->isUploading()) return submission_.end();
     initArrUrl();
     photosTotal_ = uploadImageQueueStarPop_->uploadQueue().size();
     documentSent_ = false;
@@ -389,13 +391,13 @@ void POPStarRateStep5ViewController::uploadImage() {
         [weak](const NSError& error) {
             DispatchQueue::main()->async([weak, error] {
                 auto self = weak.lock();
-                if (!self) return Submission::end();
+                if (!self) return;
                 // A transport failure reports twice: the run's outcome is
                 // shown once, by the report that took its overlay down.
                 if (!self->hud()) return;
                 self->setButtonsEnabled(true);
                 self->hideLoading();
-                Submission::showOutcome(
+                self->submission_.showOutcome(
                     kErrorTitle, error.code == NSURLErrorNotConnectedToInternet ? kNoNetworkMessage : kUploadFailed, kOk);
             });
         });
@@ -453,14 +455,14 @@ void POPStarRateStep5ViewController::uploadAllInfo() {
             if (code == "0") {
                 step5State()->clearAllData();
                 // Back to the list only once the person has read the answer.
-                Submission::showOutcome(kAlertTitle, message, kOk, [weak] {
+                self->submission_.showOutcome(kAlertTitle, message, kOk, [weak] {
                     auto screen = weak.lock();
                     if (!screen) return;
                     if (auto navigation = screen->navigationController()) navigation->popToRootViewControllerAnimated(true);
                     ProgressHUD::hideAllHUDsForView(screen->view(), true);
                 });
             } else if (code == "3") {
-                Submission::showOutcomeChoice(
+                self->submission_.showOutcomeChoice(
                     kAlertTitle, StarPopRateProxy::kLostSession, "Đăng nhập",
                     [] {
                         auto login =
@@ -470,14 +472,14 @@ void POPStarRateStep5ViewController::uploadAllInfo() {
                     },
                     "Cancel", nullptr);
             } else {
-                Submission::showOutcome(kAlertTitle, Submission::readable(message), kOk);
+                self->submission_.showOutcome(kAlertTitle, Submission::readable(message), kOk);
             }
             finish();
         },
         [weak, finish](const NSError& error) {
             auto self = weak.lock();
-            if (!self) return Submission::end();
-            showSendFailure(error);
+            if (!self) return;
+            showSendFailure(self->submission_, error);
             finish();
         });
 }

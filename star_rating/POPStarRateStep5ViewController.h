@@ -94,6 +94,8 @@ public:
     void uploadAllInfo();
 
 private:
+    // The rating under way: its outcome and its end go through it.
+    Submission::Handle submission_;
     std::weak_ptr<POPStarRateStep5ViewController> weakStep5() { return sharedAs<POPStarRateStep5ViewController>(); }
     StarGroupList& criteriaGroups() override;
     void setButtonsEnabled(bool enabled);

@@ -157,17 +157,18 @@ void POPStarRateStep6ConfirmViewController::showDialogConfirm(const std::string&
         if (!self) return;
         // The answer is one submission from this tap to its answered
         // outcome: a second answer meanwhile sends nothing.
-        if (!Submission::start(self, "observer confirmation")) return;
+        auto submission = Submission::start(self, "observer confirmation");
+        if (!submission) return;
         self->dismissKeyboard();
         if (self->backButton_) self->backButton_->setEnabled(false);
         self->bt_Agree_->setEnabled(false);
         self->showLoading();
-        DispatchQueue::main()->asyncAfter(kStarConfirmDelay, [weak] {
+        DispatchQueue::main()->asyncAfter(kStarConfirmDelay, [weak, submission] {
             auto again = weak.lock();
-            if (!again) return Submission::end();
+            if (!again) return submission.end();
             if (again->backButton_) again->backButton_->setEnabled(true);
             again->bt_Agree_->setEnabled(true);
-            again->uploadConfirmFromObserver();
+            again->uploadConfirmFromObserver(submission);
         });
     }));
     alert->addAction(UIAlertAction::actionWithTitle("Cancel", UIAlertActionStyleDefault));
@@ -201,13 +202,13 @@ void POPStarRateStep6ConfirmViewController::setButtonsEnabled(bool enabled) {
     bt_DisAgree_->setEnabled(enabled);
 }
 
-void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver() {
+void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Submission::Handle& submission) {
     auto proxy = ShareData::instance()->starPopRateProxy();
     std::string body = createJson(proxy->headerValue("code"), tv_comment_->text(), confirmed_, today());
     auto weak = weakConfirm();
     proxy->updateConfirmFromObserver(
         body,
-        [weak](const std::optional<nlohmann::json>&, const std::string& code, const std::string& message) {
+        [weak, submission](const std::optional<nlohmann::json>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (self) {
                 self->hideLoading();
@@ -216,7 +217,7 @@ void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver() {
             if (code == "0") {
                 ShareFunctions::setIsRefeshAll(true);
                 // Back to the list only once the person has read the answer.
-                Submission::showOutcome(kAlertTitle, message, "OK", [weak] {
+                submission.showOutcome(kAlertTitle, message, "OK", [weak] {
                     auto screen = weak.lock();
                     if (!screen) return;
                     if (auto navigation = screen->navigationController())
@@ -224,13 +225,13 @@ void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver() {
                     ProgressHUD::hideAllHUDsForView(screen->view(), true);
                 });
             } else {
-                Submission::showOutcome(
+                submission.showOutcome(
                     kAlertTitle,
                     code == "3" ? std::string(StarPopRateProxy::kLostSession) : Submission::readable(message), "OK");
             }
         },
-        [weak](const NSError& error) {
-            showSendFailure(error);
+        [weak, submission](const NSError& error) {
+            showSendFailure(submission, error);
             auto self = weak.lock();
             if (!self) return;
             if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);

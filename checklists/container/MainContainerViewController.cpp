@@ -346,13 +346,13 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         if (!outcome.accepted) {
             self->endUpload(true);
             if (outcome.stage == ChecklistSubmitter::Stage::document && !outcome.error)
-                Submission::showOutcome(kAlertTitle, outcome.message, "OK");
+                outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK");
             else
                 ChecklistSubmitter::presentFailure(outcome, self);
             return;
         }
         state->clearData();
-        Submission::showOutcome(kAlertTitle, outcome.message, "OK");
+        outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK");
         self->endUpload(false);
         self->list_.forgetUploaded(kept);
         isSelectingRow() = false;

@@ -25,8 +25,8 @@ using AlertTexts::kNoNetworkMessage;
 
 // A failure is the send's outcome: shown from the top, it ends the
 // submission once answered.
-void alert(const std::shared_ptr<UIViewController>&, const std::string& title, const std::string& message) {
-    Submission::showOutcome(title, message, "OK");
+void alert(const ChecklistSubmitter::Outcome& outcome, const std::string& title, const std::string& message) {
+    outcome.submission.showOutcome(title, message, "OK");
 }
 
 }  // namespace
@@ -60,20 +60,22 @@ int ChecklistSubmitter::lastStep() const {
     return parameters_.lastStep > 0 ? parameters_.lastStep : static_cast<int>(parameters_.holder->stepCount());
 }
 
-ChecklistSubmitter::~ChecklistSubmitter() {
-    // Its owner went away mid-send: nothing will answer for it.
-    if (ownsSubmission_) Submission::end();
-}
+// Its owner went away mid-send: the submission's handle goes with it, which
+// ends a submission the send started itself.
+ChecklistSubmitter::~ChecklistSubmitter() = default;
 
 bool ChecklistSubmitter::send(Completion completion) {
     if (running_ || !parameters_.holder || (!parameters_.queue && !parameters_.photoSender)) return false;
     running_ = true;
     // A screen that started the submission itself ends it; otherwise the
     // send is one until its outcome was shown.
-    ownsSubmission_ = Submission::start(nullptr, "checklist " + parameters_.holder->checkListId());
+    submission_ = std::move(parameters_.submission);
+    parameters_.submission = {};
+    ownsSubmission_ = !submission_.isRunning();
+    if (ownsSubmission_) submission_ = Submission::start(nullptr, "checklist " + parameters_.holder->checkListId());
     completion_ = std::move(completion);
     if (!SiUtils::checkNetworkAvailable()) {
-        finish({false, Stage::network, "", "", std::nullopt});
+        finish({false, Stage::network, "", "", std::nullopt, {}});
         return true;
     }
     if (parameters_.tokenPolicy == TokenPolicy::request && !parameters_.photoSender)
@@ -88,18 +90,18 @@ void ChecklistSubmitter::requestToken() {
     ShareValues::instance()->uploadImageVaultrixProxy()->requestTokenUploadImage(
         [self](const std::optional<std::string>& token, const std::string& code, const std::string& message) {
             if (code != "0" || !token) {
-                self->finish({false, Stage::token, code, message, std::nullopt});
+                self->finish({false, Stage::token, code, message, std::nullopt, {}});
                 return;
             }
             ShareValues::instance()->setTokenUploadImageVaultrix(*token);
             self->sendPhotos();
         },
-        [self](const NSError& error) { self->finish({false, Stage::token, "", "", error}); });
+        [self](const NSError& error) { self->finish({false, Stage::token, "", "", error, {}}); });
 }
 
 void ChecklistSubmitter::sendPhotos() {
     if (!SiUtils::checkNetworkAvailable()) {
-        finish({false, Stage::network, "", "", std::nullopt});
+        finish({false, Stage::network, "", "", std::nullopt, {}});
         return;
     }
     if (parameters_.sending) parameters_.sending();
@@ -126,7 +128,7 @@ void ChecklistSubmitter::sendPhotos() {
         if (stored.remaining == 0) self->postDocument();
     };
     BaseProxy::ErrorHandler error = [weak](const NSError& failure) {
-        if (auto self = weak.lock()) self->finish({false, Stage::photos, "", "", failure});
+        if (auto self = weak.lock()) self->finish({false, Stage::photos, "", "", failure, {}});
     };
     if (parameters_.photoSender) {
         parameters_.photoSender(std::move(photos), std::move(report), std::move(error));
@@ -143,9 +145,9 @@ void ChecklistSubmitter::postDocument() {
     parameters_.post(
         parameters_.document(),
         [self](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            self->finish({code == "0", Stage::document, code, message, std::nullopt});
+            self->finish({code == "0", Stage::document, code, message, std::nullopt, {}});
         },
-        [self](const NSError& error) { self->finish({false, Stage::document, "", "", error}); });
+        [self](const NSError& error) { self->finish({false, Stage::document, "", "", error, {}}); });
 }
 
 void ChecklistSubmitter::finish(Outcome outcome) {
@@ -154,36 +156,43 @@ void ChecklistSubmitter::finish(Outcome outcome) {
     completion_ = nullptr;
     bool owned = ownsSubmission_;
     ownsSubmission_ = false;
+    auto submission = std::move(submission_);
+    submission_ = {};
+    outcome.submission = submission;
     if (completion) completion(outcome);
-    if (owned) Submission::end();
+    if (owned) submission.end();
 }
 
-void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::shared_ptr<UIViewController>& screen,
+void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::shared_ptr<UIViewController>&,
                                         bool photoAlerts) {
     if (outcome.accepted) return;
     switch (outcome.stage) {
     case Stage::network:
-        alert(screen, kNoNetworkTitle, kNoNetworkMessage);
+        alert(outcome, kNoNetworkTitle, kNoNetworkMessage);
         return;
     case Stage::token:
-        alert(screen, kAlertTitle, outcome.error ? outcome.error->localizedDescription() : outcome.message);
+        alert(outcome, kAlertTitle,
+              outcome.error ? Submission::failureText(*outcome.error) : Submission::readable(outcome.message));
         return;
     case Stage::photos:
         if (photoAlerts && outcome.error)
-            alert(screen, "Lỗi",
-                  outcome.error->code == NSURLErrorTimedOut ? kPhotoTimeoutMessage
-                                                            : outcome.error->localizedDescription());
+            alert(outcome, "Lỗi",
+                  outcome.error->code == NSURLErrorTimedOut ? std::string(kPhotoTimeoutMessage)
+                                                            : Submission::failureText(*outcome.error));
         return;
     case Stage::document:
         if (outcome.error) {
             if (outcome.error->code == NSURLErrorNotConnectedToInternet)
-                alert(screen, kNoNetworkTitle, kNoNetworkMessage);
+                alert(outcome, kNoNetworkTitle, kNoNetworkMessage);
             else
-                alert(screen, "Lỗi", outcome.error->localizedDescription());
+                alert(outcome, "Lỗi", Submission::failureText(*outcome.error));
         } else if (outcome.code == "3") {
-            VeveHelper::checkSessionReLogin(outcome.message);
+            // The prompt shows through the running submission (the shared
+            // prompt's own rule), which it holds until answered.
+            VeveHelper::checkSessionReLogin(Submission::readable(outcome.message));
         } else {
-            alert(screen, kAlertTitle, outcome.message);
+            // A refusal without a message still says what happened.
+            alert(outcome, kAlertTitle, Submission::readable(outcome.message));
         }
         return;
     }

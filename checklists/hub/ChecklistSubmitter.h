@@ -12,9 +12,10 @@
 // The outcome comes once, on the main thread: accepted only on the code
 // "0". A send while one is running is ignored. The owner keeps the
 // submitter while it sends. A send is a submission (Submission): unless its
-// screen started one, the send starts it and ends it after the outcome's
-// completion (an outcome alert shown through Submission, as presentFailure
-// does, ends it once answered).
+// screen started one and passed its handle (Parameters::submission), the
+// send starts it and ends it after the outcome's completion. The outcome
+// carries the handle: an alert shown through it (outcome.submission, as
+// presentFailure does) ends it once answered.
 //
 // Keeping for later (keepForLater) builds the local form and writes the
 // offline store off the main thread, then reports on the main thread.
@@ -27,6 +28,7 @@
 #include <string>
 
 #include "checklists/hub/ChecklistCodec.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/photos/UploadImageQueue.h"
 #include "foundation/requests/BaseProxy.h"
 #include "platform/core/NSError.h"
@@ -78,6 +80,9 @@ public:
         PhotoSender photoSender;
         // Called after each stored photograph has been filed.
         std::function<void()> photoFiled;
+        // The submission the screen started for this send; none: the send
+        // starts its own.
+        Submission::Handle submission;
     };
 
     enum class Stage { network, token, photos, document };
@@ -87,6 +92,8 @@ public:
         std::string code;
         std::string message;
         std::optional<NSError> error;
+        // The send's submission: its outcome is shown through it.
+        Submission::Handle submission;
     };
     using Completion = std::function<void(const Outcome& outcome)>;
 
@@ -146,5 +153,6 @@ private:
     Parameters parameters_;
     Completion completion_;
     bool running_ = false;
+    Submission::Handle submission_;
     bool ownsSubmission_ = false;
 };

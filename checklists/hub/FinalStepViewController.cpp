@@ -157,16 +157,16 @@ void FinalStepViewController::submitted(const ChecklistSubmitter::Outcome& outco
         return;
     }
     holder()->clearData();
-    backToHub(outcome.message);
+    backToHub(outcome.submission, outcome.message);
 }
 
-void FinalStepViewController::backToHub(const std::string& message) {
+void FinalStepViewController::backToHub(const Submission::Handle& submission, const std::string& message) {
     auto navigation = navigationController();
     if (!style_.returnBeforeMessage) {
         auto weak = weakFinal();
         // The success is the send's outcome: shown from the top, the step is
         // left once it was answered, and the submission ends then.
-        Submission::showOutcome(kAlertTitle, message, "OK", [weak] {
+        submission.showOutcome(kAlertTitle, message, "OK", [weak] {
             auto self = weak.lock();
             if (auto shown = self ? self->navigationController() : nullptr)
                 shown->popToRootViewControllerAnimated(true);
@@ -174,7 +174,7 @@ void FinalStepViewController::backToHub(const std::string& message) {
         return;
     }
     if (navigation) navigation->popToRootViewControllerAnimated(true);
-    Submission::showOutcome(kAlertTitle, message, "OK");
+    submission.showOutcome(kAlertTitle, message, "OK");
 }
 
 void FinalStepViewController::btnUploadAfterClicked() {

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "checklists/hub/ChecklistSubmitter.h"
+#include "foundation/controls/Submission.h"
 #include "checklists/hub/WizardStepViewController.h"
 
 class UIButton;
@@ -91,7 +92,7 @@ private:
     void showProgress(float fraction);
     void setBackEnabled(bool enabled);
     // Back to the hub with the message shown the way the style says.
-    void backToHub(const std::string& message);
+    void backToHub(const Submission::Handle& submission, const std::string& message);
 
     FinalStepStyle style_;
     std::shared_ptr<UIButton> btnUpload_;

@@ -374,7 +374,7 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
         if (auto holder = PopHolders::holderOfType(kept.typePop())) holder->clearData();
         // The success is the upload's outcome: shown from the top, the
         // submission lasts until it was answered.
-        Submission::showOutcome(kAlertTitle, outcome.message, "OK");
+        outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK");
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
         self->list_.forgetUploaded(kept);
     });

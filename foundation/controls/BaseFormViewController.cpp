@@ -18,11 +18,11 @@ void BaseFormViewController::showError(const std::string& message) { showAlertBo
 
 void BaseFormViewController::showErrorNotNetWork() { showError(kNoNetworkMessage); }
 
-void BaseFormViewController::showSendFailure(const NSError& error) {
-    Submission::showOutcome(kErrorTitle,
-                            error.code == NSURLErrorNotConnectedToInternet ? std::string(kNoNetworkMessage)
-                                                                          : Submission::failureText(error),
-                            kOk);
+void BaseFormViewController::showSendFailure(const Submission::Handle& submission, const NSError& error) {
+    submission.showOutcome(kErrorTitle,
+                           error.code == NSURLErrorNotConnectedToInternet ? std::string(kNoNetworkMessage)
+                                                                         : Submission::failureText(error),
+                           kOk);
 }
 
 void BaseFormViewController::showMessage(const std::string& message, const std::string& button,

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/controls/Submission.h"
 #include "platform/ui/UIKit.h"
 
 struct NSError;
@@ -57,10 +58,10 @@ public:
     void showMessage(const std::string& message, const std::string& button = kOk,
                      std::function<void()> action = nullptr);
     void showQuestion(const std::string& message, std::function<void()> yesAction);
-    // A send's transport failure as its outcome (Submission), from the
+    // A send's transport failure as the outcome of its submission, from the
     // top-most screen: "Có lỗi xảy ra" with the no-network text when the
     // device has no connection, else the failure as a person reads it.
-    static void showSendFailure(const NSError& error);
+    static void showSendFailure(const Submission::Handle& submission, const NSError& error);
 
     // ---- Overlay ----------------------------------------------------------------
     virtual void showLoading();

@@ -4,6 +4,7 @@
 
 #include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/AppLog.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/NSError.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIAlertAction.h"
@@ -14,8 +15,8 @@
 namespace {
 
 struct Running {
-    bool running = false;
-    std::weak_ptr<UIViewController> screen;
+    // 0: none runs.
+    std::uint64_t id = 0;
     const UIViewController* screenAddress = nullptr;
     std::string what;
     // Outcome alerts shown and not yet answered; an end asked meanwhile
@@ -24,28 +25,50 @@ struct Running {
     // Alerts the answer raised by itself, on show: what the sender shows
     // meanwhile is not shown over them.
     int raisedOnShow = 0;
+    // The running submission's token, for what shows an alert of it
+    // without a handle.
+    std::weak_ptr<void> token;
     std::vector<std::function<void()>> held;
 };
 
+// Never destroyed: screens released while the process exits still ask it.
 Running& state() {
-    static Running running;
-    return running;
+    static Running* running = new Running;
+    return *running;
 }
 
-// Ends the submission; the banners tapped meanwhile open now.
-void finish() {
+std::uint64_t& lastId() {
+    static std::uint64_t id = 0;
+    return id;
+}
+
+enum class Opening { now, onMainQueue };
+
+// Ends the running submission; the banners tapped meanwhile open, at once
+// or, when the end comes from a release, on the main queue.
+void finish(Opening opening) {
     auto held = std::move(state().held);
     state() = Running{};
+    if (held.empty()) return;
+    if (opening == Opening::onMainQueue) {
+        dispatchMainAsync([held = std::move(held)] {
+            for (auto& action : held)
+                if (action) action();
+        });
+        return;
+    }
     for (auto& action : held)
         if (action) action();
 }
 
-// A submission whose screen is gone has no one left to show its outcome.
-void forgetIfScreenGone() {
-    auto& s = state();
-    if (!s.running || !s.screenAddress || !s.screen.expired() || s.outcomesShown > 0) return;
-    AppLog::log("Submission " + s.what + ": its screen is gone; it ends");
-    finish();
+bool runs(std::uint64_t id) { return id != 0 && state().id == id; }
+
+// A submission whose screen is gone has no one left to show its outcome,
+// unless an outcome is already on show: that one ends it.
+void screenReleased(std::uint64_t id) {
+    if (!runs(id) || state().outcomesShown > 0) return;
+    AppLog::log("Submission " + state().what + ": its screen is gone; it ends");
+    finish(Opening::onMainQueue);
 }
 
 void installMenuRule() {
@@ -55,92 +78,114 @@ void installMenuRule() {
     });
 }
 
-void present(const std::shared_ptr<UIAlertController>& alert) {
-    auto host = UIApplication::sharedApplication().topMostViewController();
-    bool running = state().running;
-    if (running) ++state().outcomesShown;
-    if (host) host->presentViewController(alert, true);
-    if (!alert->presentingViewController()) {
-        // Nothing can show it: the submission must not hold the menu for ever.
-        AppLog::log("Submission outcome not shown: " + alert->message().value_or(""));
-        if (running) finish();
-    }
-}
-
-// The outcome's button: its action, then the submission (if one ran when
-// the outcome was shown) ends.
-std::shared_ptr<UIAlertAction> ending(const std::string& title, UIAlertActionStyle style, std::function<void()> action) {
-    bool ofSubmission = state().running;
-    return UIAlertAction::actionWithTitle(title, style, [action, ofSubmission](const std::shared_ptr<UIAlertAction>&) {
-        if (action) action();
-        if (ofSubmission && state().running) finish();
-    });
-}
-
 }  // namespace
 
-bool Submission::start(const std::shared_ptr<UIViewController>& screen, const std::string& what) {
+Submission::Token::~Token() {
+    if (!runs(id)) return;
+    AppLog::log("Submission " + state().what + ": no one holds it any more; it ends");
+    finish(Opening::onMainQueue);
+}
+
+Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& screen, const std::string& what) {
     // Installed at every start: a reset of the device between tests clears it.
     installMenuRule();
     if (isRunning()) {
         AppLog::log("Submission " + what + " refused: " + state().what + " is under way");
-        return false;
+        return Handle();
     }
+    auto token = std::make_shared<Token>();
+    token->id = ++lastId();
     auto& s = state();
-    s.running = true;
-    s.screen = screen;
+    s = Running{};
+    s.id = token->id;
     s.screenAddress = screen.get();
     s.what = what;
-    s.outcomesShown = 0;
-    return true;
+    s.token = token;
+    if (screen) screen->whenReleased([id = token->id] { screenReleased(id); });
+    return Handle(std::move(token));
 }
 
-bool Submission::isRunning() {
-    forgetIfScreenGone();
-    return state().running;
-}
+bool Submission::isRunning() { return state().id != 0; }
 
 bool Submission::runsFor(const UIViewController* screen) {
     return isRunning() && screen && state().screenAddress == screen;
 }
 
-std::string Submission::what() { return isRunning() ? state().what : std::string(); }
+std::string Submission::what() { return state().what; }
 
-namespace {
-// An outcome the sender shows while the answer's own alert is on show: that
-// alert is the outcome.
-bool absorbed(const std::string& message) {
-    if (!state().running || state().raisedOnShow <= 0) return false;
-    AppLog::log("Submission " + state().what + ": \"" + message + "\" not shown over the answer's own alert");
-    return true;
-}
-}  // namespace
+bool Submission::Handle::isRunning() const { return token_ && runs(token_->id); }
 
-void Submission::showOutcome(const std::string& title, const std::string& message, const std::string& button,
-                             std::function<void()> followUp) {
-    if (absorbed(message)) return;
-    auto alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
-    alert->addAction(ending(button, UIAlertActionStyleDefault, std::move(followUp)));
-    present(alert);
-}
-
-void Submission::showOutcomeChoice(const std::string& title, const std::string& message, const std::string& yesTitle,
-                                   std::function<void()> yesAction, const std::string& noTitle,
-                                   std::function<void()> noAction) {
-    if (absorbed(message)) return;
-    auto alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
-    alert->addAction(ending(yesTitle, UIAlertActionStyleDefault, std::move(yesAction)));
-    alert->addAction(ending(noTitle, UIAlertActionStyleDestructive, std::move(noAction)));
-    present(alert);
-}
-
-void Submission::end() {
-    auto& s = state();
-    if (s.running && s.outcomesShown > 0) {
-        // The outcome on show ends it once answered.
+void Submission::Handle::present(const std::shared_ptr<UIAlertController>& alert) const {
+    if (!alert) return;
+    if (isRunning() && state().raisedOnShow > 0) {
+        // The answer's own alert on show is the outcome.
+        AppLog::log("Submission " + state().what + ": \"" + alert->message().value_or("") +
+                    "\" not shown over the answer's own alert");
         return;
     }
-    finish();
+    presentFor(token_, alert);
+}
+
+void Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shared_ptr<UIAlertController>& alert) {
+    auto host = UIApplication::sharedApplication().topMostViewController();
+    if (!owner || !runs(owner->id)) {
+        // No submission of this handle runs: the alert is shown and ends
+        // nothing.
+        if (host) host->presentViewController(alert, true);
+        if (!alert->presentingViewController())
+            AppLog::log("Outcome not shown: " + alert->message().value_or(""));
+        return;
+    }
+    ++state().outcomesShown;
+    // Each button runs its action, then answers the outcome. The copy of the
+    // handle it holds keeps the submission until then.
+    auto token = owner;
+    for (auto& action : alert->actions()) {
+        action->setHandler([token, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
+            if (handler) handler(tapped);
+            if (!runs(token->id)) return;
+            if (--state().outcomesShown <= 0) finish(Opening::now);
+        });
+    }
+    if (host) host->presentViewController(alert, true);
+    if (!alert->presentingViewController()) {
+        // Nothing can show it: the submission must not hold the menu for ever.
+        AppLog::log("Submission outcome not shown: " + alert->message().value_or(""));
+        if (runs(token->id) && --state().outcomesShown <= 0) finish(Opening::now);
+    }
+}
+
+void Submission::Handle::showOutcome(const std::string& title, const std::string& message, const std::string& button,
+                                     std::function<void()> followUp) const {
+    auto alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
+    alert->addAction(UIAlertAction::actionWithTitle(
+        button, UIAlertActionStyleDefault,
+        [followUp = std::move(followUp)](const std::shared_ptr<UIAlertAction>&) {
+            if (followUp) followUp();
+        }));
+    present(alert);
+}
+
+void Submission::Handle::showOutcomeChoice(const std::string& title, const std::string& message,
+                                           const std::string& yesTitle, std::function<void()> yesAction,
+                                           const std::string& noTitle, std::function<void()> noAction) const {
+    auto alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
+    alert->addAction(UIAlertAction::actionWithTitle(yesTitle, UIAlertActionStyleDefault,
+                                                    [yesAction = std::move(yesAction)](const std::shared_ptr<UIAlertAction>&) {
+                                                        if (yesAction) yesAction();
+                                                    }));
+    alert->addAction(UIAlertAction::actionWithTitle(noTitle, UIAlertActionStyleDestructive,
+                                                    [noAction = std::move(noAction)](const std::shared_ptr<UIAlertAction>&) {
+                                                        if (noAction) noAction();
+                                                    }));
+    present(alert);
+}
+
+void Submission::Handle::end() const {
+    if (!isRunning()) return;
+    // The outcome on show ends it once answered.
+    if (state().outcomesShown > 0) return;
+    finish(Opening::now);
 }
 
 void Submission::whenIdle(std::function<void()> action) {
@@ -154,33 +199,33 @@ void Submission::whenIdle(std::function<void()> action) {
 
 bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert) {
     if (!alert) return false;
-    if (!isRunning()) {
-        auto host = UIApplication::sharedApplication().topMostViewController();
-        if (host) host->presentViewController(alert, true);
-        return alert->presentingViewController() != nullptr;
+    auto token = std::static_pointer_cast<Token>(state().token.lock());
+    if (token && runs(token->id)) {
+        // Counted while on show: its buttons' actions run with it counted,
+        // so what the sender shows from them is not shown over it.
+        for (auto& action : alert->actions()) {
+            action->setHandler([id = token->id, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
+                if (handler) handler(tapped);
+                if (runs(id)) --state().raisedOnShow;
+            });
+        }
+        ++state().raisedOnShow;
     }
-    for (auto& action : alert->actions()) {
-        action->setHandler([handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
-            if (handler) handler(tapped);
-            auto& s = state();
-            if (!s.running) return;
-            --s.raisedOnShow;
-            if (--s.outcomesShown <= 0) finish();
-        });
-    }
-    ++state().raisedOnShow;
-    present(alert);
-    return alert->presentingViewController() != nullptr;
+    presentFor(token, alert);
+    bool shown = alert->presentingViewController() != nullptr;
+    if (!shown && token && runs(token->id)) --state().raisedOnShow;
+    return shown;
 }
 
 std::function<void()> Submission::hold() {
-    if (!isRunning()) return [] {};
+    auto token = std::static_pointer_cast<Token>(state().token.lock());
+    if (!token || !runs(token->id)) return [] {};
     ++state().outcomesShown;
     auto released = std::make_shared<bool>(false);
-    return [released] {
+    return [token, released] {
         if (*released) return;
         *released = true;
-        if (state().running && --state().outcomesShown <= 0) finish();
+        if (runs(token->id) && --state().outcomesShown <= 0) finish(Opening::now);
     };
 }
 

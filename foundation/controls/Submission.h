@@ -8,33 +8,53 @@
 //   - a second start of any send is refused and does nothing.
 // A load (a list, a detail) is not a submission and starts none.
 //
+// Only its owner ends it: `start` gives the sending code a handle, and the
+// handle's end and outcomes act on that submission only (a handle kept from
+// an earlier send does nothing to the one running now).
+//
 // How a send adopts it (every step on the main thread):
 //
 //   1. On the confirming tap, before any photograph or document goes:
-//          if (!Submission::start(screen, "what is sent")) return;  // one runs
+//          auto submission = Submission::start(screen, "what is sent");
+//          if (!submission) return;  // one runs
+//      Keep the handle where the answer finds it: captured in the request's
+//      callbacks, or a member of the screen or of the sending object.
 //      The screen keeps its own progress overlay up for the whole length,
 //      photographs and document alike (the overlay is the screen's; this
 //      piece does not draw one).
 //   2. When the answer is in, take the overlay down as the screen always did
-//      and show the outcome through
-//          Submission::showOutcome(title, message, button, followUp);
+//      and show the outcome through the handle:
+//          submission.showOutcome(title, message, button, followUp);
 //      It is presented on the top-most screen (a push screen or a sign-in
 //      screen over the sender cannot refuse it). `followUp` (leaving the
 //      step, clearing the form) runs only after the person tapped the
 //      button; the submission ends right after it.
-//      An outcome with two buttons: showOutcomeChoice.
-//   3. A send whose outcome shows no alert ends with Submission::end().
+//      An outcome with two buttons: showOutcomeChoice. Any other alert the
+//      answer raises (a re-sign-in prompt): submission.present(alert); it
+//      ends the submission once one of its buttons ran its action.
+//      An outcome shown while another of the same submission is on show
+//      (or from a button's action) keeps it running until the last is
+//      answered.
+//   3. A send whose outcome shows no alert ends with submission.end().
 //      A send that stops before anything goes (a refused rule, a cancelled
-//      token) ends the same way.
+//      token) shows its alert through the handle, or ends it the same way.
 //   4. A failure's text: Submission::failureText(error, ownText) never gives
 //      "" or "(null)"; an answer that is not the service's envelope reads
 //      "Không thấy phản hồi từ server.(Service's busy)" unless the screen has
 //      a text of its own for it.
 //
-// A submission whose screen has gone (released) counts as ended: what it
-// held opens, nothing waits for an answer no one will show.
+// A submission also ends, with no one asking:
+//   - when the last copy of its handle is gone (the answer's callbacks,
+//     the sending object, the outcome alerts all released);
+//   - when its screen is released, unless one of its outcomes is on show.
+// What it held then opens on the main queue.
+//
+// A handle that is empty (no submission started, or one refused) or whose
+// submission ended still shows an outcome, as a plain alert that ends
+// nothing; its end does nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +67,8 @@ class UIAlertController;
 class UIViewController;
 
 class Submission {
+    struct Token;
+
 public:
     // The text of an answer that is not the service's envelope: the one the
     // request layer gives such an answer.
@@ -55,44 +77,66 @@ public:
     static constexpr const char* kMenuHeldShut =
         "a submission is under way: the side menu stays shut until its outcome is answered";
 
-    // Starts a submission for the sending screen; `what` names it in the log.
-    // False, and nothing changes, while one runs. Shared sending machinery
-    // without a screen passes nullptr and ends it itself.
-    static bool start(const std::shared_ptr<UIViewController>& screen, const std::string& what);
+    // The owner's hold on one submission. Copies share it; the last copy
+    // gone ends it.
+    class Handle {
+    public:
+        Handle() = default;
+        // Whether a submission was started (it may have ended since).
+        explicit operator bool() const { return token_ != nullptr; }
+        // Whether this handle's submission is the one running.
+        bool isRunning() const;
+
+        // Shows the outcome ("title", "message", one button) on the
+        // top-most screen. On the tap: `followUp`, then the submission ends.
+        void showOutcome(const std::string& title, const std::string& message, const std::string& button,
+                         std::function<void()> followUp = nullptr) const;
+        // The same with a second button; whichever is tapped runs its
+        // action, then the submission ends.
+        void showOutcomeChoice(const std::string& title, const std::string& message, const std::string& yesTitle,
+                               std::function<void()> yesAction, const std::string& noTitle,
+                               std::function<void()> noAction) const;
+        // Any alert the answer raises, shown on the top-most screen as part
+        // of the outcome: the submission ends once a button's action ran
+        // (unless that action showed a further outcome through it).
+        void present(const std::shared_ptr<UIAlertController>& alert) const;
+        // Ends this submission without an alert; what waited opens. While
+        // one of its outcomes is on show, it ends when that is answered.
+        void end() const;
+        // Lets go of this copy (the submission ends if it was the last).
+        void reset() { token_.reset(); }
+
+    private:
+        friend class Submission;
+        explicit Handle(std::shared_ptr<Token> token) : token_(std::move(token)) {}
+        std::shared_ptr<Token> token_;
+    };
+
+    // Starts a submission for the sending screen; `what` names it in the log
+    // and in what a refused gesture is told. An empty handle, and nothing
+    // changes, while one runs. Shared sending machinery without a screen
+    // passes nullptr.
+    [[nodiscard]] static Handle start(const std::shared_ptr<UIViewController>& screen, const std::string& what);
     static bool isRunning();
     // Whether the running submission is this screen's.
     static bool runsFor(const UIViewController* screen);
     // The running submission's name ("" when none).
     static std::string what();
 
-    // Shows the outcome ("title", "message", one button) on the top-most
-    // screen. On the tap: `followUp`, then the submission ends. Without a
-    // running submission it is shown all the same and `followUp` runs on
-    // the tap.
-    static void showOutcome(const std::string& title, const std::string& message, const std::string& button,
-                            std::function<void()> followUp = nullptr);
-    // The same with a second button; whichever is tapped runs its action,
-    // then the submission ends.
-    static void showOutcomeChoice(const std::string& title, const std::string& message, const std::string& yesTitle,
-                                  std::function<void()> yesAction, const std::string& noTitle,
-                                  std::function<void()> noAction);
-    // Ends the running submission without an alert; what waited opens.
-    // While one of its outcomes is on show, it ends when that is answered.
-    static void end();
-
     // An alert that the answer of a send raises by itself, where the
     // sender's handle is not at hand: the re-sign-in prompt, the shared
     // answer check's own alert. While a submission runs it is that
     // submission's outcome: shown on the top-most screen, the submission
-    // lasts until it is answered, and an outcome the sender shows while it
-    // is on show (its own text for the same answer) is not shown over it.
-    // Without a running submission it is a plain alert. Whether it is shown.
+    // lasts until it is answered, and an outcome its sender shows while it
+    // is on show (the sender's own text for the same answer) is not shown
+    // over it. Without a running submission it is a plain alert. Whether it
+    // is shown.
     static bool presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert);
     // Keeps the running submission past its answered outcomes until the
     // returned release runs (a sign-in started from the prompt's button,
     // whose own outcome ends it). Without a running submission the release
     // does nothing.
-    static std::function<void()> hold();
+    [[nodiscard]] static std::function<void()> hold();
 
     // Runs `action` now when no submission runs, else once the running one
     // ended (in the order held).
@@ -107,4 +151,14 @@ public:
 
     // Tests: forgets the running submission and what waited for it.
     static void resetForTesting();
+
+private:
+    // Shows the alert as an outcome of the token's submission (a plain
+    // alert when that one no longer runs).
+    static void presentFor(const std::shared_ptr<Token>& token, const std::shared_ptr<UIAlertController>& alert);
+
+    struct Token {
+        std::uint64_t id = 0;
+        ~Token();
+    };
 };

@@ -361,15 +361,16 @@ void CableMapViewController::deleteJsonDataLocalWithIdObject(const std::shared_p
 void CableMapViewController::ConfirmButtonMethod() {
     // Completing the task is one submission from the tap to its answered
     // outcome: a second tap meanwhile sends nothing.
-    if (!Submission::start(sharedAs<UIViewController>(), "task completion " + openTaskId())) return;
+    auto submission = Submission::start(sharedAs<UIViewController>(), "task completion " + openTaskId());
+    if (!submission) return;
     showLoading();
     auto weak = weakMap();
     ShareData::instance()->objectProxy()->updateStatusCheckListWithCheckListID(
         openTaskId(), "3", NgoaiViSettings::mode(),
-        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+        [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             if (auto self = weak.lock()) self->stopLoading();
             bool done = code == "0";
-            Submission::showOutcome(kAlertTitle, done ? message : Submission::readable(message), kAgree, [weak, done] {
+            submission.showOutcome(kAlertTitle, done ? message : Submission::readable(message), kAgree, [weak, done] {
                 if (!done) return;
                 ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
                 auto again = weak.lock();
@@ -377,11 +378,9 @@ void CableMapViewController::ConfirmButtonMethod() {
                 if (auto navigation = again->navigationController()) navigation->popViewControllerAnimated(false);
             });
         },
-        [weak](const NSError& error) {
+        [weak, submission](const NSError& error) {
             if (auto self = weak.lock()) self->stopLoading();
-            // An HTTP error's outcome is the shared check's own alert.
-            if (error.domain == HTTPErrorDomain) return Submission::end();
-            Submission::showOutcome(kAlertTitle, Submission::failureText(error), "OK");
+            submission.showOutcome(kAlertTitle, Submission::failureText(error), "OK");
         });
 }
 

@@ -216,7 +216,9 @@ void ObjectChecklistFinalStepViewController::btnUpload_TouchUp() {
             self->checkCurentLocationAlert(itemLocationWith(self->rulePosition()), [weak](bool near) {
                 auto screen = weak.lock();
                 if (!screen || !near) return;
-                if (!Submission::start(screen, "object checklist " + screen->definition_.category)) return;
+                auto started = Submission::start(screen, "object checklist " + screen->definition_.category);
+                if (!started) return;
+                screen->submission() = std::move(started);
                 screen->sendChecklist();
             });
         },
@@ -245,7 +247,7 @@ void ObjectChecklistFinalStepViewController::sendChecklist() {
                                        auto screen = weak.lock();
                                        if (!screen) return;
                                        if (!success) {
-                                           Submission::end();
+                                           screen->submission().end();
                                            return;
                                        }
                                        // The overlay stays up from the photographs to the answer.
@@ -254,8 +256,10 @@ void ObjectChecklistFinalStepViewController::sendChecklist() {
                                    });
         },
         [weak](const NSError&) {
-            if (auto self = weak.lock()) self->stopLoading();
-            Submission::end();
+            auto self = weak.lock();
+            if (!self) return;
+            self->stopLoading();
+            self->submission().end();
         });
 }
 

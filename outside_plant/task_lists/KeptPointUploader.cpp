@@ -42,7 +42,11 @@ void KeptPointUploader::send(std::vector<Point> points, std::function<void()> fi
     // The screen's own submission goes on here; any other refuses the send.
     auto screen = screen_.lock();
     if (!screen) return;
-    if (!Submission::runsFor(screen.get()) && !Submission::start(screen, "kept points of " + category_)) return;
+    auto& submission = screen->submission();
+    if (!submission.isRunning()) {
+        submission = Submission::start(screen, "kept points of " + category_);
+        if (!submission) return;
+    }
     running_ = true;
     pending_ = std::move(points);
     finished_ = std::move(finished);
@@ -60,10 +64,10 @@ void KeptPointUploader::next() {
         screen->stopLoading();
         if (auto finished = std::move(finished_)) finished();
         if (serverMessage_)
-            Submission::showOutcome(BasePOPViewController::kAlertTitle, acceptedMessage_,
-                                    BaseNgoaiViViewController::kAgree);
+            screen->submission().showOutcome(BasePOPViewController::kAlertTitle, acceptedMessage_,
+                                             BaseNgoaiViViewController::kAgree);
         else
-            Submission::showOutcome(BasePOPViewController::kAlertTitle, kAllSent, "OK");
+            screen->submission().showOutcome(BasePOPViewController::kAlertTitle, kAllSent, "OK");
         return;
     }
     auto self = shared_from_this();
@@ -96,9 +100,9 @@ void KeptPointUploader::stopped() {
     screen->stopLoading();
     if (afterEachPoint_) afterEachPoint_();
     if (mode_ != NgoaiViSettings::kMaintenance && !quietRefusal_)
-        Submission::showOutcome(BasePOPViewController::kAlertTitle, kPointRefused, "OK");
+        screen->submission().showOutcome(BasePOPViewController::kAlertTitle, kPointRefused, "OK");
     // A failure already on show ends the submission once answered.
-    Submission::end();
+    screen->submission().end();
 }
 
 void KeptPointUploader::uploadPointDataLocalWithCap(const Point& point, std::function<void(bool)> done) {
@@ -164,7 +168,8 @@ void KeptPointUploader::sendPhotosThen(const Point& point, std::function<void(bo
         [self, done](const NSError& error) {
             if (auto screen = self->screen_.lock()) {
                 screen->stopLoading();
-                Submission::showOutcome(BasePOPViewController::kAlertTitle, Submission::failureText(error), "OK");
+                screen->submission().showOutcome(BasePOPViewController::kAlertTitle, Submission::failureText(error),
+                                                 "OK");
             }
             done(false);
         });

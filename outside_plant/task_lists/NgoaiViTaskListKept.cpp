@@ -126,11 +126,13 @@ void NgoaiViTaskListViewController::setMenuButtonEnabled(bool enabled) {
 void NgoaiViTaskListViewController::startUploadLater(const std::string& categoryKey) {
     std::string id = keptChecklistId();
     // The confirmed upload is a submission; a tap on a row meanwhile sends nothing.
-    if (!Submission::start(sharedAs<UIViewController>(), "kept task " + categoryKey + " " + id)) return;
+    auto started = Submission::start(sharedAs<UIViewController>(), "kept task " + categoryKey + " " + id);
+    if (!started) return;
+    submission() = std::move(started);
     keptObjectSending_ = false;
     uploadKeptTask(categoryKey, id);
     // A path that sent nothing has no outcome to wait for.
-    if (!sendingKeptTask()) Submission::end();
+    if (!sendingKeptTask()) submission().end();
 }
 
 bool NgoaiViTaskListViewController::sendingKeptTask() const {
@@ -243,6 +245,7 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
     std::string mode = NgoaiViSettings::mode();
     ChecklistSubmitter::Parameters parameters;
     parameters.holder = ShareData::instance()->ngoaiViProxy();
+    parameters.submission = submission();
     parameters.queue = inspection ? std::static_pointer_cast<UploadImageQueueBase>(createUploadQueueKSNV())
                                   : std::static_pointer_cast<UploadImageQueueBase>(createUploadQueueBTNV());
     parameters.firstStep = 12;
@@ -280,7 +283,7 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
             if (outcome.stage == ChecklistSubmitter::Stage::document && outcome.error) {
                 if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
             }
-            Submission::end();
+            self->submission().end();
             return;
         }
         self->preparedKeptRow_.reset();
@@ -291,7 +294,7 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
             self->arrActive_.push_back(self->item_);
         }
         self->keptTaskSent();
-        Submission::showOutcome(kAlertTitle, outcome.message, "OK");
+        outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK");
     });
 }
 
@@ -340,9 +343,10 @@ void NgoaiViTaskListViewController::uploadLaterDataWith(const std::shared_ptr<Ng
             // with the retry alerts.
             ShareValues::instance()->setTokenUploadImageVaultrix(token.value_or(""));
             self->uploadImgAndData(request, true,
-                                   [row, sendData, completion](bool stored, const std::shared_ptr<NgoaiViRequest>& sent) {
+                                   [weak, row, sendData, completion](bool stored,
+                                                                     const std::shared_ptr<NgoaiViRequest>& sent) {
                                        if (!stored) {
-                                           Submission::end();
+                                           if (auto screen = weak.lock()) screen->submission().end();
                                            return;
                                        }
                                        if (sent->lstData())
@@ -355,7 +359,7 @@ void NgoaiViTaskListViewController::uploadLaterDataWith(const std::shared_ptr<Ng
         [weak, completion](const NSError& error) {
             if (auto self = weak.lock()) {
                 self->stopLoading();
-                Submission::showOutcome(kAlertTitle, Submission::failureText(error), "OK");
+                self->submission().showOutcome(kAlertTitle, Submission::failureText(error), "OK");
             }
             if (completion) completion(false);
         });
@@ -377,7 +381,7 @@ void NgoaiViTaskListViewController::uploadToServer(const std::shared_ptr<NgoaiVi
                 CoreDataHandler::getInstance()->deleteItemNgoaiVi(row);
                 self->keptTaskSent();
             }
-            Submission::showOutcome(kAlertTitle, message, "OK");
+            self->submission().showOutcome(kAlertTitle, message, "OK");
         },
         [weak](const NSError& error) {
             auto self = weak.lock();

@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "checklists/hub/BasePOPViewController.h"
+#include "foundation/controls/Submission.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 
@@ -270,6 +271,10 @@ public:
     void showNewInspectionList();
     // Failure dialogs shown so far in this process.
     static int64_t uploadRetryCount();
+    // The screen's send under way (the kept uploads start it): the sends
+    // of this base show their outcomes and end through it. Empty, or
+    // ended, when none is: an outcome then shows as a plain alert.
+    Submission::Handle& submission() { return submission_; }
     // A failed request, shown as the submission's outcome (from the top):
     // "Có lỗi xảy ra" / "Vui lòng kiểm tra kết nối mạng và thử lại" without a
     // connection, else "Lỗi" with the description ("OK"); `followUp` runs
@@ -327,6 +332,7 @@ private:
                             bool readOnlyOffer);
 
     std::shared_ptr<UploadImageQueueBase> uploadImageQueue_;
+    Submission::Handle submission_;
     bool isLoadMore_ = false;
     int64_t imgCount_ = 0;
     std::string fullTypeName_;

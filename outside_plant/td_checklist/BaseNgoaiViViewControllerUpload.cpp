@@ -256,9 +256,9 @@ std::string BaseNgoaiViViewController::postJsonString() {
 
 void BaseNgoaiViViewController::alertTransportFailure(const NSError& error, std::function<void()> followUp) {
     if (error.code == NSURLErrorNotConnectedToInternet)
-        Submission::showOutcome(kNoNetworkTitle, "Vui lòng kiểm tra kết nối mạng và thử lại", "OK", std::move(followUp));
+        submission_.showOutcome(kNoNetworkTitle, "Vui lòng kiểm tra kết nối mạng và thử lại", "OK", std::move(followUp));
     else
-        Submission::showOutcome("Lỗi", Submission::failureText(error), "OK", std::move(followUp));
+        submission_.showOutcome("Lỗi", Submission::failureText(error), "OK", std::move(followUp));
 }
 
 void BaseNgoaiViViewController::uploadToServer(const std::shared_ptr<NgoaiViRequest>& request,
@@ -279,10 +279,10 @@ void BaseNgoaiViViewController::uploadDataCaKS_BT(const std::shared_ptr<NgoaiViR
             if (!self) return;
             self->stopLoading();
             if (code != "0") {
-                Submission::showOutcome(kAlertTitle, message, "OK");
+                self->submission_.showOutcome(kAlertTitle, message, "OK");
                 return;
             }
-            Submission::showOutcome(kAlertTitle, message, "OK", [weak] {
+            self->submission_.showOutcome(kAlertTitle, message, "OK", [weak] {
                 auto screen = weak.lock();
                 if (!screen) return;
                 ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
@@ -343,10 +343,10 @@ void BaseNgoaiViViewController::uploadDataPoint(const std::shared_ptr<NgoaiViReq
             if (!self) return;
             if (code != "0") {
                 self->stopLoading();
-                Submission::end();
+                self->submission_.end();
                 return;
             }
-            Submission::showOutcome(kAlertTitle, message, kAgree, [weak] {
+            self->submission_.showOutcome(kAlertTitle, message, kAgree, [weak] {
                 if (auto screen = weak.lock()) screen->backToTaskMap();
             });
         },
@@ -375,14 +375,14 @@ void BaseNgoaiViViewController::insertNewPointWith(const std::shared_ptr<NgoaiVi
             if (code != "0") {
                 self->stopLoading();
                 // A kept point's chain decides the ending itself.
-                if (!isUploadLater) Submission::end();
+                if (!isUploadLater) self->submission_.end();
                 return;
             }
             if (isUploadLater) return;
             // The creation is over: the overlay would otherwise stay up under
             // the answer until the screen is left.
             self->stopLoading();
-            Submission::showOutcome(kAlertTitle, message, kAgree, [weak] {
+            self->submission_.showOutcome(kAlertTitle, message, kAgree, [weak] {
                 if (auto screen = weak.lock()) screen->backToTaskMap();
             });
         },
@@ -409,10 +409,10 @@ void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViR
             if (!self) return;
             self->stopLoading();
             if (code != "0") {
-                Submission::showOutcome(kAlertTitle, message, "OK");
+                self->submission_.showOutcome(kAlertTitle, message, "OK");
                 return;
             }
-            Submission::showOutcome(kAlertTitle, message, "OK", [weak, row] {
+            self->submission_.showOutcome(kAlertTitle, message, "OK", [weak, row] {
                 auto screen = weak.lock();
                 if (!screen) return;
                 if (row) {
@@ -434,6 +434,6 @@ void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViR
             }
             // The survey closes; its failure shows on the screen under it.
             navigation->dismissViewControllerAnimated(false);
-            Submission::showOutcome("Lỗi", Submission::failureText(error), "OK");
+            self->submission_.showOutcome("Lỗi", Submission::failureText(error), "OK");
         });
 }

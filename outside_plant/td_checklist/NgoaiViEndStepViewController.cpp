@@ -299,7 +299,7 @@ void NgoaiViEndStepViewController::submitted(const ChecklistSubmitter::Outcome& 
     handedOver_.clear();
     auto weak = weakEnd();
     // Shown from the top; the step is left once the person answered it.
-    Submission::showOutcome(kAlertTitle, outcome.message, "OK", [weak] {
+    outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK", [weak] {
         auto self = weak.lock();
         if (!self) return;
         self->holder()->setFlagUploadChecklist_success("true");

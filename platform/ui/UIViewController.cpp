@@ -41,6 +41,12 @@ bool refuseWhy(std::string* why, const std::string& text) {
 // ---------------------------------------------------------------------------
 // UIViewController
 
+UIViewController::~UIViewController() {
+    auto actions = std::move(releaseActions_);
+    for (auto& action : actions)
+        if (action) action();
+}
+
 std::shared_ptr<UIView> UIViewController::view() {
     if (!view_) {
         loadView();

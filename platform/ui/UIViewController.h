@@ -68,7 +68,13 @@ public:
     UIViewController() = default;
     // A screen laid out by a nib: the name is kept for the driver.
     explicit UIViewController(const std::string& nibName) : nibName_(nibName) {}
-    virtual ~UIViewController() = default;
+    // Runs what waits for the screen's release (whenReleased).
+    virtual ~UIViewController();
+
+    // Runs `action` when the screen is released, inside its destructor: for
+    // what must end with the screen without the screen knowing of it (the
+    // action must not reach the screen, and should only post further work).
+    void whenReleased(std::function<void()> action) { releaseActions_.push_back(std::move(action)); }
 
     // The view, loaded on first access.
     std::shared_ptr<UIView> view();
@@ -242,5 +248,6 @@ private:
     bool beingDismissed_ = false;
     bool movingToParent_ = false;
     bool movingFromParent_ = false;
+    std::vector<std::function<void()>> releaseActions_;
 };
 

@@ -221,9 +221,10 @@ TEST_F(SessionTest, ExpiredAnswerOfAnyClientOpensThePrompt) {
 // runs only then.
 TEST_F(SessionTest, ThePromptOfARunningSubmissionHoldsItUntilTheSignInsOutcome) {
     backend.on("POST", op("Login"), loginRefused());
-    ASSERT_TRUE(Submission::start(root, "a send"));
+    auto submission = Submission::start(root, "a send");
+    ASSERT_TRUE(submission);
     VeveHelper::checkSessionReLogin(kPrompt);
-    Submission::end();  // its sender is done; the prompt is on show
+    submission.end();  // its sender is done; the prompt is on show
     bool bannerOpened = false;
     Submission::whenIdle([&] { bannerOpened = true; });
     auto alert = waitForAlert();
@@ -253,9 +254,10 @@ TEST_F(SessionTest, ThePromptOfARunningSubmissionHoldsItUntilTheSignInsOutcome) 
 
 TEST_F(SessionTest, ASignInThatSucceedsEndsTheSubmissionItsPromptBelongedTo) {
     backend.on("POST", op("Login"), loginOk());
-    ASSERT_TRUE(Submission::start(root, "a send"));
+    auto submission = Submission::start(root, "a send");
+    ASSERT_TRUE(submission);
     VeveHelper::checkSessionReLogin(kPrompt);
-    Submission::end();
+    submission.end();
     ASSERT_TRUE(waitForAlert());
     retry(1);
     EXPECT_FALSE(driver.topAlert().has_value());
@@ -266,9 +268,10 @@ TEST_F(SessionTest, ASignInThatSucceedsEndsTheSubmissionItsPromptBelongedTo) {
 // answers: the sender's own text for the same failure is not shown over it,
 // and the submission ends once it is answered.
 TEST_F(SessionTest, TheAnswerChecksAlertIsTheOutcomeOfARunningSubmission) {
-    ASSERT_TRUE(Submission::start(root, "a send"));
+    auto submission = Submission::start(root, "a send");
+    ASSERT_TRUE(submission);
     ASSERT_TRUE(VeveHelper::showAnswerAlert("Thông Báo", "HTTP 500", "Đồng ý"));
-    Submission::showOutcome("Lỗi", "HTTP 500", "OK");
+    submission.showOutcome("Lỗi", "HTTP 500", "OK");
     auto alert = waitForAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title, "Thông Báo");

@@ -1,0 +1,167 @@
+// A submission ends once, and only through its own handle: by its owner's
+// end, by the last answered outcome, by the last copy of its handle going,
+// or by its screen's release; what it held then opens once.
+#include <gtest/gtest.h>
+
+#include "foundation/controls/Submission.h"
+#include "platform/driver/Driver.h"
+#include "platform/ui/UIKit.h"
+#include "tests/support/TestEnvironment.h"
+
+using testenv::settle;
+
+namespace {
+
+class SubmissionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_shared<UIWindow>();
+        root = std::make_shared<UIViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        settle();
+    }
+
+    // A banner tapped meanwhile: counts how often it opened.
+    void holdBanner() {
+        Submission::whenIdle([this] { ++bannersOpened; });
+    }
+
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UIViewController> root;
+    UIDriver driver;
+    int bannersOpened = 0;
+};
+
+TEST_F(SubmissionTest, ARunningSubmissionRefusesASecondStartAndEndsOnlyThroughItsOwnHandle) {
+    auto first = Submission::start(root, "first");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Submission::what(), "first");
+    EXPECT_TRUE(Submission::runsFor(root.get()));
+    EXPECT_FALSE(Submission::start(root, "second")) << "a second start while one runs";
+    holdBanner();
+
+    first.end();
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(bannersOpened, 1);
+
+    // The ended submission's handle does nothing to the next one.
+    auto next = Submission::start(root, "next");
+    ASSERT_TRUE(next);
+    first.end();
+    Submission::Handle none;
+    none.end();
+    EXPECT_TRUE(Submission::isRunning()) << "an end through a stale or empty handle";
+    EXPECT_EQ(Submission::what(), "next");
+    EXPECT_TRUE(next.isRunning());
+    EXPECT_FALSE(first.isRunning());
+    next.end();
+    EXPECT_FALSE(Submission::isRunning());
+}
+
+TEST_F(SubmissionTest, TheLastCopyOfTheHandleGoneEndsItAndWhatItHeldOpensOnceOnTheMainQueue) {
+    auto submission = Submission::start(root, "dropped");
+    ASSERT_TRUE(submission);
+    auto copy = submission;
+    holdBanner();
+    submission.reset();
+    EXPECT_TRUE(Submission::isRunning()) << "a copy still holds it";
+    copy.reset();
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(bannersOpened, 0) << "never opened inside the release";
+    settle();
+    EXPECT_EQ(bannersOpened, 1);
+    settle();
+    EXPECT_EQ(bannersOpened, 1);
+}
+
+TEST_F(SubmissionTest, AScreenReleasedEndsItsSubmissionThenWithoutAnyoneAsking) {
+    auto screen = std::make_shared<UIViewController>();
+    auto submission = Submission::start(screen, "gone screen");
+    ASSERT_TRUE(submission);
+    holdBanner();
+    // isRunning only answers: it ends nothing while the screen is there.
+    EXPECT_TRUE(Submission::isRunning());
+    screen.reset();
+    EXPECT_FALSE(Submission::isRunning()) << "the screen's release ends it, its handle still held";
+    settle();
+    EXPECT_EQ(bannersOpened, 1);
+    submission.end();
+    submission.reset();
+    settle();
+    EXPECT_EQ(bannersOpened, 1) << "the held banner opens once";
+}
+
+TEST_F(SubmissionTest, AnOutcomeOnShowKeepsItThroughItsScreensReleaseUntilAnswered) {
+    auto screen = std::make_shared<UIViewController>();
+    auto submission = Submission::start(screen, "answered late");
+    ASSERT_TRUE(submission);
+    holdBanner();
+    bool followedUp = false;
+    submission.showOutcome("Thông Báo", "Đã lưu", "OK", [&] { followedUp = true; });
+    submission.end();
+    screen.reset();
+    EXPECT_TRUE(Submission::isRunning()) << "the outcome on show ends it";
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_TRUE(followedUp);
+    EXPECT_FALSE(Submission::isRunning());
+    settle();
+    EXPECT_EQ(bannersOpened, 1);
+}
+
+TEST_F(SubmissionTest, AStackedOutcomeEndsItOnlyAfterTheLastIsAnswered) {
+    auto submission = Submission::start(root, "stacked");
+    ASSERT_TRUE(submission);
+    holdBanner();
+    // A further outcome from the first one's button, and another alert of
+    // the answer shown through it.
+    submission.showOutcome("Thông Báo", "Thứ nhất", "OK",
+                           [submission] { submission.showOutcome("Thông Báo", "Thứ hai", "OK"); });
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->message, "Thứ hai");
+    EXPECT_TRUE(Submission::isRunning());
+    EXPECT_EQ(bannersOpened, 0);
+
+    auto prompt = UIAlertController::alertControllerWithTitle("Thông Báo", "Phiên đăng nhập hết hạn",
+                                                              UIAlertControllerStyleAlert);
+    bool signIn = false;
+    prompt->addAction(UIAlertAction::actionWithTitle("Cancel", UIAlertActionStyleCancel, nullptr));
+    prompt->addAction(UIAlertAction::actionWithTitle("Đăng nhập", UIAlertActionStyleDefault,
+                                                     [&](const std::shared_ptr<UIAlertAction>&) { signIn = true; }));
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(bannersOpened, 1);
+
+    // A prompt through a handle whose submission ended shows, ending nothing.
+    auto other = Submission::start(root, "other");
+    ASSERT_TRUE(other);
+    submission.present(prompt);
+    ASSERT_TRUE(driver.topAlert());
+    ASSERT_TRUE(driver.pressAlertButton("Đăng nhập"));
+    EXPECT_TRUE(signIn);
+    EXPECT_TRUE(Submission::isRunning()) << "someone else's alert ended the running submission";
+    other.end();
+}
+
+TEST_F(SubmissionTest, APromptPresentedThroughItEndsItAfterItsButtonRan) {
+    auto submission = Submission::start(root, "session lost");
+    ASSERT_TRUE(submission);
+    holdBanner();
+    bool runningInAction = false;
+    auto prompt = UIAlertController::alertControllerWithTitle("Thông Báo", "Phiên đăng nhập hết hạn",
+                                                              UIAlertControllerStyleAlert);
+    prompt->addAction(UIAlertAction::actionWithTitle("Đăng nhập", UIAlertActionStyleDefault,
+                                                     [&](const std::shared_ptr<UIAlertAction>&) {
+                                                         runningInAction = Submission::isRunning();
+                                                     }));
+    submission.present(prompt);
+    submission.end();
+    EXPECT_TRUE(Submission::isRunning());
+    ASSERT_TRUE(driver.pressAlertButton("Đăng nhập"));
+    EXPECT_TRUE(runningInAction) << "the banner must not open before the button's action";
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(bannersOpened, 1);
+}
+
+}  // namespace
