@@ -10,10 +10,12 @@
 #include "acceptance/AcceptanceRoles.h"
 #include "acceptance/BaseDataManager.h"
 #include "foundation/controls/CustomControls.h"
+#include "foundation/controls/Submission.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/ShareFunctions.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
 
@@ -560,17 +562,33 @@ void WeldingsListController::deleteItem(const std::shared_ptr<CusButton>& button
         weldTable_->reloadData();
         return;
     }
+    std::string name = weldingModelCurrent_->Name().value_or("");
+    // The deletion is one submission from the tap to its outcome, under an
+    // overlay.
+    auto submission = Submission::start(sharedAs<UIViewController>(), "welding delete " + name);
+    if (!submission) return;
+    auto overlay = ProgressHUD::showHUDAddedTo(view(), true);
     auto weak = weakList();
     als::client().deleteWeldingNumber(
-        createJson(plan_.field->text(), weldingModelCurrent_->Name().value_or("")),
-        [weak](const std::string& code, const std::string& message) {
-            auto self = weak.lock();
+        createJson(plan_.field->text(), name),
+        [weak, overlay, submission](const std::string& code, const std::string& message) {
+            overlay->hide(true);
             // "0": the row stays until the list is loaded again.
-            if (self && code != "0") als::showRefusal(self, code, message);
+            if (code == "0") return submission.end();
+            if (code == "3") {
+                auto self = weak.lock();
+                std::weak_ptr<UIViewController> screen = self;
+                return submission.showOutcomeChoice(als::kNoticeTitle, als::kLostSession, "Cancel", nullptr, "Đăng nhập",
+                                                     [screen] { als::presentSignIn(screen.lock()); });
+            }
+            submission.showOutcome(als::kNoticeTitle, Submission::readable(message), "OK");
         },
-        [weak](const NSError& error) {
-            als::alert(als::kErrorTitle,
-                       error.code == -1009 ? std::string(als::kNoNetwork) : error.localizedDescription());
+        [weak, overlay, submission](const NSError& error) {
+            overlay->hide(true);
+            submission.showOutcome(als::kErrorTitle, error.code == NSURLErrorNotConnectedToInternet
+                                                          ? std::string(als::kNoNetwork)
+                                                          : Submission::failureText(error),
+                                    "OK");
             auto self = weak.lock();
             if (!self) return;
             auto navigation = self->traits_.deleteFailureToRoot ? self->navigationController() : nullptr;

@@ -411,7 +411,7 @@ void AgencyDetailViewController::endWrite(const std::optional<std::string>&, con
     enableMenuButton(true);
     if (code != "0") {
         stopLoading();
-        submission_.showOutcome(kAlertTitle, message, AgencyTexts::kAgree);
+        submission_.showOutcome(kAlertTitle, Submission::readable(message), AgencyTexts::kAgree);
         return;
     }
     pendingLink_ = PendingLink{images, agencyId, message};
@@ -477,24 +477,27 @@ void AgencyDetailViewController::btnDeleteTouchUp() {
 
 void AgencyDetailViewController::deleteContractWithContractId() {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    auto agency = ShareData::instance()->detailAgencyModel();
+    // The recall is one submission from the confirmation to its answered
+    // outcome.
+    auto submission =
+        Submission::start(sharedAs<UIViewController>(), "agency recall " + (agency ? agency->codeContract() : ""));
+    if (!submission) return;
     showLoading();
     auto weak = weakAs<AgencyDetailViewController>();
     ObjectProxyAgency::shared()->deleteContractWithContractId(
-        ShareData::instance()->detailAgencyModel(),
-        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->showMessage(message, AgencyTexts::kAgree, [weak, code] {
+        agency,
+        [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+            if (auto self = weak.lock()) self->stopLoading();
+            std::string shown = code == "0" ? message : Submission::readable(message);
+            submission.showOutcome(kAlertTitle, shown, AgencyTexts::kAgree, [weak, code] {
                 auto me = weak.lock();
                 if (!me || code != "0") return;
                 if (auto d = me->delegate_.lock()) d->uploadSuccessWithActionType(me->actionType_);
             });
         },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->showMessage(error.localizedDescription());
+        [weak, submission](const NSError& error) {
+            if (auto self = weak.lock()) self->stopLoading();
+            submission.showOutcome(kAlertTitle, Submission::failureText(error), AgencyTexts::kAgree);
         });
 }

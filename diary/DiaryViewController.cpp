@@ -3,6 +3,7 @@
 #include "diary/DiaryContentViewController1.h"
 #include "diary/DiaryTableViewCell.h"
 #include "diary/ObjectProxyDiary.h"
+#include "foundation/controls/Submission.h"
 #include "platform/core/Dispatch.h"
 
 namespace {
@@ -100,23 +101,27 @@ void DiaryViewController::clickedButtonAtIndex(const std::shared_ptr<UIAlertView
     if (!alertView || alertView->tag() != kDeleteAlertTag || buttonIndex != 1 || !currenButton_) return;
     auto entry = entryAt(currenButton_->index().section);
     if (!entry) return;
+    // The deletion is one submission from the confirmation to its outcome:
+    // the list loaded again, or the failure read.
+    auto submission = Submission::start(sharedAs<UIViewController>(), "diary delete " + entry->d_Id());
+    if (!submission) return;
     showOverlay();
     auto weak = weakAs<DiaryViewController>();
     ObjectProxyDiary::shared()->deletePOPDiary(
         *entry,
         // A refused deletion shows nothing: the list loaded again still
         // holds the entry.
-        [weak](const std::optional<std::string>&, const std::string&, const std::string&) {
+        [weak, submission](const std::optional<std::string>&, const std::string&, const std::string&) {
             auto self = weak.lock();
+            submission.end();
             if (!self) return;
             self->removeOverlayLater();
             self->getData();
         },
-        [weak](const NSError& error) {
+        [weak, submission](const NSError& error) {
             auto self = weak.lock();
-            if (!self) return;
-            self->removeOverlayLater();
-            self->showAlertBox(DiaryAlerts::kError, error.localizedDescription());
+            if (self) self->removeOverlayLater();
+            submission.showOutcome(DiaryAlerts::kError, Submission::failureText(error), DiaryAlerts::kOk);
         });
 }
 

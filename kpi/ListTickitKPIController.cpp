@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/requests/NSDictionary.h"
 #include "foundation/registries/ShareData.h"
@@ -265,16 +266,18 @@ void ListTickitKPIController::deleteData(int64_t index) {
 
 void ListTickitKPIController::deleteTickitWithTickitId(const std::string& ticketId, int64_t index) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    // One submission from the confirmation to the answered outcome.
+    auto submission = Submission::start(sharedAs<UIViewController>(), "KPI ticket delete " + ticketId);
+    if (!submission) return;
     showLoading();
     auto weak = weakAs<ListTickitKPIController>();
     ObjectProxyKpiTickets::shared()->deleteTickitWithTickitId(
         ticketId,
-        [weak, ticketId, index](const std::optional<std::string>&, const std::string& code,
+        [weak, ticketId, index, submission](const std::optional<std::string>&, const std::string& code,
                                 const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->showMessage(message, kOk, [weak, ticketId, index, code] {
+            if (auto self = weak.lock()) self->stopLoading();
+            std::string shown = code == "0" ? message : Submission::readable(message);
+            submission.showOutcome(kAlertTitle, shown, kOk, [weak, ticketId, index, code] {
                 auto screen = weak.lock();
                 if (!screen || code != "0") return;
                 auto& rows = screen->listTickitArray_;
@@ -285,8 +288,9 @@ void ListTickitKPIController::deleteTickitWithTickitId(const std::string& ticket
                 screen->redraw();
             });
         },
-        [weak](const NSError&) {
+        [weak, submission](const NSError& error) {
             if (auto self = weak.lock()) self->stopLoading();
+            showSendFailure(submission, error);
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/NSString.h"
@@ -162,21 +163,25 @@ void RatingJobKPIController::rattingJob() {
 
 void RatingJobKPIController::sendRating() {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    // One submission from the confirmation to the answered outcome.
+    std::string ticketId = objectHeader_ ? objectHeader_->idTickit() : "";
+    auto submission = Submission::start(sharedAs<UIViewController>(), "KPI ticket rating " + ticketId);
+    if (!submission) return;
     showLoading();
     auto weak = weakAs<RatingJobKPIController>();
     ObjectProxyKpiTickets::shared()->rattingTickitJob(
         createJsonRattingJob(),
-        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->showMessage(message, kOk, [weak, code] {
+        [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+            if (auto self = weak.lock()) self->stopLoading();
+            std::string shown = code == "0" ? message : Submission::readable(message);
+            submission.showOutcome(kAlertTitle, shown, kOk, [weak, code] {
                 auto screen = weak.lock();
                 if (screen && code == "0" && screen->navigationController())
                     screen->navigationController()->popViewControllerAnimated(true);
             });
         },
-        [weak](const NSError&) {
+        [weak, submission](const NSError& error) {
             if (auto self = weak.lock()) self->stopLoading();
+            showSendFailure(submission, error);
         });
 }

@@ -1,5 +1,6 @@
 #include "map/PortBookingViewControllers.h"
 
+#include "foundation/controls/Submission.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
 #include "map/InfoObjectsTableViewCell.h"
@@ -158,17 +159,19 @@ void InfoBookPortFormViewController::book() {
         showMessage(*failed);
         return;
     }
+    // The booking is one submission from the tap to its answered outcome.
+    if (!startSending("port booking " + inputName_ + " " + lbl_portID_)) return;
     booking_ = true;
     sendBooking();
 }
 
 void InfoBookPortFormViewController::bookingAnswered(const std::string& code, const std::string& message) {
     booking_ = false;
-    showMessage(message);
     if (code == "0") {
         lbl_portID_.clear();
         lbl_branchID_.clear();
     }
+    showSendOutcome(code == "0" ? message : Submission::readable(message));
 }
 
 void InfoBookPortFormViewController::bookingFailed(const NSError& error) {

@@ -5,6 +5,7 @@
 
 #include <locale.h>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
@@ -174,22 +175,23 @@ void SearchDestroyBookPortViewController::hideMBProcess() { stopLoading(); }
 
 void SearchDestroyBookPortViewController::getDestroyBookPort(const std::string& cabType, const std::string& regCode) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    // The recovery is one submission from the tap to its answered outcome.
+    auto submission = Submission::start(sharedAs<UIViewController>(), "bookport recovery " + regCode);
+    if (!submission) return;
     showMBProcess();
     auto weak = weakSelf();
     ShareData::instance()->objectProxy()->GetDestroyBookPort(
         cabType, regCode,
-        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideMBProcess();
-            if (code == "0") self->txtContractName_->setText("");
-            self->showAlertBox(kBookportNotice, message);
-            self->cancelKeyboard();
+        [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+            if (auto self = weak.lock()) {
+                self->hideMBProcess();
+                if (code == "0") self->txtContractName_->setText("");
+                self->cancelKeyboard();
+            }
+            submission.showOutcome(kBookportNotice, code == "0" ? message : Submission::readable(message), "OK");
         },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideMBProcess();
-            self->handlerError(error);
+        [weak, submission](const NSError& error) {
+            if (auto self = weak.lock()) self->hideMBProcess();
+            submission.showOutcome("Thông Báo", failureText(error), "OK");
         });
 }

@@ -100,8 +100,8 @@ void ObjectProxyCore::deliver(const AnswerOutcome& outcome, const AnswerReader& 
             // The caller hears at once; the alert is for the user only and
             // may not be shown at all (another alert is up).
             if (outcome.showsHttpAlert) {
-                VeveHelper::showAlertVCtrlYesNo(nullptr, AnswerPatterns::kAlertTitle,
-                                                outcome.error.localizedDescription(), AnswerPatterns::kAlertButton);
+                VeveHelper::showAnswerAlert(AnswerPatterns::kAlertTitle, outcome.error.localizedDescription(),
+                                            AnswerPatterns::kAlertButton);
             }
             if (error) error(outcome.error);
             return;

@@ -1,5 +1,6 @@
 #include "shell/ChangePasswordViewController.h"
 
+#include "foundation/controls/Submission.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/BaseProxy.h"
 #include "foundation/requests/UserProxy.h"
@@ -105,42 +106,47 @@ void ChangePasswordViewController::tapBtnFinish_touchUpInside() {
 void ChangePasswordViewController::changePasswordWithCurrentPass(const std::string& password,
                                                                  const std::string& Newpassword) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
+    // One submission from the tap to the answered outcome: a second tap
+    // meanwhile sends nothing.
+    auto submission = Submission::start(shared_from_this(), "password change");
+    if (!submission) return;
     loading_->showLoadingWith(view());
     auto weak = weakSelf();
+    // Whose password changes: the account signed in as the change was sent.
+    auto stored = VeveHelper::getUserDefaultInfo();
+    std::string userName = stored ? stored->username() : "";
+    if (userName.empty())
+        if (auto user = ShareData::instance()->currentUser()) userName = user->userName();
     ShareData::instance()->userProxy()->changePassword(
         password, Newpassword,
-        [weak, Newpassword](const std::string&, const std::string& code, const std::string& message) {
+        [weak, userName, Newpassword, submission](const std::string&, const std::string& code,
+                                                  const std::string& message) {
             auto self = weak.lock();
-            if (!self) return;
-            self->loading_->stopLoadingWith(self->view());
+            if (self) self->loading_->stopLoadingWith(self->view());
             if (code != "0") {
-                VeveHelper::showAlertVCtrlYesNo(self, kTitle, message, "OK");
+                submission.showOutcome(kTitle, Submission::readable(message), "OK");
                 return;
             }
-            // The stored sign-in follows the account, so the next automatic
-            // sign-in does not fail with the old password.
-            auto stored = VeveHelper::getUserDefaultInfo();
-            std::string userName = stored ? stored->username() : "";
-            if (userName.empty())
-                if (auto user = ShareData::instance()->currentUser()) userName = user->userName();
+            // The stored sign-in follows the account whether or not the
+            // screen is still there, so the next automatic sign-in does not
+            // fail with the old password.
             if (!userName.empty()) VeveHelper::saveUserDefaultInfo(userName, Newpassword);
-            std::weak_ptr<ChangePasswordViewController> again = self;
-            VeveHelper::showAlertVCtrlYesNo(self, kTitle, message, "OK", [again] {
-                if (auto screen = again.lock()) screen->leftButtonPressedBase();
+            submission.showOutcome(kTitle, message, "OK", [weak] {
+                if (auto screen = weak.lock()) screen->leftButtonPressedBase();
             });
         },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->loading_->stopLoadingWith(self->view());
-            // An HTTP error has had its shared alert already. An answer that
-            // is not the service's envelope (an error page) says the service
-            // did not answer; a request that got no answer at all (hung up
-            // on, timed out) says so in the sign-in screen's words: the user
-            // cannot otherwise tell whether the password changed. The screen
-            // and its fields stay for another try.
-            if (error.domain == HTTPErrorDomain) return;
-            VeveHelper::showAlertVCtrlYesNo(
-                self, kTitle, error.domain == NoAnswerErrorDomain ? kNoAnswerMessage : AlertTexts::kConnectionFailed, "OK");
+        [weak, submission](const NSError& error) {
+            if (auto self = weak.lock()) self->loading_->stopLoadingWith(self->view());
+            // An HTTP error has had its shared alert already, answered by
+            // now: it was the outcome. An answer that is not the service's
+            // envelope (an error page) says the service did not answer; a
+            // request that got no answer at all (hung up on, timed out)
+            // says so in the sign-in screen's words: the user cannot
+            // otherwise tell whether the password changed. The screen and
+            // its fields stay for another try.
+            if (error.domain == HTTPErrorDomain) return submission.end();
+            submission.showOutcome(kTitle,
+                                    error.domain == NoAnswerErrorDomain ? kNoAnswerMessage : AlertTexts::kConnectionFailed,
+                                    "OK");
         });
 }

@@ -2,9 +2,11 @@
 
 #include <ctime>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/ShareFunctions.h"
 #include "platform/core/Dispatch.h"
+#include "platform/ui/ProgressHUD.h"
 #include "star_rating/StarPopRateProxy.h"
 #include "star_rating/StarRatingDocument.h"
 
@@ -154,15 +156,20 @@ void POPStarRateStep6ConfirmViewController::showDialogConfirm(const std::string&
     alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, [weak](const auto&) {
         auto self = weak.lock();
         if (!self) return;
+        // The answer is one submission from this tap to its answered
+        // outcome: a second answer meanwhile sends nothing.
+        auto submission = Submission::start(self, "observer confirmation");
+        if (!submission) return;
         self->dismissKeyboard();
         if (self->backButton_) self->backButton_->setEnabled(false);
         self->bt_Agree_->setEnabled(false);
-        DispatchQueue::main()->asyncAfter(kStarConfirmDelay, [weak] {
+        self->showLoading();
+        DispatchQueue::main()->asyncAfter(kStarConfirmDelay, [weak, submission] {
             auto again = weak.lock();
-            if (!again) return;
+            if (!again) return submission.end();
             if (again->backButton_) again->backButton_->setEnabled(true);
             again->bt_Agree_->setEnabled(true);
-            again->uploadConfirmFromObserver();
+            again->uploadConfirmFromObserver(submission);
         });
     }));
     alert->addAction(UIAlertAction::actionWithTitle("Cancel", UIAlertActionStyleDefault));
@@ -196,7 +203,7 @@ void POPStarRateStep6ConfirmViewController::setButtonsEnabled(bool enabled) {
     bt_DisAgree_->setEnabled(enabled);
 }
 
-void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver() {
+void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Submission::Handle& submission) {
     // The confirmation goes for the rating the observer opened, or not at all.
     if (!openRatingReadyToSend()) return;
     auto proxy = ShareData::instance()->starPopRateProxy();
@@ -204,24 +211,32 @@ void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver() {
     auto weak = weakConfirm();
     proxy->updateConfirmFromObserver(
         body,
-        [weak](const std::optional<nlohmann::json>&, const std::string& code, const std::string& message) {
+        [weak, submission](const std::optional<nlohmann::json>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
-            if (!self) return;
+            if (self) {
+                self->hideLoading();
+                self->setButtonsEnabled(true);
+            }
             if (code == "0") {
                 ShareFunctions::setIsRefeshAll(true);
-                self->showDialogUploadSusses(message);
+                // Back to the list only once the person has read the answer.
+                submission.showOutcome(kAlertTitle, message, "OK", [weak] {
+                    auto screen = weak.lock();
+                    if (!screen) return;
+                    if (auto navigation = screen->navigationController())
+                        navigation->popToRootViewControllerAnimated(true);
+                    ProgressHUD::hideAllHUDsForView(screen->view(), true);
+                });
             } else {
-                self->showAlertBox(kAlertTitle, code == "3" ? std::string(StarPopRateProxy::kLostSession) : message);
+                submission.showOutcome(
+                    kAlertTitle,
+                    code == "3" ? std::string(StarPopRateProxy::kLostSession) : Submission::readable(message), "OK");
             }
-            self->setButtonsEnabled(true);
         },
-        [weak](const NSError& error) {
+        [weak, submission](const NSError& error) {
+            showSendFailure(submission, error);
             auto self = weak.lock();
             if (!self) return;
-            if (error.code == NSURLErrorNotConnectedToInternet)
-                self->showErrorNotNetWork();
-            else
-                self->showError(error.localizedDescription());
             if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
             self->hideLoading();
             self->setButtonsEnabled(true);

@@ -60,7 +60,7 @@ public:
     void bt_Agree();
     void bt_DisAgree();
     void showDialogConfirm(const std::string& question);
-    void uploadConfirmFromObserver();
+    void uploadConfirmFromObserver(const Submission::Handle& submission);
     // The confirmation body.
     static std::string createJson(const nlohmann::json& code, const std::string& comment, const std::string& confirmed,
                                   const std::string& createDate);

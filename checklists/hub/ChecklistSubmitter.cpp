@@ -171,24 +171,28 @@ void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::share
         alert(outcome, kNoNetworkTitle, kNoNetworkMessage);
         return;
     case Stage::token:
-        alert(outcome, kAlertTitle, outcome.error ? outcome.error->localizedDescription() : outcome.message);
+        alert(outcome, kAlertTitle,
+              outcome.error ? Submission::failureText(*outcome.error) : Submission::readable(outcome.message));
         return;
     case Stage::photos:
         if (photoAlerts && outcome.error)
             alert(outcome, "Lỗi",
-                  outcome.error->code == NSURLErrorTimedOut ? kPhotoTimeoutMessage
-                                                            : outcome.error->localizedDescription());
+                  outcome.error->code == NSURLErrorTimedOut ? std::string(kPhotoTimeoutMessage)
+                                                            : Submission::failureText(*outcome.error));
         return;
     case Stage::document:
         if (outcome.error) {
             if (outcome.error->code == NSURLErrorNotConnectedToInternet)
                 alert(outcome, kNoNetworkTitle, kNoNetworkMessage);
             else
-                alert(outcome, "Lỗi", outcome.error->localizedDescription());
+                alert(outcome, "Lỗi", Submission::failureText(*outcome.error));
         } else if (outcome.code == "3") {
-            VeveHelper::checkSessionReLogin(outcome.message);
+            // The prompt shows through the running submission (the shared
+            // prompt's own rule), which it holds until answered.
+            VeveHelper::checkSessionReLogin(Submission::readable(outcome.message));
         } else {
-            alert(outcome, kAlertTitle, outcome.message);
+            // A refusal without a message still says what happened.
+            alert(outcome, kAlertTitle, Submission::readable(outcome.message));
         }
         return;
     }

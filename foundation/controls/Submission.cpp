@@ -22,6 +22,12 @@ struct Running {
     // Outcome alerts shown and not yet answered; an end asked meanwhile
     // waits for the answer.
     int outcomesShown = 0;
+    // Alerts the answer raised by itself, on show: what the sender shows
+    // meanwhile is not shown over them.
+    int raisedOnShow = 0;
+    // The running submission's token, for what shows an alert of it
+    // without a handle.
+    std::weak_ptr<void> token;
     std::vector<std::function<void()>> held;
 };
 
@@ -97,6 +103,7 @@ Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& sc
     s.id = token->id;
     s.screenAddress = screen.get();
     s.what = what;
+    s.token = token;
     if (screen) screen->whenReleased([id = token->id] { screenReleased(id); });
     return Handle(std::move(token));
 }
@@ -113,8 +120,18 @@ bool Submission::Handle::isRunning() const { return token_ && runs(token_->id); 
 
 void Submission::Handle::present(const std::shared_ptr<UIAlertController>& alert) const {
     if (!alert) return;
+    if (isRunning() && state().raisedOnShow > 0) {
+        // The answer's own alert on show is the outcome.
+        AppLog::log("Submission " + state().what + ": \"" + alert->message().value_or("") +
+                    "\" not shown over the answer's own alert");
+        return;
+    }
+    presentFor(token_, alert);
+}
+
+void Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shared_ptr<UIAlertController>& alert) {
     auto host = UIApplication::sharedApplication().topMostViewController();
-    if (!isRunning()) {
+    if (!owner || !runs(owner->id)) {
         // No submission of this handle runs: the alert is shown and ends
         // nothing.
         if (host) host->presentViewController(alert, true);
@@ -125,7 +142,7 @@ void Submission::Handle::present(const std::shared_ptr<UIAlertController>& alert
     ++state().outcomesShown;
     // Each button runs its action, then answers the outcome. The copy of the
     // handle it holds keeps the submission until then.
-    auto token = token_;
+    auto token = owner;
     for (auto& action : alert->actions()) {
         action->setHandler([token, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
             if (handler) handler(tapped);
@@ -181,6 +198,38 @@ void Submission::whenIdle(std::function<void()> action) {
         return;
     }
     state().held.push_back(std::move(action));
+}
+
+bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert) {
+    if (!alert) return false;
+    auto token = std::static_pointer_cast<Token>(state().token.lock());
+    if (token && runs(token->id)) {
+        // Counted while on show: its buttons' actions run with it counted,
+        // so what the sender shows from them is not shown over it.
+        for (auto& action : alert->actions()) {
+            action->setHandler([id = token->id, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
+                if (handler) handler(tapped);
+                if (runs(id)) --state().raisedOnShow;
+            });
+        }
+        ++state().raisedOnShow;
+    }
+    presentFor(token, alert);
+    bool shown = alert->presentingViewController() != nullptr;
+    if (!shown && token && runs(token->id)) --state().raisedOnShow;
+    return shown;
+}
+
+std::function<void()> Submission::hold() {
+    auto token = std::static_pointer_cast<Token>(state().token.lock());
+    if (!token || !runs(token->id)) return [] {};
+    ++state().outcomesShown;
+    auto released = std::make_shared<bool>(false);
+    return [token, released] {
+        if (*released) return;
+        *released = true;
+        if (runs(token->id) && --state().outcomesShown <= 0) finish(Opening::now);
+    };
 }
 
 std::string Submission::failureText(const NSError& error, const std::string& ownText) {

@@ -127,6 +127,21 @@ public:
     // The running submission's name ("" when none).
     static std::string what();
 
+    // An alert that the answer of a send raises by itself, where the
+    // sender's handle is not at hand: the re-sign-in prompt, the shared
+    // answer check's own alert. While a submission runs it is that
+    // submission's outcome: shown on the top-most screen, the submission
+    // lasts until it is answered, and an outcome its sender shows while it
+    // is on show (the sender's own text for the same answer) is not shown
+    // over it. Without a running submission it is a plain alert. Whether it
+    // is shown.
+    static bool presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert);
+    // Keeps the running submission past its answered outcomes until the
+    // returned release runs (a sign-in started from the prompt's button,
+    // whose own outcome ends it). Without a running submission the release
+    // does nothing.
+    [[nodiscard]] static std::function<void()> hold();
+
     // Runs `action` now when no submission runs, else once the running one
     // ended (in the order held).
     static void whenIdle(std::function<void()> action);
@@ -142,6 +157,10 @@ public:
     static void resetForTesting();
 
 private:
+    // Shows the alert as an outcome of the token's submission (a plain
+    // alert when that one no longer runs).
+    static void presentFor(const std::shared_ptr<Token>& token, const std::shared_ptr<UIAlertController>& alert);
+
     struct Token {
         std::uint64_t id = 0;
         ~Token();

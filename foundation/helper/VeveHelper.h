@@ -126,6 +126,12 @@ public:
                                     std::function<void()> yesAction = nullptr,
                                     const std::optional<std::string>& noTitle = std::nullopt,
                                     std::function<void()> noAction = nullptr);
+    // An alert the answer of a request raises by itself (the shared answer
+    // check's): while a submission runs it is part of that submission's
+    // outcome (Submission::presentAnswerAlert), else as showAlertVCtrlYesNo
+    // on the top-most screen. Answers whether it was presented.
+    static bool showAnswerAlert(const std::string& title, const std::string& message, const std::string& button,
+                                std::function<void()> action = nullptr);
     // As showAlertVCtrlYesNo, with the first occurrence of textSelect in the
     // message drawn in colorSelect and the bold 20-point system font.
     static bool showAlertVCtrlYesNoWithAttribute(const std::shared_ptr<UIViewController>& vc,

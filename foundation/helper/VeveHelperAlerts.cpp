@@ -1,5 +1,6 @@
 #include "foundation/helper/VeveHelper.h"
 
+#include "foundation/controls/Submission.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/ui/UIAlertAction.h"
 #include "platform/ui/UIAlertController.h"
@@ -45,6 +46,12 @@ bool VeveHelper::showAlertVCtrlYesNo(const std::shared_ptr<UIViewController>& vc
                                      std::function<void()> yesAction, const std::optional<std::string>& noTitle,
                                      std::function<void()> noAction) {
     return present(vc, makeAlert(title, message, yesTitle, std::move(yesAction), noTitle, std::move(noAction)));
+}
+
+bool VeveHelper::showAnswerAlert(const std::string& title, const std::string& message, const std::string& button,
+                                 std::function<void()> action) {
+    if (!Submission::isRunning()) return showAlertVCtrlYesNo(nullptr, title, message, button, std::move(action));
+    return Submission::presentAnswerAlert(makeAlert(title, message, button, std::move(action), std::nullopt, nullptr));
 }
 
 bool VeveHelper::showAlertVCtrlYesNoWithAttribute(const std::shared_ptr<UIViewController>& vc,

@@ -1,7 +1,9 @@
 #include "foundation/helper/VeveHelper.h"
 
 #include <atomic>
+#include <functional>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/UserProxy.h"
 #include "foundation/records/UserRecords.h"
@@ -49,16 +51,57 @@ void forgetCredentialsAndSignIn() {
     presentSignIn();
 }
 
+// The prompt and the sign-in's failure are alerts a send's answer raised:
+// while a submission runs they are its outcome (Submission), and a banner
+// tapped meanwhile opens only once they are answered.
+void presentRaised(const std::shared_ptr<UIAlertController>& alert) { Submission::presentAnswerAlert(alert); }
+
+void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string& username, const std::string& password,
+                 std::function<void()> release);
+
 void reLoginFailed() {
     int failures = ++gFailures;
     if (failures >= kMaxFailures) {
-        VeveHelper::showAlertVCtrlYesNo(nullptr, kTitle, kSignInFailedMessage, "Đồng ý", [] {
-            gFailures = 0;
-            forgetCredentialsAndSignIn();
-        });
+        auto alert = UIAlertController::alertControllerWithTitle(kTitle, kSignInFailedMessage, UIAlertControllerStyleAlert);
+        alert->addAction(UIAlertAction::actionWithTitle("Đồng ý", UIAlertActionStyleDefault,
+                                                        [](const std::shared_ptr<UIAlertAction>&) {
+                                                            gFailures = 0;
+                                                            forgetCredentialsAndSignIn();
+                                                        }));
+        presentRaised(alert);
     } else {
         VeveHelper::checkSessionReLogin(kRetryFailedMessage);
     }
+}
+
+// Signs in again with the stored credentials; `release` lets go of the
+// submission the prompt belonged to once the sign-in's own outcome shows
+// (nothing on success, the prompt or the failure otherwise).
+void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string& username, const std::string& password,
+                 std::function<void()> release) {
+    auto view = vc ? vc->view() : nullptr;
+    auto overlay = std::make_shared<VeveHelper>();
+    overlay->showLoadingWith(view);
+    auto done = [overlay, view] { overlay->stopLoadingWith(view); };
+    ShareData::instance()->userProxy()->doLogin(
+        username, password, UIDevice::currentDevice().identifierForVendor(),
+        [done, username, password, release](std::shared_ptr<UserRecord> record, const std::string& code,
+                                            const std::string&) {
+            done();
+            if (code == "0" && record) {
+                ShareData::instance()->setCurrentUser(record);
+                VeveHelper::saveUserDefaultInfo(username, password);
+                gFailures = 0;
+            } else {
+                reLoginFailed();
+            }
+            if (release) release();
+        },
+        [done, release](const NSError&) {
+            done();
+            reLoginFailed();
+            if (release) release();
+        });
 }
 
 }  // namespace
@@ -75,34 +118,17 @@ void VeveHelper::checkSessionReLogin(const std::string& message) {
     alert->addAction(UIAlertAction::actionWithTitle("Thử Lại", UIAlertActionStyleDefault,
                                                     [](const std::shared_ptr<UIAlertAction>&) {
                                                         auto stored = getUserDefaultInfo();
-                                                        reLogin(rootScreen(), stored ? stored->username() : "",
-                                                                stored ? stored->password() : "");
+                                                        // The submission lasts through the sign-in.
+                                                        signInAgain(rootScreen(), stored ? stored->username() : "",
+                                                                    stored ? stored->password() : "",
+                                                                    Submission::hold());
                                                     }));
-    top->presentViewController(alert, true);
+    presentRaised(alert);
 }
 
 void VeveHelper::reLogin(const std::shared_ptr<UIViewController>& vc, const std::string& username,
                          const std::string& password) {
-    auto view = vc ? vc->view() : nullptr;
-    auto overlay = std::make_shared<VeveHelper>();
-    overlay->showLoadingWith(view);
-    auto done = [overlay, view] { overlay->stopLoadingWith(view); };
-    ShareData::instance()->userProxy()->doLogin(
-        username, password, UIDevice::currentDevice().identifierForVendor(),
-        [done, username, password](std::shared_ptr<UserRecord> record, const std::string& code, const std::string&) {
-            done();
-            if (code == "0" && record) {
-                ShareData::instance()->setCurrentUser(record);
-                saveUserDefaultInfo(username, password);
-                gFailures = 0;
-                return;
-            }
-            reLoginFailed();
-        },
-        [done](const NSError&) {
-            done();
-            reLoginFailed();
-        });
+    signInAgain(vc, username, password, nullptr);
 }
 
 int VeveHelper::reLoginFailureCount() { return gFailures; }

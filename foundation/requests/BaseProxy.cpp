@@ -190,7 +190,7 @@ void BaseProxy::reportHttpError(const NSError& httpError, const ErrorHandler& er
     auto pass = [httpError, error] {
         if (error) error(httpError);
     };
-    bool shown = VeveHelper::showAlertVCtrlYesNo(nullptr, kAlertTitle, httpError.localizedDescription(), kAlertButton, pass);
+    bool shown = VeveHelper::showAnswerAlert(kAlertTitle, httpError.localizedDescription(), kAlertButton, pass);
     // The caller must hear about the failure even when no alert could be
     // shown, or a progress overlay waiting for it would stay for ever.
     if (!shown) pass();

@@ -24,6 +24,8 @@
 //   - code "3": the session prompt (VeveHelper::checkSessionReLogin with the
 //     message), then completion(nothing, "3", message);
 //   - any other code: completion(nothing, code, message).
+// While a submission runs (foundation/controls/Submission.h), the alert and
+// the prompt are part of its outcome: it lasts until they are answered.
 // A transport failure never reaches the check: the operation's error
 // callback passes it on.
 #pragma once

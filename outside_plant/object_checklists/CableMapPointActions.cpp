@@ -358,27 +358,28 @@ void CableMapViewController::deleteJsonDataLocalWithIdObject(const std::shared_p
 // ==== Completing the task =========================================================================
 
 void CableMapViewController::ConfirmButtonMethod() {
+    // Completing the task is one submission from the tap to its answered
+    // outcome: a second tap meanwhile sends nothing.
+    auto submission = Submission::start(sharedAs<UIViewController>(), "task completion " + openTaskId());
+    if (!submission) return;
     showLoading();
     auto weak = weakMap();
     ShareData::instance()->objectProxy()->updateStatusCheckListWithCheckListID(
         openTaskId(), "3", NgoaiViSettings::mode(),
-        [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
+        [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+            if (auto self = weak.lock()) self->stopLoading();
             bool done = code == "0";
-            VeveHelper::showAlertVCtrlYesNo(self, kAlertTitle, message, kAgree, [weak, done] {
-                auto again = weak.lock();
-                if (!again || !done) return;
+            submission.showOutcome(kAlertTitle, done ? message : Submission::readable(message), kAgree, [weak, done] {
+                if (!done) return;
                 ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
+                auto again = weak.lock();
+                if (!again) return;
                 if (auto navigation = again->navigationController()) navigation->popViewControllerAnimated(false);
             });
         },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->showAlertBox(kAlertTitle, error.localizedDescription());
+        [weak, submission](const NSError& error) {
+            if (auto self = weak.lock()) self->stopLoading();
+            submission.showOutcome(kAlertTitle, Submission::failureText(error), "OK");
         });
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "tests/acceptance/AcceptanceTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -338,4 +339,20 @@ TEST_F(WeldPopupTest, ARefusedConfirmationClosesThenSaysWhyThenReportsTheCode) {
     settle();
     EXPECT_EQ(json::parse(backend.requestsTo("POST", kWeldStatus)[0].body), (json{{"id", "12"}, {"status", "4"}}));
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"status close []", "status 5 [Thông Báo / Đã khoá]"}));
+}
+
+TEST_F(WeldingsListTest, ASlowDeletionIsOneSubmissionUntilItsAnswerIsIn) {
+    backend.on("POST", kWeldDelete, acctest::answer("5", "Mối hàn đã nghiệm thu"));
+    open("KEL", json::array({weldRow("W1", "0")}));
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+
+    testenv::SubmissionRow row;
+    row.name = "welding delete";
+    row.heldPath = kWeldDelete;
+    row.send = [&] { ASSERT_TRUE(driver.tap("btnDelete@0.0")); };
+    row.sendAgain = [&] { driver.tap("btnDelete@0.0"); };
+    row.outcome = "Mối hàn đã nghiệm thu";
+    row.afterOutcome = [&] { EXPECT_EQ(backend.requestsTo("POST", kWeldDelete).size(), 1u); };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
 }

@@ -506,6 +506,30 @@ TEST_F(AgencyScreensTest, ARecallTellsTheMapOnlyAfterAgree) {
     EXPECT_FALSE(map->agencyDetail());
 }
 
+TEST_F(AgencyScreensTest, ASlowRecallIsOneSubmissionAndTheMapIsToldOnceTheAnswerWasRead) {
+    auto detail = openAgency();
+    ASSERT_TRUE(detail);
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+
+    testenv::SubmissionRow row;
+    row.name = "agency recall";
+    row.heldPath = op("MapInfoDelete");
+    row.send = [&] {
+        map->btnDeleteTouchUp();
+        settle();
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));  // the question
+    };
+    row.sendAgain = [&] { detail->deleteContractWithContractId(); };
+    row.outcome = "Đã thu hồi";
+    row.button = "Đồng ý";
+    row.afterOutcome = [&] {
+        EXPECT_EQ(backend.requestsTo("POST", op("MapInfoDelete")).size(), 1u);
+        EXPECT_FALSE(map->agencyDetail()) << "the map is told after the answer";
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
+}
+
 // ==== Photos page ======================================================================
 
 TEST_F(AgencyScreensTest, StoredPhotosAreRestoredOncePerMarkerTapAFailedOneShowsError) {

@@ -7,6 +7,7 @@
 #include "diary/DiaryViewController.h"
 #include "diary/MainDiaryViewController.h"
 #include "tests/diary/DiaryTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 
 using nlohmann::json;
 using namespace diarytest;
@@ -126,4 +127,41 @@ TEST_F(DiaryListTest, AnotherCodeShowsAnEmptyListAndAFailureLoi) {
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title, "Lỗi");
     EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+}
+
+TEST_F(DiaryListTest, ASlowDeletionIsOneSubmissionUntilTheListIsLoadedAgain) {
+    open(twoEntries());
+    backend.on("POST", "/DoriDararid.svc/MapDeletePOPDiary", answer(json(), "0", "Đã xoá"));
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+
+    testenv::SubmissionRow row;
+    row.name = "diary delete";
+    row.heldPath = "/DoriDararid.svc/MapDeletePOPDiary";
+    row.send = [&] {
+        ASSERT_TRUE(driver.tapView(card(1)->btnDelete()));
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    };
+    row.sendAgain = [&] { driver.tapView(card(1)->btnDelete()); };
+    // The outcome is the list loaded again.
+    row.opens = [&] { return requestsTo("MapGetDiaryByPOP").size() == 2u; };
+    row.afterOutcome = [&] {
+        EXPECT_EQ(requestsTo("MapDeletePOPDiary").size(), 1u);
+        EXPECT_EQ(overlays(), 0u);
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
+}
+
+TEST_F(DiaryListTest, ADeletionThatFailsSaysSoThroughItsSubmission) {
+    open(twoEntries());
+    backend.on("POST", "/DoriDararid.svc/MapDeletePOPDiary", FakeResponse::dropped());
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    testenv::expectOutcomesInTurn({backend, driver, *container}, "/DoriDararid.svc/MapDeletePOPDiary",
+                                  [&] {
+                                      ASSERT_TRUE(driver.tapView(card(1)->btnDelete()));
+                                      ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+                                  },
+                                  {{"The network connection was lost.", "OK"}});
+    EXPECT_EQ(screen->tableView()->numberOfSections(), 2);
 }

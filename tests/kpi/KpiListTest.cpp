@@ -5,7 +5,9 @@
 #include "kpi/RatingJobKPIController.h"
 #include "kpi/UpdateWorkKPIUserController.h"
 #include "kpi/KpiLayout.h"
+#include "platform/core/NSError.h"
 #include "tests/kpi/KpiTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 
 using nlohmann::json;
 
@@ -208,4 +210,71 @@ TEST_F(KpiTest, FilterOfTheTicketListShowsTheDefaultsAndSendsACopyAtConfirm) {
     EXPECT_NE(list->filterModel(), form->filterModel());
     form->filterModel()->setStatusId(5);
     EXPECT_EQ(list->filterModel()->statusId(), 3);
+}
+
+TEST_F(KpiTest, ASlowTicketDeleteIsOneSubmissionUntilItsOutcomeIsRead) {
+    storeUser("2");
+    const std::string remove = std::string(kpitest::kBase) + "KPI_DeleteTicket";
+    backend.on("POST", kKpiTicketList, kpitest::answer(std::vector<json>{kpitest::row("57", "1"), kpitest::row("58", "3")}));
+    backend.on("POST", remove, kpitest::answer(nullptr, "0", "Đã xoá phiếu"));
+    auto list = kpiListScreen(false);
+    show(list);
+    waitForRequests(1);
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+
+    testenv::SubmissionRow row;
+    row.name = "KPI ticket delete";
+    row.heldPath = remove;
+    row.send = [&] {
+        list->deleteData(0);
+        settle();
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    };
+    row.sendAgain = [&] { list->deleteTickitWithTickitId("57", 0); };
+    row.outcome = "Đã xoá phiếu";
+    row.afterOutcome = [&] {
+        EXPECT_EQ(requestsTo("KPI_DeleteTicket").size(), 1u);
+        for (const auto& kept : list->listTickitArray()) EXPECT_NE(kept->idTickit(), "57") << "the row is gone";
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
+}
+
+// The ticket delete as a send read by the shared answer check: every answer
+// shows one outcome at a time, the check's own alert and the re-sign-in
+// prompt included, and the submission lasts until the last is answered.
+TEST_F(KpiTest, EachAnswerToATicketDeleteShowsOneOutcomeAtATime) {
+    const std::string remove = std::string(kpitest::kBase) + "KPI_DeleteTicket";
+    const std::string http500 = NSError::errorWithDomain(HTTPErrorDomain, 500).localizedDescription();
+    const std::vector<testenv::SendAnswer> answers = {
+        {"success", kpitest::answer(nullptr, "0", "Đã xoá phiếu"), {{"Đã xoá phiếu", "OK"}}},
+        {"refusal", kpitest::answer(nullptr, "5", "Phiếu đã duyệt"), {{"Phiếu đã duyệt", "OK"}}},
+        {"empty message", kpitest::answer(nullptr, "5", ""), {{Submission::kNotAnEnvelope, "OK"}}},
+        {"HTTP 500", FakeResponse::withStatus(500), {{http500, "Đồng ý"}}},
+        {"dropped connection", FakeResponse::dropped(), {{"The network connection was lost.", "OK"}}},
+        // "Thử Lại" signs in again (accepted): nothing more is shown.
+        {"session lost", kpitest::answer(nullptr, "3", "Hết phiên làm việc"), {{"Hết phiên làm việc", "Thử Lại"}}},
+        {"page without the envelope", testenv::pageWithoutEnvelope(), {{Submission::kNotAnEnvelope, "OK"}}},
+    };
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.name);
+        storeUser("2");
+        backend.on("POST", kKpiTicketList, kpitest::answer(std::vector<json>{kpitest::row("57", "1")}));
+        backend.on("POST", remove, c.answer);
+        backend.on("POST", std::string(kpitest::kBase) + "Login", testenv::signInAccepted());
+        auto list = kpiListScreen(false);
+        show(list);
+        waitForRequests(backend.requestCount() + 1);
+        auto container = testenv::putInSideMenu(*window, navigation);
+        settle();
+        testenv::expectOutcomesInTurn({backend, driver, *container}, remove,
+                                      [&] {
+                                          list->deleteData(0);
+                                          settle();
+                                          ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+                                      },
+                                      c.outcomes);
+        TearDown();
+        SetUp();
+    }
 }

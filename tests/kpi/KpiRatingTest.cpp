@@ -3,6 +3,7 @@
 #include "kpi/UpdateWorkKPIUserController.h"
 #include "platform/ui/UITextView.h"
 #include "tests/kpi/KpiTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 
 using nlohmann::json;
 
@@ -91,4 +92,27 @@ TEST_F(KpiTest, ViewDetailMarksTheRatingScreenAsTheEditorsWayBack) {
     auto editor = std::dynamic_pointer_cast<UpdateWorkKPIUserController>(topScreen());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->actionType(), "View");
+}
+
+TEST_F(KpiTest, ASlowRatingIsOneSubmissionUntilItsOutcomeIsRead) {
+    const std::string confirm = std::string(kpitest::kBase) + "KPI_ConfirmComplete";
+    backend.on("POST", confirm, kpitest::answer(nullptr, "0", "Đánh giá xong"));
+    auto screen = kpiRatingOf("83", "3");
+    show({std::make_shared<UIViewController>(), screen});
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    ASSERT_TRUE(driver.tap("chkOK"));
+
+    testenv::SubmissionRow row;
+    row.name = "KPI ticket rating";
+    row.heldPath = confirm;
+    row.send = [&] {
+        ASSERT_TRUE(driver.tap("btnRatting"));
+        settle();
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    };
+    row.sendAgain = [&] { driver.tap("btnRatting"); };
+    row.outcome = "Đánh giá xong";
+    row.afterOutcome = [&] { EXPECT_NE(topScreen(), screen) << "back to the list once the answer was read"; };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/ui/Device.h"
 #include "tests/map/PopupTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(PortScreensTest, BookingChecksInOrderAndSendsTheExactBody) {
     answerPost("GetBookPort_ADSL", "0", "Book port thành công.");
     ASSERT_TRUE(driver.typeText("txtSaletName", "Lê Hoa"));
     ASSERT_TRUE(driver.tap("BookPort"));
-    ASSERT_TRUE(driver.tap("BookPort")) << "the second press waits for the answer";
+    EXPECT_FALSE(driver.tap("BookPort")) << "the second press meets the booking's overlay";
     expectAlert("Book port thành công.");
     ASSERT_EQ(posts("GetBookPort_ADSL").size(), 1u);
     EXPECT_EQ(posts("GetBookPort_ADSL")[0].body,
@@ -478,4 +479,20 @@ TEST_F(PortScreensTest, ABookingFormOpenedByNameRoundTripsThroughThePickerAndClo
         ASSERT_TRUE(driver.tapPopupBackground());
         EXPECT_TRUE(PopupPresenter::shownPopups().empty());
     }
+}
+
+TEST_F(PortScreensTest, ASlowBookingIsOneSubmissionUntilItsOutcomeIsRead) {
+    answerPost("GetBookPort_ADSL", "0", "Book port thành công.");
+    auto form = adslFormReady();
+    ASSERT_TRUE(driver.typeText("txtContractName", "HNH123"));
+    ASSERT_TRUE(driver.typeText("txtSaletName", "Lê Hoa"));
+
+    testenv::SubmissionRow row;
+    row.name = "port booking";
+    row.heldPath = op("GetBookPort_ADSL");
+    row.send = [&] { ASSERT_TRUE(driver.tap("BookPort")); };
+    row.sendAgain = [&] { form->getBookPortADSL(); };
+    row.outcome = "Book port thành công.";
+    row.afterOutcome = [&] { EXPECT_EQ(form->lbl_portID(), "") << "a booked port is cleared from the form"; };
+    testenv::expectOneSubmission({backend, driver, *menuContainer}, row);
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/registries/Settings.h"
 #include "tests/map/SearchViewTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 
 namespace {
 
@@ -144,4 +145,23 @@ TEST_F(SearchPanelsTest, BookportRecoveryChecksTheCodeBeforeSending) {
     ASSERT_TRUE(driver.tap("btnDestroy"));
     ASSERT_TRUE(waitUntil([&] { return !backend.requestsTo("POST", op("DestroyBookPort")).empty(); }));
     EXPECT_NE(backend.requestsTo("POST", op("DestroyBookPort"))[0].body.find("\"CabType\":\"2\""), std::string::npos);
+}
+
+TEST_F(SearchPanelsTest, ASlowBookportRecoveryIsOneSubmissionUntilItsOutcomeIsRead) {
+    backend.on("POST", op("DestroyBookPort"), FakeResponse::json(FakeBackend::envelope("0", "Thu hồi thành công", "null")));
+    auto screen = makeScreen(5);
+    ASSERT_TRUE(screen);
+    auto menuContainer = showInContainer(screen);
+    auto panel = screen->searchDestroyBookPortView();
+    ASSERT_TRUE(panel);
+    panel->txtContractName()->setText("AB12");
+
+    testenv::SubmissionRow row;
+    row.name = "bookport recovery";
+    row.heldPath = op("DestroyBookPort");
+    row.send = [&] { ASSERT_TRUE(driver.tap("btnDestroy")); };
+    row.sendAgain = [&] { panel->btnDestroy_TouchUpInside(); };
+    row.outcome = "Thu hồi thành công";
+    row.afterOutcome = [&] { EXPECT_EQ(panel->txtContractName()->text(), "") << "a release empties the field"; };
+    testenv::expectOneSubmission({backend, driver, *menuContainer}, row);
 }

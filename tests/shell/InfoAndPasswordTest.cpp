@@ -7,12 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/records/UserRecords.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "platform/simulator/Simulator.h"
 #include "platform/core/Dispatch.h"
 #include "shell/ChangePasswordViewController.h"
 #include "shell/InfoViewController.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/HangUpServer.h"
+#include "tests/support/SubmissionChecks.h"
 
 namespace {
 
@@ -231,6 +233,78 @@ TEST_F(ChangePasswordTest, BackButtonReturnsToTheInformationScreen) {
     openChangePassword();
     ASSERT_TRUE(driver.tap("ic_prev"));
     ASSERT_TRUE(waitUntil([this] { return std::dynamic_pointer_cast<InfoViewController>(centreTop()) != nullptr; }));
+}
+
+TEST_F(ChangePasswordTest, ASlowChangeIsOneSubmissionUntilItsOutcomeIsRead) {
+    openChangePassword();
+    backend.on("POST", op("ChangePassword"),
+               FakeResponse::json(FakeBackend::envelope("0", "Đổi mật khẩu thành công")));
+    fill("old pass ", "new pass", "new pass");
+    testenv::SubmissionRow row;
+    row.name = "password change";
+    row.heldPath = op("ChangePassword");
+    row.send = [&] { ASSERT_TRUE(driver.tap("btnFinish")); };
+    row.sendAgain = [&] { driver.tap("btnFinish"); };
+    row.outcome = "Đổi mật khẩu thành công";
+    row.afterOutcome = [&] {
+        EXPECT_EQ(VeveHelper::getUserDefaultInfo()->password(), "new pass");
+        EXPECT_TRUE(waitUntil([this] { return std::dynamic_pointer_cast<InfoViewController>(centreTop()) != nullptr; }));
+    };
+    testenv::expectOneSubmission({backend, driver, *container()}, row);
+}
+
+// The change is the account's, whatever became of the screen that sent it:
+// the next automatic sign-in uses the new password.
+TEST_F(ChangePasswordTest, AnAcceptedChangeIsStoredForTheNextSignInWhenItsScreenIsGone) {
+    openChangePassword();
+    backend.on("POST", op("ChangePassword"),
+               FakeResponse::json(FakeBackend::envelope("0", "Đổi mật khẩu thành công")));
+    fill("old pass ", "new pass", "new pass");
+    auto held = backend.hold(op("ChangePassword"));
+    ASSERT_TRUE(driver.tap("btnFinish"));
+    ASSERT_TRUE(held.waitForArrival());
+    {
+        std::weak_ptr<ChangePasswordViewController> sent = screen();
+        auto navigation = sent.lock()->navigationController();
+        navigation->popViewControllerAnimated(false);
+        ASSERT_TRUE(testenv::pumpUntil([&] { return sent.expired(); })) << "the screen is released";
+    }
+    held.release();
+    ASSERT_TRUE(waitUntil([this] { return driver.topAlert().has_value(); }));
+    EXPECT_EQ(driver.topAlert()->message, "Đổi mật khẩu thành công");
+    EXPECT_EQ(VeveHelper::getUserDefaultInfo()->password(), "new pass");
+    EXPECT_EQ(VeveHelper::getUserDefaultInfo()->username(), "tech01");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_TRUE(testenv::settle());
+    EXPECT_FALSE(Submission::isRunning());
+}
+
+// The change as a send read by the request layer's own check: every answer
+// shows one outcome at a time, the check's alert and the re-sign-in prompt
+// included, and the submission lasts until the last is answered.
+TEST_F(ChangePasswordTest, EachAnswerShowsOneOutcomeAtATime) {
+    const std::string http500 = NSError::errorWithDomain(HTTPErrorDomain, 500).localizedDescription();
+    const std::vector<testenv::SendAnswer> answers = {
+        {"success", testenv::envelopeAnswer("0", "Đổi mật khẩu thành công"), {{"Đổi mật khẩu thành công", "OK"}}},
+        {"refusal", testenv::envelopeAnswer("2", "Mật khẩu hiện tại không đúng"),
+         {{"Mật khẩu hiện tại không đúng", "OK"}}},
+        {"empty message", testenv::envelopeAnswer("2", ""), {{Submission::kNotAnEnvelope, "OK"}}},
+        {"HTTP 500", FakeResponse::withStatus(500), {{http500, "Đồng ý"}}},
+        {"dropped connection", FakeResponse::dropped(), {{AlertTexts::kConnectionFailed, "OK"}}},
+        // "Thử Lại" signs in again (accepted): nothing more is shown.
+        {"session lost", testenv::envelopeAnswer("3", "Hết phiên làm việc"), {{"Hết phiên làm việc", "Thử Lại"}}},
+        {"page without the envelope", testenv::pageWithoutEnvelope(), {{Submission::kNotAnEnvelope, "OK"}}},
+    };
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.name);
+        openChangePassword();
+        backend.on("POST", op("ChangePassword"), c.answer);
+        fill("old pass ", "new pass", "new pass");
+        testenv::expectOutcomesInTurn({backend, driver, *container()}, op("ChangePassword"),
+                                      [&] { ASSERT_TRUE(driver.tap("btnFinish")); }, c.outcomes);
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/ui/ScreenFactory.h"
 #include "star_rating/POPStarRateStep6ViewController.h"
 #include "tests/star_rating/StarTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -107,4 +108,30 @@ TEST_F(StarObserverTest, TheReadOnlyStepShowsTheVerdictOfTheRating) {
         EXPECT_FALSE(screen->tv_comment()->isEditable());
         window->setRootViewController(nullptr);
     }
+}
+
+TEST_F(StarObserverTest, ASlowAnswerIsOneSubmissionUntilItsOutcomeIsRead) {
+    backend.on("PUT", "/apis/starpop/starPopStep", startest::answer("0", "Đã gửi ý kiến"));
+    state()->setHeaderValue("code", "SQ-2");
+    openOverRoot<POPStarRateStep6ConfirmViewController>("POPStarRateStep6ConfirmViewController");
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    ASSERT_TRUE(driver.typeText("tv_comment", "Đúng"));
+
+    testenv::SubmissionRow row;
+    row.name = "observer confirmation";
+    row.heldPath = "/apis/starpop/starPopStep";
+    row.send = [&] {
+        ASSERT_TRUE(driver.tap("bt_DisAgree"));
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        Clock::advance(0.4);  // the answer goes 0.3 s later
+    };
+    row.sendAgain = [&] {
+        driver.tap("bt_DisAgree");
+        Clock::advance(0.4);
+        testenv::drain();
+    };
+    row.outcome = "Đã gửi ý kiến";
+    row.afterOutcome = [&] { EXPECT_EQ(navigation->topViewController(), root); };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
 }

@@ -47,6 +47,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "shell/AppDelegate.h"
@@ -316,6 +317,77 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
         EXPECT_EQ(banner.opened().front(), "n-held");
     }
     if (row.afterOutcome) row.afterOutcome();
+}
+
+// One alert of a send's outcome: its message and the button that answers it
+// ("" for its first).
+struct ShownOutcome {
+    std::string message;
+    std::string button;
+};
+
+// The answers every send meets, by name: a service's answer the send reads
+// as a success ("success", code "0"), a refusal with its message, the same
+// with an empty message, HTTP 500, a dropped connection, the code "3" of a
+// lost session and a page that is not the service's envelope.
+struct SendAnswer {
+    const char* name;
+    FakeResponse answer;
+    // What the send shows, one alert after another.
+    std::vector<ShownOutcome> outcomes;
+    friend void PrintTo(const SendAnswer& c, std::ostream* out) { *out << c.name; }
+};
+
+inline FakeResponse envelopeAnswer(const std::string& code, const std::string& message) {
+    return FakeResponse::json(FakeBackend::envelope(code, message));
+}
+// The main web service's answer to a sign-in it accepts ("Thử Lại" of the
+// re-sign-in prompt).
+inline FakeResponse signInAccepted() {
+    return FakeResponse::json(FakeBackend::envelope("0", "", R"({"Token": "t", "Username": "nv.an"})"));
+}
+inline FakeResponse pageWithoutEnvelope() {
+    return FakeResponse::text("<html><body>Đăng nhập</body></html>", 200, "text/html");
+}
+
+// A send held at `heldPath`, then answered (the path's scripted answer goes
+// out on release): its outcome shows as the alerts `outcomes`, one at a
+// time and never one over another, from the top-most screen; the
+// submission lasts until the last is answered, and a banner tapped while
+// the answer was out opens only after it.
+inline void expectOutcomesInTurn(const SubmissionStage& stage, const std::string& heldPath,
+                                 const std::function<void()>& send, const std::vector<ShownOutcome>& outcomes) {
+    TappedBanner banner;
+    auto held = stage.backend.hold(heldPath);
+    send();
+    ASSERT_TRUE(held.waitForArrival()) << "the send reaches " << heldPath;
+    drain();
+    ASSERT_TRUE(Submission::isRunning()) << "the send is a submission";
+    banner.tap("n-held");
+    drain();
+    held.release();
+    for (const auto& outcome : outcomes) {
+        ASSERT_TRUE(pumpUntil([&] {
+            auto alert = stage.driver.topAlert();
+            return alert && alert->message == outcome.message;
+        })) << "the outcome \"" << outcome.message << "\" is shown"
+            << (stage.driver.topAlert() ? ", not \"" + stage.driver.topAlert()->message + "\"" : std::string());
+        auto shown = UIApplication::sharedApplication().topMostViewController();
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(shown->presentingViewController()))
+            << "one alert at a time: \"" << outcome.message << "\" is not over another";
+        EXPECT_TRUE(Submission::isRunning()) << "the submission lasts until \"" << outcome.message << "\" is answered";
+        EXPECT_TRUE(banner.opened().empty()) << "the banner waits while \"" << outcome.message << "\" is on show";
+        auto alert = stage.driver.topAlert();
+        ASSERT_TRUE(alert);
+        ASSERT_TRUE(stage.driver.pressAlertButton(outcome.button.empty() ? alert->buttons.front() : outcome.button));
+        drain();
+    }
+    settle();
+    EXPECT_FALSE(Submission::isRunning()) << "the last outcome was answered";
+    EXPECT_TRUE(pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";
+    if (outcomes.empty() || !stage.driver.topAlert()) return;
+    ADD_FAILURE() << "nothing more is shown, but \"" << stage.driver.topAlert()->message << "\" is";
 }
 
 }  // namespace testenv

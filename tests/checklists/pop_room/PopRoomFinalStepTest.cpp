@@ -15,6 +15,7 @@
 #include "foundation/registries/ShareData.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "platform/core/Foundation.h"
+#include "platform/core/NSError.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "tests/checklists/pop_room/PopRoomTestSupport.h"
@@ -130,6 +131,36 @@ TEST_F(PopRoomFinalStepTest, ASlowSendIsOneSubmissionAndTheRunIsLeftOnlyOnceTheS
         EXPECT_EQ(posts().size(), 1u);
     };
     testenv::expectOneSubmission({backend, driver, *container}, row);
+}
+
+// The run's document through the shared document sender, as every answer
+// can come: one outcome at a time, the re-sign-in prompt of a lost session
+// included, and the submission lasts until the last is answered.
+TEST_F(PopRoomFinalStepTest, EachAnswerToTheDocumentShowsOneOutcomeAtATime) {
+    const std::string http500 = NSError::errorWithDomain(HTTPErrorDomain, 500).localizedDescription();
+    const std::vector<testenv::SendAnswer> answers = {
+        {"success", testenv::envelopeAnswer("0", "Cập nhật thành công"), {{"Cập nhật thành công", "OK"}}},
+        {"refusal", testenv::envelopeAnswer("5", "Không lưu được"), {{"Không lưu được", "OK"}}},
+        {"empty message", testenv::envelopeAnswer("5", ""), {{Submission::kNotAnEnvelope, "OK"}}},
+        {"HTTP 500", FakeResponse::withStatus(500), {{http500, "OK"}}},
+        {"dropped connection", FakeResponse::dropped(), {{"The network connection was lost.", "OK"}}},
+        // "Thử Lại" signs in again (accepted): nothing more is shown.
+        {"session lost", testenv::envelopeAnswer("3", "Hết phiên làm việc"), {{"Hết phiên làm việc", "Thử Lại"}}},
+        {"page without the envelope", testenv::pageWithoutEnvelope(),
+         {{"Mất session, vui lòng đăng nhập lại!", "Thử Lại"}}},
+    };
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.name);
+        backend.on("POST", op("UpdateCheckListData"), c.answer);
+        backend.on("POST", op("Login"), testenv::signInAccepted());
+        open();
+        auto container = testenv::putInSideMenu(*window, navigation);
+        settle();
+        testenv::expectOutcomesInTurn({backend, driver, *container}, op("UpdateCheckListData"),
+                                      [&] { ASSERT_TRUE(driver.tap("btnUpload")); }, c.outcomes);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(PopRoomFinalStepTest, ARunKeptForLaterIsAPopRowWithTheHoldersHeader) {

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/UserProxy.h"
 #include "foundation/records/UserRecords.h"
 #include "foundation/helper/VeveHelper.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIApplication.h"
 #include "tests/foundation/RequestLayerTestSupport.h"
 
 namespace {
@@ -210,4 +213,74 @@ TEST_F(SessionTest, ExpiredAnswerOfAnyClientOpensThePrompt) {
     ASSERT_TRUE(driver.topAlert());
     EXPECT_EQ(driver.topAlert()->message, "Mất session");
     EXPECT_EQ(driver.topAlert()->buttons, (std::vector<std::string>{"Huỷ", "Thử Lại"}));
+}
+
+// A send answered "session lost": the prompt is its outcome. The send's
+// submission lasts until the prompt is answered and, after "Thử Lại", until
+// the sign-in's own outcome shows; what waited for it (a tapped banner)
+// runs only then.
+TEST_F(SessionTest, ThePromptOfARunningSubmissionHoldsItUntilTheSignInsOutcome) {
+    backend.on("POST", op("Login"), loginRefused());
+    auto submission = Submission::start(root, "a send");
+    ASSERT_TRUE(submission);
+    VeveHelper::checkSessionReLogin(kPrompt);
+    submission.end();  // its sender is done; the prompt is on show
+    bool bannerOpened = false;
+    Submission::whenIdle([&] { bannerOpened = true; });
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, kPrompt);
+    EXPECT_TRUE(Submission::isRunning()) << "the prompt is not answered yet";
+
+    auto held = backend.hold(op("Login"));
+    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
+    ASSERT_TRUE(held.waitForArrival());
+    testenv::drain();
+    EXPECT_TRUE(Submission::isRunning()) << "the sign-in is under way";
+    EXPECT_FALSE(bannerOpened);
+    held.release();
+    alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, kRetryFailed);
+    EXPECT_TRUE(Submission::isRunning()) << "the sign-in's outcome is the prompt again";
+    EXPECT_FALSE(bannerOpened);
+
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    testenv::drain();
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_TRUE(bannerOpened);
+    EXPECT_TRUE(presentedSignIn());
+}
+
+TEST_F(SessionTest, ASignInThatSucceedsEndsTheSubmissionItsPromptBelongedTo) {
+    backend.on("POST", op("Login"), loginOk());
+    auto submission = Submission::start(root, "a send");
+    ASSERT_TRUE(submission);
+    VeveHelper::checkSessionReLogin(kPrompt);
+    submission.end();
+    ASSERT_TRUE(waitForAlert());
+    retry(1);
+    EXPECT_FALSE(driver.topAlert().has_value());
+    EXPECT_FALSE(Submission::isRunning());
+}
+
+// The shared answer check's own alert is the outcome of the send it
+// answers: the sender's own text for the same failure is not shown over it,
+// and the submission ends once it is answered.
+TEST_F(SessionTest, TheAnswerChecksAlertIsTheOutcomeOfARunningSubmission) {
+    auto submission = Submission::start(root, "a send");
+    ASSERT_TRUE(submission);
+    ASSERT_TRUE(VeveHelper::showAnswerAlert("Thông Báo", "HTTP 500", "Đồng ý"));
+    submission.showOutcome("Lỗi", "HTTP 500", "OK");
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    auto top = UIApplication::sharedApplication().topMostViewController();
+    EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(top->presentingViewController()))
+        << "one alert, not one over another";
+    EXPECT_TRUE(Submission::isRunning());
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    testenv::drain();
+    EXPECT_FALSE(driver.topAlert().has_value());
+    EXPECT_FALSE(Submission::isRunning());
 }

@@ -374,6 +374,28 @@ TEST_F(CableMapTest, CompletionPostsStatusThreeAndReturnsToTheList) {
     EXPECT_NE(navigation->topViewController(), map);
 }
 
+TEST_F(CableMapTest, ASlowCompletionIsOneSubmissionUntilItsOutcomeIsRead) {
+    openMap("KSNV", "cap", task({point("P1", "Điểm 1", "21.0010,105.8000", "1")}));
+    backend.on("POST", op("KSNV_UpdateStatusCheckList"), status("0", "Đã hoàn tất"));
+    ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("false");
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+
+    testenv::SubmissionRow row;
+    row.name = "task completion";
+    row.heldPath = op("KSNV_UpdateStatusCheckList");
+    row.send = [&] { ASSERT_TRUE(driver.tap("confirmBtn").ok); };
+    row.sendAgain = [&] { map->ConfirmButtonMethod(); };
+    row.outcome = "Đã hoàn tất";
+    row.button = "Đồng ý";
+    row.afterOutcome = [&] {
+        EXPECT_EQ(backend.requestsTo("POST", op("KSNV_UpdateStatusCheckList")).size(), 1u);
+        EXPECT_EQ(ShareData::instance()->ngoaiViProxy()->flagUploadChecklist_success(), "true");
+        EXPECT_NE(navigation->topViewController(), map);
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
+}
+
 TEST_F(CableMapTest, ARefusedCompletionStaysOnTheMap) {
     openMap("BTNV", "hambe", task({}));
     backend.on("POST", op("BTNV_UpdateStatusCheckList"), status("5", "Chưa đủ điểm"));
