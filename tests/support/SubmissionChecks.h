@@ -254,6 +254,9 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     banner.tap("n-held");
     drain();
     EXPECT_TRUE(banner.opened().empty()) << "a tapped banner waits for the outcome";
+    // A load the screen started before (a stored photograph shown) is let
+    // arrive first: only the held send may still be on its way.
+    pumpUntil([] { return TransfersInFlight::count() <= 1; });
     size_t sentBefore = stage.backend.requestCount();
     auto startedBefore = TransfersInFlight::mark();
     row.sendAgain();
@@ -264,20 +267,10 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     EXPECT_EQ(stage.backend.requestCount(), sentBefore) << "a second start sends nothing";
     EXPECT_FALSE(stage.driver.topAlert()) << "a second start asks nothing";
     auto screenBefore = UIApplication::sharedApplication().topMostViewController();
-    // A load already on its way (a stored photograph shown) may still
-    // arrive: what counts is that nothing more is sent.
-    auto sends = [&] {
-        size_t count = 0;
-        for (const auto& request : stage.backend.requests())
-            if (request.method != "GET") ++count;
-        return count;
-    };
-    auto startedOut = TransfersInFlight::mark();
-    size_t sentOut = sends();
     expectNoWayOut(stage.driver);
     drain();
-    EXPECT_EQ(TransfersInFlight::countSince(startedOut), 0u) << "no way out starts a request";
-    EXPECT_EQ(sends(), sentOut) << "no way out sends anything";
+    EXPECT_EQ(TransfersInFlight::countSince(startedBefore), 0u) << "no way out sends anything";
+    EXPECT_EQ(stage.backend.requestCount(), sentBefore) << "no way out sends anything";
     EXPECT_FALSE(stage.driver.topAlert()) << "no way out asks anything";
     EXPECT_EQ(UIApplication::sharedApplication().topMostViewController(), screenBefore) << "no way out leaves";
 
