@@ -137,14 +137,6 @@ void BaseNgoaiViViewController::uploadImageWith(int64_t count, const std::shared
 
 void BaseNgoaiViViewController::runPhotoPass(int64_t total, const std::shared_ptr<NgoaiViRequest>& request,
                                              RequestCompletion completion) {
-    // A pass with nothing left to send (the queue dropped what it could not
-    // read) has nothing to wait for: it reports at once, or the send would
-    // hold the screen for ever.
-    if (uploadImageQueue()->uploadQueue().empty()) {
-        stopLoading();
-        if (completion) completion(true, request);
-        return;
-    }
     bool quiet = pipelineUploadLater();
     auto label = [total](int64_t done) {
         return total < 2 ? std::string("Please wait...") : std::to_string(done) + "/" + std::to_string(total);

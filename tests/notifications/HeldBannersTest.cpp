@@ -89,14 +89,15 @@ TEST_F(HeldBannersTest, TwoBannersTappedDuringASendOpenAfterItInTheOrderTappedEa
     // The first opening's question is slow: the second must wait for it.
     auto slow = backend.hold(stateOfFirst);
 
-    ASSERT_TRUE(Submission::start(sender, "a save"));
+    auto submission = Submission::start(sender, "a save");
+    ASSERT_TRUE(submission);
     tapBanner(maintenancePush("n-1", "CL1"));
     tapBanner(maintenancePush("n-2", "CL2"));
     settle();
     EXPECT_TRUE(askedStates().empty()) << "nothing opens while the send is under way";
     EXPECT_TRUE(requestsTo(notitest::kService + "/updateStatus").empty());
 
-    Submission::showOutcome("Thông Báo", "Đã lưu.", "OK");
+    submission.showOutcome("Thông Báo", "Đã lưu.", "OK");
     settle();
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     ASSERT_TRUE(slow.waitForArrival());
