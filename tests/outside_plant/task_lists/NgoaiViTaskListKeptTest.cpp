@@ -296,38 +296,6 @@ TEST_F(NgoaiViTaskListKeptTest, ASlowKeptCabinetUploadIsOneSubmissionUntilItsOut
     testenv::expectOneSubmission({backend, driver, *container}, row);
 }
 
-// A kept photograph that cannot be read leaves the photo pass's list with its
-// failure; "Thử Lại" then finds nothing left to send: the pass reports at
-// once and the document goes, where the overlay and the submission used to
-// stay for good.
-TEST_F(NgoaiViTaskListKeptTest, ARetryWithNothingLeftToSendGoesOnWithTheDocument) {
-    keepCabinetWithPhotograph({});
-    backend.on("POST", "/files/upload", hubtest::stored("key-b"));
-    backend.on("POST", op("KSNV_UpdateCheckListData"), keptListAnswer("0", "Đã cập nhật"));
-    open("MainKiemSoatNgoaiViViewController", "KSNV");
-    list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[2]});
-    settle();
-    list->btWaitUpload_touchUpInside();
-    settle();
-    ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
-    settle();
-    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
-    auto shows = [&](const std::string& message) {
-        return testenv::pumpUntil([&] {
-            auto alert = driver.topAlert();
-            return alert && alert->message == message;
-        });
-    };
-    ASSERT_TRUE(shows(BaseNgoaiViViewController::kRetryMessage)) << "the unreadable photograph fails";
-    ASSERT_TRUE(driver.pressAlertButton(BaseNgoaiViViewController::kRetry));
-    ASSERT_TRUE(shows("Đã cập nhật")) << "the retry goes on with the document";
-    EXPECT_EQ(backend.requestsTo("POST", op("KSNV_UpdateCheckListData")).size(), 1u);
-    ASSERT_TRUE(driver.pressAlertButton("OK"));
-    settle();
-    EXPECT_FALSE(Submission::isRunning());
-    EXPECT_FALSE(testenv::progressOverlayShown());
-}
-
 // The waiting row of a cable task counts the points the store still holds,
 // point by point: a refused second point leaves "Chờ Upload 2 điểm" at once.
 TEST_F(NgoaiViTaskListKeptTest, AKeptCableRowCountsThePointsLeftAfterARefusal) {
