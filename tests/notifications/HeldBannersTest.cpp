@@ -16,6 +16,7 @@
 #include "platform/ui/UIApplication.h"
 #include "shell/AppDelegate.h"
 #include "tests/notifications/NotificationTestSupport.h"
+#include "tests/support/PushPayloads.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -56,12 +57,7 @@ protected:
         NotificationTest::TearDown();
     }
     void tapBanner(const json& payload) {
-        int answered = UserNotificationSimulator::completedResponses();
-        std::string why;
-        ASSERT_TRUE(testenv::pumpUntil(
-            [&] { return UserNotificationSimulator::simulateRemoteNotification(payload, true, &why); }))
-            << why;
-        ASSERT_TRUE(testenv::pumpUntil([&] { return UserNotificationSimulator::completedResponses() > answered; }));
+        testenv::tapPushBanner(payload);
     }
     std::vector<std::string> bodyIds(const std::string& path) const {
         std::vector<std::string> ids;

@@ -50,6 +50,7 @@
 #include "tests/star_rating/StarTestSupport.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/SharedStateResets.h"
+#include "tests/support/PushPayloads.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -130,12 +131,7 @@ public:
     }
     // The push arrives in front and the person taps its banner.
     void tapBanner(const json& payload) {
-        int answered = UserNotificationSimulator::completedResponses();
-        std::string why;
-        ASSERT_TRUE(testenv::pumpUntil(
-            [&] { return UserNotificationSimulator::simulateRemoteNotification(payload, true, &why); }))
-            << why;
-        ASSERT_TRUE(testenv::pumpUntil([&] { return UserNotificationSimulator::completedResponses() > answered; }));
+        testenv::tapPushBanner(payload);
         settle();
     }
     // Whatever the banner opened is closed: back to the wizard's step.

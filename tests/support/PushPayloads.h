@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "platform/notifications/UserNotifications.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace testenv {
 
@@ -21,6 +25,18 @@ inline nlohmann::json checklistPush(const std::string& id) {
         {"type", "bt-pop"},
         {"seen", false},
         {"data", R"({"src": "{\"checkListId\": \"981\", \"popName\": \"HCM001\"}"})"}};
+}
+
+// The push arrives in front and the person taps its banner; returns once the
+// tap has reached the application (the registration for pushes may be
+// answered on a later turn).
+inline void tapPushBanner(const nlohmann::json& payload) {
+    int answered = UserNotificationSimulator::completedResponses();
+    std::string why;
+    ASSERT_TRUE(pumpUntil([&] { return UserNotificationSimulator::simulateRemoteNotification(payload, true, &why); }))
+        << why;
+    ASSERT_TRUE(pumpUntil([&] { return UserNotificationSimulator::completedResponses() > answered; }))
+        << "the tap reaches the application";
 }
 
 }  // namespace testenv

@@ -158,16 +158,7 @@ public:
     ~TappedBanner() { UNUserNotificationCenter::currentNotificationCenter().setDelegate({}); }
 
     // A push arrives in front and the person taps its banner.
-    void tap(const std::string& id) {
-        int answered = UserNotificationSimulator::completedResponses();
-        auto payload = checklistPush(id);
-        std::string why;
-        // The registration for pushes is answered on a later turn.
-        ASSERT_TRUE(pumpUntil([&] { return UserNotificationSimulator::simulateRemoteNotification(payload, true, &why); }))
-            << why;
-        ASSERT_TRUE(pumpUntil([&] { return UserNotificationSimulator::completedResponses() > answered; }))
-            << "the tap reaches the application";
-    }
+    void tap(const std::string& id) { tapPushBanner(checklistPush(id)); }
     const std::vector<std::string>& opened() const { return *opened_; }
 
 private:
