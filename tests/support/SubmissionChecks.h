@@ -247,7 +247,7 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     EXPECT_TRUE(banner.opened().empty()) << "a tapped banner waits for the outcome";
     // A load the screen started before (a stored photograph shown) is let
     // arrive first: only the held send may still be on its way.
-    pumpUntil([] { return TransfersInFlight::count() <= 1; });
+    EXPECT_TRUE(pumpUntil([] { return TransfersInFlight::count() <= 1; })) << "only the held send is still on its way";
     size_t sentBefore = stage.backend.requestCount();
     auto startedBefore = TransfersInFlight::mark();
     row.sendAgain();

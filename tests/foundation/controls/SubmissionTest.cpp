@@ -101,7 +101,7 @@ TEST_F(SubmissionTest, AnOutcomeOnShowKeepsItThroughItsScreensReleaseUntilAnswer
     submission.showOutcome("Thông Báo", "Đã lưu", "OK", [&] { followedUp = true; });
     submission.end();
     screen.reset();
-    EXPECT_TRUE(Submission::isRunning()) << "the outcome on show ends it";
+    EXPECT_TRUE(Submission::isRunning()) << "the outcome on show keeps it";
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     EXPECT_TRUE(followedUp);
     EXPECT_FALSE(Submission::isRunning());
