@@ -7,6 +7,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/NSError.h"
 #include "platform/ui/InputGate.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIAlertAction.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
@@ -28,6 +29,9 @@ struct Running {
     // The running submission's token, for what shows an alert of it
     // without a handle.
     std::weak_ptr<void> token;
+    // The progress overlay over the sending screen, up from the start until
+    // the first outcome shows or the submission ends.
+    std::weak_ptr<ProgressHUD> overlay;
     std::vector<std::function<void()>> held;
 };
 
@@ -42,12 +46,21 @@ std::uint64_t& lastId() {
     return id;
 }
 
+// Taken down before any outcome shows: nothing of the send is left under
+// the alert that answers it.
+void takeDownOverlay() {
+    auto overlay = state().overlay.lock();
+    state().overlay.reset();
+    if (overlay) overlay->hide(true);
+}
+
 enum class Opening { now, onMainQueue };
 
 // Ends the running submission; the banners tapped meanwhile open, at once
 // or, when the end comes from a release, on the main queue.
 void finish(Opening opening) {
     auto held = std::move(state().held);
+    takeDownOverlay();
     state() = Running{};
     if (held.empty()) return;
     if (opening == Opening::onMainQueue) {
@@ -104,6 +117,10 @@ Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& sc
     s.screenAddress = screen.get();
     s.what = what;
     s.token = token;
+    // One overlay for the whole send, from the confirming tap on: the wait
+    // for a storage token, the photographs and the document alike.
+    auto host = screen ? screen : UIApplication::sharedApplication().topMostViewController();
+    if (host) s.overlay = ProgressHUD::showHUDAddedTo(host->view(), true);
     if (screen) screen->whenReleased([id = token->id] { screenReleased(id); });
     return Handle(std::move(token));
 }
@@ -140,6 +157,7 @@ void Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
         return;
     }
     ++state().outcomesShown;
+    takeDownOverlay();
     // Each button runs its action, then answers the outcome. The copy of the
     // handle it holds keeps the submission until then.
     auto token = owner;
@@ -182,6 +200,22 @@ void Submission::Handle::showOutcomeChoice(const std::string& title, const std::
                                                         if (noAction) noAction();
                                                     }));
     present(alert);
+}
+
+void Submission::Handle::setOverlayText(const std::string& label, const std::string& details) const {
+    if (!isRunning()) return;
+    if (auto overlay = state().overlay.lock()) {
+        overlay->setLabelText(label);
+        overlay->setDetailsLabelText(details);
+    }
+}
+
+void Submission::Handle::setOverlayProgress(float fraction) const {
+    if (!isRunning()) return;
+    if (auto overlay = state().overlay.lock()) {
+        overlay->setMode(ProgressHUDModeDeterminateHorizontalBar);
+        overlay->setProgress(fraction);
+    }
 }
 
 void Submission::Handle::end() const {
@@ -242,4 +276,7 @@ std::string Submission::readable(const std::optional<std::string>& text) {
     return *text;
 }
 
-void Submission::resetForTesting() { state() = Running{}; }
+void Submission::resetForTesting() {
+    takeDownOverlay();
+    state() = Running{};
+}

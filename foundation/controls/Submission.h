@@ -22,11 +22,14 @@
 //          if (!submission) return;  // one runs
 //      Keep the handle where the answer finds it: captured in the request's
 //      callbacks, or a member of the screen or of the sending object.
-//      The screen keeps its own progress overlay up for the whole length,
-//      photographs and document alike (the overlay is the screen's; this
-//      piece does not draw one).
-//   2. When the answer is in, take the overlay down as the screen always did
-//      and show the outcome through the handle:
+//      The start puts up the submission's progress overlay on the sending
+//      screen (on the top-most one without a screen): it stays up for the
+//      whole length, the wait for a storage token, the photographs and the
+//      document alike. The screen shows and hides no overlay of its own for
+//      the send; it only sets this one's text and progress through the
+//      handle (setOverlayText, setOverlayProgress: "1/2" of the photographs).
+//   2. When the answer is in, show the outcome through the handle; the
+//      overlay is taken down before it shows:
 //          submission.showOutcome(title, message, button, followUp);
 //      It is presented on the top-most screen (a push screen or a sign-in
 //      screen over the sender cannot refuse it). `followUp` (leaving the
@@ -41,6 +44,8 @@
 //   3. A send whose outcome shows no alert ends with submission.end().
 //      A send that stops before anything goes (a refused rule, a cancelled
 //      token) shows its alert through the handle, or ends it the same way.
+//      However it ends (end, the handle dropped, the screen released), the
+//      overlay goes with it.
 //   4. A failure's text: Submission::failureText(error, ownText) never gives
 //      "" or "(null)"; an answer that is not the service's envelope reads
 //      "Không thấy phản hồi từ server.(Service's busy)" unless the screen has
@@ -107,6 +112,12 @@ public:
         // Ends this submission without an alert; what waited opens. While
         // one of its outcomes is on show, it ends when that is answered.
         void end() const;
+        // The text of the submission's overlay (a label and a smaller line
+        // under it), while it runs and its overlay is up.
+        void setOverlayText(const std::string& label, const std::string& details = "") const;
+        // Turns the overlay into a bar filled to `fraction` (0 to 1): the
+        // photographs' passes.
+        void setOverlayProgress(float fraction) const;
         // Lets go of this copy (the submission ends if it was the last).
         void reset() { token_.reset(); }
 
@@ -116,9 +127,9 @@ public:
         std::shared_ptr<Token> token_;
     };
 
-    // Starts a submission for the sending screen; `what` names it in the log
-    // and in what a refused gesture is told. An empty handle, and nothing
-    // changes, while one runs. Shared sending machinery without a screen
+    // Starts a submission for the sending screen and puts up its progress
+    // overlay; `what` names it in the log and in what a refused gesture is
+    // told. An empty handle, and nothing changes, while one runs. Shared sending machinery without a screen
     // passes nullptr.
     [[nodiscard]] static Handle start(const std::shared_ptr<UIViewController>& screen, const std::string& what);
     static bool isRunning();

@@ -5,6 +5,8 @@
 
 #include "foundation/controls/Submission.h"
 #include "platform/driver/Driver.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ProgressHUDWatch.h"
 #include "platform/ui/UIKit.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -162,6 +164,81 @@ TEST_F(SubmissionTest, APromptPresentedThroughItEndsItAfterItsButtonRan) {
     EXPECT_TRUE(runningInAction) << "the banner must not open before the button's action";
     EXPECT_FALSE(Submission::isRunning());
     EXPECT_EQ(bannersOpened, 1);
+}
+
+// The overlay is the submission's: up from the start on the sending screen,
+// its text and progress set through the handle, down before the outcome shows
+// and whenever the submission ends.
+TEST_F(SubmissionTest, ItsOverlayIsUpFromTheStartAndDownBeforeItsOutcomeShows) {
+    auto submission = Submission::start(root, "overlay");
+    ASSERT_TRUE(submission);
+    auto shown = ProgressHUD::visibleHUDs();
+    ASSERT_EQ(shown.size(), 1u) << "one overlay from the start";
+    auto overlay = shown.front();
+    EXPECT_EQ(overlay->superview(), root->view()) << "on the sending screen";
+    EXPECT_EQ(overlay->mode(), ProgressHUDModeIndeterminate);
+
+    submission.setOverlayText("1/2", "Ảnh");
+    submission.setOverlayProgress(0.5f);
+    EXPECT_EQ(overlay->labelText(), "1/2");
+    EXPECT_EQ(overlay->detailsLabelText(), "Ảnh");
+    EXPECT_NE(overlay->mode(), ProgressHUDModeIndeterminate) << "the photographs' passes fill a bar";
+    EXPECT_FLOAT_EQ(overlay->progress(), 0.5f);
+    Submission::Handle stale;
+    stale.setOverlayText("stale");
+    EXPECT_EQ(overlay->labelText(), "1/2") << "an empty handle sets nothing";
+
+    // Whether an alert was on show when the overlay went.
+    std::optional<bool> alertAtHide;
+    ProgressHUDWatch::setHideObserver([&](const ProgressHUD&) {
+        alertAtHide = driver.topAlert().has_value();
+    });
+    submission.showOutcome("Thông Báo", "Đã lưu", "OK");
+    ProgressHUDWatch::setHideObserver(nullptr);
+    ASSERT_TRUE(alertAtHide.has_value()) << "the outcome takes the overlay down";
+    EXPECT_FALSE(*alertAtHide) << "the overlay went before the outcome was on top";
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->message, "Đã lưu");
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty()) << "no overlay under the outcome";
+    submission.setOverlayText("after");
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty()) << "the text of a taken-down overlay brings nothing back";
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_FALSE(Submission::isRunning());
+}
+
+TEST_F(SubmissionTest, ItsOverlayGoesWithItHoweverItEnds) {
+    auto ended = Submission::start(root, "ended");
+    ASSERT_TRUE(ended);
+    auto earlier = ended;
+    ended.end();
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty()) << "end";
+
+    auto dropped = Submission::start(root, "dropped");
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(ProgressHUD::visibleHUDs().size(), 1u);
+    earlier.setOverlayText("earlier");
+    earlier.end();
+    ASSERT_EQ(ProgressHUD::visibleHUDs().size(), 1u) << "an ended submission's handle leaves this one's overlay";
+    EXPECT_EQ(ProgressHUD::visibleHUDs().front()->labelText(), "");
+    dropped.reset();
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty()) << "the handle dropped";
+
+    auto screen = std::make_shared<UIViewController>();
+    auto released = Submission::start(screen, "released");
+    ASSERT_TRUE(released);
+    ASSERT_EQ(ProgressHUD::visibleHUDs().size(), 1u);
+    EXPECT_EQ(ProgressHUD::visibleHUDs().front()->superview(), screen->view());
+    screen.reset();
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty()) << "the screen released";
+    released.reset();
+
+    // Shared sending machinery without a screen: over the top-most screen.
+    auto shared = Submission::start(nullptr, "no screen");
+    ASSERT_TRUE(shared);
+    ASSERT_EQ(ProgressHUD::visibleHUDs().size(), 1u);
+    EXPECT_EQ(ProgressHUD::visibleHUDs().front()->superview(), root->view());
+    shared.end();
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
 }
 
 }  // namespace
