@@ -69,9 +69,7 @@ void AcceptancePopupController::answerSteps(const std::string& code, const std::
     auto main = DispatchQueue::main();
     main->async([weak, code, message, closeFirst] {
         auto self = weak.lock();
-        if (!self) return;
-        self->hideLoading();
-        if (code == "0") return;
+        if (!self || code == "0") return;
         if (closeFirst) closeFirst();
         if (code == "3")
             self->showLostSessionOutcome();
@@ -81,7 +79,6 @@ void AcceptancePopupController::answerSteps(const std::string& code, const std::
     main->async([weak, coded] {
         auto self = weak.lock();
         if (!self) return;
-        self->hideLoading();
         self->setButtonsEnabled(true);
         if (coded) coded();
         // An accepted update ends here; a message on show ends it when read.
@@ -101,7 +98,6 @@ void AcceptancePopupController::failureSteps(const NSError& error, std::function
     DispatchQueue::main()->async([weak, close] {
         auto self = weak.lock();
         if (!self) return;
-        self->hideLoading();
         self->setButtonsEnabled(true);
         if (close) close();
         self->submission_.end();
@@ -114,7 +110,6 @@ void AcceptancePopupController::sendUpdate(Update update, const std::string& bod
     auto started = Submission::start(sharedAs<UIViewController>(), nibName());
     if (!started) return;
     submission_ = std::move(started);
-    showLoading();
     std::weak_ptr<AcceptancePopupController> weak = sharedAs<AcceptancePopupController>();
     (als::client().*update)(
         body,

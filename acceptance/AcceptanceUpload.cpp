@@ -286,11 +286,7 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
         if (shared->lock) shared->lock(false);
         shared->submission.showOutcome("Có lỗi xảy ra", AcceptanceUpload::photoErrorMessage(error), "OK");
     };
-    callbacks.updateStarting = [shared] {
-        if (shared->overlay) shared->overlay(true);
-    };
     callbacks.answered = [shared, rowId](const std::string& code, const std::string& message) {
-        if (shared->overlay) shared->overlay(false);
         if (code == "0") {
             if (auto current = AcceptanceKeptCopies::rowWithId(rowId)) AcceptanceKeptCopies::remove(*current);
         } else if (shared->lock) {
@@ -301,7 +297,6 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
         });
     };
     callbacks.updateFailed = [shared](const NSError& error) {
-        if (shared->overlay) shared->overlay(false);
         BaseFormViewController::showSendFailure(shared->submission, error);
         if (shared->toRoot) shared->toRoot();
         if (shared->lock) shared->lock(false);

@@ -111,10 +111,9 @@ inline constexpr const char* kMissingRow = "Không tìm thấy bản lưu của 
 inline constexpr const char* kDamagedRow = AlertTexts::kKeptCopyDamaged;
 
 struct Screen {
-    // Photographs going up: lock (true) / unlock (false) the screen.
+    // Photographs going up: lock (true) / unlock (false) the screen (the
+    // overlay is the submission's).
     std::function<void(bool locked)> lock;
-    // The update in flight: overlay shown / hidden.
-    std::function<void(bool shown)> overlay;
     // "OK" of the answer's message (any code; the row is gone after "0").
     std::function<void(const std::string& code)> finished;
     // After a failed update, before the screen is unlocked.

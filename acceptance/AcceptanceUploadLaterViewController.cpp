@@ -115,23 +115,12 @@ void AcceptanceUploadLaterViewController::startUploadLaterAcceptance(size_t row)
         auto top = navigation ? navigation->topViewController() : nullptr;
         if (auto left = top ? top->navigationItem()->leftBarButtonItem() : nullptr) left->setEnabled(enabled);
     };
-    screen.lock = [weak, setLeft](bool locked) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (locked) self->showLoading(); else self->hideLoading();
-        setLeft(!locked);
-    };
-    screen.overlay = [weak](bool shown) {
-        if (auto self = weak.lock()) shown ? self->showLoading() : self->hideLoading();
-    };
+    screen.lock = [setLeft](bool locked) { setLeft(!locked); };
     screen.finished = [weak, setLeft](const std::string&) {
         setLeft(true);
         ShareFunctions::setIsRefeshAll(true);
         ShareValues::initInput();
-        if (auto self = weak.lock()) {
-            self->hideLoading();
-            self->getItemAcceptanceFromCoreData();
-        }
+        if (auto self = weak.lock()) self->getItemAcceptanceFromCoreData();
     };
     screen.toRoot = [weak] {
         auto self = weak.lock();

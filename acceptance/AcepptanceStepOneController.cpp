@@ -523,11 +523,7 @@ void AcepptanceStepOneController::startUploadLaterAcceptance(const std::shared_p
     screen.lock = [weak](bool locked) {
         auto self = weak.lock();
         if (!self) return;
-        if (locked) self->showLoading(); else self->hideLoading();
         if (auto home = self->delegate()) home->hideNavigationItem(!locked);
-    };
-    screen.overlay = [weak](bool shown) {
-        if (auto self = weak.lock()) shown ? self->showLoading() : self->hideLoading();
     };
     screen.finished = [weak](const std::string& code) {
         auto self = weak.lock();

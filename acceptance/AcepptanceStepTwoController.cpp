@@ -351,13 +351,10 @@ void AcepptanceStepTwoController::upload() {
         return submission_.showOutcome(kErrorTitle, kNoNetworkMessage, kOk);
     }
     auto weak = weakTwo();
-    // The overlay covers the whole send: the photographs, or the update
-    // alone when every slot is stored already.
+    // The buttons stay off for the whole send: the photographs, or the
+    // update alone when every slot is stored already.
     auto cover = [weak] {
-        if (auto self = weak.lock()) {
-            self->showLoading();
-            self->setButtonsEnabled(false);
-        }
+        if (auto self = weak.lock()) self->setButtonsEnabled(false);
     };
     AcceptanceUpload::Callbacks callbacks;
     callbacks.photosStarting = cover;
@@ -366,7 +363,6 @@ void AcepptanceStepTwoController::upload() {
         auto self = weak.lock();
         if (!self) return;
         self->setButtonsEnabled(true);
-        self->hideLoading();
         self->submission_.showOutcome(kErrorTitle, AcceptanceUpload::photoErrorMessage(error), kOk);
     };
     callbacks.answered = [weak](const std::string& code, const std::string& message) {
@@ -376,7 +372,6 @@ void AcepptanceStepTwoController::upload() {
         auto self = weak.lock();
         if (!self) return;
         showSendFailure(self->submission_, error);
-        self->hideLoading();
         self->setButtonsEnabled(true);
         // Back at the root; the form keeps its values and stored keys.
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
@@ -387,7 +382,6 @@ void AcepptanceStepTwoController::upload() {
 
 void AcepptanceStepTwoController::finishAnswered(const std::string& code, const std::string& message) {
     ShareFunctions::setIsRefeshAll(true);
-    hideLoading();
     setButtonsEnabled(true);
     auto weak = weakTwo();
     submission_.showOutcome(kAlertTitle, Submission::readable(message), kOk, [weak, code] {
@@ -399,7 +393,6 @@ void AcepptanceStepTwoController::finishAnswered(const std::string& code, const 
         ShareValues::initInput();
         auto self = weak.lock();
         if (!self) return;
-        self->hideLoading();
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
     });
 }

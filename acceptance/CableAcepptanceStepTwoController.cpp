@@ -298,14 +298,10 @@ void CableAcepptanceStepTwoController::uploadPressed() {
 }
 
 void CableAcepptanceStepTwoController::uploadInfo() {
-    showLoading();
     setButtonsEnabled(false);
     auto weak = weakCableTwo();
     auto finished = [weak] {
-        if (auto self = weak.lock()) {
-            self->hideLoading();
-            self->setButtonsEnabled(true);
-        }
+        if (auto self = weak.lock()) self->setButtonsEnabled(true);
     };
     als::client().updateAcceptanceCableLine(
         createJSON(*cableStepForm()),
@@ -341,7 +337,6 @@ void CableAcepptanceStepTwoController::showDialogUploadSusses(const std::string&
         if (!self) return;
         // The form is emptied first, so that the root shows no line chosen.
         ShareValues::initInputCableAcceptance();
-        self->hideLoading();
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
     });
 }

@@ -15,7 +15,6 @@
 #include "foundation/utilities/ShareFunctions.h"
 #include "foundation/utilities/SiUtils.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
 
@@ -563,16 +562,14 @@ void WeldingsListController::deleteItem(const std::shared_ptr<CusButton>& button
         return;
     }
     std::string name = weldingModelCurrent_->Name().value_or("");
-    // The deletion is one submission from the tap to its outcome, under an
+    // The deletion is one submission from the tap to its outcome, under its
     // overlay.
     auto submission = Submission::start(sharedAs<UIViewController>(), "welding delete " + name);
     if (!submission) return;
-    auto overlay = ProgressHUD::showHUDAddedTo(view(), true);
     auto weak = weakList();
     als::client().deleteWeldingNumber(
         createJson(plan_.field->text(), name),
-        [weak, overlay, submission](const std::string& code, const std::string& message) {
-            overlay->hide(true);
+        [weak, submission](const std::string& code, const std::string& message) {
             // "0": the row stays until the list is loaded again.
             if (code == "0") return submission.end();
             if (code == "3") {
@@ -583,8 +580,7 @@ void WeldingsListController::deleteItem(const std::shared_ptr<CusButton>& button
             }
             submission.showOutcome(als::kNoticeTitle, Submission::readable(message), "OK");
         },
-        [weak, overlay, submission](const NSError& error) {
-            overlay->hide(true);
+        [weak, submission](const NSError& error) {
             submission.showOutcome(als::kErrorTitle, error.code == NSURLErrorNotConnectedToInternet
                                                           ? std::string(als::kNoNetwork)
                                                           : Submission::failureText(error),

@@ -10,7 +10,6 @@
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
 #include "platform/location/Location.h"
-#include "platform/ui/ProgressHUD.h"
 
 namespace {
 constexpr double kDetailMoveLimit = 300;
@@ -270,7 +269,6 @@ void AgencyDetailViewController::upload() {
                         me->submission_.end();
                         return;
                     }
-                    me->showLoading();
                     auto pending = *me->pendingLink_;
                     me->linkPhotos(pending.images, pending.agencyId, pending.message);
                     return;
@@ -301,14 +299,10 @@ void AgencyDetailViewController::uploadImageWithToken(const std::string& token) 
             if (photo) queue->uploadQueue().push_back(photo);
     int count = static_cast<int>(queue->uploadQueue().size());
     if (count > 0) {
-        showLoading();
-        if (auto overlay = hud()) {
-            overlay->setMode(ProgressHUDModeDeterminateHorizontalBar);
-            overlay->setLabelText("Please wait...");
-        }
+        submission_.setOverlayText("Please wait...");
+        submission_.setOverlayProgress(0);
         uploadImageWith(count);
     } else {
-        showLoading();
         writeAgency();
     }
 }
@@ -319,13 +313,13 @@ void AgencyDetailViewController::uploadImageWith(int count) {
     uploadImageQueueAgency_->startUpload(
         [weak, count](float) {
             auto self = weak.lock();
-            if (self && self->hud()) self->hud()->setProgress(VeveHelper::percenProcess(count, self->uploaded_));
+            if (self) self->submission_.setOverlayProgress(VeveHelper::percenProcess(count, self->uploaded_));
         },
         [weak, count](int32_t remaining, const std::string&, const std::string& fileKey, const std::string& label) {
             auto self = weak.lock();
             if (!self || fileKey.empty()) return;
             self->uploaded_ = count - remaining;
-            if (auto overlay = self->hud()) overlay->setProgress(VeveHelper::percenProcess(count, self->uploaded_));
+            self->submission_.setOverlayProgress(VeveHelper::percenProcess(count, self->uploaded_));
             auto agency = ShareData::instance()->detailAgencyModel();
             auto images = agency->images();
             images.push_back(ImageResult::parseDataWithImgLink(fileKey, label));
@@ -345,7 +339,6 @@ void AgencyDetailViewController::enableMenuButton(bool enabled) {
 
 void AgencyDetailViewController::failUpload(const std::string& message) {
     enableMenuButton(true);
-    stopLoading();
     submission_.showOutcome(kAlertTitle, Submission::readable(message), AgencyTexts::kAgree);
 }
 
@@ -366,7 +359,6 @@ void AgencyDetailViewController::writeAgency() {
 bool AgencyDetailViewController::canWrite() {
     if (VeveHelper::checkNetworkAvailableRootVCtrl()) return true;
     enableMenuButton(true);
-    stopLoading();
     submission_.end();
     return false;
 }
@@ -383,7 +375,6 @@ std::function<void(const NSError&)> AgencyDetailViewController::writeFailure() {
     return [weak = weakAs<AgencyDetailViewController>()](const NSError& error) {
         if (auto self = weak.lock()) {
             self->enableMenuButton(true);
-            self->stopLoading();
             self->submission_.showOutcome(kAlertTitle, Submission::failureText(error), AgencyTexts::kAgree);
         }
     };
@@ -400,7 +391,6 @@ void AgencyDetailViewController::updateAgnecyWithModel(const std::shared_ptr<Det
                                                        const std::string& images, const std::string& latlng1,
                                                        const std::string& latlng3) {
     if (!canWrite()) return;
-    showLoading();
     ObjectProxyAgency::shared()->updateAgnecyWithAgnecyId(model, latlng1, latlng3, images,
                                                           writeAnswer(images, model->Id()), writeFailure());
 }
@@ -410,7 +400,6 @@ void AgencyDetailViewController::endWrite(const std::optional<std::string>&, con
     // The save is over (its photos are stored): the side menu is usable again.
     enableMenuButton(true);
     if (code != "0") {
-        stopLoading();
         submission_.showOutcome(kAlertTitle, Submission::readable(message), AgencyTexts::kAgree);
         return;
     }
@@ -423,7 +412,6 @@ void AgencyDetailViewController::linkPhotos(const std::string& images, int64_t a
     comformImageWithStrId(images, agencyId, token_, [weak, message](const std::optional<std::string>& error) {
         auto self = weak.lock();
         if (!self) return;
-        self->stopLoading();
         if (error) {
             self->submission_.showOutcome(kAlertTitle, Submission::readable(*error), kOk);
             return;
@@ -441,7 +429,6 @@ void AgencyDetailViewController::comformImageWithStrId(
     const std::string& strId, int64_t linkId, const std::string& token,
     std::function<void(const std::optional<std::string>& error)> completion) {
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
-        stopLoading();
         submission_.end();
         return;
     }
@@ -483,12 +470,10 @@ void AgencyDetailViewController::deleteContractWithContractId() {
     auto submission =
         Submission::start(sharedAs<UIViewController>(), "agency recall " + (agency ? agency->codeContract() : ""));
     if (!submission) return;
-    showLoading();
     auto weak = weakAs<AgencyDetailViewController>();
     ObjectProxyAgency::shared()->deleteContractWithContractId(
         agency,
         [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            if (auto self = weak.lock()) self->stopLoading();
             std::string shown = code == "0" ? message : Submission::readable(message);
             submission.showOutcome(kAlertTitle, shown, AgencyTexts::kAgree, [weak, code] {
                 auto me = weak.lock();
@@ -496,8 +481,7 @@ void AgencyDetailViewController::deleteContractWithContractId() {
                 if (auto d = me->delegate_.lock()) d->uploadSuccessWithActionType(me->actionType_);
             });
         },
-        [weak, submission](const NSError& error) {
-            if (auto self = weak.lock()) self->stopLoading();
+        [submission](const NSError& error) {
             submission.showOutcome(kAlertTitle, Submission::failureText(error), AgencyTexts::kAgree);
         });
 }

@@ -140,14 +140,12 @@ void DiaryContentViewController2::nextButtonPressed() {
     // One submission until the done screen shows or the failure was read.
     auto submission = Submission::start(sharedAs<UIViewController>(), "diary entry");
     if (!submission) return;
-    showOverlay();
     auto weak = weakAs<DiaryContentViewController2>();
     ObjectProxyDiary::shared()->updatePOPDiary(
         createJSON(),
         [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
-            self->removeOverlayLater();
             // Only a stored entry ends on the done screen: a refusal keeps
             // the form, and the next button sends again.
             if (code != "0") {
@@ -162,7 +160,6 @@ void DiaryContentViewController2::nextButtonPressed() {
         [weak, submission](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
-            self->removeOverlayLater();
             submission.showOutcome(DiaryAlerts::kError, Submission::failureText(error), DiaryAlerts::kOk);
         });
 }

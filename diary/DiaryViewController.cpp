@@ -105,7 +105,6 @@ void DiaryViewController::clickedButtonAtIndex(const std::shared_ptr<UIAlertView
     // the list loaded again, or the failure read.
     auto submission = Submission::start(sharedAs<UIViewController>(), "diary delete " + entry->d_Id());
     if (!submission) return;
-    showOverlay();
     auto weak = weakAs<DiaryViewController>();
     ObjectProxyDiary::shared()->deletePOPDiary(
         *entry,
@@ -115,12 +114,9 @@ void DiaryViewController::clickedButtonAtIndex(const std::shared_ptr<UIAlertView
             auto self = weak.lock();
             submission.end();
             if (!self) return;
-            self->removeOverlayLater();
             self->getData();
         },
-        [weak, submission](const NSError& error) {
-            auto self = weak.lock();
-            if (self) self->removeOverlayLater();
+        [submission](const NSError& error) {
             submission.showOutcome(DiaryAlerts::kError, Submission::failureText(error), DiaryAlerts::kOk);
         });
 }

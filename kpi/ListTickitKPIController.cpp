@@ -269,13 +269,11 @@ void ListTickitKPIController::deleteTickitWithTickitId(const std::string& ticket
     // One submission from the confirmation to the answered outcome.
     auto submission = Submission::start(sharedAs<UIViewController>(), "KPI ticket delete " + ticketId);
     if (!submission) return;
-    showLoading();
     auto weak = weakAs<ListTickitKPIController>();
     ObjectProxyKpiTickets::shared()->deleteTickitWithTickitId(
         ticketId,
         [weak, ticketId, index, submission](const std::optional<std::string>&, const std::string& code,
                                 const std::string& message) {
-            if (auto self = weak.lock()) self->stopLoading();
             std::string shown = code == "0" ? message : Submission::readable(message);
             submission.showOutcome(kAlertTitle, shown, kOk, [weak, ticketId, index, code] {
                 auto screen = weak.lock();
@@ -288,8 +286,7 @@ void ListTickitKPIController::deleteTickitWithTickitId(const std::string& ticket
                 screen->redraw();
             });
         },
-        [weak, submission](const NSError& error) {
-            if (auto self = weak.lock()) self->stopLoading();
+        [submission](const NSError& error) {
             showSendFailure(submission, error);
         });
 }

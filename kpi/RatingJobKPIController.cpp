@@ -167,12 +167,10 @@ void RatingJobKPIController::sendRating() {
     std::string ticketId = objectHeader_ ? objectHeader_->idTickit() : "";
     auto submission = Submission::start(sharedAs<UIViewController>(), "KPI ticket rating " + ticketId);
     if (!submission) return;
-    showLoading();
     auto weak = weakAs<RatingJobKPIController>();
     ObjectProxyKpiTickets::shared()->rattingTickitJob(
         createJsonRattingJob(),
         [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            if (auto self = weak.lock()) self->stopLoading();
             std::string shown = code == "0" ? message : Submission::readable(message);
             submission.showOutcome(kAlertTitle, shown, kOk, [weak, code] {
                 auto screen = weak.lock();
@@ -180,8 +178,7 @@ void RatingJobKPIController::sendRating() {
                     screen->navigationController()->popViewControllerAnimated(true);
             });
         },
-        [weak, submission](const NSError& error) {
-            if (auto self = weak.lock()) self->stopLoading();
+        [submission](const NSError& error) {
             showSendFailure(submission, error);
         });
 }

@@ -286,14 +286,12 @@ void UpdateWorkKPIUserLastStepController::createTickitWithpostString(const std::
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) return;
     auto submission = Submission::start(sharedAs<UIViewController>(), "KPI ticket");
     if (!submission) return;
-    showLoading();
     auto weak = weakAs<UpdateWorkKPIUserLastStepController>();
     ObjectProxyKpiTickets::shared()->createTickitWithpostString(
         jsonText,
         [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
-            self->stopLoading();
             submission.showOutcome(kAlertTitle, message, kOk, [weak, code] {
                 auto screen = weak.lock();
                 if (screen && code == "0") screen->leaveAfterSave();
@@ -302,7 +300,6 @@ void UpdateWorkKPIUserLastStepController::createTickitWithpostString(const std::
         [weak, submission](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
-            self->stopLoading();
             submission.showOutcome(kAlertTitle, Submission::failureText(error), kOk);
         });
 }

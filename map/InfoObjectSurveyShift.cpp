@@ -78,8 +78,10 @@ std::string InfoObjectViewController::stepScreenNib(const std::string& type, con
 }
 
 void InfoObjectViewController::taoCaKS() {
-    // Another send under way: this tap does nothing, the popup stays.
-    auto submission = Submission::start(sharedAs<UIViewController>(), "survey shift of " + inputName_);
+    // Another send under way: this tap does nothing, the popup stays. The
+    // popup leaves the screen at once: the send's overlay covers the screen
+    // under it.
+    auto submission = Submission::start(nullptr, "survey shift of " + inputName_);
     if (!submission) return;
     exit(inputName_, "", "");
 
@@ -106,10 +108,7 @@ void InfoObjectViewController::taoCaKS() {
 }
 
 void InfoObjectViewController::checkInSurvey(const Submission::Handle& submission) {
-    // The popup has left the screen: the overlay covers the screen under it.
-    auto host = topMost();
-    hud_ = host ? ProgressHUD::showHUDAddedTo(host->view(), true) : nullptr;
-    if (hud_) hud_->setLabelText("Loading");
+    submission.setOverlayText("Loading");
     ShareData::instance()->setIsNgoaiViActive(false);
 
     auto self = sharedAs<InfoObjectViewController>();
@@ -118,13 +117,11 @@ void InfoObjectViewController::checkInSurvey(const Submission::Handle& submissio
         inputName_, cabtype_, latObj_, longObj_,
         NSUserDefaults::standardUserDefaults().stringForKey(kChecklistIdKey).value_or(""),
         [self, type, cabType, submission] {
-            self->hideMBProcess();
             // The step screen is the outcome: it shows no alert.
             self->pustToControlerWithType(type, cabType);
             submission.end();
         },
-        [self, submission](const NSError& error) {
-            self->hideMBProcess();
+        [submission](const NSError& error) {
             submission.showOutcome(kFailureTitle, Submission::failureText(error), "OK");
         });
 }

@@ -52,12 +52,11 @@ bool MapTablePopup::startSending(const std::string& what) {
     auto started = Submission::start(sharedAs<UIViewController>(), what);
     if (!started) return false;
     submission_ = std::move(started);
-    showMBProcess();
+    submission_.setOverlayText("Loading");
     return true;
 }
 
 void MapTablePopup::showSendOutcome(const std::string& message, std::function<void()> followUp) {
-    hideMBProcess();
     submission_.showOutcome("Thông Báo", message, "OK", std::move(followUp));
 }
 

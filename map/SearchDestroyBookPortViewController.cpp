@@ -178,20 +178,17 @@ void SearchDestroyBookPortViewController::getDestroyBookPort(const std::string& 
     // The recovery is one submission from the tap to its answered outcome.
     auto submission = Submission::start(sharedAs<UIViewController>(), "bookport recovery " + regCode);
     if (!submission) return;
-    showMBProcess();
     auto weak = weakSelf();
     ShareData::instance()->objectProxy()->GetDestroyBookPort(
         cabType, regCode,
         [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             if (auto self = weak.lock()) {
-                self->hideMBProcess();
                 if (code == "0") self->txtContractName_->setText("");
                 self->cancelKeyboard();
             }
             submission.showOutcome(kBookportNotice, code == "0" ? message : Submission::readable(message), "OK");
         },
-        [weak, submission](const NSError& error) {
-            if (auto self = weak.lock()) self->hideMBProcess();
+        [submission](const NSError& error) {
             submission.showOutcome("Thông Báo", failureText(error), "OK");
         });
 }

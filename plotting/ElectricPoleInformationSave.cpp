@@ -158,7 +158,8 @@ void ElectricPoleInformationViewController::upload() {
         return;
     }
     busy_ = true;
-    showProgessUploadImage();
+    submission_.setOverlayText("Please wait...");
+    submission_.setOverlayProgress(0);
     saveData();
     int total = totalImgUpload();
     // With no photograph waiting the document goes at once: a new pole whose
@@ -220,14 +221,13 @@ void ElectricPoleInformationViewController::uploadImageWithtotalImgUpload(int to
     auto weak = weakSelf();
     uploadImageQueuePole_->startUploadReporting(
         [weak](float fraction) {
-            auto self = weak.lock();
-            if (self && self->hud()) self->hud()->setProgress(fraction);
+            if (auto self = weak.lock()) self->submission_.setOverlayProgress(fraction);
         },
         [weak, total](const UploadImageReport& report) {
             auto self = weak.lock();
             if (!self || report.fileKey.empty()) return;
             float done = static_cast<float>(total) - static_cast<float>(report.remaining);
-            if (self->hud()) self->hud()->setProgress(VeveHelper::percenProcess(static_cast<float>(total), done));
+            self->submission_.setOverlayProgress(VeveHelper::percenProcess(static_cast<float>(total), done));
             self->strip_->photoStored(report.photo, report.fileKey);
             if (report.remaining == 0) self->sendDocument();
         },
@@ -267,7 +267,6 @@ void ElectricPoleInformationViewController::sendPoleDocument(DocumentSender send
         submission_.end();
         return;
     }
-    showLoading();
     auto weak = weakSelf();
     auto client = ShareData::instance()->epProxy();
     ((*client).*send)(
@@ -292,7 +291,6 @@ void ElectricPoleInformationViewController::stopProcess() {
 }
 
 void ElectricPoleInformationViewController::endWork() {
-    stopLoading();
     busy_ = false;
 }
 
@@ -387,7 +385,6 @@ void ElectricPoleInformationViewController::deleteElectricPoleInfo(const std::st
         return;
     }
     busy_ = true;
-    showLoading();
     auto weak = weakSelf();
     ShareData::instance()->epProxy()->deleteElectricPoleInfo(
         poleId,

@@ -81,10 +81,10 @@ void SearchProjectObjectViewController::upload() {
     initArrUrl();
     int count = static_cast<int>(uploadImageQueuePoint_->uploadQueue().size());
     if (count > 0) {
-        showProgessUploadImage();
+        submission_.setOverlayText("Please wait...");
+        submission_.setOverlayProgress(0);
         uploadImageWith(count);
     } else {
-        showLoading();
         uploadDataToserverWithActionType(flagAction_);
     }
 }
@@ -120,14 +120,13 @@ void SearchProjectObjectViewController::uploadImageWith(int count) {
     auto weak = weakSelf();
     uploadImageQueuePoint_->startUploadReporting(
         [weak](float fraction) {
-            auto self = weak.lock();
-            if (self && self->hud()) self->hud()->setProgress(fraction);
+            if (auto self = weak.lock()) self->submission_.setOverlayProgress(fraction);
         },
         [weak, count](const UploadImageReport& report) {
             auto self = weak.lock();
             if (!self || report.fileKey.empty()) return;
             float done = static_cast<float>(count) - static_cast<float>(report.remaining);
-            if (self->hud()) self->hud()->setProgress(VeveHelper::percenProcess(static_cast<float>(count), done));
+            self->submission_.setOverlayProgress(VeveHelper::percenProcess(static_cast<float>(count), done));
             self->strip_->photoStored(report.photo, report.fileKey);
             self->record()->sproobj_url()->push_back(report.fileKey);
             if (report.remaining == 0) self->uploadDataToserverWithActionType(self->flagAction_);
@@ -215,7 +214,6 @@ std::string SearchProjectObjectViewController::createJSONUpdate() const {
 }
 
 void SearchProjectObjectViewController::endWork() {
-    stopLoading();
     busy_ = false;
     setBackEnabled(true);
 }

@@ -331,7 +331,6 @@ void SearchProjectObjectViewController::deleteObjectCTD() {
         return;
     }
     busy_ = true;
-    showLoading();
     auto weak = weakSelf();
     ShareData::instance()->objectProxy()->DeleteObjectChamTapDiemWithObjectId(
         record()->sproobj_objectID(),

@@ -167,7 +167,7 @@ void QRCodeViewController::printQRCodeImage(NSInteger row) {
     auto started = Submission::start(sharedAs<UIViewController>(), "label print");
     if (!started) return;
     submission() = std::move(started);
-    showOverlay("Loading");
+    submission().setOverlayText("Loading");
     auto weak = weakQR();
     dispatchGlobalAsync([weak, row] {
         dispatchMainAsync([weak, row] {
@@ -178,14 +178,12 @@ void QRCodeViewController::printQRCodeImage(NSInteger row) {
             self->jobKind_ = JobKind::oneCode;
             const auto& list = self->shownList();
             if (row < 0 || static_cast<size_t>(row) >= list.size()) {
-                self->hideOverlay();
                 return self->submission().end();
             }
             auto record = list[static_cast<size_t>(row)];
             auto image = generateFromCodeToQRCodeImage(record->qrText());
             if (!image) {
                 // Never a label without its QR code.
-                self->hideOverlay();
                 self->submission().showOutcome(kAlertTitle, withPrinterName(kNoQRImageMessage, record->qrCode_code()),
                                               "OK");
                 return;
@@ -197,7 +195,6 @@ void QRCodeViewController::printQRCodeImage(NSInteger row) {
             std::string path = BRFileManager::sharedManager().generateTemporaryPath("pdf");
             if (!self->savePDFData(pdf, path)) {
                 // The job stops: an earlier label is never printed in its place.
-                self->hideOverlay();
                 self->submission().showOutcome("Error", "File Save Error!", "OK");
                 return;
             }
@@ -212,7 +209,7 @@ void QRCodeViewController::btnPrintAll_touchUpInside() {
     if (!started) return;
     submission() = std::move(started);
     NSUserDefaults::standardUserDefaults().setString(PrintKeys::kSelectedPDFFilePath, BRWLANPrintOperation::kPrintAll);
-    showOverlay("Loading");
+    submission().setOverlayText("Loading");
     auto weak = weakQR();
     dispatchGlobalAsync([weak] {
         dispatchMainAsync([weak] {
@@ -242,7 +239,6 @@ void QRCodeViewController::btnPrintAll_touchUpInside() {
                 self->print();
                 return;
             }
-            self->hideOverlay();
             // Nothing went: the stop is the job's outcome.
             if (refused.empty())
                 self->submission().showOutcome(kAlertTitle, "Vui lòng chọn qrcode cần in!", "OK");
@@ -258,11 +254,9 @@ void QRCodeViewController::print() {
     if (!ptp_) return submission().end();
     if (!ptp_->isPrinterReady()) {
         showConnectionErrorAlert();
-        hideOverlay();
         return;
     }
-    hideOverlay();
-    showOverlay("Đang in nhãn...");
+    submission().setOverlayText("Đang in nhãn...");
     int wifi = PrintSettings::integer(PrintKeys::kIsWiFi);
     int bluetooth = PrintSettings::integer(PrintKeys::kIsBluetooth);
     int ble = PrintSettings::integer(PrintKeys::kIsBLE);
@@ -368,7 +362,6 @@ void QRCodeViewController::observeValueForKeyPath(const std::string& keyPath, bo
             self->queueForWLAN_.reset();
             // No result will come: the screen is usable again, and the job
             // that never reached the printer says so.
-            self->hideOverlay();
             self->showConnectionErrorAlert();
         });
     }
@@ -393,7 +386,6 @@ void QRCodeViewController::showPrintResultForWLAN() {
         if (!self) return;
         self->dataFromSqlite_ =
             CoreDataHandler::getInstance()->getListQRCodeSavedLocal().value_or(std::vector<QRCode>{});
-        self->hideOverlay();
         self->currentItem_ = std::make_shared<QRCodeRecord>();
         self->arrayPrinted_.clear();
         int result = PrintSettings::integer(PrintKeys::kPrintResult);

@@ -26,7 +26,7 @@ std::shared_ptr<UITextField> makePasswordField(const std::string& outlet, const 
 }  // namespace
 
 ChangePasswordViewController::ChangePasswordViewController()
-    : UIViewController("ChangePasswordViewController"), loading_(std::make_shared<VeveHelper>()) {}
+    : UIViewController("ChangePasswordViewController") {}
 
 std::weak_ptr<ChangePasswordViewController> ChangePasswordViewController::weakSelf() {
     return std::static_pointer_cast<ChangePasswordViewController>(shared_from_this());
@@ -110,7 +110,6 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
     // meanwhile sends nothing.
     auto submission = Submission::start(shared_from_this(), "password change");
     if (!submission) return;
-    loading_->showLoadingWith(view());
     auto weak = weakSelf();
     // Whose password changes: the account signed in as the change was sent.
     auto stored = VeveHelper::getUserDefaultInfo();
@@ -121,8 +120,6 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
         password, Newpassword,
         [weak, userName, Newpassword, submission](const std::string&, const std::string& code,
                                                   const std::string& message) {
-            auto self = weak.lock();
-            if (self) self->loading_->stopLoadingWith(self->view());
             if (code != "0") {
                 submission.showOutcome(kTitle, Submission::readable(message), "OK");
                 return;
@@ -135,8 +132,7 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
                 if (auto screen = weak.lock()) screen->leftButtonPressedBase();
             });
         },
-        [weak, submission](const NSError& error) {
-            if (auto self = weak.lock()) self->loading_->stopLoadingWith(self->view());
+        [submission](const NSError& error) {
             // An HTTP error has had its shared alert already, answered by
             // now: it was the outcome. An answer that is not the service's
             // envelope (an error page) says the service did not answer; a

@@ -38,5 +38,4 @@ private:
     std::shared_ptr<UITextField> txtNewPass_;
     std::shared_ptr<UITextField> txtConfirmPass_;
     std::shared_ptr<UIButton> btnFinish_;
-    std::shared_ptr<VeveHelper> loading_;
 };

@@ -14,7 +14,6 @@
 #include "platform/core/Foundation.h"
 #include "platform/core/Dispatch.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/ScreenFactory.h"
 #include "star_rating/StarPopRateProxy.h"
@@ -359,32 +358,25 @@ void POPStarRateStep5ViewController::uploadImage() {
     initArrUrl();
     photosTotal_ = uploadImageQueueStarPop_->uploadQueue().size();
     documentSent_ = false;
-    // The overlay covers the whole send, the document alone as well: while
-    // it is up nothing on the step can be pressed again.
-    showLoading();
+    photoFailureShown_ = false;
     setButtonsEnabled(false);
     if (photosTotal_ == 0) {
         uploadAllInfo();
         return;
     }
-    if (auto overlay = hud()) {
-        overlay->setMode(ProgressHUDModeDeterminateHorizontalBar);
-        overlay->setLabelText("Please wait...");
-        overlay->setLabelFont(UIFont::boldSystemFontOfSize(12));
-    }
+    submission_.setOverlayText("Please wait...");
+    submission_.setOverlayProgress(0);
     auto weak = weakStep5();
     uploadImageQueueStarPop_->startUpload(
         [weak](float) {
-            auto self = weak.lock();
-            if (self && self->hud()) self->hud()->setProgress(0);
+            if (auto self = weak.lock()) self->submission_.setOverlayProgress(0);
         },
         [weak](size_t remaining, const std::string& step, const std::string& fileKey, const std::string& label,
                int32_t section, int32_t row) {
             auto self = weak.lock();
             if (!self || fileKey.empty()) return;
             size_t sent = self->photosTotal_ > remaining ? self->photosTotal_ - remaining : 0;
-            if (self->hud())
-                self->hud()->setProgress(static_cast<float>(sent) / static_cast<float>(self->photosTotal_));
+            self->submission_.setOverlayProgress(static_cast<float>(sent) / static_cast<float>(self->photosTotal_));
             self->photoStored(step, fileKey, label, section, row);
             if (remaining == 0 && !self->documentSent_) {
                 self->documentSent_ = true;
@@ -396,10 +388,10 @@ void POPStarRateStep5ViewController::uploadImage() {
                 auto self = weak.lock();
                 if (!self) return;
                 // A transport failure reports twice: the run's outcome is
-                // shown once, by the report that took its overlay down.
-                if (!self->hud()) return;
+                // shown once, by the first report.
+                if (self->photoFailureShown_) return;
+                self->photoFailureShown_ = true;
                 self->setButtonsEnabled(true);
-                self->hideLoading();
                 self->submission_.showOutcome(
                     kErrorTitle, error.code == NSURLErrorNotConnectedToInternet ? kNoNetworkMessage : kUploadFailed, kOk);
             });
@@ -446,9 +438,7 @@ void POPStarRateStep5ViewController::uploadAllInfo() {
     auto weak = weakStep5();
     auto finish = [weak] {
         auto self = weak.lock();
-        if (!self) return;
-        self->hideLoading();
-        self->setButtonsEnabled(true);
+        if (self) self->setButtonsEnabled(true);
     };
     step5State()->updateStarPopInfo(
         createJSON(),
@@ -462,7 +452,6 @@ void POPStarRateStep5ViewController::uploadAllInfo() {
                     auto screen = weak.lock();
                     if (!screen) return;
                     if (auto navigation = screen->navigationController()) navigation->popToRootViewControllerAnimated(true);
-                    ProgressHUD::hideAllHUDsForView(screen->view(), true);
                 });
             } else if (code == "3") {
                 self->submission_.showOutcomeChoice(

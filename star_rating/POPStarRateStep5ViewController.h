@@ -114,4 +114,6 @@ private:
     std::map<const UITextView*, NSIndexPath> commentRows_;
     size_t photosTotal_ = 0;
     bool documentSent_ = false;
+    // A transport failure reports twice: the first report shows the outcome.
+    bool photoFailureShown_ = false;
 };

@@ -6,7 +6,6 @@
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/ShareFunctions.h"
 #include "platform/core/Dispatch.h"
-#include "platform/ui/ProgressHUD.h"
 #include "star_rating/StarPopRateProxy.h"
 #include "star_rating/StarRatingDocument.h"
 
@@ -163,7 +162,6 @@ void POPStarRateStep6ConfirmViewController::showDialogConfirm(const std::string&
         self->dismissKeyboard();
         if (self->backButton_) self->backButton_->setEnabled(false);
         self->bt_Agree_->setEnabled(false);
-        self->showLoading();
         DispatchQueue::main()->asyncAfter(kStarConfirmDelay, [weak, submission] {
             auto again = weak.lock();
             if (!again) return submission.end();
@@ -213,10 +211,7 @@ void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Subm
         body,
         [weak, submission](const std::optional<nlohmann::json>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
-            if (self) {
-                self->hideLoading();
-                self->setButtonsEnabled(true);
-            }
+            if (self) self->setButtonsEnabled(true);
             if (code == "0") {
                 ShareFunctions::setIsRefeshAll(true);
                 // Back to the list only once the person has read the answer.
@@ -225,7 +220,6 @@ void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Subm
                     if (!screen) return;
                     if (auto navigation = screen->navigationController())
                         navigation->popToRootViewControllerAnimated(true);
-                    ProgressHUD::hideAllHUDsForView(screen->view(), true);
                 });
             } else {
                 submission.showOutcome(
@@ -238,7 +232,6 @@ void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Subm
             auto self = weak.lock();
             if (!self) return;
             if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
-            self->hideLoading();
             self->setButtonsEnabled(true);
         });
 }

@@ -42,7 +42,7 @@ void ContainerStep11ViewController::initArrUrl() {
 
 ChecklistSubmitter::Parameters ContainerStep11ViewController::sendParameters() {
     // The wizards' send (the document of createJSON) over the container's
-    // queue and operation, under the plain overlay.
+    // queue and operation, under the send's plain overlay.
     auto parameters = FinalStepViewController::sendParameters();
     auto container = BaseContainerViewController::containerSendParameters(holder());
     parameters.queue = nullptr;
@@ -55,7 +55,6 @@ ChecklistSubmitter::Parameters ContainerStep11ViewController::sendParameters() {
     parameters.sending = [weak] {
         auto self = weak.lock();
         if (!self) return;
-        self->showLoading();
         // The step's last state goes with the run.
         self->saveData();
     };

@@ -323,7 +323,6 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
     }
     if (submitter_ && submitter_->isRunning()) return;
     if (menuButton_) menuButton_->setEnabled(false);
-    showLoading();
     auto state = containerState();
     // The run's list holds this checklist's photographs not yet filed, and
     // nothing an earlier run left behind.
@@ -360,7 +359,6 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
 }
 
 void MainContainerViewController::endUpload(bool clearGuard) {
-    stopLoading();
     if (menuButton_) menuButton_->setEnabled(true);
     if (clearGuard) isSelectingRow() = false;
 }

@@ -107,6 +107,8 @@ public:
     static Parameters senderParameters(std::shared_ptr<ChecklistHolder> holder, PhotoSender sender,
                                        PostFunction post);
     bool isRunning() const { return running_; }
+    // The send's submission: the screen sets the text of its overlay.
+    const Submission::Handle& submission() const { return submission_; }
     const Parameters& parameters() const { return parameters_; }
 
     // The usual alert of an outcome that was not accepted: the network

@@ -144,17 +144,13 @@ void FinalStepViewController::UpdateCheckListDataPop(const std::string& document
 }
 
 void FinalStepViewController::showProgress(float fraction) {
-    if (!hud()) {
-        showLoading();
-        hud()->setMode(ProgressHUDModeDeterminateHorizontalBar);
-        hud()->setLabelText(kProgressText);
-        hud()->setLabelFont(UIFont::boldSystemFontOfSize(12));
-    }
-    hud()->setProgress(fraction);
+    if (!submitter_) return;
+    const auto& submission = submitter_->submission();
+    submission.setOverlayText(kProgressText);
+    submission.setOverlayProgress(fraction);
 }
 
 void FinalStepViewController::submitted(const ChecklistSubmitter::Outcome& outcome) {
-    stopLoading();
     if (!outcome.accepted) {
         // The run stays as it is: the engineer sends again, or keeps it.
         setBackEnabled(true);

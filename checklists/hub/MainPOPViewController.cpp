@@ -341,7 +341,6 @@ void MainPOPViewController::uploadLater(const DataBuilding& kept) {
         return;
     }
     if (menuButton_) menuButton_->setEnabled(false);
-    showLoading();
     upload(kept);
 }
 
@@ -378,6 +377,5 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
 }
 
 void MainPOPViewController::endUpload() {
-    stopLoading();
     if (menuButton_) menuButton_->setEnabled(true);
 }

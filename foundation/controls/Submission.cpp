@@ -11,6 +11,7 @@
 #include "platform/ui/UIAlertAction.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewController.h"
 
 namespace {
@@ -119,8 +120,13 @@ Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& sc
     s.token = token;
     // One overlay for the whole send, from the confirming tap on: the wait
     // for a storage token, the photographs and the document alike.
-    auto host = screen ? screen : UIApplication::sharedApplication().topMostViewController();
-    if (host) s.overlay = ProgressHUD::showHUDAddedTo(host->view(), true);
+    // On the navigation's view when the screen stands in one: the bar and its
+    // back button are covered too, and a load of the screen that takes down
+    // every overlay of its own view leaves this one. A screen never shown has
+    // no view to cover: none is loaded for it.
+    std::shared_ptr<UIViewController> host = screen ? screen : UIApplication::sharedApplication().topMostViewController();
+    if (auto navigation = host ? host->navigationController() : nullptr) host = navigation;
+    if (host && host->isViewLoaded()) s.overlay = ProgressHUD::showHUDAddedTo(host->view(), true);
     if (screen) screen->whenReleased([id = token->id] { screenReleased(id); });
     return Handle(std::move(token));
 }
@@ -216,6 +222,45 @@ void Submission::Handle::setOverlayProgress(float fraction) const {
         overlay->setMode(ProgressHUDModeDeterminateHorizontalBar);
         overlay->setProgress(fraction);
     }
+}
+
+void Submission::Handle::ask(const std::shared_ptr<UIAlertController>& question) const {
+    if (!question) return;
+    auto host = UIApplication::sharedApplication().topMostViewController();
+    if (!isRunning()) {
+        if (host) host->presentViewController(question, true);
+        return;
+    }
+    // Taken down for the question, put back as it was once the answer lets
+    // the send go on.
+    struct Shown {
+        std::weak_ptr<UIView> on;
+        std::string label, details;
+        ProgressHUDMode mode = ProgressHUDModeIndeterminate;
+        float progress = 0;
+    };
+    auto shown = std::make_shared<Shown>();
+    if (auto overlay = state().overlay.lock()) {
+        *shown = {overlay->superview(), overlay->labelText(), overlay->detailsLabelText(), overlay->mode(),
+                  overlay->progress()};
+    }
+    takeDownOverlay();
+    for (auto& action : question->actions()) {
+        action->setHandler([id = token_->id, shown, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
+            if (handler) handler(tapped);
+            auto view = shown->on.lock();
+            if (!runs(id) || !view || state().outcomesShown > 0 || state().raisedOnShow > 0 || state().overlay.lock())
+                return;
+            auto overlay = ProgressHUD::showHUDAddedTo(view, true);
+            overlay->setLabelText(shown->label);
+            overlay->setDetailsLabelText(shown->details);
+            overlay->setMode(shown->mode);
+            overlay->setProgress(shown->progress);
+            state().overlay = overlay;
+        });
+    }
+    if (host) host->presentViewController(question, true);
+    if (!question->presentingViewController()) AppLog::log("Submission question not shown: " + question->message().value_or(""));
 }
 
 void Submission::Handle::end() const {

@@ -23,7 +23,8 @@
 //      Keep the handle where the answer finds it: captured in the request's
 //      callbacks, or a member of the screen or of the sending object.
 //      The start puts up the submission's progress overlay on the sending
-//      screen (on the top-most one without a screen): it stays up for the
+//      screen (over its navigation bar too; on the top-most screen without
+//      one): it stays up for the
 //      whole length, the wait for a storage token, the photographs and the
 //      document alike. The screen shows and hides no overlay of its own for
 //      the send; it only sets this one's text and progress through the
@@ -35,6 +36,7 @@
 //      screen over the sender cannot refuse it). `followUp` (leaving the
 //      step, clearing the form) runs only after the person tapped the
 //      button; the submission ends right after it.
+//      A question on the way that lets the send go on: submission.ask(alert).
 //      An outcome with two buttons: showOutcomeChoice. Any other alert the
 //      answer raises (a re-sign-in prompt): submission.present(alert); it
 //      ends the submission once one of its buttons ran its action.
@@ -109,6 +111,12 @@ public:
         // of the outcome: the submission ends once a button's action ran
         // (unless that action showed a further outcome through it).
         void present(const std::shared_ptr<UIAlertController>& alert) const;
+        // A question the send asks on its way (a retry after a refused
+        // photograph), shown on the top-most screen with the overlay down;
+        // the overlay is back as it was once a button's action ran and the
+        // send goes on (not ended, no outcome on show). Without a running
+        // submission a plain alert.
+        void ask(const std::shared_ptr<UIAlertController>& question) const;
         // Ends this submission without an alert; what waited opens. While
         // one of its outcomes is on show, it ends when that is answered.
         void end() const;

@@ -143,7 +143,8 @@ public:
     // YES when the network is reachable (SiUtils::checkNetworkAvailable);
     // otherwise the alert "Thông Báo" / "Có lỗi xảy ra.\nVui lòng kiểm tra
     // kết nối mạng và thử lại!" with the button "Đồng ý" (it only closes) on
-    // the top-most screen, and NO.
+    // the top-most screen, and NO. While a submission runs the alert is its
+    // outcome (showAnswerAlert).
     static bool checkNetworkAvailableRootVCtrl();
     // Styles a section header: a header-footer view gets a light grey
     // content background (231/255 grey, opaque) and a black text label; any

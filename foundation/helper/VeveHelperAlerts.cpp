@@ -73,7 +73,9 @@ bool VeveHelper::showAlertVCtrlYesNoWithAttribute(const std::shared_ptr<UIViewCo
 
 bool VeveHelper::checkNetworkAvailableRootVCtrl() {
     if (SiUtils::checkNetworkAvailable()) return true;
-    showAlertVCtrlYesNo(nullptr, "Thông Báo", "Có lỗi xảy ra.\nVui lòng kiểm tra kết nối mạng và thử lại!", "Đồng ý");
+    // A send stopped by it mid-way: the alert is its outcome, shown with the
+    // send's overlay down.
+    showAnswerAlert("Thông Báo", "Có lỗi xảy ra.\nVui lòng kiểm tra kết nối mạng và thử lại!", "Đồng ý");
     return false;
 }
 

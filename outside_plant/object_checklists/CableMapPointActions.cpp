@@ -362,12 +362,10 @@ void CableMapViewController::ConfirmButtonMethod() {
     // outcome: a second tap meanwhile sends nothing.
     auto submission = Submission::start(sharedAs<UIViewController>(), "task completion " + openTaskId());
     if (!submission) return;
-    showLoading();
     auto weak = weakMap();
     ShareData::instance()->objectProxy()->updateStatusCheckListWithCheckListID(
         openTaskId(), "3", NgoaiViSettings::mode(),
         [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            if (auto self = weak.lock()) self->stopLoading();
             bool done = code == "0";
             submission.showOutcome(kAlertTitle, done ? message : Submission::readable(message), kAgree, [weak, done] {
                 if (!done) return;
@@ -377,8 +375,7 @@ void CableMapViewController::ConfirmButtonMethod() {
                 if (auto navigation = again->navigationController()) navigation->popViewControllerAnimated(false);
             });
         },
-        [weak, submission](const NSError& error) {
-            if (auto self = weak.lock()) self->stopLoading();
+        [submission](const NSError& error) {
             submission.showOutcome(kAlertTitle, Submission::failureText(error), "OK");
         });
 }

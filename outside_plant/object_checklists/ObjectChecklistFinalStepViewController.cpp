@@ -233,7 +233,6 @@ void ObjectChecklistFinalStepViewController::sendChecklist() {
     request->setCheckListId(finalStepSetting(NgoaiViSettings::kChecklistIdKey));
     request->setLstData(ShareData::instance()->peripheralMaintenanceReponse());
     if (getImageTotoalUpload(*request) == 0) {
-        showLoading();
         sendData(request);
         return;
     }
@@ -251,15 +250,12 @@ void ObjectChecklistFinalStepViewController::sendChecklist() {
                                            screen->submission().end();
                                            return;
                                        }
-                                       // The overlay stays up from the photographs to the answer.
-                                       screen->showLoading();
                                        screen->sendData(sent);
                                    });
         },
         [weak](const NSError&) {
             auto self = weak.lock();
             if (!self) return;
-            self->stopLoading();
             self->submission().end();
         });
 }

@@ -61,7 +61,6 @@ void KeptPointUploader::next() {
     }
     if (pending_.empty()) {
         running_ = false;
-        screen->stopLoading();
         if (auto finished = std::move(finished_)) finished();
         if (serverMessage_)
             screen->submission().showOutcome(BasePOPViewController::kAlertTitle, acceptedMessage_,
@@ -97,7 +96,6 @@ void KeptPointUploader::stopped() {
     finished_ = nullptr;
     auto screen = screen_.lock();
     if (!screen) return;
-    screen->stopLoading();
     if (afterEachPoint_) afterEachPoint_();
     if (mode_ != NgoaiViSettings::kMaintenance && !quietRefusal_)
         screen->submission().showOutcome(BasePOPViewController::kAlertTitle, kPointRefused, "OK");
@@ -114,7 +112,6 @@ void KeptPointUploader::uploadPointDataLocalWithCap(const Point& point, std::fun
     sendPhotosThen(point, done, [self, point, done] {
         auto screen = self->screen_.lock();
         if (!screen) return;
-        screen->showLoading();
         screen->insertNewPointWith(point.request, point.request->latlng(), true, done,
                                    [self](const std::string& message) { self->acceptedMessage_ = message; });
     });
@@ -123,7 +120,6 @@ void KeptPointUploader::uploadPointDataLocalWithCap(const Point& point, std::fun
 void KeptPointUploader::insertNewPointWith1(const Point& point, std::function<void(bool)> done) {
     auto screen = screen_.lock();
     if (!screen) return;
-    screen->showLoading();
     auto self = shared_from_this();
     screen->insertNewPointWith(point.request, point.request->latlng(), true, std::move(done),
                                [self](const std::string& message) { self->acceptedMessage_ = message; });
@@ -166,11 +162,9 @@ void KeptPointUploader::sendPhotosThen(const Point& point, std::function<void(bo
                                      });
         },
         [self, done](const NSError& error) {
-            if (auto screen = self->screen_.lock()) {
-                screen->stopLoading();
+            if (auto screen = self->screen_.lock())
                 screen->submission().showOutcome(BasePOPViewController::kAlertTitle, Submission::failureText(error),
                                                  "OK");
-            }
             done(false);
         });
 }
@@ -178,7 +172,6 @@ void KeptPointUploader::sendPhotosThen(const Point& point, std::function<void(bo
 void KeptPointUploader::uploadToServerWith(const Point& point, std::function<void(bool)> done) {
     auto screen = screen_.lock();
     if (!screen) return;
-    screen->showLoading();
     const auto& request = point.request;
     auto self = shared_from_this();
     ShareData::instance()->objectProxy()->UpdateDataCheckInListObject(

@@ -114,7 +114,8 @@ void NgoaiViTaskListViewController::keptTaskSent() {
 
 void NgoaiViTaskListViewController::keptCopyDamaged(const std::string& checkListId) {
     AppLog::log(listMode_.nibName + ": the kept task " + checkListId + " is not whole; nothing sent");
-    showAlertBox(kAlertTitle, AlertTexts::kKeptCopyDamaged);
+    // Nothing went: the refusal is the upload's outcome, with its overlay down.
+    submission().showOutcome(kAlertTitle, AlertTexts::kKeptCopyDamaged, "OK");
 }
 
 void NgoaiViTaskListViewController::setMenuButtonEnabled(bool enabled) {
@@ -218,14 +219,13 @@ void NgoaiViTaskListViewController::initArrUrlNgoaiVi() {
 void NgoaiViTaskListViewController::uploadLater(const DataBuilding& row) {
     if (listMode_.inspection) {
         if (!SiUtils::checkNetworkAvailable()) {
-            showAlertBox(kNoNetworkTitle, kNetworkMessage);
+            submission().showOutcome(kNoNetworkTitle, kNetworkMessage, "OK");
             return;
         }
     } else if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
         return;
     }
     setMenuButtonEnabled(false);
-    showLoading();
     upload(row);
 }
 
@@ -277,7 +277,6 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
     submitter_->send([weak, row](const ChecklistSubmitter::Outcome& outcome) {
         auto self = weak.lock();
         if (!self) return;
-        self->stopLoading();
         self->setMenuButtonEnabled(true);
         auto holder = ShareData::instance()->ngoaiViProxy();
         auto store = CoreDataHandler::getInstance();
@@ -326,14 +325,12 @@ void NgoaiViTaskListViewController::uploadLaterDataWith(const std::shared_ptr<Ng
         auto self = weak.lock();
         if (!self) return;
         if (sent->typeChecklist() == NgoaiViSettings::kAdHocSurvey) {
-            self->showLoading();
             self->createDataTaoCaKS(sent, sent->objectName(), sent->cabtype(), row);
         } else {
             self->uploadToServer(sent, row);
         }
     };
     if (getImageTotoalUpload(*request) == 0) {
-        showLoading();
         sendData(request);
         if (completion) completion(true);
         return;
@@ -361,17 +358,14 @@ void NgoaiViTaskListViewController::uploadLaterDataWith(const std::shared_ptr<Ng
                                    });
         },
         [weak, completion](const NSError& error) {
-            if (auto self = weak.lock()) {
-                self->stopLoading();
+            if (auto self = weak.lock())
                 self->submission().showOutcome(kAlertTitle, Submission::failureText(error), "OK");
-            }
             if (completion) completion(false);
         });
 }
 
 void NgoaiViTaskListViewController::uploadToServer(const std::shared_ptr<NgoaiViRequest>& request,
                                                    const NgoaiVi& popUploadLater) {
-    showLoading();
     std::string mode = listMode_.mode;
     auto weak = weakList();
     auto row = popUploadLater;
@@ -380,7 +374,6 @@ void NgoaiViTaskListViewController::uploadToServer(const std::shared_ptr<NgoaiVi
         [weak, row](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
-            self->stopLoading();
             if (code == "0") {
                 CoreDataHandler::getInstance()->deleteItemNgoaiVi(row);
                 self->keptTaskSent();

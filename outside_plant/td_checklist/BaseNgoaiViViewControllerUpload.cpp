@@ -18,9 +18,10 @@
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
 #include "outside_plant/td_checklist/NgoaiViRecords.h"
 #include "platform/core/NSError.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
+#include "platform/ui/UIAlertAction.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 
 using nlohmann::json;
@@ -141,16 +142,11 @@ void BaseNgoaiViViewController::runPhotoPass(int64_t total, const std::shared_pt
     auto label = [total](int64_t done) {
         return total < 2 ? std::string("Please wait...") : std::to_string(done) + "/" + std::to_string(total);
     };
-    if (quiet) {
-        showLoading();
-    } else {
-        if (!hud()) showLoading();
-        if (auto overlay = hud()) {
-            overlay->setMode(ProgressHUDModeDeterminateHorizontalBar);
-            overlay->setLabelText(label(0));
-            overlay->setLabelFont(UIFont::boldSystemFontOfSize(14));
-            overlay->setProgress(0);
-        }
+    // The send's overlay counts the photographs ("1/2"), unless the pass
+    // belongs to kept work sent from a list.
+    if (!quiet) {
+        submission_.setOverlayText(label(0));
+        submission_.setOverlayProgress(0);
     }
     auto weak = weakNgoaiVi();
     auto queue = uploadImageQueue();
@@ -163,28 +159,23 @@ void BaseNgoaiViViewController::runPhotoPass(int64_t total, const std::shared_pt
                 // A retry after an unreadable photograph left the list finds
                 // nothing to send: the data goes with what was not stored
                 // inside it, and its answer is the outcome.
-                self->stopLoading();
                 if (completion) completion(true, request);
                 return;
             }
             if (report.fileKey.empty()) return;
             int64_t done = total - static_cast<int64_t>(report.remaining);
-            if (auto overlay = self->hud(); overlay && !quiet && total > 0) {
-                overlay->setLabelText(label(done));
-                overlay->setProgress(static_cast<float>(done) / static_cast<float>(total));
+            if (!quiet && total > 0) {
+                self->submission_.setOverlayText(label(done));
+                self->submission_.setOverlayProgress(static_cast<float>(done) / static_cast<float>(total));
             }
             AppLog::log("Criterion photo stored: " + report.fileKey);
             // The key goes to the photograph it was stored for.
             placeStoredPhoto(report.photo, report.fileKey, report.label);
-            if (report.remaining == 0) {
-                self->stopLoading();
-                if (completion) completion(true, request);
-            }
+            if (report.remaining == 0 && completion) completion(true, request);
         },
         [weak, request, completion](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
-            self->stopLoading();
             AppLog::log("Criterion photo refused: " + error.localizedDescription());
             self->showUploadFailureDialog(request, completion);
         });
@@ -200,21 +191,28 @@ void BaseNgoaiViViewController::showUploadFailureDialog(const std::shared_ptr<Ng
         auto queue = self->uploadImageQueue();
         self->uploadImageWith(static_cast<int64_t>(queue->uploadQueue().size()), request, false, completion);
     };
-    auto screen = sharedAs<UIViewController>();
+    // A question of the send: its overlay is down while it is asked.
+    auto button = [](const char* title, UIAlertActionStyle style, std::function<void()> action) {
+        return UIAlertAction::actionWithTitle(title, style, [action](const std::shared_ptr<UIAlertAction>&) { action(); });
+    };
     if (pipelineRetryCounter() <= 3) {
-        VeveHelper::showAlertVCtrlYesNo(screen, kAlertTitle, kRetryMessage, kRetry, [retry] { retry(true); });
+        auto question = UIAlertController::alertControllerWithTitle(kAlertTitle, std::string(kRetryMessage),
+                                                                    UIAlertControllerStyleAlert);
+        question->addAction(button(kRetry, UIAlertActionStyleDefault, [retry] { retry(true); }));
+        submission_.ask(question);
         return;
     }
     // The data goes with the photographs not stored embedded in it.
-    VeveHelper::showAlertVCtrlYesNo(
-        screen, kAlertTitle, kRetryOrUpdateMessage, kUpdateAnyway,
-        [weak, request, completion] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->uploadImageQueue()->setUploadQueue({});
-            if (completion) completion(true, request);
-        },
-        std::string(kRetry), [retry] { retry(false); });
+    auto question = UIAlertController::alertControllerWithTitle(kAlertTitle, std::string(kRetryOrUpdateMessage),
+                                                                UIAlertControllerStyleAlert);
+    question->addAction(button(kUpdateAnyway, UIAlertActionStyleDefault, [weak, request, completion] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->uploadImageQueue()->setUploadQueue({});
+        if (completion) completion(true, request);
+    }));
+    question->addAction(button(kRetry, UIAlertActionStyleDestructive, [retry] { retry(false); }));
+    submission_.ask(question);
 }
 
 // ==== Documents ====================================================================
@@ -286,7 +284,6 @@ void BaseNgoaiViViewController::uploadDataCaKS_BT(const std::shared_ptr<NgoaiViR
         [weak](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
-            self->stopLoading();
             if (code != "0") {
                 self->submission_.showOutcome(kAlertTitle, message, "OK");
                 return;
@@ -304,7 +301,6 @@ void BaseNgoaiViViewController::uploadDataCaKS_BT(const std::shared_ptr<NgoaiViR
 }
 
 void BaseNgoaiViViewController::checklistUpdateFailed(const NSError& error) {
-    stopLoading();
     auto weak = weakNgoaiVi();
     alertTransportFailure(error, [weak] {
         auto self = weak.lock();
@@ -329,7 +325,6 @@ void BaseNgoaiViViewController::showNewInspectionList() {
 }
 
 void BaseNgoaiViViewController::backToTaskMap() {
-    stopLoading();
     auto navigation = navigationController();
     if (!navigation || navigation->viewControllers().size() < 2) return;
     auto taskMap = navigation->viewControllers()[1];
@@ -351,7 +346,6 @@ void BaseNgoaiViViewController::uploadDataPoint(const std::shared_ptr<NgoaiViReq
             auto self = weak.lock();
             if (!self) return;
             if (code != "0") {
-                self->stopLoading();
                 self->submission_.end();
                 return;
             }
@@ -363,7 +357,6 @@ void BaseNgoaiViViewController::uploadDataPoint(const std::shared_ptr<NgoaiViReq
             auto self = weak.lock();
             if (!self) return;
             self->alertTransportFailure(error);
-            self->stopLoading();
         });
 }
 
@@ -382,25 +375,18 @@ void BaseNgoaiViViewController::insertNewPointWith(const std::shared_ptr<NgoaiVi
             if (completion) completion(code == "0");
             if (!self) return;
             if (code != "0") {
-                self->stopLoading();
                 // A kept point's chain decides the ending itself.
                 if (!isUploadLater) self->submission_.end();
                 return;
             }
             if (isUploadLater) return;
-            // The creation is over: the overlay would otherwise stay up under
-            // the answer until the screen is left.
-            self->stopLoading();
             self->submission_.showOutcome(kAlertTitle, message, kAgree, [weak] {
                 if (auto screen = weak.lock()) screen->backToTaskMap();
             });
         },
         [weak, completion](const NSError& error) {
             // The alert first: a chain that stops on the failure ends with it.
-            if (auto self = weak.lock()) {
-                self->alertTransportFailure(error);
-                self->stopLoading();
-            }
+            if (auto self = weak.lock()) self->alertTransportFailure(error);
             if (completion) completion(false);
         });
 }
@@ -416,7 +402,6 @@ void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViR
         [weak, row](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
-            self->stopLoading();
             if (code != "0") {
                 self->submission_.showOutcome(kAlertTitle, message, "OK");
                 return;
@@ -434,7 +419,6 @@ void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViR
         [weak](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
-            self->stopLoading();
             auto navigation = self->navigationController();
             if (error.code == NSURLErrorNotConnectedToInternet || !navigation ||
                 !navigation->presentingViewController()) {

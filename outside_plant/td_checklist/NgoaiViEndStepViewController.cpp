@@ -240,7 +240,6 @@ void NgoaiViEndStepViewController::uploadLuon_touchUpInside() {
 
 void NgoaiViEndStepViewController::upload() {
     setButtonsEnabled(false);
-    showLoading();
     ChecklistSubmitter::Parameters parameters;
     parameters.holder = holder();
     parameters.queue = queue_;
@@ -282,16 +281,13 @@ void NgoaiViEndStepViewController::upload() {
 }
 
 void NgoaiViEndStepViewController::showProgress(float fraction) {
-    if (auto overlay = hud(); overlay && overlay->mode() != ProgressHUDModeDeterminateHorizontalBar) {
-        overlay->setMode(ProgressHUDModeDeterminateHorizontalBar);
-        overlay->setLabelText(kProgressText);
-        overlay->setLabelFont(UIFont::boldSystemFontOfSize(12));
-    }
-    if (auto overlay = hud()) overlay->setProgress(fraction);
+    if (!submitter_) return;
+    const auto& submission = submitter_->submission();
+    submission.setOverlayText(kProgressText);
+    submission.setOverlayProgress(fraction);
 }
 
 void NgoaiViEndStepViewController::submitted(const ChecklistSubmitter::Outcome& outcome) {
-    stopLoading();
     setButtonsEnabled(true);
     if (!outcome.accepted) {
         // Everything stays: a new press sends only what is not stored yet.

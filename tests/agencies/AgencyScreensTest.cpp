@@ -404,8 +404,10 @@ TEST_F(AgencyScreensTest, TwoNewPhotosAreUploadedAndListedAfterTheStoredOnes) {
     ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
     auto uploads = [&] { return backend.requestsTo("POST", "/gateway/systemresource/api/FileManagement/Upload"); };
     testenv::pumpUntil([&] { return uploads().size() == 1; });
-    auto bar = detail->hud();
-    ASSERT_TRUE(bar);
+    // The save's overlay (the submission's) counts the photographs.
+    auto shown = ProgressHUD::visibleHUDs();
+    ASSERT_EQ(shown.size(), 1u);
+    auto bar = shown.front();
     EXPECT_EQ(bar->mode(), ProgressHUDModeDeterminateHorizontalBar);
     EXPECT_FLOAT_EQ(bar->progress(), 0.0f);
     testenv::pumpUntil([&] { return uploads().size() == 2; });

@@ -1,15 +1,17 @@
 // One send as a person meets it while its answer is slow: the table driver
 // every send's fixture uses for its rows.
 //
-// While the answer is held: the send is one submission, a progress overlay
-// covers the screen, the side menu (swipe and button) stays shut, a push
+// While the answer is held (a file-storage token before any photograph, say):
+// the send is one submission, its progress overlay covers the screen, the
+// side menu (swipe and button) stays shut, a push
 // banner tapped through the shell waits, and a second start of the same send
 // sends nothing. Every way out is refused by the driver, naming the
 // submission: the back button, a tap beside a popup on top, each button of
 // the screen and of its navigation bar, a marker of a map on show; none of
 // them sends or asks anything. Once the answer is released: the outcome is shown from the
 // top-most screen, the submission lasts until it is answered, then the menu
-// opens and the held banner opens. A send whose outcome is a screen it opens
+// opens and the held banner opens. No overlay is left under the outcome, nor
+// anywhere once it was answered. A send whose outcome is a screen it opens
 // ends with that screen on show.
 //
 // A fixture adds a row in a few lines:
@@ -241,6 +243,9 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
 
     EXPECT_TRUE(Submission::isRunning());
     EXPECT_TRUE(progressOverlayShown()) << "the overlay covers the screen while the answer is out";
+    // The overlays that covered the send: none is left under its outcome.
+    std::vector<std::weak_ptr<ProgressHUD>> covering;
+    for (const auto& hud : ProgressHUD::visibleHUDs()) covering.push_back(hud);
     expectSideMenuShut(stage.driver, stage.container, "the answer is held");
     banner.tap("n-held");
     drain();
@@ -274,6 +279,10 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
             auto alert = stage.driver.topAlert();
             return alert && alert->message == row.outcome;
         })) << "the outcome \"" << row.outcome << "\" is shown";
+        for (const auto& hud : covering) {
+            auto left = hud.lock();
+            EXPECT_FALSE(left && left->isShown() && left->superview()) << "the send's overlay is left under the outcome";
+        }
     }
     auto shown = UIApplication::sharedApplication().topMostViewController();
     ASSERT_TRUE(shown);
@@ -295,6 +304,7 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
         EXPECT_FALSE(stage.driver.topAlert()) << "a send that leads on asks nothing";
     }
     EXPECT_FALSE(Submission::isRunning());
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty()) << "no overlay remains once the outcome was answered";
     expectSideMenuOpens(stage.driver, stage.container, "the outcome was answered");
     EXPECT_TRUE(pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";
     if (!banner.opened().empty()) {

@@ -224,6 +224,7 @@ TEST_F(SubmissionTest, ItsOverlayGoesWithItHoweverItEnds) {
     EXPECT_TRUE(ProgressHUD::visibleHUDs().empty()) << "the handle dropped";
 
     auto screen = std::make_shared<UIViewController>();
+    screen->loadViewIfNeeded();
     auto released = Submission::start(screen, "released");
     ASSERT_TRUE(released);
     ASSERT_EQ(ProgressHUD::visibleHUDs().size(), 1u);
@@ -238,6 +239,31 @@ TEST_F(SubmissionTest, ItsOverlayGoesWithItHoweverItEnds) {
     ASSERT_EQ(ProgressHUD::visibleHUDs().size(), 1u);
     EXPECT_EQ(ProgressHUD::visibleHUDs().front()->superview(), root->view());
     shared.end();
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+}
+
+// A question on the way (a retry) is asked with the overlay down; the send
+// goes on under the same overlay once it was answered.
+TEST_F(SubmissionTest, AQuestionOnTheWayTakesItsOverlayDownUntilAnswered) {
+    auto submission = Submission::start(root, "asking");
+    ASSERT_TRUE(submission);
+    submission.setOverlayText("1/2");
+    submission.setOverlayProgress(0.5f);
+    auto question = UIAlertController::alertControllerWithTitle("Thông Báo", "Thử lại?", UIAlertControllerStyleAlert);
+    bool retried = false;
+    question->addAction(UIAlertAction::actionWithTitle("Thử Lại", UIAlertActionStyleDefault,
+                                                       [&](const std::shared_ptr<UIAlertAction>&) { retried = true; }));
+    submission.ask(question);
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty()) << "no overlay under the question";
+    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
+    EXPECT_TRUE(retried);
+    EXPECT_TRUE(Submission::isRunning()) << "a question is not the outcome";
+    auto shown = ProgressHUD::visibleHUDs();
+    ASSERT_EQ(shown.size(), 1u) << "the send goes on under its overlay";
+    EXPECT_EQ(shown.front()->labelText(), "1/2");
+    EXPECT_FLOAT_EQ(shown.front()->progress(), 0.5f);
+    submission.end();
     EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
 }
 

@@ -330,18 +330,35 @@ TEST_F(CableMapTest, AKeptPointWithAPhotographIsOneSubmissionUntilTheServicesWor
         ASSERT_TRUE(driver.pressAlertButton("Up Load"));
     };
 
-    testenv::SubmissionRow row;
-    row.name = "task map, kept point with a photograph";
-    row.heldPath = op("KSNV_UpdateCheckInListData");
-    row.send = upLoad;
-    row.sendAgain = [&] { EXPECT_FALSE(driver.tapMarker("Điểm 1")); };
-    row.outcome = "Đã nhận điểm Điểm 1";
-    row.afterOutcome = [&] {
-        EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u);
-        EXPECT_TRUE(KeptOutsidePlantWork::points("CL7", "KSNV").empty()) << "sent once, kept no more";
-        EXPECT_EQ(map->UploadSuccess(), "Upload");
-    };
-    testenv::expectOneSubmission({backend, driver, *container}, row);
+    // Held at the document, then (kept anew) at the file-storage token: the
+    // overlay is up and nothing but the outcome can be touched from the
+    // "Up Load" on, before the token comes as well.
+    struct Held {
+        const char* name;
+        std::string path;
+    } helds[] = {{"the document held", op("KSNV_UpdateCheckInListData")},
+                 {"the file-storage token held", "/files/api/partner/getToken"}};
+    for (const auto& held : helds) {
+        SCOPED_TRACE(held.name);
+        if (KeptOutsidePlantWork::points("CL7", "KSNV").empty()) {
+            keepPoint("KSNV", "P1", "Điểm 1", "21.0010,105.8000", "cap", json::array({photograph}));
+            openMap("KSNV", "cap", task({point("P1", "Điểm 1", "21.0010,105.8000", "0")}));
+            container = testenv::putInSideMenu(*window, navigation);
+        }
+        size_t storedBefore = backend.requestsTo("POST", "/files/upload").size();
+        testenv::SubmissionRow row;
+        row.name = std::string("task map, kept point with a photograph, ") + held.name;
+        row.heldPath = held.path;
+        row.send = upLoad;
+        row.sendAgain = [&] { EXPECT_FALSE(driver.tapMarker("Điểm 1")); };
+        row.outcome = "Đã nhận điểm Điểm 1";
+        row.afterOutcome = [&] {
+            EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), storedBefore + 1);
+            EXPECT_TRUE(KeptOutsidePlantWork::points("CL7", "KSNV").empty()) << "sent once, kept no more";
+            EXPECT_EQ(map->UploadSuccess(), "Upload");
+        };
+        testenv::expectOneSubmission({backend, driver, *container}, row);
+    }
 }
 
 TEST_F(CableMapTest, DeletingOneOfTwoKeptPointsKeepsTheOtherAndTheTaskRow) {

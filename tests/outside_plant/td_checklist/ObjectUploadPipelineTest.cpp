@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "outside_plant/td_checklist/BaseNgoaiViViewController.h"
@@ -92,15 +93,22 @@ protected:
         }
         return links;
     }
+    // A pass of the screen's send: a submission of its own, as a send has.
     std::shared_ptr<PassResult> startPass(const std::shared_ptr<NgoaiViRequest>& built) {
+        screen->submission().end();
+        screen->submission() = Submission::start(screen, "photo pass");
         auto result = std::make_shared<PassResult>();
-        std::weak_ptr<PipelineScreen> weak = screen;
-        screen->uploadImgAndData(built, false, [result, weak](bool ok, const std::shared_ptr<NgoaiViRequest>&) {
+        screen->uploadImgAndData(built, false, [result](bool ok, const std::shared_ptr<NgoaiViRequest>&) {
             ++result->calls;
             result->ok = ok;
-            if (auto self = weak.lock(); self && self->hud()) result->labelAtEnd = self->hud()->labelText();
+            if (auto overlay = sendOverlay()) result->labelAtEnd = overlay->labelText();
         });
         return result;
+    }
+    // The send's overlay on show, if any.
+    static std::shared_ptr<ProgressHUD> sendOverlay() {
+        auto shown = ProgressHUD::visibleHUDs();
+        return shown.empty() ? nullptr : shown.back();
     }
 
     std::shared_ptr<PipelineScreen> screen;
@@ -115,8 +123,8 @@ TEST_F(ObjectUploadPipelineTest, ThreePhotosCountOnTheOverlayAndEachKeyTakesItsO
     auto built = request(2, 1);
     EXPECT_EQ(BaseNgoaiViViewController::getImageTotoalUpload(*built), 3);
     auto result = startPass(built);
-    ASSERT_TRUE(screen->hud());
-    EXPECT_EQ(screen->hud()->labelText(), "0/3");
+    ASSERT_TRUE(sendOverlay());
+    EXPECT_EQ(sendOverlay()->labelText(), "0/3");
     testenv::pumpUntil([&] { return result->calls > 0; });
     settle();
     EXPECT_EQ(result->calls, 1);
@@ -129,8 +137,8 @@ TEST_F(ObjectUploadPipelineTest, ThreePhotosCountOnTheOverlayAndEachKeyTakesItsO
 TEST_F(ObjectUploadPipelineTest, OnePhotoWaitsWithoutACountAndNoPhotoSaysSoAndGoesOn) {
     backend.on("POST", "/files/upload", hubtest::stored("k1"));
     auto single = startPass(request(1, 0));
-    ASSERT_TRUE(screen->hud());
-    EXPECT_EQ(screen->hud()->labelText(), "Please wait...");
+    ASSERT_TRUE(sendOverlay());
+    EXPECT_EQ(sendOverlay()->labelText(), "Please wait...");
     testenv::pumpUntil([&] { return single->calls > 0; });
     settle();
     EXPECT_TRUE(single->ok);
@@ -204,7 +212,7 @@ TEST_F(ObjectUploadPipelineTest, ARetryAfterAnUnreadablePhotographEndsWithTheDat
     auto result = startPass(built);
     ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
     settle();
-    EXPECT_FALSE(screen->hud()) << "the overlay is down under the failure";
+    EXPECT_FALSE(sendOverlay()) << "the overlay is down under the failure";
     EXPECT_EQ(result->calls, 0);
     auto dialog = driver.topAlert();
     ASSERT_TRUE(dialog);
@@ -213,7 +221,9 @@ TEST_F(ObjectUploadPipelineTest, ARetryAfterAnUnreadablePhotographEndsWithTheDat
     settle();
     EXPECT_EQ(result->calls, 1) << "the retry ends: the data goes with the photograph inside it";
     EXPECT_TRUE(result->ok);
-    EXPECT_FALSE(screen->hud()) << "no overlay is left up";
+    ASSERT_TRUE(sendOverlay()) << "the retry's send goes on under its overlay";
+    screen->submission().end();
+    EXPECT_FALSE(sendOverlay()) << "no overlay is left up";
     EXPECT_TRUE(screen->uploadImageQueue()->uploadQueue().empty());
     EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 0u);
 }
