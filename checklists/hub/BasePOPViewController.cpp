@@ -156,8 +156,12 @@ void BasePOPViewController::stopLoading() {
     DispatchQueue::main()->async([weak, turn = loadingTurn_] {
         auto self = weak.lock();
         if (!self || self->loadingTurn_ != turn) return;
-        ProgressHUD::hideAllHUDsForView(self->view(), true);
-        if (self->hud_) self->hud_->removeFromSuperview();
+        // Only the overlay it put up: a send's overlay on the same view
+        // (the submission's) stays until the send ends.
+        if (self->hud_) {
+            self->hud_->hide(true);
+            self->hud_->removeFromSuperview();
+        }
         self->hud_.reset();
     });
 }

@@ -11,7 +11,6 @@
 #include "platform/ui/UIAlertAction.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewController.h"
 
 namespace {
@@ -120,12 +119,8 @@ Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& sc
     s.token = token;
     // One overlay for the whole send, from the confirming tap on: the wait
     // for a storage token, the photographs and the document alike.
-    // On the navigation's view when the screen stands in one: the bar and its
-    // back button are covered too, and a load of the screen that takes down
-    // every overlay of its own view leaves this one. A screen never shown has
-    // no view to cover: none is loaded for it.
-    std::shared_ptr<UIViewController> host = screen ? screen : UIApplication::sharedApplication().topMostViewController();
-    if (auto navigation = host ? host->navigationController() : nullptr) host = navigation;
+    // A screen never shown has no view to cover: none is loaded for it.
+    auto host = screen ? screen : UIApplication::sharedApplication().topMostViewController();
     if (host && host->isViewLoaded()) s.overlay = ProgressHUD::showHUDAddedTo(host->view(), true);
     if (screen) screen->whenReleased([id = token->id] { screenReleased(id); });
     return Handle(std::move(token));

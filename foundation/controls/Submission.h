@@ -23,12 +23,12 @@
 //      Keep the handle where the answer finds it: captured in the request's
 //      callbacks, or a member of the screen or of the sending object.
 //      The start puts up the submission's progress overlay on the sending
-//      screen (over its navigation bar too; on the top-most screen without
-//      one): it stays up for the
-//      whole length, the wait for a storage token, the photographs and the
-//      document alike. The screen shows and hides no overlay of its own for
-//      the send; it only sets this one's text and progress through the
-//      handle (setOverlayText, setOverlayProgress: "1/2" of the photographs).
+//      screen's view (the top-most screen's without a screen): it stays up
+//      for the whole length, the wait for a storage token,
+//      the photographs and the document alike. The screen shows and hides no
+//      overlay of its own for the send; it only sets this one's text and
+//      progress through the handle (setOverlayText, setOverlayProgress: "1/2"
+//      of the photographs).
 //   2. When the answer is in, show the outcome through the handle; the
 //      overlay is taken down before it shows:
 //          submission.showOutcome(title, message, button, followUp);

@@ -46,10 +46,11 @@ protected:
             routing(n, c, a);
         });
         ASSERT_TRUE(driver.tap("Tạo ca khảo sát"));
-        waitUntil([&] { return !overlayUp(popup->hud()); });
+        // The check-in answered: its step opened, or its failure shown.
+        waitUntil([&] { return !Submission::isRunning() || driver.topAlert(); });
         UIDriver::settle();
         EXPECT_FALSE(PopupPresenter::isShown(popup));
-        EXPECT_FALSE(overlayUp(popup->hud()));
+        EXPECT_TRUE(ProgressHUD::visibleHUDs().empty()) << "the check-in's overlay is down";
     }
 
     std::shared_ptr<RecordingSurveyHeader> header;

@@ -96,12 +96,13 @@ TEST_F(StarStep5Test, FourPhotographsAreUploadedAndFiledBeforeTheDocumentIsPoste
     for (size_t row = 0; row < 4; ++row) take(row);
     ASSERT_TRUE(driver.tap("bt_Update"));
     Clock::advance(0.4);
-    // The bar as it stands while the photographs go.
+    // The bar of the send's overlay as it stands while the photographs go.
     std::vector<float> bar;
     ASSERT_TRUE(testenv::pumpUntil(
         [&] {
-            if (auto overlay = step->hud(); overlay && (bar.empty() || bar.back() != overlay->progress()))
-                bar.push_back(overlay->progress());
+            auto shown = ProgressHUD::visibleHUDs();
+            auto overlay = shown.empty() ? nullptr : shown.back();
+            if (overlay && (bar.empty() || bar.back() != overlay->progress())) bar.push_back(overlay->progress());
             return driver.topAlert().has_value();
         },
         10));
