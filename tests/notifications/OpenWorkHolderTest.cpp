@@ -270,6 +270,11 @@ struct WizardRow {
     friend void PrintTo(const WizardRow& row, std::ostream* out) { *out << row.name; }
 };
 
+// A banner whose opening asks the service for its record: true once asked.
+std::function<bool(OpenWorkTest&)> askedFor(const std::string& operation) {
+    return [path = hubtest::op(operation)](OpenWorkTest& t) { return !t.requestsStartingWith(path).empty(); };
+}
+
 std::vector<WizardRow> wizardRows() {
     std::vector<WizardRow> rows;
     using notitest::state;
@@ -446,9 +451,7 @@ std::vector<WizardRow> wizardRows() {
     };
     td.otherRecord = "POP-380";
     td.outcome = "Thông Báo / Xong";
-    td.bannerOpened = [](OpenWorkTest& t) {
-        return !t.requestsStartingWith(hubtest::op("BTNV_GetDataNotification")).empty();
-    };
+    td.bannerOpened = askedFor("BTNV_GetDataNotification");
     rows.push_back(td);
 
     // The TD wizard mid-walk (step 10, its note typed); after the banner
@@ -476,26 +479,28 @@ std::vector<WizardRow> wizardRows() {
     rows.push_back(walk);
 
     // The map of a cable task: "Hoàn tất KS" with a push for another task.
-    WizardRow map;
-    map.name = "task map";
-    map.openAndFill = [](OpenWorkTest& t) {
-        t.backend.on("POST", hubtest::op("KSNV_UpdateStatusCheckList"),
-                     FakeResponse::json(FakeBackend::envelope("0", "Đã hoàn tất")));
-        t.backend.onGetPrefix(hubtest::op("KSNV_GetDataNotification"),
-                              notitest::answer("0", "", notitest::state("380", "3", "1", "", "cap", objtest::kNear)));
-        t.showTaskMap();
-    };
-    map.banner = pushFor("n-map", "ks-ngoaivi", {{"checkListId", "380"}});
-    map.send = [](OpenWorkTest& t) { ASSERT_TRUE(t.driver.tap("confirmBtn")); };
-    map.method = "POST";
-    map.sentPath = hubtest::op("KSNV_UpdateStatusCheckList");
-    map.carries = [](json body) { EXPECT_EQ(body, (json{{"checkListId", "CL7"}, {"status", "3"}})); };
-    map.otherRecord = "380";
-    map.outcome = "Thông Báo / Đã hoàn tất";
-    map.bannerOpened = [](OpenWorkTest& t) {
-        return !t.requestsStartingWith(hubtest::op("KSNV_GetDataNotification")).empty();
-    };
-    rows.push_back(map);
+    rows.push_back(WizardRow{
+        .name = "task map",
+        .openAndFill =
+            [](OpenWorkTest& t) {
+                t.backend.on("POST", hubtest::op("KSNV_UpdateStatusCheckList"),
+                             FakeResponse::json(FakeBackend::envelope("0", "Đã hoàn tất")));
+                t.backend.onGetPrefix(hubtest::op("KSNV_GetDataNotification"),
+                                      notitest::answer("0", "",
+                                                       notitest::state("380", "3", "1", "", "cap", objtest::kNear)));
+                t.showTaskMap();
+            },
+        .banner = pushFor("n-map", "ks-ngoaivi", {{"checkListId", "380"}}),
+        .send = [](OpenWorkTest& t) { ASSERT_TRUE(t.driver.tap("confirmBtn")); },
+        .method = "POST",
+        .sentPath = hubtest::op("KSNV_UpdateStatusCheckList"),
+        .carries = [](json body) { EXPECT_EQ(body, (json{{"checkListId", "CL7"}, {"status", "3"}})); },
+        .otherRecord = "380",
+        .outcome = "Thông Báo / Đã hoàn tất",
+        .bannerOpened = askedFor("KSNV_GetDataNotification"),
+        .shownOutcome = {},
+        .leave = {},
+    });
 
     // The welds of plan KH-01: a weld count saved with a push for another
     // plan's welds; the welds are left by going back.
@@ -613,9 +618,7 @@ std::vector<WizardRow> wizardRows() {
         };
         row.otherRecord = "380";
         row.outcome = "Thông Báo / Đã lưu.";
-        row.bannerOpened = [](OpenWorkTest& t) {
-            return !t.requestsStartingWith(hubtest::op("KSNV_GetDataNotification")).empty();
-        };
+        row.bannerOpened = askedFor("KSNV_GetDataNotification");
         rows.push_back(row);
     }
 
@@ -660,9 +663,7 @@ std::vector<WizardRow> wizardRows() {
     };
     container.otherRecord = "CT602";
     container.outcome = "Thông Báo / Cập nhật checklist thành công.";
-    container.bannerOpened = [](OpenWorkTest& t) {
-        return !t.requestsStartingWith(hubtest::op("Cont_GetDataNotification")).empty();
-    };
+    container.bannerOpened = askedFor("Cont_GetDataNotification");
     rows.push_back(container);
 
     return rows;
