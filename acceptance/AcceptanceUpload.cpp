@@ -176,9 +176,7 @@ std::optional<json> AcceptanceKeptCopies::sendableDocument(const Acceptance& row
             if (!filled(entry, "link")) return std::nullopt;
             continue;
         }
-        auto image = entry.find("image");
-        if (!filled(entry, "name") || image == entry.end() || !KeptPhotoBytes::wholeJpegText(*image))
-            return std::nullopt;
+        if (!KeptPhotoBytes::wholeUnsentEntry(entry, "image")) return std::nullopt;
     }
     return std::move(*parsed);
 }

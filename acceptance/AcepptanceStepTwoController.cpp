@@ -147,10 +147,7 @@ void AcepptanceStepTwoController::viewDidLoad() {
     BaseController::viewDidLoad();
     // The acceptance form is this step's while it lives: another point set
     // or a weld opened meanwhile would reset it.
-    claimHolder(HolderClaims::kAcceptance, [] {
-        auto form = ShareValues::instance()->acceptanceModel();
-        return form ? form->planCode() + "|" + form->tdName() : std::string();
-    });
+    claimHolder(HolderClaims::kAcceptance, &ShareValues::acceptanceRecord);
     auto form = stepTwoForm();
     auto weak = weakTwo();
     setTitle(form->tdName());

@@ -110,11 +110,7 @@ void CableAcepptanceStepTwoController::viewDidLoad() {
     BaseController::viewDidLoad();
     // The cable form is this step's while it lives: another cable or a
     // material opened meanwhile would reset it.
-    claimHolder(HolderClaims::kCableAcceptance, [] {
-        auto values = ShareValues::instance();
-        auto form = values ? values->cableAcceptanceModel() : nullptr;
-        return form ? form->code().value_or("") + "|" + form->cableId().value_or("") : std::string();
-    });
+    claimHolder(HolderClaims::kCableAcceptance, &ShareValues::cableAcceptanceRecord);
     setupMenuBarButtonItems();
     initTextField();
 }

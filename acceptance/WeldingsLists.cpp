@@ -479,7 +479,7 @@ void WeldingsListController::framePopup(const std::shared_ptr<UIViewController>&
 
 void WeldingsListController::openCountEditor(const NSIndexPath& row, bool checker) {
     auto index = static_cast<size_t>(row.row);
-    if (index >= arrPointShow_.size()) return;
+    if (index >= arrPointShow_.size() || !HolderClaims::readyToSend(HolderClaims::kAcceptance)) return;
     currentIndexPath_ = row;
     weldingModelCurrent_ = arrPointShow_[index];
     weldingModelCurrent_->setPlanCode(plan_.field->text());
@@ -499,7 +499,7 @@ void WeldingsListController::openPopupEditWeldingNumberVCVOR(const NSIndexPath& 
 
 void WeldingsListController::openPopupUpdateWeldingStatusVC(const NSIndexPath& row) {
     auto index = static_cast<size_t>(row.row);
-    if (index >= arrPointShow_.size()) return;
+    if (index >= arrPointShow_.size() || !HolderClaims::readyToSend(HolderClaims::kAcceptance)) return;
     currentIndexPath_ = row;
     weldingModelCurrent_ = arrPointShow_[index];
     weldingModelCurrent_->setPlanCode(plan_.field->text());
@@ -561,6 +561,7 @@ void WeldingsListController::deleteItem(const std::shared_ptr<CusButton>& button
         weldTable_->reloadData();
         return;
     }
+    if (!HolderClaims::readyToSend(HolderClaims::kAcceptance)) return;
     std::string name = weldingModelCurrent_->Name().value_or("");
     // The deletion is one submission from the tap to its outcome, under its
     // overlay.
@@ -633,9 +634,6 @@ void WeldingsAcceptanceGeneralViewController::createTabs() {
 
 void WeldingsAcceptanceGeneralViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
-    // The welds read the acceptance form while they are on show: a point
-    // set opened meanwhile would reset it.
-    claimHolder(HolderClaims::kAcceptance, nullptr);
     setupMenuBarButtonItems();
     segment_->setSelectedSegmentIndex(1);
     weldingsAcceptanceSegment_valueChanged();
@@ -648,6 +646,11 @@ void WeldingsAcceptanceGeneralViewController::viewWillAppear(bool animated) {
     // Tab two's appearing step runs when the screen appears, not at every
     // layout pass: each run asks page 1 again.
     if (segment_->selectedSegmentIndex() == 1) tabTwo_->viewWillAppear(animated);
+    // The welds read the acceptance form and the weld plan while they are
+    // on show: a point set or another plan's welds opened meanwhile would
+    // reset them. Claimed once the plan is shown, which is the record the
+    // screen holds.
+    claimHolder(HolderClaims::kAcceptance, &ShareValues::acceptanceRecord);
 }
 
 void WeldingsAcceptanceGeneralViewController::viewWillDisappear(bool animated) {

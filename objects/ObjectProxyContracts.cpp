@@ -27,22 +27,28 @@ std::optional<int64_t> integerValue(const std::string& text) {
 
 void ObjectProxy::getContractList(const std::string& text, const std::string& capType, TextListCompletion completion,
                                   ErrorHandler errorHandler) {
+    // Each suggestion is an object's "contractName", taken as the list is
+    // read; an element that is itself a text stays in the list and is taken
+    // as it is.
+    auto taken = std::make_shared<ListValuesTaken<std::string>>(
+        [](const json& element) { return ParseRecord::text(element, "contractName"); }, 0);
     httpGet(
         "GetSearchAutoContract", {NSString::trimSpace(text), capType}, AnswerPattern::direct,
-        [completion](const AnswerEnvelope& answer) {
-            // Each suggestion is an element's "contractName" (an element
-            // that is itself a text is taken as it is).
-            std::vector<std::string> numbers;
-            const json& result = answer.result();
-            if (result.is_array()) {
-                for (const auto& element : result) {
-                    std::string number = element.is_string() ? element.get<std::string>()
-                                                             : ParseRecord::text(element, "contractName");
-                    if (!number.empty() && number != "<null>" && number != "(null)") numbers.push_back(number);
-                }
-            }
-            if (completion) completion(std::move(numbers), "0", answer.message());
-        },
+        AnswerReader(
+            [completion, taken](const AnswerEnvelope& answer) {
+                std::vector<std::string> numbers;
+                auto keep = [&numbers](std::string number) {
+                    if (!number.empty() && number != "<null>" && number != "(null)")
+                        numbers.push_back(std::move(number));
+                };
+                for (auto& number : taken->valuesOf(answer)) keep(std::move(number));
+                const json& result = answer.result();
+                if (result.is_array())
+                    for (const auto& element : result)
+                        if (element.is_string()) keep(element.get<std::string>());
+                if (completion) completion(std::move(numbers), "0", answer.message());
+            },
+            taken),
         refuseTextList(completion), std::move(errorHandler));
 }
 

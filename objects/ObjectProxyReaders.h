@@ -106,13 +106,18 @@ inline ObjectProxyCore::AnswerReader acceptTextList(ObjectProxyCore::TextListCom
         taken);
 }
 
-// The "Result" itself, when it is of the expected kind (a list or an
-// object); an empty one of that kind otherwise.
+// The objects of the "Result" list as they came, in order (an empty list
+// when the answer has no list there), taken as the list is read: each
+// counts against the record budget at the object it builds.
 inline ObjectProxyCore::AnswerReader acceptRawList(ObjectProxyCore::DictionaryCompletion completion) {
-    return [completion](const AnswerEnvelope& answer) {
-        const nlohmann::json& result = answer.result();
-        if (completion) completion(result.is_array() ? result : nlohmann::json::array(), "0", answer.message());
-    };
+    auto taken = std::make_shared<ListValuesTaken<nlohmann::json>>(
+        [](const nlohmann::json& element) { return element; }, sizeof(nlohmann::json::object_t));
+    return ObjectProxyCore::AnswerReader(
+        [completion, taken](const AnswerEnvelope& answer) {
+            auto list = taken->valuesOf(answer);
+            if (completion) completion(nlohmann::json(std::move(list)), "0", answer.message());
+        },
+        taken);
 }
 
 inline ObjectProxyCore::AnswerReader acceptRawObject(ObjectProxyCore::DictionaryCompletion completion) {

@@ -214,13 +214,14 @@ namespace {
 bool wholeStepValues(const json& step, const ChecklistStep& table) {
     for (const auto& m : table.members) {
         const json& value = member(step, m.member);
-        if (m.form == MemberForm::text ? value.is_structured() : !(value.is_null() || value.is_array())) return false;
+        if (m.form == MemberForm::text ? !RecordReaders::readsAsText(value) : !(value.is_null() || value.is_array()))
+            return false;
     }
-    if (member(step, "ghiChu").is_structured()) return false;
+    if (!RecordReaders::membersReadAsText(step, {"ghiChu"})) return false;
     if (table.readingsField.empty()) return true;
     const std::string reading = readingMember(1).substr(0, readingMember(1).size() - 1);
     for (const auto& [key, value] : step.items())
-        if (key.rfind(reading, 0) == 0 && value.is_structured()) return false;
+        if (key.rfind(reading, 0) == 0 && !RecordReaders::readsAsText(value)) return false;
     return true;
 }
 
@@ -254,11 +255,9 @@ bool ChecklistCodec::wholePhotoEntry(const json& entry, const PhotoSteps& steps)
         const json& link = member(entry, "link");
         return link.is_string() && !link.get_ref<const std::string&>().empty();
     }
-    if (!KeptPhotoBytes::wholeJpegText(image)) return false;
-    const json& name = member(entry, "name");
-    if (!name.is_string() || name.get_ref<const std::string&>().empty()) return false;
+    if (!KeptPhotoBytes::wholeUnsentEntry(entry, "image")) return false;
     if (!steps.byName) return true;
-    std::string step = ChunkedUpload::stepOfName(name.get<std::string>());
+    std::string step = ChunkedUpload::stepOfName(member(entry, "name").get<std::string>());
     size_t number = 0;
     auto [end, failure] = std::from_chars(step.data(), step.data() + step.size(), number);
     return !step.empty() && failure == std::errc() && end == step.data() + step.size() && number >= steps.first &&

@@ -4,6 +4,7 @@
 
 #include "foundation/requests/NSDictionary.h"
 #include "foundation/utilities/Crypto.h"
+#include "platform/graphics/UIImage.h"
 
 using nlohmann::json;
 
@@ -79,12 +80,19 @@ std::shared_ptr<UpLoadImageModel> UpLoadImageModel::pasreDataWithDictionary(cons
 // ==== Kept photographs ==========================================================
 
 bool KeptPhotoBytes::wholeJpeg(const std::vector<uint8_t>& bytes) {
-    size_t n = bytes.size();
-    return n >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[n - 2] == 0xFF && bytes[n - 1] == 0xD9;
+    return bytes.size() >= 4 && JpegMarkers::startsAtImageStart(bytes) && JpegMarkers::endsAtImageEnd(bytes);
 }
 
 bool KeptPhotoBytes::wholeJpegText(const json& value) {
     if (!value.is_string()) return false;
     auto bytes = Crypto::base64Decode(value.get<std::string>());
     return bytes && wholeJpeg(*bytes);
+}
+
+bool KeptPhotoBytes::wholeUnsentEntry(const json& entry, const char* bytesKey) {
+    if (!entry.is_object()) return false;
+    auto name = entry.find("name");
+    auto bytes = entry.find(bytesKey);
+    return name != entry.end() && name->is_string() && !name->get_ref<const std::string&>().empty() &&
+           bytes != entry.end() && wholeJpegText(*bytes);
 }

@@ -116,4 +116,8 @@ bool wholeJpeg(const std::vector<uint8_t>& bytes);
 // A text of Base64 whose bytes are a whole JPEG (an empty text, another
 // value than a text, or text that is no Base64 is not).
 bool wholeJpegText(const nlohmann::json& value);
+// A kept photo entry still to send, as every kind files one: an object with
+// its name (a text, not empty) and its bytes under `bytesKey`, a whole JPEG
+// as Base64.
+bool wholeUnsentEntry(const nlohmann::json& entry, const char* bytesKey);
 }  // namespace KeptPhotoBytes

@@ -42,8 +42,12 @@ void runFreed() {
 }  // namespace
 
 HolderClaims::Claim::Claim(std::string holder, Identity identity)
-    : holder_(std::move(holder)), identity_(std::move(identity)), record_(identity_ ? identity_() : std::string()) {
-    claims().live[holder_].push_back(this);
+    : holder_(std::move(holder)), identity_(std::move(identity)) {
+    // A later step of open work holds the record its wizard was opened for,
+    // not whatever the holder holds by the time the step loads.
+    auto& live = claims().live[holder_];
+    record_ = !live.empty() ? live.front()->record() : identity_ ? identity_() : std::string();
+    live.push_back(this);
 }
 
 HolderClaims::Claim::~Claim() {
@@ -71,6 +75,15 @@ bool HolderClaims::Claim::readyToSend() const {
                 (identity_ ? identity_() : std::string()) + "): nothing is sent");
     VeveHelper::showAlertVCtrlYesNo(nullptr, kReplacedTitle, kReplacedMessage, "Đồng ý");
     return false;
+}
+
+bool HolderClaims::readyToSend(const std::string& holder) {
+    auto it = claims().live.find(holder);
+    if (it == claims().live.end()) return true;
+    // One alert at the most: the first claim that no longer holds says so.
+    for (const Claim* claim : it->second)
+        if (!claim->stillHolds()) return claim->readyToSend();
+    return true;
 }
 
 std::shared_ptr<HolderClaims::Claim> HolderClaims::claim(const std::string& holder, Identity identity) {

@@ -63,8 +63,14 @@ public:
     static std::shared_ptr<Claim> claim(const std::string& holder, Identity identity);
     static bool isClaimed(const std::string& holder);
     static bool anyClaimed(const std::vector<std::string>& holders);
-    // The record the open wizard's claim holds ("" when unclaimed).
+    // The record the open wizard's claim holds ("" when unclaimed). A claim
+    // made while the holder is claimed already holds that record too: the
+    // later steps of a wizard send what its first step was opened for.
     static std::string claimedRecord(const std::string& holder);
+    // Before a send from a screen that does not claim itself (a tab, a
+    // popup of open work): whether every claim on the holder still holds
+    // its record; else the alert of readyToSend, and false.
+    static bool readyToSend(const std::string& holder);
 
     // Runs `action` now when none of `holders` is claimed, else once every
     // claim on them ended (on a later turn of the main queue, in the order
@@ -76,7 +82,7 @@ public:
 };
 
 // A screen of open work: it claims its holder once (when its view loads)
-// and keeps the claim for as long as it lives.
+// and keeps the claim for as long as it lives, or until it releases it.
 class HolderClaimant {
 protected:
     void claimHolder(const std::string& holder, HolderClaims::Identity identity) {
@@ -85,6 +91,9 @@ protected:
     // Before a send: whether the holder still holds the record the screen
     // was opened for; if not, the screen says so and nothing is sent.
     bool holderReadyToSend() const { return !claim_ || claim_->readyToSend(); }
+    // A screen kept for reuse (a list's task map) ends its claim when it is
+    // left, and claims anew for the next record it shows.
+    void releaseHolder() { claim_.reset(); }
 
 private:
     std::shared_ptr<HolderClaims::Claim> claim_;

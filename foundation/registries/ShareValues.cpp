@@ -85,6 +85,21 @@ void ShareValues::setCableAcceptanceModel(std::shared_ptr<CableAcceptanceModel> 
     cableAcceptanceModel_ = std::move(model);
 }
 
+std::string ShareValues::acceptanceRecord() {
+    auto values = existing();
+    if (!values) return {};
+    auto form = values->acceptanceModel();
+    auto welds = values->weldingModel();
+    return (form ? form->planCode() + "|" + form->tdName() : std::string("|")) + "|" +
+           (welds ? welds->PlanCode().value_or("") : std::string());
+}
+
+std::string ShareValues::cableAcceptanceRecord() {
+    auto values = existing();
+    auto form = values ? values->cableAcceptanceModel() : nullptr;
+    return form ? form->code().value_or("") + "|" + form->cableId().value_or("") : std::string();
+}
+
 void ShareValues::initInputCableAcceptance() {
     auto values = existing();
     if (!values) return;

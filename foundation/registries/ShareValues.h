@@ -55,6 +55,12 @@ public:
     static void initInputCableAcceptance();
     // The shared weld form.
     std::shared_ptr<WeldingsModel> weldingModel() const { return weldingModel_; }
+    // Which record the acceptance holders hold now, as open work claims
+    // them: the point-set form's plan and point with the weld list's plan
+    // (point-set step 2 and the welds), and the cable form's code and cable
+    // id. "" while the registry does not exist.
+    static std::string acceptanceRecord();
+    static std::string cableAcceptanceRecord();
 
     // ---- Acceptance state -----------------------------------------------------
     // YES while point-set step 1 has opened an entered (already accepted)

@@ -115,8 +115,11 @@ public:
         // the object that holds it, and the keys that name it there. The
         // envelope's "Result" or "Results" unless the reader says otherwise
         // (a page object whose list has a name of its own).
-        virtual std::vector<std::string> parentKeys() const { return {"ResponseResult"}; }
-        virtual std::vector<std::string> listKeys() const { return {"Result", "Results"}; }
+        virtual std::vector<std::string> parentKeys() const { return envelopeParentKeys(); }
+        virtual std::vector<std::string> listKeys() const { return envelopeListKeys(); }
+        // The envelope's own place of its result list.
+        static std::vector<std::string> envelopeParentKeys() { return {"ResponseResult"}; }
+        static std::vector<std::string> envelopeListKeys() { return {"Result", "Results"}; }
     };
     // read(), handing the objects of the result list (or of the list the
     // reader places elsewhere, ResultItems::listKeys) to `items` as they are

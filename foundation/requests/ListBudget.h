@@ -143,8 +143,8 @@ private:
 
     Reader reader_;
     size_t valueBytes_;
-    std::vector<std::string> parentKeys_{"ResponseResult"};
-    std::vector<std::string> listKeys_{"Result", "Results"};
+    std::vector<std::string> parentKeys_ = envelopeParentKeys();
+    std::vector<std::string> listKeys_ = envelopeListKeys();
     std::map<std::string, std::vector<Value>> lists_;
     double used_ = 0;
     double budget_ = kDefaultAnswerRecordBudgetBytes;

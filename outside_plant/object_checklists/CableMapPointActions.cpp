@@ -280,7 +280,7 @@ void CableMapViewController::alertControllerBackgroundTapped() {
 }
 
 void CableMapViewController::uploadLocalDataLaterWith(const std::shared_ptr<NgoaiViMapSubModel>& point) {
-    if (!point) return;
+    if (!point || !holderReadyToSend()) return;
     std::string mode = NgoaiViSettings::mode();
     auto store = CoreDataHandler::getInstance();
     arrCoreDataLocalJsonData_ = store ? store->getListDataNgoaiViWaitUploadWithTypechecklist(mode).value_or(
@@ -358,6 +358,7 @@ void CableMapViewController::deleteJsonDataLocalWithIdObject(const std::shared_p
 // ==== Completing the task =========================================================================
 
 void CableMapViewController::ConfirmButtonMethod() {
+    if (!holderReadyToSend()) return;
     // Completing the task is one submission from the tap to its answered
     // outcome: a second tap meanwhile sends nothing.
     auto submission = Submission::start(sharedAs<UIViewController>(), "task completion " + openTaskId());

@@ -92,6 +92,11 @@ void CableMapViewController::viewDidLoad() {
 
 void CableMapViewController::viewWillAppear(bool animated) {
     BaseNgoaiViViewController::viewWillAppear(animated);
+    // The task's completion and its kept points go for the task the map was
+    // opened for: another task opened meanwhile would take its place. The
+    // task list keeps its map for the next task, so the claim ends when the
+    // map is left (viewDidDisappear).
+    claimOpenTask();
     isLoading_ = true;
     setupMenuBarButtonItemsCable();
     setupTitleNaviControler();
@@ -105,6 +110,11 @@ void CableMapViewController::viewWillAppear(bool animated) {
 void CableMapViewController::viewWillDisappear(bool animated) {
     BaseNgoaiViViewController::viewWillDisappear(animated);
     reloadAndRedraw(true);
+}
+
+void CableMapViewController::viewDidDisappear(bool animated) {
+    BaseNgoaiViViewController::viewDidDisappear(animated);
+    if (isMovingFromParentViewController() || !navigationController()) releaseHolder();
 }
 
 void CableMapViewController::didReceiveMemoryWarning() { arrListObject_->clear(); }

@@ -110,6 +110,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     void didReceiveMemoryWarning() override;
 
     // ---- Navigation bar -------------------------------------------------------------

@@ -1,10 +1,10 @@
 #include "outside_plant/task_lists/KeptOutsidePlantWork.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/PhotoRecords.h"
+#include "foundation/records/RecordReaders.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/Crypto.h"
 #include "outside_plant/td_checklist/NgoaiViRecords.h"
@@ -68,36 +68,25 @@ bool samePoint(const json& entry, const DataObjectNgoaiVi& point) {
     return true;
 }
 
-// Whether the members a reader takes as texts hold a text, a number or
-// nothing: a list or an object there would go out as its JSON text.
-bool wholeTexts(const json& object, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        auto it = object.find(key);
-        if (it != object.end() && it->is_structured()) return false;
-    }
-    return true;
-}
-
 // A photo entry of a kept criterion: an object that is either a photograph
 // still to send ("PhotoUpload": its name and its bytes, a whole JPEG, as
 // Base64 in imgLinkDownload) or a stored one or an empty slot (a "link"
 // text), filed by its place in the criterion's list.
 bool wholeKeptPhotoEntry(const json& entry) {
-    if (!entry.is_object() || !wholeTexts(entry, {"label", "description"})) return false;
+    if (!entry.is_object() || !RecordReaders::membersReadAsText(entry, {"label", "description"})) return false;
     auto text = [&](const char* key) {
         auto it = entry.find(key);
         return it != entry.end() && it->is_string() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
     };
     if (text("description") != ImageInfoModel::kNotUploadedDescription) return text("link").has_value();
-    auto name = text("name");
-    auto bytes = entry.find("imgLinkDownload");
-    return name && !name->empty() && bytes != entry.end() && KeptPhotoBytes::wholeJpegText(*bytes);
+    return KeptPhotoBytes::wholeUnsentEntry(entry, "imgLinkDownload");
 }
 
 // A kept criterion: an object of texts whose photographs, if any, are a list
 // of whole photo entries.
 bool wholeCriterion(const json& criterion) {
-    if (!criterion.is_object() || !wholeTexts(criterion, {"id", "title", "note", "status", "type", "disable"}))
+    if (!criterion.is_object() ||
+        !RecordReaders::membersReadAsText(criterion, {"id", "title", "note", "status", "type", "disable"}))
         return false;
     auto images = criterion.find("images");
     if (images == criterion.end() || images->is_null()) return true;
@@ -272,11 +261,12 @@ bool deleteTask(const std::string& checkListID, const std::string& category, con
 
 std::optional<json> sendableChecklist(const std::string& dataJson) {
     auto document = VeveHelper::parseObjectWithString(dataJson);
-    if (!document || !document->is_object() || !wholeTexts(*document, {"title"})) return std::nullopt;
+    if (!document || !document->is_object() || !RecordReaders::membersReadAsText(*document, {"title"}))
+        return std::nullopt;
     auto steps = document->find("data");
     if (steps == document->end() || !steps->is_array() || steps->empty()) return std::nullopt;
     for (const auto& step : *steps) {
-        if (!step.is_object() || !wholeTexts(step, {"SubTitle"})) return std::nullopt;
+        if (!step.is_object() || !RecordReaders::membersReadAsText(step, {"SubTitle"})) return std::nullopt;
         auto criteria = step.find("data1");
         if (criteria == step.end() || !criteria->is_array()) return std::nullopt;
         if (!std::all_of(criteria->begin(), criteria->end(), wholeCriterion)) return std::nullopt;

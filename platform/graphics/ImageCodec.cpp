@@ -16,12 +16,22 @@
 #include <png.h>
 
 #include "platform/graphics/ImageInternal.h"
+#include "platform/graphics/UIImage.h"
+
+bool JpegMarkers::startsAtImageStart(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+}
+
+bool JpegMarkers::looksLikeJpeg(const std::vector<uint8_t>& bytes) {
+    return startsAtImageStart(bytes) && bytes.size() >= 3 && bytes[2] == 0xFF;
+}
+
+bool JpegMarkers::endsAtImageEnd(const std::vector<uint8_t>& bytes) {
+    size_t n = bytes.size();
+    return n >= 2 && bytes[n - 2] == 0xFF && bytes[n - 1] == 0xD9;
+}
 
 namespace imageinternal {
-
-bool looksLikeJpeg(const std::vector<uint8_t>& data) {
-    return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
-}
 
 bool looksLikePng(const std::vector<uint8_t>& data) {
     static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -272,7 +282,7 @@ bool encodeJpegInto(const UIImage* image, int quality, EncodedJpeg* out) {
 }  // namespace
 
 std::optional<StoredSize> probeJpeg(const std::vector<uint8_t>& data) {
-    if (!looksLikeJpeg(data)) return std::nullopt;
+    if (!JpegMarkers::looksLikeJpeg(data)) return std::nullopt;
     StoredSize header;
     size_t scanStart = 0;
     if (!probeJpegInto(data.data(), data.size(), &header, &scanStart)) return std::nullopt;
@@ -481,7 +491,7 @@ std::optional<ExifFields> parseTiff(const uint8_t* tiff, size_t length) {
 }  // namespace
 
 std::optional<ExifFields> readJpegExif(const std::vector<uint8_t>& data) {
-    if (!looksLikeJpeg(data)) return std::nullopt;
+    if (!JpegMarkers::looksLikeJpeg(data)) return std::nullopt;
     size_t pos = 2;
     while (pos + 4 <= data.size()) {
         if (data[pos] != 0xFF) return std::nullopt;
@@ -540,7 +550,7 @@ namespace ImageMetadataIO {
 std::optional<ImageMetadata> read(const std::vector<uint8_t>& data) {
     using namespace imageinternal;
     ImageMetadata meta;
-    if (looksLikeJpeg(data)) {
+    if (JpegMarkers::looksLikeJpeg(data)) {
         auto header = probeJpeg(data);
         if (!header) return std::nullopt;
         meta.pixelWidth = header->width;
@@ -563,7 +573,7 @@ std::optional<ImageMetadata> read(const std::vector<uint8_t>& data) {
 
 std::vector<uint8_t> jpegWithExif(const std::vector<uint8_t>& jpeg, const std::optional<std::string>& dateTimeOriginal,
                                   int orientation) {
-    if (!imageinternal::looksLikeJpeg(jpeg)) return {};
+    if (!JpegMarkers::looksLikeJpeg(jpeg)) return {};
     // A little-endian TIFF block: IFD0 (orientation, pointer to the EXIF IFD),
     // the EXIF IFD (capture date) and the date text.
     std::vector<uint8_t> tiff;

@@ -115,7 +115,6 @@ struct ExifFields {
     std::optional<std::string> dateTimeOriginal;
 };
 
-bool looksLikeJpeg(const std::vector<uint8_t>& data);
 bool looksLikePng(const std::vector<uint8_t>& data);
 
 // A picture's size as its header states it (for a JPEG, before the EXIF

@@ -131,19 +131,21 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<UIImage> UIImage::imageWithData(const std::vector<uint8_t>& data, double scale) {
-    if (looksLikeJpeg(data)) return decodeJpeg(std::make_shared<const std::vector<uint8_t>>(data), scale);
+    if (JpegMarkers::looksLikeJpeg(data))
+        return decodeJpeg(std::make_shared<const std::vector<uint8_t>>(data), scale);
     if (looksLikePng(data)) return decodePng(data, scale);
     return nullptr;
 }
 
 std::shared_ptr<UIImage> UIImage::imageKeptCompressed(std::vector<uint8_t> data, double scale) {
-    if (looksLikeJpeg(data))
+    if (JpegMarkers::looksLikeJpeg(data))
         return decodeJpeg(std::make_shared<const std::vector<uint8_t>>(std::move(data)), scale, false);
     return imageWithData(data, scale);
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(std::vector<uint8_t>&& data, double scale) {
-    if (looksLikeJpeg(data)) return decodeJpeg(std::make_shared<const std::vector<uint8_t>>(std::move(data)), scale);
+    if (JpegMarkers::looksLikeJpeg(data))
+        return decodeJpeg(std::make_shared<const std::vector<uint8_t>>(std::move(data)), scale);
     return imageWithData(static_cast<const std::vector<uint8_t>&>(data), scale);
 }
 

@@ -171,6 +171,16 @@ struct ImageMetadata {
     std::optional<std::string> dateTimeOriginal;
 };
 
+// The markers that bound a JPEG's bytes: every check of them reads these.
+namespace JpegMarkers {
+// The start-of-image marker (FF D8) at the front.
+bool startsAtImageStart(const std::vector<uint8_t>& bytes);
+// That marker and the next one's FF: what the decoders take for a JPEG.
+bool looksLikeJpeg(const std::vector<uint8_t>& bytes);
+// The end-of-image marker (FF D9) at the back.
+bool endsAtImageEnd(const std::vector<uint8_t>& bytes);
+}  // namespace JpegMarkers
+
 namespace ImageMetadataIO {
 // Reads what a JPEG or PNG file says about itself, from its header and
 // metadata without decoding the picture; nothing for bad data (as

@@ -26,14 +26,12 @@ bool fail(std::string* why, const std::string& reason) {
     return false;
 }
 
-bool isJpeg(const std::vector<uint8_t>& d) { return d.size() >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
-
 bool onScreen(const UIViewController& picker) { return picker.presentingViewController() != nullptr; }
 
 // A camera shot of the supplied picture: JPEG bytes with the capture date.
 std::vector<uint8_t> cameraShot(const std::vector<uint8_t>& supplied) {
     std::string date = ImagePickerSimulator::captureDateNow();
-    if (isJpeg(supplied)) return ImageMetadataIO::jpegWithExif(supplied, date, 1);
+    if (JpegMarkers::looksLikeJpeg(supplied)) return ImageMetadataIO::jpegWithExif(supplied, date, 1);
     return ImageMetadataIO::jpegWithExif(UIImageJPEGRepresentation(UIImage::imageWithData(supplied), 0.9), date, 1);
 }
 

@@ -7,6 +7,7 @@
 // record sends nothing and says so.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@
 #include "outside_plant/td_checklist/NgoaiViEndStepViewController.h"
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
 #include "acceptance/AcepptanceStepTwoController.h"
+#include "acceptance/WeldingsLists.h"
+#include "foundation/utilities/ShareFunctions.h"
+#include "outside_plant/object_checklists/CableMapViewController.h"
 #include "acceptance/CableAcepptanceStepTwoController.h"
 #include "checklists/container/ContainerProxy.h"
 #include "checklists/container/ContainerStep11ViewController.h"
@@ -163,6 +167,71 @@ public:
         ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
         settle();
     }
+    // The TD end step on show, its three photographs taken.
+    std::shared_ptr<NgoaiViEndStepViewController> endStepWithPhotos() {
+        auto screen = std::dynamic_pointer_cast<NgoaiViEndStepViewController>(navigation->topViewController());
+        if (!screen) return nullptr;
+        testenv::pumpUntil([&] { return !screen->hud(); });
+        std::vector<uint8_t> rgba(16 * 16 * 4, 120);
+        for (size_t slot = 0; slot < 3; ++slot) {
+            auto photo = std::make_shared<PhotoUpload>();
+            auto bytes = UIImageJPEGRepresentation(UIImage::imageWithRGBA(16, 16, rgba), 0.9);
+            photo->setSize(bytes.size());
+            photo->setImage(UIImage::imageWithData(bytes));
+            photo->setDataImage(std::move(bytes));
+            screen->grid()->fill(slot, photo);
+        }
+        return screen;
+    }
+    // A TD step 1–11 on show: "next" pressed and its delay run.
+    void nextStep() {
+        ASSERT_TRUE(driver.tap("ic_next"));
+        Clock::advance(0.4);
+        settle();
+    }
+    // The outside-plant holder and settings as a TD task's opening leaves
+    // them.
+    static void openTdTask(const std::string& id) {
+        auto& defaults = NSUserDefaults::standardUserDefaults();
+        defaults.setString("checklistID", id);
+        defaults.setString("tabSelected", "1");
+        defaults.setString("type_checkList_ngoaivi", "BTNV");
+        auto holder = ShareData::instance()->ngoaiViProxy();
+        holder->clearAllData();
+        holder->setCheckListName("TD-" + id);
+        holder->setMaintainCode("BT-" + id);
+        holder->setTypePop("3");
+    }
+    // The map of cable task CL7 (one point, done) on show.
+    void showTaskMap() {
+        auto& defaults = NSUserDefaults::standardUserDefaults();
+        defaults.setString("checklistID", "CL7");
+        defaults.setString("tabSelected", "1");
+        defaults.setString("type_checkList_ngoaivi", "KSNV");
+        ShareData::instance()->ngoaiViProxy()->setCheckListName("CAP-7");
+        json points = json::array({{{"id", "P1"}, {"latlng", "21.0001,105.8001"}, {"code", "Điểm 1"},
+                                    {"status", "1"}, {"type", "cap"}, {"name", "Điểm 1"}}});
+        json task = {{"checkListId", "CL7"}, {"id", "CL7"}, {"status", "0"},
+                     {"polygons", "(20.99,105.79);(21.01,105.79);(21.01,105.81);(20.99,105.81)"},
+                     {"checkins", points.dump()}, {"data", json{{"title", "Cáp"}, {"data", json::array()}}.dump()}};
+        backend.onGetPrefix(hubtest::op("KSNV_GetCheckListDetail/"),
+                            FakeResponse::json(FakeBackend::envelope("0", "", task.dump())));
+        auto map = ScreenFactory::loadNibAs<CableMapViewController>(CableMapViewController::kNibName);
+        ASSERT_TRUE(map);
+        map->setIsTypeMain("KSNV");
+        map->setType("cap");
+        map->setIsMaintenance(false);
+        map->setIsActiveKhaoSat(false);
+        showOverRoot(map);
+    }
+    // The weld list of plan KH-01 (one weld, W1) on show to a KEL.
+    void showWelds() {
+        backend.onGetPrefix(acctest::kUserRole, acctest::answer("0", "", json{{"userRole", "KEL"}}));
+        backend.onGetPrefix(acctest::kWeldPages, acctest::answer("0", "", json::array({acctest::weldRow("W1", "1")})));
+        ShareFunctions::savePlanData_Welding("KH-01");
+        showOverRoot(ScreenFactory::loadNib(WeldingsAcceptanceGeneralViewController::kNibName));
+        std::dynamic_pointer_cast<UITableView>(driver.find("tb_weldingsAdvancedInfo"))->reloadData();
+    }
     std::vector<RecordedRequest> starDetailsAsked(const std::string& code) const {
         std::vector<RecordedRequest> out;
         for (const auto& r : backend.requestsTo("GET", kStarDetail))
@@ -194,8 +263,17 @@ struct WizardRow {
     std::string outcome;
     // True once the banner's record has opened.
     std::function<bool(OpenWorkTest&)> bannerOpened;
+    // A send whose outcome is no alert: the outcome once shown. And how its
+    // work is left then (by default the outcome's button leaves it).
+    std::function<std::optional<std::string>(OpenWorkTest&)> shownOutcome;
+    std::function<void(OpenWorkTest&)> leave;
     friend void PrintTo(const WizardRow& row, std::ostream* out) { *out << row.name; }
 };
+
+// A banner whose opening asks the service for its record: true once asked.
+std::function<bool(OpenWorkTest&)> askedFor(const std::string& operation) {
+    return [path = hubtest::op(operation)](OpenWorkTest& t) { return !t.requestsStartingWith(path).empty(); };
+}
 
 std::vector<WizardRow> wizardRows() {
     std::vector<WizardRow> rows;
@@ -346,32 +424,15 @@ std::vector<WizardRow> wizardRows() {
     WizardRow td;
     td.name = "TD end step kept after a failed post";
     td.openAndFill = [](OpenWorkTest& t) {
-        auto& defaults = NSUserDefaults::standardUserDefaults();
-        defaults.setString("checklistID", "304");
-        defaults.setString("tabSelected", "1");
-        defaults.setString("type_checkList_ngoaivi", "BTNV");
-        auto holder = ShareData::instance()->ngoaiViProxy();
-        holder->clearAllData();
-        holder->setCheckListName("TD-304");
-        holder->setMaintainCode("BT-304");
-        holder->setTypePop("3");
+        OpenWorkTest::openTdTask("304");
         t.backend.on("POST", hubtest::op("BTNV_UpdateCheckListData"),
                      std::vector<FakeResponse>{FakeResponse::json(FakeBackend::envelope("5", "Checklist đang bị khoá")),
                                                FakeResponse::json(FakeBackend::envelope("0", "Xong"))});
         t.backend.onGetPrefix(hubtest::op("BTNV_GetDataNotification"),
                               notitest::answer("0", "", notitest::state("380", "3", "1", "", "tapdiem")));
-        auto screen = ScreenFactory::loadNibAs<NgoaiViEndStepViewController>(NgoaiViStep12ViewController::kNibName);
-        t.showOverRoot(screen);
-        testenv::pumpUntil([&] { return !screen->hud(); });
-        std::vector<uint8_t> rgba(16 * 16 * 4, 120);
-        for (size_t slot = 0; slot < 3; ++slot) {
-            auto photo = std::make_shared<PhotoUpload>();
-            auto bytes = UIImageJPEGRepresentation(UIImage::imageWithRGBA(16, 16, rgba), 0.9);
-            photo->setSize(bytes.size());
-            photo->setImage(UIImage::imageWithData(bytes));
-            photo->setDataImage(std::move(bytes));
-            screen->grid()->fill(slot, photo);
-        }
+        t.showOverRoot(ScreenFactory::loadNib(NgoaiViStep12ViewController::kNibName));
+        auto screen = t.endStepWithPhotos();
+        ASSERT_TRUE(screen);
         ASSERT_TRUE(t.driver.tap("uploadLuonBtn"));
         ASSERT_TRUE(testenv::pumpUntil([&] { return t.driver.topAlert().has_value(); }));
         ASSERT_EQ(t.driver.topAlert()->message, "Checklist đang bị khoá");
@@ -390,10 +451,89 @@ std::vector<WizardRow> wizardRows() {
     };
     td.otherRecord = "POP-380";
     td.outcome = "Thông Báo / Xong";
-    td.bannerOpened = [](OpenWorkTest& t) {
-        return !t.requestsStartingWith(hubtest::op("BTNV_GetDataNotification")).empty();
-    };
+    td.bannerOpened = askedFor("BTNV_GetDataNotification");
     rows.push_back(td);
+
+    // The TD wizard mid-walk (step 10, its note typed); after the banner
+    // the walk goes on to the end step, which sends.
+    WizardRow walk = td;
+    walk.name = "TD step 10 mid-walk";
+    walk.openAndFill = [](OpenWorkTest& t) {
+        OpenWorkTest::openTdTask("304");
+        t.backend.on("POST", hubtest::op("BTNV_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Xong")));
+        t.backend.onGetPrefix(hubtest::op("BTNV_GetDataNotification"),
+                              notitest::answer("0", "", notitest::state("380", "3", "1", "", "tapdiem")));
+        t.showOverRoot(ScreenFactory::loadNib("NgoaiViStep10ViewController"));
+        ASSERT_TRUE(t.driver.typeText("gcTxt", "Thay mới TD-304"));
+    };
+    walk.send = [](OpenWorkTest& t) {
+        t.nextStep();
+        t.nextStep();
+        ASSERT_TRUE(t.endStepWithPhotos()) << t.topName();
+        ASSERT_TRUE(t.driver.tap("uploadLuonBtn"));
+    };
+    walk.carries = [carried = td.carries](json body) {
+        carried(body);
+        EXPECT_NE(body["checkListData"].get<std::string>().find("Thay mới TD-304"), std::string::npos);
+    };
+    rows.push_back(walk);
+
+    // The map of a cable task: "Hoàn tất KS" with a push for another task.
+    rows.push_back(WizardRow{
+        .name = "task map",
+        .openAndFill =
+            [](OpenWorkTest& t) {
+                t.backend.on("POST", hubtest::op("KSNV_UpdateStatusCheckList"),
+                             FakeResponse::json(FakeBackend::envelope("0", "Đã hoàn tất")));
+                t.backend.onGetPrefix(hubtest::op("KSNV_GetDataNotification"),
+                                      notitest::answer("0", "",
+                                                       notitest::state("380", "3", "1", "", "cap", objtest::kNear)));
+                t.showTaskMap();
+            },
+        .banner = pushFor("n-map", "ks-ngoaivi", {{"checkListId", "380"}}),
+        .send = [](OpenWorkTest& t) { ASSERT_TRUE(t.driver.tap("confirmBtn")); },
+        .method = "POST",
+        .sentPath = hubtest::op("KSNV_UpdateStatusCheckList"),
+        .carries = [](json body) { EXPECT_EQ(body, (json{{"checkListId", "CL7"}, {"status", "3"}})); },
+        .otherRecord = "380",
+        .outcome = "Thông Báo / Đã hoàn tất",
+        .bannerOpened = askedFor("KSNV_GetDataNotification"),
+        .shownOutcome = {},
+        .leave = {},
+    });
+
+    // The welds of plan KH-01: a weld count saved with a push for another
+    // plan's welds; the welds are left by going back.
+    WizardRow welds;
+    welds.name = "welds, weld banner";
+    welds.openAndFill = [](OpenWorkTest& t) { t.showWelds(); };
+    welds.banner = pushFor("n-hn", "nghiemthu-hannoi", {{"planCode", "KH-02"}});
+    welds.send = [](OpenWorkTest& t) {
+        t.backend.on("POST", acctest::kWeldCount, acctest::answer("0", ""));
+        ASSERT_TRUE(t.driver.tap("lb_quantity_KEL@0.0"));
+        t.settle();
+        ASSERT_TRUE(t.driver.replaceText("tf_weldingQuantity", "9"));
+        ASSERT_TRUE(t.driver.tap("bt_Save"));
+    };
+    welds.method = "POST";
+    welds.sentPath = acctest::kWeldCount;
+    welds.carries = [](json body) {
+        EXPECT_EQ(body["planCode"], "KH-01");
+        EXPECT_EQ(body["weldingName"], "W1");
+        EXPECT_EQ(body["numbWelding"], "9");
+    };
+    welds.otherRecord = "KH-02";
+    welds.outcome = "Cập nhật thông tin thành công";
+    welds.shownOutcome = [](OpenWorkTest&) -> std::optional<std::string> {
+        if (!acctest::overlayShown("Cập nhật thông tin thành công")) return std::nullopt;
+        return std::string("Cập nhật thông tin thành công");
+    };
+    welds.leave = [](OpenWorkTest& t) {
+        t.navigation->popToRootViewControllerAnimated(false);
+        t.settle();
+    };
+    welds.bannerOpened = [](OpenWorkTest& t) { return t.topName() == "WeldingsAcceptanceGeneralViewController"; };
+    rows.push_back(welds);
 
     // The last step of an object checklist (cabinet, closure, manhole or
     // cable point) kept after a refused post, with the note typed there; a
@@ -478,9 +618,7 @@ std::vector<WizardRow> wizardRows() {
         };
         row.otherRecord = "380";
         row.outcome = "Thông Báo / Đã lưu.";
-        row.bannerOpened = [](OpenWorkTest& t) {
-            return !t.requestsStartingWith(hubtest::op("KSNV_GetDataNotification")).empty();
-        };
+        row.bannerOpened = askedFor("KSNV_GetDataNotification");
         rows.push_back(row);
     }
 
@@ -525,9 +663,7 @@ std::vector<WizardRow> wizardRows() {
     };
     container.otherRecord = "CT602";
     container.outcome = "Thông Báo / Cập nhật checklist thành công.";
-    container.bannerOpened = [](OpenWorkTest& t) {
-        return !t.requestsStartingWith(hubtest::op("Cont_GetDataNotification")).empty();
-    };
+    container.bannerOpened = askedFor("Cont_GetDataNotification");
     rows.push_back(container);
 
     return rows;
@@ -553,16 +689,24 @@ TEST_P(OpenWorkBannerTest, ABannerForAnotherRecordWaitsAndTheSendCarriesTheOpene
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(testenv::pumpUntil([&] { return backend.requestsTo(row.method, row.sentPath).size() > before; }))
         << "the send goes: " << alertText();
-    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    auto outcome = [&]() -> std::optional<std::string> {
+        if (row.shownOutcome) return row.shownOutcome(*this);
+        if (!driver.topAlert()) return std::nullopt;
+        return alertText();
+    };
+    ASSERT_TRUE(testenv::pumpUntil([&] { return outcome().has_value(); }));
     auto sent = backend.requestsTo(row.method, row.sentPath);
     ASSERT_FALSE(sent.empty());
     json body = json::parse(sent.back().body);
     row.carries(body);
     EXPECT_EQ(body.dump().find(row.otherRecord), std::string::npos) << "never the other record";
-    EXPECT_EQ(alertText(), row.outcome);
+    EXPECT_EQ(outcome(), row.outcome);
 
     // The outcome answered, the work is left: the banner opens, once.
-    ASSERT_TRUE(driver.pressAlertButton(driver.topAlert()->buttons.front()));
+    if (row.leave)
+        row.leave(*this);
+    else
+        ASSERT_TRUE(driver.pressAlertButton(driver.topAlert()->buttons.front()));
     settle();
     EXPECT_TRUE(testenv::pumpUntil([&] { return row.bannerOpened(*this); })) << "the held banner opens: " << topName();
 }
@@ -636,6 +780,73 @@ TEST_F(OpenWorkTest, AWizardWhoseHolderHoldsAnotherRecordSendsNothingAndSaysSo) 
     settle();
     EXPECT_TRUE(backend.requestsTo("PUT", kStarConfirm).empty());
     EXPECT_EQ(alertText(), std::string("Thông Báo / ") + HolderClaims::kReplacedMessage);
+}
+
+// The same on the screens that hold their record across several (a TD
+// wizard walked on from its step 10, the task map, the welds): the holder
+// refilled under them as an opening would, the send goes nowhere.
+TEST_F(OpenWorkTest, EveryScreenOfOpenWorkWhoseHolderHoldsAnotherRecordSendsNothing) {
+    struct Row {
+        const char* name;
+        std::function<void(OpenWorkTest&)> open;
+        std::function<void()> replace;
+        std::function<void(OpenWorkTest&)> send;
+        std::string method, path;
+    };
+    auto tdMidWalk = [](OpenWorkTest& t) {
+        OpenWorkTest::openTdTask("304");
+        t.backend.on("POST", hubtest::op("BTNV_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Xong")));
+        t.showOverRoot(ScreenFactory::loadNib("NgoaiViStep10ViewController"));
+    };
+    auto anotherTd = [] {
+        NSUserDefaults::standardUserDefaults().setString("checklistID", "380");
+        ShareData::instance()->ngoaiViProxy()->setCheckListName("TD-380");
+    };
+    auto toEndStep = [](OpenWorkTest& t) {
+        t.nextStep();
+        t.nextStep();
+        ASSERT_TRUE(t.endStepWithPhotos()) << t.topName();
+    };
+    const std::vector<Row> rows = {
+        {"TD wizard walked on to Upload Luôn", tdMidWalk, anotherTd,
+         [toEndStep](OpenWorkTest& t) {
+             toEndStep(t);
+             ASSERT_TRUE(t.driver.tap("uploadLuonBtn"));
+         },
+         "POST", hubtest::op("BTNV_UpdateCheckListData")},
+        {"TD wizard walked on to Upload sau", tdMidWalk, anotherTd,
+         [toEndStep](OpenWorkTest& t) {
+             toEndStep(t);
+             ASSERT_TRUE(t.driver.tap("uploadSauBtn"));
+         },
+         "POST", hubtest::op("BTNV_UpdateCheckListData")},
+        {"task map", [](OpenWorkTest& t) { t.showTaskMap(); },
+         [] { NSUserDefaults::standardUserDefaults().setString("checklistID", "380"); },
+         [](OpenWorkTest& t) { ASSERT_TRUE(t.driver.tap("confirmBtn")); }, "POST",
+         hubtest::op("KSNV_UpdateStatusCheckList")},
+        {"welds", [](OpenWorkTest& t) { t.showWelds(); },
+         [] { ShareValues::instance()->weldingModel()->setPlanCode("KH-02"); },
+         [](OpenWorkTest& t) { ASSERT_TRUE(t.driver.tap("lb_quantity_KEL@0.0")); }, "POST", acctest::kWeldCount},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        backend.on(row.method, row.path, FakeResponse::json(FakeBackend::envelope("0", "Xong")));
+        row.open(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        row.replace();
+        row.send(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        settle();
+        EXPECT_TRUE(backend.requestsTo(row.method, row.path).empty());
+        EXPECT_EQ(alertText(), std::string("Thông Báo / ") + HolderClaims::kReplacedMessage);
+        if (auto alert = driver.topAlert()) driver.pressAlertButton(alert->buttons.front());
+        window->setRootViewController(nullptr);
+        navigation.reset();
+        settle();
+        EXPECT_FALSE(HolderClaims::isClaimed(HolderClaims::kOutsidePlant) ||
+                     HolderClaims::isClaimed(HolderClaims::kAcceptance))
+            << "the work left ends its claims";
+    }
 }
 
 // The notification list opened from the side menu over open work: a row

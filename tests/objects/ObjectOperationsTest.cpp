@@ -159,6 +159,10 @@ TEST_F(ObjectOperationsTest, AListPastTheRecordBudgetEndsInTheTooLargeError) {
     const std::string notices = NotificationProxy::kServicePath;
     backend.on("POST", notices + "/list", ok(R"({"page": 1, "pages": 1, "docs": )" + list("{}") + "}"));
     backend.on("GET", notices + "/listTool", ok(list(R"({"type": "system"})")));
+    backend.onGetPrefix(op("GetBranchList"), ok(list(R"({"BranchID": 3, "BranchName": "HCM"})")));
+    backend.onGetPrefix(op("Project_GetDistrict/"), ok(list(R"({"DistrictID": 760})")));
+    backend.onGetPrefix(op("GetObjectListByProjectID/"), ok(list("{}")));
+    backend.onGetPrefix(op("GetSearchAutoContract/"), ok(list(R"({"contractName": "SGH123456"})")));
     // What each operation gave: its number of records, or the error.
     auto outcome = [](const auto& got) -> std::string {
         if (got->error) return got->error->domain + " " + std::to_string(got->error->code);
@@ -216,21 +220,35 @@ TEST_F(ObjectOperationsTest, AListPastTheRecordBudgetEndsInTheTooLargeError) {
         auto tools = got<std::vector<std::shared_ptr<ListNotiToolModel>>>();
         notifications->getListtool(completion(tools), failure(tools));
         wait(tools);
+        auto branches = got<json>();
+        proxy()->GetBranchListByUser("", completion(branches), failure(branches));
+        wait(branches);
+        auto districts = got<json>();
+        proxy()->GetListDistrictByBranchID("3", completion(districts), failure(districts));
+        wait(districts);
+        auto projectPoints = got<json>();
+        proxy()->GetObjectListByProjectId("15", completion(projectPoints), failure(projectPoints));
+        wait(projectPoints);
+        auto contracts = got<std::optional<std::vector<std::string>>>();
+        proxy()->getContractList("SGH", "1", completion(contracts), failure(contracts));
+        wait(contracts);
         std::string pageOutcome = page->error ? page->error->domain + " " + std::to_string(page->error->code)
                                   : page->result ? std::to_string(page->result->lstNotiData().size())
                                                  : "nothing";
         return std::vector<std::string>{outcome(hub),      outcome(names),     outcome(around),    outcome(tickets),
                                         outcome(agencies), outcome(points),    outcome(menu),      outcome(poles),
                                         outcome(routes),   outcome(toRate),    outcome(toConfirm), outcome(rateByCode),
-                                        outcome(confirmByCode), pageOutcome,   outcome(tools)};
+                                        outcome(confirmByCode), pageOutcome,   outcome(tools),
+                                        outcome(branches), outcome(districts), outcome(projectPoints),
+                                        outcome(contracts)};
     };
     const std::string tooLarge = std::string(NSURLErrorDomain) + " " + std::to_string(NSURLErrorDataLengthExceedsMaximum);
-    std::vector<std::string> readWhole(15, "5000");
+    std::vector<std::string> readWhole(19, "5000");
     readWhole[2] = "0";  // the radius answer's elements are no records
     readWhole[8] = "1";  // directions give the first route only
     EXPECT_EQ(run(), readWhole) << "the default budget";
     Settings::set(SettingKey::answerRecordBudgetBytes, "65536");
-    EXPECT_EQ(run(), std::vector<std::string>(15, tooLarge));
+    EXPECT_EQ(run(), std::vector<std::string>(19, tooLarge));
     Settings::set(SettingKey::answerRecordBudgetBytes, "8388608");
     EXPECT_EQ(run(), readWhole);
 }
