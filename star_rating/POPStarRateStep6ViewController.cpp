@@ -156,6 +156,9 @@ void POPStarRateStep6ConfirmViewController::showDialogConfirm(const std::string&
     alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, [weak](const auto&) {
         auto self = weak.lock();
         if (!self) return;
+        // The confirmation goes for the rating the observer opened, or not
+        // at all: asked before anything of a send begins.
+        if (!self->openRatingReadyToSend()) return;
         // The answer is one submission from this tap to its answered
         // outcome: a second answer meanwhile sends nothing.
         auto submission = Submission::start(self, "observer confirmation");
@@ -204,8 +207,6 @@ void POPStarRateStep6ConfirmViewController::setButtonsEnabled(bool enabled) {
 }
 
 void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Submission::Handle& submission) {
-    // The confirmation goes for the rating the observer opened, or not at all.
-    if (!openRatingReadyToSend()) return;
     auto proxy = ShareData::instance()->starPopRateProxy();
     std::string body = createJson(proxy->headerValue("code"), tv_comment_->text(), confirmed_, today());
     auto weak = weakConfirm();

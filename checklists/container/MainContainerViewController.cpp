@@ -335,7 +335,7 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
     };
     parameters.photoFiled = ChecklistSubmitter::keptCopyFiler(state, kept);
     submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
-    submitter_->send([weak, kept, state](const ChecklistSubmitter::Outcome& outcome) {
+    bool sent = submitter_->send([weak, kept, state](const ChecklistSubmitter::Outcome& outcome) {
         auto self = weak.lock();
         if (!self) {
             isSelectingRow() = false;
@@ -357,6 +357,8 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         self->list_.forgetUploaded(kept);
         isSelectingRow() = false;
     });
+    // Another send under way: this one did not go.
+    if (!sent) endUpload(true);
 }
 
 void MainContainerViewController::endUpload(bool clearGuard) {

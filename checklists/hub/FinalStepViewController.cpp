@@ -107,7 +107,15 @@ void FinalStepViewController::upload() {
         setBackEnabled(true);
         return;
     }
-    submitter_ = std::make_shared<ChecklistSubmitter>(sendParameters());
+    // The step's own submission: leaving it (its release) ends the send.
+    auto submission = Submission::start(sharedAs<UIViewController>(), "checklist " + holder()->checkListId());
+    if (!submission) {
+        setBackEnabled(true);
+        return;
+    }
+    auto parameters = sendParameters();
+    parameters.submission = std::move(submission);
+    submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
     auto weak = weakFinal();
     submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
         if (auto self = weak.lock()) self->submitted(outcome);

@@ -357,7 +357,7 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
         return uploadBodyOf(typePop, self ? self->forceUpdate() : "0");
     };
     submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
-    submitter_->send([weak, kept](const ChecklistSubmitter::Outcome& outcome) {
+    bool sent = submitter_->send([weak, kept](const ChecklistSubmitter::Outcome& outcome) {
         auto self = weak.lock();
         if (!self) return;
         self->endUpload();
@@ -375,6 +375,8 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
         self->list_.forgetUploaded(kept);
     });
+    // Another send under way: this one did not go.
+    if (!sent) endUpload();
 }
 
 void MainPOPViewController::endUpload() {
