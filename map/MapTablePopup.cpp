@@ -56,9 +56,10 @@ bool MapTablePopup::startSending(const std::string& what) {
     return true;
 }
 
-void MapTablePopup::showSendOutcome(const std::string& message, std::function<void()> followUp) {
+void MapTablePopup::showSendOutcome(const std::string& code, const std::string& message,
+                                    std::function<void()> followUp) {
     hideMBProcess();
-    submission_.showOutcome("Thông Báo", message, "OK", std::move(followUp));
+    submission_.showAnswer(code, "Thông Báo", message, "OK", std::move(followUp));
 }
 
 void MapTablePopup::showMessage(const std::string& message) {

@@ -188,7 +188,7 @@ void SearchDestroyBookPortViewController::getDestroyBookPort(const std::string& 
                 if (code == "0") self->txtContractName_->setText("");
                 self->cancelKeyboard();
             }
-            submission.showOutcome(kBookportNotice, code == "0" ? message : Submission::readable(message), "OK");
+            submission.showAnswer(code, kBookportNotice, code == "0" ? message : Submission::readable(message), "OK");
         },
         [weak, submission](const NSError& error) {
             if (auto self = weak.lock()) self->hideMBProcess();

@@ -346,7 +346,7 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         if (!outcome.accepted) {
             self->endUpload(true);
             if (outcome.stage == ChecklistSubmitter::Stage::document && !outcome.error)
-                outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK");
+                outcome.submission.showAnswer(outcome.code, kAlertTitle, outcome.message, "OK");
             else
                 ChecklistSubmitter::presentFailure(outcome, self);
             return;

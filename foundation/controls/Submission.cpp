@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "foundation/helper/VeveHelper.h"
 #include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/AppLog.h"
 #include "platform/core/Dispatch.h"
@@ -310,6 +311,17 @@ void Submission::Handle::showOutcome(const std::string& title, const std::string
             if (followUp) followUp();
         }));
     present(alert);
+}
+
+void Submission::Handle::showAnswer(const std::string& code, const std::string& title, const std::string& message,
+                                    const std::string& button, std::function<void()> followUp) const {
+    if (code == kLostSessionCode) {
+        // The prompt is this answer's outcome; this copy of the handle keeps
+        // the submission until it shows.
+        VeveHelper::checkSessionReLogin(readable(message));
+        return;
+    }
+    showOutcome(title, message, button, std::move(followUp));
 }
 
 void Submission::Handle::showOutcomeChoice(const std::string& title, const std::string& message,

@@ -78,6 +78,8 @@ public:
     // The text of an answer that is not the service's envelope: the one the
     // request layer gives such an answer.
     static constexpr const char* kNotAnEnvelope = kNoAnswerMessage;
+    // The code of an answer whose session is gone.
+    static constexpr const char* kLostSessionCode = "3";
     // Why a person's gesture is refused while the submission `what` runs.
     static std::string refusalText(const std::string& what) {
         return "the submission \"" + what + "\" is under way: only its outcome can be touched";
@@ -97,6 +99,12 @@ public:
         // top-most screen. On the tap: `followUp`, then the submission ends.
         void showOutcome(const std::string& title, const std::string& message, const std::string& button,
                          std::function<void()> followUp = nullptr) const;
+        // The service's answer of code `code` as the outcome: a lost session
+        // ("3") opens the re-sign-in prompt through the running submission
+        // (VeveHelper::checkSessionReLogin), with the message or the
+        // readable text; any other shows as showOutcome.
+        void showAnswer(const std::string& code, const std::string& title, const std::string& message,
+                        const std::string& button, std::function<void()> followUp = nullptr) const;
         // The same with a second button; whichever is tapped runs its
         // action, then the submission ends.
         void showOutcomeChoice(const std::string& title, const std::string& message, const std::string& yesTitle,
