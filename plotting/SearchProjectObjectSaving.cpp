@@ -76,7 +76,6 @@ void SearchProjectObjectViewController::upload() {
         return;
     }
     busy_ = true;
-    setBackEnabled(false);
     saveData();
     initArrUrl();
     int count = static_cast<int>(uploadImageQueuePoint_->uploadQueue().size());
@@ -217,7 +216,6 @@ std::string SearchProjectObjectViewController::createJSONUpdate() const {
 void SearchProjectObjectViewController::endWork() {
     stopLoading();
     busy_ = false;
-    setBackEnabled(true);
 }
 
 void SearchProjectObjectViewController::answered(const std::string& code, const std::string& message) {

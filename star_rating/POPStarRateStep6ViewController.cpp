@@ -164,13 +164,11 @@ void POPStarRateStep6ConfirmViewController::showDialogConfirm(const std::string&
         auto submission = Submission::start(self, "observer confirmation");
         if (!submission) return;
         self->dismissKeyboard();
-        if (self->backButton_) self->backButton_->setEnabled(false);
         self->bt_Agree_->setEnabled(false);
         self->showLoading();
         DispatchQueue::main()->asyncAfter(kStarConfirmDelay, [weak, submission] {
             auto again = weak.lock();
             if (!again) return submission.end();
-            if (again->backButton_) again->backButton_->setEnabled(true);
             again->bt_Agree_->setEnabled(true);
             again->uploadConfirmFromObserver(submission);
         });
@@ -201,7 +199,6 @@ std::string POPStarRateStep6ConfirmViewController::today() {
 }
 
 void POPStarRateStep6ConfirmViewController::setButtonsEnabled(bool enabled) {
-    if (backButton_) backButton_->setEnabled(enabled);
     bt_Agree_->setEnabled(enabled);
     bt_DisAgree_->setEnabled(enabled);
 }

@@ -322,7 +322,6 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         return;
     }
     if (submitter_ && submitter_->isRunning()) return;
-    if (menuButton_) menuButton_->setEnabled(false);
     showLoading();
     auto state = containerState();
     // The run's list holds this checklist's photographs not yet filed, and
@@ -363,6 +362,5 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
 
 void MainContainerViewController::endUpload(bool clearGuard) {
     stopLoading();
-    if (menuButton_) menuButton_->setEnabled(true);
     if (clearGuard) isSelectingRow() = false;
 }

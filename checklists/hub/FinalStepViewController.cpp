@@ -83,10 +83,6 @@ std::string FinalStepViewController::createJSONSaveLocal() const {
     return local;
 }
 
-void FinalStepViewController::setBackEnabled(bool enabled) {
-    if (auto back = navigationItem()->leftBarButtonItem()) back->setEnabled(enabled);
-}
-
 void FinalStepViewController::TouchUpInside() {
     if (isSending()) return;
     if (style_.titledNetworkAlert) {
@@ -97,22 +93,15 @@ void FinalStepViewController::TouchUpInside() {
     } else if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
         return;
     }
-    setBackEnabled(false);
     upload();
 }
 
 void FinalStepViewController::upload() {
     // The checklist goes for the one this wizard opened, or not at all.
-    if (!holderReadyToSend()) {
-        setBackEnabled(true);
-        return;
-    }
+    if (!holderReadyToSend()) return;
     // The step's own submission: leaving it (its release) ends the send.
     auto submission = Submission::start(sharedAs<UIViewController>(), "checklist " + holder()->checkListId());
-    if (!submission) {
-        setBackEnabled(true);
-        return;
-    }
+    if (!submission) return;
     auto parameters = sendParameters();
     parameters.submission = std::move(submission);
     submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
@@ -165,7 +154,6 @@ void FinalStepViewController::submitted(const ChecklistSubmitter::Outcome& outco
     stopLoading();
     if (!outcome.accepted) {
         // The run stays as it is: the engineer sends again, or keeps it.
-        setBackEnabled(true);
         ChecklistSubmitter::presentFailure(outcome, sharedAs<UIViewController>(), true);
         return;
     }

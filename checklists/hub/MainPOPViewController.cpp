@@ -340,7 +340,6 @@ void MainPOPViewController::uploadLater(const DataBuilding& kept) {
         showAlertBox(kNetworkTitle, kNetworkMessage);
         return;
     }
-    if (menuButton_) menuButton_->setEnabled(false);
     showLoading();
     upload(kept);
 }
@@ -381,5 +380,4 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
 
 void MainPOPViewController::endUpload() {
     stopLoading();
-    if (menuButton_) menuButton_->setEnabled(true);
 }
