@@ -287,7 +287,6 @@ void AgencyDetailViewController::uploadImageWithToken(const std::string& token) 
         submission_.end();
         return;
     }
-    enableMenuButton(false);
     auto queue = uploadImageQueueAgency_;
     auto agency = ShareData::instance()->detailAgencyModel();
     // Only this save's new photos: anything a failed run left is dropped.
@@ -332,13 +331,7 @@ void AgencyDetailViewController::uploadImageWith(int count) {
         });
 }
 
-void AgencyDetailViewController::enableMenuButton(bool enabled) {
-    if (auto parent = parentViewController())
-        if (auto left = parent->navigationItem()->leftBarButtonItem()) left->setEnabled(enabled);
-}
-
 void AgencyDetailViewController::failUpload(const std::string& message) {
-    enableMenuButton(true);
     submission_.showOutcome(kAlertTitle, Submission::readable(message), AgencyTexts::kAgree);
 }
 
@@ -358,7 +351,6 @@ void AgencyDetailViewController::writeAgency() {
 
 bool AgencyDetailViewController::canWrite() {
     if (VeveHelper::checkNetworkAvailableRootVCtrl()) return true;
-    enableMenuButton(true);
     submission_.end();
     return false;
 }
@@ -374,7 +366,6 @@ AgencyDetailViewController::writeAnswer(const std::string& images, int64_t agenc
 std::function<void(const NSError&)> AgencyDetailViewController::writeFailure() {
     return [weak = weakAs<AgencyDetailViewController>()](const NSError& error) {
         if (auto self = weak.lock()) {
-            self->enableMenuButton(true);
             self->submission_.showOutcome(kAlertTitle, Submission::failureText(error), AgencyTexts::kAgree);
         }
     };
@@ -397,8 +388,6 @@ void AgencyDetailViewController::updateAgnecyWithModel(const std::shared_ptr<Det
 
 void AgencyDetailViewController::endWrite(const std::optional<std::string>&, const std::string& code,
                                           const std::string& message, const std::string& images, int64_t agencyId) {
-    // The save is over (its photos are stored): the side menu is usable again.
-    enableMenuButton(true);
     if (code != "0") {
         submission_.showOutcome(kAlertTitle, Submission::readable(message), AgencyTexts::kAgree);
         return;

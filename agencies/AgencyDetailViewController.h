@@ -112,8 +112,6 @@ private:
                   const std::string& images, int64_t agencyId);
     void showPage(uint64_t index);
     void failUpload(const std::string& message);
-    // The map's side-menu button, off while a save's photos go up.
-    void enableMenuButton(bool enabled);
 
     std::string actionType_;
     std::weak_ptr<AgencyDetailDelegate> delegate_;

@@ -56,8 +56,9 @@ bool MapTablePopup::startSending(const std::string& what) {
     return true;
 }
 
-void MapTablePopup::showSendOutcome(const std::string& message, std::function<void()> followUp) {
-    submission_.showOutcome("Thông Báo", message, "OK", std::move(followUp));
+void MapTablePopup::showSendOutcome(const std::string& code, const std::string& message,
+                                    std::function<void()> followUp) {
+    submission_.showAnswer(code, "Thông Báo", message, "OK", std::move(followUp));
 }
 
 void MapTablePopup::showMessage(const std::string& message) {

@@ -36,8 +36,9 @@ public:
     // overlay up until its answer. False, and nothing shown, while one runs.
     bool startSending(const std::string& what);
     // The answer of a send: the overlay goes and "Thông Báo" shows the
-    // message from the top-most screen; `followUp` runs on its "OK".
-    void showSendOutcome(const std::string& message, std::function<void()> followUp = nullptr);
+    // message from the top-most screen; `followUp` runs on its "OK". A lost
+    // session (code "3") opens the re-sign-in prompt instead.
+    void showSendOutcome(const std::string& code, const std::string& message, std::function<void()> followUp = nullptr);
     // "Thông Báo" with the message and one button "OK".
     static void showMessage(const std::string& message);
     // A label of the popups' cells: empty, "STHeitiSC-Light" at the size,

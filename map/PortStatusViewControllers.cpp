@@ -171,10 +171,10 @@ void InfoPonUpdateStatusViewController::sendStatus(bool core, const std::string&
     // A port's popup leaves through its opener's exit handler; a core's
     // closes itself. Either leaves once the person read the answer.
     auto answered = whileAlive(self, [core](InfoPonUpdateStatusViewController& popup, const std::optional<std::string>&,
-                                            const std::string&, const std::string& message) {
+                                            const std::string& code, const std::string& message) {
         popup.sending_ = false;
         std::weak_ptr<InfoPonUpdateStatusViewController> weak = popup.sharedAs<InfoPonUpdateStatusViewController>();
-        popup.showSendOutcome(textOf(message), [weak, core] {
+        popup.showSendOutcome(code, textOf(message), [weak, core] {
             auto self = weak.lock();
             if (!self) return;
             if (core) PopupPresenter::dismiss(self, PopupViewAnimationSlideTopBottom);

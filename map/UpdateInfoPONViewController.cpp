@@ -299,7 +299,7 @@ void UpdateInfoPONViewController::updateInfoTD_BTNV() {
                                if (popup && popup->exitHandler_) popup->exitHandler_(kExitAction);
                            };
                        }
-                       screen.showSendOutcome(message, std::move(leave));
+                       screen.showSendOutcome(code, message, std::move(leave));
                    }),
         whileAlive(self, [](UpdateInfoPONViewController& screen, const NSError& error) {
             screen.updating_ = false;

@@ -76,7 +76,6 @@ void SearchProjectObjectViewController::upload() {
         return;
     }
     busy_ = true;
-    setBackEnabled(false);
     saveData();
     initArrUrl();
     int count = static_cast<int>(uploadImageQueuePoint_->uploadQueue().size());
@@ -215,13 +214,12 @@ std::string SearchProjectObjectViewController::createJSONUpdate() const {
 
 void SearchProjectObjectViewController::endWork() {
     busy_ = false;
-    setBackEnabled(true);
 }
 
 void SearchProjectObjectViewController::answered(const std::string& code, const std::string& message) {
     endWork();
     if (code != "0") {
-        submission_.showOutcome(kAlertTitle, Submission::readable(message), "OK");
+        submission_.showAnswer(code, kAlertTitle, Submission::readable(message), "OK");
         return;
     }
     auto weak = weakSelf();

@@ -303,7 +303,6 @@ void SearchProjectObjectViewController::viewDidAppear(bool animated) {
         }
         getTokenUploadImage();
     }
-    setBackEnabled(true);
 }
 
 void SearchProjectObjectViewController::viewWillDisappear(bool animated) {
@@ -311,10 +310,6 @@ void SearchProjectObjectViewController::viewWillDisappear(bool animated) {
     if (!isMovingFromParentViewController()) return;
     ShareData::instance()->sproobjProxy()->clearAllData();
     ResetProObjVC();
-}
-
-void SearchProjectObjectViewController::setBackEnabled(bool enabled) {
-    if (auto back = navigationItem()->leftBarButtonItem()) back->setEnabled(enabled);
 }
 
 // ==== Deleting and leaving ======================================================

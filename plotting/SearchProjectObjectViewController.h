@@ -176,7 +176,6 @@ private:
     void answered(const std::string& code, const std::string& message);
     void complete();
     void endWork();
-    void setBackEnabled(bool enabled);
     CGFloat navigationBarHeight() const;
 
     std::string flagAction_;

@@ -234,7 +234,10 @@ void QRCodeViewController::btnPrintAll_touchUpInside() {
                 }
                 self->imagePathArray_.push_back(path);
             }
-            for (const auto& code : refused) self->showPlainAlert(kAlertTitle, withPrinterName(kNoQRImageMessage, code));
+            // Each code left out is part of the job's outcome, one alert at a
+            // time; the job ends after the last was answered.
+            for (const auto& code : refused)
+                self->submission().showOutcome(kAlertTitle, withPrinterName(kNoQRImageMessage, code), "OK");
             if (!self->imagePathArray_.empty()) {
                 self->print();
                 return;

@@ -315,7 +315,6 @@ void POPStarRateStep5ViewController::showResultRating() {
 // ==== Submission ====================================================================================
 
 void POPStarRateStep5ViewController::setButtonsEnabled(bool enabled) {
-    if (backButton_) backButton_->setEnabled(enabled);
     bt_Update_->setEnabled(enabled);
 }
 

@@ -155,17 +155,18 @@ void POPStarRateStep6ConfirmViewController::showDialogConfirm(const std::string&
     alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, [weak](const auto&) {
         auto self = weak.lock();
         if (!self) return;
+        // The confirmation goes for the rating the observer opened, or not
+        // at all: asked before anything of a send begins.
+        if (!self->openRatingReadyToSend()) return;
         // The answer is one submission from this tap to its answered
         // outcome: a second answer meanwhile sends nothing.
         auto submission = Submission::start(self, "observer confirmation");
         if (!submission) return;
         self->dismissKeyboard();
-        if (self->backButton_) self->backButton_->setEnabled(false);
         self->bt_Agree_->setEnabled(false);
         DispatchQueue::main()->asyncAfter(kStarConfirmDelay, [weak, submission] {
             auto again = weak.lock();
             if (!again) return submission.end();
-            if (again->backButton_) again->backButton_->setEnabled(true);
             again->bt_Agree_->setEnabled(true);
             again->uploadConfirmFromObserver(submission);
         });
@@ -196,14 +197,11 @@ std::string POPStarRateStep6ConfirmViewController::today() {
 }
 
 void POPStarRateStep6ConfirmViewController::setButtonsEnabled(bool enabled) {
-    if (backButton_) backButton_->setEnabled(enabled);
     bt_Agree_->setEnabled(enabled);
     bt_DisAgree_->setEnabled(enabled);
 }
 
 void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Submission::Handle& submission) {
-    // The confirmation goes for the rating the observer opened, or not at all.
-    if (!openRatingReadyToSend()) return;
     auto proxy = ShareData::instance()->starPopRateProxy();
     std::string body = createJson(proxy->headerValue("code"), tv_comment_->text(), confirmed_, today());
     auto weak = weakConfirm();

@@ -322,7 +322,6 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         return;
     }
     if (submitter_ && submitter_->isRunning()) return;
-    if (menuButton_) menuButton_->setEnabled(false);
     auto state = containerState();
     // The run's list holds this checklist's photographs not yet filed, and
     // nothing an earlier run left behind.
@@ -334,7 +333,7 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
     };
     parameters.photoFiled = ChecklistSubmitter::keptCopyFiler(state, kept);
     submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
-    submitter_->send([weak, kept, state](const ChecklistSubmitter::Outcome& outcome) {
+    bool sent = submitter_->send([weak, kept, state](const ChecklistSubmitter::Outcome& outcome) {
         auto self = weak.lock();
         if (!self) {
             isSelectingRow() = false;
@@ -345,7 +344,7 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         if (!outcome.accepted) {
             self->endUpload(true);
             if (outcome.stage == ChecklistSubmitter::Stage::document && !outcome.error)
-                outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK");
+                outcome.submission.showAnswer(outcome.code, kAlertTitle, outcome.message, "OK");
             else
                 ChecklistSubmitter::presentFailure(outcome, self);
             return;
@@ -356,9 +355,10 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         self->list_.forgetUploaded(kept);
         isSelectingRow() = false;
     });
+    // Another send under way: this one did not go.
+    if (!sent) endUpload(true);
 }
 
 void MainContainerViewController::endUpload(bool clearGuard) {
-    if (menuButton_) menuButton_->setEnabled(true);
     if (clearGuard) isSelectingRow() = false;
 }

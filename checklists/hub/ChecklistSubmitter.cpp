@@ -72,7 +72,15 @@ bool ChecklistSubmitter::send(Completion completion) {
     submission_ = std::move(parameters_.submission);
     parameters_.submission = {};
     ownsSubmission_ = !submission_.isRunning();
-    if (ownsSubmission_) submission_ = Submission::start(nullptr, "checklist " + parameters_.holder->checkListId());
+    if (ownsSubmission_) {
+        submission_ = Submission::start(nullptr, "checklist " + parameters_.holder->checkListId());
+        if (!submission_) {
+            // Another send is under way: this one goes only as a submission.
+            running_ = false;
+            ownsSubmission_ = false;
+            return false;
+        }
+    }
     completion_ = std::move(completion);
     if (!SiUtils::checkNetworkAvailable()) {
         finish({false, Stage::network, "", "", std::nullopt, {}});

@@ -100,7 +100,8 @@ public:
     explicit ChecklistSubmitter(Parameters parameters);
     ~ChecklistSubmitter();
 
-    // Starts a send; false (and nothing happens) while one is running.
+    // Starts a send; false (and nothing happens) while one is running, or
+    // while another submission runs and none was handed over.
     bool send(Completion completion);
     // A submitter whose photographs go through the sender (no file-storage
     // token), posting with `post` and the holder's upload body.

@@ -83,10 +83,6 @@ std::string FinalStepViewController::createJSONSaveLocal() const {
     return local;
 }
 
-void FinalStepViewController::setBackEnabled(bool enabled) {
-    if (auto back = navigationItem()->leftBarButtonItem()) back->setEnabled(enabled);
-}
-
 void FinalStepViewController::TouchUpInside() {
     if (isSending()) return;
     if (style_.titledNetworkAlert) {
@@ -97,17 +93,18 @@ void FinalStepViewController::TouchUpInside() {
     } else if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
         return;
     }
-    setBackEnabled(false);
     upload();
 }
 
 void FinalStepViewController::upload() {
     // The checklist goes for the one this wizard opened, or not at all.
-    if (!holderReadyToSend()) {
-        setBackEnabled(true);
-        return;
-    }
-    submitter_ = std::make_shared<ChecklistSubmitter>(sendParameters());
+    if (!holderReadyToSend()) return;
+    // The step's own submission: leaving it (its release) ends the send.
+    auto submission = Submission::start(sharedAs<UIViewController>(), "checklist " + holder()->checkListId());
+    if (!submission) return;
+    auto parameters = sendParameters();
+    parameters.submission = std::move(submission);
+    submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
     auto weak = weakFinal();
     submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
         if (auto self = weak.lock()) self->submitted(outcome);
@@ -153,7 +150,6 @@ void FinalStepViewController::showProgress(float fraction) {
 void FinalStepViewController::submitted(const ChecklistSubmitter::Outcome& outcome) {
     if (!outcome.accepted) {
         // The run stays as it is: the engineer sends again, or keeps it.
-        setBackEnabled(true);
         ChecklistSubmitter::presentFailure(outcome, sharedAs<UIViewController>(), true);
         return;
     }

@@ -90,7 +90,6 @@ private:
     std::weak_ptr<FinalStepViewController> weakFinal() { return sharedAs<FinalStepViewController>(); }
     void submitted(const ChecklistSubmitter::Outcome& outcome);
     void showProgress(float fraction);
-    void setBackEnabled(bool enabled);
     // Back to the hub with the message shown the way the style says.
     void backToHub(const Submission::Handle& submission, const std::string& message);
 

@@ -340,7 +340,6 @@ void MainPOPViewController::uploadLater(const DataBuilding& kept) {
         showAlertBox(kNetworkTitle, kNetworkMessage);
         return;
     }
-    if (menuButton_) menuButton_->setEnabled(false);
     upload(kept);
 }
 
@@ -359,7 +358,6 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
     submitter_->send([weak, kept](const ChecklistSubmitter::Outcome& outcome) {
         auto self = weak.lock();
         if (!self) return;
-        self->endUpload();
         if (!outcome.accepted) {
             ChecklistSubmitter::presentFailure(outcome, self);
             if (outcome.stage == ChecklistSubmitter::Stage::document && outcome.error) {
@@ -374,8 +372,4 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
         self->list_.forgetUploaded(kept);
     });
-}
-
-void MainPOPViewController::endUpload() {
-    if (menuButton_) menuButton_->setEnabled(true);
 }

@@ -102,7 +102,6 @@ private:
     void checkIn(const std::shared_ptr<CheckListRecord>& row);
     void loadDetail(const ChecklistKind& kind, const std::string& checkListId, std::function<void(bool)> completion);
     void pushFirstStep(const ChecklistKind& kind);
-    void endUpload();
 
     std::shared_ptr<UIActivityIndicatorView> mainPOPActivityIndicatorView_;
     std::shared_ptr<UploadImageQueuePop> uploadImageQueuePop_;

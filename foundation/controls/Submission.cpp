@@ -1,7 +1,9 @@
 #include "foundation/controls/Submission.h"
 
+#include <deque>
 #include <vector>
 
+#include "foundation/helper/VeveHelper.h"
 #include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/AppLog.h"
 #include "platform/core/Dispatch.h"
@@ -15,17 +17,32 @@
 
 namespace {
 
+// An alert of the running submission, on show or waiting for its turn.
+struct ShownAlert {
+    std::shared_ptr<UIAlertController> alert;
+    // Raised by the answer itself (Submission::presentAnswerAlert).
+    bool raised = false;
+    // What waited on alerts not shown for this one (a duplicate's button, the
+    // sender's own outcome of the same answer): runs once it is answered.
+    // Its buttons share it; it holds nothing of the alert.
+    std::shared_ptr<std::vector<std::function<void()>>> riders;
+};
+
 struct Running {
     // 0: none runs.
     std::uint64_t id = 0;
     const UIViewController* screenAddress = nullptr;
     std::string what;
-    // Outcome alerts shown and not yet answered; an end asked meanwhile
-    // waits for the answer.
+    // Outcome alerts shown or waiting and not yet answered, and holds; an
+    // end asked meanwhile waits for the answer.
     int outcomesShown = 0;
-    // Alerts the answer raised by itself, on show: what the sender shows
-    // meanwhile is not shown over them.
+    // Alerts the answer raised by itself, on show or waiting: what the
+    // sender shows meanwhile is not shown besides them.
     int raisedOnShow = 0;
+    // One alert at a time: the one on show, and those waiting for it to be
+    // answered, in the order shown.
+    std::shared_ptr<ShownAlert> onShow;
+    std::deque<std::shared_ptr<ShownAlert>> waiting;
     // The running submission's token, for what shows an alert of it
     // without a handle.
     std::weak_ptr<void> token;
@@ -59,9 +76,12 @@ enum class Opening { now, onMainQueue };
 // Ends the running submission; the banners tapped meanwhile open, at once
 // or, when the end comes from a release, on the main queue.
 void finish(Opening opening) {
-    auto held = std::move(state().held);
     takeDownOverlay();
+    // What the ended one kept (its waiting alerts, their buttons holding its
+    // token) goes once the state is clear.
+    Running ended = std::move(state());
     state() = Running{};
+    auto held = std::move(ended.held);
     if (held.empty()) return;
     if (opening == Opening::onMainQueue) {
         dispatchMainAsync([held = std::move(held)] {
@@ -92,6 +112,96 @@ void installGate() {
         if (!Submission::isRunning()) return std::nullopt;
         return Submission::refusalText(state().what);
     });
+}
+
+std::string messageOf(const std::shared_ptr<UIAlertController>& alert) { return alert->message().value_or(""); }
+
+// Two alerts that say the same: the same title, message and buttons.
+bool sameAlert(const UIAlertController& a, const UIAlertController& b) {
+    if (a.title() != b.title() || a.message() != b.message() || a.actions().size() != b.actions().size()) return false;
+    for (size_t i = 0; i < a.actions().size(); ++i)
+        if (a.actions()[i]->title() != b.actions()[i]->title()) return false;
+    return true;
+}
+
+// The running submission's alert on show or waiting that says what `alert`
+// says, if any.
+std::shared_ptr<ShownAlert> alreadyShown(const UIAlertController& alert) {
+    auto& s = state();
+    if (s.onShow && sameAlert(*s.onShow->alert, alert)) return s.onShow;
+    for (const auto& waiting : s.waiting)
+        if (sameAlert(*waiting->alert, alert)) return waiting;
+    return nullptr;
+}
+
+// The last of the answer's own alerts on show or waiting.
+std::shared_ptr<ShownAlert> lastRaised() {
+    auto& s = state();
+    for (auto it = s.waiting.rbegin(); it != s.waiting.rend(); ++it)
+        if ((*it)->raised) return *it;
+    return s.onShow && s.onShow->raised ? s.onShow : nullptr;
+}
+
+// The one button of an alert that is not shown, to run once the alert that
+// stands for it was answered: the caller waiting on that button hears.
+// An alert of several buttons (a question) is answered by the one shown.
+std::function<void()> onlyButtonOf(const std::shared_ptr<UIAlertController>& alert) {
+    if (alert->actions().size() != 1) return nullptr;
+    auto action = alert->actions().front();
+    auto handler = action->handler();
+    if (!handler) return nullptr;
+    return [action, handler] { handler(action); };
+}
+
+void runRiders(const std::shared_ptr<std::vector<std::function<void()>>>& riders) {
+    // A rider may add another: each runs once, in order.
+    for (size_t i = 0; i < riders->size(); ++i) {
+        auto rider = (*riders)[i];
+        if (rider) rider();
+    }
+    riders->clear();
+}
+
+bool showOnTop(const std::shared_ptr<UIAlertController>& alert) {
+    auto host = UIApplication::sharedApplication().topMostViewController();
+    if (host) host->presentViewController(alert, true);
+    return alert->presentingViewController() != nullptr;
+}
+
+void answered(std::uint64_t id, const std::shared_ptr<ShownAlert>& shown);
+
+// Shows the first waiting alert; the submission ends when none is left
+// and nothing else keeps it.
+void showNext(std::uint64_t id) {
+    auto& s = state();
+    while (runs(id) && !s.waiting.empty()) {
+        auto next = s.waiting.front();
+        s.waiting.pop_front();
+        if (showOnTop(next->alert)) {
+            s.onShow = next;
+            return;
+        }
+        // Nothing can show it: it must not hold the menu for ever, nor
+        // leave its caller unheard.
+        AppLog::log("Submission outcome not shown: " + messageOf(next->alert));
+        if (auto only = onlyButtonOf(next->alert)) next->riders->insert(next->riders->begin(), only);
+        answered(id, next);
+    }
+    if (runs(id) && !s.onShow && s.outcomesShown <= 0) finish(Opening::now);
+}
+
+// One of the submission's alerts was answered (its button's action ran):
+// what rode on it runs, then the next waiting alert shows.
+void answered(std::uint64_t id, const std::shared_ptr<ShownAlert>& shown) {
+    runRiders(shown->riders);
+    if (!runs(id)) return;
+    auto& s = state();
+    if (shown->raised) --s.raisedOnShow;
+    --s.outcomesShown;
+    if (s.onShow == shown) {
+        s.onShow.reset();
+        showNext(id);
+    }
 }
 
 }  // namespace
@@ -138,43 +248,77 @@ bool Submission::Handle::isRunning() const { return token_ && runs(token_->id); 
 
 void Submission::Handle::present(const std::shared_ptr<UIAlertController>& alert) const {
     if (!alert) return;
-    if (isRunning() && state().raisedOnShow > 0) {
-        // The answer's own alert on show is the outcome.
-        AppLog::log("Submission " + state().what + ": \"" + alert->message().value_or("") +
-                    "\" not shown over the answer's own alert");
+    if (isRunning() && state().raisedOnShow > 0 && alert->actions().size() <= 1) {
+        // The answer's own alert is the outcome: the sender's text for the
+        // same answer is not shown besides it, and what its button does runs
+        // once that alert was answered.
+        AppLog::log("Submission " + state().what + ": \"" + messageOf(alert) +
+                    "\" not shown besides the answer's own alert");
+        if (auto only = onlyButtonOf(alert))
+            if (auto answer = lastRaised()) answer->riders->push_back(only);
         return;
     }
-    presentFor(token_, alert);
+    presentFor(token_, alert, false);
 }
 
-void Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shared_ptr<UIAlertController>& alert) {
-    auto host = UIApplication::sharedApplication().topMostViewController();
+bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shared_ptr<UIAlertController>& alert,
+                            bool raised) {
     if (!owner || !runs(owner->id)) {
         // No submission of this handle runs: the alert is shown and ends
         // nothing.
-        if (host) host->presentViewController(alert, true);
-        if (!alert->presentingViewController())
-            AppLog::log("Outcome not shown: " + alert->message().value_or(""));
-        return;
+        bool shown = showOnTop(alert);
+        if (!shown) AppLog::log("Outcome not shown: " + messageOf(alert));
+        return shown;
     }
-    ++state().outcomesShown;
+    auto& s = state();
+    if (auto same = alreadyShown(*alert)) {
+        // Said already: one on top is what a person expects; a caller
+        // waiting on its one button hears when that one is answered.
+        AppLog::log("Submission " + s.what + ": \"" + messageOf(alert) + "\" is on show already");
+        if (auto only = onlyButtonOf(alert)) same->riders->push_back(only);
+        return true;
+    }
+    auto shown = std::make_shared<ShownAlert>();
+    shown->alert = alert;
+    shown->raised = raised;
+    shown->riders = std::make_shared<std::vector<std::function<void()>>>();
+    ++s.outcomesShown;
     takeDownOverlay();
+    if (raised) ++s.raisedOnShow;
     // Each button runs its action, then answers the outcome. The copy of the
-    // handle it holds keeps the submission until then.
-    auto token = owner;
+    // handle it holds keeps the submission until then; it holds the alert's
+    // record weakly, which the state keeps while it is on show or waiting.
+    std::shared_ptr<Token> token = owner;
+    std::weak_ptr<ShownAlert> weak = shown;
     for (auto& action : alert->actions()) {
-        action->setHandler([token, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
+        action->setHandler([token, weak, riders = shown->riders, handler = action->handler()](
+                               const std::shared_ptr<UIAlertAction>& tapped) {
             if (handler) handler(tapped);
-            if (!runs(token->id)) return;
-            if (--state().outcomesShown <= 0) finish(Opening::now);
+            auto record = weak.lock();
+            if (!record) {
+                // The submission ended meanwhile: what rode on it still runs.
+                runRiders(riders);
+                return;
+            }
+            answered(token->id, record);
         });
     }
-    if (host) host->presentViewController(alert, true);
-    if (!alert->presentingViewController()) {
-        // Nothing can show it: the submission must not hold the menu for ever.
-        AppLog::log("Submission outcome not shown: " + alert->message().value_or(""));
-        if (runs(token->id) && --state().outcomesShown <= 0) finish(Opening::now);
+    if (s.onShow) {
+        // One alert at a time: this one shows once the one on show is
+        // answered.
+        s.waiting.push_back(shown);
+        return true;
     }
+    if (showOnTop(alert)) {
+        s.onShow = shown;
+        return true;
+    }
+    // Nothing can show it: the submission must not hold the menu for ever.
+    AppLog::log("Submission outcome not shown: " + messageOf(alert));
+    --s.outcomesShown;
+    if (raised) --s.raisedOnShow;
+    if (s.outcomesShown <= 0) finish(Opening::now);
+    return false;
 }
 
 void Submission::Handle::showOutcome(const std::string& title, const std::string& message, const std::string& button,
@@ -186,6 +330,17 @@ void Submission::Handle::showOutcome(const std::string& title, const std::string
             if (followUp) followUp();
         }));
     present(alert);
+}
+
+void Submission::Handle::showAnswer(const std::string& code, const std::string& title, const std::string& message,
+                                    const std::string& button, std::function<void()> followUp) const {
+    if (code == kLostSessionCode) {
+        // The prompt is this answer's outcome; this copy of the handle keeps
+        // the submission until it shows.
+        VeveHelper::checkSessionReLogin(readable(message));
+        return;
+    }
+    showOutcome(title, message, button, std::move(followUp));
 }
 
 void Submission::Handle::showOutcomeChoice(const std::string& title, const std::string& message,
@@ -277,21 +432,7 @@ void Submission::whenIdle(std::function<void()> action) {
 bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert) {
     if (!alert) return false;
     auto token = std::static_pointer_cast<Token>(state().token.lock());
-    if (token && runs(token->id)) {
-        // Counted while on show: its buttons' actions run with it counted,
-        // so what the sender shows from them is not shown over it.
-        for (auto& action : alert->actions()) {
-            action->setHandler([id = token->id, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
-                if (handler) handler(tapped);
-                if (runs(id)) --state().raisedOnShow;
-            });
-        }
-        ++state().raisedOnShow;
-    }
-    presentFor(token, alert);
-    bool shown = alert->presentingViewController() != nullptr;
-    if (!shown && token && runs(token->id)) --state().raisedOnShow;
-    return shown;
+    return presentFor(token && runs(token->id) ? token : nullptr, alert, true);
 }
 
 std::function<void()> Submission::hold() {
@@ -318,5 +459,6 @@ std::string Submission::readable(const std::optional<std::string>& text) {
 
 void Submission::resetForTesting() {
     takeDownOverlay();
+    Running forgotten = std::move(state());
     state() = Running{};
 }

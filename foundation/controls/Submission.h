@@ -40,9 +40,11 @@
 //      An outcome with two buttons: showOutcomeChoice. Any other alert the
 //      answer raises (a re-sign-in prompt): submission.present(alert); it
 //      ends the submission once one of its buttons ran its action.
-//      An outcome shown while another of the same submission is on show
-//      (or from a button's action) keeps it running until the last is
-//      answered.
+//      One alert at a time: an outcome shown while another of the same
+//      submission is on show (or from a button's action) waits until that
+//      one is answered, and the submission runs until the last is; one that
+//      says the same as one on show or waiting is not shown again (its one
+//      button runs when that one is answered).
 //   3. A send whose outcome shows no alert ends with submission.end().
 //      A send that stops before anything goes (a refused rule, a cancelled
 //      token) shows its alert through the handle, or ends it the same way.
@@ -83,6 +85,8 @@ public:
     // The text of an answer that is not the service's envelope: the one the
     // request layer gives such an answer.
     static constexpr const char* kNotAnEnvelope = kNoAnswerMessage;
+    // The code of an answer whose session is gone.
+    static constexpr const char* kLostSessionCode = "3";
     // Why a person's gesture is refused while the submission `what` runs.
     static std::string refusalText(const std::string& what) {
         return "the submission \"" + what + "\" is under way: only its outcome can be touched";
@@ -102,6 +106,12 @@ public:
         // top-most screen. On the tap: `followUp`, then the submission ends.
         void showOutcome(const std::string& title, const std::string& message, const std::string& button,
                          std::function<void()> followUp = nullptr) const;
+        // The service's answer of code `code` as the outcome: a lost session
+        // ("3") opens the re-sign-in prompt through the running submission
+        // (VeveHelper::checkSessionReLogin), with the message or the
+        // readable text; any other shows as showOutcome.
+        void showAnswer(const std::string& code, const std::string& title, const std::string& message,
+                        const std::string& button, std::function<void()> followUp = nullptr) const;
         // The same with a second button; whichever is tapped runs its
         // action, then the submission ends.
         void showOutcomeChoice(const std::string& title, const std::string& message, const std::string& yesTitle,
@@ -149,11 +159,14 @@ public:
     // An alert that the answer of a send raises by itself, where the
     // sender's handle is not at hand: the re-sign-in prompt, the shared
     // answer check's own alert. While a submission runs it is that
-    // submission's outcome: shown on the top-most screen, the submission
-    // lasts until it is answered, and an outcome its sender shows while it
-    // is on show (the sender's own text for the same answer) is not shown
-    // over it. Without a running submission it is a plain alert. Whether it
-    // is shown.
+    // submission's outcome, one alert at a time as any: shown on the
+    // top-most screen, the submission lasts until it is answered, and an
+    // outcome of one button its sender shows while it is on show or waiting
+    // (the sender's own text for the same answer) is not shown: that
+    // button's follow-up runs once it was answered. Without a running
+    // submission it is a plain alert. Whether it is shown, waits for its
+    // turn or stands in for one that says the same (its button then runs
+    // in turn); false: nothing will run its button.
     static bool presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert);
     // Keeps the running submission past its answered outcomes until the
     // returned release runs (a sign-in started from the prompt's button,
@@ -177,8 +190,11 @@ public:
 
 private:
     // Shows the alert as an outcome of the token's submission (a plain
-    // alert when that one no longer runs).
-    static void presentFor(const std::shared_ptr<Token>& token, const std::shared_ptr<UIAlertController>& alert);
+    // alert when that one no longer runs), `raised` when the answer raised it
+    // by itself. Whether it is shown, waits for its turn, or stands in for
+    // one that says the same.
+    static bool presentFor(const std::shared_ptr<Token>& token, const std::shared_ptr<UIAlertController>& alert,
+                           bool raised);
 
     struct Token {
         std::uint64_t id = 0;

@@ -24,6 +24,8 @@ constexpr const char* kSignInFailedMessage = "Đăng nhập thất bại ! \nVui
 constexpr int kMaxFailures = 3;
 
 std::atomic<int> gFailures{0};
+// The prompt on show or waiting for its turn, until one of its buttons ran.
+std::weak_ptr<UIAlertController> gPrompt;
 
 std::shared_ptr<UIViewController> rootScreen() {
     auto window = UIApplication::sharedApplication().keyWindow();
@@ -54,7 +56,7 @@ void forgetCredentialsAndSignIn() {
 // The prompt and the sign-in's failure are alerts a send's answer raised:
 // while a submission runs they are its outcome (Submission), and a banner
 // tapped meanwhile opens only once they are answered.
-void presentRaised(const std::shared_ptr<UIAlertController>& alert) { Submission::presentAnswerAlert(alert); }
+bool presentRaised(const std::shared_ptr<UIAlertController>& alert) { return Submission::presentAnswerAlert(alert); }
 
 void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string& username, const std::string& password,
                  std::function<void()> release);
@@ -62,13 +64,10 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
 void reLoginFailed() {
     int failures = ++gFailures;
     if (failures >= kMaxFailures) {
-        auto alert = UIAlertController::alertControllerWithTitle(kTitle, kSignInFailedMessage, UIAlertControllerStyleAlert);
-        alert->addAction(UIAlertAction::actionWithTitle("Đồng ý", UIAlertActionStyleDefault,
-                                                        [](const std::shared_ptr<UIAlertAction>&) {
-                                                            gFailures = 0;
-                                                            forgetCredentialsAndSignIn();
-                                                        }));
-        presentRaised(alert);
+        VeveHelper::showAnswerAlert(kTitle, kSignInFailedMessage, "Đồng ý", [] {
+            gFailures = 0;
+            forgetCredentialsAndSignIn();
+        });
     } else {
         VeveHelper::checkSessionReLogin(kRetryFailedMessage);
     }
@@ -107,23 +106,29 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
 }  // namespace
 
 void VeveHelper::checkSessionReLogin(const std::string& message) {
+    // One prompt at a time: a second expired answer while one is on show or
+    // waiting its turn asks nothing more.
+    if (gPrompt.lock()) return;
     auto top = UIApplication::sharedApplication().topMostViewController();
-    // One prompt at a time: never over another alert.
-    if (!top || isAlert(top)) return;
+    // Outside a submission, never over another alert; a submission's own
+    // alerts show one after another.
+    if (!Submission::isRunning() && (!top || isAlert(top))) return;
     auto alert = UIAlertController::alertControllerWithTitle(kTitle, message, UIAlertControllerStyleAlert);
     alert->addAction(UIAlertAction::actionWithTitle("Huỷ", UIAlertActionStyleCancel,
                                                     [](const std::shared_ptr<UIAlertAction>&) {
+                                                        gPrompt.reset();
                                                         forgetCredentialsAndSignIn();
                                                     }));
     alert->addAction(UIAlertAction::actionWithTitle("Thử Lại", UIAlertActionStyleDefault,
                                                     [](const std::shared_ptr<UIAlertAction>&) {
+                                                        gPrompt.reset();
                                                         auto stored = getUserDefaultInfo();
                                                         // The submission lasts through the sign-in.
                                                         signInAgain(rootScreen(), stored ? stored->username() : "",
                                                                     stored ? stored->password() : "",
                                                                     Submission::hold());
                                                     }));
-    presentRaised(alert);
+    if (presentRaised(alert)) gPrompt = alert;
 }
 
 void VeveHelper::reLogin(const std::shared_ptr<UIViewController>& vc, const std::string& username,
@@ -133,4 +138,7 @@ void VeveHelper::reLogin(const std::shared_ptr<UIViewController>& vc, const std:
 
 int VeveHelper::reLoginFailureCount() { return gFailures; }
 
-void VeveHelper::resetSessionForTesting() { gFailures = 0; }
+void VeveHelper::resetSessionForTesting() {
+    gFailures = 0;
+    gPrompt.reset();
+}

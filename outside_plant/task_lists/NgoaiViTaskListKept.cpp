@@ -378,7 +378,7 @@ void NgoaiViTaskListViewController::uploadToServer(const std::shared_ptr<NgoaiVi
                 CoreDataHandler::getInstance()->deleteItemNgoaiVi(row);
                 self->keptTaskSent();
             }
-            self->submission().showOutcome(kAlertTitle, message, "OK");
+            self->submission().showAnswer(code, kAlertTitle, message, "OK");
         },
         [weak](const NSError& error) {
             auto self = weak.lock();

@@ -275,9 +275,13 @@ void NgoaiViEndStepViewController::upload() {
         stored = std::move(kept);
     };
     submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
-    submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
+    bool sent = submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
         if (auto self = weak.lock()) self->submitted(outcome);
     });
+    if (!sent) {
+        // Another send under way: this one did not go.
+        setButtonsEnabled(true);
+    }
 }
 
 void NgoaiViEndStepViewController::showProgress(float fraction) {

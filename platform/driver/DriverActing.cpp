@@ -356,7 +356,8 @@ DriverResult UIDriver::moveFinger(const std::vector<CGPoint>& points) {
     auto screen = visibleController();
     if (!screen || !screen->isViewLoaded()) return DriverResult::failure("no screen is shown");
     auto root = screen->view();
-    if (auto refused = refusal(root, Cover::none, "a finger on " + screen->screenName())) return *refused;
+    // A finger on the screen is a touch as a tap is: an overlay takes it.
+    if (auto refused = refusal(root, Cover::overlay, "a finger on " + screen->screenName())) return *refused;
     auto touchAt = [&root](CGPoint at) { return std::vector<UITouch>{UITouch{root, at}}; };
     auto follower = std::dynamic_pointer_cast<UITouchMoveReceiver>(screen);
     screen->touchesBegan(touchAt(points.front()));

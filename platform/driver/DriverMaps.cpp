@@ -112,22 +112,24 @@ std::shared_ptr<GMSMarker> UIDriver::findMarker(const std::string& name, std::st
 
 namespace {
 // A map gesture reaches the map as a tap reaches a view: not under an alert
-// (only the alert is on screen then) nor under a progress overlay.
-DriverResult mapAction(const UIDriver& driver, const std::shared_ptr<GMSMapView>& map,
-                       const std::function<bool(std::string*)>& act) {
+// (only the alert is on screen then), and asked once of the input gate.
+// A touch that can change what the map's screen holds (a marker's work, a
+// new or moved point) waits besides, as a tap does, for the overlay to go.
+DriverResult mapGesture(const UIDriver& driver, const std::shared_ptr<GMSMapView>& map, DriverViews::Cover cover,
+                        const std::function<bool(std::string*)>& act) {
     if (!map) return DriverViews::notReachedUnderAlert(driver, "no map on screen");
-    if (auto refused = DriverViews::refusal(map, DriverViews::Cover::none)) return *refused;
+    if (auto refused = DriverViews::refusal(map, cover)) return *refused;
     std::string why;
     if (!act(&why)) return DriverResult::failure(why);
     return DriverResult::success();
 }
-// A touch that can change what the map's screen holds (a marker's work, a
-// new or moved point) waits, as a tap does, for the overlay to go.
+DriverResult mapAction(const UIDriver& driver, const std::shared_ptr<GMSMapView>& map,
+                       const std::function<bool(std::string*)>& act) {
+    return mapGesture(driver, map, DriverViews::Cover::none, act);
+}
 DriverResult touchAction(const UIDriver& driver, const std::shared_ptr<GMSMapView>& map,
                          const std::function<bool(std::string*)>& act) {
-    if (map)
-        if (auto refused = DriverViews::refusal(map)) return *refused;
-    return mapAction(driver, map, act);
+    return mapGesture(driver, map, DriverViews::Cover::overlay, act);
 }
 }  // namespace
 

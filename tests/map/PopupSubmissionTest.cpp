@@ -137,3 +137,18 @@ TEST_F(PopupSubmissionTest, ASurveyShiftIsOneSubmissionFromTheTapToItsStepOrItsF
         UIDriver::settle();
     }
 }
+
+// A port's status answered with a lost session (code "3") offers the
+// sign-in again as its outcome, through the submission, which lasts until
+// the sign-in answered; the popup stays.
+TEST_F(PopupSubmissionTest, APortsStatusAnsweredWithALostSessionOffersTheSignIn) {
+    backend.on("POST", op("Login"), testenv::signInAccepted());
+    backend.on("POST", op("UpdateStatusPortTD"), testenv::envelopeAnswer("3", "Mất session"));
+    auto status = openPortStatus();
+    ASSERT_TRUE(status);
+    testenv::expectOutcomesInTurn(
+        stage(), op("UpdateStatusPortTD"), [&] { ASSERT_TRUE(driver.selectRow("tbv_portList", 0, 1)); },
+        {{"Mất session", "Thử Lại"}});
+    EXPECT_EQ(backend.requestsTo("POST", op("Login")).size(), 1u) << "the sign-in went";
+    EXPECT_TRUE(PopupPresenter::isShown(status)) << "the port's popup stays";
+}

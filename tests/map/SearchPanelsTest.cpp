@@ -165,3 +165,32 @@ TEST_F(SearchPanelsTest, ASlowBookportRecoveryIsOneSubmissionUntilItsOutcomeIsRe
     row.afterOutcome = [&] { EXPECT_EQ(panel->txtContractName()->text(), "") << "a release empties the field"; };
     testenv::expectOneSubmission({backend, driver, *menuContainer}, row);
 }
+
+// The recovery's answer is its outcome, one alert on top: a lost session
+// (code "3", or a page without the service's envelope) opens the re-sign-in
+// prompt through the submission, which lasts until the sign-in answered.
+TEST_F(SearchPanelsTest, ABookportRecoveryAnsweredWithALostSessionOffersTheSignIn) {
+    const std::vector<testenv::SendAnswer> answers = {
+        {"refused", testenv::envelopeAnswer("4", "Phiếu không tồn tại"), {{"Phiếu không tồn tại", "OK"}}},
+        {"session lost", testenv::envelopeAnswer("3", "Mất session"), {{"Mất session", "Thử Lại"}}},
+        {"no envelope", testenv::pageWithoutEnvelope(), {{"Mất session, vui lòng đăng nhập lại!", "Thử Lại"}}},
+    };
+    backend.on("POST", op("Login"), testenv::signInAccepted());
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        // The banner held by the send before opened over its screen.
+        auto screen = makeScreen(5);
+        ASSERT_TRUE(screen);
+        auto menuContainer = showInContainer(screen);
+        auto panel = screen->searchDestroyBookPortView();
+        ASSERT_TRUE(panel);
+        backend.on("POST", op("DestroyBookPort"), answer.answer);
+        panel->txtContractName()->setText("AB12");
+        testenv::expectOutcomesInTurn({backend, driver, *menuContainer}, op("DestroyBookPort"),
+                                      [&] {
+                                          auto tapped = driver.tap("btnDestroy");
+                                          ASSERT_TRUE(tapped) << tapped.message;
+                                      },
+                                      answer.outcomes);
+    }
+}

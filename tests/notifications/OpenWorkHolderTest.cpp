@@ -52,6 +52,7 @@
 #include "tests/notifications/NotificationTestSupport.h"
 #include "tests/outside_plant/object_checklists/ObjectChecklistTestSupport.h"
 #include "tests/star_rating/StarTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/SharedStateResets.h"
 #include "tests/support/PushPayloads.h"
@@ -780,6 +781,11 @@ TEST_F(OpenWorkTest, AWizardWhoseHolderHoldsAnotherRecordSendsNothingAndSaysSo) 
     settle();
     EXPECT_TRUE(backend.requestsTo("PUT", kStarConfirm).empty());
     EXPECT_EQ(alertText(), std::string("Thông Báo / ") + HolderClaims::kReplacedMessage);
+    EXPECT_FALSE(testenv::progressOverlayShown()) << "no overlay stays over a send that never began";
+    EXPECT_FALSE(Submission::isRunning()) << "the refusal is no send";
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_TRUE(driver.tap("bt_Agree")) << "the step can be touched again";
 }
 
 // The same on the screens that hold their record across several (a TD

@@ -395,6 +395,31 @@ TEST_F(QRCodeScreenTest, ACodeOutsideLatin1IsRefusedForPrinting) {
     EXPECT_TRUE(printer.jobs().empty());
 }
 
+// Printing every chosen code when none makes a QR image: each refusal is
+// the job's outcome, one alert at a time, and the job ends after the last.
+TEST_F(QRCodeScreenTest, EveryChosenCodeWithoutAQRImageIsSaidInTurnAndTheJobEndsAfterTheLast) {
+    open();
+    add({found("Cơ1"), found("Cơ2")});
+    ASSERT_TRUE(driver.selectRow("tblQRCode", 0, 0));
+    ASSERT_TRUE(driver.selectRow("tblQRCode", 0, 1));
+    ASSERT_TRUE(driver.tap("btnPrintAll"));
+    for (const char* code : {"Cơ1", "Cơ2"}) {
+        SCOPED_TRACE(code);
+        waitForAlert();
+        EXPECT_EQ(alertText(),
+                  std::string("Thông Báo / Mã code ") + code + " có ký tự không tạo được mã QR, không in được!");
+        auto top = UIApplication::sharedApplication().topMostViewController();
+        EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(top->presentingViewController()))
+            << "one alert at a time";
+        EXPECT_TRUE(Submission::isRunning()) << "the job lasts until its last refusal is answered";
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+    }
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_TRUE(printer.jobs().empty());
+}
+
 TEST_F(QRCodeScreenTest, TheSettingsPopupWritesEachChangeAtOnce) {
     NSUserDefaults::standardUserDefaults().setString(PrintKeys::kNumberOfPaper, "9");
     open();

@@ -96,6 +96,27 @@ TEST_F(KeptUploadTest, PhotosGoInChunksAreFiledUnderTheirStepsAndTheDocumentFoll
     EXPECT_TRUE(ShareData::instance()->poproomProxy()->rst2Record()->url().empty()) << "photo lists emptied";
 }
 
+// The kept upload started other than by a tap (which the running send's
+// gate refuses) while another send is under way: nothing goes, no overlay
+// stays, the run stays kept.
+TEST_F(KeptUploadTest, AnUploadWhileAnotherSendIsUnderWaySendsNothing) {
+    openHub();
+    auto other = Submission::start(nullptr, "another send");
+    ASSERT_TRUE(other);
+    auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    ASSERT_TRUE(kept && kept->size() == 1u);
+    size_t before = backend.requestCount();
+    auto started = TransfersInFlight::mark();
+    hub->uploadLater(kept->front());
+    testenv::drain();
+    EXPECT_EQ(TransfersInFlight::countSince(started), 0u) << "nothing is sent";
+    EXPECT_EQ(backend.requestCount(), before) << "nothing is sent";
+    EXPECT_FALSE(testenv::progressOverlayShown()) << "no overlay waits for a send that did not go";
+    EXPECT_EQ(Submission::what(), "another send");
+    EXPECT_EQ(keptRows(), 1u);
+    other.end();
+}
+
 TEST_F(KeptUploadTest, AFailedPhotoOrARefusedDocumentKeepsTheRunAndATrySendsOnlyWhatIsNotStored) {
     backend.on("POST", "/files/upload",
                std::vector<FakeResponse>{hubtest::stored("key-a"), FakeResponse::withStatus(500),

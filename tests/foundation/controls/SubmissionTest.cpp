@@ -31,6 +31,28 @@ protected:
 
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<UIViewController> root;
+    // An alert the answer raises by itself, with one button that tells its
+    // caller.
+    static std::shared_ptr<UIAlertController> answerAlert(const std::string& title, const std::string& message,
+                                                          std::function<void()> heard = nullptr) {
+        auto alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
+        alert->addAction(UIAlertAction::actionWithTitle("Đồng ý", UIAlertActionStyleDefault,
+                                                        [heard](const std::shared_ptr<UIAlertAction>&) {
+                                                            if (heard) heard();
+                                                        }));
+        return alert;
+    }
+
+    // The alert on top is the only one: it is not shown over another.
+    void expectOneAlertOnTop(const std::string& message) {
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert) << "\"" << message << "\" is shown";
+        EXPECT_EQ(alert->message, message);
+        auto top = UIApplication::sharedApplication().topMostViewController();
+        EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(top->presentingViewController()))
+            << "\"" << alert->message << "\" is shown over another alert";
+    }
+
     UIDriver driver;
     int bannersOpened = 0;
 };
@@ -265,6 +287,82 @@ TEST_F(SubmissionTest, AQuestionOnTheWayTakesItsOverlayDownUntilAnswered) {
     EXPECT_FLOAT_EQ(shown.front()->progress(), 0.5f);
     submission.end();
     EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+}
+
+
+// Alerts a send's answer raises while another of the same submission is on
+// show: one at a time, each in turn; one that says the same again is not
+// shown twice, but the caller waiting on it hears; the submission lasts
+// until the last was answered.
+TEST_F(SubmissionTest, ItsAlertsShowOneAtATimeAndOneSaidTwiceShowsOnceButBothCallersHear) {
+    auto submission = Submission::start(root, "two answers");
+    ASSERT_TRUE(submission);
+    holdBanner();
+    std::vector<std::string> heard;
+    ASSERT_TRUE(Submission::presentAnswerAlert(answerAlert("Thông Báo", "HTTP 500", [&] { heard.push_back("first"); })));
+    ASSERT_TRUE(Submission::presentAnswerAlert(answerAlert("Thông Báo", "HTTP 500", [&] { heard.push_back("second"); })));
+    ASSERT_TRUE(Submission::presentAnswerAlert(answerAlert("Thông Báo", "Phiên đăng nhập hết hạn")));
+    submission.showOutcomeChoice("Thông Báo", "Gửi lại?", "Gửi", nullptr, "Huỷ", nullptr);
+    submission.end();
+    settle();
+
+    expectOneAlertOnTop("HTTP 500");
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"})) << "the same text shown once, both callers hear";
+    expectOneAlertOnTop("Phiên đăng nhập hết hạn");
+    EXPECT_TRUE(Submission::isRunning());
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    expectOneAlertOnTop("Gửi lại?");
+    EXPECT_TRUE(Submission::isRunning());
+    EXPECT_EQ(bannersOpened, 0);
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    settle();
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(bannersOpened, 1);
+}
+
+// The sender's own text for an answer whose alert is on show is not shown
+// besides it; what its button would do (leave the step) runs once the
+// answer's alert was answered, before the submission ends.
+TEST_F(SubmissionTest, TheSendersOutcomeBesidesTheAnswersAlertIsNotShownButItsFollowUpRuns) {
+    auto submission = Submission::start(root, "refused");
+    ASSERT_TRUE(submission);
+    holdBanner();
+    bool followedUp = false;
+    bool runningInFollowUp = false;
+    ASSERT_TRUE(Submission::presentAnswerAlert(answerAlert("Thông Báo", "HTTP 500")));
+    submission.showOutcome("Lỗi", "Không gửi được", "OK", [&] {
+        followedUp = true;
+        runningInFollowUp = Submission::isRunning();
+    });
+    settle();
+    expectOneAlertOnTop("HTTP 500");
+    EXPECT_FALSE(followedUp) << "not before the answer's alert is answered";
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_TRUE(followedUp);
+    EXPECT_TRUE(runningInFollowUp) << "the banner must not open before the follow-up";
+    EXPECT_FALSE(driver.topAlert()) << "the sender's text is not shown after it";
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(bannersOpened, 1);
+
+    // The same when the sender's outcome comes from the answer alert's own
+    // button (the request's error handler runs there).
+    auto next = Submission::start(root, "refused from the button");
+    ASSERT_TRUE(next);
+    bool leftStep = false;
+    ASSERT_TRUE(Submission::presentAnswerAlert(answerAlert("Thông Báo", "HTTP 502", [&] {
+        next.showOutcome("Lỗi", "Không gửi được", "OK", [&] { leftStep = true; });
+    })));
+    settle();
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_TRUE(leftStep);
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_FALSE(Submission::isRunning());
 }
 
 }  // namespace

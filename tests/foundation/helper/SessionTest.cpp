@@ -284,3 +284,55 @@ TEST_F(SessionTest, TheAnswerChecksAlertIsTheOutcomeOfARunningSubmission) {
     EXPECT_FALSE(driver.topAlert().has_value());
     EXPECT_FALSE(Submission::isRunning());
 }
+
+// A session lost while the answer check's alert of the same send is on show:
+// the prompt comes once that alert was answered, never over it nor lost; a
+// second expired answer meanwhile asks nothing more.
+TEST_F(SessionTest, ThePromptAfterTheAnswerChecksAlertOfASubmissionShowsInTurnOnce) {
+    auto submission = Submission::start(root, "a send");
+    ASSERT_TRUE(submission);
+    ASSERT_TRUE(VeveHelper::showAnswerAlert("Thông Báo", "HTTP 500", "Đồng ý"));
+    VeveHelper::checkSessionReLogin(kPrompt);
+    VeveHelper::checkSessionReLogin("Lần hai");
+    submission.end();
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "HTTP 500");
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    alert = waitForAlert();
+    ASSERT_TRUE(alert) << "the prompt is not lost";
+    EXPECT_EQ(alert->message, kPrompt);
+    auto top = UIApplication::sharedApplication().topMostViewController();
+    EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(top->presentingViewController()));
+    EXPECT_TRUE(Submission::isRunning());
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    testenv::drain();
+    EXPECT_FALSE(driver.topAlert().has_value()) << "one prompt for two expired answers";
+    EXPECT_FALSE(Submission::isRunning());
+}
+
+// The sign-in's failure is an answer alert as any: outside a submission it
+// is never shown over another alert.
+TEST_F(SessionTest, TheSignInsFailureIsNeverStackedOverAnAlert) {
+    backend.on("POST", op("Login"), loginRefused());
+    VeveHelper::checkSessionReLogin(kPrompt);
+    ASSERT_TRUE(waitForAlert());
+    retry(1);
+    ASSERT_TRUE(waitForAlert());
+    retry(2);
+    ASSERT_TRUE(waitForAlert());
+    auto held = backend.hold(op("Login"));
+    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
+    ASSERT_TRUE(held.waitForArrival());
+    VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", "Đang có thông báo", "Đồng ý");
+    UIDriver::settle();
+    held.release();
+    ASSERT_TRUE(testenv::pumpUntil([] { return VeveHelper::reLoginFailureCount() == 3; }));
+    settleNetwork();
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Đang có thông báo");
+    auto top = UIApplication::sharedApplication().topMostViewController();
+    EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(top->presentingViewController()))
+        << "\"" << kSignInFailed << "\" is not stacked under it";
+}

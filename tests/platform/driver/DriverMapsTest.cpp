@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/ui/InputGate.h"
+
 #include "platform/driver/Driver.h"
 #include "platform/maps/GMSMapView.h"
 #include "tests/platform/ui/UIKitTestSupport.h"
@@ -137,6 +141,46 @@ TEST_F(DriverMapsTest, TheUserActsOnTheMapThroughTheDriver) {
     EXPECT_EQ(screen->map->camera().zoom(), 12);
     EXPECT_EQ(screen->log, (std::vector<std::string>{"info Trụ 7", "tap 10.500000"}));
     EXPECT_EQ(driver.findMarker("#0")->position(), (CLLocationCoordinate2D{10.9, 106.9}));
+}
+
+// Each gesture on the map asks the input gate once, let through or not, and
+// a refusal names the map and the gate's reason.
+TEST_F(DriverMapsTest, EachMapGestureAsksTheInputGateOnce) {
+    int asked = 0;
+    std::optional<std::string> reason;
+    InputGate::set([&]() -> std::optional<std::string> {
+        ++asked;
+        return reason;
+    });
+    struct Gesture {
+        const char* name;
+        std::function<DriverResult()> act;
+    };
+    const std::vector<Gesture> gestures = {
+        {"marker", [&] { return driver.tapMarker("#1"); }},
+        {"drag", [&] { return driver.dragMarker("vi tri", {10.9, 106.9}); }},
+        {"long press", [&] { return driver.longPressMap({10.5, 106.5}); }},
+        {"tap", [&] { return driver.tapMap({10.5, 106.5}); }},
+        {"pan", [&] { return driver.panMap({11, 107}, 12.0f); }},
+    };
+    for (const auto& gesture : gestures) {
+        SCOPED_TRACE(gesture.name);
+        asked = 0;
+        EXPECT_TRUE(gesture.act());
+        EXPECT_EQ(asked, 1);
+    }
+    reason = "a send is under way";
+    screen->log.clear();
+    for (const auto& gesture : gestures) {
+        SCOPED_TRACE(gesture.name);
+        asked = 0;
+        auto result = gesture.act();
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.message, "GMSMapView 'mapView_' is refused: a send is under way");
+        EXPECT_EQ(asked, 1);
+    }
+    EXPECT_TRUE(screen->log.empty());
+    InputGate::set(nullptr);
 }
 
 TEST(DriverMapsWithoutMapTest, ActionsSayThereIsNoMap) {

@@ -445,6 +445,29 @@ TEST(UIDriverActions, AShownProgressOverlayTakesTheTouchesUnderIt) {
     EXPECT_EQ(screen->presses, 2);
 }
 
+// A finger moved on a screen is a touch as a tap is: refused under a shown
+// progress overlay, and reaching the screen once it went.
+TEST(UIDriverActions, AFingerOnTheScreenIsTakenByTheOverlayAsATapIs) {
+    struct TouchedScreen : UIViewController {
+        int touches = 0;
+        void touchesBegan(const std::vector<UITouch>&) override { ++touches; }
+        std::string screenName() const override { return "TouchedScreen"; }
+    };
+    auto screen = std::make_shared<TouchedScreen>();
+    showInWindow(UINavigationController::create(screen));
+    UIDriver driver;
+    auto hud = ProgressHUD::showHUDAddedTo(screen->view(), true);
+    hud->setLabelText("Loading");
+    auto finger = driver.moveFinger({CGPoint{10, 10}, CGPoint{20, 20}});
+    EXPECT_FALSE(finger);
+    EXPECT_EQ(finger.message,
+              "a finger on TouchedScreen is under the progress overlay \"Loading\", which takes every touch until it goes");
+    EXPECT_EQ(screen->touches, 0);
+    hud->hide(false);
+    EXPECT_TRUE(driver.moveFinger({CGPoint{10, 10}}));
+    EXPECT_EQ(screen->touches, 1);
+}
+
 TEST(UIDriverActions, OverlaysTakeTableRowsAndAViewAddedAboveStaysFree) {
     auto screen = std::make_shared<ListScreen>();
     showInWindow(UINavigationController::create(screen));
