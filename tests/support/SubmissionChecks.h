@@ -26,6 +26,7 @@
 // and its handling of a tapped notification are the real ones.
 #pragma once
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -321,6 +322,23 @@ struct SendAnswer {
     std::vector<ShownOutcome> outcomes;
     friend void PrintTo(const SendAnswer& c, std::ostream* out) { *out << c.name; }
 };
+
+// An answer's case as a test's name: the words of its name run together
+// ("session lost" as SessionLost, "HTTP 500" as HTTP500).
+inline std::string sendAnswerName(const ::testing::TestParamInfo<SendAnswer>& info) {
+    std::string name;
+    bool wordStarts = true;
+    for (const char* c = info.param.name; *c; ++c) {
+        auto ch = static_cast<unsigned char>(*c);
+        if (!std::isalnum(ch)) {
+            wordStarts = true;
+            continue;
+        }
+        name += wordStarts ? static_cast<char>(std::toupper(ch)) : *c;
+        wordStarts = false;
+    }
+    return name;
+}
 
 inline FakeResponse envelopeAnswer(const std::string& code, const std::string& message) {
     return FakeResponse::json(FakeBackend::envelope(code, message));
