@@ -244,7 +244,7 @@ TEST_F(ChangePasswordTest, ASlowChangeIsOneSubmissionUntilItsOutcomeIsRead) {
     row.name = "password change";
     row.heldPath = op("ChangePassword");
     row.send = [&] { ASSERT_TRUE(driver.tap("btnFinish")); };
-    row.sendAgain = [&] { driver.tap("btnFinish"); };
+    row.sendAgain = [&] { testenv::expectRefusedBySubmission(driver.tap("btnFinish"), "the change tapped again"); };
     row.outcome = "Đổi mật khẩu thành công";
     row.afterOutcome = [&] {
         EXPECT_EQ(VeveHelper::getUserDefaultInfo()->password(), "new pass");

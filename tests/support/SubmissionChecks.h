@@ -188,15 +188,20 @@ inline bool progressOverlayShown() {
     return false;
 }
 
+// A person's gesture while a submission runs: refused, and refused by the
+// submission (not by an overlay or a disabled button, which a screen may
+// forget): the driver's refusal names it.
+inline void expectRefusedBySubmission(const DriverResult& result, const std::string& what) {
+    EXPECT_FALSE(result) << what << " is touched";
+    EXPECT_NE(result.message.find(Submission::refusalText(Submission::what())), std::string::npos)
+        << what << ": " << result.message;
+}
+
 // Every way out a person has while a submission's answer is held: each is
 // refused by the driver, and the refusal names the submission.
 inline void expectNoWayOut(UIDriver& driver) {
     SCOPED_TRACE("the ways out while the answer is held");
-    const std::string refused = Submission::refusalText(Submission::what());
-    auto expectRefused = [&](const DriverResult& result, const std::string& what) {
-        EXPECT_FALSE(result) << what << " is touched";
-        EXPECT_NE(result.message.find(refused), std::string::npos) << what << ": " << result.message;
-    };
+    const auto& expectRefused = expectRefusedBySubmission;
     auto visible = driver.visibleController();
     auto navigation = visible ? visible->navigationController() : nullptr;
     if (navigation && !navigation->isNavigationBarHidden() && navigation->viewControllers().size() > 1 &&
