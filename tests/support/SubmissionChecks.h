@@ -188,20 +188,15 @@ inline bool progressOverlayShown() {
     return false;
 }
 
-// A person's gesture while a submission runs: refused, and refused by the
-// submission (not by an overlay or a disabled button, which a screen may
-// forget): the driver's refusal names it.
-inline void expectRefusedBySubmission(const DriverResult& result, const std::string& what) {
-    EXPECT_FALSE(result) << what << " is touched";
-    EXPECT_NE(result.message.find(Submission::refusalText(Submission::what())), std::string::npos)
-        << what << ": " << result.message;
-}
-
 // Every way out a person has while a submission's answer is held: each is
 // refused by the driver, and the refusal names the submission.
 inline void expectNoWayOut(UIDriver& driver) {
     SCOPED_TRACE("the ways out while the answer is held");
-    const auto& expectRefused = expectRefusedBySubmission;
+    size_t tried = 0;
+    auto expectRefused = [&tried](const DriverResult& result, const std::string& what) {
+        ++tried;
+        expectRefusedBySubmission(result, what);
+    };
     auto visible = driver.visibleController();
     auto navigation = visible ? visible->navigationController() : nullptr;
     if (navigation && !navigation->isNavigationBarHidden() && navigation->viewControllers().size() > 1 &&
@@ -234,6 +229,12 @@ inline void expectNoWayOut(UIDriver& driver) {
     }
     if (auto map = driver.visibleMap(); map && !map->markers().empty())
         expectRefused(driver.tapMarker("#0"), "a marker");
+    // Nothing found to try is no screen held shut: what is on show is not
+    // the sender (an alert on top, a screen that replaced it).
+    if (tried == 0) {
+        auto top = UIApplication::sharedApplication().topMostViewController();
+        ADD_FAILURE() << "no way out was found to try on " << (top ? DriverViews::controllerLabel(top) : "nothing");
+    }
 }
 
 inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRow& row) {
@@ -244,6 +245,7 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     ASSERT_TRUE(held.waitForArrival()) << "the send reaches " << row.heldPath;
     // Not settle(): the held request stays in flight.
     drain();
+    auto sender = stage.driver.visibleController();
 
     EXPECT_TRUE(Submission::isRunning());
     EXPECT_TRUE(progressOverlayShown()) << "the overlay covers the screen while the answer is out";
@@ -252,7 +254,10 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     drain();
     EXPECT_TRUE(banner.opened().empty()) << "a tapped banner waits for the outcome";
     // A load the screen started before (a stored photograph shown) is let
-    // arrive first: only the held send may still be on its way.
+    // arrive first: only the held send may still be on its way. The screen
+    // is read first, as a person sees it: the rows on show are made, and
+    // the photographs they show asked for, before anything is counted.
+    stage.driver.names();
     EXPECT_TRUE(pumpUntil([] { return TransfersInFlight::count() <= 1; })) << "only the held send is still on its way";
     size_t sentBefore = stage.backend.requestCount();
     auto startedBefore = TransfersInFlight::mark();
@@ -264,6 +269,7 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     EXPECT_EQ(stage.backend.requestCount(), sentBefore) << "a second start sends nothing";
     EXPECT_FALSE(stage.driver.topAlert()) << "a second start asks nothing";
     auto screenBefore = UIApplication::sharedApplication().topMostViewController();
+    EXPECT_EQ(stage.driver.visibleController(), sender) << "the ways out are tried on the screen that sent";
     expectNoWayOut(stage.driver);
     drain();
     EXPECT_EQ(TransfersInFlight::countSince(startedBefore), 0u) << "no way out sends anything";
