@@ -351,7 +351,9 @@ TEST_F(WeldingsListTest, ASlowDeletionIsOneSubmissionUntilItsAnswerIsIn) {
     row.name = "welding delete";
     row.heldPath = kWeldDelete;
     row.send = [&] { ASSERT_TRUE(driver.tap("btnDelete@0.0")); };
-    row.sendAgain = [&] { driver.tap("btnDelete@0.0"); };
+    row.sendAgain = [&] {
+        testenv::expectRefusedBySubmission(driver.tap("btnDelete@0.0"), "the weld's delete tapped again");
+    };
     row.outcome = "Mối hàn đã nghiệm thu";
     row.afterOutcome = [&] { EXPECT_EQ(backend.requestsTo("POST", kWeldDelete).size(), 1u); };
     testenv::expectOneSubmission({backend, driver, *container}, row);

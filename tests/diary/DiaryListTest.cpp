@@ -142,7 +142,9 @@ TEST_F(DiaryListTest, ASlowDeletionIsOneSubmissionUntilTheListIsLoadedAgain) {
         ASSERT_TRUE(driver.tapView(card(1)->btnDelete()));
         ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
     };
-    row.sendAgain = [&] { driver.tapView(card(1)->btnDelete()); };
+    row.sendAgain = [&] {
+        testenv::expectRefusedBySubmission(driver.tapView(card(1)->btnDelete()), "the entry's delete tapped again");
+    };
     // The outcome is the list loaded again.
     row.opens = [&] { return requestsTo("MapGetDiaryByPOP").size() == 2u; };
     row.afterOutcome = [&] {

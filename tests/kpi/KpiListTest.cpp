@@ -243,10 +243,14 @@ TEST_F(KpiTest, ASlowTicketDeleteIsOneSubmissionUntilItsOutcomeIsRead) {
 // The ticket delete as a send read by the shared answer check: every answer
 // shows one outcome at a time, the check's own alert and the re-sign-in
 // prompt included, and the submission lasts until the last is answered.
-TEST_F(KpiTest, EachAnswerToATicketDeleteShowsOneOutcomeAtATime) {
-    const std::string remove = std::string(kpitest::kBase) + "KPI_DeleteTicket";
+namespace {
+class KpiTicketDeleteAnswerTest : public KpiTest, public ::testing::WithParamInterface<testenv::SendAnswer> {};
+
+const std::string kKpiTicketDelete = std::string(kpitest::kBase) + "KPI_DeleteTicket";
+
+std::vector<testenv::SendAnswer> ticketDeleteAnswers() {
     const std::string http500 = NSError::errorWithDomain(HTTPErrorDomain, 500).localizedDescription();
-    const std::vector<testenv::SendAnswer> answers = {
+    return {
         {"success", kpitest::answer(nullptr, "0", "Đã xoá phiếu"), {{"Đã xoá phiếu", "OK"}}},
         {"refusal", kpitest::answer(nullptr, "5", "Phiếu đã duyệt"), {{"Phiếu đã duyệt", "OK"}}},
         {"empty message", kpitest::answer(nullptr, "5", ""), {{Submission::kNotAnEnvelope, "OK"}}},
@@ -256,25 +260,28 @@ TEST_F(KpiTest, EachAnswerToATicketDeleteShowsOneOutcomeAtATime) {
         {"session lost", kpitest::answer(nullptr, "3", "Hết phiên làm việc"), {{"Hết phiên làm việc", "Thử Lại"}}},
         {"page without the envelope", testenv::pageWithoutEnvelope(), {{Submission::kNotAnEnvelope, "OK"}}},
     };
-    for (const auto& c : answers) {
-        SCOPED_TRACE(c.name);
-        storeUser("2");
-        backend.on("POST", kKpiTicketList, kpitest::answer(std::vector<json>{kpitest::row("57", "1")}));
-        backend.on("POST", remove, c.answer);
-        backend.on("POST", std::string(kpitest::kBase) + "Login", testenv::signInAccepted());
-        auto list = kpiListScreen(false);
-        show(list);
-        waitForRequests(backend.requestCount() + 1);
-        auto container = testenv::putInSideMenu(*window, navigation);
-        settle();
-        testenv::expectOutcomesInTurn({backend, driver, *container}, remove,
-                                      [&] {
-                                          list->deleteData(0);
-                                          settle();
-                                          ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
-                                      },
-                                      c.outcomes);
-        TearDown();
-        SetUp();
-    }
 }
+}  // namespace
+
+TEST_P(KpiTicketDeleteAnswerTest, ShowsOneOutcomeAtATime) {
+    const auto& c = GetParam();
+    storeUser("2");
+    backend.on("POST", kKpiTicketList, kpitest::answer(std::vector<json>{kpitest::row("57", "1")}));
+    backend.on("POST", kKpiTicketDelete, c.answer);
+    backend.on("POST", std::string(kpitest::kBase) + "Login", testenv::signInAccepted());
+    auto list = kpiListScreen(false);
+    show(list);
+    waitForRequests(1);  // the list's load
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    testenv::expectOutcomesInTurn({backend, driver, *container}, kKpiTicketDelete,
+                                  [&] {
+                                      list->deleteData(0);
+                                      settle();
+                                      ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+                                  },
+                                  c.outcomes);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, KpiTicketDeleteAnswerTest, ::testing::ValuesIn(ticketDeleteAnswers()),
+                         testenv::sendAnswerName);

@@ -111,7 +111,7 @@ TEST_F(KpiTest, ASlowRatingIsOneSubmissionUntilItsOutcomeIsRead) {
         settle();
         ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
     };
-    row.sendAgain = [&] { driver.tap("btnRatting"); };
+    row.sendAgain = [&] { testenv::expectRefusedBySubmission(driver.tap("btnRatting"), "the rating tapped again"); };
     row.outcome = "Đánh giá xong";
     row.afterOutcome = [&] { EXPECT_NE(topScreen(), screen) << "back to the list once the answer was read"; };
     testenv::expectOneSubmission({backend, driver, *container}, row);

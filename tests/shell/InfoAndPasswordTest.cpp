@@ -244,7 +244,7 @@ TEST_F(ChangePasswordTest, ASlowChangeIsOneSubmissionUntilItsOutcomeIsRead) {
     row.name = "password change";
     row.heldPath = op("ChangePassword");
     row.send = [&] { ASSERT_TRUE(driver.tap("btnFinish")); };
-    row.sendAgain = [&] { driver.tap("btnFinish"); };
+    row.sendAgain = [&] { testenv::expectRefusedBySubmission(driver.tap("btnFinish"), "the change tapped again"); };
     row.outcome = "Đổi mật khẩu thành công";
     row.afterOutcome = [&] {
         EXPECT_EQ(VeveHelper::getUserDefaultInfo()->password(), "new pass");
@@ -282,9 +282,21 @@ TEST_F(ChangePasswordTest, AnAcceptedChangeIsStoredForTheNextSignInWhenItsScreen
 // The change as a send read by the request layer's own check: every answer
 // shows one outcome at a time, the check's alert and the re-sign-in prompt
 // included, and the submission lasts until the last is answered.
-TEST_F(ChangePasswordTest, EachAnswerShowsOneOutcomeAtATime) {
+class ChangePasswordAnswerTest : public ChangePasswordTest,
+                                 public ::testing::WithParamInterface<testenv::SendAnswer> {};
+
+TEST_P(ChangePasswordAnswerTest, ShowsOneOutcomeAtATime) {
+    const auto& c = GetParam();
+    openChangePassword();
+    backend.on("POST", op("ChangePassword"), c.answer);
+    fill("old pass ", "new pass", "new pass");
+    testenv::expectOutcomesInTurn({backend, driver, *container()}, op("ChangePassword"),
+                                  [&] { ASSERT_TRUE(driver.tap("btnFinish")); }, c.outcomes);
+}
+
+std::vector<testenv::SendAnswer> passwordChangeAnswers() {
     const std::string http500 = NSError::errorWithDomain(HTTPErrorDomain, 500).localizedDescription();
-    const std::vector<testenv::SendAnswer> answers = {
+    return {
         {"success", testenv::envelopeAnswer("0", "Đổi mật khẩu thành công"), {{"Đổi mật khẩu thành công", "OK"}}},
         {"refusal", testenv::envelopeAnswer("2", "Mật khẩu hiện tại không đúng"),
          {{"Mật khẩu hiện tại không đúng", "OK"}}},
@@ -295,16 +307,9 @@ TEST_F(ChangePasswordTest, EachAnswerShowsOneOutcomeAtATime) {
         {"session lost", testenv::envelopeAnswer("3", "Hết phiên làm việc"), {{"Hết phiên làm việc", "Thử Lại"}}},
         {"page without the envelope", testenv::pageWithoutEnvelope(), {{Submission::kNotAnEnvelope, "OK"}}},
     };
-    for (const auto& c : answers) {
-        SCOPED_TRACE(c.name);
-        openChangePassword();
-        backend.on("POST", op("ChangePassword"), c.answer);
-        fill("old pass ", "new pass", "new pass");
-        testenv::expectOutcomesInTurn({backend, driver, *container()}, op("ChangePassword"),
-                                      [&] { ASSERT_TRUE(driver.tap("btnFinish")); }, c.outcomes);
-        TearDown();
-        SetUp();
-    }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, ChangePasswordAnswerTest, ::testing::ValuesIn(passwordChangeAnswers()),
+                         testenv::sendAnswerName);
 
 }  // namespace

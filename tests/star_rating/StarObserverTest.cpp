@@ -127,7 +127,7 @@ TEST_F(StarObserverTest, ASlowAnswerIsOneSubmissionUntilItsOutcomeIsRead) {
         Clock::advance(0.4);  // the answer goes 0.3 s later
     };
     row.sendAgain = [&] {
-        driver.tap("bt_DisAgree");
+        testenv::expectRefusedBySubmission(driver.tap("bt_DisAgree"), "\"Không đồng ý\" tapped again");
         Clock::advance(0.4);
         testenv::drain();
     };

@@ -1,32 +1,58 @@
 // What a person trying to leave a screen by the side menu meets while a
-// submission runs: neither the swipe nor the menu button (a tap on a left
-// bar button of the screen) opens the menu.
+// submission runs: each way the screen offers to open the menu is refused,
+// by the submission. The ways are the swipe, wherever the container would
+// let it open the menu, and the menu button (the bar button "ic_menu_left"
+// every screen with a menu button shows). A screen offering neither would
+// let the check pass without seeing anything: it fails instead.
 #pragma once
+
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "foundation/controls/Submission.h"
 #include "platform/driver/Driver.h"
+#include "platform/driver/DriverViews.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationItem.h"
 
 namespace testenv {
 
+// The side-menu button's name, as the screens make it.
+inline constexpr const char* kMenuButton = "ic_menu_left";
+
+// A person's gesture while a submission runs: refused, and refused by the
+// submission (not by an overlay or a disabled button, which a screen may
+// forget): the driver's refusal names it.
+inline void expectRefusedBySubmission(const DriverResult& result, const std::string& what) {
+    EXPECT_FALSE(result) << what << " is touched";
+    EXPECT_NE(result.message.find(Submission::refusalText(Submission::what())), std::string::npos)
+        << what << ": " << result.message;
+}
+
 inline void expectSideMenuShut(UIDriver& driver, SideMenuContainer& container, const char* stage) {
     SCOPED_TRACE(stage);
-    EXPECT_FALSE(driver.openLeftMenu()) << "no swipe";
+    // Were nothing running, the swipe would open this container's menu.
+    bool swipeOpens = DriverViews::findContainer().get() == &container && container.menuEnabled() &&
+                      container.leftMenuViewController() != nullptr;
+    expectRefusedBySubmission(driver.openLeftMenu(), "the swipe");
     // The button is tried on a shut menu: a swipe that opened it must not
     // let the button's tap pass for a refusal.
     if (container.menuState() != SideMenuStateClosed) container.setMenuState(SideMenuStateClosed);
+    bool menuButton = false;
     if (auto screen = driver.visibleController()) {
-        for (const auto& item : screen->navigationItem()->leftBarButtonItems()) {
-            std::string name = !item->outletName().empty() ? item->outletName() : item->title();
-            if (!name.empty()) {
-                EXPECT_FALSE(driver.tap(name)) << "the bar button " << name;
-            }
-        }
+        for (const auto& item : screen->navigationItem()->leftBarButtonItems())
+            if (item && item->outletName() == kMenuButton) menuButton = true;
     }
-    EXPECT_EQ(container.menuState(), SideMenuStateClosed) << "the menu button does nothing";
+    if (menuButton) expectRefusedBySubmission(driver.tap(kMenuButton), "the menu button");
+    EXPECT_EQ(container.menuState(), SideMenuStateClosed) << "the menu stays shut";
+    if (!swipeOpens && !menuButton) {
+        auto screen = driver.visibleController();
+        ADD_FAILURE() << "the screen on show (" << (screen ? DriverViews::controllerLabel(screen) : "none")
+                      << ") offers no way to open the side menu: no swipe would open it and it has no menu button "
+                      << kMenuButton << "; the check sees nothing here";
+    }
 }
 
 // Once the send's outcome was answered the menu opens again.

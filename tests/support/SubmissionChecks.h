@@ -28,6 +28,7 @@
 // and its handling of a tapped notification are the real ones.
 #pragma once
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -193,10 +194,10 @@ inline bool progressOverlayShown() {
 // refused by the driver, and the refusal names the submission.
 inline void expectNoWayOut(UIDriver& driver) {
     SCOPED_TRACE("the ways out while the answer is held");
-    const std::string refused = Submission::refusalText(Submission::what());
-    auto expectRefused = [&](const DriverResult& result, const std::string& what) {
-        EXPECT_FALSE(result) << what << " is touched";
-        EXPECT_NE(result.message.find(refused), std::string::npos) << what << ": " << result.message;
+    size_t tried = 0;
+    auto expectRefused = [&tried](const DriverResult& result, const std::string& what) {
+        ++tried;
+        expectRefusedBySubmission(result, what);
     };
     auto visible = driver.visibleController();
     auto navigation = visible ? visible->navigationController() : nullptr;
@@ -230,6 +231,12 @@ inline void expectNoWayOut(UIDriver& driver) {
     }
     if (auto map = driver.visibleMap(); map && !map->markers().empty())
         expectRefused(driver.tapMarker("#0"), "a marker");
+    // Nothing found to try is no screen held shut: what is on show is not
+    // the sender (an alert on top, a screen that replaced it).
+    if (tried == 0) {
+        auto top = UIApplication::sharedApplication().topMostViewController();
+        ADD_FAILURE() << "no way out was found to try on " << (top ? DriverViews::controllerLabel(top) : "nothing");
+    }
 }
 
 inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRow& row) {
@@ -240,6 +247,7 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     ASSERT_TRUE(held.waitForArrival()) << "the send reaches " << row.heldPath;
     // Not settle(): the held request stays in flight.
     drain();
+    auto sender = stage.driver.visibleController();
 
     EXPECT_TRUE(Submission::isRunning());
     EXPECT_TRUE(progressOverlayShown()) << "the overlay covers the screen while the answer is out";
@@ -251,7 +259,10 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     drain();
     EXPECT_TRUE(banner.opened().empty()) << "a tapped banner waits for the outcome";
     // A load the screen started before (a stored photograph shown) is let
-    // arrive first: only the held send may still be on its way.
+    // arrive first: only the held send may still be on its way. The screen
+    // is read first, as a person sees it: the rows on show are made, and
+    // the photographs they show asked for, before anything is counted.
+    stage.driver.names();
     EXPECT_TRUE(pumpUntil([] { return TransfersInFlight::count() <= 1; })) << "only the held send is still on its way";
     size_t sentBefore = stage.backend.requestCount();
     auto startedBefore = TransfersInFlight::mark();
@@ -263,6 +274,7 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     EXPECT_EQ(stage.backend.requestCount(), sentBefore) << "a second start sends nothing";
     EXPECT_FALSE(stage.driver.topAlert()) << "a second start asks nothing";
     auto screenBefore = UIApplication::sharedApplication().topMostViewController();
+    EXPECT_EQ(stage.driver.visibleController(), sender) << "the ways out are tried on the screen that sent";
     expectNoWayOut(stage.driver);
     drain();
     EXPECT_EQ(TransfersInFlight::countSince(startedBefore), 0u) << "no way out sends anything";
@@ -331,6 +343,23 @@ struct SendAnswer {
     std::vector<ShownOutcome> outcomes;
     friend void PrintTo(const SendAnswer& c, std::ostream* out) { *out << c.name; }
 };
+
+// An answer's case as a test's name: the words of its name run together
+// ("session lost" as SessionLost, "HTTP 500" as HTTP500).
+inline std::string sendAnswerName(const ::testing::TestParamInfo<SendAnswer>& info) {
+    std::string name;
+    bool wordStarts = true;
+    for (const char* c = info.param.name; *c; ++c) {
+        auto ch = static_cast<unsigned char>(*c);
+        if (!std::isalnum(ch)) {
+            wordStarts = true;
+            continue;
+        }
+        name += wordStarts ? static_cast<char>(std::toupper(ch)) : *c;
+        wordStarts = false;
+    }
+    return name;
+}
 
 inline FakeResponse envelopeAnswer(const std::string& code, const std::string& message) {
     return FakeResponse::json(FakeBackend::envelope(code, message));

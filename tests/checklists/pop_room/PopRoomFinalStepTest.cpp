@@ -136,9 +136,23 @@ TEST_F(PopRoomFinalStepTest, ASlowSendIsOneSubmissionAndTheRunIsLeftOnlyOnceTheS
 // The run's document through the shared document sender, as every answer
 // can come: one outcome at a time, the re-sign-in prompt of a lost session
 // included, and the submission lasts until the last is answered.
-TEST_F(PopRoomFinalStepTest, EachAnswerToTheDocumentShowsOneOutcomeAtATime) {
+class PopRoomDocumentAnswerTest : public PopRoomFinalStepTest,
+                                  public ::testing::WithParamInterface<testenv::SendAnswer> {};
+
+TEST_P(PopRoomDocumentAnswerTest, ShowsOneOutcomeAtATime) {
+    const auto& c = GetParam();
+    backend.on("POST", op("UpdateCheckListData"), c.answer);
+    backend.on("POST", op("Login"), testenv::signInAccepted());
+    open();
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    testenv::expectOutcomesInTurn({backend, driver, *container}, op("UpdateCheckListData"),
+                                  [&] { ASSERT_TRUE(driver.tap("btnUpload")); }, c.outcomes);
+}
+
+std::vector<testenv::SendAnswer> documentAnswers() {
     const std::string http500 = NSError::errorWithDomain(HTTPErrorDomain, 500).localizedDescription();
-    const std::vector<testenv::SendAnswer> answers = {
+    return {
         {"success", testenv::envelopeAnswer("0", "Cập nhật thành công"), {{"Cập nhật thành công", "OK"}}},
         {"refusal", testenv::envelopeAnswer("5", "Không lưu được"), {{"Không lưu được", "OK"}}},
         {"empty message", testenv::envelopeAnswer("5", ""), {{Submission::kNotAnEnvelope, "OK"}}},
@@ -149,19 +163,10 @@ TEST_F(PopRoomFinalStepTest, EachAnswerToTheDocumentShowsOneOutcomeAtATime) {
         {"page without the envelope", testenv::pageWithoutEnvelope(),
          {{"Mất session, vui lòng đăng nhập lại!", "Thử Lại"}}},
     };
-    for (const auto& c : answers) {
-        SCOPED_TRACE(c.name);
-        backend.on("POST", op("UpdateCheckListData"), c.answer);
-        backend.on("POST", op("Login"), testenv::signInAccepted());
-        open();
-        auto container = testenv::putInSideMenu(*window, navigation);
-        settle();
-        testenv::expectOutcomesInTurn({backend, driver, *container}, op("UpdateCheckListData"),
-                                      [&] { ASSERT_TRUE(driver.tap("btnUpload")); }, c.outcomes);
-        TearDown();
-        SetUp();
-    }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, PopRoomDocumentAnswerTest, ::testing::ValuesIn(documentAnswers()),
+                         testenv::sendAnswerName);
 
 TEST_F(PopRoomFinalStepTest, ARunKeptForLaterIsAPopRowWithTheHoldersHeader) {
     holder()->rst2Record()->setText("rst2_nd", "27");
