@@ -103,6 +103,7 @@ TEST_F(KeptUploadTest, AnUploadWhileAnotherSendIsUnderWaySendsNothing) {
     openHub();
     auto other = Submission::start(nullptr, "another send");
     ASSERT_TRUE(other);
+    const auto overlaysBefore = ProgressHUD::visibleHUDs();
     auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
     ASSERT_TRUE(kept && kept->size() == 1u);
     size_t before = backend.requestCount();
@@ -111,7 +112,8 @@ TEST_F(KeptUploadTest, AnUploadWhileAnotherSendIsUnderWaySendsNothing) {
     testenv::drain();
     EXPECT_EQ(TransfersInFlight::countSince(started), 0u) << "nothing is sent";
     EXPECT_EQ(backend.requestCount(), before) << "nothing is sent";
-    EXPECT_FALSE(testenv::progressOverlayShown()) << "no overlay waits for a send that did not go";
+    EXPECT_EQ(ProgressHUD::visibleHUDs(), overlaysBefore)
+        << "only the running send's overlay: none waits for a send that did not go";
     EXPECT_EQ(Submission::what(), "another send");
     EXPECT_EQ(keptRows(), 1u);
     other.end();
