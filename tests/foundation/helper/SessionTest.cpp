@@ -56,6 +56,17 @@ protected:
         settleNetwork();
     }
 
+    // The prompt, then two tries the service refuses: the third is next.
+    void refuseTwoTries() {
+        backend.on("POST", op("Login"), loginRefused());
+        VeveHelper::checkSessionReLogin(kPrompt);
+        ASSERT_TRUE(waitForAlert());
+        retry(1);
+        ASSERT_TRUE(waitForAlert());
+        retry(2);
+        ASSERT_TRUE(waitForAlert());
+    }
+
     std::shared_ptr<SignInScreen> presentedSignIn() const {
         return std::dynamic_pointer_cast<SignInScreen>(root->presentedViewController());
     }
@@ -118,13 +129,7 @@ TEST_F(SessionTest, ReLoginSequenceFailFailSuccessFail) {
 }
 
 TEST_F(SessionTest, ThirdFailureSendsTheUserToTheSignInScreen) {
-    backend.on("POST", op("Login"), loginRefused());
-    VeveHelper::checkSessionReLogin(kPrompt);
-    ASSERT_TRUE(waitForAlert());
-    retry(1);
-    ASSERT_TRUE(waitForAlert());
-    retry(2);
-    ASSERT_TRUE(waitForAlert());
+    ASSERT_NO_FATAL_FAILURE(refuseTwoTries());
     retry(3);
     auto alert = waitForAlert();
     ASSERT_TRUE(alert);
@@ -314,13 +319,7 @@ TEST_F(SessionTest, ThePromptAfterTheAnswerChecksAlertOfASubmissionShowsInTurnOn
 // The sign-in's failure is an answer alert as any: outside a submission it
 // is never shown over another alert.
 TEST_F(SessionTest, TheSignInsFailureIsNeverStackedOverAnAlert) {
-    backend.on("POST", op("Login"), loginRefused());
-    VeveHelper::checkSessionReLogin(kPrompt);
-    ASSERT_TRUE(waitForAlert());
-    retry(1);
-    ASSERT_TRUE(waitForAlert());
-    retry(2);
-    ASSERT_TRUE(waitForAlert());
+    ASSERT_NO_FATAL_FAILURE(refuseTwoTries());
     auto held = backend.hold(op("Login"));
     ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
     ASSERT_TRUE(held.waitForArrival());
