@@ -160,6 +160,9 @@ public:
     void showConnectionSuccessAlert();
     void showConnectionErrorAlert();
     void showFileSaveErrorAlert();
+    // The chosen codes a print-all job left out (no QR image), each said in
+    // turn once the job's own outcome is shown.
+    void tellCodesLeftOut();
 
     // ---- Result and report (QRCodeViewControllerPrinting.cpp) --------------------------
     void showPrintResultForWLAN() override;
@@ -204,6 +207,7 @@ private:
     NSInteger index_ = 0;
     JobKind jobKind_ = JobKind::none;
     std::vector<std::string> imagePathArray_;
+    std::vector<std::string> codesLeftOut_;
     unsigned type_ = 3;
     std::shared_ptr<NSOperationQueue> queueForWLAN_;
     std::shared_ptr<BRWLANPrintOperation> operationForWLAN_;

@@ -63,6 +63,16 @@ void QRCodeViewController::showConnectionErrorAlert() {
             app.openURL(app.canOpenURL("prefs:root=WIFI") ? "prefs:root=WIFI" : "App-Prefs:root=WIFI");
         },
         "Cancel", nullptr);
+    tellCodesLeftOut();
+}
+
+void QRCodeViewController::tellCodesLeftOut() {
+    auto codes = std::move(codesLeftOut_);
+    codesLeftOut_.clear();
+    // One alert at a time; the job ends after the last was answered.
+    for (const auto& code : codes)
+        submission().showOutcome(kAlertTitle, withPrinterName(kNoQRImageMessage, code), "OK");
+    submission().end();
 }
 
 void QRCodeViewController::showFileSaveErrorAlert() {
@@ -234,19 +244,18 @@ void QRCodeViewController::btnPrintAll_touchUpInside() {
                 }
                 self->imagePathArray_.push_back(path);
             }
-            // Each code left out is part of the job's outcome, one alert at a
-            // time; the job ends after the last was answered.
-            for (const auto& code : refused)
-                self->submission().showOutcome(kAlertTitle, withPrinterName(kNoQRImageMessage, code), "OK");
+            // Each code left out is part of the job's outcome, said after the
+            // printer's answer: answered earlier, it would end the job while
+            // the printer still has it.
+            self->codesLeftOut_ = std::move(refused);
             if (!self->imagePathArray_.empty()) {
                 self->print();
                 return;
             }
             // Nothing went: the stop is the job's outcome.
-            if (refused.empty())
+            if (self->codesLeftOut_.empty())
                 self->submission().showOutcome(kAlertTitle, "Vui lòng chọn qrcode cần in!", "OK");
-            else
-                self->submission().end();
+            self->tellCodesLeftOut();
         });
     });
 }
@@ -254,7 +263,7 @@ void QRCodeViewController::btnPrintAll_touchUpInside() {
 void QRCodeViewController::print() {
     prepareForPtp();
     // A printer search started instead: nothing goes to a printer.
-    if (!ptp_) return submission().end();
+    if (!ptp_) return tellCodesLeftOut();
     if (!ptp_->isPrinterReady()) {
         showConnectionErrorAlert();
         return;
@@ -278,10 +287,10 @@ void QRCodeViewController::print() {
     }
     BRPtouchPrintInfo info = PrintSettings::printInfoFromDefaults(name);
     initWithNotificationObserver();
-    if (type_ > 2) return submission().end();
+    if (type_ > 2) return tellCodesLeftOut();
     ptp_ = BRPtouchPrinter::initWithPrinterName(name, static_cast<CONNECTION_TYPE>(type_));
     // Only the wireless network prints.
-    if (type_ != 0) return submission().end();
+    if (type_ != 0) return tellCodesLeftOut();
     queueForWLAN_ = std::make_shared<NSOperationQueue>();
     operationForWLAN_ = BRWLANPrintOperation::initWithOperation(
         ptp_, info, imagePathArray_, PrintSettings::integer(PrintKeys::kNumberOfPaper),
@@ -400,6 +409,7 @@ void QRCodeViewController::showPrintResultForWLAN() {
                                     if (auto screen = weak.lock()) screen->updateInfoQRCode();
                                 })
                                             : std::function<void()>());
+        self->tellCodesLeftOut();
         if (result != 0 || self->segmentQRCode_->selectedSegmentIndex() != 0) return;
         if (self->jobKind_ == JobKind::printAll) {
             for (auto it = self->arrayValue_.rbegin(); it != self->arrayValue_.rend(); ++it) {

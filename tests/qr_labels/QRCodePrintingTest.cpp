@@ -420,6 +420,35 @@ TEST_F(QRCodeScreenTest, EveryChosenCodeWithoutAQRImageIsSaidInTurnAndTheJobEnds
     EXPECT_TRUE(printer.jobs().empty());
 }
 
+// A job that prints some codes and leaves others out: the printer's answer
+// comes first, then each code left out; the job holds the screen until the
+// last was answered (answering a code left out never ends it mid-print).
+TEST_F(QRCodeScreenTest, CodesLeftOutOfAPrintingJobAreSaidAfterThePrintersAnswer) {
+    open();
+    add({found("A"), found("Cơ1")});
+    rememberPrinter();
+    ASSERT_TRUE(driver.selectRow("tblQRCode", 0, 0));
+    ASSERT_TRUE(driver.selectRow("tblQRCode", 0, 1));
+    runJob([&] { return driver.tap("btnPrintAll"); });
+    EXPECT_EQ(printer.jobs().size(), 1u);
+    for (const char* expected :
+         {"Thông Báo / Hoàn thành!", "Thông Báo / Mã code Cơ1 có ký tự không tạo được mã QR, không in được!"}) {
+        SCOPED_TRACE(expected);
+        waitForAlert();
+        EXPECT_EQ(alertText(), expected);
+        EXPECT_TRUE(Submission::isRunning()) << "the job lasts until its last alert is answered";
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+    }
+    ASSERT_TRUE(backend.waitForRequests(1));
+    settle();
+    while (driver.topAlert()) {
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+    }
+    EXPECT_FALSE(Submission::isRunning());
+}
+
 TEST_F(QRCodeScreenTest, TheSettingsPopupWritesEachChangeAtOnce) {
     NSUserDefaults::standardUserDefaults().setString(PrintKeys::kNumberOfPaper, "9");
     open();
