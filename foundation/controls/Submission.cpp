@@ -36,6 +36,9 @@ struct Running {
     // Outcome alerts shown or waiting and not yet answered, and holds; an
     // end asked meanwhile waits for the answer.
     int outcomesShown = 0;
+    // An end asked while something of it was on show: the last answer ends
+    // it even when that was a question (which otherwise lets the send go on).
+    bool endAsked = false;
     // Alerts the answer raised by itself, on show or waiting: what the
     // sender shows meanwhile is not shown besides them.
     int raisedOnShow = 0;
@@ -395,9 +398,24 @@ void Submission::Handle::ask(const std::shared_ptr<UIAlertController>& question)
                   overlay->progress()};
     }
     takeDownOverlay();
+    // While it is asked, the question keeps the submission as an outcome
+    // does: an outcome answered meanwhile (the one whose button asked it)
+    // does not end the send that goes on after it.
+    ++state().outcomesShown;
+    auto id = token_->id;
+    auto release = [id] {
+        if (!runs(id)) return false;
+        auto& s = state();
+        if (--s.outcomesShown <= 0 && s.endAsked && !s.onShow) {
+            finish(Opening::now);
+            return false;
+        }
+        return true;
+    };
     for (auto& action : question->actions()) {
-        action->setHandler([id = token_->id, shown, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
+        action->setHandler([id, shown, release, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
             if (handler) handler(tapped);
+            if (!release()) return;
             auto view = shown->on.lock();
             if (!runs(id) || !view || state().outcomesShown > 0 || state().raisedOnShow > 0 || state().overlay.lock())
                 return;
@@ -410,13 +428,20 @@ void Submission::Handle::ask(const std::shared_ptr<UIAlertController>& question)
         });
     }
     if (host) host->presentViewController(question, true);
-    if (!question->presentingViewController()) AppLog::log("Submission question not shown: " + question->message().value_or(""));
+    if (question->presentingViewController()) return;
+    // No one can answer it, so the send cannot go on: it must not hold the
+    // screen for ever.
+    AppLog::log("Submission question not shown: " + question->message().value_or(""));
+    if (release()) end();
 }
 
 void Submission::Handle::end() const {
     if (!isRunning()) return;
     // The outcome on show ends it once answered.
-    if (state().outcomesShown > 0) return;
+    if (state().outcomesShown > 0) {
+        state().endAsked = true;
+        return;
+    }
     finish(Opening::now);
 }
 

@@ -109,7 +109,9 @@ public:
         // The service's answer of code `code` as the outcome: a lost session
         // ("3") opens the re-sign-in prompt through the running submission
         // (VeveHelper::checkSessionReLogin), with the message or the
-        // readable text; any other shows as showOutcome.
+        // readable text, and `followUp` (what follows an answered send) does
+        // not run: the screen stays for a new try; any other shows as
+        // showOutcome.
         void showAnswer(const std::string& code, const std::string& title, const std::string& message,
                         const std::string& button, std::function<void()> followUp = nullptr) const;
         // The same with a second button; whichever is tapped runs its
@@ -124,8 +126,11 @@ public:
         // A question the send asks on its way (a retry after a refused
         // photograph), shown on the top-most screen with the overlay down;
         // the overlay is back as it was once a button's action ran and the
-        // send goes on (not ended, no outcome on show). Without a running
-        // submission a plain alert.
+        // send goes on (not ended, no outcome on show). While it is asked
+        // it keeps the submission as an outcome does, but answering it does
+        // not end the send (an end asked meanwhile does, once answered); one
+        // that cannot be shown ends the send. Without a running submission a
+        // plain alert.
         void ask(const std::shared_ptr<UIAlertController>& question) const;
         // Ends this submission without an alert; what waited opens. While
         // one of its outcomes is on show, it ends when that is answered.

@@ -289,6 +289,34 @@ TEST_F(SubmissionTest, AQuestionOnTheWayTakesItsOverlayDownUntilAnswered) {
     EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
 }
 
+// A question asked from an outcome's button (a failed photograph's retry,
+// asked once the answer's own alert was answered) keeps the send: answering
+// that outcome does not end it, the retry goes on under the submission, and
+// an end asked from the question's button ends it then.
+TEST_F(SubmissionTest, AQuestionAskedFromAnOutcomesButtonKeepsTheSendUntilItIsAnswered) {
+    auto submission = Submission::start(root, "asking after an answer");
+    ASSERT_TRUE(submission);
+    auto makeQuestion = [&](bool goOn) {
+        auto question = UIAlertController::alertControllerWithTitle("Thông Báo", "Thử lại?", UIAlertControllerStyleAlert);
+        question->addAction(UIAlertAction::actionWithTitle(
+            "Thử Lại", UIAlertActionStyleDefault, [&, goOn](const std::shared_ptr<UIAlertAction>&) {
+                if (!goOn) submission.end();
+            }));
+        return question;
+    };
+    submission.showOutcome("Lỗi", "HTTP 500", "OK", [&] { submission.ask(makeQuestion(true)); });
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->message, "Thử lại?");
+    EXPECT_TRUE(Submission::isRunning()) << "the outcome answered does not end the send its button goes on with";
+    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
+    EXPECT_TRUE(Submission::isRunning()) << "the retry goes on under the submission";
+
+    submission.ask(makeQuestion(false));
+    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
+    EXPECT_FALSE(Submission::isRunning()) << "an end asked from the question's button ends it";
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+}
 
 // Alerts a send's answer raises while another of the same submission is on
 // show: one at a time, each in turn; one that says the same again is not
