@@ -314,7 +314,7 @@ void AcepptanceStepTwoController::uploadSauBtn_touchUpInside() { afterPress(fals
 void AcepptanceStepTwoController::afterPress(bool uploadNow) {
     // The form goes (or is kept) for the point this step was opened for, or
     // not at all.
-    if (!Submission::isRunning() && !holderReadyToSend()) return;
+    if (!holderReadyToSend()) return;
     // Uploading now is one submission from this tap to its answered outcome
     // (while it runs the input gate keeps both buttons out of reach).
     if (uploadNow) {

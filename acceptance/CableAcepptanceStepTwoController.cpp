@@ -268,7 +268,7 @@ void CableAcepptanceStepTwoController::showDialogLackInfo(int check) {
 
 void CableAcepptanceStepTwoController::uploadPressed() {
     // The form goes for the line this step was opened for, or not at all.
-    if (!Submission::isRunning() && !holderReadyToSend()) return;
+    if (!holderReadyToSend()) return;
     // The line is one submission from this tap to its answered outcome: a
     // second tap meanwhile sends nothing.
     auto started = Submission::start(sharedAs<UIViewController>(), "cable line acceptance");

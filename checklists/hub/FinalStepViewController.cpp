@@ -106,9 +106,11 @@ void FinalStepViewController::upload() {
     parameters.submission = std::move(submission);
     submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
     auto weak = weakFinal();
-    submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
+    bool sent = submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
         if (auto self = weak.lock()) self->submitted(outcome);
     });
+    // Refused before anything went: the submission it holds goes with it.
+    if (!sent) submitter_.reset();
 }
 
 ChecklistSubmitter::Parameters FinalStepViewController::sendParameters() {

@@ -409,7 +409,7 @@ inline void expectOutcomesInTurn(const SubmissionStage& stage, const std::string
     settle();
     EXPECT_FALSE(Submission::isRunning()) << "the last outcome was answered";
     EXPECT_TRUE(pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";
-    if (outcomes.empty() || !stage.driver.topAlert()) return;
+    if (!stage.driver.topAlert()) return;
     ADD_FAILURE() << "nothing more is shown, but \"" << stage.driver.topAlert()->message << "\" is";
 }
 
