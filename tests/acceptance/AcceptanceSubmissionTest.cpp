@@ -233,7 +233,7 @@ TEST_F(AcceptanceSubmissionTest, ASlowKeptUploadIsOneSubmission) {
                 ASSERT_TRUE(driver.selectRow("acceptanceUploadLaterTbl", 0, 0));
                 ASSERT_TRUE(driver.pressAlertButton("Upload"));
             };
-            row.sendAgain = [&] { EXPECT_FALSE(driver.selectRow("acceptanceUploadLaterTbl", 0, 0)); };
+            row.sendAgain = [&] { testenv::expectRefusedBySubmission(driver.selectRow("acceptanceUploadLaterTbl", 0, 0), "a second start"); };
         }
         row.outcome = "Cập nhật thành công";
         row.afterOutcome = [&] {

@@ -311,7 +311,7 @@ TEST_F(AgencyScreensTest, ASlowSaveIsOneSubmissionAndTheMapIsToldOnceTheAnswerWa
         settle();
         ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));  // the question
     };
-    row.sendAgain = [&] { EXPECT_FALSE(driver.tap("btnUpload")); };
+    row.sendAgain = [&] { testenv::expectRefusedBySubmission(driver.tap("btnUpload"), "a second start"); };
     row.outcome = "Đã lưu đại lý";
     row.afterOutcome = [&] { EXPECT_FALSE(map->agencyDetail()) << "the map is told after the answer"; };
     testenv::expectOneSubmission({backend, driver, *container}, row);

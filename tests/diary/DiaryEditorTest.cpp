@@ -233,7 +233,7 @@ TEST_F(DiaryEditorTest, ASlowSendIsOneSubmissionUntilTheDoneScreenOrTheReadFailu
         row.name = c.name;
         row.heldPath = "/DoriDararid.svc/MapUpdatePOPDiary";
         row.send = [&] { ASSERT_TRUE(driver.tap("ic_next")); };
-        row.sendAgain = [&] { EXPECT_FALSE(driver.tap("ic_next")); };
+        row.sendAgain = [&] { testenv::expectRefusedBySubmission(driver.tap("ic_next"), "a second start"); };
         row.outcome = c.outcome;
         if (c.outcome.empty())
             row.opens = [&] { return std::dynamic_pointer_cast<DoneViewController>(topScreen()) != nullptr; };

@@ -284,7 +284,7 @@ TEST_F(KpiEditorTest, ASlowNewTicketIsOneSubmissionAndLeavesOnceTheAnswerWasRead
         settle();
         ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
     };
-    row.sendAgain = [&] { EXPECT_FALSE(driver.tap("conformButton")); };
+    row.sendAgain = [&] { testenv::expectRefusedBySubmission(driver.tap("conformButton"), "a second start"); };
     row.outcome = "Tạo thành công";
     row.afterOutcome = [&] { EXPECT_EQ(navigation->viewControllers().size(), 1u) << "back to the list's root"; };
     testenv::expectOneSubmission({backend, driver, *container}, row);

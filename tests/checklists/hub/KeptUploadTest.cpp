@@ -178,7 +178,7 @@ TEST_P(SlowKeptUploadTest, IsOneSubmissionUntilItsOutcomeIsAnswered) {
         ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
         ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
     };
-    row.sendAgain = [&] { EXPECT_FALSE(driver.selectRow("tableView", 0, 0)); };
+    row.sendAgain = [&] { testenv::expectRefusedBySubmission(driver.selectRow("tableView", 0, 0), "a second start"); };
     row.outcome = c.message;
     row.afterOutcome = [&] {
         EXPECT_EQ(chunks().size(), 2u);

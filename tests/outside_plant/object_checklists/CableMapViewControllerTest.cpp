@@ -350,7 +350,7 @@ TEST_F(CableMapTest, AKeptPointWithAPhotographIsOneSubmissionUntilTheServicesWor
         row.name = std::string("task map, kept point with a photograph, ") + held.name;
         row.heldPath = held.path;
         row.send = upLoad;
-        row.sendAgain = [&] { EXPECT_FALSE(driver.tapMarker("Điểm 1")); };
+        row.sendAgain = [&] { testenv::expectRefusedBySubmission(driver.tapMarker("Điểm 1"), "a second start"); };
         row.outcome = "Đã nhận điểm Điểm 1";
         row.afterOutcome = [&] {
             EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), storedBefore + 1);

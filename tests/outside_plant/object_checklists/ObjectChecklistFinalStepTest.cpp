@@ -547,7 +547,7 @@ TEST_F(ObjectChecklistFinalStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIs
             ASSERT_EQ(driver.topAlert().value_or(AlertInfo{}).message, Final::kConfirmUpload);
             driver.pressAlertButton("Đồng ý");
         };
-        row.sendAgain = [&] { EXPECT_FALSE(driver.tapView(screen->btnUpload())); };
+        row.sendAgain = [&] { testenv::expectRefusedBySubmission(driver.tapView(screen->btnUpload()), "a second start"); };
         row.outcome = r.outcome;
         row.afterOutcome = [&] {
             if (r.endsOn == "inspection list") {

@@ -288,7 +288,7 @@ TEST_F(NgoaiViTaskListKeptTest, ASlowKeptCabinetUploadIsOneSubmissionUntilItsOut
         settle();
         ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
     };
-    row.sendAgain = [&] { EXPECT_FALSE(driver.selectRow("tableView", 0, 0)); };
+    row.sendAgain = [&] { testenv::expectRefusedBySubmission(driver.selectRow("tableView", 0, 0), "a second start"); };
     row.outcome = "Đã cập nhật";
     row.afterOutcome = [&] {
         EXPECT_FALSE(KeptOutsidePlantWork::findObjectTask("K1", "tucap", {"KSNV"})) << "sent once, kept no more";
