@@ -212,7 +212,17 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
     console.refresh();
 
     int failures = options.script ? console.run(script, false) : console.run(in, interactive && !options.script);
-    AppLog::setLogHook(nullptr);
+    // The screens and a send still out go only as the process ends: what they
+    // log then goes where the session's lines went, never to standard error
+    // without --log (nor to the console's streams, gone by then).
+    if (logFile) {
+        AppLog::setLogHook([logMutex, logFile](const std::string& line) {
+            std::lock_guard<std::mutex> lock(*logMutex);
+            if (*logFile) *logFile << line << std::endl;
+        });
+    } else {
+        AppLog::setLogHook(nullptr);
+    }
     HttpTransport::setLogToStandardError(false);
     printer.setLogHook(nullptr);
     printer.stop();

@@ -14,6 +14,7 @@
 #include "foundation/utilities/AppLog.h"
 #include "map/NgoaiViSurveyHeader.h"
 #include "objects/ObjectProxy.h"
+#include "platform/ui/PopupPresenter.h"
 #include "platform/core/Foundation.h"
 
 namespace {
@@ -80,8 +81,9 @@ std::string InfoObjectViewController::stepScreenNib(const std::string& type, con
 void InfoObjectViewController::taoCaKS() {
     // Another send under way: this tap does nothing, the popup stays. The
     // popup leaves the screen at once: the send's overlay covers the screen
-    // under it.
-    auto submission = Submission::start(nullptr, "survey shift of " + inputName_);
+    // that showed it.
+    auto submission = Submission::start(PopupPresenter::presenterOf(sharedAs<UIViewController>()),
+                                        "survey shift of " + inputName_);
     if (!submission) return;
     exit(inputName_, "", "");
 

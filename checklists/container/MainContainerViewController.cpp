@@ -332,6 +332,7 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         return self ? self->createJSONContainer() : std::string();
     };
     parameters.photoFiled = ChecklistSubmitter::keptCopyFiler(state, kept);
+    parameters.screen = sharedAs<UIViewController>();
     submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
     bool sent = submitter_->send([weak, kept, state](const ChecklistSubmitter::Outcome& outcome) {
         auto self = weak.lock();

@@ -73,7 +73,7 @@ bool ChecklistSubmitter::send(Completion completion) {
     parameters_.submission = {};
     ownsSubmission_ = !submission_.isRunning();
     if (ownsSubmission_) {
-        submission_ = Submission::start(nullptr, "checklist " + parameters_.holder->checkListId());
+        submission_ = Submission::start(parameters_.screen.lock(), "checklist " + parameters_.holder->checkListId());
         if (!submission_) {
             // Another send is under way: this one goes only as a submission.
             running_ = false;

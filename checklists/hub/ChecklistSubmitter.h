@@ -81,8 +81,10 @@ public:
         // Called after each stored photograph has been filed.
         std::function<void()> photoFiled;
         // The submission the screen started for this send; none: the send
-        // starts its own.
+        // starts its own, its overlay on this screen (the list whose row
+        // was sent, the step that sends).
         Submission::Handle submission;
+        std::weak_ptr<UIViewController> screen;
     };
 
     enum class Stage { network, token, photos, document };

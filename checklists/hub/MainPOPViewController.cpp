@@ -348,6 +348,7 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
     ChecklistSubmitter::Parameters parameters;
     parameters.holder = PopHolders::holderOfType(kept.typePop());
     parameters.queue = uploadImageQueuePop_;
+    parameters.screen = sharedAs<UIViewController>();
     parameters.photoFiled = ChecklistSubmitter::keptCopyFiler(parameters.holder, kept);
     auto weak = weakSelf();
     parameters.document = [weak, typePop = kept.typePop()] {

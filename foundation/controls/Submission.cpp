@@ -6,6 +6,7 @@
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/AppLog.h"
+#include "platform/core/CallContext.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NSError.h"
 #include "platform/ui/InputGate.h"
@@ -31,7 +32,6 @@ struct ShownAlert {
 struct Running {
     // 0: none runs.
     std::uint64_t id = 0;
-    const UIViewController* screenAddress = nullptr;
     std::string what;
     // Outcome alerts shown or waiting and not yet answered, and holds; an
     // end asked meanwhile waits for the answer.
@@ -50,8 +50,13 @@ struct Running {
     // without a handle.
     std::weak_ptr<void> token;
     // The progress overlay over the sending screen, up from the start until
-    // the first outcome shows or the submission ends.
+    // the first outcome shows or the submission ends, and the sending
+    // screen's view it covers.
     std::weak_ptr<ProgressHUD> overlay;
+    std::weak_ptr<UIView> overlayOn;
+    // An alert that is not the submission's, on top while something of it
+    // waits to show: answered, it lets the next one show.
+    std::weak_ptr<UIAlertController> beside;
     std::vector<std::function<void()>> held;
 };
 
@@ -98,6 +103,51 @@ void finish(Opening opening) {
 }
 
 bool runs(std::uint64_t id) { return id != 0 && state().id == id; }
+
+// The running submission when the running code belongs to it: started in
+// its start, in the answer of a request it started, or in a button of one
+// of its alerts.
+std::shared_ptr<void> runningTokenOfCaller() {
+    auto caller = CallContext::current().lock();
+    auto token = state().token.lock();
+    if (!caller || !token || caller.get() != token.get()) return nullptr;
+    return token;
+}
+
+// An alert on top that is not the submission's: what the submission shows
+// waits until it is answered.
+std::shared_ptr<UIAlertController> otherAlertOnTop() {
+    auto& s = state();
+    auto top = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
+    if (!top || (s.onShow && s.onShow->alert == top)) return nullptr;
+    return top;
+}
+
+void showNext(std::uint64_t id);
+
+// The alert on top is not the submission's (the check on coming back, a
+// load's failure): its answer is its own, and once it is answered what the
+// submission waits to show comes next.
+bool waitForOtherAlert(std::uint64_t id) {
+    auto other = otherAlertOnTop();
+    if (!other) return false;
+    auto& s = state();
+    if (s.beside.lock() == other) return true;
+    s.beside = other;
+    for (auto& action : other->actions()) {
+        action->setHandler([id, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
+            {
+                // Not the submission's: what its button starts is not either.
+                CallContext::Scope outside{CallContext::Value{}};
+                if (handler) handler(tapped);
+            }
+            if (!runs(id)) return;
+            state().beside.reset();
+            if (!state().onShow && !state().waiting.empty()) showNext(id);
+        });
+    }
+    return true;
+}
 
 // A submission whose screen is gone has no one left to show its outcome,
 // unless an outcome is already on show: that one ends it.
@@ -178,6 +228,7 @@ void answered(std::uint64_t id, const std::shared_ptr<ShownAlert>& shown);
 void showNext(std::uint64_t id) {
     auto& s = state();
     while (runs(id) && !s.waiting.empty()) {
+        if (waitForOtherAlert(id)) return;
         auto next = s.waiting.front();
         s.waiting.pop_front();
         if (showOnTop(next->alert)) {
@@ -227,25 +278,32 @@ Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& sc
     auto& s = state();
     s = Running{};
     s.id = token->id;
-    s.screenAddress = screen.get();
     s.what = what;
     s.token = token;
     // One overlay for the whole send, from the confirming tap on: the wait
     // for a storage token, the photographs and the document alike.
     // A screen never shown has no view to cover: none is loaded for it.
+    // Never on an alert (the confirmation that is closing): on the screen
+    // under it.
     auto host = screen ? screen : UIApplication::sharedApplication().topMostViewController();
-    if (host && host->isViewLoaded()) s.overlay = ProgressHUD::showHUDAddedTo(host->view(), true);
+    while (host && isAlert(host) && host->presentingViewController()) host = host->presentingViewController();
+    if (host && !isAlert(host) && host->isViewLoaded()) {
+        s.overlay = ProgressHUD::showHUDAddedTo(host->view(), true);
+        s.overlayOn = host->view();
+    }
     if (screen) screen->whenReleased([id = token->id] { screenReleased(id); });
+    // The code that confirmed the send belongs to it, and so do the requests
+    // it starts and what their answers raise.
+    CallContext::set(token);
     return Handle(std::move(token));
 }
 
 bool Submission::isRunning() { return state().id != 0; }
 
-bool Submission::runsFor(const UIViewController* screen) {
-    return isRunning() && screen && state().screenAddress == screen;
+Submission::Handle Submission::current() {
+    auto token = std::static_pointer_cast<Token>(runningTokenOfCaller());
+    return token ? Handle(std::move(token)) : Handle();
 }
-
-std::string Submission::what() { return state().what; }
 
 bool Submission::Handle::isRunning() const { return token_ && runs(token_->id); }
 
@@ -296,7 +354,12 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
     for (auto& action : alert->actions()) {
         action->setHandler([token, weak, riders = shown->riders, handler = action->handler()](
                                const std::shared_ptr<UIAlertAction>& tapped) {
-            if (handler) handler(tapped);
+            {
+                // What its button starts (a sign-in again, a retry) is the
+                // submission's too.
+                CallContext::Scope scope(token);
+                if (handler) handler(tapped);
+            }
             auto record = weak.lock();
             if (!record) {
                 // The submission ended meanwhile: what rode on it still runs.
@@ -306,9 +369,9 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
             answered(token->id, record);
         });
     }
-    if (s.onShow) {
-        // One alert at a time: this one shows once the one on show is
-        // answered.
+    if (s.onShow || waitForOtherAlert(owner->id)) {
+        // One alert at a time: this one shows once the one on show (its own
+        // or another's) is answered.
         s.waiting.push_back(shown);
         return true;
     }
@@ -340,6 +403,7 @@ void Submission::Handle::showAnswer(const std::string& code, const std::string& 
     if (code == kLostSessionCode) {
         // The prompt is this answer's outcome; this copy of the handle keeps
         // the submission until it shows.
+        CallContext::Scope scope(token_);
         VeveHelper::checkSessionReLogin(readable(message));
         return;
     }
@@ -413,8 +477,13 @@ void Submission::Handle::ask(const std::shared_ptr<UIAlertController>& question)
         return true;
     };
     for (auto& action : question->actions()) {
-        action->setHandler([id, shown, release, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
-            if (handler) handler(tapped);
+        action->setHandler([id, token = token_, shown, release, handler = action->handler()](
+                               const std::shared_ptr<UIAlertAction>& tapped) {
+            {
+                // The send goes on from its answer: what it starts is the send's.
+                CallContext::Scope scope(token);
+                if (handler) handler(tapped);
+            }
             if (!release()) return;
             auto view = shown->on.lock();
             if (!runs(id) || !view || state().outcomesShown > 0 || state().raisedOnShow > 0 || state().overlay.lock())
@@ -456,14 +525,24 @@ void Submission::whenIdle(std::function<void()> action) {
 
 bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert) {
     if (!alert) return false;
-    auto token = std::static_pointer_cast<Token>(state().token.lock());
-    return presentFor(token && runs(token->id) ? token : nullptr, alert, true);
+    if (auto token = std::static_pointer_cast<Token>(runningTokenOfCaller())) return presentFor(token, alert, true);
+    // Not a send's: a plain alert, never over another one.
+    auto host = UIApplication::sharedApplication().topMostViewController();
+    if (!host || isAlert(host)) return false;
+    host->presentViewController(alert, true);
+    return alert->presentingViewController() != nullptr;
 }
 
 std::function<void()> Submission::hold() {
-    auto token = std::static_pointer_cast<Token>(state().token.lock());
+    auto token = std::static_pointer_cast<Token>(runningTokenOfCaller());
     if (!token || !runs(token->id)) return [] {};
-    ++state().outcomesShown;
+    auto& s = state();
+    ++s.outcomesShown;
+    // The send goes on (a sign-in again): its overlay is back on the sending
+    // screen until what goes on shows its outcome.
+    if (!s.overlay.lock()) {
+        if (auto view = s.overlayOn.lock()) s.overlay = ProgressHUD::showHUDAddedTo(view, true);
+    }
     auto released = std::make_shared<bool>(false);
     return [token, released] {
         if (*released) return;

@@ -8,7 +8,11 @@
 //     the back button, bar and screen buttons, rows, fields, a popup's
 //     background, markers), naming the submission;
 //   - a tapped push banner waits (whenIdle) and opens when it ends;
-//   - a second start of any send is refused and does nothing.
+//   - a second start of any send is refused and does nothing;
+//   - an alert it did not raise (the check on coming back, the session
+//     probe, a load's failure) shows on top and is answered on its own: it
+//     ends nothing, and what the submission shows waits until it was
+//     answered.
 // A load (a list, a detail) is not a submission and starts none.
 //
 // Only its owner ends it: `start` gives the sending code a handle, and the
@@ -22,8 +26,13 @@
 //          if (!submission) return;  // one runs
 //      Keep the handle where the answer finds it: captured in the request's
 //      callbacks, or a member of the screen or of the sending object.
+//      The code that runs on from the start belongs to the submission, and
+//      so do the requests it starts: their answers run as part of it, and
+//      what the shared answer checks raise for them (an HTTP error's alert,
+//      the re-sign-in prompt) is its outcome (current()).
 //      The start puts up the submission's progress overlay on the sending
-//      screen's view (the top-most screen's without a screen): it stays up
+//      screen's view (the top-most screen's without a screen, never an
+//      alert's: the screen under the confirmation): it stays up
 //      for the whole length, the wait for a storage token,
 //      the photographs and the document alike. The screen shows and hides no
 //      overlay of its own for the send; it only sets this one's text and
@@ -33,7 +42,8 @@
 //      overlay is taken down before it shows:
 //          submission.showOutcome(title, message, button, followUp);
 //      It is presented on the top-most screen (a push screen or a sign-in
-//      screen over the sender cannot refuse it). `followUp` (leaving the
+//      screen over the sender cannot refuse it); while an alert that is not
+//      the submission's is on top, it shows once that one was answered. `followUp` (leaving the
 //      step, clearing the form) runs only after the person tapped the
 //      button; the submission ends right after it.
 //      A question on the way that lets the send go on: submission.ask(alert).
@@ -156,27 +166,33 @@ public:
     // passes nullptr.
     [[nodiscard]] static Handle start(const std::shared_ptr<UIViewController>& screen, const std::string& what);
     static bool isRunning();
-    // Whether the running submission is this screen's.
-    static bool runsFor(const UIViewController* screen);
-    // The running submission's name ("" when none).
-    static std::string what();
+    // The submission the running code belongs to, while it runs: the code
+    // that started it (the confirming tap), the answers of the requests that
+    // code started and what those answers start in turn (a token, then the
+    // photographs, then the document), and the buttons of its alerts (a
+    // sign-in again). Empty for anything else, even while one runs: a device
+    // event, a timer, a load started before or beside it.
+    static Handle current();
 
-    // An alert that the answer of a send raises by itself, where the
+    // An alert that the answer of a request raises by itself, where the
     // sender's handle is not at hand: the re-sign-in prompt, the shared
-    // answer check's own alert. While a submission runs it is that
-    // submission's outcome, one alert at a time as any: shown on the
-    // top-most screen, the submission lasts until it is answered, and an
-    // outcome of one button its sender shows while it is on show or waiting
-    // (the sender's own text for the same answer) is not shown: that
-    // button's follow-up runs once it was answered. Without a running
-    // submission it is a plain alert. Whether it is shown, waits for its
-    // turn or stands in for one that says the same (its button then runs
-    // in turn); false: nothing will run its button.
+    // answer check's own alert. When the running code belongs to a
+    // submission (current()) it is that submission's outcome, one alert at a
+    // time as any: shown on the top-most screen, the submission lasts until
+    // it is answered, and an outcome of one button its sender shows while it
+    // is on show or waiting (the sender's own text for the same answer) is
+    // not shown: that button's follow-up runs once it was answered.
+    // Otherwise it is a plain alert, never over another one, and answering
+    // it ends nothing: a submission that runs meanwhile keeps its overlay
+    // and its gate, and what it shows waits until that alert was answered.
+    // Whether it is shown, waits for its turn or stands in for one that says
+    // the same (its button then runs in turn); false: nothing will run its
+    // button.
     static bool presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert);
-    // Keeps the running submission past its answered outcomes until the
-    // returned release runs (a sign-in started from the prompt's button,
-    // whose own outcome ends it). Without a running submission the release
-    // does nothing.
+    // Keeps the submission the running code belongs to past its answered
+    // outcomes until the returned release runs (a sign-in started from the
+    // prompt's button, whose own outcome ends it); its overlay is back on
+    // the sending screen meanwhile. Without one the release does nothing.
     [[nodiscard]] static std::function<void()> hold();
 
     // Runs `action` now when no submission runs, else once the running one

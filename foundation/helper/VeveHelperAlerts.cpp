@@ -50,7 +50,6 @@ bool VeveHelper::showAlertVCtrlYesNo(const std::shared_ptr<UIViewController>& vc
 
 bool VeveHelper::showAnswerAlert(const std::string& title, const std::string& message, const std::string& button,
                                  std::function<void()> action) {
-    if (!Submission::isRunning()) return showAlertVCtrlYesNo(nullptr, title, message, button, std::move(action));
     return Submission::presentAnswerAlert(makeAlert(title, message, button, std::move(action), std::nullopt, nullptr));
 }
 
@@ -74,7 +73,8 @@ bool VeveHelper::showAlertVCtrlYesNoWithAttribute(const std::shared_ptr<UIViewCo
 bool VeveHelper::checkNetworkAvailableRootVCtrl() {
     if (SiUtils::checkNetworkAvailable()) return true;
     // A send stopped by it mid-way: the alert is its outcome, shown with the
-    // send's overlay down.
+    // send's overlay down. Anywhere else (coming back to the front) it is
+    // not a send's, whatever runs meanwhile.
     showAnswerAlert("Thông Báo", "Có lỗi xảy ra.\nVui lòng kiểm tra kết nối mạng và thử lại!", "Đồng ý");
     return false;
 }

@@ -24,8 +24,10 @@ constexpr const char* kSignInFailedMessage = "Đăng nhập thất bại ! \nVui
 constexpr int kMaxFailures = 3;
 
 std::atomic<int> gFailures{0};
-// The prompt on show or waiting for its turn, until one of its buttons ran.
+// The prompt on show or waiting for its turn, until one of its buttons ran,
+// and whether it is a send's.
 std::weak_ptr<UIAlertController> gPrompt;
+bool gPromptOfSend = false;
 
 std::shared_ptr<UIViewController> rootScreen() {
     auto window = UIApplication::sharedApplication().keyWindow();
@@ -53,9 +55,10 @@ void forgetCredentialsAndSignIn() {
     presentSignIn();
 }
 
-// The prompt and the sign-in's failure are alerts a send's answer raised:
-// while a submission runs they are its outcome (Submission), and a banner
-// tapped meanwhile opens only once they are answered.
+// The prompt and the sign-in's failure are alerts an answer raised: of a
+// send's answer they are its outcome (Submission), and a banner tapped
+// meanwhile opens only once they are answered; of anything else (the
+// session probe) they are plain alerts that end no send.
 bool presentRaised(const std::shared_ptr<UIAlertController>& alert) { return Submission::presentAnswerAlert(alert); }
 
 void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string& username, const std::string& password,
@@ -108,11 +111,13 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
 void VeveHelper::checkSessionReLogin(const std::string& message) {
     // One prompt at a time: a second expired answer while one is on show or
     // waiting its turn asks nothing more.
-    if (gPrompt.lock()) return;
+    // A send's own prompt still shows after one that is not a send's.
+    bool ofSend = static_cast<bool>(Submission::current());
+    if (gPrompt.lock() && (gPromptOfSend || !ofSend)) return;
     auto top = UIApplication::sharedApplication().topMostViewController();
-    // Outside a submission, never over another alert; a submission's own
-    // alerts show one after another.
-    if (!Submission::isRunning() && (!top || isAlert(top))) return;
+    // Outside a send, never over another alert; a send's own alerts show one
+    // after another.
+    if (!ofSend && (!top || isAlert(top))) return;
     auto alert = UIAlertController::alertControllerWithTitle(kTitle, message, UIAlertControllerStyleAlert);
     alert->addAction(UIAlertAction::actionWithTitle("Huỷ", UIAlertActionStyleCancel,
                                                     [](const std::shared_ptr<UIAlertAction>&) {
@@ -123,12 +128,19 @@ void VeveHelper::checkSessionReLogin(const std::string& message) {
                                                     [](const std::shared_ptr<UIAlertAction>&) {
                                                         gPrompt.reset();
                                                         auto stored = getUserDefaultInfo();
-                                                        // The submission lasts through the sign-in.
-                                                        signInAgain(rootScreen(), stored ? stored->username() : "",
-                                                                    stored ? stored->password() : "",
-                                                                    Submission::hold());
+                                                        std::string username = stored ? stored->username() : "";
+                                                        std::string password = stored ? stored->password() : "";
+                                                        // A send's prompt: the send lasts through the sign-in,
+                                                        // under its own overlay.
+                                                        if (Submission::current())
+                                                            signInAgain(nullptr, username, password, Submission::hold());
+                                                        else
+                                                            signInAgain(rootScreen(), username, password, nullptr);
                                                     }));
-    if (presentRaised(alert)) gPrompt = alert;
+    if (presentRaised(alert)) {
+        gPrompt = alert;
+        gPromptOfSend = ofSend;
+    }
 }
 
 void VeveHelper::reLogin(const std::shared_ptr<UIViewController>& vc, const std::string& username,
@@ -141,4 +153,5 @@ int VeveHelper::reLoginFailureCount() { return gFailures; }
 void VeveHelper::resetSessionForTesting() {
     gFailures = 0;
     gPrompt.reset();
+    gPromptOfSend = false;
 }

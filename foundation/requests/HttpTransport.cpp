@@ -1,4 +1,5 @@
 #include "foundation/requests/HttpTransport.h"
+#include "platform/core/CallContext.h"
 
 #include <algorithm>
 #include <atomic>
@@ -1028,6 +1029,15 @@ uint64_t HttpTransport::start(HttpTransferSpec spec) {
     auto t = std::make_unique<Transfer>();
     t->id = engine_->nextId++;
     t->spec = std::move(spec);
+    // The answer is handled for what the code that asked works for (the
+    // submission whose send it is), as that code would have handled it.
+    if (CallContext::isSet() && t->spec.onFinish) {
+        t->spec.onFinish = [value = CallContext::current(),
+                            finish = std::move(t->spec.onFinish)](HttpTransferResult result) {
+            CallContext::Scope scope(value);
+            finish(std::move(result));
+        };
+    }
     RequestLimits limits = currentLimits();
     t->sizeLimit = limits.answerBytes;
     t->deadlineSeconds = limits.deadlineSeconds;

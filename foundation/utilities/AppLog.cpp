@@ -3,9 +3,10 @@
 #include <iostream>
 
 namespace {
+// Never destroyed: what is released as the process ends still logs.
 std::function<void(const std::string&)>& hook() {
-    static std::function<void(const std::string&)> h;
-    return h;
+    static auto* h = new std::function<void(const std::string&)>();
+    return *h;
 }
 }  // namespace
 

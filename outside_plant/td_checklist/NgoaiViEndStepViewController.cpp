@@ -245,6 +245,7 @@ void NgoaiViEndStepViewController::upload() {
     parameters.queue = queue_;
     parameters.post = post();
     parameters.firstStep = 12;
+    parameters.screen = sharedAs<UIViewController>();
     parameters.lastStep = 12;
     auto weak = weakEnd();
     parameters.document = [weak] {

@@ -1,6 +1,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/DispatchIdle.h"
 
+#include "platform/core/CallContext.h"
 #include "platform/core/ProcessEnd.h"
 #include "platform/core/RunLoopSource.h"
 
@@ -214,6 +215,9 @@ double RunLoop::nextDueTime() {
 
 bool RunLoop::runOnce(double maxWaitSeconds) {
     if (gMainLoopClosed) return false;
+    // What code run directly (a gesture of the console) gave itself ends
+    // with it: the loop's items are not part of it.
+    if (isMainThread()) CallContext::forgetOutsideScopes();
     RunLoopSource* source = isMainThread() ? gMainSource.load() : nullptr;
     if (source) source->turn();
     bool ranAny = false;
@@ -245,7 +249,11 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
                 impl_->timed.erase(it);
             }
         }
-        work();
+        {
+            // Each item runs with what it was given when handed over, or nothing.
+            CallContext::Scope none{CallContext::Value{}};
+            work();
+        }
         ranAny = true;
     }
     if (ranAny || maxWaitSeconds <= 0) return ranAny;
@@ -320,6 +328,7 @@ void RunLoop::runDueUntil(double time) {
             work = std::move(item.work);
         }
         setVirtualNow(due);
+        CallContext::Scope none{CallContext::Value{}};
         work();
     }
 }
@@ -337,7 +346,7 @@ namespace {
 
 class MainQueue : public DispatchQueue {
 public:
-    void async(std::function<void()> work) override { RunLoop::main().post(std::move(work)); }
+    void async(std::function<void()> work) override { RunLoop::main().post(CallContext::bind(std::move(work))); }
     void sync(std::function<void()> work) override {
         if (isCurrent()) {
             work();
@@ -389,6 +398,7 @@ public:
         state_->cv.notify_all();
     }
     void async(std::function<void()> work) override {
+        work = CallContext::bind(std::move(work));
         {
             std::lock_guard<std::mutex> lock(state_->mutex);
             state_->items.push_back(std::move(work));
@@ -480,7 +490,9 @@ private:
 
 void DispatchQueue::asyncAfter(double seconds, std::function<void()> work) {
     auto self = shared_from_this();
-    RunLoop::main().postAt(Clock::now() + seconds, [self, work = std::move(work)]() mutable { self->async(std::move(work)); });
+    RunLoop::main().postAt(Clock::now() + seconds, CallContext::bind([self, work = std::move(work)]() mutable {
+                               self->async(std::move(work));
+                           }));
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::main() {

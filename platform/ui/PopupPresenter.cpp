@@ -115,6 +115,11 @@ std::shared_ptr<UIViewController> PopupPresenter::topPopup() {
 
 bool PopupPresenter::isShown(const std::shared_ptr<UIViewController>& popup) { return indexOf(popup) >= 0; }
 
+std::shared_ptr<UIViewController> PopupPresenter::presenterOf(const std::shared_ptr<UIViewController>& popup) {
+    int i = indexOf(popup);
+    return i < 0 ? nullptr : popups()[static_cast<size_t>(i)].presenter.lock();
+}
+
 std::shared_ptr<UIView> PopupPresenter::backgroundOf(const std::shared_ptr<UIViewController>& popup) {
     int i = indexOf(popup);
     return i < 0 ? nullptr : popups()[static_cast<size_t>(i)].background;

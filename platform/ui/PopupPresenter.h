@@ -64,6 +64,8 @@ public:
     static std::vector<std::shared_ptr<UIViewController>> shownPopups();
     static std::shared_ptr<UIViewController> topPopup();
     static bool isShown(const std::shared_ptr<UIViewController>& popup);
+    // The screen that showed a shown popup (null when it is not shown).
+    static std::shared_ptr<UIViewController> presenterOf(const std::shared_ptr<UIViewController>& popup);
     // The dimmed background of a shown popup (its accessibility label is
     // "Popup background").
     static std::shared_ptr<UIView> backgroundOf(const std::shared_ptr<UIViewController>& popup);

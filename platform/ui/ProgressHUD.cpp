@@ -7,15 +7,17 @@
 #include "platform/ui/UIKitInternal.h"
 
 namespace {
-// Every overlay shown and not yet hidden, oldest first.
+// Every overlay shown and not yet hidden, oldest first. Never destroyed: an
+// overlay taken down while the process ends (its screen released with the
+// application object) still asks it.
 std::vector<std::weak_ptr<ProgressHUD>>& shownHUDs() {
-    static std::vector<std::weak_ptr<ProgressHUD>> list;
-    return list;
+    static auto* list = new std::vector<std::weak_ptr<ProgressHUD>>();
+    return *list;
 }
 
 std::function<void(const ProgressHUD&)>& hideObserver() {
-    static std::function<void(const ProgressHUD&)> observer;
-    return observer;
+    static auto* observer = new std::function<void(const ProgressHUD&)>();
+    return *observer;
 }
 
 void forget(const ProgressHUD* hud) {

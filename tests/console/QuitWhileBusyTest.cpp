@@ -157,3 +157,54 @@ TEST(QuitWhileBusy, QuittingWhileTheHubsListIsStillLoadingLeavesNothingBehind) {
     EXPECT_EQ(end.err.find("Sanitizer"), std::string::npos) << end.err;
     fs::remove_all(folder);
 }
+
+// The program quits while a send's answer is still on its way (a weak
+// network holds it back): the send's overlay, its submission and the screen
+// that sent go as the process ends, under the sanitizers without a fault,
+// and nothing reaches standard error without --log (the application's log
+// lines stay in its log file).
+TEST(QuitWhileBusy, QuittingWhileASendIsOutEndsCleanlyAndQuietly) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(testing::TempDir()) / ("quit-mid-send-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string signIn = "type txt_userName demo\ntype txt_password Demo@123\ntap btn_login\nwait\n";
+    struct Moment {
+        const char* name;
+        std::string script;
+    };
+    const std::vector<Moment> moments = {
+        {"a KPI ticket's rating",
+         signIn + "menu\nselect KPI cá nhân\nwait\ntap listRatingButton\nwait\nselect KPI-0204\nwait\ntap chkOK\n"
+                  "network slow 1h\ntap btnRatting\nalert Đồng ý\nquit\n"},
+        {"a cable line's acceptance, step 2",
+         signIn + "menu\nselect Nghiệm thu cáp\nwait\ntype tf_ke_hoach KH-HCM\nwait\nwait\nselect KH-HCM-2026-01\n"
+                  "wait\nselect HCM-Q1-TD01 =>HCM-Q1-TD02\ntap ic_next\nwait\ntype tf_firstPointIndex 1204\n"
+                  "type tf_lastPointIndex 1388\ntype tf_cableLengthEstimate 184\ntype tv_note Kéo cáp\n"
+                  "network slow 1h\ntap ic_upload\nquit\n"},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        fs::path data = folder / "data";
+        fs::path script = folder / "quit.fieldapp";
+        std::ofstream(script) << moment.script;
+        ProcessEnd end = runProcess({"--demo", "--trace", "--data", data.string(), "--script", script.string()},
+                                    (folder / "err.txt").string(), (folder / "out.txt").string());
+        std::ifstream printed(folder / "out.txt");
+        std::stringstream out;
+        out << printed.rdbuf();
+        EXPECT_NE(out.str().find("Progress overlay"), std::string::npos)
+            << "the send was out, under its overlay, when the program quit\n"
+            << out.str();
+        EXPECT_TRUE(end.exited) << "signal " << end.signal << "\n" << end.err;
+        EXPECT_EQ(end.status, 0) << end.err;
+        EXPECT_EQ(end.err, "") << "nothing on standard error without --log";
+        std::ifstream logged(data / "fieldapp.log");
+        std::stringstream log;
+        log << logged.rdbuf();
+        EXPECT_NE(log.str().find("no one holds it any more"), std::string::npos)
+            << "the send's end is in the log file\n"
+            << log.str();
+        fs::remove_all(data);
+    }
+    fs::remove_all(folder);
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/controls/Submission.h"
+#include "platform/ui/InputGate.h"
 #include "platform/driver/Driver.h"
 #include "platform/driver/DriverViews.h"
 #include "platform/ui/SideMenuContainer.h"
@@ -27,8 +28,9 @@ inline constexpr const char* kMenuButton = "ic_menu_left";
 // forget): the driver's refusal names it.
 inline void expectRefusedBySubmission(const DriverResult& result, const std::string& what) {
     EXPECT_FALSE(result) << what << " is touched";
-    EXPECT_NE(result.message.find(Submission::refusalText(Submission::what())), std::string::npos)
-        << what << ": " << result.message;
+    auto gate = InputGate::refusal(nullptr);
+    ASSERT_TRUE(gate) << what << ": no submission holds the gate";
+    EXPECT_NE(result.message.find(*gate), std::string::npos) << what << ": " << result.message;
 }
 
 inline void expectSideMenuShut(UIDriver& driver, SideMenuContainer& container, const char* stage) {

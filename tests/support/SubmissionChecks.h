@@ -39,6 +39,8 @@
 #include "foundation/controls/Submission.h"
 #include "foundation/records/NotificationRecords.h"
 #include "foundation/requests/TransfersInFlight.h"
+#include "platform/ui/Device.h"
+#include "foundation/registries/Settings.h"
 #include "platform/core/Dispatch.h"
 #include "platform/driver/Driver.h"
 #include "platform/driver/DriverViews.h"
@@ -163,6 +165,7 @@ public:
     // A push arrives in front and the person taps its banner.
     void tap(const std::string& id) { tapPushBanner(checklistPush(id)); }
     const std::vector<std::string>& opened() const { return *opened_; }
+    AppDelegate& app() { return *app_; }
 
 private:
     class RecordingList : public UIViewController, public NotificationListScreen {
@@ -188,6 +191,93 @@ inline bool progressOverlayShown() {
     for (const auto& hud : ProgressHUD::visibleHUDs())
         if (hud->isShown() && hud->mode() != ProgressHUDModeText) return true;
     return false;
+}
+
+// The screen a send started from, as a person sees it while its answer is
+// out: the popup on top, else the visible screen.
+inline std::shared_ptr<UIViewController> sendingScreen(UIDriver& driver) {
+    if (auto popup = PopupPresenter::topPopup()) return popup;
+    return driver.visibleController();
+}
+
+// The send's progress overlay covers the screen that sent (the list whose
+// row went, the step, the popup), never an alert nor a screen that left.
+inline void expectOverlayOnSender(const std::shared_ptr<UIViewController>& sender, const std::string& when) {
+    ASSERT_TRUE(sender && sender->isViewLoaded()) << when;
+    auto view = sender->view();
+    bool covers = false;
+    for (const auto& hud : ProgressHUD::visibleHUDs()) {
+        auto on = hud->superview();
+        if (hud->isShown() && hud->mode() != ProgressHUDModeText && on && (on == view || on->isDescendantOfView(view)))
+            covers = true;
+    }
+    EXPECT_TRUE(covers) << when << ": the overlay is on the view of " << DriverViews::controllerLabel(sender);
+}
+
+// What the check on coming back to the front says without a network.
+inline constexpr const char* kNoNetworkOnReturn = "Có lỗi xảy ra.\nVui lòng kiểm tra kết nối mạng và thử lại!";
+
+// The phone is taken out again while the network is away: the application's
+// check on coming back shows its alert (true when it is on top).
+inline bool comeBackWithoutNetwork(TappedBanner& banner, UIDriver& driver) {
+    auto before = Reachability::status();
+    Reachability::setStatus(NotReachable);
+    banner.app().applicationDidBecomeActive(UIApplication::sharedApplication());
+    Reachability::setStatus(before);
+    drain();
+    auto alert = driver.topAlert();
+    return alert && alert->message == kNoNetworkOnReturn;
+}
+
+// The path of an operation of the main web service, as the back end sees it.
+inline std::string mainServicePath(const std::string& operation) {
+    std::string base = Settings::get(SettingKey::mainServiceBaseUrl);
+    auto scheme = base.find("://");
+    auto path = base.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    std::string prefix = path == std::string::npos ? "" : base.substr(path);
+    if (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    return prefix + "/" + operation;
+}
+
+// The two-hour session probe, answered "session lost" by a service of its
+// own, then "Thử Lại" on its prompt signs in again there: neither is the
+// send's.
+inline void sessionProbeLost(TappedBanner& banner, UIDriver& driver) {
+    FakeBackend service;
+    service.on("GET", mainServicePath("GetMenuByUserRight"), envelopeAnswer("3", "Phiên đăng nhập hết hạn"));
+    service.on("POST", mainServicePath("Login"), signInAccepted());
+    std::string base = Settings::get(SettingKey::mainServiceBaseUrl);
+    auto scheme = base.find("://");
+    auto path = base.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    // Only these two requests go there: the address is read as each starts.
+    auto ownBase = service.baseUrl() + (path == std::string::npos ? "" : base.substr(path));
+    Settings::set(SettingKey::mainServiceBaseUrl, ownBase);
+    banner.app().getMenu();
+    Settings::set(SettingKey::mainServiceBaseUrl, base);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto alert = driver.topAlert();
+        return alert && alert->buttons == std::vector<std::string>{"Huỷ", "Thử Lại"};
+    })) << "the probe's prompt shows";
+    Settings::set(SettingKey::mainServiceBaseUrl, ownBase);
+    bool pressed = driver.pressAlertButton("Thử Lại");
+    Settings::set(SettingKey::mainServiceBaseUrl, base);
+    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(pumpUntil([&] { return service.requestsTo("POST", mainServicePath("Login")).size() == 1u; }));
+    ASSERT_TRUE(pumpUntil([] { return TransfersInFlight::count() <= 1; })) << "the sign-in again was answered";
+    drain();
+}
+
+// An alert the send did not raise was answered: the send goes on as it was,
+// under its overlay on the screen that sent, behind its gate.
+inline void expectSendGoesOn(const SubmissionStage& stage, const std::shared_ptr<UIViewController>& sender,
+                             const TappedBanner& banner, const std::string& answered) {
+    SCOPED_TRACE("after " + answered);
+    EXPECT_TRUE(Submission::isRunning()) << "answering it ends nothing";
+    EXPECT_FALSE(stage.driver.topAlert()) << "nothing more is asked";
+    EXPECT_TRUE(progressOverlayShown()) << "the overlay is back as it was";
+    expectOverlayOnSender(sender, "after " + answered);
+    expectSideMenuShut(stage.driver, stage.container, "a send's answer is still out");
+    EXPECT_TRUE(banner.opened().empty()) << "the held banner still waits";
 }
 
 // Every way out a person has while a submission's answer is held: each is
@@ -282,8 +372,31 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     EXPECT_FALSE(stage.driver.topAlert()) << "no way out asks anything";
     EXPECT_EQ(UIApplication::sharedApplication().topMostViewController(), screenBefore) << "no way out leaves";
 
+    // Alerts the send did not raise, shown while its answer is out: each is
+    // answered on its own and ends nothing.
+    auto sending = sendingScreen(stage.driver);
+    expectOverlayOnSender(sending, "the answer is held");
+    ASSERT_TRUE(comeBackWithoutNetwork(banner, stage.driver)) << "the check on coming back shows its alert";
+    EXPECT_TRUE(Submission::isRunning()) << "an alert the send did not raise is not its outcome";
+    ASSERT_TRUE(stage.driver.pressAlertButton("Đồng ý"));
+    drain();
+    expectSendGoesOn(stage, sending, banner, "the check on coming back");
+    sessionProbeLost(banner, stage.driver);
+    expectSendGoesOn(stage, sending, banner, "the session probe's prompt");
+
     auto top = UIApplication::sharedApplication().topMostViewController();
+    // The answer comes while such an alert is on top: the send's outcome
+    // shows after it, never in its place nor dropped.
+    bool besideUp = !row.opens && comeBackWithoutNetwork(banner, stage.driver);
     held.release();
+    if (besideUp) {
+        ASSERT_TRUE(pumpUntil([] { return TransfersInFlight::count() == 0; })) << "the answer is handled";
+        drain();
+        auto alert = stage.driver.topAlert();
+        ASSERT_TRUE(alert && alert->message == kNoNetworkOnReturn) << "the alert on top is answered first";
+        EXPECT_TRUE(Submission::isRunning());
+        ASSERT_TRUE(stage.driver.pressAlertButton("Đồng ý"));
+    }
     if (row.opens) {
         ASSERT_TRUE(pumpUntil(row.opens)) << "the outcome's screen opens";
     } else {

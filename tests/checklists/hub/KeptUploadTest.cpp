@@ -13,6 +13,7 @@
 #include "foundation/photos/ShareHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/store/CoreDataHandler.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/checklists/hub/HubTestSupport.h"
 #include "tests/support/SubmissionChecks.h"
@@ -114,7 +115,7 @@ TEST_F(KeptUploadTest, AnUploadWhileAnotherSendIsUnderWaySendsNothing) {
     EXPECT_EQ(backend.requestCount(), before) << "nothing is sent";
     EXPECT_EQ(ProgressHUD::visibleHUDs(), overlaysBefore)
         << "only the running send's overlay: none waits for a send that did not go";
-    EXPECT_EQ(Submission::what(), "another send");
+    EXPECT_EQ(InputGate::refusal(nullptr), Submission::refusalText("another send")) << "the other send still runs";
     EXPECT_EQ(keptRows(), 1u);
     other.end();
 }

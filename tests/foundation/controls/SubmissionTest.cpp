@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/controls/Submission.h"
+#include "foundation/helper/VeveHelper.h"
+#include "platform/core/Dispatch.h"
+#include "platform/ui/InputGate.h"
 #include "platform/driver/Driver.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ProgressHUDWatch.h"
@@ -60,8 +63,7 @@ protected:
 TEST_F(SubmissionTest, ARunningSubmissionRefusesASecondStartAndEndsOnlyThroughItsOwnHandle) {
     auto first = Submission::start(root, "first");
     ASSERT_TRUE(first);
-    EXPECT_EQ(Submission::what(), "first");
-    EXPECT_TRUE(Submission::runsFor(root.get()));
+    EXPECT_EQ(InputGate::refusal(nullptr), Submission::refusalText("first")) << "the gate names it";
     EXPECT_FALSE(Submission::start(root, "second")) << "a second start while one runs";
     holdBanner();
 
@@ -76,7 +78,7 @@ TEST_F(SubmissionTest, ARunningSubmissionRefusesASecondStartAndEndsOnlyThroughIt
     Submission::Handle none;
     none.end();
     EXPECT_TRUE(Submission::isRunning()) << "an end through a stale or empty handle";
-    EXPECT_EQ(Submission::what(), "next");
+    EXPECT_EQ(InputGate::refusal(nullptr), Submission::refusalText("next"));
     EXPECT_TRUE(next.isRunning());
     EXPECT_FALSE(first.isRunning());
     next.end();
@@ -391,6 +393,83 @@ TEST_F(SubmissionTest, TheSendersOutcomeBesidesTheAnswersAlertIsNotShownButItsFo
     EXPECT_TRUE(leftStep);
     EXPECT_FALSE(driver.topAlert());
     EXPECT_FALSE(Submission::isRunning());
+}
+
+// An alert that the send did not raise (a timer's, as the session probe's,
+// shown while the send's answer is out) is answered on its own: the
+// submission keeps its overlay and its gate, and its outcome, which came
+// meanwhile, shows after it instead of being dropped beside it.
+TEST_F(SubmissionTest, AnAlertTheSendDidNotRaiseEndsNothingAndItsOutcomeShowsAfterIt) {
+    auto submission = Submission::start(root, "port lock");
+    ASSERT_TRUE(submission);
+    holdBanner();
+    settle();  // the confirming tap is over: what runs now is not the send's
+    EXPECT_FALSE(Submission::current()) << "a run-loop item not handed over by the send";
+    auto timer = NSTimer::scheduledTimerWithTimeInterval(1, false, [](const std::shared_ptr<NSTimer>&) {
+        VeveHelper::showAnswerAlert("Thông Báo", "Không phải của lần gửi", "Đồng ý");
+    });
+    Clock::advance(1);
+    expectOneAlertOnTop("Không phải của lần gửi");
+    EXPECT_EQ(ProgressHUD::visibleHUDs().size(), 1u) << "the send's overlay stays under it";
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_TRUE(Submission::isRunning()) << "answering it ends nothing";
+    EXPECT_EQ(ProgressHUD::visibleHUDs().size(), 1u) << "the overlay is as it was";
+    EXPECT_EQ(InputGate::refusal(nullptr), Submission::refusalText("port lock")) << "the gate holds";
+    EXPECT_EQ(bannersOpened, 0);
+
+    // Again, and the send's own answer comes while it is on top.
+    timer = NSTimer::scheduledTimerWithTimeInterval(1, false, [](const std::shared_ptr<NSTimer>&) {
+        VeveHelper::showAnswerAlert("Thông Báo", "Không phải của lần gửi", "Đồng ý");
+    });
+    Clock::advance(1);
+    bool followedUp = false;
+    submission.showOutcome("Thông Báo", "Port đang khoá", "OK", [&] { followedUp = true; });
+    settle();
+    expectOneAlertOnTop("Không phải của lần gửi");
+    EXPECT_TRUE(Submission::isRunning());
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    expectOneAlertOnTop("Port đang khoá");
+    EXPECT_FALSE(followedUp);
+    EXPECT_TRUE(Submission::isRunning()) << "its own outcome is still to be answered";
+    EXPECT_EQ(bannersOpened, 0);
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_TRUE(followedUp);
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(bannersOpened, 1);
+}
+
+// What the send's code starts belongs to it: work it hands to the main
+// queue, later or at once, and what the buttons of its alerts start; an
+// alert raised there is its outcome. Work it did not hand over is not.
+TEST_F(SubmissionTest, WhatTheSendHandsOverIsItsOwnAndNothingElseIs) {
+    auto submission = Submission::start(root, "handed over");
+    ASSERT_TRUE(submission);
+    EXPECT_TRUE(Submission::current().isRunning()) << "the code that started it";
+    bool ownNow = false, ownLater = false, ownOnTimer = true, ownFromButton = false;
+    dispatchMainAsync([&] { ownNow = Submission::current().isRunning(); });
+    dispatchAfter(2, [&] {
+        ownLater = Submission::current().isRunning();
+        VeveHelper::showAnswerAlert("Thông Báo", "HTTP 500", "Đồng ý",
+                                    [&] { ownFromButton = Submission::current().isRunning(); });
+    });
+    settle();
+    EXPECT_FALSE(Submission::current()) << "the start's code is over";
+    auto timer = NSTimer::scheduledTimerWithTimeInterval(1, false, [&](const std::shared_ptr<NSTimer>&) {
+        ownOnTimer = Submission::current().isRunning();
+    });
+    Clock::advance(2);
+    EXPECT_TRUE(ownNow);
+    EXPECT_TRUE(ownLater);
+    EXPECT_FALSE(ownOnTimer) << "a timer it did not start";
+    expectOneAlertOnTop("HTTP 500");
+    EXPECT_EQ(ProgressHUD::visibleHUDs().size(), 0u) << "the send's own alert is its outcome: the overlay is down";
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_TRUE(ownFromButton);
+    EXPECT_FALSE(Submission::isRunning()) << "its outcome was answered";
 }
 
 }  // namespace
