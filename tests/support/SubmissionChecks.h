@@ -31,6 +31,7 @@
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,16 +268,29 @@ inline void sessionProbeLost(TappedBanner& banner, UIDriver& driver) {
     drain();
 }
 
+inline void expectNoWayOut(UIDriver& driver);
+
 // An alert the send did not raise was answered: the send goes on as it was,
-// under its overlay on the screen that sent, behind its gate.
-inline void expectSendGoesOn(const SubmissionStage& stage, const std::shared_ptr<UIViewController>& sender,
-                             const TappedBanner& banner, const std::string& answered) {
+// under its overlay on the screen that sent, behind its gate: every way out
+// is still refused, a second start sends nothing, the held banner waits.
+inline void expectSendGoesOn(const SubmissionStage& stage, const SubmissionRow& row,
+                             const std::shared_ptr<UIViewController>& sender, const TappedBanner& banner,
+                             const std::string& answered) {
     SCOPED_TRACE("after " + answered);
     EXPECT_TRUE(Submission::isRunning()) << "answering it ends nothing";
     EXPECT_FALSE(stage.driver.topAlert()) << "nothing more is asked";
     EXPECT_TRUE(progressOverlayShown()) << "the overlay is back as it was";
     expectOverlayOnSender(sender, "after " + answered);
     expectSideMenuShut(stage.driver, stage.container, "a send's answer is still out");
+    size_t sentBefore = stage.backend.requestCount();
+    auto startedBefore = TransfersInFlight::mark();
+    row.sendAgain();
+    drain();
+    expectNoWayOut(stage.driver);
+    drain();
+    EXPECT_EQ(TransfersInFlight::countSince(startedBefore), 0u) << "nothing more is sent";
+    EXPECT_EQ(stage.backend.requestCount(), sentBefore) << "nothing more is sent";
+    EXPECT_FALSE(stage.driver.topAlert()) << "nothing more is asked";
     EXPECT_TRUE(banner.opened().empty()) << "the held banner still waits";
 }
 
@@ -380,9 +394,9 @@ inline void expectOneSubmission(const SubmissionStage& stage, const SubmissionRo
     EXPECT_TRUE(Submission::isRunning()) << "an alert the send did not raise is not its outcome";
     ASSERT_TRUE(stage.driver.pressAlertButton("Đồng ý"));
     drain();
-    expectSendGoesOn(stage, sending, banner, "the check on coming back");
+    expectSendGoesOn(stage, row, sending, banner, "the check on coming back");
     sessionProbeLost(banner, stage.driver);
-    expectSendGoesOn(stage, sending, banner, "the session probe's prompt");
+    expectSendGoesOn(stage, row, sending, banner, "the session probe's prompt");
 
     auto top = UIApplication::sharedApplication().topMostViewController();
     // The answer comes while such an alert is on top: the send's outcome
@@ -495,10 +509,16 @@ inline void expectOutcomesInTurn(const SubmissionStage& stage, const std::string
                                  const std::function<void()>& send, const std::vector<ShownOutcome>& outcomes) {
     TappedBanner banner;
     auto held = stage.backend.hold(heldPath);
+    // A sign-in again that an outcome's "Thử Lại" sends is held too: it is
+    // part of the send, under the send's overlay.
+    std::optional<FakeBackend::Held> signIn;
+    signIn.emplace(stage.backend.hold(mainServicePath("Login")));
     send();
     ASSERT_TRUE(held.waitForArrival()) << "the send reaches " << heldPath;
     drain();
     ASSERT_TRUE(Submission::isRunning()) << "the send is a submission";
+    auto sending = sendingScreen(stage.driver);
+    expectOverlayOnSender(sending, "its answer is held");
     banner.tap("n-held");
     drain();
     held.release();
@@ -518,7 +538,19 @@ inline void expectOutcomesInTurn(const SubmissionStage& stage, const std::string
         ASSERT_TRUE(alert);
         ASSERT_TRUE(stage.driver.pressAlertButton(outcome.button.empty() ? alert->buttons.front() : outcome.button));
         drain();
+        if (signIn && outcome.button == "Thử Lại") {
+            SCOPED_TRACE("the sign-in again is held");
+            ASSERT_TRUE(signIn->waitForArrival()) << "\"Thử Lại\" signs in again";
+            drain();
+            EXPECT_TRUE(Submission::isRunning()) << "the sign-in again is part of the send";
+            EXPECT_FALSE(stage.driver.topAlert());
+            expectOverlayOnSender(sending, "the sign-in again is out");
+            signIn->release();
+            signIn.reset();
+            drain();
+        }
     }
+    if (signIn) signIn->release();
     settle();
     EXPECT_FALSE(Submission::isRunning()) << "the last outcome was answered";
     EXPECT_TRUE(pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";

@@ -19,6 +19,7 @@
 #include "platform/ui/Device.h"
 #include "foundation/requests/PathBuilder.h"
 #include "foundation/registries/Settings.h"
+#include "platform/core/CallContext.h"
 #include "platform/core/Dispatch.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/TestEnvironment.h"
@@ -613,4 +614,65 @@ TEST_F(BaseOperationTest, AWaitingRequestLeavesTheEngineThreadAsleepWhileTheMain
     op->cancel();
     held.release();
     testenv::settle();
+}
+
+// The answer of a request is handled for what the code that started it
+// worked for (a send's submission): its callbacks, and what they hand to
+// the main queue, carry that code's value, whether the answer comes at once
+// or late on a weak network; a request started by code that had none
+// carries none.
+TEST_F(BaseOperationTest, AnAnswerIsHandledForWhatTheCodeThatAskedWorkedFor) {
+    backend.on("GET", "/DoriDararid.svc/Ok", FakeResponse::json(FakeBackend::envelope("0", "", "[]")));
+    auto owner = std::make_shared<int>(1);
+    struct Seen {
+        bool inCallback = false;
+        bool handedOn = false;
+        bool done = false;
+    };
+    auto ask = [&](bool withOwner) {
+        auto seen = std::make_shared<Seen>();
+        auto op = BaseOperation::initHttpGET("Ok");
+        op->setCompletionHandler([seen, owner](const std::vector<uint8_t>&, const NSHTTPURLResponse&) {
+            seen->inCallback = CallContext::current().lock() == owner;
+            dispatchMainAsync([seen, owner] {
+                seen->handedOn = CallContext::current().lock() == owner;
+                seen->done = true;
+            });
+        });
+        if (withOwner) {
+            CallContext::Scope scope(owner);
+            op->start();
+        } else {
+            op->start();
+        }
+        EXPECT_FALSE(CallContext::current().lock()) << "the scope ended with the code that asked";
+        EXPECT_TRUE(testenv::pumpUntil([&] { return seen->done; }));
+        return seen;
+    };
+    auto own = ask(true);
+    EXPECT_TRUE(own->inCallback);
+    EXPECT_TRUE(own->handedOn);
+    auto none = ask(false);
+    EXPECT_FALSE(none->inCallback);
+    EXPECT_FALSE(none->handedOn);
+
+    // A weak network: the answer waits for the device's clock.
+    Reachability::setAnswerDelay(40);
+    auto seen = std::make_shared<Seen>();
+    auto op = BaseOperation::initHttpGET("Ok");
+    op->setCompletionHandler([seen, owner](const std::vector<uint8_t>&, const NSHTTPURLResponse&) {
+        seen->inCallback = CallContext::current().lock() == owner;
+        seen->done = true;
+    });
+    {
+        CallContext::Scope scope(owner);
+        op->start();
+    }
+    ASSERT_TRUE(testenv::settle());
+    EXPECT_FALSE(seen->done) << "held for the device's clock";
+    Clock::advance(41);
+    ASSERT_TRUE(testenv::settle());
+    EXPECT_TRUE(seen->done);
+    EXPECT_TRUE(seen->inCallback);
+    Reachability::setAnswerDelay(0);
 }

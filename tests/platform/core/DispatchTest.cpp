@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/CallContext.h"
 #include "platform/core/Dispatch.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -152,4 +154,42 @@ TEST(RunLoop, SelfRepostingBlockDoesNotStarveAPass) {
     RunLoop::main().runOnce(0);
     EXPECT_EQ(runs, 1);
     RunLoop::main().reset();
+}
+
+// What the running code works for goes with the work it hands to a queue
+// (at once, later, through a worker and back) and with nothing else: an
+// item it did not hand over, or a timer, runs without it, and what code run
+// directly gave itself ends when the loop runs its next item.
+TEST(CallContext, WorkHandedToAQueueCarriesTheValueOfTheCodeThatHandedItOver) {
+    auto owner = std::make_shared<int>(7);
+    auto ownedBy = [owner] { return CallContext::current().lock() == owner; };
+    std::vector<std::string> seen;
+    {
+        CallContext::Scope scope(owner);
+        dispatchMainAsync([&] { seen.push_back(ownedBy() ? "now: owned" : "now: none"); });
+        dispatchAfter(1, [&] { seen.push_back(ownedBy() ? "later: owned" : "later: none"); });
+        dispatchGlobalAsync([&] {
+            dispatchMainAsync([&] { seen.push_back(ownedBy() ? "back: owned" : "back: none"); });
+        });
+        NSTimer::scheduledTimerWithTimeInterval(1, false, [&](auto&) {
+            seen.push_back(ownedBy() ? "timer: owned" : "timer: none");
+        });
+        RunLoop::main().post([&] { seen.push_back(ownedBy() ? "posted: owned" : "posted: none"); });
+    }
+    EXPECT_FALSE(CallContext::current().lock()) << "the scope put the earlier value back";
+    ASSERT_TRUE(testenv::settleWithWorkers());
+    Clock::advance(1);
+    ASSERT_TRUE(testenv::settleWithWorkers());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"back: owned", "later: owned", "now: owned", "posted: none",
+                                              "timer: none"}));
+
+    // Code run directly (a gesture of the console) sets it for itself.
+    CallContext::set(owner);
+    EXPECT_TRUE(ownedBy());
+    bool ownedInItem = true;
+    RunLoop::main().post([&] { ownedInItem = ownedBy(); });
+    RunLoop::main().runOnce();
+    EXPECT_FALSE(ownedInItem);
+    EXPECT_FALSE(ownedBy()) << "forgotten once the loop ran";
 }
