@@ -569,3 +569,30 @@ TEST_F(ObjectChecklistFinalStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIs
         testenv::expectOneSubmission({backend, driver, *container}, row);
     }
 }
+
+// A lost session answered to a cabinet's or a closure's checklist offers the
+// sign-in again, as every send's does; "Thử Lại" signs in again as part of
+// the send, and the step stays for a new try.
+TEST_F(ObjectChecklistFinalStepTest, ALostSessionOffersTheSignInAgainThroughTheSend) {
+    for (const auto& step : {kCabinet, kClosure}) {
+        SCOPED_TRACE(step.nib);
+        setMode("KSNV");
+        ShareData::instance()->setIsCreatePoint(false);
+        ShareData::instance()->ngoaiViProxy()->setType(step.category);
+        openPoint("P1", "HB-1", objtest::kNear, step.category);
+        backend.on("POST", op("KSNV_UpdateCheckListData"), testenv::envelopeAnswer("3", "Hết phiên làm việc"));
+        backend.on("POST", op("Login"), testenv::signInAccepted());
+        loadChecklist(step.category, {"key-9"});
+        auto screen = openInMenu(step);
+        testenv::expectOutcomesInTurn(
+            {backend, driver, *container}, op("KSNV_UpdateCheckListData"),
+            [&] {
+                screen->btnUpload()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+                settle();
+                ASSERT_EQ(driver.topAlert().value_or(AlertInfo{}).message, Final::kConfirmUpload);
+                driver.pressAlertButton("Đồng ý");
+            },
+            {{"Hết phiên làm việc", "Thử Lại"}});
+        EXPECT_EQ(navigation->topViewController(), screen) << "the step stays for a new try";
+    }
+}

@@ -390,3 +390,21 @@ TEST_F(NgoaiViEndStepTest, AKeepTheStoreRefusesSaysSoAndTheScreenStaysWithItsPho
     EXPECT_TRUE(screen->uploadSauBtn()->isEnabled());
     EXPECT_EQ(holder()->nvst12Record()->urlImage().size(), 3u);
 }
+
+// "Upload Luôn" answered "session lost": the prompt is the send's outcome,
+// and "Thử Lại" signs in again as part of the send, under the send's
+// overlay on the step.
+TEST_F(NgoaiViEndStepTest, ALostSessionsSignInAgainIsPartOfTheSend) {
+    backend.on("POST", "/files/upload",
+               std::vector<FakeResponse>{hubtest::stored("k-0"), hubtest::stored("k-1"), hubtest::stored("k-2")});
+    backend.on("POST", op("BTNV_UpdateCheckListData"), testenv::envelopeAnswer("3", "Hết phiên làm việc"));
+    backend.on("POST", op("Login"), testenv::signInAccepted());
+    auto screen = open(NgoaiViStep12ViewController::kNibName);
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    fillAll(screen);
+    testenv::expectOutcomesInTurn({backend, driver, *container}, op("BTNV_UpdateCheckListData"),
+                                  [&] { ASSERT_TRUE(driver.tap("uploadLuonBtn")); },
+                                  {{"Hết phiên làm việc", "Thử Lại"}});
+    EXPECT_EQ(navigation->topViewController(), screen) << "the step stays for a new try";
+}
