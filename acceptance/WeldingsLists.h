@@ -43,6 +43,7 @@ struct WeldingsListTraits {
 };
 
 class WeldingsListController : public UIViewController,
+                               public HolderClaimant,
                                public UITableViewDataSource,
                                public UITableViewDelegate,
                                public UITextFieldDelegate,
