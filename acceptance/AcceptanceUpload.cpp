@@ -11,6 +11,7 @@
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/utilities/Crypto.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/location/Location.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
