@@ -8,8 +8,10 @@
 #include "foundation/requests/BaseProxy.h"
 #include "foundation/controls/BaseFormViewController.h"
 #include "foundation/controls/Submission.h"
+#include "foundation/helper/VeveHelper.h"
 #include "foundation/utilities/Crypto.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/location/Location.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -135,6 +137,32 @@ void AcceptanceUpload::send(const std::shared_ptr<AcceptanceModel>& form,
         });
 }
 
+// ==== What may be sent =============================================================
+
+namespace {
+
+bool blank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// Characters, not bytes: a UTF-8 continuation byte starts none.
+size_t characters(const std::string& text) {
+    size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+}  // namespace
+
+AcceptanceUpload::ValuesLack AcceptanceUpload::valuesLack(const std::string& planCode, const std::string& tdName,
+                                                          const std::string& power, const std::string& position) {
+    if (blank(power)) return kNoPower;
+    if (!VeveHelper::positionWith(position)) return kNoPosition;
+    if (characters(power) > 10) return kPowerTooLong;
+    if (blank(planCode) || blank(tdName)) return kNoRecord;
+    return kSendable;
+}
+
 // ==== Kept copies =================================================================
 
 std::vector<Acceptance> AcceptanceKeptCopies::rows() {
@@ -158,9 +186,13 @@ std::optional<json> AcceptanceKeptCopies::sendableDocument(const Acceptance& row
         return value && !value->empty();
     };
     // What step 2 itself never sends without: the point, its plan, the
-    // capacity and the position; the note, when there, a text.
-    for (const char* key : {"planCode", "tdName", "power", "latlng"})
-        if (!filled(*parsed, key)) return std::nullopt;
+    // capacity and the position, checked as step 2 checks them; the note,
+    // when there, a text.
+    auto planCode = text(*parsed, "planCode"), tdName = text(*parsed, "tdName"), power = text(*parsed, "power"),
+         position = text(*parsed, "latlng");
+    if (!planCode || !tdName || !power || !position) return std::nullopt;
+    if (AcceptanceUpload::valuesLack(*planCode, *tdName, *power, *position) != AcceptanceUpload::kSendable)
+        return std::nullopt;
     if (auto note = parsed->find("note"); note != parsed->end() && !note->is_null() && !note->is_string())
         return std::nullopt;
     // And its four photographs, each in its slot with the slot's label (the

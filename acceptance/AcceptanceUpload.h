@@ -45,6 +45,16 @@ bool allStored(const AcceptanceModel& form);
 // The update body.
 std::string createJSON(const AcceptanceModel& form);
 
+// Why the values of an acceptance may not be sent, in the order step 2
+// checks them (its messages' codes), or kSendable: no capacity (nothing
+// but blanks), no position (not two numbers, "(lat, lng)"), a capacity of
+// more than 10 characters, no point or no plan (nothing but blanks). Step 2
+// and the kept list both check through it: what one refuses, the other
+// never sends either.
+enum ValuesLack { kSendable = 0, kNoPower = 2, kNoPosition = 3, kPowerTooLong = 4, kNoRecord = 5 };
+ValuesLack valuesLack(const std::string& planCode, const std::string& tdName, const std::string& power,
+                      const std::string& position);
+
 struct Callbacks {
     // Photographs are about to go up (overlay, locked buttons).
     std::function<void()> photosStarting;
@@ -77,7 +87,8 @@ std::vector<Acceptance> rows();
 nlohmann::json document(const Acceptance& row);
 // The row's document when it is a kept copy that can be sent: a JSON object
 // with what step 2 never sends without (the plan code, the point's name, the
-// capacity and the position as non-empty texts; a note, when there, a text)
+// capacity and the position as texts that AcceptanceUpload::valuesLack
+// finds sendable; a note, when there, a text)
 // and "images" the four photo entries in slot order, each an object with
 // its slot's "label" and either the stored photograph (a non-empty "link")
 // or the one still to send ("name" and, in "image", a whole JPEG as

@@ -70,10 +70,8 @@ int AcepptanceStepTwoController::checkFinishStepTwo(const AcceptanceModel& form,
     if (form.mArrayImage().size() < AcceptanceModel::kSlotKeys.size()) return 1;
     for (const auto& slot : form.mArrayImage())
         if (std::holds_alternative<std::monostate>(slot)) return 1;
-    if (power.empty()) return 2;
-    if (position.empty()) return 3;
-    if (power.size() > 10) return 4;
-    return 0;
+    // The values are checked as the kept list checks a kept copy.
+    return AcceptanceUpload::valuesLack(form.planCode(), form.tdName(), power, position);
 }
 
 std::string AcepptanceStepTwoController::lackInfoMessage(int code) {
@@ -82,6 +80,7 @@ std::string AcepptanceStepTwoController::lackInfoMessage(int code) {
     case 2: return "Bạn chưa nhập công suất, vui lòng cập nhật lại!";
     case 3: return "Bạn chưa chọn vị trí, vui lòng cập nhật lại!";
     case 4: return "Công suất nhập không được quá 10 ký tự, vui lòng cập nhật lại!";
+    case 5: return AlertTexts::kKeptCopyDamaged;
     default: return "";
     }
 }

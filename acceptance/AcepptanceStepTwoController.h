@@ -56,7 +56,8 @@ public:
     // a lone "-" emptied.
     static std::string endEditingPower(const std::string& text);
     // 0 when the form is complete, else the first failed check (1 photos,
-    // 2 power, 3 position, 4 power longer than 10 characters).
+    // then AcceptanceUpload::valuesLack: 2 power blank, 3 position not two
+    // numbers, 4 power longer than 10 characters, 5 no point or plan).
     static int checkFinishStepTwo(const AcceptanceModel& form, const std::string& power, const std::string& position);
     static std::string lackInfoMessage(int code);
     // "IOS_AcceptanceInfrastructure_<plan>_<point>_<yyyyMMdd>_<ms>", every

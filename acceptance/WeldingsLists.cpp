@@ -157,6 +157,9 @@ void WeldingsListController::viewDidLoad() {
     UIViewController::viewDidLoad();
     ShareFunctions::setIsRefeshAll(true);
     ShareValues::initInput();
+    // A tab sends through the acceptance holder; without the claim of the
+    // screen it is placed in, open work claiming the holder refuses it.
+    sendsThrough(HolderClaims::kAcceptance);
     isPlanSellect_ = 0;
     auto weak = weakList();
     auto self = weak.lock();
@@ -185,9 +188,12 @@ std::string WeldingsListController::startingPlan() const {
 }
 
 void WeldingsListController::showPlanIn(const std::string& plan) {
-    ShareValues::instance()->weldingModel()->setPlanCode(plan);
+    // The plan on show is the screen's own choice: its claim moves with it.
+    chooseHeld([&plan] { ShareValues::instance()->weldingModel()->setPlanCode(plan); });
     plan_.field->setText(plan);
 }
+
+void WeldingsListController::sendUnderClaimOf(const HolderClaimant& screen) { takeClaimOf(screen); }
 
 WeldingsListController::~WeldingsListController() { NSNotificationCenter::defaultCenter().removeObserverOwner(this); }
 
@@ -479,7 +485,7 @@ void WeldingsListController::framePopup(const std::shared_ptr<UIViewController>&
 
 void WeldingsListController::openCountEditor(const NSIndexPath& row, bool checker) {
     auto index = static_cast<size_t>(row.row);
-    if (index >= arrPointShow_.size() || !HolderClaims::readyToSend(HolderClaims::kAcceptance)) return;
+    if (index >= arrPointShow_.size() || !holderReadyToSend()) return;
     currentIndexPath_ = row;
     weldingModelCurrent_ = arrPointShow_[index];
     weldingModelCurrent_->setPlanCode(plan_.field->text());
@@ -499,7 +505,7 @@ void WeldingsListController::openPopupEditWeldingNumberVCVOR(const NSIndexPath& 
 
 void WeldingsListController::openPopupUpdateWeldingStatusVC(const NSIndexPath& row) {
     auto index = static_cast<size_t>(row.row);
-    if (index >= arrPointShow_.size() || !HolderClaims::readyToSend(HolderClaims::kAcceptance)) return;
+    if (index >= arrPointShow_.size() || !holderReadyToSend()) return;
     currentIndexPath_ = row;
     weldingModelCurrent_ = arrPointShow_[index];
     weldingModelCurrent_->setPlanCode(plan_.field->text());
@@ -561,7 +567,7 @@ void WeldingsListController::deleteItem(const std::shared_ptr<CusButton>& button
         weldTable_->reloadData();
         return;
     }
-    if (!HolderClaims::readyToSend(HolderClaims::kAcceptance)) return;
+    if (!holderReadyToSend()) return;
     std::string name = weldingModelCurrent_->Name().value_or("");
     // The deletion is one submission from the tap to its outcome, under its
     // overlay.
@@ -630,6 +636,13 @@ void WeldingsAcceptanceGeneralViewController::createTabs() {
         tabTwo_ = ScreenFactory::loadNibAs<WeldingsAdvancedViewController>(WeldingsAdvancedViewController::kNibName);
         tabTwo_->loadViewIfNeeded();
     }
+    // The welds read the acceptance form and the weld plan while they are
+    // on show: a point set or another plan's welds opened meanwhile would
+    // reset them. The screen claims them once its tabs have shown their
+    // plan, and the tabs send under that claim: a plan they show moves it.
+    claimHolder(HolderClaims::kAcceptance, &ShareValues::acceptanceRecord);
+    tabOne_->sendUnderClaimOf(*this);
+    tabTwo_->sendUnderClaimOf(*this);
 }
 
 void WeldingsAcceptanceGeneralViewController::viewDidLoad() {
@@ -646,11 +659,6 @@ void WeldingsAcceptanceGeneralViewController::viewWillAppear(bool animated) {
     // Tab two's appearing step runs when the screen appears, not at every
     // layout pass: each run asks page 1 again.
     if (segment_->selectedSegmentIndex() == 1) tabTwo_->viewWillAppear(animated);
-    // The welds read the acceptance form and the weld plan while they are
-    // on show: a point set or another plan's welds opened meanwhile would
-    // reset them. Claimed once the plan is shown, which is the record the
-    // screen holds.
-    claimHolder(HolderClaims::kAcceptance, &ShareValues::acceptanceRecord);
 }
 
 void WeldingsAcceptanceGeneralViewController::viewWillDisappear(bool animated) {

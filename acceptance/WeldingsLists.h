@@ -43,6 +43,7 @@ struct WeldingsListTraits {
 };
 
 class WeldingsListController : public UIViewController,
+                               public HolderClaimant,
                                public UITableViewDataSource,
                                public UITableViewDelegate,
                                public UITextFieldDelegate,
@@ -58,6 +59,8 @@ public:
         : UIViewController(traits.nibName), traits_(traits) {}
     ~WeldingsListController() override;
     const WeldingsListTraits& traits() const { return traits_; }
+    // The tab sends under the claim of the screen it is placed in.
+    void sendUnderClaimOf(const HolderClaimant& screen);
 
     void setDelegate(std::weak_ptr<AcceptanceStepOneViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
     void setIsNotification(bool on) { isNotification_ = on; }

@@ -49,6 +49,9 @@ namespace {
 
 using Operation = ElectricPoleProxy::Operation;
 
+// The list of point sets in a point search's result object.
+constexpr const char* kNearPointsKey = "listObj";
+
 enum class Slot { none, poleLoad, pointSearch };
 
 // How one operation goes on the wire.
@@ -153,13 +156,30 @@ void ElectricPoleProxy::sendPointSearch(Operation operation, const std::vector<s
                                         DictionaryCompletion completion, ErrorHandler errorHandler) {
     auto request = makeRequest(operation, arguments);
     std::weak_ptr<ElectricPoleProxy> weak = retainAs<ElectricPoleProxy>();
-    ObjectProxy::AnswerReader accept = acceptRawObject(completion);
     ObjectProxy::RefusalHandler refuse = refuseDictionary(completion);
-    request->setCompletionHandler([weak, accept, refuse, errorHandler](const std::vector<uint8_t>& data,
-                                                                      const NSHTTPURLResponse& response) {
+    // The point sets near by ("listObj" of the result object) are a list
+    // like any other: taken as they are read, within the record budget.
+    auto points = std::make_shared<ListBudget::ListValuesTaken<json>>([](const json& element) { return element; },
+                                                                       sizeof(json::object_t));
+    points->placeAt({"ResponseResult", "Result"}, {kNearPointsKey});
+    request->setCompletionHandler([weak, points, completion, refuse, errorHandler](const std::vector<uint8_t>& data,
+                                                                                const NSHTTPURLResponse& response) {
         auto self = weak.lock();
         if (!self) return;
-        if (auto answer = self->checkAnswer(data, response, refuse, errorHandler)) accept(*answer);
+        auto answer = self->checkAnswer(data, response, refuse, errorHandler, points.get());
+        if (!answer) return;
+        json result = answer->result().is_object() ? answer->result() : json::object();
+        auto list = result.find(kNearPointsKey);
+        if (list != result.end() && list->is_array()) {
+            // A result under "Results" was read whole: its list is counted now.
+            bool readWhole = std::any_of(list->begin(), list->end(), [](const json& e) { return e.is_object(); });
+            if (readWhole && !points->takeAll(kNearPointsKey, *list)) {
+                if (errorHandler) errorHandler(answerOverBudgetError());
+                return;
+            }
+            *list = json(points->takenUnder(kNearPointsKey));
+        }
+        if (completion) completion(result, "0", answer->message());
     });
     request->setErrorHandler([errorHandler](const NSError& error) {
         if (errorHandler) errorHandler(error);

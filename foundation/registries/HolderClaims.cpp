@@ -6,6 +6,8 @@
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/utilities/AppLog.h"
 #include "platform/core/Dispatch.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIViewController.h"
 
 namespace {
 
@@ -41,13 +43,32 @@ void runFreed() {
 
 }  // namespace
 
-HolderClaims::Claim::Claim(std::string holder, Identity identity)
-    : holder_(std::move(holder)), identity_(std::move(identity)) {
+HolderClaims::Claim::Claim(std::string holder, Identity identity, const std::shared_ptr<UIViewController>& screen)
+    : holder_(std::move(holder)), identity_(std::move(identity)), screen_(screen) {
     // A later step of open work holds the record its wizard was opened for,
-    // not whatever the holder holds by the time the step loads.
+    // not whatever the holder holds by the time the step loads; the claim of
+    // other work on the same holder is no step of this wizard.
     auto& live = claims().live[holder_];
-    record_ = !live.empty() ? live.front()->record() : identity_ ? identity_() : std::string();
+    auto earlier = std::find_if(live.begin(), live.end(),
+                                [&screen](const Claim* claim) { return claim->isEarlierStepOf(screen); });
+    record_ = earlier != live.end() ? (*earlier)->record() : identity_ ? identity_() : std::string();
     live.push_back(this);
+}
+
+bool HolderClaims::Claim::isEarlierStepOf(const std::shared_ptr<UIViewController>& later) const {
+    auto earlier = screen_.lock();
+    if (!earlier || !later || earlier == later) return false;
+    // The steps of a wizard are pushed one over the other on its navigation.
+    auto navigation = later->navigationController();
+    if (!navigation || earlier->navigationController() != navigation) return false;
+    const auto& stack = navigation->viewControllers();
+    auto at = [&stack](const std::shared_ptr<UIViewController>& screen) {
+        for (size_t i = 0; i < stack.size(); ++i)
+            for (auto s = screen; s; s = s->parentViewController())
+                if (s == stack[i]) return i;
+        return stack.size();
+    };
+    return at(earlier) < at(later);
 }
 
 HolderClaims::Claim::~Claim() {
@@ -77,17 +98,23 @@ bool HolderClaims::Claim::readyToSend() const {
     return false;
 }
 
-bool HolderClaims::readyToSend(const std::string& holder) {
-    auto it = claims().live.find(holder);
-    if (it == claims().live.end()) return true;
-    // One alert at the most: the first claim that no longer holds says so.
-    for (const Claim* claim : it->second)
-        if (!claim->stillHolds()) return claim->readyToSend();
-    return true;
+void HolderClaims::Claim::choose(const std::function<void()>& change) {
+    bool held = stillHolds();
+    if (change) change();
+    if (held) record_ = identity_ ? identity_() : std::string();
 }
 
-std::shared_ptr<HolderClaims::Claim> HolderClaims::claim(const std::string& holder, Identity identity) {
-    return std::make_shared<Claim>(holder, std::move(identity));
+bool HolderClaims::readyToSend(const std::string& holder, const Claim* own) {
+    if (own) return own->readyToSend();
+    if (!isClaimed(holder)) return true;
+    AppLog::log("A screen without a claim would send through the claimed " + holder + " holder: nothing is sent");
+    VeveHelper::showAlertVCtrlYesNo(nullptr, kReplacedTitle, kReplacedMessage, "Đồng ý");
+    return false;
+}
+
+std::shared_ptr<HolderClaims::Claim> HolderClaims::claim(const std::string& holder, Identity identity,
+                                                         const std::shared_ptr<UIViewController>& screen) {
+    return std::make_shared<Claim>(holder, std::move(identity), screen);
 }
 
 bool HolderClaims::isClaimed(const std::string& holder) {
@@ -121,4 +148,21 @@ void HolderClaims::resetForTesting() {
     s.waiting.clear();
     s.live.clear();
     ++s.generation;
+}
+
+void HolderClaimant::claimHolder(const std::string& holder, HolderClaims::Identity identity) {
+    holder_ = holder;
+    if (claim_) return;
+    // The claimant is a screen: its place in its navigation tells the steps
+    // of its own wizard from other work.
+    std::shared_ptr<UIViewController> screen;
+    if (auto* self = dynamic_cast<UIViewController*>(this)) screen = self->weak_from_this().lock();
+    claim_ = HolderClaims::claim(holder, std::move(identity), screen);
+}
+
+void HolderClaimant::chooseHeld(const std::function<void()>& change) {
+    if (claim_)
+        claim_->choose(change);
+    else if (change)
+        change();
 }

@@ -10,6 +10,13 @@
 // record its holder held when it was made: a wizard whose holder no longer
 // holds that record sends nothing (stillHolds).
 //
+// The record is the screen's: what the screen itself chooses (a plan, a tab,
+// a row of its own list) moves its claim along (Claim::choose); only a change
+// made by something else makes it refuse. A later step of a wizard takes the
+// record of its own wizard's earlier steps (the screens under it in its
+// navigation), never that of other work claiming the same holder. A screen
+// that sends through a claimed holder without a claim of its own is refused.
+//
 // Every call on the main thread.
 #pragma once
 
@@ -17,6 +24,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class UIViewController;
 
 class HolderClaims {
 public:
@@ -39,7 +48,9 @@ public:
 
     class Claim {
     public:
-        Claim(std::string holder, Identity identity);
+        // `screen`: the screen that claims (none: a claim of no wizard,
+        // which neither takes nor gives an earlier step's record).
+        Claim(std::string holder, Identity identity, const std::shared_ptr<UIViewController>& screen = nullptr);
         ~Claim();
         Claim(const Claim&) = delete;
         Claim& operator=(const Claim&) = delete;
@@ -52,25 +63,39 @@ public:
         // the wizard's alert ("Thông Báo", kReplacedMessage, "Đồng ý") is
         // shown on the top-most screen, and false: nothing is to be sent.
         bool readyToSend() const;
+        // The screen itself changes what the holder holds: `change` runs and
+        // the claim holds what the holder holds after it. A record that was
+        // replaced by something else before stays replaced: a choice of the
+        // screen never makes good what another opening changed.
+        void choose(const std::function<void()>& change);
 
     private:
+        friend class HolderClaims;
+        // Whether `later`, a screen claiming now, is a later step of the
+        // wizard this claim's screen belongs to.
+        bool isEarlierStepOf(const std::shared_ptr<UIViewController>& later) const;
+
         std::string holder_;
         Identity identity_;
         std::string record_;
+        std::weak_ptr<UIViewController> screen_;
     };
 
     // The screen keeps the claim; it ends when the claim is released.
-    static std::shared_ptr<Claim> claim(const std::string& holder, Identity identity);
+    static std::shared_ptr<Claim> claim(const std::string& holder, Identity identity,
+                                        const std::shared_ptr<UIViewController>& screen = nullptr);
     static bool isClaimed(const std::string& holder);
     static bool anyClaimed(const std::vector<std::string>& holders);
-    // The record the open wizard's claim holds ("" when unclaimed). A claim
-    // made while the holder is claimed already holds that record too: the
-    // later steps of a wizard send what its first step was opened for.
+    // The record the first live claim holds ("" when unclaimed). A later
+    // step of the same wizard holds that record too: the later steps of a
+    // wizard send what its first step was opened for.
     static std::string claimedRecord(const std::string& holder);
-    // Before a send from a screen that does not claim itself (a tab, a
-    // popup of open work): whether every claim on the holder still holds
-    // its record; else the alert of readyToSend, and false.
-    static bool readyToSend(const std::string& holder);
+    // Before a send through `holder` by a screen whose claim is `own` (none
+    // when it has none): its own claim's readyToSend; without one, true only
+    // while nothing claims the holder, else the alert of readyToSend and
+    // false: open work holds it, and what the screen would send is not
+    // known to be what it shows.
+    static bool readyToSend(const std::string& holder, const Claim* own);
 
     // Runs `action` now when none of `holders` is claimed, else once every
     // claim on them ended (on a later turn of the main queue, in the order
@@ -84,17 +109,34 @@ public:
 // A screen of open work: it claims its holder once (when its view loads)
 // and keeps the claim for as long as it lives, or until it releases it.
 class HolderClaimant {
+public:
+    virtual ~HolderClaimant() = default;
+
 protected:
-    void claimHolder(const std::string& holder, HolderClaims::Identity identity) {
-        if (!claim_) claim_ = HolderClaims::claim(holder, std::move(identity));
-    }
+    void claimHolder(const std::string& holder, HolderClaims::Identity identity);
     // Before a send: whether the holder still holds the record the screen
-    // was opened for; if not, the screen says so and nothing is sent.
-    bool holderReadyToSend() const { return !claim_ || claim_->readyToSend(); }
+    // was opened for; if not, the screen says so and nothing is sent. A
+    // screen that has no claim (it released it, or never claimed) is
+    // refused while other work claims the holder.
+    bool holderReadyToSend() const { return HolderClaims::readyToSend(holder_, claim_.get()); }
     // A screen kept for reuse (a list's task map) ends its claim when it is
     // left, and claims anew for the next record it shows.
     void releaseHolder() { claim_.reset(); }
+    // The screen itself changes what its holder holds (a plan it picked, a
+    // tab it shows): its claim follows (HolderClaims::Claim::choose).
+    void chooseHeld(const std::function<void()>& change);
+    // A part of a screen (a tab placed in it) sends under the screen's
+    // claim and moves it with its own choices.
+    void takeClaimOf(const HolderClaimant& screen) {
+        holder_ = screen.holder_;
+        claim_ = screen.claim_;
+    }
+    // The holder a part sends through before it was given a claim.
+    void sendsThrough(const std::string& holder) {
+        if (holder_.empty()) holder_ = holder;
+    }
 
 private:
+    std::string holder_;
     std::shared_ptr<HolderClaims::Claim> claim_;
 };

@@ -184,6 +184,10 @@ NSError BaseProxy::answerOverBudgetError() {
     return answerTooLargeError("its list would take more memory than answerRecordBudgetBytes");
 }
 
+bool BaseProxy::isAnswerTooLarge(const NSError& error) {
+    return error.domain == NSURLErrorDomain && error.code == NSURLErrorDataLengthExceedsMaximum;
+}
+
 NSError BaseProxy::httpError(long statusCode) { return NSError::errorWithDomain(HTTPErrorDomain, statusCode); }
 
 void BaseProxy::reportHttpError(const NSError& httpError, const ErrorHandler& error) {

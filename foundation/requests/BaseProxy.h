@@ -273,6 +273,9 @@ public:
     // setting answerRecordBudgetBytes allows (see ListBudget.h), so every
     // screen shows its usual failure.
     static NSError answerOverBudgetError();
+    // Whether the error is the too-large one (past the size limit or the
+    // record budget): a screen says so rather than blame the network.
+    static bool isAnswerTooLarge(const NSError& error);
     // The error of an HTTP status other than the expected one.
     static NSError httpError(long statusCode);
 

@@ -53,7 +53,11 @@ TEST(AcceptanceStepTwoChecksTest, TheFirstFailingCheckWins) {
     std::vector<AcceptancePhotoSlot> slots;
     for (const char* label : AcceptanceModel::kSlotKeys) slots.emplace_back(acctest::photo("p", label));
     full.setMArrayImage(slots);
+    full.setPlanCode("KH-01");
+    full.setTdName("HCM-TD01");
     AcceptanceModel missing = full;
+    AcceptanceModel noPoint = full;
+    noPoint.setTdName(" ");
     auto lacking = slots;
     lacking[2] = std::monostate{};
     missing.setMArrayImage(lacking);
@@ -68,11 +72,18 @@ TEST(AcceptanceStepTwoChecksTest, TheFirstFailingCheckWins) {
         {&full, "-12", "", 3},
         {&full, "12345678901", "(1, 2)", 4},
         {&full, "1234567890", "(1, 2)", 0},
+        // Checked as a kept copy is: blanks are no capacity, a position is
+        // two numbers, a point of blanks is none.
+        {&full, "   ", "(1, 2)", 2},
+        {&full, "12", "không có vị trí", 3},
+        {&full, "12", "(1)", 3},
+        {&noPoint, "12", "(1, 2)", 5},
     };
     for (const auto& c : cases) EXPECT_EQ(AcepptanceStepTwoController::checkFinishStepTwo(*c.form, c.power, c.position), c.code);
     EXPECT_EQ(AcepptanceStepTwoController::lackInfoMessage(1), "Bạn chưa cập nhật đủ 4 hình, vui lòng cập nhật lại!");
     EXPECT_EQ(AcepptanceStepTwoController::lackInfoMessage(4),
               "Công suất nhập không được quá 10 ký tự, vui lòng cập nhật lại!");
+    EXPECT_EQ(AcepptanceStepTwoController::lackInfoMessage(5), "Không có dữ liệu!");
 }
 
 TEST(AcceptanceStepTwoChecksTest, PhotoNamesLoseDotsAndSlashesAndBlanksBecomeAt) {

@@ -536,6 +536,35 @@ std::vector<WizardRow> wizardRows() {
     welds.bannerOpened = [](OpenWorkTest& t) { return t.topName() == "WeldingsAcceptanceGeneralViewController"; };
     rows.push_back(welds);
 
+    // The same welds, with another plan picked on tab two and the tabs
+    // switched there and back: the screen's own choices, so the count goes,
+    // for the picked plan.
+    WizardRow picked = welds;
+    picked.name = "welds, another plan picked and the tabs switched, weld banner";
+    picked.openAndFill = [](OpenWorkTest& t) {
+        t.showWelds();
+        t.backend.on("GET", "/gw/getplancodeapi/api/GetPlanCode",
+                     acctest::answer("0", "", json::array({{{"ID", 3}, {"PlanCode", "KH-03"}}})));
+        t.backend.onGetPrefix(acctest::kWeldPages,
+                              acctest::answer("0", "", json::array({acctest::weldRow("W3", "1", "KH-03")})));
+        ASSERT_TRUE(t.driver.typeText("tf_ke_hoach", "KH-03"));
+        t.settle();
+        ASSERT_TRUE(t.driver.selectRowWithText("KH-03", "tb_plan"));
+        t.settle();
+        ASSERT_TRUE(t.driver.selectSegment("weldingsAcceptanceSegment", 0));
+        t.settle();
+        ASSERT_TRUE(t.driver.selectSegment("weldingsAcceptanceSegment", 1));
+        t.settle();
+        EXPECT_EQ(ShareValues::instance()->weldingModel()->PlanCode(), "KH-03") << "tab two shows the picked plan";
+        ASSERT_TRUE(t.driver.find("lb_quantity_KEL@0.0"));
+    };
+    picked.carries = [](json body) {
+        EXPECT_EQ(body["planCode"], "KH-03");
+        EXPECT_EQ(body["weldingName"], "W3");
+        EXPECT_EQ(body["numbWelding"], "9");
+    };
+    rows.push_back(picked);
+
     // The last step of an object checklist (cabinet, closure, manhole or
     // cable point) kept after a refused post, with the note typed there; a
     // push for another task of its family, then the retry.
@@ -853,6 +882,63 @@ TEST_F(OpenWorkTest, EveryScreenOfOpenWorkWhoseHolderHoldsAnotherRecordSendsNoth
                      HolderClaims::isClaimed(HolderClaims::kAcceptance))
             << "the work left ends its claims";
     }
+}
+
+// Two pieces of work claim the same holder: the welds stay open on their own
+// navigation while point-set step 2 opens on another for a point the form
+// was filled with since. The step holds its own point, not the record the
+// welds' claim holds: it sends.
+TEST_F(OpenWorkTest, AClaimOfOtherWorkOnTheSameHolderIsNotTakenOver) {
+    showWelds();
+    auto weldsNavigation = navigation;
+    auto form = std::make_shared<AcceptanceModel>();
+    form->setPlanCode("KH-01");
+    form->setTdName("TD-01");
+    form->setLatlng("(21.0157, 105.7984)");
+    std::vector<AcceptancePhotoSlot> slots;
+    for (const char* label : AcceptanceModel::kSlotKeys) slots.emplace_back(acctest::photo("IOS_p", label));
+    form->setMArrayImage(slots);
+    ShareValues::instance()->setAcceptanceModel(form);
+    showOverRoot(ScreenFactory::loadNib(AcepptanceStepTwoController::kNibName));
+    ASSERT_TRUE(weldsNavigation->topViewController()) << "the welds are still open";
+    backend.on("POST", kPointSetUpdate, acctest::answer("0", "Thành công"));
+    ASSERT_TRUE(driver.typeText("tf_capacity", "12"));
+    ASSERT_TRUE(driver.tap("ic_upload"));
+    Clock::advance(0.4);  // the checks run 0.3 s after the press
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    settle();
+    auto sent = backend.requestsTo("POST", kPointSetUpdate);
+    ASSERT_EQ(sent.size(), 1u) << alertText();
+    json body = json::parse(sent[0].body);
+    EXPECT_EQ(body["tdName"], "TD-01");
+    EXPECT_EQ(body["power"], "12");
+    EXPECT_EQ(alertText(), "Thông Báo / Thành công");
+}
+
+// A screen that sends through the acceptance holder without a claim of its
+// own (a weld list shown without the screen that claims for it) while other
+// work claims the holder: it is refused, and sends nothing.
+TEST_F(OpenWorkTest, ASendThroughAClaimedHolderWithoutAClaimIsRefused) {
+    backend.onGetPrefix(acctest::kUserRole, acctest::answer("0", "", json{{"userRole", "KEL"}}));
+    backend.onGetPrefix(acctest::kWeldPages, acctest::answer("0", "", json::array({acctest::weldRow("W1", "1")})));
+    backend.on("POST", acctest::kWeldCount, acctest::answer("0", ""));
+    ShareFunctions::savePlanData_Welding("KH-01");
+    showOverRoot(ScreenFactory::loadNib(WeldingsAdvancedViewController::kNibName));
+    std::dynamic_pointer_cast<UITableView>(driver.find("tb_weldingsAdvancedInfo"))->reloadData();
+    settle();
+    ASSERT_FALSE(HolderClaims::isClaimed(HolderClaims::kAcceptance));
+    // Other work opens beside it and claims the holder as it holds it now.
+    auto otherWork = UINavigationController::create(std::make_shared<UIViewController>());
+    auto stepTwo = ScreenFactory::loadNib(AcepptanceStepTwoController::kNibName);
+    otherWork->pushViewController(stepTwo, false);
+    stepTwo->loadViewIfNeeded();
+    ASSERT_TRUE(HolderClaims::isClaimed(HolderClaims::kAcceptance));
+
+    ASSERT_TRUE(driver.tap("lb_quantity_KEL@0.0"));
+    settle();
+    EXPECT_EQ(alertText(), std::string("Thông Báo / ") + HolderClaims::kReplacedMessage);
+    EXPECT_FALSE(driver.find("tf_weldingQuantity")) << "no count editor opens";
+    EXPECT_TRUE(backend.requestsTo("POST", acctest::kWeldCount).empty());
 }
 
 // The notification list opened from the side menu over open work: a row

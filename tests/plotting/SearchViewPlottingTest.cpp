@@ -692,6 +692,85 @@ TEST_F(PlottingMapTest, TheSearchAroundThePlaceSendsTheChoicesAndTheRadiusAndDra
     EXPECT_EQ(form->mylocation(), "(21.01570000000000,105.79840000000000)");
 }
 
+// The near-by lists of the screen keep the record budget, the point sets
+// of a place too: past it, the answer was too large (never a network
+// fault) and nothing of it is drawn; within it, every element is.
+TEST_F(PlottingMapTest, TheNearByListsPastTheRecordBudgetSayTheAnswerWasTooLarge) {
+    auto store = [](const char* key, const std::string& id) {
+        auto r = std::make_shared<ProjectObjRecord>();
+        r->setP_ID(id);
+        r->setP_Name("n" + id);
+        ProjectObjRecord::saveCustomObject(r, key);
+    };
+    store("tDBranchList", "4");
+    store("TDDistrict", "12");
+    store("projectList", "41");
+    auto points = [](int count) {
+        nlohmann::json list = nlohmann::json::array();
+        for (int i = 0; i < count; ++i)
+            list.push_back({{"objectId", std::to_string(i)}, {"name", "P" + std::to_string(i)}, {"type", "1"},
+                            {"latlng", "(21.0112,105.8003)"}});
+        return nlohmann::json{{"sltapdiem", count}, {"slport", 1}, {"tempId", "1"}, {"listObj", list}}.dump();
+    };
+    auto poles = [](int count) {
+        nlohmann::json list = nlohmann::json::array();
+        for (int i = 0; i < count; ++i)
+            list.push_back({{"id", std::to_string(900 + i)}, {"name", "T" + std::to_string(i)}, {"code", "C"},
+                            {"latLng", "(21.0156, 105.7982)"}, {"type", "cotdon"}});
+        return list.dump();
+    };
+    struct Case {
+        const char* name;
+        int count;
+        bool pointSets;  // else the poles of a new pole's place
+    } cases[] = {
+        {"800 point sets", 800, true},
+        {"300 point sets", 300, true},
+        {"800 poles", 800, false},
+        {"300 poles", 300, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        closeAlerts();
+        // Room for about five hundred elements: a point set is kept as its
+        // JSON object, a pole as its record.
+        size_t element = c.pointSets ? sizeof(nlohmann::json) + sizeof(nlohmann::json::object_t)
+                                     : sizeof(std::shared_ptr<ElectricPoleInfoRecord>) +
+                                           sizeof(ElectricPoleInfoRecord) + 32;
+        Settings::set(SettingKey::answerRecordBudgetBytes, std::to_string(500 * element));
+        std::shared_ptr<SearchViewController> screen;
+        size_t drawn = 0;
+        if (c.pointSets) {
+            answerPost("Project_GetNearBy", "0", "", points(c.count));
+            LocationSimulator::setLocation(21.0157, 105.7984);
+            screen = open(7);
+            UIDriver::settle();
+            screen->showButtonOption();
+            UIDriver::settle();
+            screen->confirmMethod();
+            waitUntil([&] { return screen->confirmBtn()->currentTitle() == "Cập nhật vị trí" || driver.topAlert(); });
+            UIDriver::settle();
+            for (const auto& m : screen->mapView_()->markers()) drawn += m->iconName() == "ic_PON.png";
+        } else {
+            answerPost("PowerPole_LoadNearBy", "0", "", poles(c.count));
+            screen = poleMode(10);
+            confirmPlace(screen);
+            drawn = poleMarkers(screen).size();
+        }
+        auto alert = alertAfterSettling();
+        if (c.count > 500) {
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->title, "Lỗi");
+            EXPECT_EQ(alert->message, "The answer is too large.");
+            EXPECT_EQ(drawn, 0u);
+        } else {
+            EXPECT_FALSE(alert) << alert->title << " / " << alert->message;
+            EXPECT_EQ(drawn, static_cast<size_t>(c.count));
+        }
+        EXPECT_FALSE(loading());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Mode 9
 

@@ -92,9 +92,10 @@ inline std::vector<Damaged> photosOf(const nlohmann::json& whole, const PhotoPla
 }
 
 // A kept point-set acceptance (`whole`, its photographs under "/images")
-// without what its step 2 never sends without: the point or the plan empty,
-// no capacity or position, four empty links, the photographs' labels out of
-// their slots.
+// with what its step 2 never sends: the point or the plan empty or only
+// blanks, no capacity or position, a capacity of blanks or of more than 10
+// characters, a position that is no two numbers, four empty links, the
+// photographs' labels out of their slots.
 inline std::vector<Damaged> acceptanceOf(const nlohmann::json& whole) {
     using nlohmann::json;
     std::vector<Damaged> cases;
@@ -102,6 +103,20 @@ inline std::vector<Damaged> acceptanceOf(const nlohmann::json& whole) {
         json changed = whole;
         changed[key] = "";
         cases.push_back({std::string("an empty ") + key, changed.dump()});
+        changed[key] = "   ";
+        cases.push_back({std::string("a ") + key + " of blanks", changed.dump()});
+    }
+    const std::vector<std::pair<std::string, std::pair<const char*, std::string>>> values = {
+        {"a capacity of 11 characters", {"power", "12345678901"}},
+        {"a capacity of blanks", {"power", "  \t "}},
+        {"a position that is no position", {"latlng", "không có vị trí"}},
+        {"a position of one number", {"latlng", "(21.03)"}},
+        {"a position of a number and a word", {"latlng", "21.03, Hà Nội"}},
+    };
+    for (const auto& [name, value] : values) {
+        json changed = whole;
+        changed[value.first] = value.second;
+        cases.push_back({name, changed.dump()});
     }
     for (const char* key : {"power", "latlng"}) {
         json changed = whole;
