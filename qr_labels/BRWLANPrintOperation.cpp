@@ -1,5 +1,6 @@
 #include "qr_labels/BRWLANPrintOperation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,12 +53,21 @@ void BRWLANPrintOperation::start() {
         auto& defaults = NSUserDefaults::standardUserDefaults();
         std::string selected = defaults.stringForKey(PrintKeys::kSelectedPDFFilePath).value_or("");
         int result = kNoFileResult;
+        labelResults_.clear();
         if (selected == kPrintAll) {
-            // Every file in order, going on after a failed one; the last
-            // call's code is the job's.
-            for (const auto& path : imagePathArray_) result = ptp->printPDFAtPath(path, {}, numberOfPaper_);
+            // Every file in order, going on after a failed one. Each label
+            // keeps its own code; the job succeeded only when every label
+            // did, else its code is the first refusal's.
+            for (const auto& path : imagePathArray_)
+                labelResults_.push_back(ptp->printPDFAtPath(path, {}, numberOfPaper_));
+            if (!labelResults_.empty()) {
+                auto refused = std::find_if(labelResults_.begin(), labelResults_.end(),
+                                            [](int code) { return code != ERROR_NONE_; });
+                result = refused == labelResults_.end() ? ERROR_NONE_ : *refused;
+            }
         } else {
             result = ptp->printPDFAtPath(selected, {}, numberOfPaper_);
+            labelResults_.push_back(result);
         }
         defaults.setString(PrintKeys::kPrintResult, std::to_string(result));
         defaults.synchronize();

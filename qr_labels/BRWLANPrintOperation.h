@@ -1,7 +1,9 @@
 // One label print job on the wireless label printer, run on an operation
 // queue's own thread: readiness, communication, the print settings, the
 // label file(s), the result and battery state kept in the user defaults,
-// then the delegate is told and the finished flag raised. BRFileManager
+// then the delegate is told and the finished flag raised. The job's result
+// is 0 only when every label was printed; each label's own result is kept
+// (labelResults), so that only the labels printed count as printed. BRFileManager
 // names, writes and removes the temporary label files.
 #pragma once
 
@@ -47,6 +49,10 @@ public:
     const std::string& ipAddress() const { return ipAddress_; }
     const std::string& customPaperFilePath() const { return customPaperFilePath_; }
     const BRPtouchPrintInfo& printInfo() const { return printInfo_; }
+    // Each label file's own result, in the job's order (a one-file job: its
+    // one file), 0 for a label printed. Complete once the delegate is told;
+    // the job changes it no more after that.
+    const std::vector<int>& labelResults() const { return labelResults_; }
 
 private:
     // Held without ownership: the host keeps both alive.
@@ -57,6 +63,7 @@ private:
     int32_t numberOfPaper_ = 1;
     std::string ipAddress_;
     std::string customPaperFilePath_;
+    std::vector<int> labelResults_;
     ObservableFlag communicationResultForWLAN_;
     ObservableFlag isExecutingForWLAN_;
     ObservableFlag isFinishedForWLAN_;

@@ -4,9 +4,12 @@
 // chosen by a tap, deleted, printed one by one or all chosen at once on the
 // wireless label printer, and every printed code is reported to the server.
 //
-// A printed code stays in the list and the store with the status "Đã in"
-// until the server has accepted its report ("0"); its report is sent again
-// when the screen loads and after the next print.
+// Only a code whose label the printer printed counts as printed: it stays
+// in the list and the store with the status "Đã in" until the server has
+// accepted its report ("0"); its report is sent again when the screen loads
+// and after the next print. A chosen code the job left out (no QR image, a
+// label the printer refused) stays chosen. A job's reports are part of it:
+// each one's outcome shows in turn, and the job ends after the last.
 #pragma once
 
 #include <cstdint>
@@ -178,8 +181,20 @@ private:
     // The stored row of a record (same code and kind, and date when asked).
     std::optional<QRCode> storedRowOf(const QRCodeRecord& record, bool compareDate);
     void markPrinted(const std::shared_ptr<QRCodeRecord>& record);
-    // Reports every code printed but not yet accepted, `first` in front.
+    // Every code printed but not yet accepted, `first` in front.
+    std::vector<std::shared_ptr<QRCodeRecord>> reportsDue(
+        const std::vector<std::shared_ptr<QRCodeRecord>>& first) const;
+    // Reports every code printed but not yet accepted, `first` in front
+    // (at load: no job is running).
     void reportPrinted(const std::vector<std::shared_ptr<QRCodeRecord>>& first);
+    // The reports of a print job: each one's outcome, accepted or not, is
+    // one of the job's, in the order of `records`; the job ends after the
+    // last was answered.
+    void sendReports(const std::vector<std::shared_ptr<QRCodeRecord>>& records, const std::string& copyNum,
+                     const Submission::Handle& job);
+    // The server accepted the report of a printed code: it leaves the list
+    // and the store.
+    void reportAccepted(const std::string& code, const std::string& type);
     // "OK" alerts of this screen; one waiting while another is shown comes
     // after it.
     void showPlainAlert(const std::string& title, const std::string& message,
@@ -207,6 +222,9 @@ private:
     NSInteger index_ = 0;
     JobKind jobKind_ = JobKind::none;
     std::vector<std::string> imagePathArray_;
+    // The records whose labels the running job prints, in the order of its
+    // files (a one-code job: its one record).
+    std::vector<std::shared_ptr<QRCodeRecord>> jobRecords_;
     std::vector<std::string> codesLeftOut_;
     unsigned type_ = 3;
     std::shared_ptr<NSOperationQueue> queueForWLAN_;

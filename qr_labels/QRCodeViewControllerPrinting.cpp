@@ -184,6 +184,7 @@ void QRCodeViewController::printQRCodeImage(NSInteger row) {
             auto self = weak.lock();
             if (!self) return;
             self->removeSelectedImages();
+            self->jobRecords_.clear();
             self->index_ = row;
             self->jobKind_ = JobKind::oneCode;
             const auto& list = self->shownList();
@@ -209,6 +210,7 @@ void QRCodeViewController::printQRCodeImage(NSInteger row) {
                 return;
             }
             NSUserDefaults::standardUserDefaults().setString(PrintKeys::kSelectedPDFFilePath, path);
+            self->jobRecords_.push_back(record);
             self->print();
         });
     });
@@ -226,6 +228,7 @@ void QRCodeViewController::btnPrintAll_touchUpInside() {
             auto self = weak.lock();
             if (!self) return;
             self->removeSelectedImages();
+            self->jobRecords_.clear();
             self->jobKind_ = JobKind::printAll;
             std::vector<std::string> refused;
             for (const auto& record : self->arrayValue_) {
@@ -243,6 +246,7 @@ void QRCodeViewController::btnPrintAll_touchUpInside() {
                     continue;
                 }
                 self->imagePathArray_.push_back(path);
+                self->jobRecords_.push_back(record);
             }
             // Each code left out is part of the job's outcome, said after the
             // printer's answer: answered earlier, it would end the job while
@@ -402,26 +406,33 @@ void QRCodeViewController::showPrintResultForWLAN() {
         self->arrayPrinted_.clear();
         int result = PrintSettings::integer(PrintKeys::kPrintResult);
         NSUserDefaults::standardUserDefaults().setString(PrintKeys::kPrintResult, std::to_string(result));
-        // The result is the job's outcome; the report of a success follows
-        // its "OK".
-        self->submission().showOutcome(kAlertTitle, printResultMessage(result), "OK",
-                                result == 0 ? std::function<void()>([weak] {
-                                    if (auto screen = weak.lock()) screen->updateInfoQRCode();
-                                })
-                                            : std::function<void()>());
-        self->tellCodesLeftOut();
-        if (result != 0 || self->segmentQRCode_->selectedSegmentIndex() != 0) return;
-        if (self->jobKind_ == JobKind::printAll) {
-            for (auto it = self->arrayValue_.rbegin(); it != self->arrayValue_.rend(); ++it) {
-                if ((*it)->qrCode_status() != QRCodeKinds::kChosen) continue;
-                self->arrayPrinted_.push_back(*it);
-                self->markPrinted(*it);
+        // What the printer printed, label by label: a label it refused is
+        // not printed, even when a later one was.
+        std::vector<int> labels;
+        if (self->operationForWLAN_) labels = self->operationForWLAN_->labelResults();
+        bool localList = self->segmentQRCode_->selectedSegmentIndex() == 0;
+        if (localList && self->jobKind_ == JobKind::printAll) {
+            // From the last to the first: the reports go in that order.
+            for (size_t i = std::min(self->jobRecords_.size(), labels.size()); i-- > 0;) {
+                if (labels[i] != ERROR_NONE_) continue;
+                self->arrayPrinted_.push_back(self->jobRecords_[i]);
             }
-        } else if (self->jobKind_ == JobKind::oneCode && self->index_ >= 0 &&
-                   static_cast<size_t>(self->index_) < self->arrayValue_.size()) {
-            self->currentItem_ = self->arrayValue_[static_cast<size_t>(self->index_)];
-            self->markPrinted(self->currentItem_);
         }
+        bool onePrinted = localList && self->jobKind_ == JobKind::oneCode && result == ERROR_NONE_ &&
+                          self->index_ >= 0 && static_cast<size_t>(self->index_) < self->arrayValue_.size();
+        if (onePrinted) self->currentItem_ = self->arrayValue_[static_cast<size_t>(self->index_)];
+        // The result is the job's outcome; the report of what was printed
+        // follows its "OK", within the job.
+        bool report = result == ERROR_NONE_ || !self->arrayPrinted_.empty();
+        self->submission().showOutcome(kAlertTitle, printResultMessage(result), "OK",
+                                       report ? std::function<void()>([weak] {
+                                           if (auto screen = weak.lock()) screen->updateInfoQRCode();
+                                       })
+                                              : std::function<void()>());
+        self->tellCodesLeftOut();
+        if (!localList) return;
+        for (const auto& record : self->arrayPrinted_) self->markPrinted(record);
+        if (onePrinted) self->markPrinted(self->currentItem_);
         self->tblQRCode_->reloadData();
     });
 }
@@ -435,35 +446,124 @@ void QRCodeViewController::markPrinted(const std::shared_ptr<QRCodeRecord>& reco
 
 void QRCodeViewController::updateInfoQRCode() {
     std::string copies = PrintSettings::text(PrintKeys::kNumberOfPaper);
+    // Runs from the result's "OK": every report's outcome belongs to the job.
     if (!SiUtils::checkNetworkAvailable()) {
-        showPlainAlert(kAlertTitle, "Mã qrcode đã in chưa được cập nhật vào danh sách lịch sử!");
+        submission().showOutcome(kAlertTitle, "Mã qrcode đã in chưa được cập nhật vào danh sách lịch sử!", "OK");
         return;
     }
     if (jobKind_ == JobKind::oneCode && segmentQRCode_->selectedSegmentIndex() == 1) {
-        if (index_ >= 0 && static_cast<size_t>(index_) < arrayHistoryValue_.size()) {
-            const auto& record = arrayHistoryValue_[static_cast<size_t>(index_)];
-            serviceUpdateInfoQRCode(record->qrCode_code(), copies, record->qrCode_type(), record->qrCode_cabType());
-        }
+        if (index_ >= 0 && static_cast<size_t>(index_) < arrayHistoryValue_.size())
+            sendReports({arrayHistoryValue_[static_cast<size_t>(index_)]}, copies, submission());
         return;
     }
-    if (jobKind_ == JobKind::oneCode) {
-        reportPrinted({currentItem_});
-        return;
-    }
-    reportPrinted(arrayPrinted_);
+    sendReports(reportsDue(jobKind_ == JobKind::oneCode ? std::vector<std::shared_ptr<QRCodeRecord>>{currentItem_}
+                                                        : arrayPrinted_),
+                copies, submission());
 }
 
-void QRCodeViewController::reportPrinted(const std::vector<std::shared_ptr<QRCodeRecord>>& first) {
-    if (!SiUtils::checkNetworkAvailable()) return;
-    std::string copies = PrintSettings::text(PrintKeys::kNumberOfPaper);
+std::vector<std::shared_ptr<QRCodeRecord>> QRCodeViewController::reportsDue(
+    const std::vector<std::shared_ptr<QRCodeRecord>>& first) const {
     std::vector<std::shared_ptr<QRCodeRecord>> due;
     for (const auto& record : first)
         if (record && record->qrCode_status() == QRCodeKinds::kPrinted) due.push_back(record);
     for (const auto& record : arrayValue_)
         if (record->qrCode_status() == QRCodeKinds::kPrinted && std::find(due.begin(), due.end(), record) == due.end())
             due.push_back(record);
-    for (const auto& record : due)
+    return due;
+}
+
+void QRCodeViewController::reportPrinted(const std::vector<std::shared_ptr<QRCodeRecord>>& first) {
+    if (!SiUtils::checkNetworkAvailable()) return;
+    std::string copies = PrintSettings::text(PrintKeys::kNumberOfPaper);
+    for (const auto& record : reportsDue(first))
         serviceUpdateInfoQRCode(record->qrCode_code(), copies, record->qrCode_type(), record->qrCode_cabType());
+}
+
+namespace {
+
+// The reports of one print job: sent side by side, their outcomes shown
+// through the job's submission one after another in the order sent, however
+// the server's answers come. The job is kept until the last outcome is
+// shown (and then until it is answered).
+class ReportsInTurn {
+public:
+    explicit ReportsInTurn(size_t count) : shows_(count), ready_(count, false), release_(Submission::hold()) {}
+    ~ReportsInTurn() {
+        // A report that never answered holds back no other outcome.
+        for (; next_ < shows_.size(); ++next_)
+            if (ready_[next_] && shows_[next_]) shows_[next_]();
+        if (release_) release_();
+    }
+    // The outcome of report `slot`, shown in its turn.
+    void answered(size_t slot, std::function<void()> show) {
+        if (slot >= shows_.size() || ready_[slot]) return;
+        shows_[slot] = std::move(show);
+        ready_[slot] = true;
+        while (next_ < shows_.size() && ready_[next_]) {
+            auto show = std::move(shows_[next_]);
+            shows_[next_++] = nullptr;
+            if (show) show();
+        }
+        if (next_ == shows_.size() && release_) {
+            // Every outcome is on show or waiting its turn behind the job's
+            // other alerts: the job lasts until the last is answered.
+            auto release = std::move(release_);
+            release_ = nullptr;
+            release();
+        }
+    }
+
+private:
+    std::vector<std::function<void()>> shows_;
+    std::vector<bool> ready_;
+    size_t next_ = 0;
+    std::function<void()> release_;
+};
+
+}  // namespace
+
+void QRCodeViewController::sendReports(const std::vector<std::shared_ptr<QRCodeRecord>>& records,
+                                       const std::string& copyNum, const Submission::Handle& job) {
+    if (records.empty()) return;
+    auto reports = std::make_shared<ReportsInTurn>(records.size());
+    auto weak = weakQR();
+    for (size_t slot = 0; slot < records.size(); ++slot) {
+        std::string code = records[slot]->qrCode_code();
+        std::string type = records[slot]->qrCode_type();
+        ObjectProxyQRCode::shared()->qrCode_UpdateInfo(
+            code, copyNum, type, records[slot]->qrCode_cabType(),
+            [weak, job, reports, slot, code, type](const std::optional<std::string>&, const std::string& answer,
+                                                   const std::string& message) {
+                if (answer != "0") {
+                    // Refused: the code stays as printed and is reported again later.
+                    reports->answered(slot, [job, answer, message] {
+                        job.showAnswer(answer, kAlertTitle, Submission::readable(message), "OK");
+                    });
+                    return;
+                }
+                if (auto self = weak.lock()) self->reportAccepted(code, type);
+                reports->answered(slot, [job, code] {
+                    job.showOutcome(kAlertTitle, withPrinterName("Đã cập nhật thông tin mã code %@ thành công", code),
+                                    "OK");
+                });
+            },
+            [job, reports, slot](const NSError& error) {
+                std::string text = Submission::failureText(error);
+                reports->answered(slot, [job, text] { job.showOutcome(kAlertTitle, text, "OK"); });
+            });
+    }
+}
+
+void QRCodeViewController::reportAccepted(const std::string& code, const std::string& type) {
+    // Accepted: the printed code leaves the device's list and store.
+    auto it = std::find_if(arrayValue_.begin(), arrayValue_.end(), [&](const auto& record) {
+        return record->qrCode_code() == code && record->qrCode_type() == type &&
+               record->qrCode_status() == QRCodeKinds::kPrinted;
+    });
+    if (it == arrayValue_.end()) return;
+    if (auto stored = storedRowOf(**it, false)) CoreDataHandler::getInstance()->deleteItemQRCode(*stored);
+    arrayValue_.erase(it);
+    tblQRCode_->reloadData();
 }
 
 void QRCodeViewController::serviceUpdateInfoQRCode(const std::string& code, const std::string& copyNum,
@@ -474,18 +574,7 @@ void QRCodeViewController::serviceUpdateInfoQRCode(const std::string& code, cons
         [weak, code, type](const std::optional<std::string>&, const std::string& answer, const std::string&) {
             auto self = weak.lock();
             if (!self || answer != "0") return;
-            // Accepted: the printed code leaves the device's list and store.
-            auto& list = self->arrayValue_;
-            auto it = std::find_if(list.begin(), list.end(), [&](const auto& record) {
-                return record->qrCode_code() == code && record->qrCode_type() == type &&
-                       record->qrCode_status() == QRCodeKinds::kPrinted;
-            });
-            if (it != list.end()) {
-                if (auto stored = self->storedRowOf(**it, false))
-                    CoreDataHandler::getInstance()->deleteItemQRCode(*stored);
-                list.erase(it);
-                self->tblQRCode_->reloadData();
-            }
+            self->reportAccepted(code, type);
             self->showPlainAlert(kAlertTitle, withPrinterName("Đã cập nhật thông tin mã code %@ thành công", code));
         },
         [weak](const NSError& error) {

@@ -1,5 +1,7 @@
 #include "platform/printing/BRPtouchPrinterKit.h"
 
+#include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -18,9 +20,10 @@ std::mutex gProviderMutex;
 BRPtouchNetworkManager::AddressProvider gProvider;
 
 // A short exchange with the printer at "host:port"; nothing when it does
-// not answer 200 with JSON.
+// not answer 200 with JSON within `answerSeconds` of silence.
 std::optional<nlohmann::json> askPrinter(const std::string& address, const std::string& path,
-                                         const std::string* body = nullptr) {
+                                         const std::string* body = nullptr,
+                                         double answerSeconds = BRPtouchPrinter::kAnswerSeconds) {
     auto colon = address.rfind(':');
     if (colon == std::string::npos) return std::nullopt;
     std::string host = address.substr(0, colon);
@@ -28,7 +31,8 @@ std::optional<nlohmann::json> askPrinter(const std::string& address, const std::
     if (host.empty() || port <= 0) return std::nullopt;
     httplib::Client client(host, port);
     client.set_connection_timeout(2, 0);
-    client.set_read_timeout(5, 0);
+    auto whole = static_cast<time_t>(answerSeconds);
+    client.set_read_timeout(whole, static_cast<time_t>((answerSeconds - static_cast<double>(whole)) * 1e6));
     auto answer = body ? client.Post(path, *body, "application/pdf") : client.Get(path);
     if (!answer || answer->status != 200) return std::nullopt;
     auto json = BoundedJSON::parse(answer->body);
@@ -133,6 +137,10 @@ bool BRPtouchPrinter::setCustomPaperFile(const std::string& path) {
     return in.good();
 }
 
+double BRPtouchPrinter::printDeadlineSeconds(int copies) {
+    return kAnswerSeconds + kSecondsPerCopy * std::max(copies, 1);
+}
+
 int BRPtouchPrinter::printPDFAtPath(const std::string& path, const std::vector<unsigned>&, int copies) {
     if (!communicating_) return ERROR_COMMUNICATION_ERROR_;
     std::ifstream in(path, std::ios::binary);
@@ -140,7 +148,13 @@ int BRPtouchPrinter::printPDFAtPath(const std::string& path, const std::vector<u
     std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     postPrinterMessage(MESSAGE_START_SEND_DATA,
                        {{BRBytesWrittenKey, "0"}, {BRBytesToWriteKey, std::to_string(body.size())}});
-    auto answer = askPrinter(IPAddress(), "/print?copies=" + std::to_string(copies), &body);
+    // The printer answers once the last copy is out: a print waits as long
+    // as its copies take, on the device's clock, never merely as long as a
+    // status question.
+    const double deadline = printDeadlineSeconds(copies);
+    const double sent = Clock::now();
+    auto answer = askPrinter(IPAddress(), "/print?copies=" + std::to_string(copies), &body, deadline);
+    if (answer && Clock::now() - sent > deadline) answer.reset();
     if (!answer || !answer->contains("code") || !(*answer)["code"].is_number_integer()) {
         postPrinterMessage(MESSAGE_PRINT_ERROR);
         return ERROR_COMMUNICATION_ERROR_;

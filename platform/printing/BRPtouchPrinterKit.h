@@ -130,6 +130,16 @@ enum class CONNECTION_TYPE : unsigned { WLAN = 0, BLUETOOTH = 1, BLE = 2, ERROR 
 
 class BRPtouchPrinter {
 public:
+    // How long the printer may stay silent before an exchange counts as
+    // failed: a status question's answer, and the start of a print's.
+    static constexpr double kAnswerSeconds = 5;
+    // What one copy of a label may take to print and cut (a long tape, a
+    // slow cutter), on top of the answer's time.
+    static constexpr double kSecondsPerCopy = 5;
+    // How long a print of `copies` copies waits for the printer's answer,
+    // which comes once the last copy is out (measured on the device's clock).
+    static double printDeadlineSeconds(int copies);
+
     BRPtouchPrinter(const std::string& printerName, CONNECTION_TYPE type);
     static std::shared_ptr<BRPtouchPrinter> initWithPrinterName(const std::string& printerName,
                                                                 CONNECTION_TYPE type) {
@@ -150,8 +160,9 @@ public:
     // False when the file cannot be read (an empty path: no custom paper).
     bool setCustomPaperFile(const std::string& path);
     // Prints the PDF file's pages (`pages` empty: every page), `copies`
-    // times: 0 on success, a negative error code otherwise. Posts the
-    // transfer's messages.
+    // times: 0 on success, a negative error code otherwise. Blocks until the
+    // printer answered or printDeadlineSeconds(copies) passed
+    // (ERROR_COMMUNICATION_ERROR_). Posts the transfer's messages.
     int printPDFAtPath(const std::string& path, const std::vector<unsigned>& pages, int copies);
     // Non-zero when the status was read.
     int getStatus(BRPtouchPrinterStatus& status);

@@ -1,6 +1,9 @@
 #include "platform/printing/LabelPrinterSimulator.h"
 #include "platform/core/PrivateFiles.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -9,6 +12,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Dispatch.h"
+
 struct LabelPrinterSimulator::Impl {
     std::string sink;
     std::string model;
@@ -16,6 +21,9 @@ struct LabelPrinterSimulator::Impl {
     bool ready = true;
     bool statusReadable = true;
     int nextResult = 0;
+    double secondsPerCopy = 0;
+    int underWay = 0;
+    std::atomic<bool> stopping{false};
     int battery = 4;
     int maxBattery = 4;
     long ac = 0;
@@ -58,6 +66,7 @@ bool LabelPrinterSimulator::start(std::string* why) {
         LogHook hook;
         std::string line;
         int code;
+        double outAt;
         {
             std::lock_guard<std::mutex> lock(impl->mutex);
             if (!impl->ready) {
@@ -66,6 +75,14 @@ bool LabelPrinterSimulator::start(std::string* why) {
             }
             code = impl->nextResult;
             impl->nextResult = 0;
+            outAt = Clock::now() + impl->secondsPerCopy * std::max(copies, 1);
+            ++impl->underWay;
+        }
+        // The copies come out as the device's clock goes (tests move it).
+        while (Clock::now() < outAt && !impl->stopping) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        {
+            std::lock_guard<std::mutex> lock(impl->mutex);
+            --impl->underWay;
             Job job;
             job.copies = copies;
             job.result = code;
@@ -95,6 +112,9 @@ bool LabelPrinterSimulator::start(std::string* why) {
 
 void LabelPrinterSimulator::stop() {
     if (!impl_->thread.joinable()) return;
+    // A print still coming out gives up: its handler must end for the
+    // server to stop.
+    impl_->stopping = true;
     impl_->server.stop();
     impl_->thread.join();
 }
@@ -128,6 +148,16 @@ void LabelPrinterSimulator::setBattery(int level, int maxLevel, long ac) {
 void LabelPrinterSimulator::setStatusReadable(bool readable) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->statusReadable = readable;
+}
+
+void LabelPrinterSimulator::setSecondsPerCopy(double seconds) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->secondsPerCopy = seconds;
+}
+
+int LabelPrinterSimulator::printsUnderWay() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->underWay;
 }
 
 std::vector<LabelPrinterSimulator::Job> LabelPrinterSimulator::jobs() const {

@@ -5,10 +5,12 @@
 //                 503 when not ready.
 //   POST /print?copies=N  the PDF file as the body: the printer keeps it in
 //                 its sink folder as label-<n>.pdf, logs the file and the
-//                 copies, and answers {"code": <next result>}.
+//                 copies, and answers {"code": <next result>} once the copies
+//                 are out (N times the time of one copy, on the device's
+//                 clock; none unless set).
 //
-// The model name, readiness, the next result code and the battery are
-// scriptable from the test or the console.
+// The model name, readiness, the next result code, the time of a copy and
+// the battery are scriptable from the test or the console.
 #pragma once
 
 #include <functional>
@@ -44,6 +46,11 @@ public:
     void setBattery(int level, int maxLevel, long ac);
     // Answers of /status fail (the status cannot be read) while set.
     void setStatusReadable(bool readable);
+    // How long one copy takes to print and cut, in seconds of the device's
+    // clock (a print answers once its last copy is out).
+    void setSecondsPerCopy(double seconds);
+    // Prints taken whose copies are still coming out.
+    int printsUnderWay() const;
 
     std::vector<Job> jobs() const;
     // Each kept file and failed print as a line (the console shows them).

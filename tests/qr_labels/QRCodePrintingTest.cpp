@@ -180,6 +180,7 @@ protected:
     struct Seen {
         std::vector<std::string> flags;
         int results = 0;
+        std::vector<int> labels;  // each label's own result
     };
     class Listener : public BRWLANPrintOperationDelegate {
     public:
@@ -200,6 +201,7 @@ protected:
         NSOperationQueue queue;
         queue.addOperation(operation);
         queue.waitUntilAllOperationsAreFinished();
+        seen.labels = operation->labelResults();
         return seen;
     }
     LabelPrinterSimulator printer{DevicePaths::dataRoot() + "/sink"};
@@ -231,6 +233,22 @@ TEST_F(PrintOperationTest, ResultCodesOfOneFileOfNoFileAndOfTheLastFile) {
     EXPECT_EQ(seen.results, 1);
     EXPECT_EQ(setting(PrintKeys::kPrintResult), "-40");
     ASSERT_EQ(printer.jobs().size(), 1u);
+}
+
+// A label refused mid-job: the later labels still print, each keeps its own
+// result, and the job's result is the refusal, never a success.
+TEST_F(PrintOperationTest, EachLabelKeepsItsResultAndARefusedOneFailsTheJob) {
+    NSUserDefaults::standardUserDefaults().setString(PrintKeys::kSelectedPDFFilePath, "0");
+    printer.setNextResult(ERROR_COVER_OPEN_);
+    auto seen = run({file("a.pdf"), file("b.pdf"), file("c.pdf")}, 1);
+    EXPECT_EQ(seen.results, 1);
+    EXPECT_EQ(seen.labels, (std::vector<int>{ERROR_COVER_OPEN_, 0, 0}));
+    EXPECT_EQ(printer.jobs().size(), 3u);
+    EXPECT_EQ(setting(PrintKeys::kPrintResult), "-40");
+    NSUserDefaults::standardUserDefaults().setString(PrintKeys::kSelectedPDFFilePath, file("one.pdf"));
+    seen = run({}, 1);
+    EXPECT_EQ(seen.labels, (std::vector<int>{0}));
+    EXPECT_EQ(setting(PrintKeys::kPrintResult), "0");
 }
 
 TEST_F(PrintOperationTest, APrinterNotReadyEndsTheJobWithoutAResult) {
@@ -376,6 +394,11 @@ TEST_F(QRCodeScreenTest, ARefusedReportIsSentAgainWhenTheScreenLoads) {
     ASSERT_TRUE(backend.waitForRequests(1));
     settle();
     EXPECT_EQ(codes(), (std::vector<std::string>{"A:Đã in"}));
+    // The refusal is said, as the job's last alert.
+    EXPECT_EQ(alertText(), "Thông Báo / later");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_FALSE(Submission::isRunning());
     backend.on("POST", kReportPath, FakeResponse::json(FakeBackend::envelope("0", "")));
     window->setRootViewController(nullptr);
     open();
@@ -447,6 +470,197 @@ TEST_F(QRCodeScreenTest, CodesLeftOutOfAPrintingJobAreSaidAfterThePrintersAnswer
         settle();
     }
     EXPECT_FALSE(Submission::isRunning());
+}
+
+// "Print all" of every chosen code, as the printer and the service answer:
+// only the codes whose labels came out are marked, reported and taken out;
+// a code left out stays chosen with its reason. The job's alerts come one
+// after another (the result, the codes left out, each report's outcome in
+// the order the reports went) and the job holds the screen until the last
+// is answered.
+struct PrintAllCase {
+    const char* name;
+    std::vector<std::string> codes;  // added, every one chosen
+    int firstLabel;                  // the printer's answer to the first label
+    // The report the service refuses, by the order of arrival (-1: none).
+    int refusedArrival;
+    std::vector<int> printerGot;  // each label the printer was given: its result
+    // The rows once the result shows.
+    std::vector<std::string> rowsAtResult;
+    std::vector<std::string> reported;  // the codes reported, in any order
+    // The alerts in order; "report X" is X's report outcome: accepted, or
+    // the refusal's text when its report got the refusal.
+    std::vector<std::string> alerts;
+    // The list and the store once the last alert was answered; "refused"
+    // stands for the code whose report was refused.
+    std::vector<std::string> listAfter;
+    std::vector<std::string> storedAfter;
+    friend void PrintTo(const PrintAllCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const std::string kNoQRImage = "Mã code Cơ1 có ký tự không tạo được mã QR, không in được!";
+const std::string kReportRefused = "Mã code chưa được ghi nhận, vui lòng thử lại.";
+
+class QRPrintAllTableTest : public QRCodeScreenTest, public ::testing::WithParamInterface<PrintAllCase> {};
+
+TEST_P(QRPrintAllTableTest, OnlyWhatThePrinterPrintedIsMarkedReportedAndTakenOut) {
+    const auto& c = GetParam();
+    std::vector<FakeResponse> answers;
+    for (int n = 0; n <= std::max(c.refusedArrival, 0); ++n)
+        answers.push_back(n == c.refusedArrival ? FakeResponse::json(FakeBackend::envelope("2", kReportRefused))
+                                                : FakeResponse::json(FakeBackend::envelope("0", "")));
+    // The last answer goes on for the later reports.
+    if (c.refusedArrival >= 0) answers.push_back(FakeResponse::json(FakeBackend::envelope("0", "")));
+    backend.on("POST", kReportPath, answers);
+    open();
+    std::vector<std::shared_ptr<QRCodeSearchRecord>> list;
+    for (const auto& code : c.codes) list.push_back(found(code));
+    add(list, "cable", "4");
+    rememberPrinter();
+    for (size_t row = 0; row < c.codes.size(); ++row) ASSERT_TRUE(driver.selectRow("tblQRCode", 0, static_cast<int>(row)));
+    printer.setNextResult(c.firstLabel);
+    runJob([&] { return driver.tap("btnPrintAll"); });
+
+    std::vector<int> got;
+    for (const auto& job : printer.jobs()) got.push_back(job.result);
+    EXPECT_EQ(got, c.printerGot) << "what the printer got";
+    EXPECT_EQ(codes(), c.rowsAtResult) << "the rows once the result shows";
+
+    // The alerts in turn: the reports go on the result's "OK".
+    std::string refused;
+    auto resolve = [&](const std::string& text) {
+        if (text.rfind("report ", 0) == 0) {
+            std::string code = text.substr(7);
+            return code == refused ? kReportRefused : "Đã cập nhật thông tin mã code " + code + " thành công";
+        }
+        return text == "refused" ? refused : text;
+    };
+    for (size_t i = 0; i < c.alerts.size(); ++i) {
+        SCOPED_TRACE("alert " + std::to_string(i) + ": " + c.alerts[i]);
+        ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }, 10));
+        if (i == 1 && !c.reported.empty()) {
+            // Every report has been answered; the one the service refused is known.
+            ASSERT_TRUE(backend.waitForRequests(c.reported.size()));
+            settle();
+            auto requests = backend.requestsTo("POST", kReportPath);
+            if (c.refusedArrival >= 0 && static_cast<size_t>(c.refusedArrival) < requests.size())
+                refused = nlohmann::json::parse(requests[static_cast<size_t>(c.refusedArrival)].body).value("code", "");
+        }
+        EXPECT_EQ(alertText(), "Thông Báo / " + resolve(c.alerts[i]));
+        auto top = UIApplication::sharedApplication().topMostViewController();
+        EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(top->presentingViewController()))
+            << "one alert at a time";
+        EXPECT_TRUE(Submission::isRunning()) << "the job lasts until its last alert is answered";
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+    }
+    EXPECT_FALSE(driver.topAlert()) << "nothing more is said";
+    EXPECT_FALSE(Submission::isRunning()) << "the job ended with its last alert";
+
+    std::vector<nlohmann::json> bodies;
+    for (const auto& request : backend.requestsTo("POST", kReportPath))
+        bodies.push_back(nlohmann::json::parse(request.body));
+    std::sort(bodies.begin(), bodies.end(),
+              [](const auto& a, const auto& b) { return a.value("code", "") < b.value("code", ""); });
+    std::vector<nlohmann::json> expected;
+    for (const auto& code : c.reported)
+        expected.push_back({{"code", code}, {"copyNum", "1"}, {"type", "cable"}, {"cabType", "4"}});
+    EXPECT_EQ(bodies, expected) << "the reports sent";
+    std::vector<std::string> listAfter, storedAfter;
+    for (const auto& row : c.listAfter) listAfter.push_back(resolve(row.substr(0, row.find(':'))) + row.substr(row.find(':')));
+    for (const auto& row : c.storedAfter)
+        storedAfter.push_back(resolve(row.substr(0, row.find(':'))) + row.substr(row.find(':')));
+    EXPECT_EQ(codes(), listAfter);
+    EXPECT_EQ(storedCodes(), storedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QRPrintAllTableTest,
+    ::testing::Values(
+        PrintAllCase{"all printed",
+                     {"A", "B"},
+                     0,
+                     -1,
+                     {0, 0},
+                     {"A:Đã in", "B:Đã in"},
+                     {"A", "B"},
+                     {"Hoàn thành!", "report B", "report A"},
+                     {},
+                     {}},
+        PrintAllCase{"a code left out without a QR image",
+                     {"A", "Cơ1"},
+                     0,
+                     -1,
+                     {0},
+                     {"A:Đã in", "Cơ1:Đã chọn"},
+                     {"A"},
+                     {"Hoàn thành!", kNoQRImage, "report A"},
+                     {"Cơ1:Đã chọn"},
+                     {"Cơ1:Chưa in"}},
+        PrintAllCase{"a label refused mid-job, the next printed",
+                     {"A", "B"},
+                     ERROR_COVER_OPEN_,
+                     -1,
+                     {ERROR_COVER_OPEN_, 0},
+                     {"A:Đã chọn", "B:Đã in"},
+                     {"B"},
+                     {"ERROR_COVER_OPEN_", "report B"},
+                     {"A:Đã chọn"},
+                     {"A:Chưa in"}},
+        PrintAllCase{"a report refused by the service",
+                     {"A", "B"},
+                     0,
+                     1,
+                     {0, 0},
+                     {"A:Đã in", "B:Đã in"},
+                     {"A", "B"},
+                     {"Hoàn thành!", "report B", "report A"},
+                     {"refused:Đã in"},
+                     {"refused:Đã in"}}),
+    [](const ::testing::TestParamInfo<PrintAllCase>& info) {
+        std::string name;
+        bool upper = true;
+        for (const char* ch = info.param.name; *ch; ++ch) {
+            if (!std::isalnum(static_cast<unsigned char>(*ch))) {
+                upper = true;
+                continue;
+            }
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*ch))) : *ch;
+            upper = false;
+        }
+        return name;
+    });
+
+// A print of several copies that the printer answers only once they are all
+// out, after more than a status question's wait on the device's clock: the
+// label counts as printed and is reported.
+TEST_F(QRCodeScreenTest, ASlowPrintOfSeveralCopiesIsPrintedMarkedAndReported) {
+    NSUserDefaults::standardUserDefaults().setString(PrintKeys::kNumberOfPaper, "3");
+    open();
+    add({found("A")});
+    rememberPrinter();
+    printer.setSecondsPerCopy(2.5);
+    ASSERT_TRUE(driver.tap("In A"));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return printer.printsUnderWay() == 1; }, 10)) << "the printer has the label";
+    // The three copies are out 7.5 s later.
+    Clock::advance(8);
+    runJob([] { return DriverResult::success(); });
+    EXPECT_EQ(alertText(), "Thông Báo / Hoàn thành!");
+    ASSERT_EQ(printer.jobs().size(), 1u);
+    EXPECT_EQ(printer.jobs()[0].copies, 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"A:Đã in"}));
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_TRUE(backend.waitForRequests(1));
+    settle();
+    EXPECT_EQ(nlohmann::json::parse(backend.requestsTo("POST", kReportPath).at(0).body),
+              (nlohmann::json{{"code", "A"}, {"copyNum", "3"}, {"type", "object"}, {"cabType", "2"}}));
+    EXPECT_EQ(alertText(), "Thông Báo / Đã cập nhật thông tin mã code A thành công");
+    EXPECT_TRUE(Submission::isRunning()) << "the report's outcome is the job's";
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_TRUE(codes().empty());
+    EXPECT_TRUE(storedCodes().empty());
 }
 
 TEST_F(QRCodeScreenTest, TheSettingsPopupWritesEachChangeAtOnce) {
@@ -529,30 +743,40 @@ protected:
 };
 
 TEST_F(QRPrintSubmissionTest, APrintJobIsOneSubmissionUntilItsResultIsRead) {
-    // A refused report shows nothing: the menu is tried with no alert left.
     backend.on("POST", kReportPath, FakeResponse::json(FakeBackend::envelope("2", "later")));
     openInContainer();
     add({found("A"), found("B")});
     rememberPrinter();
 
+    backend.on("POST", "/print", FakeResponse::json(R"({"code": -40})"));
     testenv::SubmissionRow one;
-    one.name = "one code";
+    one.name = "one code, the cover open";
     one.heldPath = "/print";
     one.send = [&] { ASSERT_TRUE(driver.tap("In A")); };
     one.sendAgain = [&] {
         screen->printQRCodeImage(0);
         letAStartRun();
     };
-    one.outcome = "Hoàn thành!";
+    one.outcome = "ERROR_COVER_OPEN_";
     one.afterOutcome = [&] {
         EXPECT_EQ(printerJobs(), 1u) << "the printer got one job";
         EXPECT_EQ(printer.jobs().size(), 0u);
-        EXPECT_TRUE(backend.waitForRequests(1));
-        EXPECT_EQ(reportedCodes(), (std::vector<std::string>{"A"})) << "the report follows the answered result";
-        EXPECT_EQ(codes(), (std::vector<std::string>{"A:Đã in", "B:Chưa in"}));
+        EXPECT_TRUE(reportedCodes().empty()) << "nothing printed, nothing reported";
+        EXPECT_EQ(codes(), (std::vector<std::string>{"A:Chưa in", "B:Chưa in"}));
     };
     testenv::expectOneSubmission({backend, driver, *container}, one);
     // Back from the notification the held banner opened.
+    container->dismissViewControllerAnimated(false);
+    settle();
+
+    // Printed: the report follows the answered result within the job, and
+    // its outcome (the service refused it) is the job's last alert.
+    backend.on("POST", "/print", FakeResponse::json(R"({"code": 0})"));
+    testenv::expectOutcomesInTurn({backend, driver, *container}, "/print",
+                                  [&] { ASSERT_TRUE(driver.tap("In A")); }, {{"Hoàn thành!", ""}, {"later", ""}});
+    EXPECT_EQ(printerJobs(), 2u) << "the printer got one job more";
+    EXPECT_EQ(reportedCodes(), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(codes(), (std::vector<std::string>{"A:Đã in", "B:Chưa in"})) << "refused, the report is due again";
     container->dismissViewControllerAnimated(false);
     settle();
 
@@ -571,7 +795,7 @@ TEST_F(QRPrintSubmissionTest, APrintJobIsOneSubmissionUntilItsResultIsRead) {
     };
     all.outcome = "ERROR_COVER_OPEN_";
     all.afterOutcome = [&] {
-        EXPECT_EQ(printerJobs(), 2u) << "the printer got one job more";
+        EXPECT_EQ(printerJobs(), 3u) << "the printer got one job more";
         EXPECT_EQ(codes(), (std::vector<std::string>{"A:Đã in", "B:Đã chọn"})) << "a failed print changes nothing";
         EXPECT_EQ(reportedCodes(), (std::vector<std::string>{"A"}));
     };
