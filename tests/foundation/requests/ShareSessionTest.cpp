@@ -315,7 +315,8 @@ TEST(ShareSession, AChunkHandedOverIsTheTasksBodyAndArrivesWhole) {
     withBody.setHTTPBody(std::vector<uint8_t>(expected.begin(), expected.end()));
     auto second = std::make_shared<TaskOutcome>();
     auto again = session->uploadTaskWithRequest(withBody, withBody.HTTPBody(), record(second));
-    EXPECT_EQ(again->originalRequest().HTTPBody().data(), withBody.HTTPBody().data());
+    EXPECT_EQ(static_cast<const void*>(again->originalRequest().HTTPBody().data()),
+              static_cast<const void*>(withBody.HTTPBody().data()));
 
     task->resume();
     again->resume();

@@ -1,5 +1,6 @@
 // A request's body: bytes given up by their owner become the body where they
 // are, and every copy of the request shares them.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,7 +64,8 @@ TEST(URLRequestBodyTest, APartSharesItsWholeAndStopsAtItsEnd) {
         NSData part = whole.subdataWithRange(c.location, c.length);
         ASSERT_EQ(part.length(), c.expectedLength);
         if (c.expectedLength == 0) continue;
-        EXPECT_EQ(part.bytes(), whole.bytes() + c.location) << "shared, not copied";
+        EXPECT_EQ(static_cast<const void*>(part.bytes()), static_cast<const void*>(whole.bytes() + c.location))
+            << "shared, not copied";
         EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + c.location));
     }
     EXPECT_TRUE(NSData(bytesOf(10)) == NSData::dataWithBytes(bytesOf(10).data(), 10));
