@@ -30,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/BenchBodies.h"
 #include "bench/BenchInputs.h"
 #include "bench/BenchPaths.h"
 #include "bench/BenchScreens.h"
@@ -68,6 +69,11 @@ const std::map<std::string, std::function<Samples(const bench::Work&)>>& inProce
         {"idle-wakes", bench::idleScreenWakes},
         {"waiting-cpu", bench::waitingRequestCpu},
         {"idle-cpu", bench::idleScreenCpu},
+        // Request bodies on their way out.
+        {"post-document", bench::documentPostThroughRequestLayer},
+        {"post-document-curl", bench::documentPostRawCurl},
+        {"photo-chunk", bench::photoChunkThroughQueue},
+        {"photo-chunk-curl", bench::photoChunkRawCurl},
     };
     return paths;
 }
@@ -367,6 +373,16 @@ int main(int argc, char** argv) {
     rows.push_back({"(l) the same: CPU time per second", inProcess("project", "waiting-cpu"),
                     inProcess(idle, "idle-cpu"), "", 3, "ms/s"});
 
+    // A request's body goes from the screen's document to libcurl as it is:
+    // against libcurl sending the same bytes from where they lie.
+    rows.push_back({"(s) a POST with a 1 MB checklist document (local server), as the checklist screens post it",
+                    inProcess("project", "post-document"),
+                    inProcess("libcurl easy handle, reused, the body where it lies", "post-document-curl"), "≤ 1.3 ×",
+                    200});
+    rows.push_back({"(t) a photograph's 1 MiB chunk sent by the POP room's photo queue (local server)",
+                    inProcess("project", "photo-chunk"),
+                    inProcess("libcurl easy handle, reused, same header fields", "photo-chunk-curl"), "≤ 1.3 ×", 200});
+
     // Whole console runs of the application on its demo service, for their
     // peak memory: the POP room's checklist walked to the end with its 35
     // photographs (the demo's small ones, then 12 MP camera pictures),
@@ -400,6 +416,44 @@ int main(int argc, char** argv) {
                             "≤ 50 MiB", 1});
         } else {
             std::cerr << "fieldapp_bench: no script " << walk << "\n";
+        }
+    }
+
+    // The same walk with the 12 MP camera photographs kept for later ("Upload
+    // sau") against the same walk sent ("Upload"): keeping must cost no more
+    // memory than sending.
+    if (!fieldapp.empty() && !scripts.empty()) {
+        std::ifstream in(scripts + "/pop_room_submit.fieldapp");
+        std::ostringstream kept, sent;
+        bool sendTapped = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("photo ", 0) == 0) line = "photo " + camera;
+            sent << line << "\n";
+            if (sendTapped) continue;
+            if (line == "tap btnUpload") {
+                kept << "tap btnUploadLater\nalert OK\n";
+                sendTapped = true;
+            } else {
+                kept << line << "\n";
+            }
+        }
+        if (sendTapped) {
+            bench::writeFile(work + "/pop_room_camera_keep.fieldapp", kept.str());
+            bench::writeFile(work + "/pop_room_camera_send.fieldapp", sent.str());
+            auto console = [&](const std::string& script, const std::string& folder) {
+                std::string data = work + "/" + folder;
+                return std::vector<std::string>{"/bin/sh", "-c",
+                                                "rm -rf \"$1\" && exec \"$2\" --demo --data \"$1\" --script \"$3\"",
+                                                "sh", data, fieldapp, script};
+            };
+            rows.push_back({"(r) POP room walked to the end with 35 12 MP camera photographs and kept for later "
+                            "(peak memory)",
+                            Side::outside("project", console(work + "/pop_room_camera_keep.fieldapp", "pop-keep")),
+                            Side::outside("the same walk sent", console(work + "/pop_room_camera_send.fieldapp",
+                                                                        "pop-send")),
+                            "≤ 50 MiB", 1});
+        } else {
+            std::cerr << "fieldapp_bench: pop_room_submit.fieldapp does not end in a send\n";
         }
     }
 

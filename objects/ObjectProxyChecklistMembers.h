@@ -32,7 +32,8 @@
                             ErrorHandler errorHandler);
     // POST "UpdateCheckListData" with the upload form's JSON text as it is;
     // status answer (the code "3" included: the screen asks for the sign-in).
-    void UpdateCheckListData(const std::string& document, MessageCompletion completion, ErrorHandler errorHandler);
+    // A document given up (moved in) goes out without a copy.
+    void UpdateCheckListData(std::string document, MessageCompletion completion, ErrorHandler errorHandler);
     // POST "UpdateStatusCheckList" {"checkListId"}: releases the check-in of
     // a checklist that was not started; status answer.
     void UpdateStatusCheckList(const std::string& checkListId, MessageCompletion completion,

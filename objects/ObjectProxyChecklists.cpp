@@ -45,9 +45,9 @@ void ObjectProxy::GetCheckListDetail(const std::string& checkListId, DictionaryC
             errorHandler);
 }
 
-void ObjectProxy::UpdateCheckListData(const std::string& document, MessageCompletion completion,
+void ObjectProxy::UpdateCheckListData(std::string document, MessageCompletion completion,
                                       ErrorHandler errorHandler) {
-    httpPost("UpdateCheckListData", document, AnswerPattern::direct, acceptStatus(completion),
+    httpPost("UpdateCheckListData", std::move(document), AnswerPattern::direct, acceptStatus(completion),
              refuseMessage(completion), std::move(errorHandler));
 }
 

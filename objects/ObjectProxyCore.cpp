@@ -64,10 +64,10 @@ std::shared_ptr<BaseOperation> ObjectProxyCore::httpGetWithRules(const std::stri
                         std::move(error));
 }
 
-std::shared_ptr<BaseOperation> ObjectProxyCore::httpPost(const std::string& operation, const std::string& jsonBody,
+std::shared_ptr<BaseOperation> ObjectProxyCore::httpPost(const std::string& operation, std::string jsonBody,
                                                          AnswerPattern pattern, AnswerReader onAccepted,
                                                          RefusalHandler onRefused, ErrorHandler error) {
-    auto request = BaseOperation::initHttpPOST(operation, jsonBody);
+    auto request = BaseOperation::initHttpPOST(operation, std::move(jsonBody));
     return startRequest(retainAs<ObjectProxyCore>(), request, pattern, std::move(onAccepted), std::move(onRefused),
                         std::move(error));
 }

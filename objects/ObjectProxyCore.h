@@ -101,8 +101,9 @@ public:
                                                     ErrorHandler error);
     // Sends a POST of the JSON text (UTF-8 body, Content-Type
     // "application/json") to the operation and reads the answer likewise.
-    // The body is never written to the log.
-    std::shared_ptr<BaseOperation> httpPost(const std::string& operation, const std::string& jsonBody,
+    // The body is never written to the log. A text given up (moved in) is
+    // sent from where it is.
+    std::shared_ptr<BaseOperation> httpPost(const std::string& operation, std::string jsonBody,
                                             AnswerPattern pattern, AnswerReader onAccepted, RefusalHandler onRefused,
                                             ErrorHandler error);
     // The end step of both: reads one answer by the pattern and runs exactly

@@ -78,11 +78,12 @@ void readKeptMember(StepRecord& record, const json& step, const ChecklistMember&
 }  // namespace
 
 std::string ChecklistCodec::base64Jpeg(const PhotoUpload& photo) {
-    if (photo.image()) {
-        auto jpeg = UIImageJPEGRepresentation(photo.image(), 1.0);
-        if (!jpeg.empty()) return Crypto::base64Encode(jpeg);
-    }
-    return Crypto::base64Encode(photo.dataImage());
+    // The photograph's own JPEG, the bytes its upload sends: encoding its
+    // picture anew would decode it to full pixels (kept by the picture for
+    // good) and store a larger photograph than the one sent.
+    if (!photo.dataImage().empty()) return Crypto::base64Encode(photo.dataImage());
+    if (photo.image()) return Crypto::base64Encode(UIImageJPEGRepresentation(photo.image(), 1.0));
+    return "";
 }
 
 ChecklistCodec ChecklistCodec::of(const ChecklistHolder& holder) { return ChecklistCodec(holder.kind()); }

@@ -36,9 +36,10 @@ public:
 
     const ChecklistKind& kind() const { return kind_; }
 
-    // A new photograph as a local form carries it: Base64 (one line) of its
-    // JPEG at full quality, from its picture when it has one, else of the
-    // bytes it carries (a photograph restored from a local form).
+    // A new photograph as a local form carries it: Base64 (one line) of the
+    // JPEG bytes it carries, the very bytes its upload sends; only a
+    // photograph with a picture and no bytes has its picture encoded (JPEG
+    // at full quality).
     static std::string base64Jpeg(const PhotoUpload& photo);
 
     // ---- Writing --------------------------------------------------------------

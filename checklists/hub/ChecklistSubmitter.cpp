@@ -33,9 +33,8 @@ void alert(const ChecklistSubmitter::Outcome& outcome, const std::string& title,
 
 ChecklistSubmitter::ChecklistSubmitter(Parameters parameters) : parameters_(std::move(parameters)) {
     if (!parameters_.post) {
-        parameters_.post = [](const std::string& document, StatusCompletion completion,
-                              BaseProxy::ErrorHandler error) {
-            ShareData::instance()->objectProxy()->UpdateCheckListData(document, std::move(completion),
+        parameters_.post = [](std::string document, StatusCompletion completion, BaseProxy::ErrorHandler error) {
+            ShareData::instance()->objectProxy()->UpdateCheckListData(std::move(document), std::move(completion),
                                                                       std::move(error));
         };
     }

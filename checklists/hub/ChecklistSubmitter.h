@@ -42,8 +42,9 @@ class ChecklistSubmitter : public std::enable_shared_from_this<ChecklistSubmitte
 public:
     using StatusCompletion =
         std::function<void(const std::optional<std::string>& result, const std::string& code, const std::string& message)>;
+    // The document is handed over, so that it goes out without a copy.
     using PostFunction =
-        std::function<void(const std::string& document, StatusCompletion completion, BaseProxy::ErrorHandler error)>;
+        std::function<void(std::string document, StatusCompletion completion, BaseProxy::ErrorHandler error)>;
 
     enum class TokenPolicy {
         request,  // a new token before every send

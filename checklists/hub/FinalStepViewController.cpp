@@ -136,10 +136,11 @@ ChecklistSubmitter::Parameters FinalStepViewController::sendParameters() {
     return parameters;
 }
 
-void FinalStepViewController::UpdateCheckListDataPop(const std::string& document,
+void FinalStepViewController::UpdateCheckListDataPop(std::string document,
                                                      ChecklistSubmitter::StatusCompletion completion,
                                                      BaseProxy::ErrorHandler error) {
-    ShareData::instance()->objectProxy()->UpdateCheckListData(document, std::move(completion), std::move(error));
+    ShareData::instance()->objectProxy()->UpdateCheckListData(std::move(document), std::move(completion),
+                                                              std::move(error));
 }
 
 void FinalStepViewController::showProgress(float fraction) {

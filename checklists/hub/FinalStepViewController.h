@@ -74,7 +74,7 @@ public:
     std::string createJSON() const;
     // The document phase: posts the upload form (createJSON) to the main
     // web service; the answer goes to `completion` or `error`.
-    static void UpdateCheckListDataPop(const std::string& document, ChecklistSubmitter::StatusCompletion completion,
+    static void UpdateCheckListDataPop(std::string document, ChecklistSubmitter::StatusCompletion completion,
                                        BaseProxy::ErrorHandler error);
     std::string createJSONSaveLocal() const;
 

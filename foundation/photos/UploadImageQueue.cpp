@@ -161,13 +161,13 @@ void UploadImageQueueBase::startUploadChunk() {
     }
     chunkCount_ = ChunkedUpload::chunkCount(totalDataLength_);
     uint64_t length = std::min<uint64_t>(totalDataLength_ - offset_, ChunkedUpload::kChunkSize);
-    std::vector<uint8_t> chunk(data.begin() + static_cast<std::ptrdiff_t>(offset_),
-                               data.begin() + static_cast<std::ptrdiff_t>(offset_ + length));
-    runChunkUpload(offset_, offset_ + length, chunk);
+    // The chunk's bytes are copied out of the photograph once; the task, its
+    // transfer and any retry of the transfer share them from here.
+    runChunkUpload(offset_, offset_ + length, NSData::dataWithBytes(data.data() + offset_, length));
     currentLength_ = length;
 }
 
-void UploadImageQueueBase::runChunkUpload(uint64_t from, uint64_t toOffset, const std::vector<uint8_t>& dataUpload) {
+void UploadImageQueueBase::runChunkUpload(uint64_t from, uint64_t toOffset, NSData dataUpload) {
     if (!current_) return;
     ChunkedUpload::Chunk chunk;
     chunk.name = current_->name();
@@ -192,7 +192,7 @@ void UploadImageQueueBase::runChunkUpload(uint64_t from, uint64_t toOffset, cons
     auto photo = current_;
     auto taskIdentifier = std::make_shared<uint64_t>(0);
     auto task = session_->uploadTaskWithRequest(
-        request, dataUpload,
+        request, std::move(dataUpload),
         [weak, photo, taskIdentifier](const std::optional<NSHTTPURLResponse>& response, const nlohmann::json& answer,
                                       const std::vector<uint8_t>&, const std::optional<NSError>& error) {
             auto self = std::static_pointer_cast<UploadImageQueueBase>(weak.lock());

@@ -191,7 +191,7 @@ public:
     void startUploadChunk();
     // Builds one chunk's request (from, toOffset exclusive, the bytes) and
     // starts it as a task of the session.
-    void runChunkUpload(uint64_t from, uint64_t toOffset, const std::vector<uint8_t>& dataUpload);
+    void runChunkUpload(uint64_t from, uint64_t toOffset, NSData dataUpload);
     // Cancels the transfer in flight (it reports nothing), resets the offsets
     // and the chunk index and empties `uploadQueue`.
     void cancelUpload();

@@ -53,6 +53,7 @@ void BaseOperation::start() {
     }
     HttpTransport::log(desAPI());
     HttpTransferSpec spec;
+    // The transfer's own request; its body is the same bytes, shared.
     spec.request = *request_;
     auto ticket = TransfersInFlight::begin(epoch);
     spec.inFlight = ticket;
@@ -94,17 +95,17 @@ void BaseOperation::cancel() {
 
 std::shared_ptr<BaseOperation> BaseOperation::initHttpGET(const std::string& path) { return makeOperation(path, "GET"); }
 
-std::shared_ptr<BaseOperation> BaseOperation::initHttpPOST(const std::string& path, const std::string& jsonPost) {
+std::shared_ptr<BaseOperation> BaseOperation::initHttpPOST(const std::string& path, std::string jsonPost) {
     auto operation = makeOperation(path, "POST");
-    operation->request()->setHTTPBody(jsonPost);
+    operation->request()->setHTTPBody(std::move(jsonPost));
     return operation;
 }
 
-std::shared_ptr<BaseOperation> BaseOperation::initHttpPOST(const std::string& path, const std::vector<uint8_t>& data,
+std::shared_ptr<BaseOperation> BaseOperation::initHttpPOST(const std::string& path, std::vector<uint8_t> data,
                                                            const std::string& contentType) {
     auto operation = makeOperation(path, "POST");
     operation->request()->setValue(contentType, "Content-Type");
-    operation->request()->setHTTPBody(data);
+    operation->request()->setHTTPBody(std::move(data));
     return operation;
 }
 
@@ -115,9 +116,9 @@ std::shared_ptr<BaseOperation> BaseOperation::initBaseHttpGET(const std::string&
     return operation;
 }
 
-std::shared_ptr<BaseOperation> BaseOperation::initBaseHttpPOST(const std::string& path, const std::string& jsonPost,
+std::shared_ptr<BaseOperation> BaseOperation::initBaseHttpPOST(const std::string& path, std::string jsonPost,
                                                                const Configuration& completion) {
-    auto operation = initHttpPOST(path, jsonPost);
+    auto operation = initHttpPOST(path, std::move(jsonPost));
     if (completion) completion(operation);
     operation->start();
     return operation;

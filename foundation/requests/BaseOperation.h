@@ -58,14 +58,16 @@ public:
     // Content-Type "application/json"; not started.
     static std::shared_ptr<BaseOperation> initHttpGET(const std::string& path);
     // POST of a JSON text as UTF-8 body, Content-Type "application/json"; not started.
-    static std::shared_ptr<BaseOperation> initHttpPOST(const std::string& path, const std::string& jsonPost);
+    // A body given up by the caller (moved in) is sent from where it is: the
+    // request, each start of it and the transfer share it, never a copy.
+    static std::shared_ptr<BaseOperation> initHttpPOST(const std::string& path, std::string jsonPost);
     // POST of raw bytes with the given content type; not started.
-    static std::shared_ptr<BaseOperation> initHttpPOST(const std::string& path, const std::vector<uint8_t>& data,
+    static std::shared_ptr<BaseOperation> initHttpPOST(const std::string& path, std::vector<uint8_t> data,
                                                        const std::string& contentType);
     // As initHttpGET; the configuration callback installs the completion and
     // error callbacks on the new operation, which is then started.
     static std::shared_ptr<BaseOperation> initBaseHttpGET(const std::string& path, const Configuration& completion);
-    static std::shared_ptr<BaseOperation> initBaseHttpPOST(const std::string& path, const std::string& jsonPost,
+    static std::shared_ptr<BaseOperation> initBaseHttpPOST(const std::string& path, std::string jsonPost,
                                                            const Configuration& completion);
 
     // The address of a main-web-service request: base address, "/" and the

@@ -161,8 +161,8 @@ std::shared_ptr<BaseOperation> BaseProxy::initHttpGET(const std::string& path) c
     return BaseOperation::initHttpGET(path);
 }
 
-std::shared_ptr<BaseOperation> BaseProxy::initHttpPOST(const std::string& path, const std::string& jsonPost) const {
-    return BaseOperation::initHttpPOST(path, jsonPost);
+std::shared_ptr<BaseOperation> BaseProxy::initHttpPOST(const std::string& path, std::string jsonPost) const {
+    return BaseOperation::initHttpPOST(path, std::move(jsonPost));
 }
 
 NSError BaseProxy::noAnswerError() {

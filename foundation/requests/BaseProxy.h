@@ -230,7 +230,7 @@ public:
     // Request factories: a new, unstarted operation each time (see
     // BaseOperation::initHttpGET / initHttpPOST).
     std::shared_ptr<BaseOperation> initHttpGET(const std::string& path) const;
-    std::shared_ptr<BaseOperation> initHttpPOST(const std::string& path, const std::string& jsonPost) const;
+    std::shared_ptr<BaseOperation> initHttpPOST(const std::string& path, std::string jsonPost) const;
 
     // The shared check of a main-web-service answer (see the top of this
     // file). Answers yes only for status 200, the envelope and the code "0";

@@ -118,6 +118,7 @@ void URLSessionTask::resume() {
     auto self = shared_from_this();
     uint64_t epoch = HttpTransport::shared().epoch();
     HttpTransferSpec spec;
+    // The transfer's own request; its body is the task's bytes, shared.
     spec.request = request_;
     spec.bodyFile = bodyFile_;
     spec.onBodySent = [self, epoch](int64_t bytes, int64_t total, int64_t expected) {
@@ -237,11 +238,17 @@ std::shared_ptr<URLSessionTask> ShareSession::makeTask(NSMutableURLRequest reque
 }
 
 std::shared_ptr<URLSessionTask> ShareSession::uploadTaskWithRequest(const NSMutableURLRequest& request,
-                                                                    const std::vector<uint8_t>& fromData,
+                                                                    NSData fromData,
                                                                     URLSessionTask::Completion completionHandler) {
     NSMutableURLRequest withBody = request;
-    withBody.setHTTPBody(fromData);
+    withBody.setHTTPBody(std::move(fromData));
     return makeTask(std::move(withBody), std::nullopt, std::move(completionHandler));
+}
+
+std::shared_ptr<URLSessionTask> ShareSession::uploadTaskWithRequest(const NSMutableURLRequest& request,
+                                                                    std::vector<uint8_t> fromData,
+                                                                    URLSessionTask::Completion completionHandler) {
+    return uploadTaskWithRequest(request, NSData(std::move(fromData)), std::move(completionHandler));
 }
 
 std::shared_ptr<URLSessionTask> ShareSession::uploadTaskWithRequestFromFile(const NSMutableURLRequest& request,

@@ -116,9 +116,13 @@ public:
     // The serial queue the hooks run on.
     std::shared_ptr<DispatchQueue> delegateQueue() const { return queue_; }
 
-    // Upload tasks, created suspended: call resume().
+    // Upload tasks, created suspended: call resume(). The body's bytes are
+    // shared with the task and its transfer, never copied (a vector is
+    // taken over when it is moved in).
+    std::shared_ptr<URLSessionTask> uploadTaskWithRequest(const NSMutableURLRequest& request, NSData fromData,
+                                                          URLSessionTask::Completion completionHandler);
     std::shared_ptr<URLSessionTask> uploadTaskWithRequest(const NSMutableURLRequest& request,
-                                                          const std::vector<uint8_t>& fromData,
+                                                          std::vector<uint8_t> fromData,
                                                           URLSessionTask::Completion completionHandler);
     std::shared_ptr<URLSessionTask> uploadTaskWithRequestFromFile(const NSMutableURLRequest& request,
                                                                   const std::string& fromFile,

@@ -1,9 +1,11 @@
 // The platform's URL request and HTTP response values.
 //
 // A request is a plain value: address, method, header fields in the order
-// they were set, body and time-out. Header names compare without regard to
-// case, as HTTP wants. A field set to the empty text is kept (and differs
-// from an absent field): the request layer gives that meaning to "Cookie".
+// they were set, body and time-out. The body is NSData: a copy of the request
+// (each try of it, the transfer sending it) shares the body's bytes. Header
+// names compare without regard to case, as HTTP wants. A field set to the
+// empty text is kept (and differs from an absent field): the request layer
+// gives that meaning to "Cookie".
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/core/NSData.h"
 
 using HTTPHeaderFields = std::vector<std::pair<std::string, std::string>>;
 
@@ -33,10 +37,14 @@ public:
     const std::string& HTTPMethod() const { return method_; }
     void setHTTPMethod(std::string method) { method_ = std::move(method); }
 
-    const std::vector<uint8_t>& HTTPBody() const { return body_; }
-    void setHTTPBody(std::vector<uint8_t> body) { body_ = std::move(body); }
-    void setHTTPBody(const std::string& body) { body_.assign(body.begin(), body.end()); }
-    std::string HTTPBodyString() const { return std::string(body_.begin(), body_.end()); }
+    const NSData& HTTPBody() const { return body_; }
+    void setHTTPBody(NSData body) { body_ = std::move(body); }
+    // A vector or a text given up (moved in) becomes the body where it is;
+    // one the caller keeps is copied.
+    void setHTTPBody(std::vector<uint8_t> body) { body_ = NSData(std::move(body)); }
+    void setHTTPBody(std::string&& body) { body_ = NSData(std::move(body)); }
+    void setHTTPBody(const std::string& body) { body_ = NSData::dataWithBytes(body.data(), body.size()); }
+    std::string HTTPBodyString() const { return body_.string(); }
 
     double timeoutInterval() const { return timeoutInterval_; }
     void setTimeoutInterval(double seconds) { timeoutInterval_ = seconds; }
@@ -53,7 +61,7 @@ private:
     std::string url_;
     std::string method_ = "GET";
     HTTPHeaderFields headers_;
-    std::vector<uint8_t> body_;
+    NSData body_;
     double timeoutInterval_ = defaultTimeoutInterval;
 };
 

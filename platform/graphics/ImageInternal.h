@@ -98,6 +98,8 @@ public:
     // The smallest bitmap at hand or cheaply made that covers width × height
     // pixels (the full one when nothing smaller is).
     std::shared_ptr<const Bitmap> covering(int width, int height);
+    // The bytes of the bitmaps kept between uses.
+    size_t keptBytes();
 
 private:
     std::mutex mutex_;

@@ -67,6 +67,12 @@ std::shared_ptr<const Bitmap> PixelStore::covering(int width, int height) {
     return full_;
 }
 
+size_t PixelStore::keptBytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto& bitmap = full_ ? full_ : kept_;
+    return bitmap ? bitmap->pixels.size() * sizeof(bitmap->pixels[0]) : 0;
+}
+
 }  // namespace imageinternal
 
 // ---------------------------------------------------------------------------
@@ -78,6 +84,8 @@ UIImage::UIImage(int width, int height, double scale, std::shared_ptr<imageinter
       pixels_(std::move(pixels)) {}
 
 CGSize UIImage::size() const { return {width_ / scale_, height_ / scale_}; }
+
+size_t UIImage::pixelBytesKept() const { return pixels_ ? pixels_->keptBytes() : 0; }
 
 std::span<const uint32_t> UIImage::argb() const {
     const auto& pixels = pixels_->full().pixels;

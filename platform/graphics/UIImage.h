@@ -12,6 +12,7 @@
 // picture stamped at 512 × 512 never exists at full size in memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <functional>
@@ -119,6 +120,12 @@ public:
     // The same pixels drawn with another rendering mode (a template image is
     // drawn by image views in their tint colour).
     std::shared_ptr<UIImage> imageWithRenderingMode(UIImageRenderingMode mode) const;
+
+    // The bytes of decoded pixels the image keeps from one use to the next:
+    // its full bitmap once its pixels were read (argb, pixelAt, rgbaBytes, a
+    // JPEG or PNG encoding), or the last drawing's bitmap where it keeps
+    // one; 0 for a picture kept compressed that nothing holds decoded.
+    size_t pixelBytesKept() const;
 
     ImagePixel pixelAt(int x, int y) const;
     // Straight RGBA bytes of every pixel, row by row.

@@ -11,6 +11,7 @@
 #include "checklists/hub/PopHolders.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/utilities/Crypto.h"
+#include "platform/graphics/UIImage.h"
 #include "tests/checklists/hub/HubTestSupport.h"
 
 using nlohmann::json;
@@ -147,6 +148,45 @@ TEST(ChecklistCodecTest, TheLocalFormCarriesNewPhotosAndStoredLinksAndReadsBackT
         ASSERT_EQ(restored.fst3Record()->url().size(), 1u);
         EXPECT_TRUE(restored.fst3Record()->urlImage().empty());
     }
+}
+
+TEST(ChecklistCodecTest, AKeptPhotographIsTheJpegItCarriesAndAnOlderCopyReadsBackAsItWasKept) {
+    std::vector<uint8_t> rgba(48 * 32 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : i * 13 % 256);
+    auto picture = UIImage::imageWithRGBA(48, 32, rgba);
+    const std::vector<uint8_t> sent = UIImageJPEGRepresentation(picture, 0.7);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::shared_ptr<UIImage> image;
+        std::vector<uint8_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"bytes and their picture", sent, UIImage::imageKeptCompressed(sent), sent},
+        {"bytes only (restored from a kept copy)", sent, nullptr, sent},
+        {"a picture without bytes", {}, picture, UIImageJPEGRepresentation(picture, 1.0)},
+        {"nothing", {}, nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhotoUpload photo;
+        photo.setDataImage(c.bytes);
+        photo.setImage(c.image);
+        EXPECT_EQ(Crypto::base64Decode(ChecklistCodec::base64Jpeg(photo)), c.expected);
+    }
+
+    // A copy kept before held a new full-quality encoding of the picture:
+    // it reads back as those bytes, and kept again it stays the same text.
+    const std::string older = Crypto::base64Encode(UIImageJPEGRepresentation(picture, 1.0));
+    json local = json::object();
+    for (int step = 1; step <= 3; ++step) local["step" + std::to_string(step)] = json::object();
+    local["step1"]["hinhAnh"] = json::array({{{"image", older}, {"label", "voTuBeTu"}, {"name", "IOS_VIZuv_1_TDN_CL9_1"}}});
+    TudaunhayProxy holder;
+    auto codec = ChecklistCodec::of(holder);
+    codec.readLocal(holder, local);
+    ASSERT_EQ(holder.fst1Record()->urlImage().size(), 1u);
+    EXPECT_EQ(holder.fst1Record()->urlImage()[0]->dataImage(), *Crypto::base64Decode(older));
+    EXPECT_EQ(json::parse(codec.localForm(holder)).at("step1").at("hinhAnh").at(0).at("image"), older);
 }
 
 TEST(ChecklistCodecTest, AStoredPhotoIsFiledUnderItsStepAndLeavesTheNewPhotos) {

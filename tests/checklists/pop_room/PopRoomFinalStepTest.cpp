@@ -14,8 +14,10 @@
 #include "checklists/pop_room/POPRoomStep9ViewController.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/store/CoreDataHandler.h"
+#include "foundation/utilities/Crypto.h"
 #include "platform/core/Foundation.h"
 #include "platform/core/NSError.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "tests/checklists/pop_room/PopRoomTestSupport.h"
@@ -195,6 +197,52 @@ TEST_F(PopRoomFinalStepTest, ARunKeptForLaterIsAPopRowWithTheHoldersHeader) {
     EXPECT_EQ(local.at("step9").at("hinhAnh")[0].at("label"), "other1");
     EXPECT_FALSE(local.contains("checkListId"));
     EXPECT_TRUE(backend.requests().empty()) << "keeping sends nothing";
+}
+
+// A kept run files each photograph as the JPEG its upload sends, and keeping
+// it decodes no photograph for good.
+TEST_F(PopRoomFinalStepTest, AKeptRunFilesEachPhotographsOwnJpegAndHoldsNoPixelsAfterwards) {
+    // Photographs as the camera path makes them: the album's JPEG bytes, the
+    // picture kept compressed beside them.
+    auto cameraPhoto = [](int step, const std::string& label, int shade) {
+        std::vector<uint8_t> rgba(96 * 64 * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : (i * shade / 7) % 256);
+        auto bytes = UIImageJPEGRepresentation(UIImage::imageWithRGBA(96, 64, rgba), 0.9);
+        auto photo = poptest::photo(step, label);
+        photo->setImage(UIImage::imageKeptCompressed(bytes));
+        photo->setSize(bytes.size());
+        photo->setDataImage(std::move(bytes));
+        return photo;
+    };
+    auto first = cameraPhoto(3, "taiSanPOP1", 3);
+    auto second = cameraPhoto(3, "taiSanPOP2", 5);
+    holder()->rst3Record()->urlImage() = {first, second};
+    auto screen = open();
+    auto last = cameraPhoto(9, "", 11);
+    screen->grid()->fill(0, last);
+    settle();
+    const std::vector<std::shared_ptr<PhotoUpload>> photos = {first, second, last};
+    for (const auto& photo : photos) ASSERT_EQ(photo->image()->pixelBytesKept(), 0u) << "shown, not held decoded";
+
+    ASSERT_TRUE(driver.tap("btnUploadLater"));
+    testenv::pumpUntil([&] { return navigation->topViewController() == root; });
+    settle();
+    auto rows = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    auto local = json::parse(rows->front().dataJson());
+    std::vector<json> entries;
+    for (const char* step : {"step3", "step9"})
+        for (const auto& entry : local.at(step).at("hinhAnh")) entries.push_back(entry);
+    ASSERT_EQ(entries.size(), photos.size());
+    for (size_t i = 0; i < photos.size(); ++i) {
+        SCOPED_TRACE(photos[i]->name());
+        EXPECT_EQ(entries[i].at("name"), photos[i]->name());
+        auto stored = Crypto::base64Decode(entries[i].at("image").get<std::string>());
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(*stored == photos[i]->dataImage()) << "the bytes the upload sends, not a new encoding";
+        EXPECT_EQ(photos[i]->image()->pixelBytesKept(), 0u) << "keeping decoded the picture for good";
+    }
 }
 
 TEST_F(PopRoomFinalStepTest, AKeepTheStoreRefusesSaysSoAndTheRunStaysOnItsLastStep) {

@@ -321,6 +321,59 @@ TEST_F(BaseOperationTest, PostOfRawDataSendsTheBytesUnchanged) {
     EXPECT_EQ(r.body, std::string(bytes.begin(), bytes.end()));
 }
 
+// A screen's document handed over goes out from where it is, whole, and a
+// second start of the same operation sends the very same bytes again.
+TEST_F(BaseOperationTest, ABodyHandedOverIsSentFromWhereItIsWholeByEveryStart) {
+    backend.on("POST", "/DoriDararid.svc/UpdateCheckListData",
+               std::vector<FakeResponse>{FakeResponse::withStatus(500),
+                                         FakeResponse::json(FakeBackend::envelope("0", "", "null"))});
+    backend.on("POST", "/files/put",
+               std::vector<FakeResponse>{FakeResponse::withStatus(503), FakeResponse::json("{}")});
+    std::string document = R"({"checkListId":"CL1","checkListData":")";
+    while (document.size() < 3 * 1024 * 1024) document += "Tủ " + std::to_string(document.size()) + " ";
+    document += R"("})";
+    std::vector<uint8_t> bytes(3 * 1024 * 1024 + 17);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>((i * 131 + i / 256) & 0xFF);
+
+    struct Case {
+        std::string name;
+        std::string path;
+        std::string expected;
+        const void* at;
+        std::shared_ptr<BaseOperation> operation;
+    };
+    std::vector<Case> cases;
+    {
+        std::string expected = document;
+        const void* at = document.data();
+        cases.push_back({"JSON text", "/DoriDararid.svc/UpdateCheckListData", expected, at,
+                         BaseOperation::initHttpPOST("UpdateCheckListData", std::move(document))});
+    }
+    {
+        std::string expected(bytes.begin(), bytes.end());
+        const void* at = bytes.data();
+        cases.push_back({"raw bytes", "/files/put", expected, at,
+                         BaseOperation::initHttpPOST(backend.baseUrl() + "/files/put", std::move(bytes),
+                                                     "application/octet-stream")});
+    }
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(static_cast<const void*>(c.operation->request()->HTTPBody().data()), c.at)
+            << "the body is the bytes handed over, not a copy";
+        auto refused = run(c.operation);
+        ASSERT_EQ(refused->completions, 1);
+        EXPECT_NE(refused->response.statusCode(), 200);
+        auto accepted = run(c.operation);
+        ASSERT_EQ(accepted->completions, 1);
+        EXPECT_EQ(accepted->response.statusCode(), 200);
+        auto sent = backend.requestsTo("POST", c.path);
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_TRUE(sent[0].body == c.expected) << "arrived whole: " << sent[0].body.size() << " bytes";
+        EXPECT_TRUE(sent[1].body == c.expected) << "the second start sends the same body";
+        EXPECT_EQ(static_cast<const void*>(c.operation->request()->HTTPBody().data()), c.at);
+    }
+}
+
 TEST_F(BaseOperationTest, FullAddressIsUsedAsGivenAndRedirectsAreFollowed) {
     FakeResponse moved = FakeResponse::redirect(backend.baseUrl() + "/new/place?x=1");
     moved.body = "<a href=...>moved</a>";

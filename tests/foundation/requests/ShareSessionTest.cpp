@@ -295,3 +295,34 @@ TEST(ShareSession, BackgroundEventsHookAndSavedCompletionHandlerSlot) {
     ASSERT_TRUE(testenv::pumpUntil([&] { return ran && handlerCalls == 1; }));
     EXPECT_FALSE(session->savedCompletionHandler());
 }
+
+// A chunk handed to a task is the task's body where it is, and a request's
+// own body given with it is shared too; either arrives whole.
+TEST(ShareSession, AChunkHandedOverIsTheTasksBodyAndArrivesWhole) {
+    FakeBackend backend;
+    backend.on("POST", "/chunk", FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"FileKey":"k"})")));
+    auto session = ShareSession::instanceBackgroundSessionPOP();
+    std::vector<uint8_t> chunk(1024 * 1024);
+    for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<uint8_t>((i * 7 + i / 1000) & 0xFF);
+    const std::string expected(chunk.begin(), chunk.end());
+    const void* at = chunk.data();
+
+    auto out = std::make_shared<TaskOutcome>();
+    auto task = session->uploadTaskWithRequest(uploadRequest(backend.baseUrl() + "/chunk"), std::move(chunk), record(out));
+    EXPECT_EQ(static_cast<const void*>(task->originalRequest().HTTPBody().data()), at);
+
+    NSMutableURLRequest withBody = uploadRequest(backend.baseUrl() + "/chunk");
+    withBody.setHTTPBody(std::vector<uint8_t>(expected.begin(), expected.end()));
+    auto second = std::make_shared<TaskOutcome>();
+    auto again = session->uploadTaskWithRequest(withBody, withBody.HTTPBody(), record(second));
+    EXPECT_EQ(static_cast<const void*>(again->originalRequest().HTTPBody().data()),
+              static_cast<const void*>(withBody.HTTPBody().data()));
+
+    task->resume();
+    again->resume();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return out->calls == 1 && second->calls == 1; }));
+    auto sent = backend.requestsTo("POST", "/chunk");
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& request : sent) EXPECT_TRUE(request.body == expected) << request.body.size() << " bytes";
+    EXPECT_EQ(task->countOfBytesSent(), static_cast<int64_t>(expected.size()));
+}
