@@ -4,6 +4,7 @@
 
 #include "foundation/controls/BarButtons.h"
 #include "acceptance/BaseDataManager.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/ShareFunctions.h"
@@ -41,10 +42,7 @@ bool networkUp() {
 }
 
 void presentSignIn(const std::shared_ptr<UIViewController>& screen) {
-    auto login = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LoginViewController");
-    auto host = screen;
-    if (!host || !host->view()->window()) host = UIApplication::sharedApplication().topMostViewController();
-    if (host && login) host->presentViewController(login, true);
+    SignInSession::endAndPresentSignIn(screen);
 }
 
 void showAlertBoxLostSession(const std::shared_ptr<UIViewController>& screen, const std::string& title,

@@ -74,7 +74,7 @@ void AcceptancePopupController::answerSteps(const std::string& code, const std::
         if (code == "3")
             self->showLostSessionOutcome();
         else
-            self->submission_.showOutcome(kAlertTitle, Submission::readable(message), kOk);
+            self->submission_.showOutcome(kAlertTitle, message, kOk);
     });
     main->async([weak, coded] {
         auto self = weak.lock();

@@ -322,7 +322,7 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
         } else if (shared->lock) {
             shared->lock(false);
         }
-        shared->submission.showOutcome("Thông Báo", Submission::readable(message), "OK", [shared, code] {
+        shared->submission.showOutcome("Thông Báo", message, "OK", [shared, code] {
             if (shared->finished) shared->finished(code);
         });
     };

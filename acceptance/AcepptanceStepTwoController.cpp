@@ -380,7 +380,7 @@ void AcepptanceStepTwoController::finishAnswered(const std::string& code, const 
     ShareFunctions::setIsRefeshAll(true);
     setButtonsEnabled(true);
     auto weak = weakTwo();
-    submission_.showOutcome(kAlertTitle, Submission::readable(message), kOk, [weak, code] {
+    submission_.showOutcome(kAlertTitle, message, kOk, [weak, code] {
         // Only an accepted acceptance ends the form; another code leaves it
         // as it is, to send again.
         if (code != "0") return;

@@ -311,7 +311,7 @@ void CableAcepptanceStepTwoController::uploadInfo() {
                 // Refused: the form keeps its values for another try.
                 DispatchQueue::main()->async([weak, message] {
                     if (auto self = weak.lock())
-                        self->submission_.showOutcome(als::kNoticeTitle, Submission::readable(message), kOk);
+                        self->submission_.showOutcome(als::kNoticeTitle, message, kOk);
                 });
             }
             DispatchQueue::main()->async(finished);

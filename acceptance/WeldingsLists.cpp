@@ -585,7 +585,7 @@ void WeldingsListController::deleteItem(const std::shared_ptr<CusButton>& button
                 return submission.showOutcomeChoice(als::kNoticeTitle, als::kLostSession, "Cancel", nullptr, "Đăng nhập",
                                                      [screen] { als::presentSignIn(screen.lock()); });
             }
-            submission.showOutcome(als::kNoticeTitle, Submission::readable(message), "OK");
+            submission.showOutcome(als::kNoticeTitle, message, "OK");
         },
         [weak, submission](const NSError& error) {
             submission.showOutcome(als::kErrorTitle, error.code == NSURLErrorNotConnectedToInternet

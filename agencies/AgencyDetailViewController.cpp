@@ -332,7 +332,7 @@ void AgencyDetailViewController::uploadImageWith(int count) {
 }
 
 void AgencyDetailViewController::failUpload(const std::string& message) {
-    submission_.showOutcome(kAlertTitle, Submission::readable(message), AgencyTexts::kAgree);
+    submission_.showOutcome(kAlertTitle, message, AgencyTexts::kAgree);
 }
 
 void AgencyDetailViewController::writeAgency() {
@@ -389,7 +389,7 @@ void AgencyDetailViewController::updateAgnecyWithModel(const std::shared_ptr<Det
 void AgencyDetailViewController::endWrite(const std::optional<std::string>&, const std::string& code,
                                           const std::string& message, const std::string& images, int64_t agencyId) {
     if (code != "0") {
-        submission_.showOutcome(kAlertTitle, Submission::readable(message), AgencyTexts::kAgree);
+        submission_.showOutcome(kAlertTitle, message, AgencyTexts::kAgree);
         return;
     }
     pendingLink_ = PendingLink{images, agencyId, message};
@@ -402,7 +402,7 @@ void AgencyDetailViewController::linkPhotos(const std::string& images, int64_t a
         auto self = weak.lock();
         if (!self) return;
         if (error) {
-            self->submission_.showOutcome(kAlertTitle, Submission::readable(*error), kOk);
+            self->submission_.showOutcome(kAlertTitle, *error, kOk);
             return;
         }
         self->pendingLink_.reset();
@@ -463,8 +463,7 @@ void AgencyDetailViewController::deleteContractWithContractId() {
     ObjectProxyAgency::shared()->deleteContractWithContractId(
         agency,
         [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            std::string shown = code == "0" ? message : Submission::readable(message);
-            submission.showOutcome(kAlertTitle, shown, AgencyTexts::kAgree, [weak, code] {
+            submission.showOutcome(kAlertTitle, message, AgencyTexts::kAgree, [weak, code] {
                 auto me = weak.lock();
                 if (!me || code != "0") return;
                 if (auto d = me->delegate_.lock()) d->uploadSuccessWithActionType(me->actionType_);

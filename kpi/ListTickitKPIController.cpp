@@ -274,8 +274,7 @@ void ListTickitKPIController::deleteTickitWithTickitId(const std::string& ticket
         ticketId,
         [weak, ticketId, index, submission](const std::optional<std::string>&, const std::string& code,
                                 const std::string& message) {
-            std::string shown = code == "0" ? message : Submission::readable(message);
-            submission.showOutcome(kAlertTitle, shown, kOk, [weak, ticketId, index, code] {
+            submission.showOutcome(kAlertTitle, message, kOk, [weak, ticketId, index, code] {
                 auto screen = weak.lock();
                 if (!screen || code != "0") return;
                 auto& rows = screen->listTickitArray_;

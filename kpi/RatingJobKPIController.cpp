@@ -171,8 +171,7 @@ void RatingJobKPIController::sendRating() {
     ObjectProxyKpiTickets::shared()->rattingTickitJob(
         createJsonRattingJob(),
         [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            std::string shown = code == "0" ? message : Submission::readable(message);
-            submission.showOutcome(kAlertTitle, shown, kOk, [weak, code] {
+            submission.showOutcome(kAlertTitle, message, kOk, [weak, code] {
                 auto screen = weak.lock();
                 if (screen && code == "0" && screen->navigationController())
                     screen->navigationController()->popViewControllerAnimated(true);

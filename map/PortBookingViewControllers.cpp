@@ -171,7 +171,7 @@ void InfoBookPortFormViewController::bookingAnswered(const std::string& code, co
         lbl_portID_.clear();
         lbl_branchID_.clear();
     }
-    showSendOutcome(code, code == "0" ? message : Submission::readable(message));
+    showSendOutcome(code, message);
 }
 
 void InfoBookPortFormViewController::bookingFailed(const NSError& error) {

@@ -186,7 +186,7 @@ void SearchDestroyBookPortViewController::getDestroyBookPort(const std::string& 
                 if (code == "0") self->txtContractName_->setText("");
                 self->cancelKeyboard();
             }
-            submission.showAnswer(code, kBookportNotice, code == "0" ? message : Submission::readable(message), "OK");
+            submission.showAnswer(code, kBookportNotice, message, "OK");
         },
         [submission](const NSError& error) {
             submission.showOutcome("Thông Báo", failureText(error), "OK");

@@ -1,5 +1,6 @@
 #include "map/SearchPanelLayout.h"
 
+#include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "map/SearchOptionViewController.h"
 #include "map/TextNumbers.h"
@@ -22,11 +23,7 @@ bool radiusKeystrokeAllowed(const std::string& current, const std::string& repla
 void showSignInPrompt(const std::string& title, const std::string& message) {
     VeveHelper::showAlertVCtrlYesNo(
         nullptr, title, message, "Đăng nhập",
-        [] {
-            auto signIn = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LoginViewController");
-            auto top = UIApplication::sharedApplication().topMostViewController();
-            if (signIn && top) top->presentViewController(signIn, true);
-        },
+        [] { SignInSession::endAndPresentSignIn(nullptr); },
         std::string("Cancel"));
 }
 

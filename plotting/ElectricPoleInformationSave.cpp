@@ -297,7 +297,7 @@ void ElectricPoleInformationViewController::endWork() {
 void ElectricPoleInformationViewController::documentAnswered(const std::string& code, const std::string& message) {
     endWork();
     if (code != "0") {
-        submission_.showAnswer(code, kAlertTitle, Submission::readable(message), "OK");
+        submission_.showAnswer(code, kAlertTitle, message, "OK");
         return;
     }
     stopProcess();
@@ -393,7 +393,7 @@ void ElectricPoleInformationViewController::deleteElectricPoleInfo(const std::st
             if (!self) return;
             self->endWork();
             if (code != "0") {
-                self->submission_.showAnswer(code, kAlertTitle, Submission::readable(message), "OK");
+                self->submission_.showAnswer(code, kAlertTitle, message, "OK");
                 return;
             }
             self->submission_.showOutcome(kAlertTitle, message, "OK", [weak] {

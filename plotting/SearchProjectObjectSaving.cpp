@@ -219,7 +219,7 @@ void SearchProjectObjectViewController::endWork() {
 void SearchProjectObjectViewController::answered(const std::string& code, const std::string& message) {
     endWork();
     if (code != "0") {
-        submission_.showAnswer(code, kAlertTitle, Submission::readable(message), "OK");
+        submission_.showAnswer(code, kAlertTitle, message, "OK");
         return;
     }
     auto weak = weakSelf();

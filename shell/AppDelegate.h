@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -181,9 +182,13 @@ private:
     std::shared_ptr<SocketIOClient> socket_;
     std::atomic<bool> socketIsConnected_{false};
     std::shared_ptr<UIViewController> notiVCtrl_;
-    // Tapped notifications not yet opened, in the order tapped, and whether
-    // one of them is opening.
-    std::deque<std::shared_ptr<NotificationModel>> tappedWaiting_;
+    // Tapped notifications not yet opened, in the order tapped, each with
+    // the session it was tapped in, and whether one of them is opening.
+    struct TappedNotification {
+        std::shared_ptr<NotificationModel> record;
+        std::uint64_t session = 0;
+    };
+    std::deque<TappedNotification> tappedWaiting_;
     bool openingTapped_ = false;
     void openNextTapped();
     std::shared_ptr<UIView> foatButton_;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/controls/Submission.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/records/NotificationRecords.h"
 #include "foundation/registries/HolderClaims.h"
 #include "foundation/utilities/AppLog.h"
@@ -107,10 +108,10 @@ void AppDelegate::userNotificationCenter(UNUserNotificationCenter&,
     // outcome was answered, after those tapped before it.
     std::weak_ptr<AppDelegate> weak = shared_from_this();
     if (Submission::isRunning()) pushLog("A submission is under way: the tapped notification opens after it");
-    Submission::whenIdle([weak, record] {
+    Submission::whenIdle([weak, record, session = SignInSession::current()] {
         auto self = weak.lock();
         if (!self) return;
-        self->tappedWaiting_.push_back(record);
+        self->tappedWaiting_.push_back({record, session});
         if (!self->openingTapped_) self->openNextTapped();
     });
     if (withCompletionHandler) withCompletionHandler();
@@ -122,14 +123,20 @@ void AppDelegate::userNotificationCenter(UNUserNotificationCenter&,
 // its screen up, on a later turn of the main queue. Open work is not
 // overwritten either: a notification whose screens would refill the holder
 // that work reads and sends waits, with those tapped after it, until that
-// work is left.
+// work is left. A notification tapped in a session that has ended since
+// (signed out while it waited) opens nothing and stays unread: its screens
+// would load for no one, over the sign-in screen.
 void AppDelegate::openNextTapped() {
+    while (!tappedWaiting_.empty() && tappedWaiting_.front().session != SignInSession::current()) {
+        pushLog("The session the notification was tapped in has ended: it is not opened");
+        tappedWaiting_.pop_front();
+    }
     if (tappedWaiting_.empty()) {
         openingTapped_ = false;
         return;
     }
     openingTapped_ = true;
-    auto record = tappedWaiting_.front();
+    auto record = tappedWaiting_.front().record;
     std::weak_ptr<AppDelegate> weak = shared_from_this();
     if (!notiVCtrl_) notiVCtrl_ = ScreenFactory::loadNib(kNotificationListNib);
     std::vector<std::string> holders;

@@ -121,7 +121,7 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
         [weak, userName, Newpassword, submission](const std::string&, const std::string& code,
                                                   const std::string& message) {
             if (code != "0") {
-                submission.showOutcome(kTitle, Submission::readable(message), "OK");
+                submission.showOutcome(kTitle, message, "OK");
                 return;
             }
             // The stored sign-in follows the account whether or not the

@@ -1,5 +1,6 @@
 #include "shell/LoginViewController.h"
 
+#include "foundation/helper/SignInSession.h"
 #include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/AlertTexts.h"
 #include "foundation/utilities/NSString.h"
@@ -259,6 +260,7 @@ void LoginViewController::doLogin(const std::string& userName, const std::string
             bool registering = code == "303" && self->registrationsLeft_ > 0;
             if (!registering) self->loading_->stopLoadingWith(self->view());
             if (code == "0") {
+                SignInSession::began();
                 ShareData::instance()->setCurrentUser(record);
                 VeveHelper::saveUserDefaultInfo(userName, password, deviceIdentifier);
                 CrashReporter::sharedInstance().setUserID(userName);

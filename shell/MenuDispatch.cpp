@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/helper/SignInSession.h"
 #include "foundation/utilities/AppLog.h"
 #include "platform/core/Foundation.h"
 #include "platform/ui/UIKit.h"
@@ -66,7 +67,7 @@ std::shared_ptr<UIViewController> MenuDispatch::openMapMode(const std::shared_pt
 
 void MenuDispatch::showSignIn(const std::shared_ptr<SideMenuContainer>& container) {
     if (!container) return;
-    auto signIn = ScreenFactory::instantiateViewControllerWithIdentifier(kMainStoryboard, "LoginViewController");
+    auto signIn = SignInSession::endAndMakeSignInScreen();
     if (signIn) container->setCenterViewController(signIn);
     container->setMenuEnabled(false);
 }

@@ -1,6 +1,7 @@
 #include "star_rating/BasePOPStarRateViewController.h"
 
 #include "foundation/controls/BarButtons.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "platform/ui/ScreenFactory.h"
 #include "foundation/photos/PhotoRecords.h"
@@ -25,11 +26,7 @@ void BasePOPStarRateViewController::showAlertBoxLostSession(const std::string& t
     auto weak = weakStarBase();
     VeveHelper::showAlertVCtrlYesNo(
         sharedAs<UIViewController>(), title, message, "Đăng nhập",
-        [weak] {
-            auto self = weak.lock();
-            auto login = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LoginViewController");
-            if (self && login) self->presentViewController(login, true);
-        },
+        [weak] { SignInSession::endAndPresentSignIn(weak.lock()); },
         std::string("Cancel"));
 }
 

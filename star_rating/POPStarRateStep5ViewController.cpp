@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/controls/Submission.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
@@ -455,15 +456,10 @@ void POPStarRateStep5ViewController::uploadAllInfo() {
             } else if (code == "3") {
                 self->submission_.showOutcomeChoice(
                     kAlertTitle, StarPopRateProxy::kLostSession, "Đăng nhập",
-                    [] {
-                        auto login =
-                            ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LoginViewController");
-                        auto top = UIApplication::sharedApplication().topMostViewController();
-                        if (top && login) top->presentViewController(login, true);
-                    },
+                    [] { SignInSession::endAndPresentSignIn(nullptr); },
                     "Cancel", nullptr);
             } else {
-                self->submission_.showOutcome(kAlertTitle, Submission::readable(message), kOk);
+                self->submission_.showOutcome(kAlertTitle, message, kOk);
             }
             finish();
         },

@@ -222,7 +222,7 @@ void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Subm
             } else {
                 submission.showOutcome(
                     kAlertTitle,
-                    code == "3" ? std::string(StarPopRateProxy::kLostSession) : Submission::readable(message), "OK");
+                    code == "3" ? std::string(StarPopRateProxy::kLostSession) : message, "OK");
             }
         },
         [weak, submission](const NSError& error) {

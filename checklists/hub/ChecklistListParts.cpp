@@ -6,6 +6,7 @@
 #include "checklists/hub/ChecklistMapScreen.h"
 #include "checklists/hub/MainPOPTableViewCell.h"
 #include "platform/graphics/UIImage.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/AppLog.h"
@@ -204,11 +205,7 @@ void showAlertBoxLostSession(const std::shared_ptr<UIViewController>& screen, co
     std::weak_ptr<UIViewController> weak = screen;
     VeveHelper::showAlertVCtrlYesNo(
         screen, title, message, "Đăng nhập",
-        [weak] {
-            auto self = weak.lock();
-            auto login = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LoginViewController");
-            if (self && login) self->presentViewController(login, true);
-        },
+        [weak] { SignInSession::endAndPresentSignIn(weak.lock()); },
         std::string("Cancel"));
 }
 

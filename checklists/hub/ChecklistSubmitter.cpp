@@ -179,7 +179,7 @@ void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::share
         return;
     case Stage::token:
         alert(outcome, kAlertTitle,
-              outcome.error ? Submission::failureText(*outcome.error) : Submission::readable(outcome.message));
+              outcome.error ? Submission::failureText(*outcome.error) : outcome.message);
         return;
     case Stage::photos:
         if (photoAlerts && outcome.error)
@@ -198,8 +198,7 @@ void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::share
             // prompt's own rule), which it holds until answered.
             VeveHelper::checkSessionReLogin(Submission::readable(outcome.message));
         } else {
-            // A refusal without a message still says what happened.
-            alert(outcome, kAlertTitle, Submission::readable(outcome.message));
+            alert(outcome, kAlertTitle, outcome.message);
         }
         return;
     }

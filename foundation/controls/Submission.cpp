@@ -309,6 +309,9 @@ bool Submission::Handle::isRunning() const { return token_ && runs(token_->id); 
 
 void Submission::Handle::present(const std::shared_ptr<UIAlertController>& alert) const {
     if (!alert) return;
+    // No outcome is an empty box: a message the answer left empty (or the
+    // service's "(null)") reads as the readable text, a success's as well.
+    if (!alert->attributedMessage()) alert->setMessage(readable(alert->message()));
     if (isRunning() && state().raisedOnShow > 0 && alert->actions().size() <= 1) {
         // The answer's own alert is the outcome: the sender's text for the
         // same answer is not shown besides it, and what its button does runs

@@ -4,11 +4,11 @@
 #include <functional>
 
 #include "foundation/controls/Submission.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/UserProxy.h"
 #include "foundation/records/UserRecords.h"
 #include "platform/ui/Device.h"
-#include "platform/ui/ScreenFactory.h"
 #include "platform/ui/UIAlertAction.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
@@ -16,8 +16,6 @@
 namespace {
 
 constexpr const char* kTitle = "Thông Báo";
-constexpr const char* kStoryboard = "MainStoryboard";
-constexpr const char* kSignInScreen = "LoginViewController";
 constexpr const char* kRetryFailedMessage =
     "Tự động đăng nhập thất bại ! \nVui lòng đăng nhập lại để tiếp tục sử dụng!";
 constexpr const char* kSignInFailedMessage = "Đăng nhập thất bại ! \nVui lòng đăng nhập lại";
@@ -38,10 +36,9 @@ std::shared_ptr<UIViewController> rootScreen() {
 // presents is closed first, or the presentation would be refused and the
 // user, whose credentials are already gone, would be stuck.
 void presentSignIn() {
+    auto screen = SignInSession::endAndMakeSignInScreen();
     auto root = rootScreen();
-    if (!root) return;
-    auto screen = ScreenFactory::instantiateViewControllerWithIdentifier(kStoryboard, kSignInScreen);
-    if (!screen) return;
+    if (!root || !screen) return;
     screen->setModalPresentationStyle(UIModalPresentationFullScreen);
     if (root->presentedViewController()) {
         root->dismissViewControllerAnimated(false, [root, screen] { root->presentViewController(screen, true); });
@@ -85,12 +82,17 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
     auto overlay = std::make_shared<VeveHelper>();
     overlay->showLoadingWith(view);
     auto done = [overlay, view] { overlay->stopLoadingWith(view); };
+    // An answer that comes after the session ended (signed out meanwhile)
+    // neither signs anyone in nor asks again.
+    auto session = SignInSession::current();
     ShareData::instance()->userProxy()->doLogin(
         username, password, UIDevice::currentDevice().identifierForVendor(),
-        [done, username, password, release](std::shared_ptr<UserRecord> record, const std::string& code,
-                                            const std::string&) {
+        [done, username, password, release, session](std::shared_ptr<UserRecord> record, const std::string& code,
+                                                     const std::string&) {
             done();
-            if (code == "0" && record) {
+            if (session != SignInSession::current()) {
+                // Nothing of the ended session acts any more.
+            } else if (code == "0" && record) {
                 ShareData::instance()->setCurrentUser(record);
                 VeveHelper::saveUserDefaultInfo(username, password);
                 gFailures = 0;
@@ -99,9 +101,9 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
             }
             if (release) release();
         },
-        [done, release](const NSError&) {
+        [done, release, session](const NSError&) {
             done();
-            reLoginFailed();
+            if (session == SignInSession::current()) reLoginFailed();
             if (release) release();
         });
 }
@@ -154,4 +156,5 @@ void VeveHelper::resetSessionForTesting() {
     gFailures = 0;
     gPrompt.reset();
     gPromptOfSend = false;
+    SignInSession::resetForTesting();
 }

@@ -12,6 +12,7 @@
 #include "foundation/registries/Settings.h"
 #include "foundation/utilities/SiUtils.h"
 #include "foundation/records/UserRecords.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "platform/ui/Device.h"
 #include "platform/core/BoundedJSON.h"
@@ -51,6 +52,14 @@ bool VeveHelper::saveUserDefaultInfo(const std::string& username, const std::str
 
 bool VeveHelper::saveUserDefaultInfo(const std::string& username, const std::string& password,
                                      const std::string& deviceIMEI) {
+    // Once the session ended, only the sign-in screen signs someone in: an
+    // answer of the ended session that comes in later (a password change,
+    // an automatic sign-in) does not store a sign-in the next launch would
+    // use. Blanks are always stored.
+    if (SignInSession::signedOut() && (!username.empty() || !password.empty())) {
+        AppLog::log("Stored credentials not saved: the session they belong to has ended");
+        return false;
+    }
     std::string credentialKey = Settings::get(SettingKey::credentialKey);
     if (credentialKey.empty()) {
         AppLog::log("Stored credentials not saved: the credential key setting is empty");

@@ -368,7 +368,7 @@ void CableMapViewController::ConfirmButtonMethod() {
         openTaskId(), "3", NgoaiViSettings::mode(),
         [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             bool done = code == "0";
-            submission.showOutcome(kAlertTitle, done ? message : Submission::readable(message), kAgree, [weak, done] {
+            submission.showOutcome(kAlertTitle, message, kAgree, [weak, done] {
                 if (!done) return;
                 ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
                 auto again = weak.lock();

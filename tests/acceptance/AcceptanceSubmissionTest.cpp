@@ -153,6 +153,26 @@ TEST_F(AcceptanceSubmissionTest, ASlowPopupSaveIsOneSubmission) {
     }
 }
 
+// A Save answered "session lost" while a tapped banner waits, given up by
+// "Đăng nhập": the sign-in screen is on top and stays there, and the banner
+// of the session that ended opens nothing.
+TEST_F(AcceptanceSubmissionTest, ASaveWhoseSessionIsGivenUpLeavesTheSignInScreenOnTop) {
+    const std::vector<PopupCase> cases = {
+        {"weld confirmation", true, "KEL", "imgV_status@0.0", kWeldStatus, acctest::answer("3", "hết phiên"), "", "", ""},
+        {"material confirmation", false, "KEL", "imgV_status@0.0", kMaterialStatus, acctest::answer("3", "hết phiên"),
+         "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.on("POST", c.held, c.answer);
+        openList(c, "1");
+        openPopup(c);
+        testenv::expectSessionGivenUp({backend, driver, *container}, c.held, [&] { ASSERT_TRUE(driver.tap("bt_Save")); },
+                                      {{"Mất session, vui lòng đăng nhập lại!", "Đăng nhập"}});
+        closeList();
+    }
+}
+
 // An accepted Save shows no alert: the row takes the new values with the
 // toast, and the submission ends at once.
 TEST_F(AcceptanceSubmissionTest, AnAcceptedPopupSaveEndsWithTheToast) {

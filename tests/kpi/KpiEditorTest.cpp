@@ -289,3 +289,48 @@ TEST_F(KpiEditorTest, ASlowNewTicketIsOneSubmissionAndLeavesOnceTheAnswerWasRead
     row.afterOutcome = [&] { EXPECT_EQ(navigation->viewControllers().size(), 1u) << "back to the list's root"; };
     testenv::expectOneSubmission({backend, driver, *container}, row);
 }
+
+// The last step's save as a send read by the shared answer check: every
+// answer shows one outcome at a time, the check's own alert and the
+// re-sign-in prompt included; a refusal without a message still says what
+// happened.
+namespace {
+class KpiLastStepAnswerTest : public KpiEditorTest, public ::testing::WithParamInterface<testenv::SendAnswer> {};
+
+const std::string kKpiTicketSave = std::string(kpitest::kBase) + "KPI_UpdateTicket";
+
+std::vector<testenv::SendAnswer> lastStepAnswers() {
+    const std::string http500 = NSError::errorWithDomain(HTTPErrorDomain, 500).localizedDescription();
+    return {
+        {"success", kpitest::answer(nullptr, "0", "Cập nhật thành công"), {{"Cập nhật thành công", "OK"}}},
+        {"refusal", kpitest::answer(nullptr, "5", "Phiếu đã duyệt"), {{"Phiếu đã duyệt", "OK"}}},
+        {"empty message", kpitest::answer(nullptr, "5", ""), {{Submission::kNotAnEnvelope, "OK"}}},
+        {"HTTP 500", FakeResponse::withStatus(500), {{http500, "Đồng ý"}}},
+        {"dropped connection", FakeResponse::dropped(), {{"The network connection was lost.", "OK"}}},
+        // "Thử Lại" signs in again (accepted): nothing more is shown.
+        {"session lost", kpitest::answer(nullptr, "3", "Hết phiên làm việc"), {{"Hết phiên làm việc", "Thử Lại"}}},
+        {"page without the envelope", testenv::pageWithoutEnvelope(), {{Submission::kNotAnEnvelope, "OK"}}},
+    };
+}
+}  // namespace
+
+TEST_P(KpiLastStepAnswerTest, ShowsOneOutcomeAtATime) {
+    const auto& c = GetParam();
+    backend.on("POST", kKpiTicketSave, c.answer);
+    backend.on("POST", std::string(kpitest::kBase) + "Login", testenv::signInAccepted());
+    ShareData::instance()->setDetailTickitModel(DetailTickitModel::parseDataWith(kpitest::ticket("31", "1")));
+    auto last = openLastStep("update");
+    last->execTimeTextField()->setText("30");
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    testenv::expectOutcomesInTurn({backend, driver, *container}, kKpiTicketSave,
+                                  [&] {
+                                      ASSERT_TRUE(driver.tap("conformButton"));
+                                      settle();
+                                      ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+                                  },
+                                  c.outcomes);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, KpiLastStepAnswerTest, ::testing::ValuesIn(lastStepAnswers()),
+                         testenv::sendAnswerName);

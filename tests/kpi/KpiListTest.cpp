@@ -285,3 +285,55 @@ TEST_P(KpiTicketDeleteAnswerTest, ShowsOneOutcomeAtATime) {
 
 INSTANTIATE_TEST_SUITE_P(EachAnswer, KpiTicketDeleteAnswerTest, ::testing::ValuesIn(ticketDeleteAnswers()),
                          testenv::sendAnswerName);
+
+// The ticket delete answered "session lost" while a tapped banner waits,
+// the session then given up: "Huỷ" on the prompt, or three sign-ins again
+// each answered "session lost" and "Đồng ý". The sign-in screen is on top
+// and stays there; the banner opens nothing.
+namespace {
+struct KpiGivingUp {
+    const char* name;
+    std::vector<FakeResponse> signIns;
+    std::vector<testenv::ShownOutcome> alerts;
+    friend void PrintTo(const KpiGivingUp& c, std::ostream* out) { *out << c.name; }
+};
+
+class KpiTicketDeleteGivenUpTest : public KpiTest, public ::testing::WithParamInterface<KpiGivingUp> {};
+
+std::vector<KpiGivingUp> kpiGivingUp() {
+    const char* failed = "Đăng nhập thất bại ! \nVui lòng đăng nhập lại";
+    auto lost = [] { return kpitest::answer(nullptr, "3", "Hết phiên làm việc"); };
+    return {
+        {"Cancel", {}, {{"Hết phiên làm việc", "Huỷ"}}},
+        {"ThreeSignInsLost",
+         {lost(), lost(), lost()},
+         {{"Hết phiên làm việc", "Thử Lại"},
+          {"Hết phiên làm việc", "Thử Lại"},
+          {"Hết phiên làm việc", "Thử Lại"},
+          {failed, "Đồng ý"}}},
+    };
+}
+}  // namespace
+
+TEST_P(KpiTicketDeleteGivenUpTest, TheSignInScreenStaysAndTheHeldBannerOpensNothing) {
+    const auto& c = GetParam();
+    storeUser("2");
+    backend.on("POST", kKpiTicketList, kpitest::answer(std::vector<json>{kpitest::row("57", "1")}));
+    backend.on("POST", kKpiTicketDelete, kpitest::answer(nullptr, "3", "Hết phiên làm việc"));
+    if (!c.signIns.empty()) backend.on("POST", std::string(kpitest::kBase) + "Login", c.signIns);
+    auto list = kpiListScreen(false);
+    show(list);
+    waitForRequests(1);  // the list's load
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    testenv::expectSessionGivenUp({backend, driver, *container}, kKpiTicketDelete,
+                                  [&] {
+                                      list->deleteData(0);
+                                      settle();
+                                      ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+                                  },
+                                  c.alerts);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, KpiTicketDeleteGivenUpTest, ::testing::ValuesIn(kpiGivingUp()),
+                         [](const ::testing::TestParamInfo<KpiGivingUp>& info) { return std::string(info.param.name); });

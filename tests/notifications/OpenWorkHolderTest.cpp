@@ -38,6 +38,7 @@
 #include "platform/location/Location.h"
 #include "platform/notifications/UserNotifications.h"
 #include "platform/ui/ScreenFactory.h"
+#include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellScreens.h"
@@ -739,6 +740,37 @@ TEST_P(OpenWorkBannerTest, ABannerForAnotherRecordWaitsAndTheSendCarriesTheOpene
         ASSERT_TRUE(driver.pressAlertButton(driver.topAlert()->buttons.front()));
     settle();
     EXPECT_TRUE(testenv::pumpUntil([&] { return row.bannerOpened(*this); })) << "the held banner opens: " << topName();
+}
+
+// Signed out from the wizard while its banner waits: the sign-in screen is
+// on top and stays there, and the banner of the session that ended opens
+// nothing, not even once the wizard is gone.
+TEST_P(OpenWorkBannerTest, SigningOutFromTheWizardOpensNothingOfTheBannerItHeld) {
+    const WizardRow& row = GetParam();
+    row.openAndFill(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    tapBanner(row.banner);
+    ASSERT_EQ(navigation->topViewController(), step.lock()) << "the banner waits while the work is open";
+    closeWhatOpened();
+
+    // The wizard as the side menu's centre, as the shell shows it.
+    auto menu = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LeftMenuViewController");
+    ASSERT_TRUE(menu);
+    auto container = SideMenuContainer::containerWithCenterViewController(navigation, menu);
+    window->setRootViewController(container);
+    settle();
+    ASSERT_TRUE(driver.openLeftMenu());
+    ASSERT_TRUE(driver.tap("logoutBtn"));
+    settle();
+    Clock::advance(1);
+    settle();
+
+    auto top = UIApplication::sharedApplication().topMostViewController();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->screenName(), "LoginViewController") << "the sign-in screen is on top";
+    EXPECT_TRUE(step.expired()) << "the wizard is left";
+    EXPECT_FALSE(row.bannerOpened(*this)) << "nothing of the banner loads for someone signed out";
+    EXPECT_FALSE(driver.topAlert()) << alertText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Wizards, OpenWorkBannerTest, ::testing::ValuesIn(wizardRows()),

@@ -72,6 +72,23 @@ TEST_F(PlottingSubmissionTest, EachPoleAndPointSendIsOneSubmissionWithOrWithoutP
              EXPECT_EQ(map->calls, std::vector<std::string>{"updateSuccess"}) << "told once the answer was read";
              EXPECT_EQ(navigation->topViewController(), below);
          }},
+        // An acceptance without a message still says what happened.
+        {"new pole accepted without a message",
+         [&] {
+             backend.on("POST", "/files/upload", stored("k1"));
+             backend.on("POST", op("PowerPole_Add_V2"), answer("0", ""));
+             pole = readyNewPole({0});
+         },
+         op("PowerPole_Add_V2"),
+         [&] {
+             pole->btnUploadPoleInfo_touchUpInside();
+             confirm();
+         },
+         [&] { pole->btnUploadPoleInfo_touchUpInside(); }, Submission::kNotAnEnvelope,
+         [&] {
+             EXPECT_EQ(map->calls, std::vector<std::string>{"updateSuccess"});
+             EXPECT_EQ(navigation->topViewController(), below);
+         }},
         {"new pole whose photograph fails",
          [&] {
              backend.on("POST", "/files/upload", FakeResponse::withStatus(500));
@@ -136,6 +153,18 @@ TEST_F(PlottingSubmissionTest, EachPoleAndPointSendIsOneSubmissionWithOrWithoutP
          [&] {
              EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 2u);
              EXPECT_EQ(pointMap->calls, std::vector<std::string>{"P1|"}) << "told once the answer was read";
+             EXPECT_EQ(navigation->topViewController(), below);
+         }},
+        {"new point accepted without a message",
+         [&] {
+             backend.on("POST", "/files/upload", std::vector<FakeResponse>{stored("k1")});
+             backend.on("POST", op("Project_ImportTD"), answer("0", ""));
+             spot = readyPoint({0});
+         },
+         op("Project_ImportTD"), [&] { ASSERT_TRUE(driver.tap("addBtn")); }, [&] { spot->getProObjectAdd(); },
+         Submission::kNotAnEnvelope,
+         [&] {
+             EXPECT_EQ(pointMap->calls, std::vector<std::string>{"P1|"});
              EXPECT_EQ(navigation->topViewController(), below);
          }},
         {"recorded point without a new photograph, failing",

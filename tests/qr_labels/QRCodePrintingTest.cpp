@@ -384,6 +384,20 @@ TEST_F(QRCodeScreenTest, AFailedPrintChangesNothingAndNothingChosenPrintsNothing
     EXPECT_TRUE(reportedCodes().empty());
 }
 
+// A result the printer gives that the application has no words for still
+// says what happened.
+TEST_F(QRCodeScreenTest, AnUnknownPrinterResultShowsTheReadableText) {
+    open();
+    add({found("A")});
+    rememberPrinter();
+    ASSERT_TRUE(driver.selectRow("tblQRCode", 0, 0));
+    printer.setNextResult(-99);
+    runJob([&] { return driver.tap("btnPrintAll"); });
+    EXPECT_EQ(alertText(), std::string("Thông Báo / ") + Submission::kNotAnEnvelope);
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+}
+
 TEST_F(QRCodeScreenTest, ARefusedReportIsSentAgainWhenTheScreenLoads) {
     backend.on("POST", kReportPath, FakeResponse::json(FakeBackend::envelope("2", "later")));
     open();

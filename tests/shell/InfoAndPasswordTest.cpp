@@ -1,4 +1,5 @@
 // The information screen and the password change it leads to.
+#include <cctype>
 #include <functional>
 #include <optional>
 #include <string>
@@ -311,5 +312,100 @@ std::vector<testenv::SendAnswer> passwordChangeAnswers() {
 
 INSTANTIATE_TEST_SUITE_P(EachAnswer, ChangePasswordAnswerTest, ::testing::ValuesIn(passwordChangeAnswers()),
                          testenv::sendAnswerName);
+
+// The change answered "session lost" while a tapped banner waits, the
+// session then given up: the sign-in screen is on top, the banner opens
+// nothing.
+struct GivingUpCase {
+    const char* name;
+    // The sign-in again's answers, for each "Thử Lại".
+    std::vector<FakeResponse> signIns;
+    std::vector<testenv::ShownOutcome> alerts;
+    friend void PrintTo(const GivingUpCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ChangePasswordGivenUpTest : public ChangePasswordTest, public ::testing::WithParamInterface<GivingUpCase> {};
+
+TEST_P(ChangePasswordGivenUpTest, TheSignInScreenStaysAndTheHeldBannerOpensNothing) {
+    const auto& c = GetParam();
+    openChangePassword();
+    backend.on("POST", op("ChangePassword"), testenv::envelopeAnswer("3", "Hết phiên làm việc"));
+    if (!c.signIns.empty()) answerLogin(c.signIns);
+    fill("old pass ", "new pass", "new pass");
+    testenv::expectSessionGivenUp({backend, driver, *container()}, op("ChangePassword"),
+                                  [&] { ASSERT_TRUE(driver.tap("btnFinish")); }, c.alerts);
+    auto stored = VeveHelper::getUserDefaultInfo();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->password(), "") << "the given-up session's sign-in is forgotten";
+}
+
+const char* const kRetryFailed = "Tự động đăng nhập thất bại ! \nVui lòng đăng nhập lại để tiếp tục sử dụng!";
+const char* const kSignInFailed = "Đăng nhập thất bại ! \nVui lòng đăng nhập lại";
+
+std::vector<GivingUpCase> givingUpCases() {
+    auto refused = [] { return testenv::envelopeAnswer("1", "Sai mật khẩu"); };
+    auto lost = [] { return testenv::envelopeAnswer("3", "Hết phiên làm việc"); };
+    return {
+        {"cancel", {}, {{"Hết phiên làm việc", "Huỷ"}}},
+        {"three refused sign-ins",
+         {refused(), refused(), refused()},
+         {{"Hết phiên làm việc", "Thử Lại"},
+          {kRetryFailed, "Thử Lại"},
+          {kRetryFailed, "Thử Lại"},
+          {kSignInFailed, "Đồng ý"}}},
+        {"three sign-ins answered session lost",
+         {lost(), lost(), lost()},
+         {{"Hết phiên làm việc", "Thử Lại"},
+          {"Hết phiên làm việc", "Thử Lại"},
+          {"Hết phiên làm việc", "Thử Lại"},
+          {kSignInFailed, "Đồng ý"}}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, ChangePasswordGivenUpTest, ::testing::ValuesIn(givingUpCases()),
+                         [](const ::testing::TestParamInfo<GivingUpCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
+
+// The session probe finds the session lost while a change is out, and the
+// person gives it up: the change's late acceptance signs no one back in,
+// and the next launch shows the sign-in screen instead of signing in.
+TEST_F(ChangePasswordTest, AChangeAnsweredAfterTheSessionWasGivenUpStoresNothing) {
+    openChangePassword();
+    backend.on("POST", op("ChangePassword"), testenv::envelopeAnswer("0", "Đổi mật khẩu thành công"));
+    fill("old pass ", "new pass", "new pass");
+    auto held = backend.hold(op("ChangePassword"));
+    ASSERT_TRUE(driver.tap("btnFinish"));
+    ASSERT_TRUE(held.waitForArrival());
+    testenv::drain();
+    // The two-hour probe's answer: the session is gone.
+    answerMenu("3", "[]");
+    delegate->getMenu();
+    ASSERT_TRUE(waitUntil([this] { return driver.topAlert() && driver.topAlert()->buttons.size() == 2; }));
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    testenv::drain();
+    held.release();
+    ASSERT_TRUE(testenv::settle());
+    while (driver.topAlert()) {
+        ASSERT_TRUE(driver.pressAlertButton(driver.topAlert()->buttons.front()));
+        ASSERT_TRUE(testenv::settle());
+    }
+    auto stored = VeveHelper::getUserDefaultInfo();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->password(), "") << "nothing signs the person back in";
+
+    // The next launch: the sign-in screen waits for the person.
+    size_t signInsBefore = requestCountTo("POST", op("Login"));
+    answerVersion("1");
+    answerLogin({FakeResponse::json(FakeBackend::envelope("0", "", loginResult("tech01")))});
+    launch();
+    ASSERT_TRUE(testenv::settle());
+    EXPECT_EQ(requestCountTo("POST", op("Login")), signInsBefore) << "no automatic sign-in";
+    EXPECT_TRUE(loginScreen()) << "the sign-in screen is in the centre";
+    EXPECT_FALSE(driver.topAlert());
+}
 
 }  // namespace

@@ -150,6 +150,22 @@ TEST_F(StarStep5Test, OnlyCodeZeroClearsTheRatingAndReturnsToTheList) {
     }
 }
 
+// The update answered "session lost" while a tapped banner waits, given up
+// by "Đăng nhập": the sign-in screen is on top and stays there, and the
+// banner of the session that ended opens nothing.
+TEST_F(StarStep5Test, AnUpdateWhoseSessionIsGivenUpLeavesTheSignInScreenOnTop) {
+    backend.on("POST", "/apis/starpop/starPopDetail", startest::answer("3", "Hết phiên"));
+    openStep5({startest::criterion("C1", "50", "1")});
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    testenv::expectSessionGivenUp({backend, driver, *container}, "/apis/starpop/starPopDetail",
+                                  [&] {
+                                      ASSERT_TRUE(driver.tap("bt_Update"));
+                                      Clock::advance(0.4);  // the update waits 0.3 s
+                                  },
+                                  {{"Mất session, vui lòng đăng nhập lại!", "Đăng nhập"}});
+}
+
 TEST_F(StarStep5Test, ARefusedPhotographStopsTheRunAndARetrySendsOnlyWhatIsLeft) {
     backend.on("POST", "/files/upload",
                std::vector<FakeResponse>{startest::stored("k0"),

@@ -558,4 +558,62 @@ inline void expectOutcomesInTurn(const SubmissionStage& stage, const std::string
     ADD_FAILURE() << "nothing more is shown, but \"" << stage.driver.topAlert()->message << "\" is";
 }
 
+
+// A sign-in screen the application can bring back, for fixtures whose build
+// registers none: it shows and sends nothing by itself.
+class StandInSignInScreen : public UIViewController {
+public:
+    std::string screenName() const override { return "LoginViewController"; }
+};
+
+// The main web service's answer to a sign-in again ("Thử Lại") that finds
+// the session lost once more.
+inline FakeResponse signInSessionLost() { return envelopeAnswer("3", "Hết phiên làm việc"); }
+
+// The ways a person gives up a session lost during a send, as the alerts
+// they answer: "Huỷ" on the prompt, or "Thử Lại" three times refused, then
+// "Đồng ý" (the sign-in again scripted by the caller).
+inline std::vector<ShownOutcome> givenUpByCancel(const std::string& prompt) { return {{prompt, "Huỷ"}}; }
+
+// A send answered "session lost" while a tapped banner waits for it, the
+// session then given up by answering `givingUp` in turn (an alert whose
+// message is "" is answered whatever it says): the sign-in screen is on top
+// and stays there, the submission is over, nothing of the banner opened
+// (its notification is not marked seen) and no alert is left.
+inline void expectSessionGivenUp(const SubmissionStage& stage, const std::string& heldPath,
+                                 const std::function<void()>& send, const std::vector<ShownOutcome>& givingUp) {
+    if (!ScreenFactory::hasStoryboardScreen("MainStoryboard", "LoginViewController"))
+        ScreenFactory::registerStoryboardScreen("MainStoryboard", "LoginViewController",
+                                                [] { return std::make_shared<StandInSignInScreen>(); });
+    TappedBanner banner;
+    auto held = stage.backend.hold(heldPath);
+    send();
+    ASSERT_TRUE(held.waitForArrival()) << "the send reaches " << heldPath;
+    drain();
+    ASSERT_TRUE(Submission::isRunning()) << "the send is a submission";
+    banner.tap("n-held");
+    drain();
+    held.release();
+    for (const auto& step : givingUp) {
+        ASSERT_TRUE(pumpUntil([&] {
+            auto alert = stage.driver.topAlert();
+            return alert && (step.message.empty() || alert->message == step.message);
+        })) << "\"" << step.message << "\" is shown"
+            << (stage.driver.topAlert() ? ", not \"" + stage.driver.topAlert()->message + "\"" : std::string());
+        ASSERT_TRUE(stage.driver.pressAlertButton(step.button));
+        drain();
+    }
+    settle();
+    Clock::advance(1);
+    settle();
+    EXPECT_FALSE(Submission::isRunning()) << "the session given up ends the send";
+    auto top = UIApplication::sharedApplication().topMostViewController();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->screenName(), "LoginViewController") << "the sign-in screen is on top, not "
+                                                         << DriverViews::controllerLabel(top);
+    EXPECT_FALSE(stage.driver.topAlert()) << "nothing more is asked, but \""
+                                          << (stage.driver.topAlert() ? stage.driver.topAlert()->message : "") << "\"";
+    EXPECT_TRUE(banner.opened().empty()) << "the banner of the ended session opens nothing";
+}
+
 }  // namespace testenv

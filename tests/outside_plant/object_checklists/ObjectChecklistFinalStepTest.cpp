@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "platform/core/Foundation.h"
 #include "foundation/utilities/DatetimeConvert.h"
 #include "platform/ui/ProgressHUD.h"
@@ -218,6 +219,38 @@ TEST_F(ObjectChecklistFinalStepTest, EachCategoryAndModeSendsItsOperationAndEach
             ASSERT_TRUE(centre);
             EXPECT_EQ(centre->topViewController()->screenName(), "MainKiemSoatNgoaiViViewController");
         }
+    }
+}
+
+// A refusal that carries no message still says what happened.
+TEST_F(ObjectChecklistFinalStepTest, ARefusalWithoutAMessageShowsTheReadableText) {
+    struct Case {
+        FinalCase screen;
+        std::string mode, operation, message;
+    } cases[] = {
+        {kCabinet, "BTNV", "BTNV_UpdateCheckListData", ""},
+        {kClosure, "KSNV", "KSNV_UpdateCheckListData", ""},
+        {kCabinet, "KSNV", "KSNV_UpdateCheckListData", "(null)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.nib + " " + c.mode + " \"" + c.message + "\"");
+        setMode(c.mode);
+        ShareData::instance()->setIsCreatePoint(false);
+        openPoint("P1", "ULS - 1", kNear, c.screen.category);
+        loadChecklist(c.screen.category, {"key-9"});
+        backend.on("POST", op(c.operation), FakeResponse::json(FakeBackend::envelope("5", c.message)));
+        backend.clearRequests();
+        auto screen = open(c.screen);
+        EXPECT_EQ(press(screen->btnUpload()), Final::kConfirmUpload);
+        testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+        settle();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title, "Thông Báo");
+        EXPECT_EQ(alert->message, Submission::kNotAnEnvelope);
+        driver.pressAlertButton(alert->buttons.front());
+        settle();
+        EXPECT_EQ(navigation->topViewController(), screen) << "the step stays for another try";
     }
 }
 

@@ -269,6 +269,20 @@ TEST_F(NgoaiViTaskListKeptTest, AKeptCabinetSendsItsKeptPhotographFromItsBytesAn
     EXPECT_FALSE(KeptOutsidePlantWork::findObjectTask("K1", "tucap", {"KSNV"}));
 }
 
+// A kept copy's refusal that carries no message still says what happened.
+TEST_F(NgoaiViTaskListKeptTest, AKeptCopyRefusedWithoutAMessageShowsTheReadableText) {
+    keepCabinetWithPhotograph(keptcopies::jpegBytes(48));
+    backend.on("POST", "/files/upload", hubtest::stored("key-b"));
+    backend.on("POST", op("KSNV_UpdateCheckListData"), keptListAnswer("4", ""));
+    open("MainKiemSoatNgoaiViViewController", "KSNV");
+    list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[2]});
+    settle();
+    EXPECT_EQ(uploadFirstKeptRow(), Submission::kNotAnEnvelope);
+    driver.pressAlertButton("OK");
+    settle();
+    EXPECT_TRUE(KeptOutsidePlantWork::findObjectTask("K1", "tucap", {"KSNV"})) << "the copy stays";
+}
+
 TEST_F(NgoaiViTaskListKeptTest, ASlowKeptCabinetUploadIsOneSubmissionUntilItsOutcomeIsAnswered) {
     keepCabinetWithPhotograph(keptcopies::jpegBytes(48));
     backend.on("POST", "/files/upload", hubtest::stored("key-b"));
