@@ -60,7 +60,11 @@ public:
     void bt_Agree();
     void bt_DisAgree();
     void showDialogConfirm(const std::string& question);
-    void uploadConfirmFromObserver(const Submission::Handle& submission);
+    // Sends the observer's answer `body` (confirmationBody) as the submission's send.
+    void uploadConfirmFromObserver(const Submission::Handle& submission, const std::string& body);
+    // The observer's answer as the person confirmed it: the rating's code,
+    // the comment and the verdict on show.
+    std::string confirmationBody() const;
     // The confirmation body.
     static std::string createJson(const nlohmann::json& code, const std::string& comment, const std::string& confirmed,
                                   const std::string& createDate);
@@ -72,7 +76,6 @@ private:
         return sharedAs<POPStarRateStep6ConfirmViewController>();
     }
     void answer(const std::string& verdict, const std::string& question);
-    void setButtonsEnabled(bool enabled);
 
     std::shared_ptr<UITextView> tv_comment_;
     std::shared_ptr<UIButton> bt_Agree_, bt_DisAgree_;

@@ -285,7 +285,8 @@ void BaseNgoaiViViewController::uploadDataCaKS_BT(const std::shared_ptr<NgoaiViR
             auto self = weak.lock();
             if (!self) return;
             if (code != "0") {
-                self->submission_.showOutcome(kAlertTitle, message, "OK");
+                // A lost session offers the sign-in again, as every send does.
+                self->submission_.showAnswer(code, kAlertTitle, message, "OK");
                 return;
             }
             self->submission_.showOutcome(kAlertTitle, message, "OK", [weak] {
