@@ -163,12 +163,10 @@ void POPStarRateStep6ConfirmViewController::showDialogConfirm(const std::string&
         auto submission = Submission::start(self, "observer confirmation");
         if (!submission) return;
         self->dismissKeyboard();
-        // What goes is fixed here, whatever the screen shows by the time it
-        // leaves.
-        DispatchQueue::main()->asyncAfter(kStarConfirmDelay, [weak, submission, body = self->confirmationBody()] {
+        DispatchQueue::main()->asyncAfter(kStarConfirmDelay, [weak, submission] {
             auto again = weak.lock();
             if (!again) return submission.end();
-            again->uploadConfirmFromObserver(submission, body);
+            again->uploadConfirmFromObserver(submission);
         });
     }));
     alert->addAction(UIAlertAction::actionWithTitle("Cancel", UIAlertActionStyleDefault));
@@ -196,14 +194,9 @@ std::string POPStarRateStep6ConfirmViewController::today() {
     return text;
 }
 
-std::string POPStarRateStep6ConfirmViewController::confirmationBody() const {
+void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Submission::Handle& submission) {
     auto proxy = ShareData::instance()->starPopRateProxy();
-    return createJson(proxy->headerValue("code"), tv_comment_->text(), confirmed_, today());
-}
-
-void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Submission::Handle& submission,
-                                                                      const std::string& body) {
-    auto proxy = ShareData::instance()->starPopRateProxy();
+    std::string body = createJson(proxy->headerValue("code"), tv_comment_->text(), confirmed_, today());
     auto weak = weakConfirm();
     proxy->updateConfirmFromObserver(
         body,

@@ -60,11 +60,7 @@ public:
     void bt_Agree();
     void bt_DisAgree();
     void showDialogConfirm(const std::string& question);
-    // Sends the observer's answer `body` (confirmationBody) as the submission's send.
-    void uploadConfirmFromObserver(const Submission::Handle& submission, const std::string& body);
-    // The observer's answer as the person confirmed it: the rating's code,
-    // the comment and the verdict on show.
-    std::string confirmationBody() const;
+    void uploadConfirmFromObserver(const Submission::Handle& submission);
     // The confirmation body.
     static std::string createJson(const nlohmann::json& code, const std::string& comment, const std::string& confirmed,
                                   const std::string& createDate);
