@@ -58,11 +58,6 @@ void AcceptancePopupController::viewDidLoad() {
         UIControlEventTouchUpInside);
 }
 
-void AcceptancePopupController::setButtonsEnabled(bool enabled) {
-    bt_Save_->setEnabled(enabled);
-    bt_Cancel_->setEnabled(enabled);
-}
-
 void AcceptancePopupController::answerSteps(const std::string& code, const std::string& message,
                                             std::function<void()> closeFirst, std::function<void()> coded) {
     std::weak_ptr<AcceptancePopupController> weak = sharedAs<AcceptancePopupController>();
@@ -79,7 +74,6 @@ void AcceptancePopupController::answerSteps(const std::string& code, const std::
     main->async([weak, coded] {
         auto self = weak.lock();
         if (!self) return;
-        self->setButtonsEnabled(true);
         if (coded) coded();
         // An accepted update ends here; a message on show ends it when read.
         self->submission_.end();
@@ -98,7 +92,6 @@ void AcceptancePopupController::failureSteps(const NSError& error, std::function
     DispatchQueue::main()->async([weak, close] {
         auto self = weak.lock();
         if (!self) return;
-        self->setButtonsEnabled(true);
         if (close) close();
         self->submission_.end();
     });

@@ -59,7 +59,6 @@ protected:
                      std::function<void()> coded);
     // A transport error: its alert, then `close` queued.
     void failureSteps(const NSError& error, std::function<void()> close);
-    void setButtonsEnabled(bool enabled);
     // The lost-session alert as the outcome of the running submission.
     void showLostSessionOutcome();
 

@@ -322,12 +322,14 @@ void AcepptanceStepTwoController::afterPress(bool uploadNow) {
         submission_ = std::move(started);
     }
     view()->endEditing(true);
-    setButtonsEnabled(false);
+    // Keeping is no submission: the buttons are off until the copy is
+    // written, so a second press keeps nothing twice.
+    if (!uploadNow) setButtonsEnabled(false);
     auto weak = weakTwo();
     DispatchQueue::main()->asyncAfter(0.3, [weak, uploadNow] {
         auto self = weak.lock();
         if (!self) return;
-        self->setButtonsEnabled(true);
+        if (!uploadNow) self->setButtonsEnabled(true);
         int code = checkFinishStepTwo(*stepTwoForm(), self->tf_capacity_->text(), self->tf_getLocation_->text());
         if (code != 0) {
             // Nothing went: the refusal is the upload's outcome.
@@ -347,18 +349,10 @@ void AcepptanceStepTwoController::upload() {
         return submission_.showOutcome(kErrorTitle, kNoNetworkMessage, kOk);
     }
     auto weak = weakTwo();
-    // The buttons stay off for the whole send: the photographs, or the
-    // update alone when every slot is stored already.
-    auto cover = [weak] {
-        if (auto self = weak.lock()) self->setButtonsEnabled(false);
-    };
     AcceptanceUpload::Callbacks callbacks;
-    callbacks.photosStarting = cover;
-    callbacks.updateStarting = cover;
     callbacks.photoFailed = [weak](const NSError& error) {
         auto self = weak.lock();
         if (!self) return;
-        self->setButtonsEnabled(true);
         self->submission_.showOutcome(kErrorTitle, AcceptanceUpload::photoErrorMessage(error), kOk);
     };
     callbacks.answered = [weak](const std::string& code, const std::string& message) {
@@ -368,7 +362,6 @@ void AcepptanceStepTwoController::upload() {
         auto self = weak.lock();
         if (!self) return;
         showSendFailure(self->submission_, error);
-        self->setButtonsEnabled(true);
         // Back at the root; the form keeps its values and stored keys.
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
     };
@@ -378,7 +371,6 @@ void AcepptanceStepTwoController::upload() {
 
 void AcepptanceStepTwoController::finishAnswered(const std::string& code, const std::string& message) {
     ShareFunctions::setIsRefeshAll(true);
-    setButtonsEnabled(true);
     auto weak = weakTwo();
     submission_.showOutcome(kAlertTitle, message, kOk, [weak, code] {
         // Only an accepted acceptance ends the form; another code leaves it

@@ -250,11 +250,6 @@ void CableAcepptanceStepTwoController::dismissKeyboard() {
 
 // ==== Sending =====================================================================
 
-void CableAcepptanceStepTwoController::setButtonsEnabled(bool enabled) {
-    leftButton_->setEnabled(enabled);
-    rightButton_->setEnabled(enabled);
-}
-
 int CableAcepptanceStepTwoController::checkFinishStepTwo() const {
     return checkFinishStepTwo(tv_firstPointPosition_->text(), tf_firstPointIndex_->text(),
                               tv_lastPointPosition_->text(), tf_lastPointIndex_->text(),
@@ -275,12 +270,10 @@ void CableAcepptanceStepTwoController::uploadPressed() {
     if (!started) return;
     submission_ = std::move(started);
     dismissKeyboard();
-    setButtonsEnabled(false);
     auto weak = weakCableTwo();
     DispatchQueue::main()->asyncAfter(0.3, [weak] {
         auto self = weak.lock();
         if (!self) return;
-        self->setButtonsEnabled(true);
         // Nothing went: a stop here is the upload's outcome.
         if (int check = self->checkFinishStepTwo()) {
             std::string message = lackInfoMessage(check);
@@ -294,14 +287,10 @@ void CableAcepptanceStepTwoController::uploadPressed() {
 }
 
 void CableAcepptanceStepTwoController::uploadInfo() {
-    setButtonsEnabled(false);
     auto weak = weakCableTwo();
-    auto finished = [weak] {
-        if (auto self = weak.lock()) self->setButtonsEnabled(true);
-    };
     als::client().updateAcceptanceCableLine(
         createJSON(*cableStepForm()),
-        [weak, finished](const std::string& code, const std::string& message) {
+        [weak](const std::string& code, const std::string& message) {
             if (code == "0") {
                 ShareFunctions::setIsRefeshAll(true);
                 DispatchQueue::main()->async([weak, message] {
@@ -314,14 +303,12 @@ void CableAcepptanceStepTwoController::uploadInfo() {
                         self->submission_.showOutcome(als::kNoticeTitle, message, kOk);
                 });
             }
-            DispatchQueue::main()->async(finished);
         },
-        [weak, finished](const NSError& error) {
+        [weak](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
             showSendFailure(self->submission_, error);
             if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
-            DispatchQueue::main()->async(finished);
         });
 }
 

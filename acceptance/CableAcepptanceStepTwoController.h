@@ -80,7 +80,6 @@ private:
     std::weak_ptr<CableAcepptanceStepTwoController> weakCableTwo() {
         return std::static_pointer_cast<CableAcepptanceStepTwoController>(shared_from_this());
     }
-    void setButtonsEnabled(bool enabled);
     void showNoteState();
 
     std::shared_ptr<UILabel> lb_firstPointName_, lb_lastPointName_;

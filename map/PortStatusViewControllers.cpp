@@ -138,7 +138,6 @@ std::shared_ptr<UITableViewCell> InfoPonUpdateStatusViewController::cellForRowAt
 
 void InfoPonUpdateStatusViewController::didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                                                 const NSIndexPath& indexPath) {
-    if (sending_) return;
     auto code = statusCode(indexPath.row);
     if (!code) return;
     checkedRow_ = indexPath.row;
@@ -166,13 +165,11 @@ void InfoPonUpdateStatusViewController::updateStatusCorePon(const std::string& c
 void InfoPonUpdateStatusViewController::sendStatus(bool core, const std::string& id, const std::string& status,
                                                    const std::string& cabType) {
     if (!startSending((core ? "core status " : "port status ") + id)) return;
-    sending_ = true;
     auto self = sharedAs<InfoPonUpdateStatusViewController>();
     // A port's popup leaves through its opener's exit handler; a core's
     // closes itself. Either leaves once the person read the answer.
     auto answered = whileAlive(self, [core](InfoPonUpdateStatusViewController& popup, const std::optional<std::string>&,
                                             const std::string& code, const std::string& message) {
-        popup.sending_ = false;
         std::weak_ptr<InfoPonUpdateStatusViewController> weak = popup.sharedAs<InfoPonUpdateStatusViewController>();
         popup.showSendOutcome(code, textOf(message), [weak, core] {
             auto self = weak.lock();
@@ -182,7 +179,6 @@ void InfoPonUpdateStatusViewController::sendStatus(bool core, const std::string&
         });
     });
     auto failed = whileAlive(self, [](InfoPonUpdateStatusViewController& popup, const NSError& error) {
-        popup.sending_ = false;
         popup.reportFailure(error);
     });
     auto proxy = ShareData::instance()->objectProxy();

@@ -117,5 +117,4 @@ private:
     std::vector<std::string> arrPortStatus_;
     std::shared_ptr<UILabel> lbl_port_;
     std::optional<NSInteger> checkedRow_;
-    bool sending_ = false;
 };

@@ -64,17 +64,27 @@ json documentOf(const ElectricPoleInfoRecord& record) {
 
 // ==== Documents ===================================================================
 
-std::string ElectricPoleInformationViewController::createJSON() const {
-    json document = documentOf(*record());
+namespace {
+std::string insertDocumentOf(const ElectricPoleInfoRecord& record) {
+    json document = documentOf(record);
     auto user = ShareData::instance()->currentUser();
     document["userID"] = user ? user->userName() : std::string();
     return document.dump();
 }
 
-std::string ElectricPoleInformationViewController::createJSONUpdate() const {
-    json document = documentOf(*record());
-    document["objectID"] = record()->poleId();
+std::string updateDocumentOf(const ElectricPoleInfoRecord& record) {
+    json document = documentOf(record);
+    document["objectID"] = record.poleId();
     return document.dump();
+}
+}  // namespace
+
+std::string ElectricPoleInformationViewController::createJSON() const { return insertDocumentOf(*record()); }
+
+std::string ElectricPoleInformationViewController::createJSONUpdate() const { return updateDocumentOf(*record()); }
+
+std::shared_ptr<ElectricPoleInfoRecord> ElectricPoleInformationViewController::sendingRecord() const {
+    return sending_ ? sending_ : record();
 }
 
 // ==== Checks ======================================================================
@@ -161,6 +171,15 @@ void ElectricPoleInformationViewController::upload() {
     submission_.setOverlayText("Please wait...");
     submission_.setOverlayProgress(0);
     saveData();
+    // From here on the save reads only its own copy.
+    auto rec = record();
+    sending_ = std::make_shared<ElectricPoleInfoRecord>(*rec);
+    sending_->setPole_urlImage(newMutableList<std::shared_ptr<PhotoUpload>>());
+    if (rec->pole_urlImage()) *sending_->pole_urlImage() = *rec->pole_urlImage();
+    sending_->setPole_url(newMutableList<std::shared_ptr<ImageResult>>());
+    if (rec->pole_url()) *sending_->pole_url() = *rec->pole_url();
+    sending_->setTruBangDuongList(newMutableList<std::string>());
+    if (rec->truBangDuongList()) *sending_->truBangDuongList() = *rec->truBangDuongList();
     int total = totalImgUpload();
     // With no photograph waiting the document goes at once: a new pole whose
     // photographs were stored by an earlier, refused save is sent again too.
@@ -229,6 +248,9 @@ void ElectricPoleInformationViewController::uploadImageWithtotalImgUpload(int to
             float done = static_cast<float>(total) - static_cast<float>(report.remaining);
             self->submission_.setOverlayProgress(VeveHelper::percenProcess(static_cast<float>(total), done));
             self->strip_->photoStored(report.photo, report.fileKey);
+            if (report.photo)
+                self->sendingRecord()->pole_url()->push_back(
+                    ImageResult::parseDataWithImgLink(report.fileKey, report.photo->label()));
             if (report.remaining == 0) self->sendDocument();
         },
         [weak](const NSError& error) {
@@ -253,11 +275,11 @@ void ElectricPoleInformationViewController::sendDocument() {
 }
 
 void ElectricPoleInformationViewController::insertElectricPoleInfo_V2() {
-    sendPoleDocument(&ElectricPoleProxy::insertElectricPoleInfo_V2, createJSON(), true);
+    sendPoleDocument(&ElectricPoleProxy::insertElectricPoleInfo_V2, insertDocumentOf(*sendingRecord()), true);
 }
 
 void ElectricPoleInformationViewController::updateElectricPoleInfo_V2() {
-    sendPoleDocument(&ElectricPoleProxy::updateElectricPoleInfo, createJSONUpdate(), false);
+    sendPoleDocument(&ElectricPoleProxy::updateElectricPoleInfo, updateDocumentOf(*sendingRecord()), false);
 }
 
 void ElectricPoleInformationViewController::sendPoleDocument(DocumentSender send, const std::string& document,

@@ -434,6 +434,8 @@ private:
 
     std::weak_ptr<ElectricPoleInformationViewController> weakSelf();
     std::shared_ptr<ElectricPoleInfoRecord> record() const;
+    // The record the save under way sends, or the holder's without one.
+    std::shared_ptr<ElectricPoleInfoRecord> sendingRecord() const;
     std::shared_ptr<ElectricPoleInformationDelegate> delegate() const { return delegate_.lock(); }
     void loadChoice(size_t choice);
     // False when there is no network (its alert shown).
@@ -476,6 +478,10 @@ private:
     int indexTab_ = 1;
     int countError_ = 0;
     bool busy_ = false;
+    // What the save under way sends, fixed at its confirming tap: the form's
+    // record as it was then, with the photographs stored since (leaving or
+    // resetting the form clears the holder's record meanwhile).
+    std::shared_ptr<ElectricPoleInfoRecord> sending_;
     // An alert about failed list loads is on screen: further failures of
     // the same loads add none.
     bool listAlertShown_ = false;

@@ -30,6 +30,8 @@ namespace {
 using AlertTexts::kAlertTitle;
 using SearchProjectObjectValues::idNumber;
 using SearchProjectObjectValues::writeFlag;
+std::string insertDocument(const SearchProjectObjectRecord& r);
+std::string updateDocument(const SearchProjectObjectRecord& r);
 }  // namespace
 
 // ==== Saving ========================================================================
@@ -77,6 +79,13 @@ void SearchProjectObjectViewController::upload() {
     }
     busy_ = true;
     saveData();
+    // From here on the save reads only its own copy.
+    sending_ = std::make_shared<SearchProjectObjectRecord>(*record());
+    sending_->setSproobj_urlImage(newMutableList<std::shared_ptr<PhotoUpload>>());
+    *sending_->sproobj_urlImage() = *record()->sproobj_urlImage();
+    sending_->setSproobj_url(newMutableList<std::string>());
+    *sending_->sproobj_url() = *record()->sproobj_url();
+    sendingMode_ = flagAction_;
     initArrUrl();
     int count = static_cast<int>(uploadImageQueuePoint_->uploadQueue().size());
     if (count > 0) {
@@ -84,7 +93,7 @@ void SearchProjectObjectViewController::upload() {
         submission_.setOverlayProgress(0);
         uploadImageWith(count);
     } else {
-        uploadDataToserverWithActionType(flagAction_);
+        uploadDataToserverWithActionType(sendingMode_);
     }
 }
 
@@ -109,9 +118,13 @@ void SearchProjectObjectViewController::saveData() {
         if (entry) rec->sproobj_url()->push_back(entry->imgLink());
 }
 
+std::shared_ptr<SearchProjectObjectRecord> SearchProjectObjectViewController::sendingRecord() const {
+    return sending_ ? sending_ : record();
+}
+
 void SearchProjectObjectViewController::initArrUrl() {
     // The queue holds exactly the photographs still waiting.
-    auto waiting = record()->sproobj_urlImage();
+    auto waiting = sendingRecord()->sproobj_urlImage();
     uploadImageQueuePoint_->setUploadQueue(waiting ? *waiting : UploadImageQueueBase::PhotoList{});
 }
 
@@ -127,8 +140,8 @@ void SearchProjectObjectViewController::uploadImageWith(int count) {
             float done = static_cast<float>(count) - static_cast<float>(report.remaining);
             self->submission_.setOverlayProgress(VeveHelper::percenProcess(static_cast<float>(count), done));
             self->strip_->photoStored(report.photo, report.fileKey);
-            self->record()->sproobj_url()->push_back(report.fileKey);
-            if (report.remaining == 0) self->uploadDataToserverWithActionType(self->flagAction_);
+            self->sendingRecord()->sproobj_url()->push_back(report.fileKey);
+            if (report.remaining == 0) self->uploadDataToserverWithActionType(self->sendingMode_);
         },
         [weak](const NSError& error) {
             auto self = weak.lock();
@@ -152,10 +165,11 @@ void SearchProjectObjectViewController::uploadDataToserverWithActionType(const s
         else
             self->submission_.showOutcome("Lỗi", Submission::failureText(error), "OK");
     };
+    auto sent = sendingRecord();
     if (mode == kInsert)
-        ShareData::instance()->objectProxy()->GetInsertTDOfProject(createJSON(), completion, failure);
+        ShareData::instance()->objectProxy()->GetInsertTDOfProject(insertDocument(*sent), completion, failure);
     else if (mode == kUpdate)
-        ShareData::instance()->objectProxy()->updateTDOfProject(createJSONUpdate(), completion, failure);
+        ShareData::instance()->objectProxy()->updateTDOfProject(updateDocument(*sent), completion, failure);
     else {
         endWork();
         submission_.end();
@@ -193,24 +207,26 @@ json commonDocument(const SearchProjectObjectRecord& r) {
     document["districtId"] = idNumber(r.sproobj_districtId());
     return document;
 }
-}  // namespace
 
-std::string SearchProjectObjectViewController::createJSON() const {
-    auto rec = record();
-    json document = commonDocument(*rec);
-    document["projectID"] = rec->sproobj_projectID();
+std::string insertDocument(const SearchProjectObjectRecord& r) {
+    json document = commonDocument(r);
+    document["projectID"] = r.sproobj_projectID();
     json tempId = SiUtils::getUserDefaults("temp_id");
     document["tempId"] = tempId.is_string() ? tempId.get<std::string>() : tempId.is_null() ? "" : tempId.dump();
-    document["warning"] = rec->warning();
+    document["warning"] = r.warning();
     return document.dump();
 }
 
-std::string SearchProjectObjectViewController::createJSONUpdate() const {
-    auto rec = record();
-    json document = commonDocument(*rec);
-    document["objectID"] = rec->sproobj_objectID();
+std::string updateDocument(const SearchProjectObjectRecord& r) {
+    json document = commonDocument(r);
+    document["objectID"] = r.sproobj_objectID();
     return document.dump();
 }
+}  // namespace
+
+std::string SearchProjectObjectViewController::createJSON() const { return insertDocument(*record()); }
+
+std::string SearchProjectObjectViewController::createJSONUpdate() const { return updateDocument(*record()); }
 
 void SearchProjectObjectViewController::endWork() {
     busy_ = false;

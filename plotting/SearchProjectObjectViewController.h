@@ -133,6 +133,8 @@ public:
     void getProObjectAdd();
     static bool checkSpaceInText(const std::string& text);
     void upload();
+    // The form into the holder's record; the save then sends a copy taken
+    // at once (leaving or resetting the form clears the holder meanwhile).
     void saveData();
     void initArrUrl();
     void uploadImageWith(int count);
@@ -177,6 +179,8 @@ private:
     void complete();
     void endWork();
     CGFloat navigationBarHeight() const;
+    // The record the save under way sends, or the holder's without one.
+    std::shared_ptr<SearchProjectObjectRecord> sendingRecord() const;
 
     std::string flagAction_;
     std::string mylocation_;
@@ -185,6 +189,11 @@ private:
     std::weak_ptr<SearchProjectObjectDelegate> delegate_;
     bool isScroolView_ = false;
     bool busy_ = false;
+    // What the save under way sends, fixed at its confirming tap: the form's
+    // record as it was then (the file keys stored since added to it) and
+    // whether it adds or updates.
+    std::shared_ptr<SearchProjectObjectRecord> sending_;
+    std::string sendingMode_;
     std::string cabType_ = "2";
     std::string lbl_ProjectID_;
     std::string lbl_ProObjName_;

@@ -315,10 +315,6 @@ void POPStarRateStep5ViewController::showResultRating() {
 
 // ==== Submission ====================================================================================
 
-void POPStarRateStep5ViewController::setButtonsEnabled(bool enabled) {
-    bt_Update_->setEnabled(enabled);
-}
-
 void POPStarRateStep5ViewController::bt_Update_touchUpInside() {
     // The rating goes for the one this wizard opened, or not at all.
     if (!openRatingReadyToSend()) return;
@@ -328,12 +324,10 @@ void POPStarRateStep5ViewController::bt_Update_touchUpInside() {
     if (!started) return;
     submission_ = std::move(started);
     dismissKeyboard();
-    setButtonsEnabled(false);
     auto weak = weakStep5();
     DispatchQueue::main()->asyncAfter(kStarUpdateDelay, [weak] {
         auto self = weak.lock();
         if (!self) return;
-        self->setButtonsEnabled(true);
         self->uploadImageQueueStarPop_->setAccessToken(ShareValues::instance()->tokenUploadImageVaultrix());
         self->uploadImage();
     });
@@ -359,7 +353,6 @@ void POPStarRateStep5ViewController::uploadImage() {
     photosTotal_ = uploadImageQueueStarPop_->uploadQueue().size();
     documentSent_ = false;
     photoFailureShown_ = false;
-    setButtonsEnabled(false);
     if (photosTotal_ == 0) {
         uploadAllInfo();
         return;
@@ -391,7 +384,6 @@ void POPStarRateStep5ViewController::uploadImage() {
                 // shown once, by the first report.
                 if (self->photoFailureShown_) return;
                 self->photoFailureShown_ = true;
-                self->setButtonsEnabled(true);
                 self->submission_.showOutcome(
                     kErrorTitle, error.code == NSURLErrorNotConnectedToInternet ? kNoNetworkMessage : kUploadFailed, kOk);
             });
@@ -436,13 +428,9 @@ nlohmann::ordered_json POPStarRateStep5ViewController::createStepDict(const Star
 
 void POPStarRateStep5ViewController::uploadAllInfo() {
     auto weak = weakStep5();
-    auto finish = [weak] {
-        auto self = weak.lock();
-        if (self) self->setButtonsEnabled(true);
-    };
     step5State()->updateStarPopInfo(
         createJSON(),
-        [weak, finish](const std::optional<nlohmann::json>&, const std::string& code, const std::string& message) {
+        [weak](const std::optional<nlohmann::json>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
             if (code == "0") {
@@ -461,12 +449,10 @@ void POPStarRateStep5ViewController::uploadAllInfo() {
             } else {
                 self->submission_.showOutcome(kAlertTitle, message, kOk);
             }
-            finish();
         },
-        [weak, finish](const NSError& error) {
+        [weak](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
             showSendFailure(self->submission_, error);
-            finish();
         });
 }

@@ -98,7 +98,6 @@ private:
     Submission::Handle submission_;
     std::weak_ptr<POPStarRateStep5ViewController> weakStep5() { return sharedAs<POPStarRateStep5ViewController>(); }
     StarGroupList& criteriaGroups() override;
-    void setButtonsEnabled(bool enabled);
     void photoStored(const std::string& step, const std::string& fileKey, const std::string& label, int32_t section,
                      int32_t row);
 

@@ -163,11 +163,9 @@ void POPStarRateStep6ConfirmViewController::showDialogConfirm(const std::string&
         auto submission = Submission::start(self, "observer confirmation");
         if (!submission) return;
         self->dismissKeyboard();
-        self->bt_Agree_->setEnabled(false);
         DispatchQueue::main()->asyncAfter(kStarConfirmDelay, [weak, submission] {
             auto again = weak.lock();
             if (!again) return submission.end();
-            again->bt_Agree_->setEnabled(true);
             again->uploadConfirmFromObserver(submission);
         });
     }));
@@ -196,11 +194,6 @@ std::string POPStarRateStep6ConfirmViewController::today() {
     return text;
 }
 
-void POPStarRateStep6ConfirmViewController::setButtonsEnabled(bool enabled) {
-    bt_Agree_->setEnabled(enabled);
-    bt_DisAgree_->setEnabled(enabled);
-}
-
 void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Submission::Handle& submission) {
     auto proxy = ShareData::instance()->starPopRateProxy();
     std::string body = createJson(proxy->headerValue("code"), tv_comment_->text(), confirmed_, today());
@@ -208,8 +201,6 @@ void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Subm
     proxy->updateConfirmFromObserver(
         body,
         [weak, submission](const std::optional<nlohmann::json>&, const std::string& code, const std::string& message) {
-            auto self = weak.lock();
-            if (self) self->setButtonsEnabled(true);
             if (code == "0") {
                 ShareFunctions::setIsRefeshAll(true);
                 // Back to the list only once the person has read the answer.
@@ -230,6 +221,5 @@ void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Subm
             auto self = weak.lock();
             if (!self) return;
             if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
-            self->setButtonsEnabled(true);
         });
 }

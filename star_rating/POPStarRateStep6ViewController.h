@@ -72,7 +72,6 @@ private:
         return sharedAs<POPStarRateStep6ConfirmViewController>();
     }
     void answer(const std::string& verdict, const std::string& question);
-    void setButtonsEnabled(bool enabled);
 
     std::shared_ptr<UITextView> tv_comment_;
     std::shared_ptr<UIButton> bt_Agree_, bt_DisAgree_;

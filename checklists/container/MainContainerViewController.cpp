@@ -321,7 +321,6 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         showAlertBox(kNetworkTitle, kNetworkMessage);
         return;
     }
-    if (submitter_ && submitter_->isRunning()) return;
     auto state = containerState();
     // The run's list holds this checklist's photographs not yet filed, and
     // nothing an earlier run left behind.
@@ -333,8 +332,8 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
     };
     parameters.photoFiled = ChecklistSubmitter::keptCopyFiler(state, kept);
     parameters.screen = sharedAs<UIViewController>();
-    submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
-    bool sent = submitter_->send([weak, kept, state](const ChecklistSubmitter::Outcome& outcome) {
+    auto submitter = std::make_shared<ChecklistSubmitter>(std::move(parameters));
+    bool sent = submitter->send([weak, kept, state](const ChecklistSubmitter::Outcome& outcome) {
         auto self = weak.lock();
         if (!self) {
             isSelectingRow() = false;
@@ -356,8 +355,9 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         self->list_.forgetUploaded(kept);
         isSelectingRow() = false;
     });
-    // Another send under way: this one did not go.
-    if (!sent) endUpload(true);
+    // One refused (another send under way) leaves that send alone.
+    if (sent) submitter_ = std::move(submitter);
+    else endUpload(true);
 }
 
 void MainContainerViewController::endUpload(bool clearGuard) {

@@ -84,7 +84,6 @@ std::string FinalStepViewController::createJSONSaveLocal() const {
 }
 
 void FinalStepViewController::TouchUpInside() {
-    if (isSending()) return;
     if (style_.titledNetworkAlert) {
         if (!SiUtils::checkNetworkAvailable()) {
             showAlertBox(kNoNetworkTitle, AlertTexts::kNoNetworkMessage);
@@ -180,7 +179,8 @@ void FinalStepViewController::backToHub(const Submission::Handle& submission, co
 void FinalStepViewController::btnUploadAfterClicked() {
     // Kept for later for the checklist this wizard opened, or not at all.
     if (!holderReadyToSend()) return;
-    if (isSending() || hud()) return;
+    // A copy being kept holds the step until it is written.
+    if (hud()) return;
     showLoading();
     saveData();
     auto weak = weakFinal();

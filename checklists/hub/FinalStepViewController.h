@@ -56,7 +56,6 @@ public:
     std::shared_ptr<UIButton> btnUpload() const { return btnUpload_; }
     std::shared_ptr<UIButton> btnUploadLater() const { return btnUploadLater_; }
     std::shared_ptr<UploadImageQueuePop> uploadImageQueuePop() const { return uploadImageQueuePop_; }
-    bool isSending() const { return submitter_ && submitter_->isRunning(); }
 
     void loadView() override;
     void viewDidLoad() override;

@@ -344,7 +344,6 @@ void MainPOPViewController::uploadLater(const DataBuilding& kept) {
 }
 
 void MainPOPViewController::upload(const DataBuilding& kept) {
-    if (submitter_ && submitter_->isRunning()) return;
     ChecklistSubmitter::Parameters parameters;
     parameters.holder = PopHolders::holderOfType(kept.typePop());
     parameters.queue = uploadImageQueuePop_;
@@ -355,8 +354,8 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
         auto self = weak.lock();
         return uploadBodyOf(typePop, self ? self->forceUpdate() : "0");
     };
-    submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
-    submitter_->send([weak, kept](const ChecklistSubmitter::Outcome& outcome) {
+    auto submitter = std::make_shared<ChecklistSubmitter>(std::move(parameters));
+    bool sent = submitter->send([weak, kept](const ChecklistSubmitter::Outcome& outcome) {
         auto self = weak.lock();
         if (!self) return;
         if (!outcome.accepted) {
@@ -373,4 +372,6 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
         self->list_.forgetUploaded(kept);
     });
+    // One refused (another send under way) leaves that send alone.
+    if (sent) submitter_ = std::move(submitter);
 }

@@ -118,10 +118,6 @@ void NgoaiViTaskListViewController::keptCopyDamaged(const std::string& checkList
     submission().showOutcome(kAlertTitle, AlertTexts::kKeptCopyDamaged, "OK");
 }
 
-void NgoaiViTaskListViewController::setMenuButtonEnabled(bool enabled) {
-    if (menuButton_) menuButton_->setEnabled(enabled);
-}
-
 // ==== Choosing the path ==================================================================
 
 void NgoaiViTaskListViewController::startUploadLater(const std::string& categoryKey) {
@@ -225,7 +221,6 @@ void NgoaiViTaskListViewController::uploadLater(const DataBuilding& row) {
     } else if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
         return;
     }
-    setMenuButtonEnabled(false);
     upload(row);
 }
 
@@ -240,7 +235,6 @@ std::string NgoaiViTaskListViewController::createJSONNgoaiViWithTypeNgoaiVi(cons
 }
 
 void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
-    if (submitter_ && submitter_->isRunning()) return;
     bool inspection = listMode_.inspection;
     std::string mode = NgoaiViSettings::mode();
     ChecklistSubmitter::Parameters parameters;
@@ -277,7 +271,6 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
     submitter_->send([weak, row](const ChecklistSubmitter::Outcome& outcome) {
         auto self = weak.lock();
         if (!self) return;
-        self->setMenuButtonEnabled(true);
         auto holder = ShareData::instance()->ngoaiViProxy();
         auto store = CoreDataHandler::getInstance();
         if (!outcome.accepted) {
@@ -390,7 +383,6 @@ void NgoaiViTaskListViewController::uploadToServer(const std::shared_ptr<NgoaiVi
 // ==== Cable and manhole ========================================================================
 
 void NgoaiViTaskListViewController::uploadLaterWithCapAndHambe(const std::string& checkListId) {
-    if (pointUploader_ && pointUploader_->isRunning()) return;
     std::string type = categoryID();
     auto task = KeptOutsidePlantWork::findObjectTask(checkListId, type, KeptOutsidePlantWork::modesOfList(listMode_.mode));
     std::string mode = task ? task->typeChecklist() : listMode_.mode;

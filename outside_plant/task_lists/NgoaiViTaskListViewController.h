@@ -222,7 +222,6 @@ private:
     void requestTabPage(const std::string& page);
     void leaveSearch(bool cancelled);
     void showNotice(const std::string& text);
-    void setMenuButtonEnabled(bool enabled);
     void keptTaskSent();
     // A kept task whose stored copy is not whole: "Thông Báo" / "Không có
     // dữ liệu!", nothing sent, the row kept.

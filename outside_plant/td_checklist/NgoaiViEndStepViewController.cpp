@@ -190,12 +190,6 @@ bool NgoaiViEndStepViewController::allSlotsFilled() const {
     return true;
 }
 
-void NgoaiViEndStepViewController::setButtonsEnabled(bool enabled) {
-    uploadLuonBtn_->setEnabled(enabled);
-    uploadSauBtn_->setEnabled(enabled);
-    if (auto back = navigationItem()->leftBarButtonItem()) back->setEnabled(enabled);
-}
-
 // ==== Upload now ================================================================
 
 std::string NgoaiViEndStepViewController::createJSON() const {
@@ -221,25 +215,22 @@ ChecklistSubmitter::PostFunction NgoaiViEndStepViewController::post() const {
 }
 
 void NgoaiViEndStepViewController::uploadLuon_touchUpInside() {
-    if (isSending() || hud()) return;
+    // A copy being kept holds the step until it is written.
+    if (hud()) return;
     // The checklist goes for the task it was opened for, or not at all.
     if (!holderReadyToSend()) return;
-    uploadLuonBtn_->setEnabled(false);
     if (!allSlotsFilled()) {
         showAlertBox(kAlertTitle, kMissingPhotos);
-        uploadLuonBtn_->setEnabled(true);
         return;
     }
     if (!SiUtils::checkNetworkAvailable()) {
         showAlertBox(kNoNetworkTitle, kNoNetworkMessage);
-        uploadLuonBtn_->setEnabled(true);
         return;
     }
     upload();
 }
 
 void NgoaiViEndStepViewController::upload() {
-    setButtonsEnabled(false);
     ChecklistSubmitter::Parameters parameters;
     parameters.holder = holder();
     parameters.queue = queue_;
@@ -276,13 +267,9 @@ void NgoaiViEndStepViewController::upload() {
         stored = std::move(kept);
     };
     submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
-    bool sent = submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
+    submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
         if (auto self = weak.lock()) self->submitted(outcome);
     });
-    if (!sent) {
-        // Another send under way: this one did not go.
-        setButtonsEnabled(true);
-    }
 }
 
 void NgoaiViEndStepViewController::showProgress(float fraction) {
@@ -293,7 +280,6 @@ void NgoaiViEndStepViewController::showProgress(float fraction) {
 }
 
 void NgoaiViEndStepViewController::submitted(const ChecklistSubmitter::Outcome& outcome) {
-    setButtonsEnabled(true);
     if (!outcome.accepted) {
         // Everything stays: a new press sends only what is not stored yet.
         ChecklistSubmitter::presentFailure(outcome, sharedAs<UIViewController>(), true);
@@ -346,7 +332,7 @@ ChecklistSubmitter::KeptRow NgoaiViEndStepViewController::keptRow() const {
 }
 
 void NgoaiViEndStepViewController::uploadSau_touchUpInside() {
-    if (isSending() || hud()) return;
+    if (hud()) return;
     if (!holderReadyToSend()) return;
     uploadSauBtn_->setEnabled(false);
     if (!allSlotsFilled()) {

@@ -67,7 +67,6 @@ public:
     std::shared_ptr<NSLayoutConstraint> widthButtonUploadLuon() const { return widthButtonUploadLuon_; }
     std::shared_ptr<NSLayoutConstraint> widthButtonUploadSau() const { return widthButtonUploadSau_; }
     const NgoaiViEndStepStyle& style() const { return style_; }
-    bool isSending() const { return submitter_ && submitter_->isRunning(); }
 
     void loadView() override;
     void viewDidLoad() override;
@@ -106,7 +105,6 @@ private:
     std::shared_ptr<NgoaiViProxy> holder() const;
     ChecklistSubmitter::PostFunction post() const;
     bool allSlotsFilled() const;
-    void setButtonsEnabled(bool enabled);
     void showProgress(float fraction);
     void submitted(const ChecklistSubmitter::Outcome& outcome);
     void kept(bool stored);

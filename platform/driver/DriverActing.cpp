@@ -396,6 +396,16 @@ DriverResult UIDriver::openLeftMenu() {
     if (menu->menuState() != SideMenuStateLeftMenuOpen)
         if (auto refused = refusal(menu->isViewLoaded() ? menu->view() : nullptr, Cover::none, "opening the side menu"))
             return *refused;
+    // An alert or a screen presented over the menu's screens covers its
+    // button and the screen's edge alike: neither can be reached.
+    auto top = UIApplication::sharedApplication().topMostViewController();
+    if (top && top != menu && top->presentingViewController()) {
+        auto alert = isAlert(top) ? topAlert() : std::nullopt;
+        std::string cover = alert ? "the alert " + quotedText(alert->title)
+                                  : "the presented screen " + DriverViews::controllerLabel(top);
+        return DriverResult::failure("opening the side menu is refused: " + cover +
+                                     " covers the menu button and the screen's edge");
+    }
     std::string why;
     if (!menu->simulateUserOpenLeftMenu(&why)) return DriverResult::failure(why);
     return finish(DriverResult::success());

@@ -1,5 +1,6 @@
 // Step 2's rules: the power field, the checks before sending, the photo
 // names; and what the screen shows of the form.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -270,5 +271,65 @@ TEST_F(AcceptanceStepTwoScreenTest, ASlowUploadIsOneSubmissionWithOrWithoutNewPh
         testenv::expectOneSubmission({backend, driver, *container}, row);
         window->setRootViewController(nullptr);
         backend.clearRequests();
+    }
+}
+
+// Upload stopped by a check before anything went: the stop is the upload's
+// outcome, so a banner tapped meanwhile waits until it was answered and
+// nothing is sent.
+TEST_F(AcceptanceStepTwoScreenTest, AnUploadStoppedBeforeAnythingWentEndsWhenItsStopIsAnswered) {
+    struct Case {
+        const char* name;
+        std::function<void(AcceptanceModel&)> lack;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a photograph missing",
+         [](AcceptanceModel& form) {
+             auto slots = form.mArrayImage();
+             slots[2] = std::monostate{};
+             form.setMArrayImage(slots);
+         },
+         "Bạn chưa cập nhật đủ 4 hình, vui lòng cập nhật lại!"},
+        {"no power", [](AcceptanceModel& form) { form.setPower(""); }, "Bạn chưa nhập công suất, vui lòng cập nhật lại!"},
+        {"no position", [](AcceptanceModel& form) { form.setLatlng(""); },
+         "Bạn chưa chọn vị trí, vui lòng cập nhật lại!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = std::make_shared<AcceptanceModel>();
+        form->setPlanCode("KH-01");
+        form->setTdName("TD1");
+        form->setPower("7");
+        form->setLatlng("(21.0157, 105.7984)");
+        std::vector<AcceptancePhotoSlot> slots;
+        for (const char* label : AcceptanceModel::kSlotKeys) slots.emplace_back(acctest::photo("IOS_p", label));
+        form->setMArrayImage(slots);
+        c.lack(*form);
+        ShareValues::instance()->setAcceptanceModel(form);
+        auto root = std::make_shared<UIViewController>();
+        show(root);
+        auto step = ScreenFactory::loadNibAs<AcepptanceStepTwoController>(AcepptanceStepTwoController::kNibName);
+        navigation->pushViewController(step, false);
+        testenv::putInSideMenu(*window, navigation);
+        settle();
+
+        testenv::TappedBanner banner;
+        ASSERT_TRUE(driver.tap("ic_upload"));
+        banner.tap("n-held");
+        Clock::advance(0.4);  // the checks run 0.3 s after the press
+        ASSERT_TRUE(testenv::pumpUntil([&] { return !alertText().empty(); }));
+        EXPECT_EQ(alertText(), "Có lỗi xảy ra / " + c.message);
+        EXPECT_TRUE(Submission::isRunning()) << "the stop is the upload's outcome";
+        testenv::drain();
+        EXPECT_TRUE(banner.opened().empty()) << "the banner waits for the stop to be answered";
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        EXPECT_FALSE(Submission::isRunning());
+        EXPECT_TRUE(testenv::pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";
+        EXPECT_TRUE(backend.requestsTo("POST", "/files/upload").empty()) << "nothing went";
+        EXPECT_TRUE(backend.requestsTo("POST", "/DoriDararid.svc/NghiemThuHT_UpdateInfo").empty()) << "nothing went";
+        window->setRootViewController(nullptr);
+        settle();
     }
 }

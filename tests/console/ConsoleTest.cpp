@@ -489,6 +489,38 @@ TEST_F(ConsoleTest, TheOpenMenuClosesByCommandOrByATapOnTheCentreBesideIt) {
     EXPECT_EQ(screen->sends, 1);
 }
 
+TEST_F(ConsoleTest, TheMenuStaysShutUnderAnAlertOrAPresentedScreen) {
+    auto container = SideMenuContainer::containerWithCenterViewController(nav, std::make_shared<UIViewController>());
+    UIApplication::sharedApplication().showRootViewController(container);
+    UIDriver::settle();
+
+    auto alert = UIAlertController::alertControllerWithTitle("Thông Báo", "Đã lưu", UIAlertControllerStyleAlert);
+    alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault));
+    screen->presentViewController(alert, false);
+    UIDriver::settle();
+    std::string underAlert = run("menu", Console::Outcome::failed);
+    EXPECT_TRUE(contains(underAlert, "! menu: opening the side menu is refused: the alert \"Thông Báo\" covers the "
+                                     "menu button and the screen's edge"))
+        << underAlert;
+    EXPECT_NE(container->menuState(), SideMenuStateLeftMenuOpen);
+    run("alert OK");
+
+    auto presented = std::make_shared<UIViewController>();
+    presented->setTitle("Chi tiết");
+    screen->presentViewController(presented, false);
+    UIDriver::settle();
+    std::string underScreen = run("menu", Console::Outcome::failed);
+    EXPECT_TRUE(contains(underScreen, "! menu: opening the side menu is refused: the presented screen ")) << underScreen;
+    EXPECT_TRUE(contains(underScreen, "\"Chi tiết\" covers the menu button and the screen's edge")) << underScreen;
+    EXPECT_NE(container->menuState(), SideMenuStateLeftMenuOpen);
+    presented->dismissViewControllerAnimated(false);
+    UIDriver::settle();
+
+    std::string opened = run("menu");
+    EXPECT_TRUE(contains(opened, "-- left menu --")) << opened;
+    EXPECT_EQ(container->menuState(), SideMenuStateLeftMenuOpen);
+}
+
 TEST_F(ConsoleTest, ASecureFieldsTextStaysOffTheTranscript) {
     auto password = std::make_shared<UITextField>(CGRectMake(20, 130, 335, 40));
     password->setOutletName("txt_password");

@@ -781,9 +781,19 @@ INSTANTIATE_TEST_SUITE_P(Wizards, OpenWorkBannerTest, ::testing::ValuesIn(wizard
                              return name;
                          });
 
-// The list a rating was tapped in is left before its detail came; another
-// rating is open meanwhile. The late detail changes nothing of it.
-TEST_F(OpenWorkTest, TheLateDetailOfARatingListAlreadyLeftChangesNothing) {
+// The list a rating was tapped in is left, or stays under the rating
+// opened over it, before its detail came: the late detail changes nothing of
+// the rating open meanwhile and opens nothing.
+struct LateDetailCase {
+    const char* name;
+    bool listStays;  // the list is still on the stack, under the rating
+    friend void PrintTo(const LateDetailCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LateRatingDetailTest : public OpenWorkTest, public ::testing::WithParamInterface<LateDetailCase> {};
+
+TEST_P(LateRatingDetailTest, ChangesNothingOfTheRatingOpenMeanwhile) {
+    const auto& c = GetParam();
     backend.onGetPrefix("/DoriDararid.svc/StarPOP_", startest::rows({startest::row("SR-7", "0")}));
     backend.onGetPrefix(kStarDetail, startest::detail(startest::rating("SR-7", {})));
     backend.on("PUT", kStarConfirm, startest::answer("0", "Đã gửi ý kiến"));
@@ -799,23 +809,28 @@ TEST_F(OpenWorkTest, TheLateDetailOfARatingListAlreadyLeftChangesNothing) {
     auto late = backend.hold(kStarDetail);
     list->checkCell(CheckListStarPopRecord::parseModel(startest::row("SR-7", "0")));
     ASSERT_TRUE(late.waitForArrival());
-    // The observer leaves the list (another menu entry) and opens SR-9; the
-    // list's answer is still out.
-    std::weak_ptr<StarRateListViewController> gone = list;
-    list.reset();
-    window->setRootViewController(nullptr);
+    // The observer opens SR-9 (from another menu entry, or over the list);
+    // the list's answer is still out.
+    std::weak_ptr<StarRateListViewController> kept = list;
+    if (!c.listStays) {
+        list.reset();
+        window->setRootViewController(nullptr);
+        navigation = UINavigationController::create(std::make_shared<UIViewController>());
+        window->setRootViewController(navigation);
+    }
     StarRatingDocument::read(*ShareData::instance()->starPopRateProxy(), startest::rating("SR-9", {}));
     ShareData::instance()->setIsStarPopComplete(false);
     ShareData::instance()->setIsStarPopWaitingObserverConfirm(true);
-    navigation = UINavigationController::create(std::make_shared<UIViewController>());
-    window->setRootViewController(navigation);
-    navigation->pushViewController(ScreenFactory::loadNib("POPStarRateStep6ConfirmViewController"), false);
+    auto rating = ScreenFactory::loadNib("POPStarRateStep6ConfirmViewController");
+    navigation->pushViewController(rating, false);
     testenv::drain();
-    EXPECT_TRUE(gone.expired()) << "the list left is gone";
+    EXPECT_EQ(kept.expired(), !c.listStays);
+    ASSERT_TRUE(HolderClaims::isClaimed(HolderClaims::kStarRating));
 
     late.release();
     settle();
     EXPECT_EQ(ShareData::instance()->starPopRateProxy()->code(), "SR-9");
+    EXPECT_EQ(navigation->topViewController(), rating) << "the late detail opens nothing";
     ASSERT_TRUE(driver.typeText("tv_comment", "Xác nhận SR-9"));
     ASSERT_TRUE(driver.tap("bt_Agree"));
     ASSERT_TRUE(driver.pressAlertButton("OK"));
@@ -823,6 +838,10 @@ TEST_F(OpenWorkTest, TheLateDetailOfARatingListAlreadyLeftChangesNothing) {
     ASSERT_TRUE(testenv::pumpUntil([&] { return !backend.requestsTo("PUT", kStarConfirm).empty(); }));
     EXPECT_EQ(json::parse(backend.requestsTo("PUT", kStarConfirm)[0].body)["code"], "SR-9");
 }
+
+INSTANTIATE_TEST_SUITE_P(Lists, LateRatingDetailTest,
+                         ::testing::Values(LateDetailCase{"ListLeft", false}, LateDetailCase{"ListStillUnder", true}),
+                         [](const ::testing::TestParamInfo<LateDetailCase>& info) { return std::string(info.param.name); });
 
 // Whatever replaced a wizard's record (no opener should), the wizard sends
 // nothing and says so.

@@ -67,6 +67,41 @@ TEST_F(PoleHistoryTest, AChangeWithoutNewPhotographsIsSentAtOnce) {
     EXPECT_EQ(navigation->topViewController(), below);
 }
 
+TEST_F(PoleHistoryTest, AnUpdateSendsTheFormAsItWasAtTheConfirmingTap) {
+    // Leaving the form resets it and clears the holder's record; an update
+    // already under way still sends what the person confirmed.
+    backend.on("POST", "/files/upload", stored("key-new"));
+    backend.on("POST", op("PowerPole_Update_V2"), answer("0", "Cập nhật thành công"));
+    auto form = pushFilled();
+    ASSERT_TRUE(driver.typeText("txtPoleName", "Trụ 9"));
+    form->photoStrip()->placePhoto(1, photo("IOS_Epole_4_x_1", "image2"));
+    auto photograph = backend.hold("/files/upload");
+    form->btnUploadPoleInfo_touchUpInside();
+    UIDriver::settle();
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    ASSERT_TRUE(photograph.waitForArrival());
+    testenv::drain();
+    navigation->popViewControllerAnimated(false);
+    testenv::drain();
+    ASSERT_TRUE(record()->pole_url()->empty()) << "leaving cleared the holder's stored photographs";
+    photograph.release();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !backend.requestsTo("POST", op("PowerPole_Update_V2")).empty(); }));
+    auto document = lastDocument("PowerPole_Update_V2");
+    EXPECT_EQ(document["objectID"], "P-9");
+    EXPECT_EQ(document["name"], "Trụ 9");
+    EXPECT_EQ(document["truBangDuongList"], "T-1");
+    EXPECT_EQ(document["heightID"], "id-8");
+    auto images = nlohmann::json::parse(document["images"].get<std::string>());
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(images[0]["link"], "key-a");
+    EXPECT_EQ(images[2]["link"], "key-new");
+    EXPECT_EQ(images[2]["title"], "image2");
+    testenv::pumpUntil([&] { return !form->isBusy(); });
+    settle();
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+}
+
 TEST_F(PoleHistoryTest, ANewPhotographReplacesTheStoredOneOfItsSlot) {
     auto form = pushFilled();
     form->photoStrip()->placePhoto(2, photo("IOS_Epole_4_x_1", "image3"));

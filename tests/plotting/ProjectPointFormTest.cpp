@@ -287,6 +287,38 @@ TEST_F(ProjectPointFormTest, ACountClearedAndStillBeingTypedIsSavedAsZero) {
     EXPECT_EQ(lastDocument("Project_ImportTD")["compeVNPT"], 0) << "the cleared count, not the one sent before";
 }
 
+TEST_F(ProjectPointFormTest, ASaveSendsTheFormAsItWasAtTheConfirmingTap) {
+    // Leaving the form clears the holder's record and resets the form; a
+    // save already under way still sends what the person confirmed.
+    backend.on("POST", "/files/upload", stored("k1"));
+    backend.on("POST", op("Project_ImportTD"), answer("0", "Thêm tập điểm thành công"));
+    auto form = readyPoint({0});
+    ASSERT_TRUE(driver.replaceText("noteTxt", "Cạnh chợ"));
+    ASSERT_TRUE(driver.tap("bt_advancedInfo"));
+    ASSERT_TRUE(driver.replaceText("VNPTCompetitorTxt", "5"));
+    auto photograph = backend.hold("/files/upload");
+    ASSERT_TRUE(driver.tap("addBtn"));
+    ASSERT_TRUE(photograph.waitForArrival());
+    testenv::drain();
+    navigation->popViewControllerAnimated(false);
+    testenv::drain();
+    ASSERT_EQ(point()->sproobj_address(), "") << "leaving cleared the holder's record";
+    photograph.release();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return !backend.requestsTo("POST", op("Project_ImportTD")).empty(); }));
+    testenv::pumpUntil([&] { return !form->isBusy(); });
+    auto document = lastDocument("Project_ImportTD");
+    EXPECT_EQ(document["address"], "12 Trần Duy Hưng");
+    EXPECT_EQ(document["latlng"], "(21.01120000000000,105.80030000000000)");
+    EXPECT_EQ(document["note"], "Cạnh chợ");
+    EXPECT_EQ(document["tdName"], "TD 16port");
+    EXPECT_EQ(document["projectID"], "P1");
+    EXPECT_EQ(document["compeVNPT"], 5);
+    EXPECT_EQ(document["images"], "k1");
+    settle();
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+}
+
 TEST_F(ProjectPointFormTest, TheKeyboardLiftsTheNoteAndTheFormComesBackToItsSlots) {
     // A small phone, where the slots lie below the fold.
     ASSERT_TRUE(UIScreen::mainScreen().setPortraitSize(CGSizeMake(320, 568)));

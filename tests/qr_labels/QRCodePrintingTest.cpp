@@ -816,6 +816,28 @@ TEST_F(QRPrintSubmissionTest, APrintJobIsOneSubmissionUntilItsResultIsRead) {
     testenv::expectOneSubmission({backend, driver, *container}, all);
 }
 
+// Printing every chosen code with none chosen stops before anything went:
+// the stop is the job's outcome, so a banner tapped meanwhile waits until it
+// was answered.
+TEST_F(QRPrintSubmissionTest, PrintingAllWithNothingChosenEndsWhenItsStopIsAnswered) {
+    openInContainer();
+    add({found("A")});
+    rememberPrinter();
+    testenv::TappedBanner banner;
+    ASSERT_TRUE(driver.tap("btnPrintAll"));
+    banner.tap("n-held");
+    waitForAlert();
+    EXPECT_EQ(alertText(), "Thông Báo / Vui lòng chọn qrcode cần in!");
+    EXPECT_TRUE(Submission::isRunning()) << "the stop is the job's outcome";
+    EXPECT_TRUE(banner.opened().empty()) << "the banner waits for the stop to be answered";
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_TRUE(testenv::pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";
+    EXPECT_TRUE(backend.requestsTo("POST", "/print").empty()) << "nothing went to the printer";
+    EXPECT_EQ(codes(), (std::vector<std::string>{"A:Chưa in"}));
+}
+
 TEST_F(QRPrintSubmissionTest, AJobThatCannotReachThePrinterSaysSoAndEnds) {
     openInContainer();
     add({found("A")});

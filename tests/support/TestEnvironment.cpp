@@ -84,7 +84,6 @@ namespace testenv {
 bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds) {
     return RunLoop::main().runUntil(condition, timeoutSeconds);
 }
-void pumpFor(double seconds) { RunLoop::main().runFor(seconds); }
 std::map<int, std::function<bool()>>& quietConditions() {
     static std::map<int, std::function<bool()>> conditions;
     return conditions;

@@ -11,8 +11,6 @@ namespace testenv {
 // Pumps the main run loop until the condition holds or `timeoutSeconds` of
 // real time pass; returns the condition's final value.
 bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds = 5.0);
-// Pumps the main run loop for a short real time so pending deliveries land.
-void pumpFor(double seconds);
 // Runs the main run loop until it is quiet: no request is in flight (every
 // request started has its answer queued for the main thread), every quiet
 // condition holds, and the main queue has nothing ready, so every answer has

@@ -603,29 +603,62 @@ TEST_F(ObjectChecklistFinalStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIs
     }
 }
 
-// A lost session answered to a cabinet's or a closure's checklist offers the
-// sign-in again, as every send's does; "Thử Lại" signs in again as part of
-// the send, and the step stays for a new try.
-TEST_F(ObjectChecklistFinalStepTest, ALostSessionOffersTheSignInAgainThroughTheSend) {
-    for (const auto& step : {kCabinet, kClosure}) {
-        SCOPED_TRACE(step.nib);
-        setMode("KSNV");
-        ShareData::instance()->setIsCreatePoint(false);
-        ShareData::instance()->ngoaiViProxy()->setType(step.category);
-        openPoint("P1", "HB-1", objtest::kNear, step.category);
-        backend.on("POST", op("KSNV_UpdateCheckListData"), testenv::envelopeAnswer("3", "Hết phiên làm việc"));
-        backend.on("POST", op("Login"), testenv::signInAccepted());
-        loadChecklist(step.category, {"key-9"});
-        auto screen = openInMenu(step);
-        testenv::expectOutcomesInTurn(
-            {backend, driver, *container}, op("KSNV_UpdateCheckListData"),
-            [&] {
-                screen->btnUpload()->sendActionsForControlEvents(UIControlEventTouchUpInside);
-                settle();
-                ASSERT_EQ(driver.topAlert().value_or(AlertInfo{}).message, Final::kConfirmUpload);
-                driver.pressAlertButton("Đồng ý");
-            },
-            {{"Hết phiên làm việc", "Thử Lại"}});
+// The cabinet's and the closure's checklist sent from the last step, as its
+// answer can come: one outcome at a time, the re-sign-in prompt of a lost
+// session included (the same offer the kept task's upload makes), and the
+// submission lasts until the last is answered.
+struct FinalStepAnswer {
+    testenv::SendAnswer answer;
+    FinalCase screen;
+    std::string operation;
+    friend void PrintTo(const FinalStepAnswer& c, std::ostream* out) { *out << c.screen.category << " " << c.answer.name; }
+};
+
+class ObjectChecklistFinalStepAnswerTest : public ObjectChecklistFinalStepTest,
+                                           public ::testing::WithParamInterface<FinalStepAnswer> {};
+
+TEST_P(ObjectChecklistFinalStepAnswerTest, ShowsOneOutcomeAtATime) {
+    const auto& c = GetParam();
+    setMode("KSNV");
+    ShareData::instance()->setIsCreatePoint(false);
+    ShareData::instance()->ngoaiViProxy()->setType(c.screen.category);
+    openPoint("P1", "HB-1", objtest::kNear, c.screen.category);
+    backend.on("POST", op(c.operation), c.answer.answer);
+    backend.on("POST", op("Login"), testenv::signInAccepted());
+    loadChecklist(c.screen.category, {"key-9"});
+    auto screen = openInMenu(c.screen);
+    testenv::expectOutcomesInTurn({backend, driver, *container}, op(c.operation),
+                                  [&] {
+                                      screen->btnUpload()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+                                      settle();
+                                      ASSERT_EQ(driver.topAlert().value_or(AlertInfo{}).message, Final::kConfirmUpload);
+                                      ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+                                  },
+                                  c.answer.outcomes);
+    EXPECT_EQ(backend.requestsTo("POST", op(c.operation)).size(), 1u) << "sent once";
+    if (c.answer.outcomes.back().button == "Thử Lại") {
+        EXPECT_EQ(backend.requestsTo("POST", op("Login")).size(), 1u) << "the sign-in went again";
         EXPECT_EQ(navigation->topViewController(), screen) << "the step stays for a new try";
     }
 }
+
+std::vector<FinalStepAnswer> finalStepAnswers() {
+    std::vector<FinalStepAnswer> rows;
+    for (const auto& screen : {kCabinet, kClosure}) {
+        for (const testenv::SendAnswer& answer : std::vector<testenv::SendAnswer>{
+                 {"refusal", testenv::envelopeAnswer("5", "Checklist đã khoá."), {{"Checklist đã khoá.", "OK"}}},
+                 // "Thử Lại" signs in again (accepted): nothing more is shown.
+                 {"session lost", testenv::envelopeAnswer("3", "Hết phiên làm việc"),
+                  {{"Hết phiên làm việc", "Thử Lại"}}},
+             })
+            rows.push_back({answer, screen, "KSNV_UpdateCheckListData"});
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, ObjectChecklistFinalStepAnswerTest, ::testing::ValuesIn(finalStepAnswers()),
+                         [](const ::testing::TestParamInfo<FinalStepAnswer>& info) {
+                             return info.param.screen.category + testenv::sendAnswerName(
+                                                                     ::testing::TestParamInfo<testenv::SendAnswer>(
+                                                                         info.param.answer, info.index));
+                         });
