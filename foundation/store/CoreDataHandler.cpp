@@ -172,6 +172,15 @@ struct CoreDataHandler::Impl {
         return changes == 1;
     }
 
+    // The links filed beside a kept row, all of them.
+    bool removeLinks(int64_t keptRowId, const char* failure) {
+        int code = run("DELETE FROM " + sqlName(kStoredPhotoLink.name) + " WHERE \"keptRowId\" = ?",
+                       {std::to_string(keptRowId)});
+        if (code == SQLITE_OK) return true;
+        logFailure(failure, code);
+        return false;
+    }
+
     bool updateColumn(const EntitySpec& spec, int64_t rowId, const std::string& column, const std::string& value) {
         int changes = 0;
         int code = run("UPDATE " + sqlName(spec.name) + " SET " + sqlName(column) + " = ? WHERE " +
@@ -567,12 +576,7 @@ bool CoreDataHandler::deletePop(const DataBuilding& row) {
     return onStore(*queue_, *impl_, false, [&] {
         // The row and its links go together: no link outlives its row.
         return impl_->transaction([&] {
-            if (!impl_->remove(kDataBuilding, row.rowId())) return false;
-            int code = impl_->run("DELETE FROM " + sqlName(kStoredPhotoLink.name) + " WHERE \"keptRowId\" = ?",
-                                  {std::to_string(row.rowId())});
-            if (code == SQLITE_OK) return true;
-            impl_->logFailure("Can't Delete!", code);
-            return false;
+            return impl_->remove(kDataBuilding, row.rowId()) && impl_->removeLinks(row.rowId(), "Can't Delete!");
         });
     });
 }
@@ -620,7 +624,12 @@ bool CoreDataHandler::updateTextColumn(const char* entity, const char* column, i
 }
 
 bool CoreDataHandler::updatePopDataJson(const DataBuilding& row, const std::string& dataJson) {
-    return updateTextColumn(kDataBuilding.name, "dataJson", row.rowId(), dataJson);
+    // A document written anew holds what its writer knew: the links filed
+    // for the one it replaces go with it, together.
+    return performTransaction([&] {
+        if (!updateTextColumn(kDataBuilding.name, "dataJson", row.rowId(), dataJson)) return false;
+        return onStore(*queue_, *impl_, false, [&] { return impl_->removeLinks(row.rowId(), "Can't Save!"); });
+    });
 }
 
 // ---- NgoaiVi --------------------------------------------------------------

@@ -197,8 +197,9 @@ public:
     // The links filed beside a kept row, in the order they were filed;
     // nothing when the store cannot be read.
     std::optional<std::vector<StoredPhotoLink>> getStoredPhotoLinks(int64_t keptRowId);
-    // Replaces the row's "dataJson" and saves; NO when the row is gone or
-    // the save fails.
+    // Replaces the row's "dataJson" and drops the links filed beside it
+    // (the new document is the whole copy), together; NO when the row is
+    // gone or the save fails.
     bool updatePopDataJson(const DataBuilding& row, const std::string& dataJson);
 
     // ---- NgoaiVi ---------------------------------------------------------

@@ -590,6 +590,10 @@ TEST_F(CoreDataHandlerTest, StoredPhotoLinksAreFiledBesideTheirRowInOrderAndGoWi
     ASSERT_TRUE(store->deletePop((*rows)[0]));
     EXPECT_TRUE(store->getStoredPhotoLinks(first)->empty()) << "deleting the kept row deletes its links";
     ASSERT_EQ(store->getStoredPhotoLinks(second)->size(), 1u) << "another row keeps its own";
+    // A document written anew supersedes the links filed for the old one.
+    ASSERT_TRUE(store->updatePopDataJson((*rows)[1], R"({"new":1})"));
+    EXPECT_TRUE(store->getStoredPhotoLinks(second)->empty());
+    EXPECT_EQ(store->getPopWithRowId(second)->dataJson(), R"({"new":1})");
 }
 
 // A list shows its rows without their documents; the one chosen is read
