@@ -32,6 +32,7 @@
 
 #include "bench/BenchBodies.h"
 #include "bench/BenchInputs.h"
+#include "bench/BenchKept.h"
 #include "bench/BenchPaths.h"
 #include "bench/BenchScreens.h"
 
@@ -289,6 +290,7 @@ int makeInputs(const std::string& work) {
 int main(int argc, char** argv) {
     if (flag(argc, argv, "--measure")) return measureInProcess(argc, argv);
     if (flag(argc, argv, "--inputs")) return makeInputs(argument(argc, argv, "--inputs"));
+    if (flag(argc, argv, "--kept-copies")) return bench::keptCopyFolders(argument(argc, argv, "--kept-copies"));
     std::string work = argument(argc, argv, "--work");
     if (work.empty()) {
         std::cerr << "usage: fieldapp_bench --work DIR [--djpeg PROGRAM] [--convert PROGRAM] [--font FILE] [--quick]\n";
@@ -498,5 +500,8 @@ int main(int argc, char** argv) {
     if (djpeg.empty()) std::cout << "djpeg was not found: rows (a) and (b) against it are left out.\n";
     if (convert.empty()) std::cout << "ImageMagick's convert was not found: its row is left out.\n";
     if (fieldapp.empty() || scripts.empty()) std::cout << "No --fieldapp and --scripts: the console runs are left out.\n";
+
+    // The kept copies' rows print a table of their own.
+    if (!fieldapp.empty() && !scripts.empty()) bench::keptCopyRows({work, fieldapp, scripts, only});
     return 0;
 }

@@ -32,7 +32,8 @@ bool DemoDevice::seedOfflineStore(const std::string& dataDir, std::string* why) 
         return false;
     }
     auto store = CoreDataHandler::getInstance();
-    auto kept = store->getListPopWaitUpload();
+    // Which checklists are kept already: the rows, not their documents.
+    auto kept = store->getListPopWaitUploadWithoutData();
     if (!kept) {
         if (why) *why = "the offline store cannot be read";
         return false;

@@ -297,7 +297,7 @@ void MainContainerViewController::initArrUrlContainer() {
 
 void MainContainerViewController::startUploadLater() {
     // The row as stored now: a try that ended before the document was
-    // accepted has written each photograph it stored into it.
+    // accepted has filed each photograph it stored beside it.
     auto found = list_.chosenKeptAsStored();
     auto state = containerState();
     if (!found) {
@@ -312,6 +312,8 @@ void MainContainerViewController::startUploadLater() {
         showAlertBox(kAlertTitle, AlertTexts::kKeptCopyDamaged);
         return;
     }
+    // The holder has it now: the send goes on with the row alone.
+    found->takeDataJson();
     uploadLater(*found);
 }
 
@@ -330,7 +332,7 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         auto self = weak.lock();
         return self ? self->createJSONContainer() : std::string();
     };
-    parameters.photoFiled = ChecklistSubmitter::keptCopyFiler(state, kept);
+    parameters.photoFiled = ChecklistSubmitter::keptCopyFiler(kept.rowId());
     parameters.screen = sharedAs<UIViewController>();
     auto submitter = std::make_shared<ChecklistSubmitter>(std::move(parameters));
     bool sent = submitter->send([weak, kept, state](const ChecklistSubmitter::Outcome& outcome) {

@@ -205,8 +205,9 @@ void ChecklistList::splitRows() {
 }
 
 void ChecklistList::readKept() {
-    auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
-    dataFromSqlite_ = kept ? *kept : std::vector<DataBuilding>();
+    // The rows only: a kept copy's document is read when its row is chosen.
+    auto kept = CoreDataHandler::getInstance()->getListPopWaitUploadWithoutData();
+    dataFromSqlite_ = kept ? std::move(*kept) : std::vector<DataBuilding>();
     resetPaging();
 }
 
@@ -229,16 +230,14 @@ std::optional<int64_t> ChecklistList::newestKeptOf(const std::string& checklistI
 
 std::optional<DataBuilding> ChecklistList::chosenKeptAsStored() {
     if (!chosenKeptRow_) return std::nullopt;
-    auto stored = CoreDataHandler::getInstance()->getListPopWaitUpload();
-    if (!stored) return std::nullopt;
-    int64_t rowId = *chosenKeptRow_;
-    auto now = std::find_if(stored->begin(), stored->end(),
-                            [rowId](const DataBuilding& record) { return record.rowId() == rowId; });
-    if (now == stored->end()) return std::nullopt;
-    // The list's copy follows the store.
+    auto now = CoreDataHandler::getInstance()->getPopWithRowId(*chosenKeptRow_);
+    if (!now) return std::nullopt;
+    // The list's row follows the store; the document goes only to the caller.
+    std::string document = now->takeDataJson();
     for (auto& record : dataFromSqlite_)
-        if (record.rowId() == rowId) record = *now;
-    return *now;
+        if (record.rowId() == now->rowId()) record = *now;
+    now->setDataJson(std::move(document));
+    return now;
 }
 
 const DataBuilding* ChecklistList::keptSource(const std::shared_ptr<CheckListRecord>& row) const {

@@ -190,10 +190,11 @@ public:
     // none (a search pick) sends the kept record of its checklist id, the
     // newer of two.
     void chooseKept(const std::shared_ptr<CheckListRecord>& row);
-    // The chosen row's kept record as the offline store holds it now, read
-    // again before every try: an upload writes each stored photograph into
-    // it, so a retry starts from there. None when the record is gone or the
-    // store cannot be read.
+    // The chosen row's kept record as the offline store holds it now, with
+    // its document, read again before every try (an upload files each
+    // photograph it stored beside it, so a retry starts from there). The
+    // list itself keeps its rows without documents. None when the record is
+    // gone or the store cannot be read.
     std::optional<DataBuilding> chosenKeptAsStored();
     // The kept record a waiting row was made from, as last read; none for
     // another row.

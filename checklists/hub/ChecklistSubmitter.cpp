@@ -131,7 +131,7 @@ void ChecklistSubmitter::sendPhotos() {
                                        static_cast<float>(total));
         auto& filed = *self->parameters_.holder;
         ChecklistCodec::of(filed).fileStoredPhoto(filed, stored.step, stored.fileKey, stored.label, stored.photo);
-        if (self->parameters_.photoFiled) self->parameters_.photoFiled();
+        if (self->parameters_.photoFiled) self->parameters_.photoFiled(stored);
         if (stored.remaining == 0) self->postDocument();
     };
     BaseProxy::ErrorHandler error = [weak](const NSError& failure) {
@@ -231,17 +231,45 @@ void ChecklistSubmitter::keepRowForLater(std::function<KeptRow()> build, std::fu
         });
 }
 
-std::function<void()> ChecklistSubmitter::keptCopyFiler(std::shared_ptr<ChecklistHolder> holder,
-                                                        const DataBuilding& row) {
-    return [holder = std::move(holder), row] {
-        if (holder) CoreDataHandler::getInstance()->updatePopDataJson(row, ChecklistCodec::of(*holder).localForm(*holder));
+std::function<void(const UploadImageReport& report)> ChecklistSubmitter::keptCopyFiler(int64_t keptRowId) {
+    return [keptRowId](const UploadImageReport& report) {
+        if (!report.photo) return;
+        CoreDataHandler::getInstance()->insertStoredPhotoLink(keptRowId, report.step, report.photo->name(),
+                                                              report.fileKey, report.label);
     };
+}
+
+namespace {
+void fileLinks(ChecklistHolder& holder, const std::vector<StoredPhotoLink>& links) {
+    auto codec = ChecklistCodec::of(holder);
+    for (const auto& link : links) {
+        // The first new photograph of that name: two of one name are filed
+        // in the order they were sent, which is the copy's order.
+        auto photos = codec.unsentPhotos(holder, 1, static_cast<int>(holder.stepCount()));
+        auto photo = std::find_if(photos.begin(), photos.end(),
+                                  [&](const std::shared_ptr<PhotoUpload>& p) { return p && p->name() == link.name(); });
+        if (photo == photos.end()) continue;
+        codec.fileStoredPhoto(holder, link.step(), link.fileKey(), link.label(), *photo);
+    }
+}
+}  // namespace
+
+bool ChecklistSubmitter::fileStoredLinks(ChecklistHolder& holder, int64_t keptRowId) {
+    auto links = CoreDataHandler::getInstance()->getStoredPhotoLinks(keptRowId);
+    if (!links) return false;
+    fileLinks(holder, *links);
+    return true;
 }
 
 bool ChecklistSubmitter::loadKeptCopy(ChecklistHolder& holder, const DataBuilding& row) {
     auto document = ChecklistCodec::of(holder).sendableLocal(row.dataJson());
     if (!document) return false;
+    // A copy whose links cannot be read would send its stored photographs
+    // again: nothing is sent.
+    auto links = CoreDataHandler::getInstance()->getStoredPhotoLinks(row.rowId());
+    if (!links) return false;
     holder.setCheckListId(row.checklistID());
     ChecklistCodec::of(holder).readLocal(holder, *document);
+    fileLinks(holder, *links);
     return true;
 }

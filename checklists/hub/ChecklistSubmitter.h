@@ -20,6 +20,10 @@
 // Keeping for later (keepForLater) builds the local form and writes the
 // offline store off the main thread, then reports on the main thread.
 // A kept copy (loadKeptCopy) is read back into the holder before it is sent.
+// Its upload never rewrites the copy: each photograph it stores leaves one
+// link beside the kept row (keptCopyFiler), and reading the copy for the
+// next try files those links into the holder (fileStoredLinks), so a retry,
+// even after a restart, sends only the others.
 #pragma once
 
 #include <functional>
@@ -79,8 +83,9 @@ public:
         std::function<void(float fraction)> progress;
         // When set, the photographs go through it instead of `queue`.
         PhotoSender photoSender;
-        // Called after each stored photograph has been filed.
-        std::function<void()> photoFiled;
+        // Called after each stored photograph has been filed, with the
+        // queue's report of it.
+        std::function<void(const UploadImageReport& report)> photoFiled;
         // The submission the screen started for this send; none: the send
         // starts its own, its overlay on this screen (the list whose row
         // was sent, the step that sends).
@@ -144,10 +149,14 @@ public:
     // row, then the local form. False, the holder untouched, when the copy
     // is not whole enough to send (ChecklistCodec::sendableLocal).
     static bool loadKeptCopy(ChecklistHolder& holder, const DataBuilding& row);
-    // A kept run's photoFiled: the holder's local form written into the kept
-    // row after each filed photograph, so that a later try, even after a
-    // restart, sends only the others.
-    static std::function<void()> keptCopyFiler(std::shared_ptr<ChecklistHolder> holder, const DataBuilding& row);
+    // A kept run's photoFiled: the stored photograph's link filed beside
+    // the kept row (one small write; the document stays as kept).
+    static std::function<void(const UploadImageReport& report)> keptCopyFiler(int64_t keptRowId);
+    // The links filed beside the kept row, filed into the holder just read
+    // from its copy: each names a photograph still among the new ones (its
+    // step and file name), which becomes a stored one as when its upload
+    // answered. False when the store cannot be read.
+    static bool fileStoredLinks(ChecklistHolder& holder, int64_t keptRowId);
 
 private:
     void requestToken();

@@ -321,7 +321,7 @@ void MainPOPViewController::initArrUrlTudaunhay() { queueOf("4", uploadImageQueu
 
 void MainPOPViewController::startUploadLater() {
     // The record as stored now: a try that did not end in the document's
-    // acceptance has written each photograph it stored into it, so this try,
+    // acceptance has filed each photograph it stored beside it, so this try,
     // also after the hub was left or the device restarted, sends only the rest.
     auto found = list_.chosenKeptAsStored();
     auto holder = found ? PopHolders::holderOfType(found->typePop()) : nullptr;
@@ -332,6 +332,8 @@ void MainPOPViewController::startUploadLater() {
         showAlertBox(kAlertTitle, AlertTexts::kKeptCopyDamaged);
         return;
     }
+    // The holder has it now: the send goes on with the row alone.
+    found->takeDataJson();
     uploadLater(*found);
 }
 
@@ -348,7 +350,7 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
     parameters.holder = PopHolders::holderOfType(kept.typePop());
     parameters.queue = uploadImageQueuePop_;
     parameters.screen = sharedAs<UIViewController>();
-    parameters.photoFiled = ChecklistSubmitter::keptCopyFiler(parameters.holder, kept);
+    parameters.photoFiled = ChecklistSubmitter::keptCopyFiler(kept.rowId());
     auto weak = weakSelf();
     parameters.document = [weak, typePop = kept.typePop()] {
         auto self = weak.lock();

@@ -1,6 +1,7 @@
 #include "foundation/store/CoreDataHandler.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -34,7 +35,13 @@ const EntitySpec kAcceptance{Acceptance::kEntityName, {"acc_dataJson"}};
 const EntitySpec kQRCode{QRCode::kEntityName,
                          {"code", "status", "type", "cabType", "createDate", "startName", "endName"}};
 
-const EntitySpec* const kEntities[] = {&kDataBuilding, &kNgoaiVi, &kDataObjectNgoaiVi, &kAcceptance, &kQRCode};
+// Not an entity of the model: the links of a kept row's stored photographs,
+// created in older files by the migration like a missing entity.
+const EntitySpec kStoredPhotoLink{StoredPhotoLink::kEntityName,
+                                  {"keptRowId", "step", "name", "fileKey", "label"}};
+
+const EntitySpec* const kEntities[] = {&kDataBuilding, &kNgoaiVi,  &kDataObjectNgoaiVi,
+                                       &kAcceptance,   &kQRCode,   &kStoredPhotoLink};
 
 constexpr const char* kRowIdColumn = "rowId";
 
@@ -104,9 +111,15 @@ struct CoreDataHandler::Impl {
     int exec(const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
 
     // Rows as (row id, texts in the entity's column order); NULL reads "".
+    // `leaveOut`: a column read as "" without being fetched (a list that
+    // shows rows without their documents).
     std::optional<std::vector<std::pair<int64_t, std::vector<std::string>>>> select(
-        const EntitySpec& spec, const char* filterColumn, const std::string& filterValue) {
-        std::string sql = "SELECT " + columnList(spec, true) + " FROM " + sqlName(spec.name);
+        const EntitySpec& spec, const char* filterColumn, const std::string& filterValue,
+        const char* leaveOut = nullptr) {
+        std::string columns = sqlName(kRowIdColumn);
+        for (const char* column : spec.columns)
+            columns += ", " + (leaveOut && std::string(leaveOut) == column ? std::string("''") : sqlName(column));
+        std::string sql = "SELECT " + columns + " FROM " + sqlName(spec.name);
         if (filterColumn) sql += " WHERE " + sqlName(filterColumn) + " = ?";
         sql += " ORDER BY " + sqlName(kRowIdColumn);
         Statement s;
@@ -157,6 +170,15 @@ struct CoreDataHandler::Impl {
             return false;
         }
         return changes == 1;
+    }
+
+    // The links filed beside a kept row, all of them.
+    bool removeLinks(int64_t keptRowId, const char* failure) {
+        int code = run("DELETE FROM " + sqlName(kStoredPhotoLink.name) + " WHERE \"keptRowId\" = ?",
+                       {std::to_string(keptRowId)});
+        if (code == SQLITE_OK) return true;
+        logFailure(failure, code);
+        return false;
     }
 
     bool updateColumn(const EntitySpec& spec, int64_t rowId, const std::string& column, const std::string& value) {
@@ -383,68 +405,70 @@ namespace {
 std::mutex gInstanceMutex;
 std::shared_ptr<CoreDataHandler> gInstance;
 
-DataBuilding toDataBuilding(int64_t id, const std::vector<std::string>& v) {
+// The converters take the texts read: a document of megabytes is moved into
+// its record, never copied.
+DataBuilding toDataBuilding(int64_t id, std::vector<std::string>&& v) {
     DataBuilding r;
     r.setRowId(id);
-    r.setChecklistID(v[0]);
-    r.setTypeChecklist(v[1]);
-    r.setTypePop(v[2]);
-    r.setDataJson(v[3]);
-    r.setObjectTitle(v[4]);
-    r.setObjectName(v[5]);
-    r.setMaintainCode(v[6]);
-    r.setTimeLine(v[7]);
-    r.setCheckListType(v[8]);
-    r.setCabtype(v[9]);
+    r.setChecklistID(std::move(v[0]));
+    r.setTypeChecklist(std::move(v[1]));
+    r.setTypePop(std::move(v[2]));
+    r.setDataJson(std::move(v[3]));
+    r.setObjectTitle(std::move(v[4]));
+    r.setObjectName(std::move(v[5]));
+    r.setMaintainCode(std::move(v[6]));
+    r.setTimeLine(std::move(v[7]));
+    r.setCheckListType(std::move(v[8]));
+    r.setCabtype(std::move(v[9]));
     return r;
 }
 
-NgoaiVi toNgoaiVi(int64_t id, const std::vector<std::string>& v) {
+NgoaiVi toNgoaiVi(int64_t id, std::vector<std::string>&& v) {
     NgoaiVi r;
     r.setRowId(id);
-    r.setCheckListID(v[0]);
-    r.setTypeNgoaiVi(v[1]);
-    r.setTypeChecklist(v[2]);
-    r.setDataJson(v[3]);
-    r.setDataPointObject(v[4]);
-    r.setTimeLine(v[5]);
-    r.setMaintainCode(v[6]);
-    r.setObjectName(v[7]);
-    r.setObjectTitle(v[8]);
-    r.setCheckListType(v[9]);
-    r.setCabtype(v[10]);
+    r.setCheckListID(std::move(v[0]));
+    r.setTypeNgoaiVi(std::move(v[1]));
+    r.setTypeChecklist(std::move(v[2]));
+    r.setDataJson(std::move(v[3]));
+    r.setDataPointObject(std::move(v[4]));
+    r.setTimeLine(std::move(v[5]));
+    r.setMaintainCode(std::move(v[6]));
+    r.setObjectName(std::move(v[7]));
+    r.setObjectTitle(std::move(v[8]));
+    r.setCheckListType(std::move(v[9]));
+    r.setCabtype(std::move(v[10]));
     return r;
 }
 
-DataObjectNgoaiVi toDataObjectNgoaiVi(int64_t id, const std::vector<std::string>& v) {
+DataObjectNgoaiVi toDataObjectNgoaiVi(int64_t id, std::vector<std::string>&& v) {
     DataObjectNgoaiVi r;
     r.setRowId(id);
-    r.setIdObject(v[0]);
-    r.setDataJson(v[1]);
-    r.setName(v[2]);
-    r.setCheckListID(v[3]);
-    r.setTypeChecklist(v[4]);
-    r.setLatlng(v[5]);
+    r.setIdObject(std::move(v[0]));
+    r.setDataJson(std::move(v[1]));
+    r.setName(std::move(v[2]));
+    r.setCheckListID(std::move(v[3]));
+    r.setTypeChecklist(std::move(v[4]));
+    r.setLatlng(std::move(v[5]));
     return r;
 }
 
-Acceptance toAcceptance(int64_t id, const std::vector<std::string>& v) {
+Acceptance toAcceptance(int64_t id, std::vector<std::string>&& v) {
     Acceptance r;
     r.setRowId(id);
-    r.setAcc_dataJson(v[0]);
+    r.setAcc_dataJson(std::move(v[0]));
     return r;
 }
 
-QRCode toQRCode(int64_t id, const std::vector<std::string>& v) {
+QRCode toQRCode(int64_t id, std::vector<std::string>&& v) {
     QRCode r;
     r.setRowId(id);
-    r.setCode(v[0]);
-    r.setStatus(v[1]);
-    r.setType(v[2]);
-    r.setCabType(v[3]);
-    r.setCreateDate(v[4]);
-    r.setStartName(v[5]);
-    r.setEndName(v[6]);
+    r.setCode(std::move(v[0]));
+    r.setStatus(std::move(v[1]));
+    r.setType(std::move(v[2]));
+    r.setCabType(std::move(v[3]));
+    r.setCreateDate(std::move(v[4]));
+    r.setStartName(std::move(v[5]));
+    r.setEndName(std::move(v[6]));
     return r;
 }
 }  // namespace
@@ -492,14 +516,24 @@ Result onStore(DispatchQueue& queue, CoreDataHandler::Impl& impl, Result failure
 }
 
 template <class Record>
-std::optional<std::vector<Record>> mapRows(
-    const std::optional<std::vector<std::pair<int64_t, std::vector<std::string>>>>& rows,
-    Record (*convert)(int64_t, const std::vector<std::string>&)) {
+std::optional<std::vector<Record>> mapRows(std::optional<std::vector<std::pair<int64_t, std::vector<std::string>>>> rows,
+                                           Record (*convert)(int64_t, std::vector<std::string>&&)) {
     if (!rows) return std::nullopt;
     std::vector<Record> out;
     out.reserve(rows->size());
-    for (const auto& [id, texts] : *rows) out.push_back(convert(id, texts));
+    for (auto& [id, texts] : *rows) out.push_back(convert(id, std::move(texts)));
     return out;
+}
+
+StoredPhotoLink toStoredPhotoLink(int64_t id, std::vector<std::string>&& v) {
+    StoredPhotoLink r;
+    r.setRowId(id);
+    r.setKeptRowId(std::strtoll(v[0].c_str(), nullptr, 10));
+    r.setStep(std::move(v[1]));
+    r.setName(std::move(v[2]));
+    r.setFileKey(std::move(v[3]));
+    r.setLabel(std::move(v[4]));
+    return r;
 }
 }  // namespace
 
@@ -525,8 +559,51 @@ std::optional<std::vector<DataBuilding>> CoreDataHandler::getListPopWaitUpload()
                    [&] { return mapRows(impl_->select(kDataBuilding, nullptr, ""), toDataBuilding); });
 }
 
+std::optional<std::vector<DataBuilding>> CoreDataHandler::getListPopWaitUploadWithoutData() {
+    return onStore(*queue_, *impl_, std::optional<std::vector<DataBuilding>>(),
+                   [&] { return mapRows(impl_->select(kDataBuilding, nullptr, "", "dataJson"), toDataBuilding); });
+}
+
+std::optional<DataBuilding> CoreDataHandler::getPopWithRowId(int64_t rowId) {
+    return onStore(*queue_, *impl_, std::optional<DataBuilding>(), [&]() -> std::optional<DataBuilding> {
+        auto rows = mapRows(impl_->select(kDataBuilding, kRowIdColumn, std::to_string(rowId)), toDataBuilding);
+        if (!rows || rows->empty()) return std::nullopt;
+        return std::move(rows->front());
+    });
+}
+
 bool CoreDataHandler::deletePop(const DataBuilding& row) {
-    return onStore(*queue_, *impl_, false, [&] { return impl_->remove(kDataBuilding, row.rowId()); });
+    return onStore(*queue_, *impl_, false, [&] {
+        // The row and its links go together: no link outlives its row.
+        return impl_->transaction([&] {
+            return impl_->remove(kDataBuilding, row.rowId()) && impl_->removeLinks(row.rowId(), "Can't Delete!");
+        });
+    });
+}
+
+bool CoreDataHandler::insertStoredPhotoLink(int64_t keptRowId, const std::string& step, const std::string& name,
+                                            const std::string& fileKey, const std::string& label) {
+    return onStore(*queue_, *impl_, false, [&] {
+        // Only beside a row that is there: a link of a row deleted meanwhile
+        // would be nobody's.
+        int changes = 0;
+        std::string id = std::to_string(keptRowId);
+        int code = impl_->run("INSERT INTO " + sqlName(kStoredPhotoLink.name) + " (" +
+                                  columnList(kStoredPhotoLink, false) + ") SELECT ?, ?, ?, ?, ? WHERE EXISTS (SELECT 1 FROM " +
+                                  sqlName(kDataBuilding.name) + " WHERE " + sqlName(kRowIdColumn) + " = ?)",
+                              {id, step, name, fileKey, label, id}, &changes);
+        if (code != SQLITE_OK) {
+            impl_->logFailure("Can't Save!", code);
+            return false;
+        }
+        return changes == 1;
+    });
+}
+
+std::optional<std::vector<StoredPhotoLink>> CoreDataHandler::getStoredPhotoLinks(int64_t keptRowId) {
+    return onStore(*queue_, *impl_, std::optional<std::vector<StoredPhotoLink>>(), [&] {
+        return mapRows(impl_->select(kStoredPhotoLink, "keptRowId", std::to_string(keptRowId)), toStoredPhotoLink);
+    });
 }
 
 // Replaces one text column of a row and saves; false when the row is gone
@@ -547,7 +624,12 @@ bool CoreDataHandler::updateTextColumn(const char* entity, const char* column, i
 }
 
 bool CoreDataHandler::updatePopDataJson(const DataBuilding& row, const std::string& dataJson) {
-    return updateTextColumn(kDataBuilding.name, "dataJson", row.rowId(), dataJson);
+    // A document written anew holds what its writer knew: the links filed
+    // for the one it replaces go with it, together.
+    return performTransaction([&] {
+        if (!updateTextColumn(kDataBuilding.name, "dataJson", row.rowId(), dataJson)) return false;
+        return onStore(*queue_, *impl_, false, [&] { return impl_->removeLinks(row.rowId(), "Can't Save!"); });
+    });
 }
 
 // ---- NgoaiVi --------------------------------------------------------------

@@ -4,7 +4,8 @@
 // One SQLite file "BuildingCoreData.sqlite" in the documents directory holds
 // the five entities of the model "BuildingCoreData", one table each, every
 // attribute text, plus an integer row id that identifies a row (ids are never
-// reused). Only the device's user may read the file and its journals (mode
+// reused), and beside them the links of the photographs a kept checklist's
+// upload has already stored (StoredPhotoLink). Only the device's user may read the file and its journals (mode
 // 0600; an older file is narrowed to that when opened). The schema version is the file's PRAGMA user_version; opening a
 // file of an older version migrates it in place (missing tables and columns
 // are created, rows are kept). Every insert, update and delete is committed
@@ -53,6 +54,27 @@ public:
     RECORD_PROPERTY(std::string, timeLine, setTimeLine)
     RECORD_PROPERTY(std::string, checkListType, setCheckListType)
     RECORD_PROPERTY(std::string, cabtype, setCabtype)
+    // The document handed over, the row left without it: a copy of
+    // megabytes goes on its way without being copied.
+    std::string takeDataJson() { return std::exchange(dataJson_, std::string()); }
+};
+
+// A photograph of a kept checklist that an upload stored: the file key the
+// service gave it, filed beside the kept row (one small write each) instead
+// of rewriting the row's document, and merged into the copy when the copy is
+// read for the next try. Deleting the kept row deletes its links.
+class StoredPhotoLink {
+public:
+    static constexpr const char* kEntityName = "StoredPhotoLink";
+    RECORD_PROPERTY(int64_t, rowId, setRowId)
+    // The kept DataBuilding row it belongs to.
+    RECORD_PROPERTY(int64_t, keptRowId, setKeptRowId)
+    // The photograph's slot in the copy: the step it was filed under and
+    // its file name.
+    RECORD_PROPERTY(std::string, step, setStep)
+    RECORD_PROPERTY(std::string, name, setName)
+    RECORD_PROPERTY(std::string, fileKey, setFileKey)
+    RECORD_PROPERTY(std::string, label, setLabel)
 };
 
 // An object-category outside-plant task kept for a later upload.
@@ -158,10 +180,26 @@ public:
     // Every row of every feature, in insertion order; an empty list when
     // there are none; nothing when the store cannot be read.
     std::optional<std::vector<DataBuilding>> getListPopWaitUpload();
-    // Deletes the row of that id; false when it fails or no such row exists.
+    // The same rows without their documents (dataJson ""): what a list of
+    // kept rows shows, a few hundred bytes a row whatever the copy holds.
+    std::optional<std::vector<DataBuilding>> getListPopWaitUploadWithoutData();
+    // One row with its document, read anew; nothing when it is gone or the
+    // store cannot be read.
+    std::optional<DataBuilding> getPopWithRowId(int64_t rowId);
+    // Deletes the row of that id and the links filed beside it, together;
+    // false when it fails or no such row exists.
     bool deletePop(const DataBuilding& row);
-    // Replaces the row's "dataJson" and saves; NO when the row is gone or
-    // the save fails.
+    // Files a stored photograph's link beside the kept row: one small
+    // insert, committed at once. False when the row is gone or the save
+    // fails.
+    bool insertStoredPhotoLink(int64_t keptRowId, const std::string& step, const std::string& name,
+                               const std::string& fileKey, const std::string& label);
+    // The links filed beside a kept row, in the order they were filed;
+    // nothing when the store cannot be read.
+    std::optional<std::vector<StoredPhotoLink>> getStoredPhotoLinks(int64_t keptRowId);
+    // Replaces the row's "dataJson" and drops the links filed beside it
+    // (the new document is the whole copy), together; NO when the row is
+    // gone or the save fails.
     bool updatePopDataJson(const DataBuilding& row, const std::string& dataJson);
 
     // ---- NgoaiVi ---------------------------------------------------------

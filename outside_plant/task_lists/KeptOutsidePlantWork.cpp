@@ -116,9 +116,18 @@ std::vector<DataBuilding> tdTasks() {
     return rows;
 }
 
+std::vector<DataBuilding> tdTaskRows() {
+    auto rows = rowsOrNone(keptStore()->getListPopWaitUploadWithoutData());
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const DataBuilding& row) { return row.typeChecklist() != kTdTypeChecklist; }),
+               rows.end());
+    return rows;
+}
+
 std::optional<DataBuilding> findTdTask(const std::string& checklistID) {
-    for (auto& row : tdTasks())
-        if (row.checklistID() == checklistID) return row;
+    // Only the task found is read with its document.
+    for (const auto& row : tdTaskRows())
+        if (row.checklistID() == checklistID) return keptStore()->getPopWithRowId(row.rowId());
     return std::nullopt;
 }
 

@@ -70,7 +70,7 @@ void NgoaiViTaskListViewController::getLocalData() {
     std::vector<std::shared_ptr<CheckListRecord>> rows;
     std::string type = categoryID();
     if (type == "tapdiem") {
-        for (const auto& row : KeptOutsidePlantWork::tdTasks()) rows.push_back(ChecklistListParts::keptRow(row));
+        for (const auto& row : KeptOutsidePlantWork::tdTaskRows()) rows.push_back(ChecklistListParts::keptRow(row));
     } else if (!type.empty()) {
         for (const auto& row : KeptOutsidePlantWork::objectTasks(type, KeptOutsidePlantWork::modesOfList(listMode_.mode)))
             rows.push_back(recordOfKeptObject(row));
@@ -162,7 +162,15 @@ void NgoaiViTaskListViewController::uploadKeptTask(const std::string& categoryKe
         // the document's acceptance wrote what it stored into the copy, so
         // this one sends only the rest.
         loadDataNgoaiViFromCoreData(*document, *row);
+        document.reset();
+        // The photographs an earlier try stored, filed beside the copy.
+        if (!ChecklistSubmitter::fileStoredLinks(*ShareData::instance()->ngoaiViProxy(), row->rowId())) {
+            keptCopyDamaged(row->checklistID());
+            return;
+        }
         initArrUrlNgoaiVi();
+        // The holder has it now: the send goes on with the row alone.
+        row->takeDataJson();
         uploadLater(*row);
         return;
     }
@@ -245,11 +253,9 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
     parameters.firstStep = 12;
     parameters.lastStep = 12;
     parameters.typeChecklist = KeptOutsidePlantWork::kTdTypeChecklist;
-    // Each stored photograph goes into the kept copy at once: the next try
-    // reads the copy anew, even when this list is gone by then.
-    parameters.photoFiled = [td = ShareData::instance()->ngoaiViProxy(), row] {
-        CoreDataHandler::getInstance()->updatePopDataJson(row, NgoaiViDocument::storedForm(*td, storedFormOf(row)));
-    };
+    // Each stored photograph is filed beside the kept copy at once: the next
+    // try reads the copy anew, even when this list is gone by then.
+    parameters.photoFiled = ChecklistSubmitter::keptCopyFiler(row.rowId());
     auto weak = weakList();
     parameters.document = [weak, inspection, mode] {
         auto self = weak.lock();
@@ -274,8 +280,7 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
         auto holder = ShareData::instance()->ngoaiViProxy();
         auto store = CoreDataHandler::getInstance();
         if (!outcome.accepted) {
-            // What this attempt stored stays stored.
-            store->updatePopDataJson(row, NgoaiViDocument::storedForm(*holder, storedFormOf(row)));
+            // What this attempt stored stays filed beside the copy.
             ChecklistSubmitter::presentFailure(outcome, self, true);
             if (outcome.stage == ChecklistSubmitter::Stage::document && outcome.error) {
                 if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);

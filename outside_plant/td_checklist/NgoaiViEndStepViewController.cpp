@@ -249,7 +249,7 @@ void NgoaiViEndStepViewController::upload() {
     parameters.progress = [weak](float fraction) {
         if (auto self = weak.lock()) self->showProgress(fraction);
     };
-    parameters.photoFiled = [weak] {
+    parameters.photoFiled = [weak](const UploadImageReport&) {
         auto self = weak.lock();
         if (!self) return;
         // A slot holds one photograph: the newest key replaces the slot's

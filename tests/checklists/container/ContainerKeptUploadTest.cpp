@@ -1,6 +1,6 @@
 // The upload of a container checklist kept for later from the list's third
 // tab: its photographs to the gateway, each link filed under its step and
-// written into the kept row, then one document; what a refusal and a failed
+// beside the kept row, then one document; what a refusal and a failed
 // photograph leave behind.
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "checklists/container/ContainerProxy.h"
 #include "checklists/hub/ChecklistCodec.h"
+#include "checklists/hub/ChecklistSubmitter.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/store/CoreDataHandler.h"
@@ -49,7 +50,8 @@ protected:
         kept.cst2Record()->cst2_urlImage() = {keptPhoto("TavelinBTContainerIOSCT_A_CT8_2_IMG1.JPG", "imgDayNhay", 1),
                                               keptPhoto("TavelinBTContainerIOSCT_A_CT8_2_IMG2.JPG", "imgSanCont", 2)};
         kept.cst5Record()->cst5_urlImage() = {keptPhoto("TavelinBTContainerIOSCT_A_CT8_5_IMG3.JPG", "imgGianLanh", 3)};
-        containertest::keep("CT8", ChecklistCodec::of(kept).localForm(kept), "CT_A");
+        keptDocument = ChecklistCodec::of(kept).localForm(kept);
+        containertest::keep("CT8", keptDocument, "CT_A");
         backend.onGetPrefix(containertest::op("Cont_GetCheckListByUser2/"), containertest::rows({}));
     }
 
@@ -65,6 +67,7 @@ protected:
         settle();
     }
     std::vector<RecordedRequest> photos() const { return backend.requestsTo("POST", kUpload); }
+    std::string keptDocument;
     std::vector<RecordedRequest> posts() const { return backend.requestsTo("POST", containertest::op("Cont_UpdateCheckListData")); }
     size_t keptRows() const { return CoreDataHandler::getInstance()->getListPopWaitUpload()->size(); }
     static std::string nameIn(const RecordedRequest& request) {
@@ -130,12 +133,21 @@ TEST_F(ContainerKeptUploadTest, AfterADroppedPhotoARetrySendsOnlyTheRest) {
     EXPECT_FALSE(MainContainerViewController::isSelectingRow());
     EXPECT_TRUE(list->navigationItem()->leftBarButtonItem()->isEnabled());
     EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
-    // The kept row now holds the first photograph as stored.
+    // The kept row's document stays as kept; the first photograph's link is
+    // filed beside it, and reading the copy gives it as stored.
     auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
     ASSERT_EQ(kept->size(), 1u);
-    json stored = json::parse((*kept)[0].dataJson());
-    EXPECT_EQ(stored.at("step2").at("hinhAnh").size(), 2u);
+    EXPECT_EQ((*kept)[0].dataJson(), keptDocument);
+    auto links = CoreDataHandler::getInstance()->getStoredPhotoLinks((*kept)[0].rowId());
+    ASSERT_EQ(links->size(), 1u);
+    EXPECT_EQ(links->at(0).fileKey(), "g/p/1");
+    EXPECT_EQ(links->at(0).label(), "imgDayNhay");
+    ContainerProxy reread;
+    ASSERT_TRUE(ChecklistSubmitter::loadKeptCopy(reread, (*kept)[0]));
+    json stored = ChecklistCodec::of(reread).uploadSteps(reread);
+    EXPECT_EQ(stored.at("step2").at("hinhAnh").size(), 1u);
     EXPECT_EQ(stored.at("step2").at("hinhAnh")[0], (json{{"link", "g/p/1"}, {"label", "imgDayNhay"}}));
+    EXPECT_EQ(ChecklistCodec::of(reread).unsentPhotos(reread, 1, static_cast<int>(reread.stepCount())).size(), 2u);
 
     // A new list, as after a restart, reads the row again.
     window->setRootViewController(nullptr);

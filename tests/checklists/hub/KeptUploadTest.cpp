@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "checklists/hub/ChecklistCodec.h"
+#include "checklists/hub/ChecklistSubmitter.h"
 #include "checklists/hub/PopHolders.h"
 #include "foundation/photos/ShareHelper.h"
 #include "foundation/registries/ShareData.h"
@@ -287,9 +288,10 @@ TEST_F(SearchPickedKeptRowTest, ASwipeDeletesTheNewerKeptCopyOfItsChecklist) {
     EXPECT_EQ(kept->front().objectName(), "POP-CL8");
 }
 
-// A refused document leaves the kept copy with the photographs it stored
-// written into it: no later try sends them again, also from a hub opened
-// afresh that knows the copy only from the store.
+// A refused document leaves the kept copy as it was kept, with a link filed
+// beside it for each photograph the try stored: no later try sends them
+// again, also from a hub opened afresh that knows the copy only from the
+// store.
 TEST_F(KeptUploadTest, APhotographStoredByARefusedTryNeverGoesAgain) {
     auto fixtures = CoreDataHandler::getInstance()->getListPopWaitUpload();
     ASSERT_TRUE(fixtures);
@@ -299,7 +301,8 @@ TEST_F(KeptUploadTest, APhotographStoredByARefusedTryNeverGoesAgain) {
     run.bst2Record()->urlImage() = {hubtest::photo("IOS_VIZuv_2_BT-81_B81_20261215_1", "mat", 20),
                                     hubtest::photo("IOS_VIZuv_2_BT-81_B81_20261215_2", "cua", 21)};
     run.bst4Record()->urlImage() = {hubtest::photo("IOS_VIZuv_4_BT-81_B81_20261215_3", "tu", 22)};
-    hubtest::keep("B81", "Pop", "3", ChecklistCodec::of(run).localForm(run), "POP-CL8");
+    const std::string keptForm = ChecklistCodec::of(run).localForm(run);
+    hubtest::keep("B81", "Pop", "3", keptForm, "POP-CL8");
     backend.on("POST", "/files/upload",
                std::vector<FakeResponse>{hubtest::stored("key-1"), hubtest::stored("key-2"), hubtest::stored("key-3")});
     backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("5", "Không hợp lệ")));
@@ -319,10 +322,16 @@ TEST_F(KeptUploadTest, APhotographStoredByARefusedTryNeverGoesAgain) {
     openHub();
     tryOnce(1);
     ASSERT_EQ(chunks().size(), 3u);
-    auto stored = json::parse(CoreDataHandler::getInstance()->getListPopWaitUpload()->at(0).dataJson());
-    EXPECT_EQ(stored.at("step2").at("hinhAnh"),
-              json::parse(R"([{"link":"key-1","label":"mat"},{"link":"key-2","label":"cua"}])"));
-    EXPECT_EQ(stored.at("step4").at("hinhAnh"), json::parse(R"([{"link":"key-3","label":"tu"}])"));
+    auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload()->at(0);
+    EXPECT_EQ(kept.dataJson(), keptForm) << "the document is not rewritten for its photographs";
+    auto links = CoreDataHandler::getInstance()->getStoredPhotoLinks(kept.rowId());
+    ASSERT_TRUE(links);
+    std::vector<std::vector<std::string>> filed;
+    for (const auto& link : *links) filed.push_back({link.step(), link.name(), link.fileKey(), link.label()});
+    EXPECT_EQ(filed, (std::vector<std::vector<std::string>>{
+                         {"2", "IOS_VIZuv_2_BT-81_B81_20261215_1", "key-1", "mat"},
+                         {"2", "IOS_VIZuv_2_BT-81_B81_20261215_2", "key-2", "cua"},
+                         {"4", "IOS_VIZuv_4_BT-81_B81_20261215_3", "key-3", "tu"}}));
 
     tryOnce(2);
     EXPECT_EQ(chunks().size(), 3u);
@@ -339,6 +348,103 @@ TEST_F(KeptUploadTest, APhotographStoredByARefusedTryNeverGoesAgain) {
     EXPECT_EQ(steps.at("step2").at("hinhAnh"),
               json::parse(R"([{"link":"key-1","label":"mat"},{"link":"key-2","label":"cua"}])"));
     EXPECT_EQ(steps.at("step4").at("hinhAnh"), json::parse(R"([{"link":"key-3","label":"tu"}])"));
+}
+
+// A pass stopped between photographs (the second one refused) leaves the
+// copy whole as it was kept and the first photograph's link beside it: a
+// fresh store on the same file reads the copy with that photograph stored,
+// and the next try sends each of the others once and the whole document.
+TEST_F(KeptUploadTest, APassStoppedBetweenPhotographsLeavesTheCopyWholeAndTheNextTrySendsEachOnce) {
+    auto fixtures = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    for (const auto& kept : *fixtures) ASSERT_TRUE(CoreDataHandler::getInstance()->deletePop(kept));
+    BuildingProxy run;
+    run.clearAllData();
+    run.bst2Record()->urlImage() = {hubtest::photo("IOS_VIZuv_2_BT-81_B81_20261215_1", "mat", 20),
+                                    hubtest::photo("IOS_VIZuv_2_BT-81_B81_20261215_2", "cua", 21)};
+    run.bst4Record()->urlImage() = {hubtest::photo("IOS_VIZuv_4_BT-81_B81_20261215_3", "tu", 22)};
+    const std::string keptForm = ChecklistCodec::of(run).localForm(run);
+    hubtest::keep("B81", "Pop", "3", keptForm, "POP-CL8");
+    backend.on("POST", "/files/upload",
+               std::vector<FakeResponse>{hubtest::stored("key-1"), FakeResponse::withStatus(500),
+                                         hubtest::stored("key-2"), hubtest::stored("key-3")});
+    backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
+    openHub();
+    upload(3);
+    ASSERT_EQ(chunks().size(), 2u);
+    EXPECT_TRUE(posts().empty());
+
+    // What a restarted application finds: the store opened afresh.
+    CoreDataHandler::resetForTesting();
+    auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    ASSERT_EQ(kept->size(), 1u);
+    EXPECT_EQ(kept->at(0).dataJson(), keptForm);
+    ASSERT_EQ(CoreDataHandler::getInstance()->getStoredPhotoLinks(kept->at(0).rowId())->size(), 1u);
+    BuildingProxy reread;
+    ASSERT_TRUE(ChecklistSubmitter::loadKeptCopy(reread, kept->at(0)));
+    auto steps = ChecklistCodec::of(reread).uploadSteps(reread);
+    EXPECT_EQ(steps.at("step2").at("hinhAnh"), json::parse(R"([{"link":"key-1","label":"mat"}])"));
+    auto unsent = ChecklistCodec::of(reread).unsentPhotos(reread, 1, 6);
+    ASSERT_EQ(unsent.size(), 2u);
+    EXPECT_EQ(unsent[0]->name(), "IOS_VIZuv_2_BT-81_B81_20261215_2");
+    EXPECT_EQ(unsent[1]->name(), "IOS_VIZuv_4_BT-81_B81_20261215_3");
+
+    window->setRootViewController(nullptr);
+    openHub();
+    upload(5);
+    ASSERT_EQ(chunks().size(), 4u);
+    EXPECT_EQ(chunks()[2].header("file-name"), "IOS_VIZuv_2_BT-81_B81_20261215_2");
+    EXPECT_EQ(chunks()[3].header("file-name"), "IOS_VIZuv_4_BT-81_B81_20261215_3");
+    ASSERT_EQ(posts().size(), 1u);
+    auto sent = json::parse(json::parse(posts()[0].body).at("checkListData").get<std::string>());
+    EXPECT_EQ(sent.at("step2").at("hinhAnh"),
+              json::parse(R"([{"link":"key-1","label":"mat"},{"link":"key-2","label":"cua"}])"));
+    EXPECT_EQ(sent.at("step4").at("hinhAnh"), json::parse(R"([{"link":"key-3","label":"tu"}])"));
+    EXPECT_EQ(keptRows(), 0u);
+    EXPECT_TRUE(CoreDataHandler::getInstance()->getStoredPhotoLinks(kept->at(0).rowId())->empty())
+        << "the accepted row's links go with it";
+}
+
+// A copy an older version kept after a refused try carries its stored
+// photographs as links in the document itself: it still opens, and sends
+// only the photograph not stored yet.
+TEST_F(KeptUploadTest, ACopyWithItsStoredPhotographsInItsDocumentStillOpensAndSends) {
+    auto fixtures = CoreDataHandler::getInstance()->getListPopWaitUpload();
+    for (const auto& kept : *fixtures) ASSERT_TRUE(CoreDataHandler::getInstance()->deletePop(kept));
+    POPRoomProxy run;
+    run.clearAllData();
+    run.rst2Record()->url().push_back(ImageResult::parseDataWithImgLink("key-old", "nhietKe"));
+    run.rst2Record()->urlImage().push_back(hubtest::photo(kStep2Photo, "den", 40));
+    hubtest::keep("CL8", "Pop", "1", ChecklistCodec::of(run).localForm(run), "POP-CL8");
+    ASSERT_NE(CoreDataHandler::getInstance()->getListPopWaitUpload()->at(0).dataJson().find("key-old"),
+              std::string::npos);
+    backend.on("POST", "/files/upload", hubtest::stored("key-new"));
+    backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
+    openHub();
+    upload(4);
+    ASSERT_EQ(chunks().size(), 1u);
+    EXPECT_EQ(chunks()[0].header("file-name"), kStep2Photo);
+    ASSERT_EQ(posts().size(), 1u);
+    auto steps = json::parse(json::parse(posts()[0].body).at("checkListData").get<std::string>());
+    EXPECT_EQ(steps.at("step2").at("hinhAnh"),
+              json::parse(R"([{"link":"key-old","label":"nhietKe"},{"link":"key-new","label":"den"}])"));
+    EXPECT_EQ(keptRows(), 0u);
+}
+
+// The waiting tab lists its rows without their documents, before and after
+// a row was chosen and tried.
+TEST_F(KeptUploadTest, TheListHoldsNoDocumentUntilARowIsChosen) {
+    backend.on("POST", "/files/upload", FakeResponse::withStatus(500));
+    openHub();
+    ASSERT_TRUE(driver.tap("btWaitUpload"));
+    settle();
+    ASSERT_EQ(hub->arrUploadLater().size(), 1u);
+    ASSERT_EQ(hub->dataFromSqlite().size(), 1u);
+    EXPECT_EQ(hub->dataFromSqlite()[0].dataJson(), "");
+    EXPECT_EQ(hub->dataFromSqlite()[0].objectName(), "POP-CL8");
+    upload(2);
+    ASSERT_EQ(chunks().size(), 1u) << "the chosen row's copy was read and sent";
+    ASSERT_EQ(hub->dataFromSqlite().size(), 1u);
+    EXPECT_EQ(hub->dataFromSqlite()[0].dataJson(), "") << "the copy went to the send, not into the list";
 }
 
 }  // namespace

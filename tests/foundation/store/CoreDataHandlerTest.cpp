@@ -553,3 +553,81 @@ TEST_F(CoreDataHandlerTest, AProcessKilledInsideATransactionLeavesTheOldRows) {
     EXPECT_EQ((*reopened->getListNgoaiViWaitUpload("cap"))[0].dataPointObject(), "old");
     EXPECT_TRUE(reopened->getListDataNgoaiViWaitUploadWithTypechecklist("KSNV")->empty());
 }
+
+// A stored photograph of a kept checklist is one small row beside it: the
+// document is never rewritten for it, and the links go with their row.
+TEST_F(CoreDataHandlerTest, StoredPhotoLinksAreFiledBesideTheirRowInOrderAndGoWithIt) {
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->insertPop("101", "Pop", "1", R"({"step1":{"hinhAnh":[]}})", "", "", "", "", "", ""));
+    ASSERT_TRUE(store->insertPop("202", "Pop", "1", "{}", "", "", "", "", "", ""));
+    auto rows = store->getListPopWaitUpload();
+    ASSERT_EQ(rows->size(), 2u);
+    const int64_t first = (*rows)[0].rowId(), second = (*rows)[1].rowId();
+
+    EXPECT_TRUE(store->insertStoredPhotoLink(first, "2", "IOS_a_2_x", "key-1", "mat"));
+    EXPECT_TRUE(store->insertStoredPhotoLink(second, "1", "IOS_b_1_x", "key-9", "odf"));
+    EXPECT_TRUE(store->insertStoredPhotoLink(first, "4", "IOS_c_4_x", "key-2", "tu"));
+    EXPECT_FALSE(store->insertStoredPhotoLink(second + 100, "1", "IOS_d_1_x", "key-0", ""))
+        << "no link beside a row that is not there";
+
+    auto links = store->getStoredPhotoLinks(first);
+    ASSERT_TRUE(links);
+    ASSERT_EQ(links->size(), 2u);
+    EXPECT_EQ((*links)[0].keptRowId(), first);
+    EXPECT_EQ((*links)[0].step(), "2");
+    EXPECT_EQ((*links)[0].name(), "IOS_a_2_x");
+    EXPECT_EQ((*links)[0].fileKey(), "key-1");
+    EXPECT_EQ((*links)[0].label(), "mat");
+    EXPECT_EQ((*links)[1].fileKey(), "key-2");
+    EXPECT_EQ(store->getPopWithRowId(first)->dataJson(), R"({"step1":{"hinhAnh":[]}})")
+        << "the document stays as kept";
+
+    // A fresh handler on the same file reads them as filed.
+    CoreDataHandler::resetForTesting();
+    store = CoreDataHandler::getInstance();
+    ASSERT_EQ(store->getStoredPhotoLinks(first)->size(), 2u);
+
+    ASSERT_TRUE(store->deletePop((*rows)[0]));
+    EXPECT_TRUE(store->getStoredPhotoLinks(first)->empty()) << "deleting the kept row deletes its links";
+    ASSERT_EQ(store->getStoredPhotoLinks(second)->size(), 1u) << "another row keeps its own";
+    // A document written anew supersedes the links filed for the old one.
+    ASSERT_TRUE(store->updatePopDataJson((*rows)[1], R"({"new":1})"));
+    EXPECT_TRUE(store->getStoredPhotoLinks(second)->empty());
+    EXPECT_EQ(store->getPopWithRowId(second)->dataJson(), R"({"new":1})");
+}
+
+// A list shows its rows without their documents; the one chosen is read
+// with its document.
+TEST_F(CoreDataHandlerTest, RowsListWithoutTheirDocumentsAndOneIsReadWithIt) {
+    auto store = CoreDataHandler::getInstance();
+    const std::string document(200000, 'x');
+    ASSERT_TRUE(store->insertPop("101", "Pop", "1", document, "Phòng POP", "HNI001", "MC-1", "t1", "KSNV", "7"));
+    auto rows = store->getListPopWaitUploadWithoutData();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].dataJson(), "");
+    EXPECT_EQ((*rows)[0].checklistID(), "101");
+    EXPECT_EQ((*rows)[0].objectName(), "HNI001");
+    EXPECT_EQ((*rows)[0].cabtype(), "7");
+    auto one = store->getPopWithRowId((*rows)[0].rowId());
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->dataJson(), document);
+    EXPECT_EQ(one->objectTitle(), "Phòng POP");
+    EXPECT_FALSE(store->getPopWithRowId((*rows)[0].rowId() + 1));
+}
+
+// A file written before photographs were filed beside their rows opens
+// with its rows and takes links from then on.
+TEST_F(CoreDataHandlerTest, AFileWithoutTheLinksTableOpensAndTakesLinks) {
+    ASSERT_TRUE(CoreDataHandler::getInstance()->insertPop("A1", "Pop", "1", R"({"old":1})", "", "", "", "", "", ""));
+    CoreDataHandler::resetForTesting();
+    execOnFile(storePath(), R"(DROP TABLE "StoredPhotoLink";)");
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->isAvailable());
+    auto rows = store->getListPopWaitUpload();
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].dataJson(), R"({"old":1})");
+    EXPECT_TRUE(store->getStoredPhotoLinks((*rows)[0].rowId())->empty());
+    EXPECT_TRUE(store->insertStoredPhotoLink((*rows)[0].rowId(), "1", "n", "k", "l"));
+    EXPECT_EQ(store->getStoredPhotoLinks((*rows)[0].rowId())->size(), 1u);
+}

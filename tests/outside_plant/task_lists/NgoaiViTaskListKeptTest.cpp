@@ -171,6 +171,13 @@ TEST_F(NgoaiViTaskListKeptTest, ARefusedTdKeepsItsRowWithTheStoredKeysAndFreesTh
     settle();
     auto kept = KeptOutsidePlantWork::findTdTask("TD8");
     ASSERT_TRUE(kept);
+    // The copy stays as kept; the stored keys are filed beside it.
+    EXPECT_EQ(kept->dataJson(), keptTdDocument("TD8"));
+    auto links = CoreDataHandler::getInstance()->getStoredPhotoLinks(kept->rowId());
+    ASSERT_TRUE(links);
+    ASSERT_EQ(links->size(), 2u);
+    EXPECT_EQ(links->at(0).fileKey(), "k1");
+    EXPECT_EQ(links->at(1).fileKey(), "k2");
     EXPECT_EQ(list->arrUploadLater().size(), 1u);
     ASSERT_TRUE(list->navigationItem()->leftBarButtonItem());
     EXPECT_TRUE(list->navigationItem()->leftBarButtonItem()->isEnabled());
