@@ -192,7 +192,7 @@ TEST(QuitWhileBusy, QuittingWhileASendIsOutEndsCleanlyAndQuietly) {
         std::ifstream printed(folder / "out.txt");
         std::stringstream out;
         out << printed.rdbuf();
-        std::string last = out.str().substr(out.str().rfind("\n> ", out.str().rfind("\n> quit")));
+        std::string last = out.str().substr(out.str().rfind("\n> ", out.str().rfind("\n> quit") - 1));
         EXPECT_NE(last.find("  overlay: \"\""), std::string::npos)
             << "the send was out, under its overlay, when the program quit\n"
             << out.str();

@@ -230,6 +230,9 @@ inline bool comeBackWithoutNetwork(TappedBanner& banner, UIDriver& driver) {
     return alert && alert->message == kNoNetworkOnReturn;
 }
 
+inline FakeResponse envelopeAnswer(const std::string& code, const std::string& message);
+inline FakeResponse signInAccepted();
+
 // The path of an operation of the main web service, as the back end sees it.
 inline std::string mainServicePath(const std::string& operation) {
     std::string base = Settings::get(SettingKey::mainServiceBaseUrl);
@@ -260,7 +263,7 @@ inline void sessionProbeLost(TappedBanner& banner, UIDriver& driver) {
         return alert && alert->buttons == std::vector<std::string>{"Huỷ", "Thử Lại"};
     })) << "the probe's prompt shows";
     Settings::set(SettingKey::mainServiceBaseUrl, ownBase);
-    bool pressed = driver.pressAlertButton("Thử Lại");
+    bool pressed = static_cast<bool>(driver.pressAlertButton("Thử Lại"));
     Settings::set(SettingKey::mainServiceBaseUrl, base);
     ASSERT_TRUE(pressed);
     ASSERT_TRUE(pumpUntil([&] { return service.requestsTo("POST", mainServicePath("Login")).size() == 1u; }));
