@@ -205,12 +205,16 @@ inline std::shared_ptr<UIViewController> sendingScreen(UIDriver& driver) {
 // row went, the step, the popup), never an alert nor a screen that left.
 inline void expectOverlayOnSender(const std::shared_ptr<UIViewController>& sender, const std::string& when) {
     ASSERT_TRUE(sender && sender->isViewLoaded()) << when;
-    auto view = sender->view();
+    // The screen's view, and a panel it lays over itself under its
+    // navigation bar (the panel that sends).
+    std::vector<std::shared_ptr<UIView>> views{sender->view()};
+    for (const auto& over : DriverViews::viewsOverNavigation(sender)) views.push_back(over);
     bool covers = false;
     for (const auto& hud : ProgressHUD::visibleHUDs()) {
         auto on = hud->superview();
-        if (hud->isShown() && hud->mode() != ProgressHUDModeText && on && (on == view || on->isDescendantOfView(view)))
-            covers = true;
+        if (!hud->isShown() || hud->mode() == ProgressHUDModeText || !on) continue;
+        for (const auto& view : views)
+            if (on == view || on->isDescendantOfView(view)) covers = true;
     }
     EXPECT_TRUE(covers) << when << ": the overlay is on the view of " << DriverViews::controllerLabel(sender);
 }
