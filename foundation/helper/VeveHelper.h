@@ -127,9 +127,11 @@ public:
                                     const std::optional<std::string>& noTitle = std::nullopt,
                                     std::function<void()> noAction = nullptr);
     // An alert the answer of a request raises by itself (the shared answer
-    // check's): while a submission runs it is part of that submission's
-    // outcome (Submission::presentAnswerAlert), else as showAlertVCtrlYesNo
-    // on the top-most screen. Answers whether it was presented.
+    // check's): when the running code belongs to a submission (the answer of
+    // a request its send started) it is part of that submission's outcome
+    // (Submission::presentAnswerAlert), else as showAlertVCtrlYesNo on the
+    // top-most screen, ending no send that runs meanwhile. Answers whether
+    // it was presented.
     static bool showAnswerAlert(const std::string& title, const std::string& message, const std::string& button,
                                 std::function<void()> action = nullptr);
     // As showAlertVCtrlYesNo, with the first occurrence of textSelect in the
@@ -143,8 +145,8 @@ public:
     // YES when the network is reachable (SiUtils::checkNetworkAvailable);
     // otherwise the alert "Thông Báo" / "Có lỗi xảy ra.\nVui lòng kiểm tra
     // kết nối mạng và thử lại!" with the button "Đồng ý" (it only closes) on
-    // the top-most screen, and NO. While a submission runs the alert is its
-    // outcome (showAnswerAlert).
+    // the top-most screen, and NO. Asked by a send on its way, the alert is
+    // its outcome (showAnswerAlert).
     static bool checkNetworkAvailableRootVCtrl();
     // Styles a section header: a header-footer view gets a light grey
     // content background (231/255 grey, opaque) and a black text label; any
@@ -201,7 +203,10 @@ public:
     // sign-in screen "LoginViewController" of "MainStoryboard" full-screen
     // from the key window's root screen) and "Thử Lại" (reLogin with the root
     // screen and the stored user name and password). Shown on the top-most
-    // screen unless that is already an alert, so prompts never stack.
+    // screen unless that is already an alert, so prompts never stack. Asked
+    // for a send's answer it is that send's outcome (Submission): it waits
+    // its turn, and "Thử Lại" signs in again as part of the send, under the
+    // send's overlay.
     static void checkSessionReLogin(const std::string& message);
     // Signs in again: a progress overlay on the screen, then UserProxy::doLogin
     // with the per-device identifier; the overlay goes away whatever the

@@ -205,12 +205,16 @@ inline std::shared_ptr<UIViewController> sendingScreen(UIDriver& driver) {
 // row went, the step, the popup), never an alert nor a screen that left.
 inline void expectOverlayOnSender(const std::shared_ptr<UIViewController>& sender, const std::string& when) {
     ASSERT_TRUE(sender && sender->isViewLoaded()) << when;
-    auto view = sender->view();
+    // The screen's view, and a panel it lays over itself under its
+    // navigation bar (the panel that sends).
+    std::vector<std::shared_ptr<UIView>> views{sender->view()};
+    for (const auto& over : DriverViews::viewsOverNavigation(sender)) views.push_back(over);
     bool covers = false;
     for (const auto& hud : ProgressHUD::visibleHUDs()) {
         auto on = hud->superview();
-        if (hud->isShown() && hud->mode() != ProgressHUDModeText && on && (on == view || on->isDescendantOfView(view)))
-            covers = true;
+        if (!hud->isShown() || hud->mode() == ProgressHUDModeText || !on) continue;
+        for (const auto& view : views)
+            if (on == view || on->isDescendantOfView(view)) covers = true;
     }
     EXPECT_TRUE(covers) << when << ": the overlay is on the view of " << DriverViews::controllerLabel(sender);
 }
@@ -229,6 +233,9 @@ inline bool comeBackWithoutNetwork(TappedBanner& banner, UIDriver& driver) {
     auto alert = driver.topAlert();
     return alert && alert->message == kNoNetworkOnReturn;
 }
+
+inline FakeResponse envelopeAnswer(const std::string& code, const std::string& message);
+inline FakeResponse signInAccepted();
 
 // The path of an operation of the main web service, as the back end sees it.
 inline std::string mainServicePath(const std::string& operation) {
@@ -260,7 +267,7 @@ inline void sessionProbeLost(TappedBanner& banner, UIDriver& driver) {
         return alert && alert->buttons == std::vector<std::string>{"Huỷ", "Thử Lại"};
     })) << "the probe's prompt shows";
     Settings::set(SettingKey::mainServiceBaseUrl, ownBase);
-    bool pressed = driver.pressAlertButton("Thử Lại");
+    bool pressed = static_cast<bool>(driver.pressAlertButton("Thử Lại"));
     Settings::set(SettingKey::mainServiceBaseUrl, base);
     ASSERT_TRUE(pressed);
     ASSERT_TRUE(pumpUntil([&] { return service.requestsTo("POST", mainServicePath("Login")).size() == 1u; }));
