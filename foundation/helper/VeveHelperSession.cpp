@@ -22,6 +22,10 @@ constexpr const char* kSignInFailedMessage = "Đăng nhập thất bại ! \nVui
 constexpr int kMaxFailures = 3;
 
 std::atomic<int> gFailures{0};
+// A sign-in again is out: its own answer counts the failure and asks again
+// (or gives up), so a "session lost" answer to it raises no prompt of its
+// own through the shared answer check.
+bool gSigningInAgain = false;
 // The prompt on show or waiting for its turn, until one of its buttons ran.
 std::weak_ptr<UIAlertController> gPrompt;
 
@@ -82,11 +86,13 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
     // An answer that comes after the session ended (signed out meanwhile)
     // neither signs anyone in nor asks again.
     auto session = SignInSession::current();
+    gSigningInAgain = true;
     ShareData::instance()->userProxy()->doLogin(
         username, password, UIDevice::currentDevice().identifierForVendor(),
         [done, username, password, release, session](std::shared_ptr<UserRecord> record, const std::string& code,
                                                      const std::string&) {
             done();
+            gSigningInAgain = false;
             if (session != SignInSession::current()) {
                 // Nothing of the ended session acts any more.
             } else if (code == "0" && record) {
@@ -100,6 +106,7 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
         },
         [done, release, session](const NSError&) {
             done();
+            gSigningInAgain = false;
             if (session == SignInSession::current()) reLoginFailed();
             if (release) release();
         });
@@ -110,7 +117,7 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
 void VeveHelper::checkSessionReLogin(const std::string& message) {
     // One prompt at a time: a second expired answer while one is on show or
     // waiting its turn asks nothing more.
-    if (gPrompt.lock()) return;
+    if (gPrompt.lock() || gSigningInAgain) return;
     auto top = UIApplication::sharedApplication().topMostViewController();
     // Outside a submission, never over another alert; a submission's own
     // alerts show one after another.
@@ -143,5 +150,6 @@ int VeveHelper::reLoginFailureCount() { return gFailures; }
 void VeveHelper::resetSessionForTesting() {
     gFailures = 0;
     gPrompt.reset();
+    gSigningInAgain = false;
     SignInSession::resetForTesting();
 }
