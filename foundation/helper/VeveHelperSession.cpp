@@ -22,6 +22,10 @@ constexpr const char* kSignInFailedMessage = "Đăng nhập thất bại ! \nVui
 constexpr int kMaxFailures = 3;
 
 std::atomic<int> gFailures{0};
+// A sign-in again is out: its own answer counts the failure and asks again
+// (or gives up), so a "session lost" answer to it raises no prompt of its
+// own through the shared answer check.
+bool gSigningInAgain = false;
 // The prompt on show or waiting for its turn, until one of its buttons ran,
 // and whether it is a send's.
 std::weak_ptr<UIAlertController> gPrompt;
@@ -85,11 +89,13 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
     // An answer that comes after the session ended (signed out meanwhile)
     // neither signs anyone in nor asks again.
     auto session = SignInSession::current();
+    gSigningInAgain = true;
     ShareData::instance()->userProxy()->doLogin(
         username, password, UIDevice::currentDevice().identifierForVendor(),
         [done, username, password, release, session](std::shared_ptr<UserRecord> record, const std::string& code,
                                                      const std::string&) {
             done();
+            gSigningInAgain = false;
             if (session != SignInSession::current()) {
                 // Nothing of the ended session acts any more.
             } else if (code == "0" && record) {
@@ -103,6 +109,7 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
         },
         [done, release, session](const NSError&) {
             done();
+            gSigningInAgain = false;
             if (session == SignInSession::current()) reLoginFailed();
             if (release) release();
         });
@@ -115,7 +122,7 @@ void VeveHelper::checkSessionReLogin(const std::string& message) {
     // waiting its turn asks nothing more.
     // A send's own prompt still shows after one that is not a send's.
     bool ofSend = static_cast<bool>(Submission::current());
-    if (gPrompt.lock() && (gPromptOfSend || !ofSend)) return;
+    if (gSigningInAgain || (gPrompt.lock() && (gPromptOfSend || !ofSend))) return;
     auto top = UIApplication::sharedApplication().topMostViewController();
     // Outside a send, never over another alert; a send's own alerts show one
     // after another.
@@ -156,5 +163,6 @@ void VeveHelper::resetSessionForTesting() {
     gFailures = 0;
     gPrompt.reset();
     gPromptOfSend = false;
+    gSigningInAgain = false;
     SignInSession::resetForTesting();
 }

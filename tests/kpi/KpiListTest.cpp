@@ -302,14 +302,15 @@ class KpiTicketDeleteGivenUpTest : public KpiTest, public ::testing::WithParamIn
 
 std::vector<KpiGivingUp> kpiGivingUp() {
     const char* failed = "Đăng nhập thất bại ! \nVui lòng đăng nhập lại";
+    const char* retryFailed = "Tự động đăng nhập thất bại ! \nVui lòng đăng nhập lại để tiếp tục sử dụng!";
     auto lost = [] { return kpitest::answer(nullptr, "3", "Hết phiên làm việc"); };
     return {
         {"Cancel", {}, {{"Hết phiên làm việc", "Huỷ"}}},
         {"ThreeSignInsLost",
          {lost(), lost(), lost()},
          {{"Hết phiên làm việc", "Thử Lại"},
-          {"Hết phiên làm việc", "Thử Lại"},
-          {"Hết phiên làm việc", "Thử Lại"},
+          {retryFailed, "Thử Lại"},
+          {retryFailed, "Thử Lại"},
           {failed, "Đồng ý"}}},
     };
 }

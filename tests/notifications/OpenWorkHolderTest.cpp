@@ -753,6 +753,8 @@ TEST_P(OpenWorkBannerTest, SigningOutFromTheWizardOpensNothingOfTheBannerItHeld)
     ASSERT_EQ(navigation->topViewController(), step.lock()) << "the banner waits while the work is open";
     closeWhatOpened();
 
+    // The sign-in screen's version check: no newer version.
+    backend.onGetPrefix(hubtest::op("GetVersion"), FakeResponse::json(FakeBackend::envelope("1", "", "{}")));
     // The wizard as the side menu's centre, as the shell shows it.
     auto menu = ScreenFactory::instantiateViewControllerWithIdentifier("MainStoryboard", "LeftMenuViewController");
     ASSERT_TRUE(menu);

@@ -353,11 +353,13 @@ std::vector<GivingUpCase> givingUpCases() {
           {kRetryFailed, "Thử Lại"},
           {kRetryFailed, "Thử Lại"},
           {kSignInFailed, "Đồng ý"}}},
+        // The sign-in again's own "session lost" raises no prompt besides
+        // its count: the same way to the sign-in screen.
         {"three sign-ins answered session lost",
          {lost(), lost(), lost()},
          {{"Hết phiên làm việc", "Thử Lại"},
-          {"Hết phiên làm việc", "Thử Lại"},
-          {"Hết phiên làm việc", "Thử Lại"},
+          {kRetryFailed, "Thử Lại"},
+          {kRetryFailed, "Thử Lại"},
           {kSignInFailed, "Đồng ý"}}},
     };
 }

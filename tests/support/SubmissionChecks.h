@@ -566,8 +566,8 @@ inline void expectOutcomesInTurn(const SubmissionStage& stage, const std::string
 }
 
 
-// A sign-in screen the application can bring back, for fixtures whose build
-// registers none: it shows and sends nothing by itself.
+// A sign-in screen the application can bring back: it shows and sends
+// nothing by itself.
 class StandInSignInScreen : public UIViewController {
 public:
     std::string screenName() const override { return "LoginViewController"; }
@@ -589,9 +589,10 @@ inline std::vector<ShownOutcome> givenUpByCancel(const std::string& prompt) { re
 // (its notification is not marked seen) and no alert is left.
 inline void expectSessionGivenUp(const SubmissionStage& stage, const std::string& heldPath,
                                  const std::function<void()>& send, const std::vector<ShownOutcome>& givingUp) {
-    if (!ScreenFactory::hasStoryboardScreen("MainStoryboard", "LoginViewController"))
-        ScreenFactory::registerStoryboardScreen("MainStoryboard", "LoginViewController",
-                                                [] { return std::make_shared<StandInSignInScreen>(); });
+    // What the sign-in screen itself asks (its version check) is not this
+    // check's: a stand-in that asks nothing.
+    ScreenFactory::registerStoryboardScreen("MainStoryboard", "LoginViewController",
+                                            [] { return std::make_shared<StandInSignInScreen>(); });
     TappedBanner banner;
     auto held = stage.backend.hold(heldPath);
     send();
