@@ -266,10 +266,12 @@ void NgoaiViEndStepViewController::upload() {
         }
         stored = std::move(kept);
     };
-    submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
-    submitter_->send([weak](const ChecklistSubmitter::Outcome& outcome) {
+    auto submitter = std::make_shared<ChecklistSubmitter>(std::move(parameters));
+    bool sent = submitter->send([weak](const ChecklistSubmitter::Outcome& outcome) {
         if (auto self = weak.lock()) self->submitted(outcome);
     });
+    // One refused (another send under way) leaves that send alone.
+    if (sent) submitter_ = std::move(submitter);
 }
 
 void NgoaiViEndStepViewController::showProgress(float fraction) {

@@ -15,6 +15,7 @@
 #include "platform/driver/Driver.h"
 #include "platform/driver/DriverViews.h"
 #include "platform/ui/SideMenuContainer.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationItem.h"
 
@@ -58,9 +59,21 @@ inline void expectSideMenuShut(UIDriver& driver, SideMenuContainer& container, c
 }
 
 // Once the send's outcome was answered the menu opens again.
+// A screen presented over the menu's screens by then (the list a held
+// banner opened) covers the menu button and the edge: the menu stays shut for
+// that cover, no longer for the submission.
 inline void expectSideMenuOpens(UIDriver& driver, SideMenuContainer& container, const char* stage) {
     SCOPED_TRACE(stage);
-    EXPECT_TRUE(driver.openLeftMenu()) << "the swipe opens the menu";
+    auto top = UIApplication::sharedApplication().topMostViewController();
+    bool covered = top && top.get() != &container && top->presentingViewController();
+    auto opened = driver.openLeftMenu();
+    if (covered) {
+        EXPECT_FALSE(opened) << "the screen presented over it covers the menu";
+        EXPECT_NE(opened.message.find("covers the menu button"), std::string::npos) << opened.message;
+        EXPECT_EQ(opened.message.find("is under way"), std::string::npos) << "the submission ended: " << opened.message;
+    } else {
+        EXPECT_TRUE(opened) << "the swipe opens the menu: " << opened.message;
+    }
     if (container.menuState() != SideMenuStateClosed) container.setMenuState(SideMenuStateClosed);
 }
 
