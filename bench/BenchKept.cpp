@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -102,6 +103,7 @@ std::optional<double> median(std::vector<double> values) {
 }
 
 struct Side {
+    Side(std::string folder, std::string scriptFile) : from(std::move(folder)), script(std::move(scriptFile)) {}
     std::string from;
     std::string script;
     std::vector<double> seconds, written;
