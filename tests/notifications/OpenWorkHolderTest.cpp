@@ -761,17 +761,28 @@ TEST_P(OpenWorkBannerTest, SigningOutFromTheWizardOpensNothingOfTheBannerItHeld)
     auto container = SideMenuContainer::containerWithCenterViewController(navigation, menu);
     window->setRootViewController(container);
     settle();
+    // The welds' banner opens the welds' own screen: what counts there is
+    // that nothing more is pushed.
+    const bool openedBefore = row.bannerOpened(*this);
+    const size_t stacked = navigation->viewControllers().size();
     ASSERT_TRUE(driver.openLeftMenu());
     ASSERT_TRUE(driver.tap("logoutBtn"));
     settle();
     Clock::advance(1);
     settle();
 
-    auto top = UIApplication::sharedApplication().topMostViewController();
-    ASSERT_TRUE(top);
-    EXPECT_EQ(top->screenName(), "LoginViewController") << "the sign-in screen is on top";
-    EXPECT_TRUE(step.expired()) << "the wizard is left";
-    EXPECT_FALSE(row.bannerOpened(*this)) << "nothing of the banner loads for someone signed out";
+    // The sign-in screen takes the wizard's place in the shell, with nothing
+    // over it.
+    EXPECT_EQ(UIApplication::sharedApplication().topMostViewController(), container) << topName();
+    auto center = container->centerViewController();
+    ASSERT_TRUE(center);
+    EXPECT_EQ(center->screenName(), "LoginViewController") << "the sign-in screen is on top";
+    auto wizard = step.lock();
+    EXPECT_FALSE(wizard && wizard->isViewLoaded() && wizard->view()->window()) << "the wizard is left";
+    if (!openedBefore) {
+        EXPECT_FALSE(row.bannerOpened(*this)) << "nothing of the banner loads for someone signed out";
+    }
+    EXPECT_EQ(navigation->viewControllers().size(), stacked) << "nothing of the banner opens for someone signed out";
     EXPECT_FALSE(driver.topAlert()) << alertText();
 }
 

@@ -39,9 +39,13 @@ std::shared_ptr<PhotoUpload> finalPhoto(int step, const std::string& label, int 
     photo->setName("TavelinBTContainerIOSCT_A_CT8_" + std::to_string(step) + "_IMG" + std::to_string(serial) + ".JPG");
     photo->setLabel(label);
     std::vector<uint8_t> rgba(8 * 8 * 4, static_cast<uint8_t>(40 * serial));
-    photo->setImage(UIImage::imageWithRGBA(8, 8, rgba));
-    photo->setDataImage(std::vector<uint8_t>(10, static_cast<uint8_t>(serial)));
-    photo->setSize(10);
+    auto image = UIImage::imageWithRGBA(8, 8, rgba);
+    photo->setImage(image);
+    // A photograph's own bytes are its JPEG, as the camera and the library
+    // hand it over: a kept run files them as they are.
+    auto jpeg = UIImageJPEGRepresentation(image, 0.9);
+    photo->setSize(static_cast<int>(jpeg.size()));
+    photo->setDataImage(std::move(jpeg));
     return photo;
 }
 
