@@ -8,6 +8,7 @@
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
+#include "tests/kpi/KpiSendAnswers.h"
 #include "tests/kpi/KpiTestSupport.h"
 #include "tests/support/SubmissionChecks.h"
 
@@ -299,19 +300,7 @@ class KpiLastStepAnswerTest : public KpiEditorTest, public ::testing::WithParamI
 
 const std::string kKpiTicketSave = std::string(kpitest::kBase) + "KPI_UpdateTicket";
 
-std::vector<testenv::SendAnswer> lastStepAnswers() {
-    const std::string http500 = NSError::errorWithDomain(HTTPErrorDomain, 500).localizedDescription();
-    return {
-        {"success", kpitest::answer(nullptr, "0", "Cập nhật thành công"), {{"Cập nhật thành công", "OK"}}},
-        {"refusal", kpitest::answer(nullptr, "5", "Phiếu đã duyệt"), {{"Phiếu đã duyệt", "OK"}}},
-        {"empty message", kpitest::answer(nullptr, "5", ""), {{Submission::kNotAnEnvelope, "OK"}}},
-        {"HTTP 500", FakeResponse::withStatus(500), {{http500, "Đồng ý"}}},
-        {"dropped connection", FakeResponse::dropped(), {{"The network connection was lost.", "OK"}}},
-        // "Thử Lại" signs in again (accepted): nothing more is shown.
-        {"session lost", kpitest::answer(nullptr, "3", "Hết phiên làm việc"), {{"Hết phiên làm việc", "Thử Lại"}}},
-        {"page without the envelope", testenv::pageWithoutEnvelope(), {{Submission::kNotAnEnvelope, "OK"}}},
-    };
-}
+std::vector<testenv::SendAnswer> lastStepAnswers() { return kpitest::sendAnswers("Cập nhật thành công"); }
 }  // namespace
 
 TEST_P(KpiLastStepAnswerTest, ShowsOneOutcomeAtATime) {

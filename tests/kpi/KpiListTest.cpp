@@ -6,6 +6,7 @@
 #include "kpi/UpdateWorkKPIUserController.h"
 #include "kpi/KpiLayout.h"
 #include "platform/core/NSError.h"
+#include "tests/kpi/KpiSendAnswers.h"
 #include "tests/kpi/KpiTestSupport.h"
 #include "tests/support/SubmissionChecks.h"
 
@@ -248,19 +249,7 @@ class KpiTicketDeleteAnswerTest : public KpiTest, public ::testing::WithParamInt
 
 const std::string kKpiTicketDelete = std::string(kpitest::kBase) + "KPI_DeleteTicket";
 
-std::vector<testenv::SendAnswer> ticketDeleteAnswers() {
-    const std::string http500 = NSError::errorWithDomain(HTTPErrorDomain, 500).localizedDescription();
-    return {
-        {"success", kpitest::answer(nullptr, "0", "Đã xoá phiếu"), {{"Đã xoá phiếu", "OK"}}},
-        {"refusal", kpitest::answer(nullptr, "5", "Phiếu đã duyệt"), {{"Phiếu đã duyệt", "OK"}}},
-        {"empty message", kpitest::answer(nullptr, "5", ""), {{Submission::kNotAnEnvelope, "OK"}}},
-        {"HTTP 500", FakeResponse::withStatus(500), {{http500, "Đồng ý"}}},
-        {"dropped connection", FakeResponse::dropped(), {{"The network connection was lost.", "OK"}}},
-        // "Thử Lại" signs in again (accepted): nothing more is shown.
-        {"session lost", kpitest::answer(nullptr, "3", "Hết phiên làm việc"), {{"Hết phiên làm việc", "Thử Lại"}}},
-        {"page without the envelope", testenv::pageWithoutEnvelope(), {{Submission::kNotAnEnvelope, "OK"}}},
-    };
-}
+std::vector<testenv::SendAnswer> ticketDeleteAnswers() { return kpitest::sendAnswers("Đã xoá phiếu"); }
 }  // namespace
 
 TEST_P(KpiTicketDeleteAnswerTest, ShowsOneOutcomeAtATime) {
