@@ -56,10 +56,17 @@ const char* const kStored = R"({"ResponseResult":{"ErrorCode":"0","Message":"","
 // JSON text inside the envelope, as the checklist screens post it.
 const std::string& documentTemplate() {
     static const std::string document = [] {
+        // Grown by an estimate of each entry's size, then measured once: dumping
+        // the whole document after each entry would take minutes.
         nlohmann::json steps = nlohmann::json::object();
-        for (int i = 0; steps.dump().size() < 1000000 - 200; ++i)
-            steps["step" + std::to_string(i % 9 + 1)]["ghiChu" + std::to_string(i)] =
-                "Khoá phòng bị rỉ, đèn hỏng một bóng " + std::to_string(i);
+        size_t size = 0;
+        for (int i = 0; size < 1000000 - 200; ++i) {
+            const std::string key = "ghiChu" + std::to_string(i);
+            const std::string text = "Khoá phòng bị rỉ, đèn hỏng một bóng " + std::to_string(i);
+            steps["step" + std::to_string(i % 9 + 1)][key] = text;
+            size += key.size() + text.size() + 6;  // quotes, colon, comma
+            if (size >= 1000000 - 200) size = steps.dump().size();
+        }
         return nlohmann::json{{"checkListId", "CL-1"}, {"checkListData", steps.dump()}, {"forceUpdate", "0"}}.dump();
     }();
     return document;
