@@ -151,6 +151,14 @@ size_t newPhotosIn(const json& document) {
     return count;
 }
 
+// The visit the walk kept: the demo device comes with small kept rows of its
+// own, and the walk's is the one with the photographs.
+DataBuilding& keptVisit(std::vector<DataBuilding>& rows) {
+    return *std::max_element(rows.begin(), rows.end(), [](const DataBuilding& a, const DataBuilding& b) {
+        return a.dataJson().size() < b.dataJson().size();
+    });
+}
+
 bool shows(const std::string& only, const std::string& row) { return only.empty() || row.rfind(only, 0) == 0; }
 
 }  // namespace
@@ -159,7 +167,8 @@ bool shows(const std::string& only, const std::string& row) { return only.empty(
 // measuring processes start from the parent, whose peak they would carry):
 //   --kept-copies FOLDER: FOLDER/full holds the kept POP room; FOLDER/half
 //   the same copy with every other photograph still to send left out;
-//   FOLDER/five the full one kept five times. Prints the copy's size and
+//   FOLDER/five the full one kept five times; FOLDER/none the device
+//   without it (the demo's own small kept rows only). Prints the copy's size and
 //   the photographs of each.
 int keptCopyFolders(const std::string& folder) {
     auto full = storeIn(folder + "/full");
@@ -167,7 +176,7 @@ int keptCopyFolders(const std::string& folder) {
         std::cerr << "fieldapp_bench: no offline store in " << folder << "/full\n";
         return 1;
     }
-    for (const char* name : {"half", "five"}) {
+    for (const char* name : {"half", "five", "none"}) {
         fs::remove_all(folder + "/" + name);
         fs::copy(folder + "/full", folder + "/" + name, fs::copy_options::recursive);
     }
@@ -175,8 +184,8 @@ int keptCopyFolders(const std::string& folder) {
     {
         CoreDataHandler store(*storeIn(folder + "/half"));
         auto rows = store.getListPopWaitUpload();
-        if (!rows || rows->size() != 1) return 1;
-        DataBuilding row = std::move(rows->front());
+        if (!rows || rows->empty()) return 1;
+        DataBuilding row = std::move(keptVisit(*rows));
         copyBytes = row.dataJson().size();
         json document = json::parse(row.takeDataJson());
         fullPhotos = newPhotosIn(document);
@@ -194,13 +203,20 @@ int keptCopyFolders(const std::string& folder) {
     {
         CoreDataHandler store(*storeIn(folder + "/five"));
         auto rows = store.getListPopWaitUpload();
-        if (!rows || rows->size() != 1) return 1;
-        const DataBuilding& row = rows->front();
+        if (!rows || rows->empty()) return 1;
+        const DataBuilding& row = keptVisit(*rows);
         for (int i = 0; i < 4; ++i)
             if (!store.insertPop(row.checklistID(), row.typeChecklist(), row.typePop(), row.dataJson(),
                                  row.objectTitle(), row.objectName(), row.maintainCode(), row.timeLine(),
                                  row.checkListType(), row.cabtype()))
                 return 1;
+    }
+    {
+        // The same device with the visit's copy gone: the demo's own small
+        // kept rows are all the list shows.
+        CoreDataHandler store(*storeIn(folder + "/none"));
+        auto rows = store.getListPopWaitUpload();
+        if (!rows || rows->empty() || !store.deletePop(keptVisit(*rows))) return 1;
     }
     std::ofstream(folder + "/sizes.txt") << copyBytes << " " << fullPhotos << " " << halfPhotos << "\n";
     return 0;
@@ -226,9 +242,8 @@ bool keptCopyRows(const KeptCopyRuns& runs) {
     writeFile(folder + "/keep.fieldapp", keep.str());
     // Signing in and opening the hub's third tab; the upload chooses the
     // kept row and confirms; the prelude stops at the question.
-    const std::string signIn =
-        "type txt_userName demo\ntype txt_password Demo@123\ntap btn_login\nwait\nmenu\nselect Checklist POP\nwait\n"
-        "tap btWaitUpload\nwait\n";
+    // The device folders are signed in already, as the walk left them.
+    const std::string signIn = "wait\nmenu\nselect Checklist POP\nwait\ntap btWaitUpload\nwait\n";
     writeFile(folder + "/list.fieldapp", signIn + "show\n");
     writeFile(folder + "/prelude.fieldapp", signIn + "select Phòng POP HCM-Q1-POP01\n");
     writeFile(folder + "/upload.fieldapp", signIn + "select Phòng POP HCM-Q1-POP01\nalert Tiếp tục\nwait\nalert OK\n");
@@ -250,7 +265,7 @@ bool keptCopyRows(const KeptCopyRuns& runs) {
     Side half{folder + "/half", folder + "/upload.fieldapp"};
     Side prelude{folder + "/full", folder + "/prelude.fieldapp"};
     Side five{folder + "/five", folder + "/list.fieldapp"};
-    Side none{"", folder + "/list.fieldapp"};
+    Side none{folder + "/none", folder + "/list.fieldapp"};
     double start = now();
     for (int round = 0; round < kRounds; ++round) {
         if (upload)
@@ -294,9 +309,9 @@ bool keptCopyRows(const KeptCopyRuns& runs) {
             return side.peakMiB;
         };
         std::cout << "| (n) the hub's third tab listing five kept visits like (m)'s (peak memory) | "
-                  << (peak(five) ? fixed(*peak(five), 1) + " MiB" : "failed") << " | the same, nothing kept | "
+                  << (peak(five) ? fixed(*peak(five), 1) + " MiB" : "failed") << " | the same, only the demo's small kept rows | "
                   << (peak(none) ? fixed(*peak(none), 1) + " MiB" : "failed") << " | " << ratio(peak(five), peak(none))
-                  << " | as with nothing kept | " << fixed(five.peakMiB, 1) << " / " << fixed(none.peakMiB, 1)
+                  << " | as without them | " << fixed(five.peakMiB, 1) << " / " << fixed(none.peakMiB, 1)
                   << " |\n";
     }
     std::cout << "\n(m): medians of " << kRounds << " rounds; the upload's own part is each run less the same run "

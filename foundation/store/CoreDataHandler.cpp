@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <string_view>
 
 #include <sqlite3.h>
 
@@ -88,14 +89,16 @@ struct CoreDataHandler::Impl {
         return code == SQLITE_OK;
     }
 
-    // Runs a statement with bound texts to completion; the result code.
-    int run(const std::string& sql, const std::vector<std::string>& values, int* changes = nullptr) {
+    // Runs a statement with bound texts to completion; the result code. The
+    // texts are bound where they lie (they outlive the statement): a kept
+    // document of several megabytes is not copied on its way to the file.
+    int run(const std::string& sql, const std::vector<std::string_view>& values, int* changes = nullptr) {
         Statement s;
         int code = 0;
         if (!prepare(s, sql, code)) return code;
         for (size_t i = 0; i < values.size(); ++i) {
-            code = sqlite3_bind_text(s.stmt, static_cast<int>(i + 1), values[i].c_str(),
-                                     static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
+            code = sqlite3_bind_text(s.stmt, static_cast<int>(i + 1), values[i].data(),
+                                     static_cast<int>(values[i].size()), SQLITE_STATIC);
             if (code != SQLITE_OK) return code;
         }
         do {
@@ -148,7 +151,7 @@ struct CoreDataHandler::Impl {
         return rows;
     }
 
-    bool insert(const EntitySpec& spec, const std::vector<std::string>& values) {
+    bool insert(const EntitySpec& spec, const std::vector<std::string_view>& values) {
         std::string placeholders;
         for (size_t i = 0; i < spec.columns.size(); ++i) placeholders += i ? ", ?" : "?";
         std::string sql =
