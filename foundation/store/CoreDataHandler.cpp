@@ -351,6 +351,12 @@ struct CoreDataHandler::Impl {
             return;
         }
         sqlite3_busy_timeout(db, 2000);
+        // A kept visit's document fills megabytes of overflow pages. Zeroing
+        // every page a delete frees (the library's build may do so by
+        // default) makes the delete after an upload write the document twice
+        // more, the pages and their journal; FAST still clears what lies on
+        // the pages the delete writes anyway.
+        exec("PRAGMA secure_delete = FAST");
         migrationFailure.clear();
         if (!migrate()) {
             AppLog::log("Can't open the offline store! " + migrationFailure);
