@@ -48,6 +48,7 @@ std::string selfPath() {
 // network), read from the shell that waited for it.
 struct Run {
     double seconds = 0;
+    double cpuSeconds = 0;  // user and system, the application's and the shell's
     double peakMiB = 0;
     double written = 0;
 };
@@ -92,7 +93,8 @@ std::optional<Run> runConsole(const KeptCopyRuns& runs, const std::string& from,
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     double before = wcharIn(io + ".before"), after = wcharIn(io + ".after");
     if (before < 0 || after < before) return std::nullopt;
-    return Run{seconds, double(usage.ru_maxrss) / 1024.0, after - before};
+    auto cpu = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return Run{seconds, cpu(usage.ru_utime) + cpu(usage.ru_stime), double(usage.ru_maxrss) / 1024.0, after - before};
 }
 
 std::optional<double> median(std::vector<double> values) {
@@ -106,7 +108,7 @@ struct Side {
     Side(std::string folder, std::string scriptFile) : from(std::move(folder)), script(std::move(scriptFile)) {}
     std::string from;
     std::string script;
-    std::vector<double> seconds, written;
+    std::vector<double> seconds, cpuSeconds, written;
     double peakMiB = 0;
     bool failed = false;
 
@@ -118,6 +120,7 @@ struct Side {
             return;
         }
         seconds.push_back(run->seconds);
+        cpuSeconds.push_back(run->cpuSeconds);
         written.push_back(run->written);
         peakMiB = std::max(peakMiB, run->peakMiB);
     }
@@ -260,7 +263,10 @@ bool keptCopyRows(const KeptCopyRuns& runs) {
     size_t copyBytes = 0, fullPhotos = 0, halfPhotos = 0;
     std::ifstream(folder + "/sizes.txt") >> copyBytes >> fullPhotos >> halfPhotos;
 
-    constexpr int kRounds = 3;
+    // The upload's own part is the difference of two whole runs of a few
+    // seconds each: more rounds than the other rows, or a busy machine's
+    // noise outweighs the part.
+    constexpr int kRounds = 15;
     Side full{folder + "/full", folder + "/upload.fieldapp"};
     Side half{folder + "/half", folder + "/upload.fieldapp"};
     Side prelude{folder + "/full", folder + "/prelude.fieldapp"};
@@ -280,14 +286,18 @@ bool keptCopyRows(const KeptCopyRuns& runs) {
     std::cout << "\n| kept copies | project | baseline | baseline median | ratio | goal | peak MiB (project / baseline) |\n"
               << "|---|---|---|---|---|---|---|\n";
     if (upload) {
-        // The upload's own part: each run less the same run stopped at the
-        // question (signing in, the hub, its third tab).
+        // The upload's own part: each run less the same round's run stopped
+        // at the question (signing in, the hub, its third tab), the median
+        // of those; a round's two runs share the machine's load of the moment.
         auto own = [&](const std::vector<double>& side, const std::vector<double>& base) -> std::optional<double> {
-            auto a = median(side), b = median(base);
-            if (!a || !b) return std::nullopt;
-            return std::max(0.0, *a - *b);
+            std::vector<double> parts;
+            for (size_t i = 0; i < side.size() && i < base.size(); ++i) parts.push_back(side[i] - base[i]);
+            auto part = median(parts);
+            if (!part) return std::nullopt;
+            return std::max(0.0, *part);
         };
         auto fullTime = own(full.seconds, prelude.seconds), halfTime = own(half.seconds, prelude.seconds);
+        auto fullCpu = own(full.cpuSeconds, prelude.cpuSeconds), halfCpu = own(half.cpuSeconds, prelude.cpuSeconds);
         auto fullBytes = own(full.written, prelude.written), halfBytes = own(half.written, prelude.written);
         const std::string what = "(m) uploading the kept POP room (" + mib(double(copyBytes)) + " copy, " +
                                  std::to_string(fullPhotos) + " 12 MP photographs) from the hub's third tab";
@@ -296,6 +306,9 @@ bool keptCopyRows(const KeptCopyRuns& runs) {
         std::cout << "| " << what << ": the upload's time | " << (fullTime ? fixed(*fullTime, 2) + " s" : "failed")
                   << " | " << halfLabel << " | " << (halfTime ? fixed(*halfTime, 2) + " s" : "failed") << " | "
                   << ratio(fullTime, halfTime) << " | ≤ 2.2 × | " << peaks << " |\n";
+        std::cout << "| (m) the same: its CPU time | " << (fullCpu ? fixed(*fullCpu, 2) + " s" : "failed") << " | "
+                  << halfLabel << " | " << (halfCpu ? fixed(*halfCpu, 2) + " s" : "failed") << " | "
+                  << ratio(fullCpu, halfCpu) << " | ≤ 2.2 × | " << peaks << " |\n";
         std::cout << "| (m) the same: bytes written by the upload | " << (fullBytes ? mib(*fullBytes) : "failed")
                   << " | the copy's size | " << mib(double(copyBytes)) << " | "
                   << ratio(fullBytes, double(copyBytes)) << " | ≤ 2 × | " << peaks << " |\n";
@@ -314,8 +327,8 @@ bool keptCopyRows(const KeptCopyRuns& runs) {
                   << " | as without them | " << fixed(five.peakMiB, 1) << " / " << fixed(none.peakMiB, 1)
                   << " |\n";
     }
-    std::cout << "\n(m): medians of " << kRounds << " rounds; the upload's own part is each run less the same run "
-              << "stopped at the upload's question (signing in, the hub, its third tab: "
+    std::cout << "\n(m): " << kRounds << " rounds; the upload's own part is the median of each run less the same "
+              << "round's run stopped at the upload's question (signing in, the hub, its third tab: "
               << (median(prelude.seconds) ? fixed(*median(prelude.seconds), 2) + " s, " : "")
               << (median(prelude.written) ? mib(*median(prelude.written)) : "") << " written); bytes written are "
               << "the application's write calls (the offline store and its journal, the log, the transcript).\n";
