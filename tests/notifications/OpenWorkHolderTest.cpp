@@ -781,7 +781,7 @@ TEST_P(OpenWorkBannerTest, SigningOutFromTheWizardOpensNothingOfTheBannerItHeld)
     // The sign-in screen takes the wizard's place in the shell, with nothing
     // over it.
     auto top = UIApplication::sharedApplication().topMostViewController();
-    EXPECT_EQ(top, container) << "the sign-in screen is on top, not "
+    EXPECT_TRUE(top == container) << "the sign-in screen is on top, not "
                               << (top ? DriverViews::controllerLabel(top) : std::string("nothing"));
     auto center = container->centerViewController();
     ASSERT_TRUE(center);
