@@ -230,6 +230,30 @@ TEST_F(SubmissionTest, ItsOverlayIsUpFromTheStartAndDownBeforeItsOutcomeShows) {
     EXPECT_FALSE(Submission::isRunning());
 }
 
+// A send confirmed in an alert and started without a screen of its own: its
+// overlay covers the screen under the confirmation, never the alert that is
+// closing.
+TEST_F(SubmissionTest, StartedFromAConfirmationItsOverlayIsOnTheScreenUnderIt) {
+    Submission::Handle started;
+    auto confirm = UIAlertController::alertControllerWithTitle("Thông Báo", "Gửi?", UIAlertControllerStyleAlert);
+    confirm->addAction(UIAlertAction::actionWithTitle(
+        "Tiếp tục", UIAlertActionStyleDefault,
+        [&started](const std::shared_ptr<UIAlertAction>&) { started = Submission::start(nullptr, "confirmed"); }));
+    root->presentViewController(confirm, false);
+    settle();
+    ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+    ASSERT_TRUE(started);
+    auto shown = ProgressHUD::visibleHUDs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front()->superview(), root->view()) << "on the screen under the confirmation";
+    settle();
+    EXPECT_FALSE(driver.topAlert()) << "the confirmation is gone";
+    ASSERT_EQ(ProgressHUD::visibleHUDs().size(), 1u) << "the overlay stays once the confirmation went";
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().front()->isShown());
+    started.end();
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+}
+
 TEST_F(SubmissionTest, ItsOverlayGoesWithItHoweverItEnds) {
     auto ended = Submission::start(root, "ended");
     ASSERT_TRUE(ended);
