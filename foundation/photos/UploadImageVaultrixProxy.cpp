@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/requests/PathBuilder.h"
 #include "foundation/records/RecordReaders.h"
 #include "foundation/registries/Settings.h"
@@ -130,9 +131,11 @@ void UploadImageVaultrixProxy::requestAndKeepToken(std::function<void(const std:
                 ShareValues::instance()->setTokenUploadImageVaultrix(*token);
                 return;
             }
-            if (*report) (*report)(message);
+            // Every screen shows what it is given: a refusal without a
+            // message still says something.
+            if (*report) (*report)(Submission::readable(message));
         },
         [report](const NSError& error) {
-            if (*report) (*report)(error.localizedDescription());
+            if (*report) (*report)(Submission::failureText(error));
         });
 }

@@ -52,7 +52,8 @@ public:
     void requestTokenUploadImage(TokenCompletion completion, ErrorHandler errorHandler);
     // Asks the shared client for a token and keeps it (ShareValues) on code
     // "0"; otherwise `failed` gets the service's message or the error's
-    // description. The screens' token step, written once.
+    // description, never an empty text (Submission::readable). The screens'
+    // token step, written once.
     static void requestAndKeepToken(std::function<void(const std::string& message)> failed);
     // The same request read by the shared check (BaseProxy.h: alert for an
     // HTTP error, session prompt for "3"): code "0" gives completion(the

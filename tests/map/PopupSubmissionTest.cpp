@@ -152,3 +152,16 @@ TEST_F(PopupSubmissionTest, APortsStatusAnsweredWithALostSessionOffersTheSignIn)
     EXPECT_EQ(backend.requestsTo("POST", op("Login")).size(), 1u) << "the sign-in went";
     EXPECT_TRUE(PopupPresenter::isShown(status)) << "the port's popup stays";
 }
+
+// The same prompt given up ("Huỷ") while a tapped banner waits: the prompt
+// is the send's own outcome, so the banner waits for it and, the session
+// having ended with it, opens nothing; the sign-in screen is on top.
+TEST_F(PopupSubmissionTest, APortsStatusWhoseLostSessionIsGivenUpOpensNothingOfTheBanner) {
+    backend.on("POST", op("UpdateStatusPortTD"), testenv::envelopeAnswer("3", "Mất session"));
+    auto status = openPortStatus();
+    ASSERT_TRUE(status);
+    testenv::expectSessionGivenUp(
+        stage(), op("UpdateStatusPortTD"), [&] { ASSERT_TRUE(driver.selectRow("tbv_portList", 0, 1)); },
+        testenv::givenUpByCancel("Mất session"));
+    EXPECT_TRUE(backend.requestsTo("POST", op("Login")).empty()) << "no sign-in again";
+}

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/registries/ShareValues.h"
 #include "platform/core/Foundation.h"
 #include "platform/location/Location.h"
 #include "star_rating/StarPopRateProxy.h"
@@ -194,6 +196,25 @@ TEST_F(NotificationDispatchTest, RefusalsAndFailuresEndWithTheirMessageAndTheOve
         EXPECT_EQ(list->hud(), nullptr);
         EXPECT_FALSE(NotificationViewController::isOpening());
         window->setRootViewController(nullptr);
+    }
+}
+
+// The file-storage token the opening asks for, refused without a message:
+// the alert still says what happened.
+TEST_F(NotificationDispatchTest, AStorageTokenRefusedWithoutAMessageShowsTheReadableText) {
+    backend.onGetPrefix(notitest::op("GetDataNotification"),
+                        notitest::answer("0", "", notitest::state("CL1", "4", "0", "1")));
+    for (const std::string message : {"", "(null)"}) {
+        SCOPED_TRACE("\"" + message + "\"");
+        ShareValues::instance()->setTokenUploadImageVaultrix("");
+        backend.on("POST", "/files/api/partner/getToken",
+                   FakeResponse::json(FakeBackend::envelopeResults("5", message)));
+        tapOne(notitest::notification("n-1", "bt-pop", true, notitest::rating("CL1")));
+        settle();
+        ASSERT_EQ(requestsTo("/files/api/partner/getToken").size(), 1u) << "the token is asked for";
+        EXPECT_EQ(alertText(), std::string("Thông Báo / ") + Submission::kNotAnEnvelope);
+        window->setRootViewController(nullptr);
+        backend.clearRequests();
     }
 }
 

@@ -765,6 +765,13 @@ TEST_P(OpenWorkBannerTest, SigningOutFromTheWizardOpensNothingOfTheBannerItHeld)
     // that nothing more is pushed.
     const bool openedBefore = row.bannerOpened(*this);
     const size_t stacked = navigation->viewControllers().size();
+    // Only the shell holds the wizard now, as in the application: once the
+    // sign-in screen replaces it, it goes, and its claim lets the banner go.
+    std::weak_ptr<UINavigationController> wizardStack = navigation;
+    navigation.reset();
+    root.reset();
+    middle.reset();
+    size_t loadsBefore = backend.requestCount();
     ASSERT_TRUE(driver.openLeftMenu());
     ASSERT_TRUE(driver.tap("logoutBtn"));
     settle();
@@ -773,16 +780,28 @@ TEST_P(OpenWorkBannerTest, SigningOutFromTheWizardOpensNothingOfTheBannerItHeld)
 
     // The sign-in screen takes the wizard's place in the shell, with nothing
     // over it.
-    EXPECT_EQ(UIApplication::sharedApplication().topMostViewController(), container) << topName();
+    auto top = UIApplication::sharedApplication().topMostViewController();
+    EXPECT_TRUE(top == container) << "the sign-in screen is on top, not "
+                              << (top ? DriverViews::controllerLabel(top) : std::string("nothing"));
     auto center = container->centerViewController();
     ASSERT_TRUE(center);
     EXPECT_EQ(center->screenName(), "LoginViewController") << "the sign-in screen is on top";
+    EXPECT_TRUE(step.expired()) << "the wizard is released once the sign-in screen replaced it";
     auto wizard = step.lock();
     EXPECT_FALSE(wizard && wizard->isViewLoaded() && wizard->view()->window()) << "the wizard is left";
+    if (auto stack = wizardStack.lock()) {
+        EXPECT_EQ(stack->viewControllers().size(), stacked) << "nothing of the banner opens for someone signed out";
+    }
     if (!openedBefore) {
         EXPECT_FALSE(row.bannerOpened(*this)) << "nothing of the banner loads for someone signed out";
     }
-    EXPECT_EQ(navigation->viewControllers().size(), stacked) << "nothing of the banner opens for someone signed out";
+    // Neither the notification list the banner opens first loads.
+    auto requests = backend.requests();
+    for (size_t i = loadsBefore; i < requests.size(); ++i) {
+        const auto& request = requests[i];
+        EXPECT_NE(request.path.rfind(notitest::kService, 0), 0u)
+            << "loaded after signing out: " << request.method << " " << request.path;
+    }
     EXPECT_FALSE(driver.topAlert()) << alertText();
 }
 

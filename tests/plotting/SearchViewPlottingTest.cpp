@@ -458,6 +458,65 @@ TEST_F(PlottingMapTest, InTheHistoryATappedPoleOpensItsDetailsForAChange) {
     EXPECT_TRUE(screen->plotting().deleteButton);
 }
 
+// A pole changed in the history's sheet and saved with a new photograph:
+// while the photograph is out no other pole's marker can be tapped, and
+// alerts the save did not raise end nothing; the update then carries what
+// was typed and the stored photographs.
+TEST_F(PlottingMapTest, AChangedPoleSavedFromTheHistorysSheetIsOneSubmissionAndCarriesWhatWasTyped) {
+    answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
+    // A pole whose every attribute is chosen: the save's checks pass.
+    auto detail = nlohmann::json::parse(poleDetailWithoutPhotos());
+    for (const char* kind : {"voltage", "shape", "height", "owner", "status", "material"}) {
+        detail[std::string(kind) + "ID"] = "1";
+        detail[std::string(kind) + "Name"] = "Một";
+    }
+    answer("PowerPole_Detail_V2", "0", "", detail.dump());
+    answerPost("PowerPole_Update_V2", "0", "Cập nhật thành công", "null");
+    backend.on("POST", "/files/upload", FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"FileKey": "k2"})")));
+    auto screen = poleMode(11);
+    confirmPlace(screen);
+    ASSERT_TRUE(driver.tapMarker("T01"));
+    waitUntil([&] { return screen->plotting().electricPoleInformationVC != nullptr; });
+    UIDriver::settle();
+    auto form = screen->plotting().electricPoleInformationVC;
+    ASSERT_TRUE(form);
+    // The form has filled itself from the pole.
+    waitUntil([&] { return form->txtPoleName()->text() == "T01" && ProgressHUD::visibleHUDs().empty(); });
+    ASSERT_TRUE(driver.typeOver("txtPoleName", "Trụ 9"));
+    photograph(form, 1);
+    auto container =
+        std::dynamic_pointer_cast<SideMenuContainer>(UIApplication::sharedApplication().keyWindow()->rootViewController());
+    ASSERT_TRUE(container);
+
+    testenv::SubmissionRow row;
+    row.name = "changed pole from the history's sheet";
+    row.heldPath = "/files/upload";
+    row.send = [&] {
+        auto tapped = driver.tap("uploadButton");
+        ASSERT_TRUE(tapped) << tapped.message;
+        UIDriver::settle();
+        auto confirm = driver.topAlert();
+        ASSERT_TRUE(confirm) << "the save asks first";
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý")) << confirm->title << " / " << confirm->message;
+    };
+    row.sendAgain = [&] { screen->plotting().uploadButton->sendActionsForControlEvents(UIControlEventTouchUpInside); };
+    row.outcome = "Cập nhật thành công";
+    row.afterOutcome = [&] {
+        auto bodies = bodiesOf("PowerPole_Update_V2");
+        ASSERT_EQ(bodies.size(), 1u) << "the save went, once";
+        EXPECT_EQ(bodies[0]["objectID"], "501");
+        EXPECT_EQ(bodies[0]["name"], "Trụ 9");
+        auto images = nlohmann::json::parse(bodies[0]["images"].get<std::string>(), nullptr, false);
+        ASSERT_TRUE(images.is_array()) << bodies[0].dump();
+        std::vector<std::string> links;
+        for (const auto& image : images) links.push_back(image.value("link", ""));
+        EXPECT_EQ(links, std::vector<std::string>{"k2"}) << bodies[0].dump();
+        EXPECT_EQ(pathsOf("PowerPole_Detail_V2"), std::vector<std::string>{"PowerPole_Detail_V2/501"})
+            << "no other pole opened";
+    };
+    testenv::expectOneSubmission({backend, driver, *container}, row);
+}
+
 TEST_F(PlottingMapTest, ADetailAnsweredWithAnotherCodeShowsItsMessageAndOpensNothing) {
     answerPost("PowerPole_LoadNearBy", "0", "", kNearPoles);
     answer("PowerPole_Detail_V2", "1", "Trụ không tồn tại.", "null");

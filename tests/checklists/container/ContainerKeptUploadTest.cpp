@@ -122,6 +122,32 @@ TEST_F(ContainerKeptUploadTest, ARefusedDocumentKeepsTheRow) {
     EXPECT_FALSE(MainContainerViewController::isSelectingRow());
 }
 
+// A refusal of the kept document that carries no message still says what
+// happened; the row stays for another try.
+TEST_F(ContainerKeptUploadTest, ARefusedDocumentWithoutAMessageShowsTheReadableText) {
+    openList();
+    for (const std::string message : {"", "(null)"}) {
+        SCOPED_TRACE("\"" + message + "\"");
+        backend.clearRequests();
+        backend.on("POST", kUpload, std::vector<FakeResponse>{link("g/p/1"), link("g/p/2"), link("g/p/3")});
+        backend.on("POST", containertest::op("Cont_UpdateCheckListData"),
+                   FakeResponse::json(FakeBackend::envelope("5", message)));
+        ASSERT_TRUE(driver.tap("btWaitUpload"));
+        ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+        ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+        ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+        settle();
+        ASSERT_EQ(posts().size(), 1u);
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title, "Thông Báo");
+        EXPECT_EQ(alert->message, Submission::kNotAnEnvelope);
+        ASSERT_TRUE(driver.pressAlertButton(alert->buttons.front()));
+        settle();
+        EXPECT_EQ(keptRows(), 1u) << "the row stays";
+    }
+}
+
 TEST_F(ContainerKeptUploadTest, AfterADroppedPhotoARetrySendsOnlyTheRest) {
     backend.on("POST", kUpload, std::vector<FakeResponse>{link("g/p/1"), FakeResponse::dropped()});
     openList();

@@ -230,6 +230,28 @@ TEST_F(SubmissionTest, ItsOverlayIsUpFromTheStartAndDownBeforeItsOutcomeShows) {
     EXPECT_FALSE(Submission::isRunning());
 }
 
+// A send started without a screen of its own while an alert is on top (the
+// confirmation still closing, another's alert): its overlay covers the
+// screen under the alert, never the alert, and stays once the alert went.
+TEST_F(SubmissionTest, StartedUnderAnAlertItsOverlayIsOnTheScreenUnderIt) {
+    auto other = UIAlertController::alertControllerWithTitle("Thông Báo", "Có lỗi xảy ra.", UIAlertControllerStyleAlert);
+    other->addAction(UIAlertAction::actionWithTitle("Đồng ý", UIAlertActionStyleDefault));
+    root->presentViewController(other, false);
+    settle();
+    ASSERT_TRUE(driver.topAlert());
+    auto started = Submission::start(nullptr, "started under an alert");
+    ASSERT_TRUE(started);
+    auto shown = ProgressHUD::visibleHUDs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown.front()->superview() == root->view()) << "on the screen under the alert";
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    ASSERT_EQ(ProgressHUD::visibleHUDs().size(), 1u) << "the overlay stays once the alert went";
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().front()->superview() == root->view());
+    started.end();
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+}
+
 TEST_F(SubmissionTest, ItsOverlayGoesWithItHoweverItEnds) {
     auto ended = Submission::start(root, "ended");
     ASSERT_TRUE(ended);
@@ -261,7 +283,7 @@ TEST_F(SubmissionTest, ItsOverlayGoesWithItHoweverItEnds) {
     auto shared = Submission::start(nullptr, "no screen");
     ASSERT_TRUE(shared);
     ASSERT_EQ(ProgressHUD::visibleHUDs().size(), 1u);
-    EXPECT_EQ(ProgressHUD::visibleHUDs().front()->superview(), root->view());
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().front()->superview() == root->view());
     shared.end();
     EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
 }
