@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/AppLog.h"
@@ -57,6 +58,9 @@ struct Running {
     // An alert that is not the submission's, on top while something of it
     // waits to show: answered, it lets the next one show.
     std::weak_ptr<UIAlertController> beside;
+    // What must come first is still out (holdOutcomes): what it shows waits,
+    // its overlay up.
+    int outcomesPaused = 0;
     std::vector<std::function<void()>> held;
 };
 
@@ -228,7 +232,8 @@ void answered(std::uint64_t id, const std::shared_ptr<ShownAlert>& shown);
 void showNext(std::uint64_t id) {
     auto& s = state();
     while (runs(id) && !s.waiting.empty()) {
-        if (waitForOtherAlert(id)) return;
+        if (s.outcomesPaused > 0 || waitForOtherAlert(id)) return;
+        takeDownOverlay();
         auto next = s.waiting.front();
         s.waiting.pop_front();
         if (showOnTop(next->alert)) {
@@ -347,7 +352,6 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
     shown->raised = raised;
     shown->riders = std::make_shared<std::vector<std::function<void()>>>();
     ++s.outcomesShown;
-    takeDownOverlay();
     if (raised) ++s.raisedOnShow;
     // Each button runs its action, then answers the outcome. The copy of the
     // handle it holds keeps the submission until then; it holds the alert's
@@ -372,6 +376,12 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
             answered(token->id, record);
         });
     }
+    if (s.outcomesPaused > 0) {
+        // Something else comes first: this waits, the overlay still up.
+        s.waiting.push_back(shown);
+        return true;
+    }
+    takeDownOverlay();
     if (s.onShow || waitForOtherAlert(owner->id)) {
         // One alert at a time: this one shows once the one on show (its own
         // or another's) is answered.
@@ -426,6 +436,16 @@ void Submission::Handle::showOutcomeChoice(const std::string& title, const std::
                                                         if (noAction) noAction();
                                                     }));
     present(alert);
+}
+
+void Submission::Handle::showSignInOffer(const std::string& title, const std::string& message, SignInButton place,
+                                         const std::shared_ptr<UIViewController>& over) const {
+    std::weak_ptr<UIViewController> host = over;
+    auto signIn = [host] { SignInSession::endAndPresentSignIn(host.lock()); };
+    if (place == SignInButton::first)
+        showOutcomeChoice(title, message, "Đăng nhập", signIn, "Cancel", nullptr);
+    else
+        showOutcomeChoice(title, message, "Cancel", nullptr, "Đăng nhập", signIn);
 }
 
 void Submission::Handle::setOverlayText(const std::string& label, const std::string& details) const {
@@ -552,6 +572,32 @@ std::function<void()> Submission::hold() {
         *released = true;
         if (runs(token->id) && --state().outcomesShown <= 0) finish(Opening::now);
     };
+}
+
+std::function<void()> Submission::holdOutcomes() {
+    auto token = std::static_pointer_cast<Token>(runningTokenOfCaller());
+    if (!token || !runs(token->id)) return [] {};
+    auto release = hold();
+    ++state().outcomesPaused;
+    auto released = std::make_shared<bool>(false);
+    return [token, release, released] {
+        if (*released) return;
+        *released = true;
+        if (runs(token->id)) {
+            auto& s = state();
+            if (--s.outcomesPaused <= 0 && !s.onShow && !s.waiting.empty()) showNext(token->id);
+        }
+        release();
+    };
+}
+
+bool Submission::ownsAlert(const std::shared_ptr<UIAlertController>& alert) {
+    auto& s = state();
+    if (!alert || !isRunning()) return false;
+    if (s.onShow && s.onShow->alert == alert) return true;
+    for (const auto& waiting : s.waiting)
+        if (waiting->alert == alert) return true;
+    return false;
 }
 
 std::string Submission::failureText(const NSError& error, const std::string& ownText) {

@@ -129,6 +129,15 @@ public:
         void showOutcomeChoice(const std::string& title, const std::string& message, const std::string& yesTitle,
                                std::function<void()> yesAction, const std::string& noTitle,
                                std::function<void()> noAction) const;
+        // The lost-session alert a screen of its own shows as the outcome of
+        // a send answered "session lost": "Đăng nhập" ends the session and
+        // brings the sign-in screen back over `over` (the top-most screen
+        // when that one is gone or not on show), so that nothing held for
+        // the session that ended opens; "Cancel" only closes it. The screen
+        // chooses where its "Đăng nhập" stands.
+        enum class SignInButton { first, last };
+        void showSignInOffer(const std::string& title, const std::string& message, SignInButton place,
+                             const std::shared_ptr<UIViewController>& over = nullptr) const;
         // Any alert the answer raises, shown on the top-most screen as part
         // of the outcome: the submission ends once a button's action ran
         // (unless that action showed a further outcome through it).
@@ -194,6 +203,16 @@ public:
     // prompt's button, whose own outcome ends it); its overlay is back on
     // the sending screen meanwhile. Without one the release does nothing.
     [[nodiscard]] static std::function<void()> hold();
+
+    // Keeps the submission the running code belongs to, and what it shows
+    // waiting with its overlay up, until the returned release runs:
+    // something that is not the submission's must come first (a sign-in
+    // again the session probe asked for, whose own outcome shows before).
+    // Then what waited shows in turn. Without one the release does nothing.
+    [[nodiscard]] static std::function<void()> holdOutcomes();
+    // Whether the alert is one the running submission shows or keeps
+    // waiting as its outcome.
+    static bool ownsAlert(const std::shared_ptr<UIAlertController>& alert);
 
     // Runs `action` now when no submission runs, else once the running one
     // ended (in the order held).
