@@ -380,3 +380,30 @@ TEST_F(SessionTest, ASendsSessionLostWhileTheProbesSignInIsOutShowsOnceThatSignI
     EXPECT_FALSE(Submission::isRunning());
     EXPECT_TRUE(presentedSignIn());
 }
+
+// A send's own "session lost" while the session probe's prompt is on show:
+// one prompt at a time, the send's shows once the probe's was answered,
+// never dropped for it.
+TEST_F(SessionTest, ASendsPromptShowsOnceTheProbesPromptWasAnswered) {
+    backend.on("POST", op("Login"), loginOk());
+    VeveHelper::checkSessionReLogin(kPrompt);
+    ASSERT_TRUE(waitForAlert());
+    auto submission = Submission::start(root, "a send");
+    ASSERT_TRUE(submission);
+    VeveHelper::checkSessionReLogin("Mất session");
+    submission.end();
+    testenv::drain();
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, kPrompt) << "the probe's prompt, not one over it";
+    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
+    alert = waitForAlert();
+    ASSERT_TRUE(alert) << "the send's prompt is not dropped";
+    EXPECT_EQ(alert->message, "Mất session");
+    EXPECT_TRUE(Submission::isRunning()) << "it is the send's outcome";
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    settleNetwork();
+    EXPECT_FALSE(driver.topAlert().has_value());
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_TRUE(presentedSignIn());
+}
