@@ -58,9 +58,6 @@ struct Running {
     // An alert that is not the submission's, on top while something of it
     // waits to show: answered, it lets the next one show.
     std::weak_ptr<UIAlertController> beside;
-    // What must come first is still out (holdOutcomes): what it shows waits,
-    // its overlay up.
-    int outcomesPaused = 0;
     std::vector<std::function<void()>> held;
 };
 
@@ -68,6 +65,13 @@ struct Running {
 Running& state() {
     static Running* running = new Running;
     return *running;
+}
+
+// Releases of showOutcomesAfter not yet run: what any submission shows
+// waits meanwhile.
+int& outcomesDeferred() {
+    static int deferred = 0;
+    return deferred;
 }
 
 std::uint64_t& lastId() {
@@ -81,6 +85,14 @@ void takeDownOverlay() {
     auto overlay = state().overlay.lock();
     state().overlay.reset();
     if (overlay) overlay->hide(true);
+}
+
+// The send goes on with nothing of it on show: its overlay is back on the
+// sending screen.
+void putBackOverlay() {
+    auto& s = state();
+    if (s.overlay.lock()) return;
+    if (auto view = s.overlayOn.lock()) s.overlay = ProgressHUD::showHUDAddedTo(view, true);
 }
 
 enum class Opening { now, onMainQueue };
@@ -232,7 +244,12 @@ void answered(std::uint64_t id, const std::shared_ptr<ShownAlert>& shown);
 void showNext(std::uint64_t id) {
     auto& s = state();
     while (runs(id) && !s.waiting.empty()) {
-        if (s.outcomesPaused > 0 || waitForOtherAlert(id)) return;
+        if (outcomesDeferred() > 0) {
+            // What comes first is under way: the send waits under its overlay.
+            if (!s.onShow) putBackOverlay();
+            return;
+        }
+        if (waitForOtherAlert(id)) return;
         takeDownOverlay();
         auto next = s.waiting.front();
         s.waiting.pop_front();
@@ -376,7 +393,7 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
             answered(token->id, record);
         });
     }
-    if (s.outcomesPaused > 0) {
+    if (outcomesDeferred() > 0) {
         // Something else comes first: this waits, the overlay still up.
         s.waiting.push_back(shown);
         return true;
@@ -563,9 +580,7 @@ std::function<void()> Submission::hold() {
     ++s.outcomesShown;
     // The send goes on (a sign-in again): its overlay is back on the sending
     // screen until what goes on shows its outcome.
-    if (!s.overlay.lock()) {
-        if (auto view = s.overlayOn.lock()) s.overlay = ProgressHUD::showHUDAddedTo(view, true);
-    }
+    putBackOverlay();
     auto released = std::make_shared<bool>(false);
     return [token, released] {
         if (*released) return;
@@ -574,20 +589,15 @@ std::function<void()> Submission::hold() {
     };
 }
 
-std::function<void()> Submission::holdOutcomes() {
-    auto token = std::static_pointer_cast<Token>(runningTokenOfCaller());
-    if (!token || !runs(token->id)) return [] {};
-    auto release = hold();
-    ++state().outcomesPaused;
+std::function<void()> Submission::showOutcomesAfter() {
+    ++outcomesDeferred();
     auto released = std::make_shared<bool>(false);
-    return [token, release, released] {
+    return [released] {
         if (*released) return;
         *released = true;
-        if (runs(token->id)) {
-            auto& s = state();
-            if (--s.outcomesPaused <= 0 && !s.onShow && !s.waiting.empty()) showNext(token->id);
-        }
-        release();
+        if (--outcomesDeferred() > 0 || !isRunning()) return;
+        auto& s = state();
+        if (!s.onShow && !s.waiting.empty()) showNext(s.id);
     };
 }
 
@@ -611,6 +621,7 @@ std::string Submission::readable(const std::optional<std::string>& text) {
 }
 
 void Submission::resetForTesting() {
+    outcomesDeferred() = 0;
     takeDownOverlay();
     Running forgotten = std::move(state());
     state() = Running{};

@@ -12,7 +12,8 @@
 //   - an alert it did not raise (the check on coming back, the session
 //     probe, a load's failure) shows on top and is answered on its own: it
 //     ends nothing, and what the submission shows waits until it was
-//     answered.
+//     answered; so it does while a sign-in again the probe's prompt asked
+//     for is out (showOutcomesAfter).
 // A load (a list, a detail) is not a submission and starts none.
 //
 // Only its owner ends it: `start` gives the sending code a handle, and the
@@ -204,12 +205,11 @@ public:
     // the sending screen meanwhile. Without one the release does nothing.
     [[nodiscard]] static std::function<void()> hold();
 
-    // Keeps the submission the running code belongs to, and what it shows
-    // waiting with its overlay up, until the returned release runs:
-    // something that is not the submission's must come first (a sign-in
-    // again the session probe asked for, whose own outcome shows before).
-    // Then what waited shows in turn. Without one the release does nothing.
-    [[nodiscard]] static std::function<void()> holdOutcomes();
+    // Something that is no submission's is in front until the returned
+    // release runs (a sign-in again the session probe asked for, under its
+    // own overlay, whose outcome comes first): what a submission shows
+    // meanwhile waits, its overlay up, and then shows in turn.
+    [[nodiscard]] static std::function<void()> showOutcomesAfter();
     // Whether the alert is one the running submission shows or keeps
     // waiting as its outcome.
     static bool ownsAlert(const std::shared_ptr<UIAlertController>& alert);

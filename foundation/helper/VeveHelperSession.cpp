@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <functional>
-#include <vector>
 
 #include "foundation/controls/Submission.h"
 #include "foundation/helper/SignInSession.h"
@@ -29,9 +28,6 @@ std::atomic<int> gFailures{0};
 // answer to one raises no prompt of its own through the shared answer check.
 int gSignInsOfSend = 0;
 int gSignInsOfProbe = 0;
-// What a send's own "session lost" keeps waiting while a sign-in again that
-// is not its own is out: released once that sign-in's outcome showed.
-std::vector<std::function<void()>> gAfterProbeSignIn;
 // The prompt on show or waiting for its turn, until one of its buttons ran.
 std::weak_ptr<UIAlertController> gPrompt;
 
@@ -69,15 +65,6 @@ bool presentRaised(const std::shared_ptr<UIAlertController>& alert) { return Sub
 void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string& username, const std::string& password,
                  std::function<void()> release);
 
-// The sign-ins again that are not a send's have shown their outcome: what a
-// send kept waiting for them shows now, in turn.
-void releaseWaitingSends() {
-    if (gSignInsOfProbe > 0) return;
-    auto waiting = std::move(gAfterProbeSignIn);
-    gAfterProbeSignIn.clear();
-    for (auto& release : waiting) release();
-}
-
 void reLoginFailed() {
     int failures = ++gFailures;
     if (failures >= kMaxFailures) {
@@ -104,13 +91,14 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
         overlay->stopLoadingWith(view);
         --(ofSend ? gSignInsOfSend : gSignInsOfProbe);
     };
+    // Not a send's: it is in front until its own outcome showed, and what a
+    // send shows meanwhile (its own "session lost" among it) comes after it.
+    auto inFront = ofSend ? std::function<void()>() : Submission::showOutcomesAfter();
     // Once its own outcome showed, the send it belonged to goes on, or what
     // a send kept waiting for it shows.
-    auto after = [release] {
-        if (release)
-            release();
-        else
-            releaseWaitingSends();
+    auto after = [release, inFront] {
+        if (release) release();
+        if (inFront) inFront();
     };
     // An answer that comes after the session ended (signed out meanwhile)
     // neither signs anyone in nor asks again.
@@ -158,10 +146,6 @@ void VeveHelper::checkSessionReLogin(const std::string& message) {
         auto top = UIApplication::sharedApplication().topMostViewController();
         if (!top || isAlert(top)) return;
     }
-    // A send's own "session lost" that comes while a sign-in again that is
-    // not its own is out: its prompt shows once that sign-in's outcome did,
-    // the send's overlay up until then.
-    if (ofSend && gSignInsOfProbe > 0) gAfterProbeSignIn.push_back(Submission::holdOutcomes());
     auto alert = UIAlertController::alertControllerWithTitle(kTitle, message, UIAlertControllerStyleAlert);
     // Answered, it is no longer the prompt (another may be by then).
     std::weak_ptr<UIAlertController> self = alert;
@@ -201,6 +185,5 @@ void VeveHelper::resetSessionForTesting() {
     gPrompt.reset();
     gSignInsOfSend = 0;
     gSignInsOfProbe = 0;
-    gAfterProbeSignIn.clear();
     SignInSession::resetForTesting();
 }

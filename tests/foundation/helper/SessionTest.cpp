@@ -382,9 +382,9 @@ TEST_F(SessionTest, ASendsSessionLostWhileTheProbesSignInIsOutShowsOnceThatSignI
 }
 
 // A send's own "session lost" while the session probe's prompt is on show:
-// one prompt at a time, the send's shows once the probe's was answered,
-// never dropped for it.
-TEST_F(SessionTest, ASendsPromptShowsOnceTheProbesPromptWasAnswered) {
+// one prompt at a time, the send's shows once the probe's was answered and
+// the sign-in again it asked for has its outcome, never dropped for it.
+TEST_F(SessionTest, ASendsPromptShowsOnceTheProbesPromptAndItsSignInWereAnswered) {
     backend.on("POST", op("Login"), loginOk());
     VeveHelper::checkSessionReLogin(kPrompt);
     ASSERT_TRUE(waitForAlert());
@@ -396,7 +396,14 @@ TEST_F(SessionTest, ASendsPromptShowsOnceTheProbesPromptWasAnswered) {
     auto alert = driver.topAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message, kPrompt) << "the probe's prompt, not one over it";
+    auto signIn = backend.hold(op("Login"));
     ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
+    ASSERT_TRUE(signIn.waitForArrival());
+    testenv::drain();
+    EXPECT_FALSE(driver.topAlert().has_value()) << "the sign-in again comes first";
+    EXPECT_TRUE(Submission::isRunning());
+    EXPECT_EQ(ProgressHUD::visibleHUDs().size(), 2u) << "the sign-in's overlay and the send's";
+    signIn.release();
     alert = waitForAlert();
     ASSERT_TRUE(alert) << "the send's prompt is not dropped";
     EXPECT_EQ(alert->message, "Mất session");
