@@ -81,9 +81,8 @@ void AcceptancePopupController::answerSteps(const std::string& code, const std::
 }
 
 void AcceptancePopupController::showLostSessionOutcome() {
-    std::weak_ptr<UIViewController> weak = sharedAs<UIViewController>();
-    submission_.showOutcomeChoice(kAlertTitle, als::kLostSession, "Cancel", nullptr, "Đăng nhập",
-                                  [weak] { als::presentSignIn(weak.lock()); });
+    submission_.showSignInOffer(kAlertTitle, als::kLostSession, Submission::Handle::SignInButton::last,
+                                sharedAs<UIViewController>());
 }
 
 void AcceptancePopupController::failureSteps(const NSError& error, std::function<void()> close) {

@@ -579,12 +579,9 @@ void WeldingsListController::deleteItem(const std::shared_ptr<CusButton>& button
         [weak, submission](const std::string& code, const std::string& message) {
             // "0": the row stays until the list is loaded again.
             if (code == "0") return submission.end();
-            if (code == "3") {
-                auto self = weak.lock();
-                std::weak_ptr<UIViewController> screen = self;
-                return submission.showOutcomeChoice(als::kNoticeTitle, als::kLostSession, "Cancel", nullptr, "Đăng nhập",
-                                                     [screen] { als::presentSignIn(screen.lock()); });
-            }
+            if (code == "3")
+                return submission.showSignInOffer(als::kNoticeTitle, als::kLostSession,
+                                                  Submission::Handle::SignInButton::last, weak.lock());
             submission.showOutcome(als::kNoticeTitle, message, "OK");
         },
         [weak, submission](const NSError& error) {

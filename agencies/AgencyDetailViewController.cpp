@@ -242,39 +242,7 @@ void AgencyDetailViewController::upload() {
     showHighlighted(
         question + " \n " + agency->agencyName(), agency->agencyName(), AgencyTexts::kAgree,
         [weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            // Without network nothing can be saved: the user is told, and
-            // the tabs the confirmation locked are usable again.
-            if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
-                self->uploadSussce();
-                return;
-            }
-            auto started = Submission::start(self, "agency " + self->actionType_);
-            if (!started) return;
-            self->submission_ = std::move(started);
-            self->getTokenCompletion([weak](const std::optional<std::string>& token) {
-                auto me = weak.lock();
-                if (!me) return;
-                if (!token) {
-                    // The save ends here; the tabs stay usable for another try.
-                    me->uploadSussce();
-                    me->submission_.end();
-                    return;
-                }
-                me->token_ = *token;
-                if (me->pendingLink_) {
-                    // The agency is written already: only its photos' link is retried.
-                    if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
-                        me->submission_.end();
-                        return;
-                    }
-                    auto pending = *me->pendingLink_;
-                    me->linkPhotos(pending.images, pending.agencyId, pending.message);
-                    return;
-                }
-                me->uploadImageWithToken(*token);
-            });
+            if (auto self = weak.lock()) self->confirmSave();
         },
         std::string(AgencyTexts::kCancel),
         [weak] {
@@ -282,20 +250,70 @@ void AgencyDetailViewController::upload() {
         });
 }
 
-void AgencyDetailViewController::uploadImageWithToken(const std::string& token) {
+std::optional<std::string> AgencyDetailViewController::devicePosition() const {
+    auto fix = locationManager_ ? locationManager_->location() : std::nullopt;
+    if (!fix) return std::nullopt;
+    return AgencyStore::textOfPosition(fix->coordinate().latitude, fix->coordinate().longitude);
+}
+
+void AgencyDetailViewController::confirmSave() {
+    // Without network nothing can be saved: the user is told, and the tabs
+    // the confirmation locked are usable again.
     if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
+        uploadSussce();
+        return;
+    }
+    auto started = Submission::start(sharedAs<UIViewController>(), "agency " + actionType_);
+    if (!started) return;
+    submission_ = std::move(started);
+    // What goes is what the person confirmed.
+    Sending sending;
+    sending.mode = actionType_;
+    sending.opened = ShareData::instance()->detailAgencyModel();
+    sending.agency = std::make_shared<DetailAgencyModel>(sending.opened ? *sending.opened : DetailAgencyModel());
+    sending.position = infoAgencySubDetailVC_ ? infoAgencySubDetailVC_->locationLabel()->text() : sending.agency->latlng1();
+    sending.devicePosition = devicePosition();
+    if (imageAgencySubDetailVC_)
+        for (const auto& photo : imageAgencySubDetailVC_->arrUpload())
+            if (photo) sending.photos.push_back(photo);
+    sending_ = std::move(sending);
+    auto weak = weakAs<AgencyDetailViewController>();
+    getTokenCompletion([weak](const std::optional<std::string>& token) {
+        auto me = weak.lock();
+        if (!me) return;
+        if (!token) {
+            // The save ends here; the tabs stay usable for another try.
+            me->uploadSussce();
+            me->submission_.end();
+            return;
+        }
+        me->token_ = *token;
+        if (me->pendingLink_) {
+            // The agency is written already: only its photos' link is retried.
+            if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
+                me->submission_.end();
+                return;
+            }
+            auto pending = *me->pendingLink_;
+            me->linkPhotos(pending.images, pending.agencyId, pending.message);
+            return;
+        }
+        me->uploadImageWithToken(*token);
+    });
+}
+
+void AgencyDetailViewController::uploadImageWithToken(const std::string& token) {
+    if (!sending_ || !VeveHelper::checkNetworkAvailableRootVCtrl()) {
         submission_.end();
         return;
     }
     auto queue = uploadImageQueueAgency_;
-    auto agency = ShareData::instance()->detailAgencyModel();
     // Only this save's new photos: anything a failed run left is dropped.
     queue->uploadQueue().clear();
     queue->setAccessToken(token);
-    queue->setObjId(codeContractNumber(agency->codeContract()));
-    if (imageAgencySubDetailVC_)
-        for (const auto& photo : imageAgencySubDetailVC_->arrUpload())
-            if (photo) queue->uploadQueue().push_back(photo);
+    queue->setObjId(codeContractNumber(sending_->agency->codeContract()));
+    queue->setLinkId(sending_->agency->Id());
+    for (const auto& photo : sending_->photos) queue->uploadQueue().push_back(photo);
     int count = static_cast<int>(queue->uploadQueue().size());
     if (count > 0) {
         submission_.setOverlayText("Please wait...");
@@ -319,10 +337,18 @@ void AgencyDetailViewController::uploadImageWith(int count) {
             if (!self || fileKey.empty()) return;
             self->uploaded_ = count - remaining;
             self->submission_.setOverlayProgress(VeveHelper::percenProcess(count, self->uploaded_));
-            auto agency = ShareData::instance()->detailAgencyModel();
-            auto images = agency->images();
-            images.push_back(ImageResult::parseDataWithImgLink(fileKey, label));
-            agency->setImages(images);
+            if (!self->sending_) return;
+            auto stored = ImageResult::parseDataWithImgLink(fileKey, label);
+            auto add = [&stored](DetailAgencyModel& agency) {
+                auto images = agency.images();
+                images.push_back(stored);
+                agency.setImages(images);
+            };
+            add(*self->sending_->agency);
+            // The agency still open keeps it too, so that a save tried
+            // again after a failure does not send it twice nor lose it.
+            auto opened = self->sending_->opened;
+            if (opened && opened == ShareData::instance()->detailAgencyModel()) add(*opened);
             if (self->imageAgencySubDetailVC_) self->imageAgencySubDetailVC_->photoStored(label);
             if (remaining == 0) self->writeAgency();
         },
@@ -336,17 +362,19 @@ void AgencyDetailViewController::failUpload(const std::string& message) {
 }
 
 void AgencyDetailViewController::writeAgency() {
-    auto agency = ShareData::instance()->detailAgencyModel();
-    std::string images = AgencyStore::imagesText(agency->images());
-    auto fix = locationManager_ ? locationManager_->location() : std::nullopt;
-    std::string latlng3 =
-        fix ? AgencyStore::textOfPosition(fix->coordinate().latitude, fix->coordinate().longitude) : "";
+    if (!sending_) {
+        submission_.end();
+        return;
+    }
+    const auto& sending = *sending_;
+    std::string images = AgencyStore::imagesText(sending.agency->images());
+    // Without a fix at the tap, the first one the device has now.
+    std::string latlng3 = sending.devicePosition ? *sending.devicePosition : devicePosition().value_or("");
     AppLog::log(std::string(__func__) + " -->Vị trí địa lý: " + latlng3);
-    std::string latlng1 = infoAgencySubDetailVC_ ? infoAgencySubDetailVC_->locationLabel()->text() : agency->latlng1();
-    if (actionType_ == "insert")
-        insertAgnecyWithAgnecyId(agency->Id(), latlng1, latlng3, images);
+    if (sending.mode == "insert")
+        insertAgnecyWithAgnecyId(sending.agency->Id(), sending.position, latlng3, images);
     else
-        updateAgnecyWithModel(agency, images, latlng1, latlng3);
+        updateAgnecyWithModel(sending.agency, images, sending.position, latlng3);
 }
 
 bool AgencyDetailViewController::canWrite() {

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "agencies/BaseAgencyViewController.h"
 #include "agencies/ImageAgencySubDetailViewController.h"
@@ -66,6 +68,8 @@ public:
 
     // ---- Steps of a save and a recall ----------------------------------------------
     void upload();
+    // The save confirmed: from here it carries only what was there at the tap.
+    void confirmSave();
     void uploadImageWithToken(const std::string& token);
     void uploadImageWith(int count);
     void writeAgency();
@@ -97,6 +101,24 @@ public:
 private:
     // The save under way: its outcome and its end go through it.
     Submission::Handle submission_;
+    // What the save under way sends, fixed at its confirming tap: the pages
+    // and the open agency may change while it is out (a page refilled or
+    // appearing again, the position label rewritten, another agency opened,
+    // the device moving), and none of that changes what goes.
+    struct Sending {
+        std::string mode;
+        // The open agency at the tap, and the copy of it that is sent.
+        std::shared_ptr<DetailAgencyModel> opened;
+        std::shared_ptr<DetailAgencyModel> agency;
+        // latlng1: the position the information page showed.
+        std::string position;
+        // latlng3: the device's position, when it had one at the tap.
+        std::optional<std::string> devicePosition;
+        // The photos page's new photographs, in slot order.
+        std::vector<std::shared_ptr<PhotoUpload>> photos;
+    };
+    std::optional<Sending> sending_;
+    std::optional<std::string> devicePosition() const;
     struct PendingLink {
         std::string images;
         int64_t agencyId;

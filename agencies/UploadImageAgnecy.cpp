@@ -61,7 +61,7 @@ void UploadImageAgnecy::cancelUpload() {
 NSMutableURLRequest UploadImageAgnecy::runChunkUpload(const PhotoUpload& photo) const {
     MultipartFormBody body;
     auto agency = ShareData::instance()->detailAgencyModel();
-    body.appendField("LinkId", std::to_string(agency ? agency->Id() : 0));
+    body.appendField("LinkId", std::to_string(linkId_ ? *linkId_ : agency ? agency->Id() : 0));
     body.appendField("Source", std::to_string(214));
     body.appendField("Type", std::to_string(11));
     if (auto login = VeveHelper::getUserDefaultInfo()) body.appendField("SaleName", login->username());

@@ -3,10 +3,11 @@
 // multipart POST to <gateway>/systemresource/api/FileManagement/Upload on
 // the process's shared image session, with the bearer token the caller set.
 //
-// The body has the form fields "LinkId" (the open agency's Id), "Source"
-// (214), "Type" (11), "SaleName" (the stored login's user name, left out
-// without one) and "ObjId", then the file part "Images" with the
-// photograph's name, "image/jpeg" and its bytes (MultipartFormBody).
+// The body has the form fields "LinkId" (the agency the caller set, else the
+// open agency's Id), "Source" (214), "Type" (11), "SaleName" (the stored
+// login's user name, left out without one) and "ObjId", then the file part
+// "Images" with the photograph's name, "image/jpeg" and its bytes
+// (MultipartFormBody).
 //
 // Every photograph ends in exactly one report: an answer of status 200 or
 // 201 with "Status" "Success" takes the photograph off the queue, starts the
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,9 @@ public:
     void setAccessToken(std::string token) { accessToken_ = std::move(token); }
     int64_t ObjId() const { return ObjId_; }
     void setObjId(int64_t id) { ObjId_ = id; }
+    // The agency the photographs are for, as the save fixed it when it was
+    // confirmed; without one, the agency open at each photograph's start.
+    void setLinkId(std::optional<int64_t> id) { linkId_ = id; }
     const std::string& fileKey() const { return fileKey_; }
     const std::string& step() const { return step_; }
     bool isUploading() const { return uploadTask_ != nullptr; }
@@ -76,6 +81,7 @@ private:
     PhotoList uploadQueue_;
     std::string accessToken_;
     int64_t ObjId_ = 0;
+    std::optional<int64_t> linkId_;
     std::shared_ptr<URLSessionTask> uploadTask_;
     ProgressHandler progressHandler_;
     UploadDone uploadFinishHandler_;

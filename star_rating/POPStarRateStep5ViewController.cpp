@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "foundation/controls/Submission.h"
-#include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
@@ -442,10 +441,8 @@ void POPStarRateStep5ViewController::uploadAllInfo() {
                     if (auto navigation = screen->navigationController()) navigation->popToRootViewControllerAnimated(true);
                 });
             } else if (code == "3") {
-                self->submission_.showOutcomeChoice(
-                    kAlertTitle, StarPopRateProxy::kLostSession, "Đăng nhập",
-                    [] { SignInSession::endAndPresentSignIn(nullptr); },
-                    "Cancel", nullptr);
+                self->submission_.showSignInOffer(kAlertTitle, StarPopRateProxy::kLostSession,
+                                                  Submission::Handle::SignInButton::first);
             } else {
                 self->submission_.showOutcome(kAlertTitle, message, kOk);
             }

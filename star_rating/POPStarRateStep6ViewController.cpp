@@ -210,10 +210,12 @@ void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Subm
                     if (auto navigation = screen->navigationController())
                         navigation->popToRootViewControllerAnimated(true);
                 });
+            } else if (code == "3") {
+                // The session is gone: the sign-in is offered, as on step 5.
+                submission.showSignInOffer(kAlertTitle, StarPopRateProxy::kLostSession,
+                                           Submission::Handle::SignInButton::first);
             } else {
-                submission.showOutcome(
-                    kAlertTitle,
-                    code == "3" ? std::string(StarPopRateProxy::kLostSession) : message, "OK");
+                submission.showOutcome(kAlertTitle, message, "OK");
             }
         },
         [weak, submission](const NSError& error) {

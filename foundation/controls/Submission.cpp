@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/AppLog.h"
@@ -66,6 +67,13 @@ Running& state() {
     return *running;
 }
 
+// Releases of showOutcomesAfter not yet run: what any submission shows
+// waits meanwhile.
+int& outcomesDeferred() {
+    static int deferred = 0;
+    return deferred;
+}
+
 std::uint64_t& lastId() {
     static std::uint64_t id = 0;
     return id;
@@ -77,6 +85,14 @@ void takeDownOverlay() {
     auto overlay = state().overlay.lock();
     state().overlay.reset();
     if (overlay) overlay->hide(true);
+}
+
+// The send goes on with nothing of it on show: its overlay is back on the
+// sending screen.
+void putBackOverlay() {
+    auto& s = state();
+    if (s.overlay.lock()) return;
+    if (auto view = s.overlayOn.lock()) s.overlay = ProgressHUD::showHUDAddedTo(view, true);
 }
 
 enum class Opening { now, onMainQueue };
@@ -228,7 +244,13 @@ void answered(std::uint64_t id, const std::shared_ptr<ShownAlert>& shown);
 void showNext(std::uint64_t id) {
     auto& s = state();
     while (runs(id) && !s.waiting.empty()) {
+        if (outcomesDeferred() > 0) {
+            // What comes first is under way: the send waits under its overlay.
+            if (!s.onShow) putBackOverlay();
+            return;
+        }
         if (waitForOtherAlert(id)) return;
+        takeDownOverlay();
         auto next = s.waiting.front();
         s.waiting.pop_front();
         if (showOnTop(next->alert)) {
@@ -347,7 +369,6 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
     shown->raised = raised;
     shown->riders = std::make_shared<std::vector<std::function<void()>>>();
     ++s.outcomesShown;
-    takeDownOverlay();
     if (raised) ++s.raisedOnShow;
     // Each button runs its action, then answers the outcome. The copy of the
     // handle it holds keeps the submission until then; it holds the alert's
@@ -372,6 +393,12 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
             answered(token->id, record);
         });
     }
+    if (outcomesDeferred() > 0) {
+        // Something else comes first: this waits, the overlay still up.
+        s.waiting.push_back(shown);
+        return true;
+    }
+    takeDownOverlay();
     if (s.onShow || waitForOtherAlert(owner->id)) {
         // One alert at a time: this one shows once the one on show (its own
         // or another's) is answered.
@@ -426,6 +453,16 @@ void Submission::Handle::showOutcomeChoice(const std::string& title, const std::
                                                         if (noAction) noAction();
                                                     }));
     present(alert);
+}
+
+void Submission::Handle::showSignInOffer(const std::string& title, const std::string& message, SignInButton place,
+                                         const std::shared_ptr<UIViewController>& over) const {
+    std::weak_ptr<UIViewController> host = over;
+    auto signIn = [host] { SignInSession::endAndPresentSignIn(host.lock()); };
+    if (place == SignInButton::first)
+        showOutcomeChoice(title, message, "Đăng nhập", signIn, "Cancel", nullptr);
+    else
+        showOutcomeChoice(title, message, "Cancel", nullptr, "Đăng nhập", signIn);
 }
 
 void Submission::Handle::setOverlayText(const std::string& label, const std::string& details) const {
@@ -543,15 +580,34 @@ std::function<void()> Submission::hold() {
     ++s.outcomesShown;
     // The send goes on (a sign-in again): its overlay is back on the sending
     // screen until what goes on shows its outcome.
-    if (!s.overlay.lock()) {
-        if (auto view = s.overlayOn.lock()) s.overlay = ProgressHUD::showHUDAddedTo(view, true);
-    }
+    putBackOverlay();
     auto released = std::make_shared<bool>(false);
     return [token, released] {
         if (*released) return;
         *released = true;
         if (runs(token->id) && --state().outcomesShown <= 0) finish(Opening::now);
     };
+}
+
+std::function<void()> Submission::showOutcomesAfter() {
+    ++outcomesDeferred();
+    auto released = std::make_shared<bool>(false);
+    return [released] {
+        if (*released) return;
+        *released = true;
+        if (--outcomesDeferred() > 0 || !isRunning()) return;
+        auto& s = state();
+        if (!s.onShow && !s.waiting.empty()) showNext(s.id);
+    };
+}
+
+bool Submission::ownsAlert(const std::shared_ptr<UIAlertController>& alert) {
+    auto& s = state();
+    if (!alert || !isRunning()) return false;
+    if (s.onShow && s.onShow->alert == alert) return true;
+    for (const auto& waiting : s.waiting)
+        if (waiting->alert == alert) return true;
+    return false;
 }
 
 std::string Submission::failureText(const NSError& error, const std::string& ownText) {
@@ -565,6 +621,7 @@ std::string Submission::readable(const std::optional<std::string>& text) {
 }
 
 void Submission::resetForTesting() {
+    outcomesDeferred() = 0;
     takeDownOverlay();
     Running forgotten = std::move(state());
     state() = Running{};

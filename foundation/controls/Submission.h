@@ -12,7 +12,8 @@
 //   - an alert it did not raise (the check on coming back, the session
 //     probe, a load's failure) shows on top and is answered on its own: it
 //     ends nothing, and what the submission shows waits until it was
-//     answered.
+//     answered; so it does while a sign-in again the probe's prompt asked
+//     for is out (showOutcomesAfter).
 // A load (a list, a detail) is not a submission and starts none.
 //
 // Only its owner ends it: `start` gives the sending code a handle, and the
@@ -129,6 +130,15 @@ public:
         void showOutcomeChoice(const std::string& title, const std::string& message, const std::string& yesTitle,
                                std::function<void()> yesAction, const std::string& noTitle,
                                std::function<void()> noAction) const;
+        // The lost-session alert a screen of its own shows as the outcome of
+        // a send answered "session lost": "Đăng nhập" ends the session and
+        // brings the sign-in screen back over `over` (the top-most screen
+        // when that one is gone or not on show), so that nothing held for
+        // the session that ended opens; "Cancel" only closes it. The screen
+        // chooses where its "Đăng nhập" stands.
+        enum class SignInButton { first, last };
+        void showSignInOffer(const std::string& title, const std::string& message, SignInButton place,
+                             const std::shared_ptr<UIViewController>& over = nullptr) const;
         // Any alert the answer raises, shown on the top-most screen as part
         // of the outcome: the submission ends once a button's action ran
         // (unless that action showed a further outcome through it).
@@ -194,6 +204,15 @@ public:
     // prompt's button, whose own outcome ends it); its overlay is back on
     // the sending screen meanwhile. Without one the release does nothing.
     [[nodiscard]] static std::function<void()> hold();
+
+    // Something that is no submission's is in front until the returned
+    // release runs (a sign-in again the session probe asked for, under its
+    // own overlay, whose outcome comes first): what a submission shows
+    // meanwhile waits, its overlay up, and then shows in turn.
+    [[nodiscard]] static std::function<void()> showOutcomesAfter();
+    // Whether the alert is one the running submission shows or keeps
+    // waiting as its outcome.
+    static bool ownsAlert(const std::shared_ptr<UIAlertController>& alert);
 
     // Runs `action` now when no submission runs, else once the running one
     // ended (in the order held).

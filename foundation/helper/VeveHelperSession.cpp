@@ -22,14 +22,14 @@ constexpr const char* kSignInFailedMessage = "Đăng nhập thất bại ! \nVui
 constexpr int kMaxFailures = 3;
 
 std::atomic<int> gFailures{0};
-// A sign-in again is out: its own answer counts the failure and asks again
-// (or gives up), so a "session lost" answer to it raises no prompt of its
-// own through the shared answer check.
-bool gSigningInAgain = false;
-// The prompt on show or waiting for its turn, until one of its buttons ran,
-// and whether it is a send's.
+// The sign-ins again that are out: asked for by a send's prompt (part of
+// that send) or by one that is not a send's (the session probe's). Their own
+// answer counts the failure and asks again (or gives up), so a "session lost"
+// answer to one raises no prompt of its own through the shared answer check.
+int gSignInsOfSend = 0;
+int gSignInsOfProbe = 0;
+// The prompt on show or waiting for its turn, until one of its buttons ran.
 std::weak_ptr<UIAlertController> gPrompt;
-bool gPromptOfSend = false;
 
 std::shared_ptr<UIViewController> rootScreen() {
     auto window = UIApplication::sharedApplication().keyWindow();
@@ -78,24 +78,37 @@ void reLoginFailed() {
 }
 
 // Signs in again with the stored credentials; `release` lets go of the
-// submission the prompt belonged to once the sign-in's own outcome shows
-// (nothing on success, the prompt or the failure otherwise).
+// send the prompt belonged to once the sign-in's own outcome shows (nothing
+// on success, the prompt or the failure otherwise). Without `release` it is
+// no send's (the session probe's prompt), under an overlay of its own.
 void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string& username, const std::string& password,
                  std::function<void()> release) {
+    bool ofSend = static_cast<bool>(release);
     auto view = vc ? vc->view() : nullptr;
     auto overlay = std::make_shared<VeveHelper>();
     overlay->showLoadingWith(view);
-    auto done = [overlay, view] { overlay->stopLoadingWith(view); };
+    auto done = [overlay, view, ofSend] {
+        overlay->stopLoadingWith(view);
+        --(ofSend ? gSignInsOfSend : gSignInsOfProbe);
+    };
+    // Not a send's: it is in front until its own outcome showed, and what a
+    // send shows meanwhile (its own "session lost" among it) comes after it.
+    auto inFront = ofSend ? std::function<void()>() : Submission::showOutcomesAfter();
+    // Once its own outcome showed, the send it belonged to goes on, or what
+    // a send kept waiting for it shows.
+    auto after = [release, inFront] {
+        if (release) release();
+        if (inFront) inFront();
+    };
     // An answer that comes after the session ended (signed out meanwhile)
     // neither signs anyone in nor asks again.
     auto session = SignInSession::current();
-    gSigningInAgain = true;
+    ++(ofSend ? gSignInsOfSend : gSignInsOfProbe);
     ShareData::instance()->userProxy()->doLogin(
         username, password, UIDevice::currentDevice().identifierForVendor(),
-        [done, username, password, release, session](std::shared_ptr<UserRecord> record, const std::string& code,
-                                                     const std::string&) {
+        [done, after, username, password, session](std::shared_ptr<UserRecord> record, const std::string& code,
+                                                   const std::string&) {
             done();
-            gSigningInAgain = false;
             if (session != SignInSession::current()) {
                 // Nothing of the ended session acts any more.
             } else if (code == "0" && record) {
@@ -105,37 +118,48 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
             } else {
                 reLoginFailed();
             }
-            if (release) release();
+            after();
         },
-        [done, release, session](const NSError&) {
+        [done, after, session](const NSError&) {
             done();
-            gSigningInAgain = false;
             if (session == SignInSession::current()) reLoginFailed();
-            if (release) release();
+            after();
         });
 }
 
 }  // namespace
 
 void VeveHelper::checkSessionReLogin(const std::string& message) {
-    // One prompt at a time: a second expired answer while one is on show or
-    // waiting its turn asks nothing more.
-    // A send's own prompt still shows after one that is not a send's.
     bool ofSend = static_cast<bool>(Submission::current());
-    if (gSigningInAgain || (gPrompt.lock() && (gPromptOfSend || !ofSend))) return;
-    auto top = UIApplication::sharedApplication().topMostViewController();
-    // Outside a send, never over another alert; a send's own alerts show one
-    // after another.
-    if (!ofSend && (!top || isAlert(top))) return;
+    auto shown = gPrompt.lock();
+    if (ofSend) {
+        // The answer of the send's own sign-in again: its failure asks.
+        if (gSignInsOfSend > 0) return;
+        // Its prompt is on show or waiting already.
+        if (shown && Submission::ownsAlert(shown)) return;
+    } else {
+        // One prompt at a time: a second expired answer while a prompt is on
+        // show or waiting its turn, or while a sign-in again is out, asks
+        // nothing more. A send's own prompt still shows after it.
+        if (shown || gSignInsOfSend > 0 || gSignInsOfProbe > 0) return;
+        // Outside a send, never over another alert.
+        auto top = UIApplication::sharedApplication().topMostViewController();
+        if (!top || isAlert(top)) return;
+    }
     auto alert = UIAlertController::alertControllerWithTitle(kTitle, message, UIAlertControllerStyleAlert);
+    // Answered, it is no longer the prompt (another may be by then).
+    std::weak_ptr<UIAlertController> self = alert;
+    auto answered = [self] {
+        if (gPrompt.lock() == self.lock()) gPrompt.reset();
+    };
     alert->addAction(UIAlertAction::actionWithTitle("Huỷ", UIAlertActionStyleCancel,
-                                                    [](const std::shared_ptr<UIAlertAction>&) {
-                                                        gPrompt.reset();
+                                                    [answered](const std::shared_ptr<UIAlertAction>&) {
+                                                        answered();
                                                         forgetCredentialsAndSignIn();
                                                     }));
     alert->addAction(UIAlertAction::actionWithTitle("Thử Lại", UIAlertActionStyleDefault,
-                                                    [](const std::shared_ptr<UIAlertAction>&) {
-                                                        gPrompt.reset();
+                                                    [answered](const std::shared_ptr<UIAlertAction>&) {
+                                                        answered();
                                                         auto stored = getUserDefaultInfo();
                                                         std::string username = stored ? stored->username() : "";
                                                         std::string password = stored ? stored->password() : "";
@@ -146,10 +170,7 @@ void VeveHelper::checkSessionReLogin(const std::string& message) {
                                                         else
                                                             signInAgain(rootScreen(), username, password, nullptr);
                                                     }));
-    if (presentRaised(alert)) {
-        gPrompt = alert;
-        gPromptOfSend = ofSend;
-    }
+    if (presentRaised(alert)) gPrompt = alert;
 }
 
 void VeveHelper::reLogin(const std::shared_ptr<UIViewController>& vc, const std::string& username,
@@ -162,7 +183,7 @@ int VeveHelper::reLoginFailureCount() { return gFailures; }
 void VeveHelper::resetSessionForTesting() {
     gFailures = 0;
     gPrompt.reset();
-    gPromptOfSend = false;
-    gSigningInAgain = false;
+    gSignInsOfSend = 0;
+    gSignInsOfProbe = 0;
     SignInSession::resetForTesting();
 }

@@ -341,6 +341,19 @@ TEST_F(WeldPopupTest, ARefusedConfirmationClosesThenSaysWhyThenReportsTheCode) {
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"status close []", "status 5 [Thông Báo / Đã khoá]"}));
 }
 
+// A deletion answered "session lost" while a tapped banner waits, given up
+// by "Đăng nhập": the sign-in screen is on top and stays there, and the
+// banner of the session that ended opens nothing.
+TEST_F(WeldingsListTest, ADeletionWhoseSessionIsGivenUpLeavesTheSignInScreenOnTop) {
+    backend.on("POST", kWeldDelete, acctest::answer("3", "hết phiên"));
+    open("KEL", json::array({weldRow("W1", "0")}));
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    testenv::expectSessionGivenUp({backend, driver, *container}, kWeldDelete,
+                                  [&] { ASSERT_TRUE(driver.tap("btnDelete@0.0")); },
+                                  {{"Mất session, vui lòng đăng nhập lại!", "Đăng nhập"}});
+}
+
 TEST_F(WeldingsListTest, ASlowDeletionIsOneSubmissionUntilItsAnswerIsIn) {
     backend.on("POST", kWeldDelete, acctest::answer("5", "Mối hàn đã nghiệm thu"));
     open("KEL", json::array({weldRow("W1", "0")}));

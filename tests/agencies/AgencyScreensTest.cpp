@@ -317,6 +317,63 @@ TEST_F(AgencyScreensTest, ASlowSaveIsOneSubmissionAndTheMapIsToldOnceTheAnswerWa
     testenv::expectOneSubmission({backend, driver, *container}, row);
 }
 
+// A save sends what the person confirmed. While its token is out, the
+// position label is written anew, the device moves, another agency is opened
+// and the information page is refilled with it: the photograph, the write
+// and the link still carry the agency, position and photographs of the tap.
+TEST_F(AgencyScreensTest, ASaveSendsWhatWasThereAtTheConfirmingTap) {
+    const std::string uploadPath = "/gateway/systemresource/api/FileManagement/Upload";
+    backend.on("POST", uploadPath, FakeResponse::json(R"({"Status": "Success", "Data": [{"Id": 41}]})"));
+    auto detail = openAgency();
+    ASSERT_TRUE(detail);
+    auto info = detail->infoAgencySubDetailVC();
+    // Moved on the map within 300 m: the map writes the page's label.
+    const std::string moved = AgencyStore::textOfPosition(agencyLatitudeAt(100), kAgencyDeviceLng);
+    info->locationLabel()->setText(moved);
+    detail->imageTabButton_TouchInside();
+    settle();
+    auto page = detail->imageAgencySubDetailVC();
+    ASSERT_TRUE(page);
+    page->deleteImage(0);
+    page->placePhoto(0, photo("IOS_Agency_1_20261216_1"));
+    settle();
+
+    auto token = backend.hold("/gateway/token/GenerateToken");
+    map->btnUploadTouchUp();
+    settle();
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));  // the question
+    ASSERT_TRUE(token.waitForArrival());
+    testenv::drain();
+    ASSERT_TRUE(Submission::isRunning());
+    info->locationLabel()->setText(AgencyStore::textOfPosition(agencyLatitudeAt(250), kAgencyDeviceLng));
+    LocationSimulator::setLocation(kAgencyDeviceLat + 0.001, kAgencyDeviceLng + 0.001);
+    ShareData::instance()->setDetailAgencyModel(DetailAgencyModel::pasreDataDetailWithDictionary(
+        json::parse(agencyDetailJson("880102", "8201", "(21.0100,105.8100)"))));
+    info->loadDataWithType("info");
+    token.release();
+
+    ASSERT_TRUE(testenv::pumpUntil([&] { return alertMessage() == "Đã lưu đại lý"; }));
+    auto uploads = backend.requestsTo("POST", uploadPath);
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NE(uploads[0].body.find("name=LinkId\r\n\r\n880101\r\n"), std::string::npos) << "the agency of the tap";
+    EXPECT_NE(uploads[0].body.find("name=ObjId\r\n\r\n20250101\r\n"), std::string::npos);
+    auto written = lastBody("MapInfoInsert");
+    EXPECT_EQ(written["contractId"], 880101);
+    EXPECT_EQ(written["codeContract"], "20250101");
+    EXPECT_EQ(written["agencyName"], "Đại lý Hàng Bông");
+    EXPECT_EQ(written["latlng1"], moved) << "the position the page showed at the tap";
+    EXPECT_EQ(written["latlng3"], AgencyStore::textOfPosition(kAgencyDeviceLat, kAgencyDeviceLng))
+        << "where the device was at the tap";
+    EXPECT_EQ(written["images"], "8102;41") << "the photographs of the tap: the stored one kept and the new one";
+    auto linked = json::parse(
+        backend.requestsTo("POST", "/gateway/systemresource/api/FileManagement/UpdateLinkID").back().body);
+    EXPECT_EQ(linked["StrId"], "8102;41");
+    EXPECT_EQ(linked["LinkId"], 880101);
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_FALSE(Submission::isRunning());
+}
+
 // ==== Detail ======================================================================
 
 TEST_F(AgencyScreensTest, RightsAlertsByMode) {

@@ -135,3 +135,30 @@ TEST_F(StarObserverTest, ASlowAnswerIsOneSubmissionUntilItsOutcomeIsRead) {
     row.afterOutcome = [&] { EXPECT_EQ(navigation->topViewController(), root); };
     testenv::expectOneSubmission({backend, driver, *container}, row);
 }
+
+// The observer's answer found the session lost: the sign-in is offered as
+// on step 5, and given up by "Đăng nhập" while a tapped banner waits, the
+// sign-in screen is on top and stays there, the banner opening nothing.
+TEST_F(StarObserverTest, AnAnswerWhoseSessionIsLostOffersTheSignIn) {
+    backend.on("PUT", "/apis/starpop/starPopStep", startest::answer("3", "Hết phiên"));
+    state()->setHeaderValue("code", "SQ-2");
+    openOverRoot<POPStarRateStep6ConfirmViewController>("POPStarRateStep6ConfirmViewController");
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    ASSERT_TRUE(driver.typeText("tv_comment", "Đúng"));
+    auto send = [&] {
+        ASSERT_TRUE(driver.tap("bt_Agree"));
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        Clock::advance(0.4);  // the answer goes 0.3 s later
+    };
+    send();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    EXPECT_EQ(alertText(), "Thông Báo / Mất session, vui lòng đăng nhập lại!");
+    EXPECT_EQ(driver.topAlert()->buttons, (std::vector<std::string>{"Đăng nhập", "Cancel"}));
+    ASSERT_TRUE(driver.pressAlertButton("Cancel"));
+    settle();
+    EXPECT_FALSE(Submission::isRunning());
+
+    testenv::expectSessionGivenUp({backend, driver, *container}, "/apis/starpop/starPopStep", send,
+                                  {{"Mất session, vui lòng đăng nhập lại!", "Đăng nhập"}});
+}

@@ -335,3 +335,82 @@ TEST_F(SessionTest, TheSignInsFailureIsNeverStackedOverAnAlert) {
     EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(top->presentingViewController()))
         << "\"" << kSignInFailed << "\" is not stacked under it";
 }
+
+// A send answered "session lost" while the sign-in again that the session
+// probe's prompt asked for is still out: that sign-in's answer comes first,
+// then the send's own prompt shows as its outcome (never lost, and the
+// sender's own text for the same answer not besides it); the send's overlay
+// stays up until then.
+TEST_F(SessionTest, ASendsSessionLostWhileTheProbesSignInIsOutShowsOnceThatSignInWasAnswered) {
+    backend.on("POST", op("Login"), loginOk());
+    backend.on("POST", op("RegisterIMEI"), FakeResponse::json(FakeBackend::envelope("3", "Mất session")));
+    VeveHelper::checkSessionReLogin(kPrompt);
+    ASSERT_TRUE(waitForAlert());
+    auto signIn = backend.hold(op("Login"));
+    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
+    ASSERT_TRUE(signIn.waitForArrival());
+    testenv::drain();
+
+    auto submission = Submission::start(root, "a send");
+    ASSERT_TRUE(submission);
+    bool answered = false;
+    ShareData::instance()->userProxy()->registerIMEI(
+        "nv.an", "D",
+        [&, submission](const std::string&, const std::string& message) {
+            answered = true;
+            submission.showOutcome("Thông Báo", message, "OK");
+        },
+        [&](const NSError&) { answered = true; });
+    ASSERT_TRUE(testenv::pumpUntil([&] { return answered; }));
+    testenv::drain();
+    EXPECT_FALSE(driver.topAlert().has_value()) << "nothing shows while the sign-in again is out";
+    EXPECT_TRUE(Submission::isRunning()) << "the send's outcome is not lost";
+    EXPECT_EQ(ProgressHUD::visibleHUDs().size(), 2u) << "the sign-in's overlay and the send's";
+
+    signIn.release();
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert) << "the send's own prompt shows once the sign-in was answered";
+    EXPECT_EQ(alert->message, "Mất session");
+    EXPECT_EQ(alert->buttons, (std::vector<std::string>{"Huỷ", "Thử Lại"}));
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty()) << "the send's overlay goes with its outcome";
+    EXPECT_TRUE(Submission::isRunning()) << "the prompt is the send's outcome";
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    testenv::drain();
+    EXPECT_FALSE(driver.topAlert().has_value()) << "the sender's own text is not shown after it";
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_TRUE(presentedSignIn());
+}
+
+// A send's own "session lost" while the session probe's prompt is on show:
+// one prompt at a time, the send's shows once the probe's was answered and
+// the sign-in again it asked for has its outcome, never dropped for it.
+TEST_F(SessionTest, ASendsPromptShowsOnceTheProbesPromptAndItsSignInWereAnswered) {
+    backend.on("POST", op("Login"), loginOk());
+    VeveHelper::checkSessionReLogin(kPrompt);
+    ASSERT_TRUE(waitForAlert());
+    auto submission = Submission::start(root, "a send");
+    ASSERT_TRUE(submission);
+    VeveHelper::checkSessionReLogin("Mất session");
+    submission.end();
+    testenv::drain();
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, kPrompt) << "the probe's prompt, not one over it";
+    auto signIn = backend.hold(op("Login"));
+    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
+    ASSERT_TRUE(signIn.waitForArrival());
+    testenv::drain();
+    EXPECT_FALSE(driver.topAlert().has_value()) << "the sign-in again comes first";
+    EXPECT_TRUE(Submission::isRunning());
+    EXPECT_EQ(ProgressHUD::visibleHUDs().size(), 2u) << "the sign-in's overlay and the send's";
+    signIn.release();
+    alert = waitForAlert();
+    ASSERT_TRUE(alert) << "the send's prompt is not dropped";
+    EXPECT_EQ(alert->message, "Mất session");
+    EXPECT_TRUE(Submission::isRunning()) << "it is the send's outcome";
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    settleNetwork();
+    EXPECT_FALSE(driver.topAlert().has_value());
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_TRUE(presentedSignIn());
+}
