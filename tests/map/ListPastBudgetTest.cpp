@@ -112,6 +112,18 @@ INSTANTIATE_TEST_SUITE_P(
                            ASSERT_TRUE(t.driver.typeText("txtSearchBar", "300"));
                            ASSERT_TRUE(t.driver.tap("btn_search"));
                        }},
+        // The same search, its answer past the size limit: the request itself
+        // ends in the too-large error, before any list is read.
+        PastBudgetCase{"object search past the size limit",
+                       [](ListPastBudgetTest& t) {
+                           Settings::set(SettingKey::answerSizeLimitBytes, "4096");
+                           t.answer("GetObjectSurveyByRadius", "0", "",
+                                    json::array({json{{"ID", "1"}, {"Name", std::string(8000, 'O')}}}).dump());
+                           auto screen = t.open(1);
+                           ASSERT_TRUE(t.driver.tap("rb_SearchRadius"));
+                           ASSERT_TRUE(t.driver.typeText("txtSearchBar", "300"));
+                           ASSERT_TRUE(t.driver.tap("btn_search"));
+                       }},
         PastBudgetCase{"project points near by",
                        [](ListPastBudgetTest& t) {
                            json points = repeated([](int i) {
@@ -160,6 +172,18 @@ INSTANTIATE_TEST_SUITE_P(
                                                  acctest::answer("0", "", repeated([](int i) {
                                                                      return acctest::weldRow("W" + std::to_string(i), "0");
                                                                  })));
+                           ShareFunctions::savePlanData_Welding("KH-01");
+                           t.show(ScreenFactory::loadNibAs<WeldingsAcceptanceGeneralViewController>(
+                               WeldingsAcceptanceGeneralViewController::kNibName));
+                       }},
+        PastBudgetCase{"welds' list past the size limit",
+                       [](ListPastBudgetTest& t) {
+                           Settings::set(SettingKey::answerSizeLimitBytes, "4096");
+                           t.backend.onGetPrefix(acctest::kUserRole,
+                                                 acctest::answer("0", "", json{{"userRole", "KEL"}}));
+                           t.backend.onGetPrefix(acctest::kWeldPages,
+                                                 acctest::answer("0", "", json::array({acctest::weldRow(
+                                                                              std::string(8000, 'W'), "0")})));
                            ShareFunctions::savePlanData_Welding("KH-01");
                            t.show(ScreenFactory::loadNibAs<WeldingsAcceptanceGeneralViewController>(
                                WeldingsAcceptanceGeneralViewController::kNibName));
