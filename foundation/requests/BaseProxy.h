@@ -270,8 +270,8 @@ public:
     // records would take more memory than its reader may build.
     static NSError answerTooLargeError(const std::string& reason);
     // The too-large error of an answer whose list would build more than the
-    // setting answerRecordBudgetBytes allows (see ListBudget.h), so every
-    // screen shows its usual failure.
+    // setting answerRecordBudgetBytes allows (see ListBudget.h), handed on
+    // through fail as one past the size limit is.
     static NSError answerOverBudgetError();
     // Whether the error is the too-large one (past the size limit or the
     // record budget).
