@@ -68,7 +68,7 @@ void BaseDataManager::send(const std::shared_ptr<BaseOperation>& operation, Read
         auto answer = items ? AnswerEnvelope::readTakingResults(data, response.statusCode(), *items)
                             : AnswerEnvelope::read(data, response.statusCode());
         if (answer.isTooLarge()) {
-            if (errorHandler) errorHandler(answerOverBudgetError());
+            fail(errorHandler, answerOverBudgetError());
             return;
         }
         if (!answer.hasEnvelope() || answer.isUnreadable()) {
@@ -240,14 +240,20 @@ void BaseDataManager::getSearchWeldings(const std::string& text, ListHandler<Wel
 
 void BaseDataManager::getWeldingsInfoByName(const std::string& name, const std::string& planCode,
                                             RecordHandler<WeldingsModel> finishHandler, ErrorHandler errorHandler) {
-    fetchRecord<WeldingsModel>(
+    // The weld comes as the first of a list: the list is read as every
+    // other, within the record budget, not whole.
+    auto taken = std::make_shared<ListBudget::ListRecordsTaken<WeldingsModel>>(&BaseDataManager::parseWeldingsModel);
+    send(
         mainGet(kGetWeldingByName, {name, planCode}),
-        [](const json& result) {
-            if (result.is_array() && !result.empty() && result.front().is_object())
-                return parseWeldingsModel(result.front());
-            return std::make_shared<WeldingsModel>();
+        [taken, finishHandler](const AnswerEnvelope& answer) {
+            if (!finishHandler) return;
+            if (answer.errorCode() != "0") return finishHandler(nullptr, answer.errorCode(), answer.message());
+            auto list = taken->recordsOf(answer);
+            // The weld comes under "Result" only.
+            bool found = answer.resultKey() == "Result" && !list.empty();
+            finishHandler(found ? list.front() : std::make_shared<WeldingsModel>(), "0", "");
         },
-        std::move(finishHandler), std::move(errorHandler));
+        std::move(errorHandler), taken);
 }
 
 void BaseDataManager::updateWeldingNumber(const std::string& body, UpdateHandler completion,

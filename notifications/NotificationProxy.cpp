@@ -94,7 +94,7 @@ void NotificationProxy::getListOfNoti(const std::string& type, int64_t page_num,
             bool readWhole = list != object.end() && list->is_array() &&
                              std::any_of(list->begin(), list->end(), [](const auto& e) { return e.is_object(); });
             if (readWhole && !docs->takeAll("docs", *list)) {
-                if (errorHandler) errorHandler(answerOverBudgetError());
+                fail(errorHandler, answerOverBudgetError());
                 return;
             }
             page->setLstNotiData(docs->takenUnder("docs"));

@@ -46,7 +46,7 @@ void send(const std::shared_ptr<MapProxy>& self, const std::string& address, con
         auto answer = ListBudget::readTaking(data, {}, {listKey}, *items);
         if (!answer && items->overBudget()) {
             items->clear();
-            if (errorHandler) errorHandler(BaseProxy::answerOverBudgetError());
+            BaseProxy::fail(errorHandler, BaseProxy::answerOverBudgetError());
             return;
         }
         if (!answer || !answer->is_object()) {

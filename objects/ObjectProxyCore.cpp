@@ -103,7 +103,7 @@ void ObjectProxyCore::deliver(const AnswerOutcome& outcome, const AnswerReader& 
                 VeveHelper::showAnswerAlert(AnswerPatterns::kAlertTitle, outcome.error.localizedDescription(),
                                             AnswerPatterns::kAlertButton);
             }
-            if (error) error(outcome.error);
+            BaseProxy::fail(error, outcome.error);
             return;
     }
 }

@@ -174,7 +174,7 @@ void ElectricPoleProxy::sendPointSearch(Operation operation, const std::vector<s
             // A result under "Results" was read whole: its list is counted now.
             bool readWhole = std::any_of(list->begin(), list->end(), [](const json& e) { return e.is_object(); });
             if (readWhole && !points->takeAll(kNearPointsKey, *list)) {
-                if (errorHandler) errorHandler(answerOverBudgetError());
+                fail(errorHandler, answerOverBudgetError());
                 return;
             }
             *list = json(points->takenUnder(kNearPointsKey));

@@ -8,7 +8,6 @@
 #include "platform/core/BoundedJSON.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
-#include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/SiUtils.h"
 #include "map/MarkerSnippet.h"
@@ -234,13 +233,10 @@ void SearchViewController::getlistPoleLoadLatlog(const std::string& latlng, cons
                 for (const auto& pole : poles) screen->AddMarkerElectricPoleLoadNearBy(pole, "", "", "");
             });
         },
-        [weak](const NSError& error) {
+        [weak](const NSError&) {
             auto self = weak.lock();
             if (!self) return;
             endNearByLoad(*self);
-            // A list past the record budget is no network fault: it says what
-            // the screen's other lists say of it.
-            if (BaseProxy::isAnswerTooLarge(error)) return self->showAlertBox("Lỗi", error.localizedDescription());
             VeveHelper::showAlertVCtrlYesNo(nullptr, kPoleNetworkTitle, kPoleNetworkMessage, "OK");
         });
 }

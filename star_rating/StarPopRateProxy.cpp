@@ -44,7 +44,7 @@ std::optional<AnswerEnvelope> readStarAnswer(const std::vector<uint8_t>& data, c
     auto answer = items ? AnswerEnvelope::readTakingResults(data, response.statusCode(), *items)
                         : AnswerEnvelope::read(data, response.statusCode());
     if (answer.isTooLarge()) {
-        if (error) error(BaseProxy::answerOverBudgetError());
+        BaseProxy::fail(error, BaseProxy::answerOverBudgetError());
         return std::nullopt;
     }
     if (!answer.hasEnvelope() || answer.isUnreadable()) {

@@ -34,6 +34,10 @@ bool present(const std::shared_ptr<UIViewController>& vc, const std::shared_ptr<
         host = UIApplication::sharedApplication().topMostViewController();
         // One alert at a time: a second one over it is dropped.
         if (!host || isAlert(host)) return false;
+    } else if (isAlert(host->presentedViewController())) {
+        // The same for the screen's own alert while one is up over it (the
+        // answer's own, which said the failure already).
+        return false;
     }
     host->presentViewController(alert, true);
     return alert->presentingViewController() != nullptr;

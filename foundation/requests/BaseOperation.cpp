@@ -1,5 +1,6 @@
 #include "foundation/requests/BaseOperation.h"
 
+#include "foundation/requests/BaseProxy.h"
 #include "foundation/requests/HttpTransport.h"
 #include "foundation/requests/PathBuilder.h"
 #include "foundation/requests/TransfersInFlight.h"
@@ -78,7 +79,9 @@ void BaseOperation::deliver(uint64_t generation, uint64_t epoch, std::vector<uin
     completion_ = nullptr;
     error_ = nullptr;
     if (error) {
-        if (errorHandler) errorHandler(*error);
+        // An answer past the size limit is said as such, not as a network
+        // fault, whoever asked.
+        BaseProxy::fail(errorHandler, *error);
     } else if (response) {
         if (completion) completion(data, *response);
     }

@@ -188,6 +188,23 @@ bool BaseProxy::isAnswerTooLarge(const NSError& error) {
     return error.domain == NSURLErrorDomain && error.code == NSURLErrorDataLengthExceedsMaximum;
 }
 
+namespace {
+// Marks a too-large error whose alert was raised: passed on through other
+// layers, it is not said again.
+constexpr const char* kFailureSaidKey = "FailureSaid";
+}  // namespace
+
+void BaseProxy::fail(const ErrorHandler& error, const NSError& failure) {
+    if (!isAnswerTooLarge(failure) || failure.userInfo.count(kFailureSaidKey)) {
+        if (error) error(failure);
+        return;
+    }
+    VeveHelper::showAnswerAlert(kAlertTitle, failure.localizedDescription(), kAlertButton);
+    NSError said = failure;
+    said.userInfo[kFailureSaidKey] = "1";
+    if (error) error(said);
+}
+
 NSError BaseProxy::httpError(long statusCode) { return NSError::errorWithDomain(HTTPErrorDomain, statusCode); }
 
 void BaseProxy::reportHttpError(const NSError& httpError, const ErrorHandler& error) {
@@ -224,7 +241,7 @@ std::optional<AnswerEnvelope> BaseProxy::checkAnswer(const std::vector<uint8_t>&
     AnswerEnvelope answer = items ? AnswerEnvelope::readTakingResults(data, response.statusCode(), *items)
                                   : AnswerEnvelope::read(data, response.statusCode());
     if (answer.isTooLarge()) {
-        if (error) error(answerOverBudgetError());
+        fail(error, answerOverBudgetError());
         return std::nullopt;
     }
     if (!answer.hasEnvelope() || answer.isUnreadable()) {

@@ -270,12 +270,19 @@ public:
     // records would take more memory than its reader may build.
     static NSError answerTooLargeError(const std::string& reason);
     // The too-large error of an answer whose list would build more than the
-    // setting answerRecordBudgetBytes allows (see ListBudget.h), so every
-    // screen shows its usual failure.
+    // setting answerRecordBudgetBytes allows (see ListBudget.h), handed on
+    // through fail as one past the size limit is.
     static NSError answerOverBudgetError();
     // Whether the error is the too-large one (past the size limit or the
-    // record budget): a screen says so rather than blame the network.
+    // record budget).
     static bool isAnswerTooLarge(const NSError& error);
+    // Hands a failed request's error to its caller. An answer too large to
+    // take is no network fault, and most screens say only that the network
+    // failed: the answer says it itself first, as an HTTP error does
+    // ("Thông Báo" with the error's description, "Đồng ý"; within a send it
+    // is the send's outcome), so the screen's own failure alert does not
+    // show beside it. Said once: the error handed on carries that it was.
+    static void fail(const ErrorHandler& error, const NSError& failure);
     // The error of an HTTP status other than the expected one.
     static NSError httpError(long statusCode);
 

@@ -189,7 +189,9 @@ TEST_F(ObjectSearchTest, ARadiusAnswerDrawsTheCircleAndTheObjectsInListOrder) {
     EXPECT_FALSE(driver.topAlert());
 }
 
-TEST_F(ObjectSearchTest, ARadiusAnswerPastTheRecordBudgetEndsInTheUsualFailureAlert) {
+// Past the budget the answer is refused as too large: that is what the
+// screen says, not that the service could not be reached.
+TEST_F(ObjectSearchTest, ARadiusAnswerPastTheRecordBudgetSaysItWasTooLarge) {
     LocationSimulator::setLocation(21.03, 105.85);
     UIDriver::settle();
     auto objects = [](int count) {
@@ -206,10 +208,11 @@ TEST_F(ObjectSearchTest, ARadiusAnswerPastTheRecordBudgetEndsInTheUsualFailureAl
     auto shown = driver.topAlert();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->title, "Thông Báo");
-    EXPECT_EQ(shown->message, "Kết nối service không thành công. Bạn kiểm tra lại internet nhé.");
+    EXPECT_EQ(shown->message, "The answer is too large.");
     EXPECT_FALSE(panel->hud()) << "the overlay comes down";
     EXPECT_TRUE(screen->mapView_()->circles().empty());
-    closeAlerts();
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    EXPECT_FALSE(alertAfterSettling()) << "nothing says the network failed";
 
     answer("GetObjectSurveyByRadius", "0", "", objects(500));
     switchTo(screen, 1);

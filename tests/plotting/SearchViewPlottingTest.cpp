@@ -819,9 +819,12 @@ TEST_F(PlottingMapTest, TheNearByListsPastTheRecordBudgetSayTheAnswerWasTooLarge
         auto alert = alertAfterSettling();
         if (c.count > 500) {
             ASSERT_TRUE(alert);
-            EXPECT_EQ(alert->title, "Lỗi");
+            EXPECT_EQ(alert->title, "Thông Báo");
             EXPECT_EQ(alert->message, "The answer is too large.");
             EXPECT_EQ(drawn, 0u);
+            ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+            auto after = alertAfterSettling();
+            EXPECT_FALSE(after) << "said once, not as a network fault: " << after->message;
         } else {
             EXPECT_FALSE(alert) << alert->title << " / " << alert->message;
             EXPECT_EQ(drawn, static_cast<size_t>(c.count));

@@ -496,17 +496,18 @@ struct PrintAllCase {
     const char* name;
     std::vector<std::string> codes;  // added, every one chosen
     int firstLabel;                  // the printer's answer to the first label
-    // The report the service refuses, by the order of arrival (-1: none).
-    int refusedArrival;
+    // The reports the service refuses, by their order of arrival.
+    std::vector<int> refusedArrivals;
     std::vector<int> printerGot;  // each label the printer was given: its result
     // The rows once the result shows.
     std::vector<std::string> rowsAtResult;
     std::vector<std::string> reported;  // the codes reported, in any order
     // The alerts in order; "report X" is X's report outcome: accepted, or
-    // the refusal's text when its report got the refusal.
+    // the refusal's text when its report got a refusal (two refusals alike
+    // are two alerts).
     std::vector<std::string> alerts;
     // The list and the store once the last alert was answered; "refused"
-    // stands for the code whose report was refused.
+    // stands for the one code whose report was refused.
     std::vector<std::string> listAfter;
     std::vector<std::string> storedAfter;
     friend void PrintTo(const PrintAllCase& c, std::ostream* out) { *out << c.name; }
@@ -519,12 +520,13 @@ class QRPrintAllTableTest : public QRCodeScreenTest, public ::testing::WithParam
 
 TEST_P(QRPrintAllTableTest, OnlyWhatThePrinterPrintedIsMarkedReportedAndTakenOut) {
     const auto& c = GetParam();
+    auto refusedAt = [&](int arrival) {
+        return std::find(c.refusedArrivals.begin(), c.refusedArrivals.end(), arrival) != c.refusedArrivals.end();
+    };
     std::vector<FakeResponse> answers;
-    for (int n = 0; n <= std::max(c.refusedArrival, 0); ++n)
-        answers.push_back(n == c.refusedArrival ? FakeResponse::json(FakeBackend::envelope("2", kReportRefused))
-                                                : FakeResponse::json(FakeBackend::envelope("0", "")));
-    // The last answer goes on for the later reports.
-    if (c.refusedArrival >= 0) answers.push_back(FakeResponse::json(FakeBackend::envelope("0", "")));
+    for (int n = 0; n < static_cast<int>(c.codes.size()); ++n)
+        answers.push_back(refusedAt(n) ? FakeResponse::json(FakeBackend::envelope("2", kReportRefused))
+                                       : FakeResponse::json(FakeBackend::envelope("0", "")));
     backend.on("POST", kReportPath, answers);
     open();
     std::vector<std::shared_ptr<QRCodeSearchRecord>> list;
@@ -541,13 +543,15 @@ TEST_P(QRPrintAllTableTest, OnlyWhatThePrinterPrintedIsMarkedReportedAndTakenOut
     EXPECT_EQ(codes(), c.rowsAtResult) << "the rows once the result shows";
 
     // The alerts in turn: the reports go on the result's "OK".
-    std::string refused;
+    std::vector<std::string> refused;
     auto resolve = [&](const std::string& text) {
         if (text.rfind("report ", 0) == 0) {
             std::string code = text.substr(7);
-            return code == refused ? kReportRefused : "Đã cập nhật thông tin mã code " + code + " thành công";
+            return std::find(refused.begin(), refused.end(), code) != refused.end()
+                       ? kReportRefused
+                       : "Đã cập nhật thông tin mã code " + code + " thành công";
         }
-        return text == "refused" ? refused : text;
+        return text == "refused" && refused.size() == 1 ? refused.front() : text;
     };
     for (size_t i = 0; i < c.alerts.size(); ++i) {
         SCOPED_TRACE("alert " + std::to_string(i) + ": " + c.alerts[i]);
@@ -557,8 +561,10 @@ TEST_P(QRPrintAllTableTest, OnlyWhatThePrinterPrintedIsMarkedReportedAndTakenOut
             ASSERT_TRUE(backend.waitForRequests(c.reported.size()));
             settle();
             auto requests = backend.requestsTo("POST", kReportPath);
-            if (c.refusedArrival >= 0 && static_cast<size_t>(c.refusedArrival) < requests.size())
-                refused = nlohmann::json::parse(requests[static_cast<size_t>(c.refusedArrival)].body).value("code", "");
+            for (int arrival : c.refusedArrivals)
+                if (static_cast<size_t>(arrival) < requests.size())
+                    refused.push_back(
+                        nlohmann::json::parse(requests[static_cast<size_t>(arrival)].body).value("code", ""));
         }
         EXPECT_EQ(alertText(), "Thông Báo / " + resolve(c.alerts[i]));
         auto top = UIApplication::sharedApplication().topMostViewController();
@@ -594,7 +600,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintAllCase{"all printed",
                      {"A", "B"},
                      0,
-                     -1,
+                     {},
                      {0, 0},
                      {"A:Đã in", "B:Đã in"},
                      {"A", "B"},
@@ -604,7 +610,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintAllCase{"a code left out without a QR image",
                      {"A", "Cơ1"},
                      0,
-                     -1,
+                     {},
                      {0},
                      {"A:Đã in", "Cơ1:Đã chọn"},
                      {"A"},
@@ -614,7 +620,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintAllCase{"a label refused mid-job, the next printed",
                      {"A", "B"},
                      ERROR_COVER_OPEN_,
-                     -1,
+                     {},
                      {ERROR_COVER_OPEN_, 0},
                      {"A:Đã chọn", "B:Đã in"},
                      {"B"},
@@ -624,13 +630,23 @@ INSTANTIATE_TEST_SUITE_P(
         PrintAllCase{"a report refused by the service",
                      {"A", "B"},
                      0,
-                     1,
+                     {1},
                      {0, 0},
                      {"A:Đã in", "B:Đã in"},
                      {"A", "B"},
                      {"Hoàn thành!", "report B", "report A"},
                      {"refused:Đã in"},
-                     {"refused:Đã in"}}),
+                     {"refused:Đã in"}},
+        PrintAllCase{"two reports refused alike",
+                     {"A", "B"},
+                     0,
+                     {0, 1},
+                     {0, 0},
+                     {"A:Đã in", "B:Đã in"},
+                     {"A", "B"},
+                     {"Hoàn thành!", "report B", "report A"},
+                     {"A:Đã in", "B:Đã in"},
+                     {"A:Đã in", "B:Đã in"}}),
     [](const ::testing::TestParamInfo<PrintAllCase>& info) {
         std::string name;
         bool upper = true;
