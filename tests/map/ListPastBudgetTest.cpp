@@ -212,18 +212,6 @@ INSTANTIATE_TEST_SUITE_P(
                            UIDriver::settle();
                            ASSERT_TRUE(t.driver.selectRow("tb_weldingsName", 0, 0));
                        }}),
-    [](const ::testing::TestParamInfo<PastBudgetCase>& info) {
-        std::string name;
-        bool upper = true;
-        for (const char* ch = info.param.name; *ch; ++ch) {
-            if (!std::isalnum(static_cast<unsigned char>(*ch))) {
-                upper = true;
-                continue;
-            }
-            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*ch))) : *ch;
-            upper = false;
-        }
-        return name;
-    });
+    [](const ::testing::TestParamInfo<PastBudgetCase>& info) { return testenv::caseName(info.param.name); });
 
 }  // namespace

@@ -80,6 +80,21 @@ protected:
         waitUntil([&] { return screen->epConfirmBtn() && screen->epConfirmBtn()->superview(); });
         return screen;
     }
+    // The pole's marker tapped and its form filled from the pole, its
+    // overlay down; nullptr (the test failed) when it does not open.
+    std::shared_ptr<ElectricPoleInformationViewController> openFilledForm(const std::shared_ptr<SearchViewController>& screen,
+                                                              const std::string& pole) {
+        if (!driver.tapMarker(pole)) {
+            ADD_FAILURE() << "no marker " << pole;
+            return nullptr;
+        }
+        waitUntil([&] { return screen->plotting().electricPoleInformationVC != nullptr; });
+        UIDriver::settle();
+        auto form = screen->plotting().electricPoleInformationVC;
+        if (form)
+            waitUntil([&] { return form->txtPoleName()->text() == pole && ProgressHUD::visibleHUDs().empty(); });
+        return form;
+    }
     void confirmPlace(const std::shared_ptr<SearchViewController>& screen) {
         ASSERT_TRUE(screen->epConfirmBtn());
         screen->getPoleWithLocation();
@@ -475,13 +490,8 @@ TEST_F(PlottingMapTest, AChangedPoleSavedFromTheHistorysSheetIsOneSubmissionAndC
     backend.on("POST", "/files/upload", FakeResponse::json(FakeBackend::envelopeResults("0", "", R"({"FileKey": "k2"})")));
     auto screen = poleMode(11);
     confirmPlace(screen);
-    ASSERT_TRUE(driver.tapMarker("T01"));
-    waitUntil([&] { return screen->plotting().electricPoleInformationVC != nullptr; });
-    UIDriver::settle();
-    auto form = screen->plotting().electricPoleInformationVC;
+    auto form = openFilledForm(screen, "T01");
     ASSERT_TRUE(form);
-    // The form has filled itself from the pole.
-    waitUntil([&] { return form->txtPoleName()->text() == "T01" && ProgressHUD::visibleHUDs().empty(); });
     ASSERT_TRUE(driver.typeOver("txtPoleName", "Trụ 9"));
     photograph(form, 1);
     auto container =
@@ -641,13 +651,8 @@ TEST_F(PlottingMapTest, DraggingTheOpenPoleKeepsWhatWasTypedAndPhotographedAndTa
     answer("PowerPole_Detail_V2", "0", "", poleDetailWithoutPhotos());
     auto screen = poleMode(11);
     confirmPlace(screen);
-    ASSERT_TRUE(driver.tapMarker("T01"));
-    waitUntil([&] { return screen->plotting().electricPoleInformationVC != nullptr; });
-    UIDriver::settle();
-    auto form = screen->plotting().electricPoleInformationVC;
+    auto form = openFilledForm(screen, "T01");
     ASSERT_TRUE(form);
-    // The form has filled itself from the pole.
-    waitUntil([&] { return form->txtPoleName()->text() == "T01" && ProgressHUD::visibleHUDs().empty(); });
     ASSERT_TRUE(driver.typeOver("txtPoleName", "T01 mới"));
     ASSERT_EQ(form->txtPoleName()->text(), "T01 mới");
     auto shot = photograph(form, 1);

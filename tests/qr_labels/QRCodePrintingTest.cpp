@@ -647,19 +647,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Hoàn thành!", "report B", "report A"},
                      {"A:Đã in", "B:Đã in"},
                      {"A:Đã in", "B:Đã in"}}),
-    [](const ::testing::TestParamInfo<PrintAllCase>& info) {
-        std::string name;
-        bool upper = true;
-        for (const char* ch = info.param.name; *ch; ++ch) {
-            if (!std::isalnum(static_cast<unsigned char>(*ch))) {
-                upper = true;
-                continue;
-            }
-            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*ch))) : *ch;
-            upper = false;
-        }
-        return name;
-    });
+    [](const ::testing::TestParamInfo<PrintAllCase>& info) { return testenv::caseName(info.param.name); });
 
 // A print of several copies that the printer answers only once they are all
 // out, after more than a status question's wait on the device's clock: the

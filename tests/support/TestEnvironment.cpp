@@ -1,6 +1,7 @@
 #include "platform/ui/UIAccessibility.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <cctype>
 #include <chrono>
 #include <algorithm>
 #include <filesystem>
@@ -146,6 +147,20 @@ void drain() {
     }
 }
 std::string dataRoot() { return gRoot; }
+
+std::string caseName(const char* text) {
+    std::string name;
+    bool upper = true;
+    for (const char* ch = text; *ch; ++ch) {
+        if (!std::isalnum(static_cast<unsigned char>(*ch))) {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*ch))) : *ch;
+        upper = false;
+    }
+    return name;
+}
 void addSetUpHook(std::function<void()> hook) { setUpHooks().push_back(std::move(hook)); }
 void addTearDownHook(std::function<void()> hook) { tearDownHooks().push_back(std::move(hook)); }
 }  // namespace testenv

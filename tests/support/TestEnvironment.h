@@ -36,6 +36,9 @@ bool answersQueued(double deadlineSeconds = 30.0);
 void drain();
 // The current test's temporary data root.
 std::string dataRoot();
+// A parameterised case's name for the test's own: the words of `text` run
+// together, each starting upper-case ("one left out" -> "OneLeftOut").
+std::string caseName(const char* text);
 // Functions run before and after every test (registered by later layers,
 // for example to reset their shared instances).
 void addSetUpHook(std::function<void()> hook);
