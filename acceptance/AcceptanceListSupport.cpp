@@ -56,6 +56,14 @@ void showAlertBoxLostSession(const std::shared_ptr<UIViewController>& screen, co
     if (host) host->presentViewController(box, true);
 }
 
+void showUpdateAnswer(const Submission::Handle& submission, const std::string& code, const std::string& message,
+                      std::function<void()> followUp) {
+    if (code == Submission::kLostSessionCode)
+        return submission.showSignInOffer(kNoticeTitle, message, Submission::Handle::SignInButton::last, nullptr,
+                                          std::move(followUp));
+    submission.showOutcome(kNoticeTitle, message, "OK", std::move(followUp));
+}
+
 void showToast(const std::shared_ptr<UIView>& view, const std::string& text) {
     if (!view) return;
     auto hud = ProgressHUD::showHUDAddedTo(view, true);

@@ -13,6 +13,7 @@
 
 #include "acceptance/AcceptanceLists.h"
 #include "acceptance/AcceptanceModels.h"
+#include "foundation/controls/Submission.h"
 #include "platform/core/Foundation.h"
 #include "platform/ui/UIKit.h"
 
@@ -45,6 +46,13 @@ void presentSignIn(const std::shared_ptr<UIViewController>& screen);
 // "Đăng nhập" presents the sign-in screen over the screen, "Cancel" closes.
 void showAlertBoxLostSession(const std::shared_ptr<UIViewController>& screen, const std::string& title,
                              const std::string& message);
+// The service's answer to an acceptance's update (point set, kept point
+// set, cable line) as the send's outcome, "Thông Báo" with the service's
+// message: a lost session ("3") offers the sign-in again ("Cancel" /
+// "Đăng nhập"), as the popups and the weld list do; any other code has one
+// "OK". `followUp` runs on whichever button was tapped.
+void showUpdateAnswer(const Submission::Handle& submission, const std::string& code, const std::string& message,
+                      std::function<void()> followUp = nullptr);
 // A text-only overlay on the view, 230 points below its centre, gone after
 // 1.5 s.
 void showToast(const std::shared_ptr<UIView>& view, const std::string& text);

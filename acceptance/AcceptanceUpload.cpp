@@ -1,6 +1,7 @@
 #include "acceptance/AcceptanceUpload.h"
 
 #include "platform/core/BoundedJSON.h"
+#include "acceptance/AcceptanceListSupport.h"
 #include "acceptance/BaseDataManager.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/photos/UploadImageQueue.h"
@@ -322,7 +323,7 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
         } else if (shared->lock) {
             shared->lock(false);
         }
-        shared->submission.showOutcome("Thông Báo", message, "OK", [shared, code] {
+        AcceptanceListSupport::showUpdateAnswer(shared->submission, code, message, [shared, code] {
             if (shared->finished) shared->finished(code);
         });
     };

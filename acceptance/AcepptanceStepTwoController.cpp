@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "acceptance/AcceptanceListSupport.h"
 #include "acceptance/AcceptanceUpload.h"
 #include "foundation/controls/PhotoViewers.h"
 #include "foundation/controls/Submission.h"
@@ -372,7 +373,7 @@ void AcepptanceStepTwoController::upload() {
 void AcepptanceStepTwoController::finishAnswered(const std::string& code, const std::string& message) {
     ShareFunctions::setIsRefeshAll(true);
     auto weak = weakTwo();
-    submission_.showOutcome(kAlertTitle, message, kOk, [weak, code] {
+    AcceptanceListSupport::showUpdateAnswer(submission_, code, message, [weak, code] {
         // Only an accepted acceptance ends the form; another code leaves it
         // as it is, to send again.
         if (code != "0") return;

@@ -298,9 +298,8 @@ void CableAcepptanceStepTwoController::uploadInfo() {
                 });
             } else {
                 // Refused: the form keeps its values for another try.
-                DispatchQueue::main()->async([weak, message] {
-                    if (auto self = weak.lock())
-                        self->submission_.showOutcome(als::kNoticeTitle, message, kOk);
+                DispatchQueue::main()->async([weak, code, message] {
+                    if (auto self = weak.lock()) als::showUpdateAnswer(self->submission_, code, message);
                 });
             }
         },

@@ -456,13 +456,20 @@ void Submission::Handle::showOutcomeChoice(const std::string& title, const std::
 }
 
 void Submission::Handle::showSignInOffer(const std::string& title, const std::string& message, SignInButton place,
-                                         const std::shared_ptr<UIViewController>& over) const {
+                                         const std::shared_ptr<UIViewController>& over,
+                                         std::function<void()> followUp) const {
     std::weak_ptr<UIViewController> host = over;
-    auto signIn = [host] { SignInSession::endAndPresentSignIn(host.lock()); };
+    auto cancel = [followUp] {
+        if (followUp) followUp();
+    };
+    auto signIn = [host, followUp] {
+        if (followUp) followUp();
+        SignInSession::endAndPresentSignIn(host.lock());
+    };
     if (place == SignInButton::first)
-        showOutcomeChoice(title, message, "Đăng nhập", signIn, "Cancel", nullptr);
+        showOutcomeChoice(title, message, "Đăng nhập", signIn, "Cancel", cancel);
     else
-        showOutcomeChoice(title, message, "Cancel", nullptr, "Đăng nhập", signIn);
+        showOutcomeChoice(title, message, "Cancel", cancel, "Đăng nhập", signIn);
 }
 
 void Submission::Handle::setOverlayText(const std::string& label, const std::string& details) const {

@@ -135,10 +135,13 @@ public:
         // brings the sign-in screen back over `over` (the top-most screen
         // when that one is gone or not on show), so that nothing held for
         // the session that ended opens; "Cancel" only closes it. The screen
-        // chooses where its "Đăng nhập" stands.
+        // chooses where its "Đăng nhập" stands. `followUp` (what follows
+        // the screen's answered outcome) runs on either button, before the
+        // sign-in screen comes.
         enum class SignInButton { first, last };
         void showSignInOffer(const std::string& title, const std::string& message, SignInButton place,
-                             const std::shared_ptr<UIViewController>& over = nullptr) const;
+                             const std::shared_ptr<UIViewController>& over = nullptr,
+                             std::function<void()> followUp = nullptr) const;
         // Any alert the answer raises, shown on the top-most screen as part
         // of the outcome: the submission ends once a button's action ran
         // (unless that action showed a further outcome through it).

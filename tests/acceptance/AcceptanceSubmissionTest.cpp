@@ -1,9 +1,11 @@
 // The acceptance sends made from a list: the weld and material popups and
 // the "Upload sau" list of kept point-set acceptances, each as one
-// submission while its answer is slow.
+// submission while its answer is slow; and every acceptance send (the steps
+// two of a point set and of a cable line too) answered "session lost".
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,11 +16,16 @@
 #include "acceptance/AcceptancePopups.h"
 #include "acceptance/AcceptanceUpload.h"
 #include "acceptance/AcceptanceUploadLaterViewController.h"
+#include "acceptance/AcepptanceStepTwoController.h"
+#include "acceptance/CableAcepptanceStepOneController.h"
 #include "acceptance/MaterialAcceptanceViewController.h"
 #include "acceptance/WeldingsLists.h"
 #include "foundation/controls/Submission.h"
+#include "foundation/records/AcceptanceRecords.h"
+#include "foundation/registries/ShareValues.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "foundation/utilities/ShareFunctions.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/NSError.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ScreenFactory.h"
@@ -153,23 +160,134 @@ TEST_F(AcceptanceSubmissionTest, ASlowPopupSaveIsOneSubmission) {
     }
 }
 
-// A Save answered "session lost" while a tapped banner waits, given up by
-// "Đăng nhập": the sign-in screen is on top and stays there, and the banner
-// of the session that ended opens nothing.
-TEST_F(AcceptanceSubmissionTest, ASaveWhoseSessionIsGivenUpLeavesTheSignInScreenOnTop) {
-    const std::vector<PopupCase> cases = {
-        {"weld confirmation", true, "KEL", "imgV_status@0.0", kWeldStatus, acctest::answer("3", "hết phiên"), "", "", ""},
-        {"material confirmation", false, "KEL", "imgV_status@0.0", kMaterialStatus, acctest::answer("3", "hết phiên"),
-         "", "", ""},
+// A kept point set whose four photographs are still to go.
+void keepWholePointSet() {
+    json images = json::array();
+    for (const auto& label : AcceptanceUpload::slotLabels())
+        images.push_back({{"image", keptcopies::jpegText(8)}, {"label", label}, {"name", "IOS_" + label}});
+    json kept = {{"branchID", "0"},         {"planCode", "KH-01"}, {"tdName", "TD1"},     {"power", "-7"},
+                 {"latlng", "21.03,105.85"}, {"note", ""},          {"images", images}, {"userID", "0"}};
+    for (const auto& row : AcceptanceKeptCopies::rows()) AcceptanceKeptCopies::remove(row);
+    ASSERT_TRUE(CoreDataHandler::getInstance()->insertAcceptance(kept.dump()));
+}
+
+// A send answered "session lost" while a tapped banner waits, given up by
+// "Đăng nhập" on the sign-in it offers: the overlay is on the screen that
+// sent until the answer, then the sign-in screen is on top and stays there,
+// and the banner of the session that ended opens nothing. The popups say
+// their own text; the updates say the service's, readable when it is empty.
+TEST_F(AcceptanceSubmissionTest, ASendWhoseSessionIsGivenUpLeavesTheSignInScreenOnTop) {
+    const std::string lines = "/DoriDararid.svc/NghiemThuHT_Cap_GetListByPlan/";
+    const std::string cableUpdate = "/DoriDararid.svc/NghiemThuHT_Cap_UpdateInfo";
+    auto openPopupOf = [&](bool weldsList) {
+        PopupCase c{"", weldsList, "KEL", "imgV_status@0.0", "", acctest::answer("0", ""), "", "", ""};
+        openList(c, "1");
+        openPopup(c);
+    };
+    auto openHome = [&](bool keptPage) {
+        keepWholePointSet();
+        backend.on("POST", "/files/upload", acctest::stored("k"));
+        backend.onGetPrefix("/DoriDararid.svc/NghiemThuHT_GetListTDOfPlanCode/",
+                            acctest::answer("0", "", json::array({acctest::point("TD1", "0")})));
+        ShareFunctions::savePlanData("KH-01");
+        showInContainer(
+            ScreenFactory::loadNibAs<AcceptanceGeneralViewController>(AcceptanceGeneralViewController::kNibName));
+        if (keptPage) {
+            ASSERT_TRUE(driver.selectSegment("acceptanceSegment", 1));
+        } else {
+            ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
+        }
+        settle();
+    };
+    auto openStepTwo = [&] {
+        auto form = std::make_shared<AcceptanceModel>();
+        form->setPlanCode("KH-01");
+        form->setTdName("TD1");
+        form->setPower("7");
+        form->setLatlng("(21.0157, 105.7984)");
+        std::vector<AcceptancePhotoSlot> slots;
+        for (const char* label : AcceptanceModel::kSlotKeys) slots.emplace_back(acctest::photo("IOS_p", label));
+        form->setMArrayImage(slots);
+        ShareValues::instance()->setAcceptanceModel(form);
+        backend.on("POST", "/files/upload", acctest::stored("k"));
+        show(std::make_shared<UIViewController>());
+        navigation->pushViewController(
+            ScreenFactory::loadNibAs<AcepptanceStepTwoController>(AcepptanceStepTwoController::kNibName), false);
+        container = testenv::putInSideMenu(*window, navigation);
+        settle();
+    };
+    auto openCableStepTwo = [&] {
+        ShareValues::instance()->setCableAcceptanceModel(std::make_shared<CableAcceptanceModel>());
+        backend.onGetPrefix(lines, acctest::answer("0", "",
+                                                   json::array({{{"id", "7"},
+                                                                 {"name", "A=>B"},
+                                                                 {"code", "C-7"},
+                                                                 {"action", "0"},
+                                                                 {"isNextPage", "0"},
+                                                                 {"startAddress", "S-7"},
+                                                                 {"endAddress", "E-7"},
+                                                                 {"cabType", "24FO"}}})));
+        ShareFunctions::savePlanData("KH-01");
+        auto step = ScreenFactory::loadNibAs<CableAcepptanceStepOneController>(CableAcepptanceStepOneController::kNibName);
+        show(step);
+        settle();
+        ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
+        step->nextButtonPressed();
+        settle();
+        for (const auto& [field, text] : std::vector<std::pair<std::string, std::string>>{
+                 {"tf_firstPointIndex", "1"}, {"tf_lastPointIndex", "2"}, {"tf_cableLengthEstimate", "30"}})
+            ASSERT_TRUE(driver.typeText(field, text));
+        container = testenv::putInSideMenu(*window, navigation);
+        settle();
+    };
+    auto tapSave = [&] { ASSERT_TRUE(driver.tap("bt_Save")); };
+    // Step two checks its values 0.3 s after the press.
+    auto tapUpload = [&] {
+        ASSERT_TRUE(driver.tap("ic_upload"));
+        Clock::advance(0.4);
+    };
+    auto uploadKeptRow = [&] {
+        ASSERT_TRUE(driver.selectRow("acceptanceUploadLaterTbl", 0, 0));
+        ASSERT_TRUE(driver.pressAlertButton("Upload"));
+    };
+    auto uploadKeptPoint = [&] {
+        ASSERT_TRUE(driver.tap("ic_upload"));
+        settle();
+        ASSERT_TRUE(driver.pressAlertButton("Upload"));
+    };
+    struct Case {
+        const char* name;
+        std::string held;
+        std::string message;  // the service's
+        std::function<void()> open, send;
+        std::string prompt;
+    };
+    const std::vector<Case> cases = {
+        {"weld confirmation", kWeldStatus, "hết phiên", [&] { openPopupOf(true); }, tapSave,
+         "Mất session, vui lòng đăng nhập lại!"},
+        {"material confirmation", kMaterialStatus, "hết phiên", [&] { openPopupOf(false); }, tapSave,
+         "Mất session, vui lòng đăng nhập lại!"},
+        {"point set, step two", kUpdate, "Phiên đăng nhập hết hạn", openStepTwo, tapUpload, "Phiên đăng nhập hết hạn"},
+        {"kept point set, from the kept list", kUpdate, "Phiên đăng nhập hết hạn", [&] { openHome(true); },
+         uploadKeptRow, "Phiên đăng nhập hết hạn"},
+        {"kept point set, from step one", kUpdate, "Phiên đăng nhập hết hạn", [&] { openHome(false); },
+         uploadKeptPoint, "Phiên đăng nhập hết hạn"},
+        {"cable line, step two", cableUpdate, "Phiên đăng nhập hết hạn", openCableStepTwo, tapUpload,
+         "Phiên đăng nhập hết hạn"},
+        {"cable line, step two, without a message", cableUpdate, "", openCableStepTwo, tapUpload,
+         Submission::kNotAnEnvelope},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        backend.on("POST", c.held, c.answer);
-        openList(c, "1");
-        openPopup(c);
-        testenv::expectSessionGivenUp({backend, driver, *container}, c.held, [&] { ASSERT_TRUE(driver.tap("bt_Save")); },
-                                      {{"Mất session, vui lòng đăng nhập lại!", "Đăng nhập"}});
+        backend.on("POST", c.held, acctest::answer("3", c.message));
+        container.reset();
+        c.open();
+        EXPECT_TRUE(container) << "the screen that sends is open";
+        if (container)
+            testenv::expectSessionGivenUp({backend, driver, *container}, c.held, c.send, {{c.prompt, "Đăng nhập"}});
         closeList();
+        // A row that failed may leave its send running: the next starts clean.
+        Submission::resetForTesting();
     }
 }
 
@@ -206,17 +324,6 @@ TEST_F(AcceptanceSubmissionTest, AnAcceptedPopupSaveEndsWithTheToast) {
         EXPECT_TRUE(acctest::overlayShown("Cập nhật thông tin thành công"));
         closeList();
     }
-}
-
-// A kept point set whose four photographs are still to go.
-void keepWholePointSet() {
-    json images = json::array();
-    for (const auto& label : AcceptanceUpload::slotLabels())
-        images.push_back({{"image", keptcopies::jpegText(8)}, {"label", label}, {"name", "IOS_" + label}});
-    json kept = {{"branchID", "0"},         {"planCode", "KH-01"}, {"tdName", "TD1"},     {"power", "-7"},
-                 {"latlng", "21.03,105.85"}, {"note", ""},          {"images", images}, {"userID", "0"}};
-    for (const auto& row : AcceptanceKeptCopies::rows()) AcceptanceKeptCopies::remove(row);
-    ASSERT_TRUE(CoreDataHandler::getInstance()->insertAcceptance(kept.dump()));
 }
 
 // "Upload" on a kept point set, from the "Upload sau" list or from its row

@@ -584,7 +584,8 @@ inline std::vector<ShownOutcome> givenUpByCancel(const std::string& prompt) { re
 
 // A send answered "session lost" while a tapped banner waits for it, the
 // session then given up by answering `givingUp` in turn (an alert whose
-// message is "" is answered whatever it says): the sign-in screen is on top
+// message is "" is answered whatever it says): the send's overlay covers the
+// screen that sent while its answer is out; the sign-in screen is on top
 // and stays there, the submission is over, nothing of the banner opened
 // (its notification is not marked seen) and no alert is left.
 inline void expectSessionGivenUp(const SubmissionStage& stage, const std::string& heldPath,
@@ -599,6 +600,7 @@ inline void expectSessionGivenUp(const SubmissionStage& stage, const std::string
     ASSERT_TRUE(held.waitForArrival()) << "the send reaches " << heldPath;
     drain();
     ASSERT_TRUE(Submission::isRunning()) << "the send is a submission";
+    expectOverlayOnSender(sendingScreen(stage.driver), "its answer is held");
     banner.tap("n-held");
     drain();
     held.release();
