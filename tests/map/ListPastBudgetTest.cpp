@@ -73,6 +73,10 @@ public:
         Settings::set(SettingKey::answerRecordBudgetBytes, "65536");
     }
     void waitForAlert() {
+        // The long answer is read before anything shows: every answer
+        // handled first (a busy machine takes its time over the reading),
+        // then the alert's presentation.
+        ASSERT_TRUE(testenv::settle());
         ASSERT_TRUE(waitUntil([&] { return driver.topAlert().has_value(); }));
         UIDriver::settle();
     }
