@@ -297,14 +297,7 @@ TEST_F(AcceptanceStepTwoScreenTest, AnUploadStoppedBeforeAnythingWentEndsWhenIts
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto form = std::make_shared<AcceptanceModel>();
-        form->setPlanCode("KH-01");
-        form->setTdName("TD1");
-        form->setPower("7");
-        form->setLatlng("(21.0157, 105.7984)");
-        std::vector<AcceptancePhotoSlot> slots;
-        for (const char* label : AcceptanceModel::kSlotKeys) slots.emplace_back(acctest::photo("IOS_p", label));
-        form->setMArrayImage(slots);
+        auto form = acctest::sendableForm();
         c.lack(*form);
         ShareValues::instance()->setAcceptanceModel(form);
         auto root = std::make_shared<UIViewController>();

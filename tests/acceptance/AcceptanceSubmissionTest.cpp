@@ -200,14 +200,7 @@ TEST_F(AcceptanceSubmissionTest, ASendWhoseSessionIsGivenUpLeavesTheSignInScreen
         settle();
     };
     auto openStepTwo = [&] {
-        auto form = std::make_shared<AcceptanceModel>();
-        form->setPlanCode("KH-01");
-        form->setTdName("TD1");
-        form->setPower("7");
-        form->setLatlng("(21.0157, 105.7984)");
-        std::vector<AcceptancePhotoSlot> slots;
-        for (const char* label : AcceptanceModel::kSlotKeys) slots.emplace_back(acctest::photo("IOS_p", label));
-        form->setMArrayImage(slots);
+        auto form = acctest::sendableForm();
         ShareValues::instance()->setAcceptanceModel(form);
         backend.on("POST", "/files/upload", acctest::stored("k"));
         show(std::make_shared<UIViewController>());

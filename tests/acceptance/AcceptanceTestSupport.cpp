@@ -38,6 +38,18 @@ FakeResponse acctest::stored(const std::string& key) {
     return FakeResponse::json(FakeBackend::envelopeResults("0", "", json{{"FileKey", key}}.dump()));
 }
 
+std::shared_ptr<AcceptanceModel> acctest::sendableForm() {
+    auto form = std::make_shared<AcceptanceModel>();
+    form->setPlanCode("KH-01");
+    form->setTdName("TD1");
+    form->setPower("7");
+    form->setLatlng("(21.0157, 105.7984)");
+    std::vector<AcceptancePhotoSlot> slots;
+    for (const char* label : AcceptanceModel::kSlotKeys) slots.emplace_back(photo("IOS_p", label));
+    form->setMArrayImage(slots);
+    return form;
+}
+
 std::shared_ptr<PhotoUpload> acctest::photo(const std::string& name, const std::string& label) {
     auto p = std::make_shared<PhotoUpload>();
     p->setName(name);

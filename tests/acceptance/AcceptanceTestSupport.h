@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/photos/PhotoRecords.h"
+#include "foundation/records/AcceptanceRecords.h"
 #include "platform/driver/Driver.h"
 #include "platform/ui/UIKit.h"
 #include "tests/support/FakeBackend.h"
@@ -44,6 +45,9 @@ nlohmann::json materialRow(const std::string& code, const std::string& name, con
 FakeResponse stored(const std::string& key);
 // A new photograph with a few bytes, labelled.
 std::shared_ptr<PhotoUpload> photo(const std::string& name, const std::string& label);
+// A step-two form step two sends as it is: plan KH-01, point TD1, capacity
+// 7, a position, a new photograph in every slot.
+std::shared_ptr<AcceptanceModel> sendableForm();
 // Whether an overlay (a toast) with the text is shown.
 bool overlayShown(const std::string& text);
 
