@@ -79,11 +79,6 @@ const std::map<std::string, std::function<Samples(const bench::Work&)>>& inProce
     return paths;
 }
 
-double now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 struct Outcome {
     double seconds = 0;
@@ -94,7 +89,7 @@ struct Outcome {
 // to `errors` (when given); its wall time from start to exit and its peak
 // memory. Nothing when it fails.
 std::optional<Outcome> runProgram(const std::vector<std::string>& argv, const std::string& errors = "") {
-    double start = now();
+    double start = bench::now();
     pid_t pid = fork();
     if (pid < 0) return std::nullopt;
     if (pid == 0) {
@@ -113,7 +108,7 @@ std::optional<Outcome> runProgram(const std::vector<std::string>& argv, const st
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
-    double seconds = now() - start;
+    double seconds = bench::now() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return Outcome{seconds, double(usage.ru_maxrss) / 1024.0};
 }
@@ -474,13 +469,13 @@ int main(int argc, char** argv) {
                    rows.end());
     for (auto& row : rows) {
         std::cerr << "Measuring " << row.what << " against " << row.baseline.label << " …";
-        double start = now();
+        double start = bench::now();
         int runs = std::max(1, row.runs / divisor);
         for (int round = 0; round < kRounds; ++round) {
             row.project.round(work, runs);
             row.baseline.round(work, runs);
         }
-        std::cerr << " " << fixed(now() - start, 0) << " s\n";
+        std::cerr << " " << fixed(bench::now() - start, 0) << " s\n";
     }
 
     std::cout << "| path | project | baseline | baseline median | ratio | goal | peak MiB (project / baseline) |\n"

@@ -26,27 +26,9 @@ namespace bench {
 
 namespace {
 
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void check(bool condition, const char* what) {
-    if (!condition) throw std::runtime_error(what);
-}
-
-// One warm-up run, then `runs` timed ones; `prepare` runs off the clock
-// before each.
-Samples measure(const Work& work, const std::function<void()>& prepare, const std::function<void()>& run) {
-    prepare();
-    run();
-    Samples samples;
-    for (int i = 0; i < work.runs; ++i) {
-        prepare();
-        double start = now();
-        run();
-        samples.push_back(now() - start);
-    }
-    return samples;
+// The prepared document or chunk first, then what is timed.
+Samples preparedThenTimed(const Work& work, const std::function<void()>& prepare, const std::function<void()>& run) {
+    return measure(work, run, prepare);
 }
 
 const char* const kAccepted = R"({"ResponseResult":{"ErrorCode":"0","Message":"Cập nhật thành công","Result":null}})";
@@ -151,7 +133,7 @@ Samples documentPostThroughRequestLayer(const Work& work) {
     startDevice(work, server);
     auto proxy = ShareData::instance()->objectProxy();
     std::string document;
-    return measure(
+    return preparedThenTimed(
         work, [&] { document = documentTemplate(); },
         [&] {
             bool done = false;
@@ -172,7 +154,7 @@ Samples documentPostRawCurl(const Work& work) {
     BodyServer server;
     CurlPost client(server.base() + "/UpdateCheckListData", {"Content-Type: application/json"});
     std::string document;
-    return measure(
+    return preparedThenTimed(
         work, [&] { document = documentTemplate(); }, [&] { client.post(document.data(), document.size()); });
 }
 
@@ -186,7 +168,7 @@ Samples photoChunkThroughQueue(const Work& work) {
     auto picture = UIImage::imageWithRGBA(16, 16, rgba);
     const std::vector<uint8_t> bytes = chunkBytes();
     std::shared_ptr<PhotoUpload> photo;
-    return measure(
+    return preparedThenTimed(
         work,
         [&] {
             photo = std::make_shared<PhotoUpload>();
@@ -225,7 +207,7 @@ Samples photoChunkRawCurl(const Work& work) {
                      "X-Chunk-Index: 1 ", "X-Chunks-Number: 1.000000 "});
     std::vector<uint8_t> chunk;
     const std::vector<uint8_t> bytes = chunkBytes();
-    return measure(
+    return preparedThenTimed(
         work, [&] { chunk = bytes; }, [&] { client.post(chunk.data(), chunk.size()); });
 }
 

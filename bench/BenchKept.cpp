@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/BenchInputs.h"
+#include "bench/BenchPaths.h"
 #include "foundation/store/CoreDataHandler.h"
 
 namespace bench {
@@ -29,11 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-double now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 std::string selfPath() {
     char path[4096];

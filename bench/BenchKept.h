@@ -6,10 +6,11 @@
 //       its journal, the log) and the peak, against the copy's size and
 //       against the same upload of a copy with half the photographs;
 //   (n) the hub's third tab opened with five such kept visits, for its peak
-//       memory, against the same tab with nothing kept.
+//       memory, against the same device without them (the demo's own small kept
+//       rows only).
 // Each run is a `fieldapp --demo --script` process of its own on a fresh
 // copy of a device folder made once beforehand; the sides alternate over
-// three rounds. Prints its own table.
+// fifteen rounds. Prints its own table.
 #pragma once
 
 #include <string>

@@ -30,14 +30,11 @@
 
 namespace bench {
 
-namespace {
-
 double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// One warm-up run, then `runs` timed ones; `prepare` runs untimed before each.
-Samples measure(const Work& work, const std::function<void()>& run, const std::function<void()>& prepare = {}) {
+Samples measure(const Work& work, const std::function<void()>& run, const std::function<void()>& prepare) {
     if (prepare) prepare();
     run();
     Samples samples;
@@ -53,6 +50,8 @@ Samples measure(const Work& work, const std::function<void()>& run, const std::f
 void check(bool condition, const char* what) {
     if (!condition) throw std::runtime_error(what);
 }
+
+namespace {
 
 std::string cameraFile(const Work& work) { return work.folder + "/camera.jpg"; }
 

@@ -18,6 +18,13 @@ struct Work {
 
 using Samples = std::vector<double>;
 
+// Seconds on the monotonic clock.
+double now();
+// Throws with `what` when the condition fails: the row reports the failure.
+void check(bool condition, const char* what);
+// One warm-up run, then `runs` timed ones; `prepare` runs untimed before each.
+Samples measure(const Work& work, const std::function<void()>& run, const std::function<void()>& prepare = {});
+
 // (a) The camera picture's file to the 512 × 512 stamped photo as JPEG:
 // decode, scale, caption, encode.
 Samples stampPhoto(const Work& work);

@@ -38,13 +38,6 @@ namespace bench {
 
 namespace {
 
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void check(bool condition, const char* what) {
-    if (!condition) throw std::runtime_error(what);
-}
 
 // Sends one answer file for every GET, read from the file as it goes out:
 // the server's side holds no copy of a big answer in this process, whose
@@ -82,17 +75,6 @@ void startDevice(const Work& work, const FileServer& server) {
     Settings::set(SettingKey::mainServiceBaseUrl, server.base());
 }
 
-// One warm-up run, then `runs` timed ones.
-Samples measure(const Work& work, const std::function<void()>& run) {
-    run();
-    Samples samples;
-    for (int i = 0; i < work.runs; ++i) {
-        double start = now();
-        run();
-        samples.push_back(now() - start);
-    }
-    return samples;
-}
 
 void runUntil(const std::function<bool()>& done, const char* what) {
     check(RunLoop::main().runUntil(done, 600), what);
