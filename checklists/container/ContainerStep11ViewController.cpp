@@ -51,12 +51,6 @@ ChecklistSubmitter::Parameters ContainerStep11ViewController::sendParameters() {
     parameters.post = std::move(container.post);
     parameters.typeChecklist = container.typeChecklist;
     parameters.progress = nullptr;
-    std::weak_ptr<ContainerStep11ViewController> weak = sharedAs<ContainerStep11ViewController>();
-    parameters.sending = [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        // The step's last state goes with the run.
-        self->saveData();
-    };
+    parameters.sending = nullptr;
     return parameters;
 }

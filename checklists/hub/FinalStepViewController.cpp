@@ -101,6 +101,9 @@ void FinalStepViewController::upload() {
     // The step's own submission: leaving it (its release) ends the send.
     auto submission = Submission::start(sharedAs<UIViewController>(), "checklist " + holder()->checkListId());
     if (!submission) return;
+    // What goes is the step as it is at this tap: nothing that happens to
+    // the screen while the send is out changes it.
+    saveData();
     auto parameters = sendParameters();
     parameters.submission = std::move(submission);
     submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));
@@ -123,11 +126,7 @@ ChecklistSubmitter::Parameters FinalStepViewController::sendParameters() {
     };
     parameters.post = &FinalStepViewController::UpdateCheckListDataPop;
     parameters.sending = [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->showProgress(0);
-        // The step's last state goes with the run.
-        self->saveData();
+        if (auto self = weak.lock()) self->showProgress(0);
     };
     parameters.progress = [weak](float fraction) {
         if (auto self = weak.lock()) self->showProgress(fraction);

@@ -2,10 +2,11 @@
 // then the run either leaves the device or is kept on it for later.
 //
 //   send (btnUpload, TouchUpInside)
-//        without network only the network alert. Otherwise the back button
-//        goes off and the submitter asks for a file-storage token, saves
-//        the step, sends the run's new photographs (a bar shows the share
-//        stored) and posts the document (createJSON). Accepted ("0"): the
+//        without network only the network alert. Otherwise the step is
+//        saved as it is at the tap (what goes), the back button goes off
+//        and the submitter asks for a file-storage token, sends the run's
+//        new photographs (a bar shows the share stored) and posts the
+//        document (createJSON). Accepted ("0"): the
 //        holder's photo lists and readings are emptied, the service's
 //        message is shown and "OK" returns to the hub. Any other outcome:
 //        its message ("3" offers the sign-in), and the step stays with the

@@ -243,9 +243,6 @@ void NgoaiViEndStepViewController::upload() {
         auto self = weak.lock();
         return self ? self->createJSON() : std::string();
     };
-    parameters.sending = [weak] {
-        if (auto self = weak.lock()) self->saveData();
-    };
     parameters.progress = [weak](float fraction) {
         if (auto self = weak.lock()) self->showProgress(fraction);
     };
@@ -266,6 +263,9 @@ void NgoaiViEndStepViewController::upload() {
         }
         stored = std::move(kept);
     };
+    // What goes is the step as it is at this tap: nothing that happens to
+    // the screen while the send is out changes it.
+    saveData();
     auto submitter = std::make_shared<ChecklistSubmitter>(std::move(parameters));
     bool sent = submitter->send([weak](const ChecklistSubmitter::Outcome& outcome) {
         if (auto self = weak.lock()) self->submitted(outcome);

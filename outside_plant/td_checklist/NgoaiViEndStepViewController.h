@@ -3,7 +3,8 @@
 // kept on it for a later upload. One screen for both end steps; what
 // differs between maintenance and inspection is the table NgoaiViEndStepStyle.
 //
-//   Upload Luôn   every slot filled, a connection, then the submitter: a
+//   Upload Luôn   every slot filled, a connection, the step saved as it
+//                 is at the tap (what goes), then the submitter: a
 //                 file-storage token, the new photographs through the
 //                 mode's queue (a bar "Please wait..."), each key filed
 //                 under step 12 in place of its slot's earlier link, and

@@ -135,6 +135,38 @@ TEST_F(PopRoomFinalStepTest, ASlowSendIsOneSubmissionAndTheRunIsLeftOnlyOnceTheS
     testenv::expectOneSubmission({backend, driver, *container}, row);
 }
 
+// What goes is the step as it was at the confirming tap: the note typed and
+// the photograph in its slot then, whatever the screen holds when the
+// storage token comes back (a form reset, another photograph).
+TEST_F(PopRoomFinalStepTest, ASendCarriesTheStepAsItWasAtTheConfirmingTap) {
+    backend.on("POST", "/files/upload", hubtest::stored("k9"));
+    backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Cập nhật thành công")));
+    auto screen = open();
+    auto atTap = poptest::photo(9, "", 10);
+    screen->grid()->fill(1, atTap);
+    driver.replaceText("txt_note", "Thay bóng đèn");
+
+    auto token = backend.hold("/files/api/partner/getToken");
+    ASSERT_TRUE(driver.tap("btnUpload"));
+    ASSERT_TRUE(token.waitForArrival());
+    testenv::drain();
+    screen->txt_note()->setText("");
+    screen->grid()->fill(1, poptest::photo(9, "", 12));
+    token.release();
+    ASSERT_TRUE(backend.waitForRequests(3));
+    testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+    settle();
+
+    ASSERT_EQ(chunks().size(), 1u);
+    EXPECT_EQ(chunks()[0].header("file-name"), atTap->name());
+    ASSERT_EQ(posts().size(), 1u);
+    auto document = steps(posts()[0]);
+    EXPECT_EQ(document.at("step9").at("ghiChu"), "Thay bóng đèn");
+    EXPECT_EQ(document.at("step9").at("hinhAnh"), json::parse(R"([{"link":"k9","label":"other2"}])"));
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->message, "Cập nhật thành công");
+}
+
 // The run's document through the shared document sender, as every answer
 // can come: one outcome at a time, the re-sign-in prompt of a lost session
 // included, and the submission lasts until the last is answered.

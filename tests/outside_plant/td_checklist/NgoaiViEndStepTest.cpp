@@ -37,14 +37,14 @@ public:
     std::string screenName() const override { return "TaskListStandIn"; }
 };
 
-std::vector<uint8_t> tdJpeg() {
-    std::vector<uint8_t> rgba(16 * 16 * 4, 120);
-    return UIImageJPEGRepresentation(UIImage::imageWithRGBA(16, 16, rgba), 0.9);
+std::vector<uint8_t> tdJpeg(int side = 16) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(side * side * 4), 120);
+    return UIImageJPEGRepresentation(UIImage::imageWithRGBA(side, side, rgba), 0.9);
 }
 
-std::shared_ptr<PhotoUpload> tdPicture() {
+std::shared_ptr<PhotoUpload> tdPicture(int side = 16) {
     auto photo = std::make_shared<PhotoUpload>();
-    auto bytes = tdJpeg();
+    auto bytes = tdJpeg(side);
     photo->setSize(bytes.size());
     photo->setImage(UIImage::imageWithData(bytes));
     photo->setDataImage(std::move(bytes));
@@ -182,6 +182,46 @@ TEST_F(NgoaiViEndStepTest, ReplacingOneRestoredPhotoPostsItsNewKeyWithTheTwoUnto
     settle();
     EXPECT_EQ(holder()->flagUploadChecklist_success(), "true");
     EXPECT_EQ(navigation->topViewController(), root);
+}
+
+// What goes is the step as it was at the confirming tap: the photographs
+// in the slots then, whatever the grid holds when the storage token comes
+// back.
+TEST_F(NgoaiViEndStepTest, ASendCarriesTheSlotsAsTheyWereAtTheConfirmingTap) {
+    backend.on("POST", "/files/upload",
+               std::vector<FakeResponse>{hubtest::stored("k-0"), hubtest::stored("k-1"), hubtest::stored("k-2")});
+    backend.on("POST", op("BTNV_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Xong")));
+    auto screen = open(NgoaiViStep12ViewController::kNibName);
+    std::vector<std::shared_ptr<PhotoUpload>> atTap;
+    for (size_t slot = 0; slot < 3; ++slot) {
+        atTap.push_back(tdPicture());
+        screen->grid()->fill(slot, atTap.back());
+    }
+    size_t tokensBefore = backend.requestsTo("POST", "/files/api/partner/getToken").size();
+
+    auto token = backend.hold("/files/api/partner/getToken");
+    ASSERT_TRUE(driver.tap("uploadLuonBtn"));
+    ASSERT_TRUE(token.waitForArrival());
+    testenv::drain();
+    // Another photograph, told apart by its bytes.
+    auto later = tdPicture(48);
+    screen->grid()->fill(1, later);
+    token.release();
+    testenv::pumpUntil([&] { return !backend.requestsTo("POST", op("BTNV_UpdateCheckListData")).empty(); });
+    testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+    settle();
+
+    EXPECT_EQ(backend.requestsTo("POST", "/files/api/partner/getToken").size(), tokensBefore + 1);
+    ASSERT_EQ(chunks().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(chunks()[i].header("file-name"), atTap[i]->name());
+        EXPECT_EQ(chunks()[i].body.size(), atTap[i]->dataImage().size()) << "slot " << i;
+    }
+    auto posts = backend.requestsTo("POST", op("BTNV_UpdateCheckListData"));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(images(posts[0]).size(), 3u);
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->message, "Xong");
 }
 
 TEST_F(NgoaiViEndStepTest, AllRestoredPhotosPostAtOnceWithoutSendingAPhotograph) {
