@@ -24,6 +24,9 @@ struct ShownAlert {
     std::shared_ptr<UIAlertController> alert;
     // Raised by the answer itself (Submission::presentAnswerAlert).
     bool raised = false;
+    // A prompt to sign in again, and the session it asks for.
+    bool asksSignIn = false;
+    std::uint64_t session = 0;
     // What waited on alerts not shown for this one (a duplicate's button, the
     // sender's own outcome of the same answer): runs once it is answered.
     // Its buttons share it; it holds nothing of the alert.
@@ -253,6 +256,14 @@ void showNext(std::uint64_t id) {
         takeDownOverlay();
         auto next = s.waiting.front();
         s.waiting.pop_front();
+        if (next->asksSignIn && next->session != SignInSession::current()) {
+            // The session it asks for was given up meanwhile and the sign-in
+            // screen is back: that screen stays on top.
+            AppLog::log("Submission " + s.what + ": \"" + messageOf(next->alert) +
+                        "\" not shown: its session ended");
+            answered(id, next);
+            continue;
+        }
         if (showOnTop(next->alert)) {
             s.onShow = next;
             return;
@@ -330,6 +341,10 @@ Submission::Handle Submission::current() {
 bool Submission::Handle::isRunning() const { return token_ && runs(token_->id); }
 
 void Submission::Handle::present(const std::shared_ptr<UIAlertController>& alert) const {
+    presentAs(alert, AlertKind::outcome);
+}
+
+void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& alert, AlertKind kind) const {
     if (!alert) return;
     // No outcome is an empty box: a message the answer left empty (or the
     // service's "(null)") reads as the readable text, a success's as well.
@@ -344,11 +359,11 @@ void Submission::Handle::present(const std::shared_ptr<UIAlertController>& alert
             if (auto answer = lastRaised()) answer->riders->push_back(only);
         return;
     }
-    presentFor(token_, alert, false);
+    presentFor(token_, alert, false, kind);
 }
 
 bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shared_ptr<UIAlertController>& alert,
-                            bool raised) {
+                            bool raised, AlertKind kind) {
     if (!owner || !runs(owner->id)) {
         // No submission of this handle runs: the alert is shown and ends
         // nothing.
@@ -367,6 +382,8 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
     auto shown = std::make_shared<ShownAlert>();
     shown->alert = alert;
     shown->raised = raised;
+    shown->asksSignIn = kind == AlertKind::signInPrompt;
+    shown->session = SignInSession::current();
     shown->riders = std::make_shared<std::vector<std::function<void()>>>();
     ++s.outcomesShown;
     if (raised) ++s.raisedOnShow;
@@ -440,9 +457,11 @@ void Submission::Handle::showAnswer(const std::string& code, const std::string& 
     showOutcome(title, message, button, std::move(followUp));
 }
 
-void Submission::Handle::showOutcomeChoice(const std::string& title, const std::string& message,
-                                           const std::string& yesTitle, std::function<void()> yesAction,
-                                           const std::string& noTitle, std::function<void()> noAction) const {
+namespace {
+
+std::shared_ptr<UIAlertController> choiceAlert(const std::string& title, const std::string& message,
+                                               const std::string& yesTitle, std::function<void()> yesAction,
+                                               const std::string& noTitle, std::function<void()> noAction) {
     auto alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
     alert->addAction(UIAlertAction::actionWithTitle(yesTitle, UIAlertActionStyleDefault,
                                                     [yesAction = std::move(yesAction)](const std::shared_ptr<UIAlertAction>&) {
@@ -452,7 +471,15 @@ void Submission::Handle::showOutcomeChoice(const std::string& title, const std::
                                                     [noAction = std::move(noAction)](const std::shared_ptr<UIAlertAction>&) {
                                                         if (noAction) noAction();
                                                     }));
-    present(alert);
+    return alert;
+}
+
+}  // namespace
+
+void Submission::Handle::showOutcomeChoice(const std::string& title, const std::string& message,
+                                           const std::string& yesTitle, std::function<void()> yesAction,
+                                           const std::string& noTitle, std::function<void()> noAction) const {
+    present(choiceAlert(title, message, yesTitle, std::move(yesAction), noTitle, std::move(noAction)));
 }
 
 void Submission::Handle::showSignInOffer(const std::string& title, const std::string& message, SignInButton place,
@@ -467,9 +494,9 @@ void Submission::Handle::showSignInOffer(const std::string& title, const std::st
         SignInSession::endAndPresentSignIn(host.lock());
     };
     if (place == SignInButton::first)
-        showOutcomeChoice(title, message, "Đăng nhập", signIn, "Cancel", cancel);
+        presentAs(choiceAlert(title, message, "Đăng nhập", signIn, "Cancel", cancel), AlertKind::signInPrompt);
     else
-        showOutcomeChoice(title, message, "Cancel", cancel, "Đăng nhập", signIn);
+        presentAs(choiceAlert(title, message, "Cancel", cancel, "Đăng nhập", signIn), AlertKind::signInPrompt);
 }
 
 void Submission::Handle::setOverlayText(const std::string& label, const std::string& details) const {
@@ -570,9 +597,10 @@ void Submission::whenIdle(std::function<void()> action) {
     state().held.push_back(std::move(action));
 }
 
-bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert) {
+bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert, AlertKind kind) {
     if (!alert) return false;
-    if (auto token = std::static_pointer_cast<Token>(runningTokenOfCaller())) return presentFor(token, alert, true);
+    if (auto token = std::static_pointer_cast<Token>(runningTokenOfCaller()))
+        return presentFor(token, alert, true, kind);
     // Not a send's: a plain alert, never over another one.
     auto host = UIApplication::sharedApplication().topMostViewController();
     if (!host || isAlert(host)) return false;

@@ -98,6 +98,12 @@ public:
     static constexpr const char* kNotAnEnvelope = kNoAnswerMessage;
     // The code of an answer whose session is gone.
     static constexpr const char* kLostSessionCode = "3";
+    // What an outcome alert is. A prompt to sign in again (the lost-session
+    // prompt, a screen's own sign-in offer) asks for the session it was
+    // raised in: once that session ended while it waited for its turn (the
+    // sign-in screen is back), it is not shown; the submission goes on as
+    // if it had been answered with none of its buttons run.
+    enum class AlertKind { outcome, signInPrompt };
     // Why a person's gesture is refused while the submission `what` runs.
     static std::string refusalText(const std::string& what) {
         return "the submission \"" + what + "\" is under way: only its outcome can be touched";
@@ -170,6 +176,7 @@ public:
     private:
         friend class Submission;
         explicit Handle(std::shared_ptr<Token> token) : token_(std::move(token)) {}
+        void presentAs(const std::shared_ptr<UIAlertController>& alert, AlertKind kind) const;
         std::shared_ptr<Token> token_;
     };
 
@@ -201,7 +208,8 @@ public:
     // Whether it is shown, waits for its turn or stands in for one that says
     // the same (its button then runs in turn); false: nothing will run its
     // button.
-    static bool presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert);
+    static bool presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert,
+                                   AlertKind kind = AlertKind::outcome);
     // Keeps the submission the running code belongs to past its answered
     // outcomes until the returned release runs (a sign-in started from the
     // prompt's button, whose own outcome ends it); its overlay is back on
@@ -237,7 +245,7 @@ private:
     // by itself. Whether it is shown, waits for its turn, or stands in for
     // one that says the same.
     static bool presentFor(const std::shared_ptr<Token>& token, const std::shared_ptr<UIAlertController>& alert,
-                           bool raised);
+                           bool raised, AlertKind kind);
 
     struct Token {
         std::uint64_t id = 0;

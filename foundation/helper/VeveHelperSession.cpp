@@ -56,12 +56,6 @@ void forgetCredentialsAndSignIn() {
     presentSignIn();
 }
 
-// The prompt and the sign-in's failure are alerts an answer raised: of a
-// send's answer they are its outcome (Submission), and a banner tapped
-// meanwhile opens only once they are answered; of anything else (the
-// session probe) they are plain alerts that end no send.
-bool presentRaised(const std::shared_ptr<UIAlertController>& alert) { return Submission::presentAnswerAlert(alert); }
-
 void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string& username, const std::string& password,
                  std::function<void()> release);
 
@@ -170,7 +164,11 @@ void VeveHelper::checkSessionReLogin(const std::string& message) {
                                                         else
                                                             signInAgain(rootScreen(), username, password, nullptr);
                                                     }));
-    if (presentRaised(alert)) gPrompt = alert;
+    // An alert the answer raised: of a send's answer it is its outcome
+    // (Submission), and a banner tapped meanwhile opens only once it is
+    // answered; of anything else (the session probe) a plain alert that ends
+    // no send. It asks for this session: one that ended meanwhile drops it.
+    if (Submission::presentAnswerAlert(alert, Submission::AlertKind::signInPrompt)) gPrompt = alert;
 }
 
 void VeveHelper::reLogin(const std::shared_ptr<UIViewController>& vc, const std::string& username,

@@ -414,3 +414,69 @@ TEST_F(SessionTest, ASendsPromptShowsOnceTheProbesPromptAndItsSignInWereAnswered
     EXPECT_FALSE(Submission::isRunning());
     EXPECT_TRUE(presentedSignIn());
 }
+
+// A send's own sign-in prompt waiting behind the sign-in again that the
+// session probe asked for, when that sign-in is refused a third time:
+// "Đồng ý" on "Đăng nhập thất bại" gives the session up, and the sign-in
+// screen comes and stays on top. The send's prompt asked for the session
+// that ended: it is not shown over the sign-in screen, and the send ends.
+struct WaitingSignInPromptCase {
+    const char* name;
+    // The shared prompt raised by the answer check of the send's request;
+    // otherwise a screen's own offer of the sign-in, as the send's outcome.
+    bool sharedPrompt;
+};
+
+class SessionPromptWaitingTest : public SessionTest, public testing::WithParamInterface<WaitingSignInPromptCase> {
+protected:
+    void raiseSendsPrompt(const Submission::Handle& submission) {
+        if (!GetParam().sharedPrompt) {
+            submission.showSignInOffer("Thông Báo", "Mất session", Submission::Handle::SignInButton::last);
+            return;
+        }
+        backend.on("POST", op("RegisterIMEI"), FakeResponse::json(FakeBackend::envelope("3", "Mất session")));
+        bool answered = false;
+        ShareData::instance()->userProxy()->registerIMEI(
+            "nv.an", "D",
+            [&answered, submission](const std::string& code, const std::string& message) {
+                answered = true;
+                submission.showAnswer(code, "Thông Báo", message, "OK");
+            },
+            [&answered](const NSError&) { answered = true; });
+        ASSERT_TRUE(testenv::pumpUntil([&] { return answered; }));
+    }
+};
+
+TEST_P(SessionPromptWaitingTest, IsNotShownOverTheSignInScreenOnceTheProbesLastSignInWasRefused) {
+    ASSERT_NO_FATAL_FAILURE(refuseTwoTries());
+    auto signIn = backend.hold(op("Login"));
+    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
+    ASSERT_TRUE(signIn.waitForArrival());
+    testenv::drain();
+
+    auto submission = Submission::start(root, "a send");
+    ASSERT_TRUE(submission);
+    ASSERT_NO_FATAL_FAILURE(raiseSendsPrompt(submission));
+    testenv::drain();
+    EXPECT_FALSE(driver.topAlert().has_value()) << "the send's prompt waits for the sign-in again";
+    EXPECT_TRUE(Submission::isRunning());
+
+    signIn.release();
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, kSignInFailed);
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return presentedSignIn() != nullptr; }));
+    settleNetwork();
+    EXPECT_FALSE(driver.topAlert().has_value()) << "nothing shows over the sign-in screen";
+    EXPECT_EQ(driver.visibleController()->screenName(), "LoginViewController");
+    EXPECT_FALSE(Submission::isRunning()) << "the send ended with its session";
+    EXPECT_EQ(VeveHelper::getUserDefaultInfo()->username(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionTest, SessionPromptWaitingTest,
+                         testing::Values(WaitingSignInPromptCase{"the shared prompt", true},
+                                         WaitingSignInPromptCase{"the screen offering the sign-in", false}),
+                         [](const testing::TestParamInfo<WaitingSignInPromptCase>& info) {
+                             return testenv::caseName(info.param.name);
+                         });
