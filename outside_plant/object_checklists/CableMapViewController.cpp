@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
@@ -120,6 +121,9 @@ void CableMapViewController::viewDidDisappear(bool animated) {
 void CableMapViewController::didReceiveMemoryWarning() { arrListObject_->clear(); }
 
 void CableMapViewController::reloadAndRedraw(bool redrawAlways) {
+    // Signed out, the map goes because the sign-in screen takes its place:
+    // nothing loads for someone who is signed out.
+    if (SignInSession::signedOut()) return;
     auto weak = weakMap();
     getPolygonsAndObjectCheckInWith(openTaskId(), type_, [weak, redrawAlways](bool loaded) {
         auto self = weak.lock();

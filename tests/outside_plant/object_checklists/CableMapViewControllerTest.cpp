@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/helper/SignInSession.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "foundation/utilities/Crypto.h"
 #include "outside_plant/object_checklists/CableMapViewController.h"
@@ -164,6 +165,37 @@ TEST_F(CableMapTest, ATaskWithoutPointsCentresOnZeroAtZoom14AndOffersCompletion)
     EXPECT_TRUE(markers().empty());
     EXPECT_EQ(shownButtons(), (std::vector<std::string>{"Hoàn tất KS", "Danh sách"}));
     EXPECT_EQ(map->mapView()->padding().bottom, 40);
+}
+
+// Going out of view the map reloads its task, unless its person signed out
+// (the sign-in screen takes the screens' place, as "Đăng xuất" does): nothing
+// loads for someone who is signed out.
+TEST_F(CableMapTest, GoingOutOfViewReloadsOnlyWhileSignedIn) {
+    openMap("KSNV", "cap", task({point("P1", "Điểm 1", "21.0001,105.8001", "1")}));
+    auto detail = [&] { return requestsStartingWith(op("KSNV_GetCheckListDetail/")).size(); };
+    // Each step lets the screens come and go, then lets every load it
+    // started be answered.
+    auto settleAll = [&] {
+        UIDriver::settle();
+        testenv::settle();
+        settle();
+    };
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settleAll();
+    size_t before = detail();
+
+    navigation->pushViewController(std::make_shared<objtest::ListStandIn>(), false);
+    settleAll();
+    EXPECT_EQ(detail(), before + 1) << "signed in, leaving reloads the task";
+    navigation->popViewControllerAnimated(false);
+    settleAll();
+    before = detail();
+
+    SignInSession::endAndMakeSignInScreen();
+    container->setCenterViewController(std::make_shared<UIViewController>());
+    settleAll();
+    EXPECT_FALSE(map->isOnScreen());
+    EXPECT_EQ(detail(), before) << "signed out, nothing loads";
 }
 
 TEST_F(CableMapTest, TheButtonBarFollowsModeCategoryAndPendingPoints) {
