@@ -415,13 +415,13 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
         s.waiting.push_back(shown);
         return true;
     }
-    takeDownOverlay();
     if (s.onShow || waitForOtherAlert(owner->id)) {
         // One alert at a time: this one shows once the one on show (its own
-        // or another's) is answered.
+        // or another's) is answered; until then the overlay stays as it is.
         s.waiting.push_back(shown);
         return true;
     }
+    takeDownOverlay();
     if (showOnTop(alert)) {
         s.onShow = shown;
         return true;

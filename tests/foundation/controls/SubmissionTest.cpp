@@ -450,9 +450,11 @@ TEST_F(SubmissionTest, AnAlertTheSendDidNotRaiseEndsNothingAndItsOutcomeShowsAft
     settle();
     expectOneAlertOnTop("Không phải của lần gửi");
     EXPECT_TRUE(Submission::isRunning());
+    EXPECT_EQ(ProgressHUD::visibleHUDs().size(), 1u) << "the overlay stays until the outcome shows";
     ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
     settle();
     expectOneAlertOnTop("Port đang khoá");
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty()) << "the overlay goes as the outcome shows";
     EXPECT_FALSE(followedUp);
     EXPECT_TRUE(Submission::isRunning()) << "its own outcome is still to be answered";
     EXPECT_EQ(bannersOpened, 0);
