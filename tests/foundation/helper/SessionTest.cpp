@@ -67,6 +67,30 @@ protected:
         ASSERT_TRUE(waitForAlert());
     }
 
+    // "Thử Lại" on the prompt, the sign-in again held at the back end.
+    FakeBackend::Held retryHeld() {
+        auto signIn = backend.hold(op("Login"));
+        EXPECT_TRUE(driver.pressAlertButton("Thử Lại"));
+        EXPECT_TRUE(signIn.waitForArrival());
+        testenv::drain();
+        return signIn;
+    }
+
+    // A request of the send answered "session lost"; its sender shows the
+    // answer as `sender` does.
+    void sendAnsweredSessionLost(std::function<void(const std::string& code, const std::string& message)> sender) {
+        backend.on("POST", op("RegisterIMEI"), FakeResponse::json(FakeBackend::envelope("3", "Mất session")));
+        bool answered = false;
+        ShareData::instance()->userProxy()->registerIMEI(
+            "nv.an", "D",
+            [&answered, sender](const std::string& code, const std::string& message) {
+                answered = true;
+                sender(code, message);
+            },
+            [&answered](const NSError&) { answered = true; });
+        ASSERT_TRUE(testenv::pumpUntil([&] { return answered; }));
+    }
+
     std::shared_ptr<SignInScreen> presentedSignIn() const {
         return std::dynamic_pointer_cast<SignInScreen>(root->presentedViewController());
     }
@@ -237,10 +261,7 @@ TEST_F(SessionTest, ThePromptOfARunningSubmissionHoldsItUntilTheSignInsOutcome) 
     EXPECT_EQ(alert->message, kPrompt);
     EXPECT_TRUE(Submission::isRunning()) << "the prompt is not answered yet";
 
-    auto held = backend.hold(op("Login"));
-    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
-    ASSERT_TRUE(held.waitForArrival());
-    testenv::drain();
+    auto held = retryHeld();
     EXPECT_TRUE(Submission::isRunning()) << "the sign-in is under way";
     EXPECT_FALSE(bannerOpened);
     held.release();
@@ -343,25 +364,15 @@ TEST_F(SessionTest, TheSignInsFailureIsNeverStackedOverAnAlert) {
 // stays up until then.
 TEST_F(SessionTest, ASendsSessionLostWhileTheProbesSignInIsOutShowsOnceThatSignInWasAnswered) {
     backend.on("POST", op("Login"), loginOk());
-    backend.on("POST", op("RegisterIMEI"), FakeResponse::json(FakeBackend::envelope("3", "Mất session")));
     VeveHelper::checkSessionReLogin(kPrompt);
     ASSERT_TRUE(waitForAlert());
-    auto signIn = backend.hold(op("Login"));
-    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
-    ASSERT_TRUE(signIn.waitForArrival());
-    testenv::drain();
+    auto signIn = retryHeld();
 
     auto submission = Submission::start(root, "a send");
     ASSERT_TRUE(submission);
-    bool answered = false;
-    ShareData::instance()->userProxy()->registerIMEI(
-        "nv.an", "D",
-        [&, submission](const std::string&, const std::string& message) {
-            answered = true;
-            submission.showOutcome("Thông Báo", message, "OK");
-        },
-        [&](const NSError&) { answered = true; });
-    ASSERT_TRUE(testenv::pumpUntil([&] { return answered; }));
+    ASSERT_NO_FATAL_FAILURE(sendAnsweredSessionLost([submission](const std::string&, const std::string& message) {
+        submission.showOutcome("Thông Báo", message, "OK");
+    }));
     testenv::drain();
     EXPECT_FALSE(driver.topAlert().has_value()) << "nothing shows while the sign-in again is out";
     EXPECT_TRUE(Submission::isRunning()) << "the send's outcome is not lost";
@@ -396,10 +407,7 @@ TEST_F(SessionTest, ASendsPromptShowsOnceTheProbesPromptAndItsSignInWereAnswered
     auto alert = driver.topAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message, kPrompt) << "the probe's prompt, not one over it";
-    auto signIn = backend.hold(op("Login"));
-    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
-    ASSERT_TRUE(signIn.waitForArrival());
-    testenv::drain();
+    auto signIn = retryHeld();
     EXPECT_FALSE(driver.topAlert().has_value()) << "the sign-in again comes first";
     EXPECT_TRUE(Submission::isRunning());
     EXPECT_EQ(ProgressHUD::visibleHUDs().size(), 2u) << "the sign-in's overlay and the send's";
@@ -434,25 +442,15 @@ protected:
             submission.showSignInOffer("Thông Báo", "Mất session", Submission::Handle::SignInButton::last);
             return;
         }
-        backend.on("POST", op("RegisterIMEI"), FakeResponse::json(FakeBackend::envelope("3", "Mất session")));
-        bool answered = false;
-        ShareData::instance()->userProxy()->registerIMEI(
-            "nv.an", "D",
-            [&answered, submission](const std::string& code, const std::string& message) {
-                answered = true;
-                submission.showAnswer(code, "Thông Báo", message, "OK");
-            },
-            [&answered](const NSError&) { answered = true; });
-        ASSERT_TRUE(testenv::pumpUntil([&] { return answered; }));
+        sendAnsweredSessionLost([submission](const std::string& code, const std::string& message) {
+            submission.showAnswer(code, "Thông Báo", message, "OK");
+        });
     }
 };
 
 TEST_P(SessionPromptWaitingTest, IsNotShownOverTheSignInScreenOnceTheProbesLastSignInWasRefused) {
     ASSERT_NO_FATAL_FAILURE(refuseTwoTries());
-    auto signIn = backend.hold(op("Login"));
-    ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
-    ASSERT_TRUE(signIn.waitForArrival());
-    testenv::drain();
+    auto signIn = retryHeld();
 
     auto submission = Submission::start(root, "a send");
     ASSERT_TRUE(submission);
