@@ -478,3 +478,49 @@ INSTANTIATE_TEST_SUITE_P(SessionTest, SessionPromptWaitingTest,
                          [](const testing::TestParamInfo<WaitingSignInPromptCase>& info) {
                              return testenv::caseName(info.param.name);
                          });
+
+// The sign-in again is itself answered "session lost", three times: each
+// answer counts as a refused sign-in (no prompt of its own besides the
+// retry's), and "Đồng ý" on "Đăng nhập thất bại" leaves the sign-in screen
+// on top, with no stale prompt over it; a send the prompt belonged to ends.
+class SignInAgainAnsweredSessionLostTest : public SessionTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(SignInAgainAnsweredSessionLostTest, EndsOnTheSignInScreen) {
+    bool ofSend = GetParam();
+    backend.on("POST", op("Login"), FakeResponse::json(FakeBackend::envelope("3", "Mất session")));
+    Submission::Handle submission;
+    if (ofSend) {
+        submission = Submission::start(root, "a send");
+        ASSERT_TRUE(submission);
+        VeveHelper::checkSessionReLogin(kPrompt);
+        submission.end();
+    } else {
+        VeveHelper::checkSessionReLogin(kPrompt);
+    }
+    for (size_t tries = 1; tries <= 2; ++tries) {
+        ASSERT_TRUE(waitForAlert());
+        retry(tries);
+        auto alert = waitForAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, kRetryFailed) << "try " << tries;
+        auto top = UIApplication::sharedApplication().topMostViewController();
+        EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(top->presentingViewController()))
+            << "one prompt, not one over another";
+    }
+    retry(3);
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, kSignInFailed);
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return presentedSignIn() != nullptr; }));
+    settleNetwork();
+    EXPECT_FALSE(driver.topAlert().has_value()) << "no stale prompt over the sign-in screen";
+    EXPECT_EQ(driver.visibleController()->screenName(), "LoginViewController");
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(backend.requestsTo("POST", op("Login")).size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionTest, SignInAgainAnsweredSessionLostTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OfASend" : "OfTheProbe");
+                         });
