@@ -46,6 +46,10 @@ struct Running {
     // Alerts the answer raised by itself, on show or waiting: what the
     // sender shows meanwhile is not shown besides them.
     int raisedOnShow = 0;
+    // Its answer asked for a sign-in again after the person had given the
+    // session up (the sign-in screen is on top): the sender's own text for
+    // that answer is not shown over the sign-in screen either.
+    bool sessionGivenUp = false;
     // One alert at a time: the one on show, and those waiting for it to be
     // answered, in the order shown.
     std::shared_ptr<ShownAlert> onShow;
@@ -193,6 +197,14 @@ bool sameAlert(const UIAlertController& a, const UIAlertController& b) {
     if (a.title() != b.title() || a.message() != b.message() || a.actions().size() != b.actions().size()) return false;
     for (size_t i = 0; i < a.actions().size(); ++i)
         if (a.actions()[i]->title() != b.actions()[i]->title()) return false;
+    return true;
+}
+
+// A prompt to sign in again while no one is signed in (the session was given
+// up and the sign-in screen is on top) asks for nothing: it is not shown.
+bool asksForAnEndedSession(const UIAlertController& alert, Submission::AlertKind kind) {
+    if (kind != Submission::AlertKind::signInPrompt || !SignInSession::signedOut()) return false;
+    AppLog::log("\"" + alert.message().value_or("") + "\" not shown: the session was given up");
     return true;
 }
 
@@ -359,11 +371,24 @@ void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& ale
             if (auto answer = lastRaised()) answer->riders->push_back(only);
         return;
     }
+    if (isRunning() && state().sessionGivenUp && alert->actions().size() <= 1) {
+        // The answer was "session lost" and the person had given the session
+        // up meanwhile: nothing shows over the sign-in screen; its caller
+        // still hears.
+        AppLog::log("Submission " + state().what + ": \"" + messageOf(alert) +
+                    "\" not shown: the session was given up");
+        if (auto only = onlyButtonOf(alert)) only();
+        return;
+    }
     presentFor(token_, alert, false, kind);
 }
 
 bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shared_ptr<UIAlertController>& alert,
                             bool raised, AlertKind kind) {
+    if (asksForAnEndedSession(*alert, kind)) {
+        if (owner && runs(owner->id)) state().sessionGivenUp = true;
+        return false;
+    }
     if (!owner || !runs(owner->id)) {
         // No submission of this handle runs: the alert is shown and ends
         // nothing.
@@ -602,6 +627,7 @@ bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& al
     if (auto token = std::static_pointer_cast<Token>(runningTokenOfCaller()))
         return presentFor(token, alert, true, kind);
     // Not a send's: a plain alert, never over another one.
+    if (asksForAnEndedSession(*alert, kind)) return false;
     auto host = UIApplication::sharedApplication().topMostViewController();
     if (!host || isAlert(host)) return false;
     host->presentViewController(alert, true);

@@ -102,7 +102,10 @@ public:
     // prompt, a screen's own sign-in offer) asks for the session it was
     // raised in: once that session ended while it waited for its turn (the
     // sign-in screen is back), it is not shown; the submission goes on as
-    // if it had been answered with none of its buttons run.
+    // if it had been answered with none of its buttons run. Raised while no
+    // one is signed in (the session was given up while a send was out), it
+    // is not shown either, nor the sender's own one-button text for that
+    // answer (whose button still runs): the sign-in screen stays on top.
     enum class AlertKind { outcome, signInPrompt };
     // Why a person's gesture is refused while the submission `what` runs.
     static std::string refusalText(const std::string& what) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/helper/SignInSession.h"
 #include "foundation/registries/ShareData.h"
 #include "objects/AnswerPatterns.h"
 #include "objects/ObjectProxy.h"
@@ -49,6 +50,9 @@ protected:
                 root->dismissViewControllerAnimated(false, nullptr);
                 UIDriver::settle();
             }
+            // A "Huỷ" gave the session up: the next case starts signed in,
+            // as after the sign-in screen.
+            SignInSession::began();
             ASSERT_FALSE(driver.topAlert().has_value());
             backend.onGetPrefix(operation.route, c.answer);
             backend.on("POST", operation.route, c.answer);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/helper/SignInSession.h"
 #include "foundation/registries/ShareData.h"
 #include "objects/ObjectProxy.h"
 #include "tests/objects/ObjectsTestSupport.h"
@@ -80,6 +81,9 @@ protected:
             root->dismissViewControllerAnimated(false, nullptr);
             UIDriver::settle();
         }
+        // A "Huỷ" gave the session up: the next case starts signed in, as
+        // after the sign-in screen.
+        SignInSession::began();
     }
 };
 

@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/controls/Submission.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/records/NotificationRecords.h"
 #include "foundation/requests/TransfersInFlight.h"
 #include "platform/ui/Device.h"
@@ -594,6 +595,9 @@ inline void expectSessionGivenUp(const SubmissionStage& stage, const std::string
     // check's: a stand-in that asks nothing.
     ScreenFactory::registerStoryboardScreen("MainStoryboard", "LoginViewController",
                                             [] { return std::make_shared<StandInSignInScreen>(); });
+    // Each row starts with someone signed in, as after the sign-in screen
+    // (an earlier row gave its session up).
+    SignInSession::began();
     TappedBanner banner;
     auto held = stage.backend.hold(heldPath);
     send();

@@ -76,11 +76,11 @@ protected:
         return signIn;
     }
 
-    // A request of the send answered "session lost"; its sender shows the
-    // answer as `sender` does.
-    void sendAnsweredSessionLost(std::function<void(const std::string& code, const std::string& message)> sender) {
+    using Sender = std::function<void(const std::string& code, const std::string& message)>;
+    // Starts a request of the send that is answered "session lost"; its
+    // sender shows the answer as `sender` does, and `answered` turns true.
+    void askAnsweredSessionLost(Sender sender, bool& answered) {
         backend.on("POST", op("RegisterIMEI"), FakeResponse::json(FakeBackend::envelope("3", "Mất session")));
-        bool answered = false;
         ShareData::instance()->userProxy()->registerIMEI(
             "nv.an", "D",
             [&answered, sender](const std::string& code, const std::string& message) {
@@ -88,7 +88,32 @@ protected:
                 sender(code, message);
             },
             [&answered](const NSError&) { answered = true; });
+    }
+    // The same, until the answer was handled.
+    void sendAnsweredSessionLost(Sender sender) {
+        bool answered = false;
+        askAnsweredSessionLost(std::move(sender), answered);
         ASSERT_TRUE(testenv::pumpUntil([&] { return answered; }));
+    }
+
+    // "Đồng ý" on the last refused sign-in again's "Đăng nhập thất bại",
+    // once the sign-in screen came.
+    void agreeToTheLastRefusal() {
+        auto alert = waitForAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, kSignInFailed);
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+        ASSERT_TRUE(testenv::pumpUntil([&] { return presentedSignIn() != nullptr; }));
+        settleNetwork();
+    }
+
+    // The session was given up: the sign-in screen is on top with nothing
+    // over it, no send runs and the stored sign-in is forgotten.
+    void expectTheSignInScreenAlone() {
+        EXPECT_FALSE(driver.topAlert().has_value()) << "nothing shows over the sign-in screen";
+        EXPECT_EQ(driver.visibleController()->screenName(), "LoginViewController");
+        EXPECT_FALSE(Submission::isRunning()) << "the send ended with its session";
+        EXPECT_EQ(VeveHelper::getUserDefaultInfo()->username(), "");
     }
 
     std::shared_ptr<SignInScreen> presentedSignIn() const {
@@ -460,16 +485,8 @@ TEST_P(SessionPromptWaitingTest, IsNotShownOverTheSignInScreenOnceTheProbesLastS
     EXPECT_TRUE(Submission::isRunning());
 
     signIn.release();
-    auto alert = waitForAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->message, kSignInFailed);
-    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
-    ASSERT_TRUE(testenv::pumpUntil([&] { return presentedSignIn() != nullptr; }));
-    settleNetwork();
-    EXPECT_FALSE(driver.topAlert().has_value()) << "nothing shows over the sign-in screen";
-    EXPECT_EQ(driver.visibleController()->screenName(), "LoginViewController");
-    EXPECT_FALSE(Submission::isRunning()) << "the send ended with its session";
-    EXPECT_EQ(VeveHelper::getUserDefaultInfo()->username(), "");
+    ASSERT_NO_FATAL_FAILURE(agreeToTheLastRefusal());
+    expectTheSignInScreenAlone();
 }
 
 INSTANTIATE_TEST_SUITE_P(SessionTest, SessionPromptWaitingTest,
@@ -508,19 +525,60 @@ TEST_P(SignInAgainAnsweredSessionLostTest, EndsOnTheSignInScreen) {
             << "one prompt, not one over another";
     }
     retry(3);
-    auto alert = waitForAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->message, kSignInFailed);
-    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
-    ASSERT_TRUE(testenv::pumpUntil([&] { return presentedSignIn() != nullptr; }));
-    settleNetwork();
-    EXPECT_FALSE(driver.topAlert().has_value()) << "no stale prompt over the sign-in screen";
-    EXPECT_EQ(driver.visibleController()->screenName(), "LoginViewController");
-    EXPECT_FALSE(Submission::isRunning());
+    ASSERT_NO_FATAL_FAILURE(agreeToTheLastRefusal());
+    expectTheSignInScreenAlone();
     EXPECT_EQ(backend.requestsTo("POST", op("Login")).size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(SessionTest, SignInAgainAnsweredSessionLostTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "OfASend" : "OfTheProbe");
+                         });
+
+// A send is out when the person gives the session up ("Huỷ" on the session
+// probe's prompt); its answer, "session lost", comes after the sign-in
+// screen did. Nothing of it shows over the sign-in screen (neither the
+// prompt nor the sender's own text for that answer), its caller still
+// hears, and the send ends.
+class LateSessionLostTest : public SessionTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(LateSessionLostTest, ShowsNothingOverTheSignInScreen) {
+    bool sendersOwnText = GetParam();
+    auto held = backend.hold(op("RegisterIMEI"));
+    auto submission = Submission::start(root, "a send");
+    ASSERT_TRUE(submission);
+    bool followedUp = false;
+    Sender sender = [submission, sendersOwnText, &followedUp](const std::string& code, const std::string& message) {
+        if (sendersOwnText)
+            submission.showOutcome("Thông Báo", message, "OK", [&followedUp] { followedUp = true; });
+        else
+            submission.showAnswer(code, "Thông Báo", message, "OK");
+    };
+    bool answered = false;
+    askAnsweredSessionLost(sender, answered);
+    ASSERT_TRUE(held.waitForArrival());
+    testenv::drain();
+    ASSERT_FALSE(Submission::current()) << "what runs now is not the send's";
+
+    VeveHelper::checkSessionReLogin(kPrompt);
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, kPrompt);
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return presentedSignIn() != nullptr; }));
+    UIDriver::settle();
+
+    held.release();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return answered; }));
+    // The sender is done: it lets go of the send, as a screen does.
+    submission.reset();
+    sender = nullptr;
+    settleNetwork();
+    expectTheSignInScreenAlone();
+    EXPECT_EQ(followedUp, sendersOwnText) << "the sender's caller hears";
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionTest, LateSessionLostTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "SendersOwnText" : "TheSharedPrompt");
                          });
