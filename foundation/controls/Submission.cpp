@@ -200,22 +200,28 @@ bool sameAlert(const UIAlertController& a, const UIAlertController& b) {
     return true;
 }
 
-// A prompt to sign in again while no one is signed in (the session was given
-// up and the sign-in screen is on top) asks for nothing: it is not shown.
-bool asksForAnEndedSession(const UIAlertController& alert, Submission::AlertKind kind) {
-    if (kind != Submission::AlertKind::signInPrompt || !SignInSession::signedOut()) return false;
-    AppLog::log("\"" + alert.message().value_or("") + "\" not shown: the session was given up");
+// A prompt to sign in again asks for the session it was raised in: once that
+// one ended, or while no one is signed in (the sign-in screen is on top), it
+// asks for nothing and is not shown.
+bool asksForAnEndedSession(const UIAlertController& alert, bool asksSignIn, std::uint64_t session) {
+    if (!asksSignIn || (session == SignInSession::current() && !SignInSession::signedOut())) return false;
+    AppLog::log("\"" + alert.message().value_or("") + "\" not shown: its session ended");
     return true;
+}
+
+// The running submission's first alert on show or waiting that `matches`.
+std::shared_ptr<ShownAlert> shownWhere(const std::function<bool(const ShownAlert&)>& matches) {
+    auto& s = state();
+    if (s.onShow && matches(*s.onShow)) return s.onShow;
+    for (const auto& waiting : s.waiting)
+        if (matches(*waiting)) return waiting;
+    return nullptr;
 }
 
 // The running submission's alert on show or waiting that says what `alert`
 // says, if any.
 std::shared_ptr<ShownAlert> alreadyShown(const UIAlertController& alert) {
-    auto& s = state();
-    if (s.onShow && sameAlert(*s.onShow->alert, alert)) return s.onShow;
-    for (const auto& waiting : s.waiting)
-        if (sameAlert(*waiting->alert, alert)) return waiting;
-    return nullptr;
+    return shownWhere([&alert](const ShownAlert& shown) { return sameAlert(*shown.alert, alert); });
 }
 
 // The last of the answer's own alerts on show or waiting.
@@ -268,11 +274,8 @@ void showNext(std::uint64_t id) {
         takeDownOverlay();
         auto next = s.waiting.front();
         s.waiting.pop_front();
-        if (next->asksSignIn && next->session != SignInSession::current()) {
-            // The session it asks for was given up meanwhile and the sign-in
-            // screen is back: that screen stays on top.
-            AppLog::log("Submission " + s.what + ": \"" + messageOf(next->alert) +
-                        "\" not shown: its session ended");
+        if (asksForAnEndedSession(*next->alert, next->asksSignIn, next->session)) {
+            // Given up meanwhile: the sign-in screen stays on top.
             answered(id, next);
             continue;
         }
@@ -385,7 +388,7 @@ void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& ale
 
 bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shared_ptr<UIAlertController>& alert,
                             bool raised, AlertKind kind) {
-    if (asksForAnEndedSession(*alert, kind)) {
+    if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, SignInSession::current())) {
         if (owner && runs(owner->id)) state().sessionGivenUp = true;
         return false;
     }
@@ -627,7 +630,7 @@ bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& al
     if (auto token = std::static_pointer_cast<Token>(runningTokenOfCaller()))
         return presentFor(token, alert, true, kind);
     // Not a send's: a plain alert, never over another one.
-    if (asksForAnEndedSession(*alert, kind)) return false;
+    if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, SignInSession::current())) return false;
     auto host = UIApplication::sharedApplication().topMostViewController();
     if (!host || isAlert(host)) return false;
     host->presentViewController(alert, true);
@@ -663,12 +666,8 @@ std::function<void()> Submission::showOutcomesAfter() {
 }
 
 bool Submission::ownsAlert(const std::shared_ptr<UIAlertController>& alert) {
-    auto& s = state();
     if (!alert || !isRunning()) return false;
-    if (s.onShow && s.onShow->alert == alert) return true;
-    for (const auto& waiting : s.waiting)
-        if (waiting->alert == alert) return true;
-    return false;
+    return shownWhere([&alert](const ShownAlert& shown) { return shown.alert == alert; }) != nullptr;
 }
 
 std::string Submission::failureText(const NSError& error, const std::string& ownText) {
