@@ -230,23 +230,18 @@ TEST_F(AcceptanceStepTwoScreenTest, ASlowUploadIsOneSubmissionWithOrWithoutNewPh
         auto jpeg = UIImageJPEGRepresentation(UIImage::imageWithRGBA(8, 8, std::vector<uint8_t>(8 * 8 * 4, 90)), 0.9);
         backend.on("GET", "/files/download/photo",
                    FakeResponse::text(std::string(jpeg.begin(), jpeg.end()), 200, "image/jpeg"));
-        auto form = std::make_shared<AcceptanceModel>();
-        form->setPlanCode("KH-01");
-        form->setTdName("TD1");
-        form->setPower("7");
-        form->setLatlng("(21.0157, 105.7984)");
-        std::vector<AcceptancePhotoSlot> slots;
-        for (const char* label : AcceptanceModel::kSlotKeys) {
+        auto form = acctest::sendableForm();
+        if (!newPhotographs) {
             // A retry after a failure: every slot already holds its stored photograph.
-            auto stored = std::make_shared<LinkImageModel>();
-            stored->setLink(std::string("s-") + label);
-            stored->setTitle(label);
-            if (newPhotographs)
-                slots.emplace_back(acctest::photo("IOS_p", label));
-            else
+            std::vector<AcceptancePhotoSlot> slots;
+            for (const char* label : AcceptanceModel::kSlotKeys) {
+                auto stored = std::make_shared<LinkImageModel>();
+                stored->setLink(std::string("s-") + label);
+                stored->setTitle(label);
                 slots.emplace_back(stored);
+            }
+            form->setMArrayImage(slots);
         }
-        form->setMArrayImage(slots);
         ShareValues::instance()->setAcceptanceModel(form);
         auto root = std::make_shared<UIViewController>();
         show(root);

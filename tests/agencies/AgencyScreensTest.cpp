@@ -137,6 +137,20 @@ protected:
         p->setSize(p->dataImage().size());
         return p;
     }
+    // The photo tab of the open agency, its first slot's stored photograph
+    // replaced by new photographs named `names`, slot after slot.
+    std::shared_ptr<ImageAgencySubDetailViewController> photoTabWithNew(
+        const std::shared_ptr<AgencyDetailViewController>& detail, const std::vector<std::string>& names) {
+        detail->imageTabButton_TouchInside();
+        settle();
+        auto page = detail->imageAgencySubDetailVC();
+        EXPECT_TRUE(page);
+        if (!page) return nullptr;
+        page->deleteImage(0);
+        for (size_t slot = 0; slot < names.size(); ++slot) page->placePhoto(slot, photo(names[slot]));
+        settle();
+        return page;
+    }
     json lastBody(const std::string& operation) {
         auto sent = backend.requestsTo("POST", op(operation));
         return sent.empty() ? json() : json::parse(sent.back().body);
@@ -330,13 +344,8 @@ TEST_F(AgencyScreensTest, ASaveSendsWhatWasThereAtTheConfirmingTap) {
     // Moved on the map within 300 m: the map writes the page's label.
     const std::string moved = AgencyStore::textOfPosition(agencyLatitudeAt(100), kAgencyDeviceLng);
     info->locationLabel()->setText(moved);
-    detail->imageTabButton_TouchInside();
-    settle();
-    auto page = detail->imageAgencySubDetailVC();
+    auto page = photoTabWithNew(detail, {"IOS_Agency_1_20261216_1"});
     ASSERT_TRUE(page);
-    page->deleteImage(0);
-    page->placePhoto(0, photo("IOS_Agency_1_20261216_1"));
-    settle();
 
     auto token = backend.hold("/gateway/token/GenerateToken");
     map->btnUploadTouchUp();
@@ -446,14 +455,8 @@ TEST_F(AgencyScreensTest, TwoNewPhotosAreUploadedAndListedAfterTheStoredOnes) {
     backend.on("POST", op("GetAgencyDetail"), agencyOk(agencyDetailJson("880101", "8101", "(21.0000,105.8000)")));
     auto detail = openAgency();
     ASSERT_TRUE(detail);
-    detail->imageTabButton_TouchInside();
-    settle();
-    auto page = detail->imageAgencySubDetailVC();
+    auto page = photoTabWithNew(detail, {"IOS_Agency_1_20261216_1", "IOS_Agency_1_20261216_2"});
     ASSERT_TRUE(page);
-    page->deleteImage(0);
-    page->placePhoto(0, photo("IOS_Agency_1_20261216_1"));
-    page->placePhoto(1, photo("IOS_Agency_1_20261216_2"));
-    settle();
     EXPECT_TRUE(ShareData::instance()->detailAgencyModel()->isCheckImage());
     backend.on("POST", op("GetAgencyDetail"), agencyOk(agencyDetailJson("880101", "8101", "(21.0000,105.8000)")));
     map->btnUploadTouchUp();

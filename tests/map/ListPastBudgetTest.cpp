@@ -84,6 +84,13 @@ public:
         showInContainer(screen);
         UIDriver::settle();
     }
+    // The object search, by a 300 m radius.
+    void searchByRadius() {
+        auto screen = open(1);
+        ASSERT_TRUE(driver.tap("rb_SearchRadius"));
+        ASSERT_TRUE(driver.typeText("txtSearchBar", "300"));
+        ASSERT_TRUE(driver.tap("btn_search"));
+    }
 };
 
 TEST_P(ListPastBudgetTest, TheScreenSaysTheAnswerWasTooLargeAndNothingOfTheNetwork) {
@@ -111,10 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         return json{{"ID", std::to_string(i)}, {"Name", "O"},        {"Type", "3"},
                                                     {"CabType", "0"},          {"LatLng", "21.031,105.851"}};
                                     }).dump());
-                           auto screen = t.open(1);
-                           ASSERT_TRUE(t.driver.tap("rb_SearchRadius"));
-                           ASSERT_TRUE(t.driver.typeText("txtSearchBar", "300"));
-                           ASSERT_TRUE(t.driver.tap("btn_search"));
+                           t.searchByRadius();
                        }},
         // The same search, its answer past the size limit: the request itself
         // ends in the too-large error, before any list is read.
@@ -123,10 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                            Settings::set(SettingKey::answerSizeLimitBytes, "4096");
                            t.answer("GetObjectSurveyByRadius", "0", "",
                                     json::array({json{{"ID", "1"}, {"Name", std::string(8000, 'O')}}}).dump());
-                           auto screen = t.open(1);
-                           ASSERT_TRUE(t.driver.tap("rb_SearchRadius"));
-                           ASSERT_TRUE(t.driver.typeText("txtSearchBar", "300"));
-                           ASSERT_TRUE(t.driver.tap("btn_search"));
+                           t.searchByRadius();
                        }},
         PastBudgetCase{"project points near by",
                        [](ListPastBudgetTest& t) {
