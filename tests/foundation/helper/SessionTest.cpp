@@ -458,6 +458,7 @@ struct WaitingSignInPromptCase {
     // The shared prompt raised by the answer check of the send's request;
     // otherwise a screen's own offer of the sign-in, as the send's outcome.
     bool sharedPrompt;
+    friend void PrintTo(const WaitingSignInPromptCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SessionPromptWaitingTest : public SessionTest, public testing::WithParamInterface<WaitingSignInPromptCase> {
