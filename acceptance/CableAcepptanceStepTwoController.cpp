@@ -320,5 +320,5 @@ void CableAcepptanceStepTwoController::showDialogUploadSusses(const std::string&
         // The form is emptied first, so that the root shows no line chosen.
         ShareValues::initInputCableAcceptance();
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
-    });
+    }, Submission::Told::answer("0", als::kUpdated));
 }
