@@ -308,6 +308,39 @@ TEST_F(CableAcceptanceTest, TheLineTableLeavesTheKeyboardsRoomOnlyWhileItShows) 
     EXPECT_NEAR(bottom(), hiddenBottom, 1);
 }
 
+// Answers without a message say what happened: an empty refusal that the
+// service refused, with its code; the service's usual success, code "0"
+// and no message, the acceptance screens' success text. One request each.
+TEST_F(CableAcceptanceTest, AnAnswerWithoutAMessageSaysWhatHappened) {
+    backend.onGetPrefix(kLinesPath, acctest::answer("0", "", json::array({cableLine("7", "A=>B", "0")})));
+    backend.on("POST", kUpdatePath, {acctest::answer("5", ""), acctest::answer("0", "")});
+    ShareFunctions::savePlanData("KH-01");
+    auto step = open();
+    ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
+    pressNext(step);
+    ASSERT_TRUE(stepTwo());
+    ASSERT_TRUE(driver.typeText("tf_firstPointIndex", "1"));
+    ASSERT_TRUE(driver.typeText("tf_lastPointIndex", "2"));
+    ASSERT_TRUE(driver.typeText("tf_cableLengthEstimate", "30"));
+
+    ASSERT_TRUE(driver.tap("ic_upload"));
+    Clock::advance(0.4);  // the checks run 0.3 s after the press
+    settle();
+    EXPECT_EQ(backend.requestsTo("POST", kUpdatePath).size(), 1u);
+    EXPECT_EQ(alertText(), "Thông Báo / Dịch vụ từ chối yêu cầu (mã 5).");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_TRUE(stepTwo()) << "the form stays for another try";
+
+    ASSERT_TRUE(driver.tap("ic_upload"));
+    Clock::advance(0.4);
+    settle();
+    EXPECT_EQ(backend.requestsTo("POST", kUpdatePath).size(), 2u);
+    EXPECT_EQ(alertText(), "Thông Báo / Cập nhật thông tin thành công");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_EQ(navigation->topViewController(), step);
+}
+
 TEST_F(CableAcceptanceTest, ASlowSendIsOneSubmission) {
     backend.onGetPrefix(kLinesPath, acctest::answer("0", "", json::array({cableLine("7", "A=>B", "0")})));
     backend.on("POST", kUpdatePath, acctest::answer("0", "Đã lưu."));

@@ -385,17 +385,21 @@ TEST_F(QRCodeScreenTest, AFailedPrintChangesNothingAndNothingChosenPrintsNothing
 }
 
 // A result the printer gives that the application has no words for still
-// says what happened.
-TEST_F(QRCodeScreenTest, AnUnknownPrinterResultShowsTheReadableText) {
+// says what happened: the printer refused the label (the server was not
+// asked), with its code.
+TEST_F(QRCodeScreenTest, AnUnknownPrinterResultSaysThePrinterRefusedTheLabel) {
     open();
     add({found("A")});
     rememberPrinter();
     ASSERT_TRUE(driver.selectRow("tblQRCode", 0, 0));
-    printer.setNextResult(-99);
-    runJob([&] { return driver.tap("btnPrintAll"); });
-    EXPECT_EQ(alertText(), std::string("Thông Báo / ") + Submission::kNotAnEnvelope);
-    ASSERT_TRUE(driver.pressAlertButton("OK"));
-    settle();
+    for (int result : {-7, -99}) {
+        SCOPED_TRACE(result);
+        printer.setNextResult(result);
+        runJob([&] { return driver.tap("btnPrintAll"); });
+        EXPECT_EQ(alertText(), "Thông Báo / Máy in từ chối in nhãn (mã " + std::to_string(result) + ").");
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+    }
 }
 
 TEST_F(QRCodeScreenTest, ARefusedReportIsSentAgainWhenTheScreenLoads) {

@@ -56,6 +56,8 @@
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UITextField.h"
 #include "platform/ui/UINavigationController.h"
 #include "shell/AppDelegate.h"
 #include "shell/NotificationListScreen.h"
@@ -560,6 +562,7 @@ inline void expectOutcomesInTurn(const SubmissionStage& stage, const std::string
     }
     if (signIn) signIn->release();
     settle();
+    EXPECT_EQ(held.arrived(), 1u) << "sent once";
     EXPECT_FALSE(Submission::isRunning()) << "the last outcome was answered";
     EXPECT_TRUE(pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";
     if (!stage.driver.topAlert()) return;
@@ -628,6 +631,142 @@ inline void expectSessionGivenUp(const SubmissionStage& stage, const std::string
     EXPECT_FALSE(stage.driver.topAlert()) << "nothing more is asked, but \""
                                           << (stage.driver.topAlert() ? stage.driver.topAlert()->message : "") << "\"";
     EXPECT_TRUE(banner.opened().empty()) << "the banner of the ended session opens nothing";
+}
+
+// A sign-in screen as a person uses it: its name field takes typing and its
+// button signs in (the session begins and the screen closes, as the
+// application's does on an accepted sign-in).
+class TypingSignInScreen : public UIViewController {
+public:
+    std::string screenName() const override { return "LoginViewController"; }
+    void viewDidLoad() override {
+        auto field = std::make_shared<UITextField>(CGRectMake(20, 120, 280, 40));
+        field->setOutletName("txt_userName");
+        view()->addSubview(field);
+        auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+        button->setFrame(CGRectMake(20, 200, 280, 44));
+        button->setTitle("Đăng nhập");
+        button->setOutletName("btn_login");
+        std::weak_ptr<UIViewController> weak = shared_from_this();
+        button->addTarget(
+            [weak] {
+                SignInSession::began();
+                if (auto self = weak.lock(); self && self->presentingViewController())
+                    self->dismissViewControllerAnimated(true);
+            },
+            UIControlEventTouchUpInside);
+        view()->addSubview(button);
+    }
+};
+
+// The two-hour session probe, answered "session lost" by a service of its
+// own, given up with "Huỷ" on its prompt: the session ends and the sign-in
+// screen comes.
+inline void sessionProbeGivenUp(TappedBanner& banner, UIDriver& driver) {
+    FakeBackend service;
+    service.on("GET", mainServicePath("GetMenuByUserRight"), envelopeAnswer("3", "Phiên đăng nhập hết hạn"));
+    std::string base = Settings::get(SettingKey::mainServiceBaseUrl);
+    auto scheme = base.find("://");
+    auto path = base.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    Settings::set(SettingKey::mainServiceBaseUrl, service.baseUrl() + (path == std::string::npos ? "" : base.substr(path)));
+    banner.app().getMenu();
+    Settings::set(SettingKey::mainServiceBaseUrl, base);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto alert = driver.topAlert();
+        return alert && alert->buttons == std::vector<std::string>{"Huỷ", "Thử Lại"};
+    })) << "the probe's prompt shows";
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    ASSERT_TRUE(pumpUntil([] { return TransfersInFlight::count() <= 1; })) << "the probe was answered";
+    drain();
+}
+
+// A send out when the person gives the session up ("Huỷ" on the session
+// probe's prompt), a tapped banner held meanwhile. The sign-in screen comes
+// and takes every gesture at once: its name field takes typing and its
+// button signs in while the send is still out, before or after the send's
+// answer (`signInFirst`). The send goes on beneath it; an answer that comes
+// while the sign-in screen is up shows nothing over it. The send's outcome
+// `row.outcome` shows once the sign-in screen has gone, once, and the send
+// ends when it was answered; a row whose outcome is "" (answered "session
+// lost") shows nothing and ends with that answer, although its screen still
+// holds its handle. One copy went; the banner of the ended session opens
+// nothing.
+inline void expectSendOfAGivenUpSession(const SubmissionStage& stage, const SubmissionRow& row, bool signInFirst) {
+    SCOPED_TRACE(row.name + (signInFirst ? ", signed in before the answer" : ", answered before the sign-in"));
+    ScreenFactory::registerStoryboardScreen("MainStoryboard", "LoginViewController",
+                                            [] { return std::make_shared<TypingSignInScreen>(); });
+    SignInSession::began();
+    TappedBanner banner;
+    auto held = stage.backend.hold(row.heldPath);
+    row.send();
+    ASSERT_TRUE(held.waitForArrival()) << "the send reaches " << row.heldPath;
+    drain();
+    ASSERT_TRUE(Submission::isRunning()) << "the send is a submission";
+    banner.tap("n-held");
+    drain();
+    ASSERT_NO_FATAL_FAILURE(sessionProbeGivenUp(banner, stage.driver));
+    auto signInOnTop = [] {
+        auto top = UIApplication::sharedApplication().topMostViewController();
+        return top && top->screenName() == "LoginViewController";
+    };
+    ASSERT_TRUE(signInOnTop()) << "the sign-in screen comes";
+    EXPECT_TRUE(Submission::isRunning()) << "the send is still out";
+    auto typed = stage.driver.typeText("txt_userName", "nv.binh");
+    EXPECT_TRUE(typed) << "the sign-in screen takes typing while the send is out: " << typed.message;
+    auto answerHandled = [&] {
+        held.release();
+        ASSERT_TRUE(pumpUntil([] { return TransfersInFlight::count() == 0; })) << "the answer is handled";
+        drain();
+    };
+    auto signIn = [&] {
+        auto tapped = stage.driver.tap("btn_login");
+        ASSERT_TRUE(tapped) << "the sign-in screen signs in while the send is out: " << tapped.message;
+        settle();
+        EXPECT_FALSE(signInOnTop()) << "the sign-in screen has gone";
+    };
+    if (signInFirst) {
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        EXPECT_TRUE(Submission::isRunning()) << "the send goes on after the sign-in";
+        EXPECT_FALSE(stage.driver.topAlert()) << "nothing shows before the send's answer";
+        ASSERT_NO_FATAL_FAILURE(answerHandled());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(answerHandled());
+        settle();
+        EXPECT_TRUE(signInOnTop()) << "the sign-in screen stays on top";
+        EXPECT_FALSE(stage.driver.topAlert()) << "nothing shows over the sign-in screen, but \""
+                                              << (stage.driver.topAlert() ? stage.driver.topAlert()->message : "")
+                                              << "\"";
+        if (row.outcome.empty()) {
+            EXPECT_FALSE(Submission::isRunning()) << "a send answered \"session lost\" ends there";
+        }
+        ASSERT_NO_FATAL_FAILURE(signIn());
+    }
+    if (row.outcome.empty()) {
+        settle();
+        EXPECT_FALSE(stage.driver.topAlert()) << "a send answered \"session lost\" shows nothing, but \""
+                                              << (stage.driver.topAlert() ? stage.driver.topAlert()->message : "")
+                                              << "\"";
+    } else {
+        ASSERT_TRUE(pumpUntil([&] {
+            auto alert = stage.driver.topAlert();
+            return alert && alert->message == row.outcome;
+        })) << "the outcome \"" << row.outcome << "\" shows after the sign-in"
+            << (stage.driver.topAlert() ? ", not \"" + stage.driver.topAlert()->message + "\"" : std::string());
+        auto shown = UIApplication::sharedApplication().topMostViewController();
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(shown->presentingViewController()))
+            << "shown once, not over another";
+        auto alert = stage.driver.topAlert();
+        ASSERT_TRUE(alert);
+        ASSERT_TRUE(stage.driver.pressAlertButton(row.button.empty() ? alert->buttons.front() : row.button));
+        settle();
+        EXPECT_FALSE(stage.driver.topAlert() && stage.driver.topAlert()->message == row.outcome) << "shown once";
+    }
+    EXPECT_FALSE(Submission::isRunning()) << "the send ended";
+    EXPECT_EQ(held.arrived(), 1u) << "one copy went";
+    settle();
+    EXPECT_TRUE(banner.opened().empty()) << "the banner of the ended session opens nothing";
+    if (row.afterOutcome) row.afterOutcome();
 }
 
 }  // namespace testenv
