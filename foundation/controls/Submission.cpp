@@ -278,6 +278,13 @@ void answered(std::uint64_t id, const std::shared_ptr<ShownAlert>& shown);
 void showNext(std::uint64_t id) {
     auto& s = state();
     while (runs(id) && !s.waiting.empty()) {
+        auto first = s.waiting.front();
+        if (asksForAnEndedSession(*first->alert, first->asksSignIn, first->session)) {
+            // Given up meanwhile: the sign-in screen stays on top.
+            s.waiting.pop_front();
+            answered(id, first);
+            continue;
+        }
         // Shown once someone signed in again, never over the sign-in screen.
         if (waitsForSignIn()) return;
         if (outcomesDeferred() > 0) {
@@ -289,11 +296,6 @@ void showNext(std::uint64_t id) {
         takeDownOverlay();
         auto next = s.waiting.front();
         s.waiting.pop_front();
-        if (asksForAnEndedSession(*next->alert, next->asksSignIn, next->session)) {
-            // Given up meanwhile: the sign-in screen stays on top.
-            answered(id, next);
-            continue;
-        }
         if (showOnTop(next->alert)) {
             s.onShow = next;
             return;
