@@ -721,7 +721,8 @@ inline void expectSendOfAGivenUpSession(const SubmissionStage& stage, const Subm
     auto signIn = [&] {
         auto tapped = stage.driver.tap("btn_login");
         ASSERT_TRUE(tapped) << "the sign-in screen signs in while the send is out: " << tapped.message;
-        settle();
+        // Not settle(): the send's answer may still be held.
+        drain();
         EXPECT_FALSE(signInOnTop()) << "the sign-in screen has gone";
     };
     if (signInFirst) {
