@@ -394,7 +394,7 @@ void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& ale
             if (auto answer = lastRaised()) answer->riders->push_back(only);
         return;
     }
-    if (token_ && token_->sessionGivenUp && alert->actions().size() <= 1) {
+    if (token_ && token_->sessionGivenUp && (kind == AlertKind::signInPrompt || alert->actions().size() <= 1)) {
         // The answer was "session lost" and the person had given the session
         // up meanwhile: the send ended there, and nothing shows over the
         // sign-in screen; its caller still hears.
@@ -510,6 +510,9 @@ void Submission::Handle::showOutcome(const std::string& title, const std::string
 void Submission::Handle::showAnswer(const std::string& code, const std::string& title, const std::string& message,
                                     const std::string& button, std::function<void()> followUp) const {
     if (code == kLostSessionCode) {
+        // Its session was given up already: the send ended there, and no
+        // prompt asks for the next person's.
+        if (token_ && token_->sessionGivenUp) return;
         // The prompt is this answer's outcome; this copy of the handle keeps
         // the submission until it shows.
         CallContext::Scope scope(token_);
