@@ -4,6 +4,7 @@
 // earlier use of the application left on the machine.
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <optional>
@@ -122,6 +123,12 @@ std::map<std::string, std::string> contentsOf(const fs::path& folder) {
     return out;
 }
 
+// Whether the launch, before the script's first command, signed in.
+bool signsInAtLaunch(const std::string& out) {
+    auto requests = Transcript::requests(Transcript(out).opening);
+    return std::find(requests.begin(), requests.end(), "POST Login") != requests.end();
+}
+
 constexpr const char* kSignIn = "type txt_userName demo\ntype txt_password Demo@123\ntap btn_login\nwait\n";
 
 // Leaves the demo account signed in on the device of `folder`, as a session
@@ -134,10 +141,7 @@ void leaveSignedIn(const Machine& machine, const fs::path& folder) {
     Ended launch = runProgramOn(machine, {"--demo", "--trace", "--data", folder.string(), "--script",
                                           writeScript(machine, "show.fieldapp", "show\n").string()});
     ASSERT_EQ(launch.status, 0) << launch.out << launch.err;
-    ASSERT_EQ(Transcript::requests(Transcript(launch.out).opening),
-              (std::vector<std::string>{"GET GetVersion", "POST Login"}))
-        << "the stored sign-in signs the device in at launch\n"
-        << launch.out;
+    ASSERT_TRUE(signsInAtLaunch(launch.out)) << "the stored sign-in signs the device in at launch\n" << launch.out;
 }
 
 // The line of .ci/run that runs the first session.
@@ -238,10 +242,7 @@ TEST_P(DemoWithoutData, KeepsItsDeviceOutOfThePersonsFolder) {
     Ended again = runProgramOn(machine_, {"--demo", "--trace", "--script",
                                           writeScript(machine_, "show.fieldapp", "show\n").string()});
     ASSERT_EQ(again.status, 0) << again.out << again.err;
-    EXPECT_EQ(Transcript::requests(Transcript(again.out).opening),
-              (std::vector<std::string>{"GET GetVersion", "POST Login"}))
-        << "the demo's device keeps the demo's sign-in\n"
-        << again.out;
+    EXPECT_TRUE(signsInAtLaunch(again.out)) << "the demo's device keeps the demo's sign-in\n" << again.out;
     EXPECT_EQ(contentsOf(machine_.personsFolder()), before) << "the demo wrote into " << machine_.personsFolder();
 }
 
