@@ -26,7 +26,7 @@ struct ShownAlert {
     bool raised = false;
     // A prompt to sign in again, and the session it asks for.
     bool asksSignIn = false;
-    std::uint64_t session = 0;
+    SignInSession::Token session;
     // What waited on alerts not shown for this one (a duplicate's button, the
     // sender's own outcome of the same answer): runs once it is answered.
     // Its buttons share it; it holds nothing of the alert.
@@ -48,7 +48,7 @@ struct Running {
     int raisedOnShow = 0;
     // The session it was started in: once that one ended, the sign-in
     // screen is the next person's, and the send goes on beneath it.
-    std::uint64_t session = 0;
+    SignInSession::Token session;
     // The sending screen; held from the moment its session ended (the
     // sign-in screen may close or replace it), so that the send goes on to
     // its outcome.
@@ -132,11 +132,11 @@ void finish(Opening opening) {
 bool runs(std::uint64_t id) { return id != 0 && state().id == id; }
 
 // The running submission was started in a session that has ended since.
-bool sessionEndedUnderIt() { return state().id != 0 && state().session != SignInSession::current(); }
+bool sessionEndedUnderIt() { return state().id != 0 && !SignInSession::isCurrent(state().session); }
 
 // Its session ended and no one has signed in since: the sign-in screen is
 // on top, and nothing of the send shows over it.
-bool waitsForSignIn() { return sessionEndedUnderIt() && SignInSession::signedOut(); }
+bool waitsForSignIn() { return sessionEndedUnderIt() && !SignInSession::signedIn(); }
 
 // The running submission when the running code belongs to it: started in
 // its start, in the answer of a request it started, or in a button of one
@@ -213,11 +213,13 @@ bool sameAlert(const UIAlertController& a, const UIAlertController& b) {
     return true;
 }
 
-// A prompt to sign in again asks for the session it was raised in: once that
-// one ended, or while no one is signed in (the sign-in screen is on top), it
-// asks for nothing and is not shown.
-bool asksForAnEndedSession(const UIAlertController& alert, bool asksSignIn, std::uint64_t session) {
-    if (!asksSignIn || (session == SignInSession::current() && !SignInSession::signedOut())) return false;
+// A prompt to sign in again asks for the session someone was signed in to
+// when it was raised (a send's: the one the send was started in): while no
+// one is signed in (the sign-in screen is on top) a new one asks for
+// nothing, and one waiting its turn asks for nothing once its session
+// ended. Neither is shown.
+bool asksForAnEndedSession(const UIAlertController& alert, bool asksSignIn, bool sessionRuns) {
+    if (!asksSignIn || sessionRuns) return false;
     AppLog::log("\"" + alert.message().value_or("") + "\" not shown: its session ended");
     return true;
 }
@@ -279,7 +281,7 @@ void showNext(std::uint64_t id) {
     auto& s = state();
     while (runs(id) && !s.waiting.empty()) {
         auto first = s.waiting.front();
-        if (asksForAnEndedSession(*first->alert, first->asksSignIn, first->session)) {
+        if (asksForAnEndedSession(*first->alert, first->asksSignIn, SignInSession::isCurrent(first->session))) {
             // Given up meanwhile: the sign-in screen stays on top.
             s.waiting.pop_front();
             answered(id, first);
@@ -345,7 +347,7 @@ Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& sc
     s.id = token->id;
     s.what = what;
     s.token = token;
-    s.session = SignInSession::current();
+    s.session = SignInSession::now();
     s.screen = screen;
     // One overlay for the whole send, from the confirming tap on: the wait
     // for a storage token, the photographs and the document alike.
@@ -409,8 +411,8 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
                             bool raised, AlertKind kind) {
     bool owned = owner && runs(owner->id);
     // A send's prompt asks for the session the send was started in.
-    auto session = owned ? state().session : SignInSession::current();
-    if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, session)) {
+    bool sessionRuns = SignInSession::signedIn() && (!owned || SignInSession::isCurrent(state().session));
+    if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, sessionRuns)) {
         if (owned) {
             // Its session was given up before it answered "session lost":
             // the send ends here, whoever still holds its handle, and what
@@ -667,7 +669,7 @@ bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& al
     if (auto token = std::static_pointer_cast<Token>(runningTokenOfCaller()))
         return presentFor(token, alert, true, kind);
     // Not a send's: a plain alert, never over another one.
-    if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, SignInSession::current())) return false;
+    if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, SignInSession::signedIn())) return false;
     auto host = UIApplication::sharedApplication().topMostViewController();
     if (!host || isAlert(host)) return false;
     host->presentViewController(alert, true);
