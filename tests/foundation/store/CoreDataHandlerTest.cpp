@@ -654,7 +654,8 @@ TEST_F(CoreDataHandlerTest, EachKeptEntityFilesItsOwnLinks) {
     EXPECT_FALSE(store->insertStoredPhotoLink(QRCode::kEntityName, 1, "0", "n", "k", "l")) << "a QR code keeps no work";
     auto keys = [&](const char* entity, int64_t rowId) {
         std::vector<std::string> out;
-        for (const auto& link : *store->getStoredPhotoLinks(entity, rowId)) out.push_back(link.fileKey());
+        auto links = store->getStoredPhotoLinks(entity, rowId);
+        for (const auto& link : *links) out.push_back(link.fileKey());
         return out;
     };
     EXPECT_EQ(keys(DataBuilding::kEntityName, pop), std::vector<std::string>{"k-pop"});
