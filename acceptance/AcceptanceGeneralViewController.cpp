@@ -52,6 +52,12 @@ void AcceptanceGeneralViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
     setupMenuBarButtonItems();
     createChildren();
+    // The point-set form is the wizard's from its first step: step 1 fills
+    // it, the map places the point, step 2 sends it. A point set or a weld
+    // opened meanwhile would reset it. Its pages fill it under this claim.
+    claimHolder(HolderClaims::kAcceptance, &ShareValues::acceptanceRecord);
+    acceptanceStepOneVC_->fillUnderClaimOf(*this);
+    acceptanceUploadLaterVC_->fillUnderClaimOf(*this);
     acceptanceStepOneVC_->setIsNotification(isNotification_);
     acceptanceStepOneVC_->setPlanCode(planCode_);
     showPage(0, acceptanceSegment_->frame().size.height + 1);

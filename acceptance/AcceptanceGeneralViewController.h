@@ -10,6 +10,7 @@
 #include <string>
 
 #include "acceptance/AcceptanceFromNotification.h"
+#include "foundation/registries/HolderClaims.h"
 #include "platform/ui/UIKit.h"
 
 class AcepptanceStepOneController;
@@ -29,6 +30,7 @@ public:
 };
 
 class AcceptanceGeneralViewController : public UIViewController,
+                                        public HolderClaimant,
                                         public AcceptanceStepOneViewControllerDelegate,
                                         public AcceptanceFromNotification {
 public:

@@ -89,7 +89,7 @@ void AcceptanceUploadLaterViewController::deleteAcceptance(size_t row) {
             AcceptanceKeptCopies::remove(*current);
     }
     getItemAcceptanceFromCoreData();
-    ShareValues::initInput();
+    chooseHeld([] { ShareValues::initInput(); });
 }
 
 std::shared_ptr<UploadImageQueue> AcceptanceUploadLaterViewController::createUploadQueue() {
@@ -119,12 +119,15 @@ void AcceptanceUploadLaterViewController::startUploadLaterAcceptance(size_t row)
     screen.finished = [weak, setLeft](const std::string&) {
         setLeft(true);
         ShareFunctions::setIsRefeshAll(true);
-        ShareValues::initInput();
-        if (auto self = weak.lock()) self->getItemAcceptanceFromCoreData();
+        auto self = weak.lock();
+        if (!self) return ShareValues::initInput();
+        self->chooseHeld([] { ShareValues::initInput(); });
+        self->getItemAcceptanceFromCoreData();
     };
     screen.toRoot = [weak] {
         auto self = weak.lock();
         if (auto navigation = self ? self->hostNavigation() : nullptr) navigation->popToRootViewControllerAnimated(true);
     };
-    AcceptanceKeptUpload::start(dataFromSqlite_[row].rowId(), createUploadQueue(), std::move(screen));
+    // The kept copy fills the form: the person chose it here.
+    chooseHeld([&] { AcceptanceKeptUpload::start(dataFromSqlite_[row].rowId(), createUploadQueue(), std::move(screen)); });
 }

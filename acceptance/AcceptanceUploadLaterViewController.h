@@ -12,11 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include "acceptance/AcceptanceCells.h"
+#include "foundation/registries/HolderClaims.h"
 #include "foundation/store/CoreDataHandler.h"
 
 class UploadImageQueue;
 
 class AcceptanceUploadLaterViewController : public BaseController,
+                                            public HolderClaimant,
                                             public UITableViewDataSource,
                                             public UITableViewDelegate {
 public:
@@ -30,6 +32,9 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    // The list fills and resets the form under the claim of the home it is
+    // shown in: a kept copy it sends is the home's choice.
+    void fillUnderClaimOf(const HolderClaimant& home) { takeClaimOf(home); }
 
     void getItemAcceptanceFromCoreData();
     // The row shown at that position (its store row, not the first row of

@@ -226,7 +226,7 @@ void AcepptanceStepOneController::viewWillAppear(bool animated) {
     keyboardState().shown = false;
     getItemAcceptanceFromCoreData();
     auto form = ShareValues::instance()->acceptanceModel();
-    form->setPlanCode(isNotification_ ? planCode_.value_or("") : ShareFunctions::getPlanData());
+    chooseHeld([&] { form->setPlanCode(isNotification_ ? planCode_.value_or("") : ShareFunctions::getPlanData()); });
     if (form->tdName().empty()) reloadDataTablePoints(form->planCode());
     plan_.field->setText(form->planCode());
     tf_points_->setText(form->tdName());
@@ -402,13 +402,15 @@ void AcepptanceStepOneController::nextButtonAction(const std::shared_ptr<UIViewC
     }
     if (pointSellect_->Action() == PointsModel::kActionWait) return askUpload(sender);
     auto form = values->acceptanceModel();
-    form->setPlanCode(plan_.field->text());
     values->setIsAcceptanceActive(false);
     values->setUpdatedPoint_getLocationAcceptance("false");
-    if (ShareFunctions::getIsRefeshStepTwo()) {
-        ShareValues::initInput();
-        form->setTdName(pointSellect_->Name());
-    }
+    chooseHeld([&] {
+        form->setPlanCode(plan_.field->text());
+        if (ShareFunctions::getIsRefeshStepTwo()) {
+            ShareValues::initInput();
+            form->setTdName(pointSellect_->Name());
+        }
+    });
     checkPermitionLocation();
     openMap(sender);
 }
@@ -456,7 +458,7 @@ void AcepptanceStepOneController::_getInfoPoint(const std::shared_ptr<UIViewCont
             }
             record->setTdName(point->Name());
             record->setPlanCode(plan);
-            ShareValues::instance()->setAcceptanceModel(record);
+            self->chooseHeld([&record] { ShareValues::instance()->setAcceptanceModel(record); });
             self->checkPermitionLocation();
             self->openStepTwo(weakSender.lock());
         },
@@ -541,5 +543,6 @@ void AcepptanceStepOneController::startUploadLaterAcceptance(const std::shared_p
         auto home = self ? self->delegate() : nullptr;
         if (auto navigation = home ? home->hostNavigation() : nullptr) navigation->popToRootViewControllerAnimated(true);
     };
-    AcceptanceKeptUpload::start(kept->rowId(), createUploadQueue(), std::move(screen));
+    // The kept copy fills the form: the person chose it here.
+    chooseHeld([&] { AcceptanceKeptUpload::start(kept->rowId(), createUploadQueue(), std::move(screen)); });
 }

@@ -18,6 +18,7 @@
 #include "acceptance/AcceptanceLists.h"
 #include "acceptance/AcceptanceModels.h"
 #include "foundation/controls/BaseFormViewController.h"
+#include "foundation/registries/HolderClaims.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "platform/ui/UIKit.h"
 
@@ -25,6 +26,7 @@ class AcceptanceStepOneViewControllerDelegate;
 class UploadImageQueue;
 
 class AcepptanceStepOneController : public BaseFormViewController,
+                                    public HolderClaimant,
                                     public UITableViewDataSource,
                                     public UITableViewDelegate,
                                     public UITextFieldDelegate {
@@ -54,6 +56,10 @@ public:
     std::shared_ptr<TypeAheadGuard> searchGuard() const { return searchGuard_; }
 
     void setDelegate(std::weak_ptr<AcceptanceStepOneViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Step 1 fills the form under the claim of the home it is shown in:
+    // what it chooses (the plan, the point, a fetched or kept acceptance)
+    // moves that claim.
+    void fillUnderClaimOf(const HolderClaimant& home) { takeClaimOf(home); }
     void setIsNotification(bool on) { isNotification_ = on; }
     void setPlanCode(std::optional<std::string> code) { planCode_ = std::move(code); }
 

@@ -378,10 +378,10 @@ void AcepptanceStepTwoController::finishAnswered(const std::string& code, const 
         // as it is, to send again.
         if (code != "0") return;
         // The form is reset before the root reappears, so step 1 shows no
-        // point chosen.
-        ShareValues::initInput();
+        // point chosen: the wizard's own reset.
         auto self = weak.lock();
-        if (!self) return;
+        if (!self) return ShareValues::initInput();
+        self->chooseHeld([] { ShareValues::initInput(); });
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
     });
 }
@@ -394,7 +394,7 @@ void AcepptanceStepTwoController::uploadSau() {
         return;
     }
     ShareFunctions::setIsRefeshAll(true);
-    ShareValues::initInput();
+    chooseHeld([] { ShareValues::initInput(); });
     auto navigation = navigationController();
     hideLoading();
     // Set before the root reappears: the home then shows its kept page.

@@ -89,6 +89,10 @@ void CableAcepptanceStepOneController::viewDidLoad() {
     ShareFunctions::setIsRefeshAll(true);
     cableForm();
     ShareValues::initInputCableAcceptance();
+    // The cable form is the wizard's from this step on: step 1 chooses the
+    // line, step 2 types its values and sends it. Another line or a
+    // material opened meanwhile would reset it.
+    claimHolder(HolderClaims::kCableAcceptance, &ShareValues::cableAcceptanceRecord);
     auto weak = weakCable();
     setTitle(kTitle);
     nextButton_ = als::barButton("ic_next", "Tiếp theo", [weak] {
@@ -183,7 +187,7 @@ void CableAcepptanceStepOneController::viewWillAppear(bool animated) {
     BaseFormViewController::viewWillAppear(animated);
     keyboard_.shown = false;
     auto form = cableForm();
-    form->setPlanCode(isNotification_ ? planCode_.value_or("") : ShareFunctions::getPlanData());
+    chooseHeld([&] { form->setPlanCode(isNotification_ ? planCode_.value_or("") : ShareFunctions::getPlanData()); });
     if (form->cableName().value_or("").empty()) reloadDataTablePoints(form->planCode().value_or(""));
     if (auto navigation = navigationController()) navigation->navigationBar()->setTranslucent(false);
     reloadTextField();
@@ -357,8 +361,9 @@ void CableAcepptanceStepOneController::nextButtonPressed() {
     if (!pointSellect_) return;
     if (pointSellect_->Action() == "1") return _getInfoCableLine();
     auto form = cableForm();
-    form->setPlanCode(plan_.field->text());
-    if (ShareFunctions::getIsRefeshStepTwo()) {
+    chooseHeld([&] {
+        form->setPlanCode(plan_.field->text());
+        if (!ShareFunctions::getIsRefeshStepTwo()) return;
         ShareValues::initInputCableAcceptance();
         form->setCableName(pointSellect_->Name());
         form->setCableId(pointSellect_->ID());
@@ -366,7 +371,7 @@ void CableAcepptanceStepOneController::nextButtonPressed() {
         form->setFirstPointPosition(pointSellect_->StarAddress());
         form->setLastPointPosition(pointSellect_->EndAddress());
         form->setCableType(pointSellect_->CabType());
-    }
+    });
     openStepTwo();
 }
 
@@ -390,7 +395,7 @@ void CableAcepptanceStepOneController::_getInfoCableLine() {
                 return;
             }
             record->setCableType(line->CabType());
-            ShareValues::instance()->setCableAcceptanceModel(record);
+            self->chooseHeld([&record] { ShareValues::instance()->setCableAcceptanceModel(record); });
             self->openStepTwo();
         },
         [weak](const NSError&) {

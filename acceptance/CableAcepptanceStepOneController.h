@@ -16,9 +16,11 @@
 #include "acceptance/AcceptanceModels.h"
 #include "acceptance/AcceptanceFromNotification.h"
 #include "foundation/controls/BaseFormViewController.h"
+#include "foundation/registries/HolderClaims.h"
 #include "platform/ui/UIKit.h"
 
 class CableAcepptanceStepOneController : public BaseFormViewController,
+                                         public HolderClaimant,
                                          public UITableViewDataSource,
                                          public UITableViewDelegate,
                                          public UITextFieldDelegate,

@@ -317,8 +317,9 @@ void CableAcepptanceStepTwoController::showDialogUploadSusses(const std::string&
     submission_.showOutcome(als::kNoticeTitle, message, "OK", [weak] {
         auto self = weak.lock();
         if (!self) return;
-        // The form is emptied first, so that the root shows no line chosen.
-        ShareValues::initInputCableAcceptance();
+        // The form is emptied first, so that the root shows no line chosen:
+        // the wizard's own reset.
+        self->chooseHeld([] { ShareValues::initInputCableAcceptance(); });
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
     });
 }

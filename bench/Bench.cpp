@@ -3,7 +3,7 @@
 // the README's "Benchmark" section; scripts/bench.sh builds and runs it).
 //
 //   fieldapp_bench --work DIR [--djpeg PROGRAM] [--convert PROGRAM] [--font FILE]
-//                  [--fieldapp PROGRAM --scripts DIR] [--quick] [--only "(d)"]
+//                  [--fieldapp PROGRAM --scripts DIR [--sync-counter LIBRARY]] [--quick] [--only "(d)"]
 //
 // Every measurement runs in a process of its own, so that its peak memory
 // (the maxrss the kernel reports for it) is that path's alone. The project's
@@ -497,6 +497,7 @@ int main(int argc, char** argv) {
     if (fieldapp.empty() || scripts.empty()) std::cout << "No --fieldapp and --scripts: the console runs are left out.\n";
 
     // The kept copies' rows print a table of their own.
-    if (!fieldapp.empty() && !scripts.empty()) bench::keptCopyRows({work, fieldapp, scripts, only});
+    if (!fieldapp.empty() && !scripts.empty())
+        bench::keptCopyRows({work, fieldapp, scripts, only, argument(argc, argv, "--sync-counter")});
     return 0;
 }

@@ -39,15 +39,25 @@ std::string selfPath() {
     return path;
 }
 
-// One console run: wall time from start to exit, peak memory, and the bytes
+// One console run: wall time from start to exit, peak memory, the bytes
 // the application passed to write calls (files and the transcript, not the
-// network), read from the shell that waited for it.
+// network), read from the shell that waited for it, and its disk syncs
+// (fsync and fdatasync calls, counted by the preloaded counter; -1 without
+// it).
 struct Run {
     double seconds = 0;
     double cpuSeconds = 0;  // user and system, the application's and the shell's
     double peakMiB = 0;
     double written = 0;
+    double syncs = -1;
 };
+
+double syncsIn(const std::string& file) {
+    std::ifstream in(file);
+    double count = -1;
+    if (!(in >> count)) return -1;
+    return count;
+}
 
 double wcharIn(const std::string& file) {
     std::ifstream in(file);
@@ -62,12 +72,18 @@ std::optional<Run> runConsole(const KeptCopyRuns& runs, const std::string& from,
                               const std::string& errors) {
     const std::string data = runs.work + "/kept-run";
     const std::string io = runs.work + "/kept-io";
+    const std::string syncs = runs.work + "/kept-syncs";
+    fs::remove(syncs);
     // The shell's counters include those of the children it waited for:
-    // read before and after the application, the copy left out.
+    // read before and after the application, the copy left out. Only the
+    // application gets the sync counter.
     const std::string command =
         "rm -rf \"$1\" && if [ -n \"$2\" ]; then cp -r \"$2\" \"$1\"; fi && cat /proc/$$/io > \"$4.before\" && "
-        "\"$3\" --demo --data \"$1\" --script \"$5\"; status=$?; cat /proc/$$/io > \"$4.after\"; exit $status";
-    std::vector<std::string> argv = {"/bin/sh", "-c", command, "sh", data, from, runs.fieldapp, io, script};
+        "if [ -n \"$6\" ]; then LD_PRELOAD=\"$6\" FIELDAPP_SYNC_COUNT=\"$7\" \"$3\" --demo --data \"$1\" --script \"$5\"; "
+        "else \"$3\" --demo --data \"$1\" --script \"$5\"; fi; status=$?; cat /proc/$$/io > \"$4.after\"; exit $status";
+    std::vector<std::string> argv = {"/bin/sh", "-c", command, "sh",          data,
+                                     from,      runs.fieldapp, io,   script, runs.syncCounter,
+                                     syncs};
     double start = now();
     pid_t pid = fork();
     if (pid < 0) return std::nullopt;
@@ -90,7 +106,8 @@ std::optional<Run> runConsole(const KeptCopyRuns& runs, const std::string& from,
     double before = wcharIn(io + ".before"), after = wcharIn(io + ".after");
     if (before < 0 || after < before) return std::nullopt;
     auto cpu = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return Run{seconds, cpu(usage.ru_utime) + cpu(usage.ru_stime), double(usage.ru_maxrss) / 1024.0, after - before};
+    return Run{seconds, cpu(usage.ru_utime) + cpu(usage.ru_stime), double(usage.ru_maxrss) / 1024.0, after - before,
+               runs.syncCounter.empty() ? -1 : syncsIn(syncs)};
 }
 
 std::optional<double> median(std::vector<double> values) {
@@ -104,7 +121,7 @@ struct Side {
     Side(std::string folder, std::string scriptFile) : from(std::move(folder)), script(std::move(scriptFile)) {}
     std::string from;
     std::string script;
-    std::vector<double> seconds, cpuSeconds, written;
+    std::vector<double> seconds, cpuSeconds, written, syncs;
     double peakMiB = 0;
     bool failed = false;
 
@@ -118,6 +135,7 @@ struct Side {
         seconds.push_back(run->seconds);
         cpuSeconds.push_back(run->cpuSeconds);
         written.push_back(run->written);
+        if (run->syncs >= 0) syncs.push_back(run->syncs);
         peakMiB = std::max(peakMiB, run->peakMiB);
     }
 };
@@ -311,6 +329,19 @@ bool keptCopyRows(const KeptCopyRuns& runs) {
         std::cout << "| (m) the same: bytes written | " << (fullBytes ? mib(*fullBytes) : "failed") << " | "
                   << halfLabel << " | " << (halfBytes ? mib(*halfBytes) : "failed") << " | "
                   << ratio(fullBytes, halfBytes) << " | ≤ 2.2 × | " << peaks << " |\n";
+        // Beside the bytes, the disk syncs the upload asked for, against the
+        // photographs it stored (each files a link row as it is stored).
+        if (runs.syncCounter.empty()) {
+            std::cout << "| (m) the same: disk syncs by the upload | not counted (no --sync-counter) | | | | | |\n";
+        } else {
+            auto fullSyncs = own(full.syncs, prelude.syncs), halfSyncs = own(half.syncs, prelude.syncs);
+            auto count = [](std::optional<double> v) { return v ? fixed(*v, 0) : std::string("failed"); };
+            std::cout << "| (m) the same: disk syncs by the upload (fsync, fdatasync) | " << count(fullSyncs)
+                      << " | the photographs it stores | " << fullPhotos << " | "
+                      << ratio(fullSyncs, double(fullPhotos)) << " | < 1 × | " << peaks << " |\n";
+            std::cout << "| (m) the same: disk syncs | " << count(fullSyncs) << " | " << halfLabel << " | "
+                      << count(halfSyncs) << " | " << ratio(fullSyncs, halfSyncs) << " | | " << peaks << " |\n";
+        }
     }
     if (list) {
         auto peak = [](const Side& side) -> std::optional<double> {
@@ -326,8 +357,10 @@ bool keptCopyRows(const KeptCopyRuns& runs) {
     std::cout << "\n(m): " << kRounds << " rounds; the upload's own part is the median of each run less the same "
               << "round's run stopped at the upload's question (signing in, the hub, its third tab: "
               << (median(prelude.seconds) ? fixed(*median(prelude.seconds), 2) + " s, " : "")
-              << (median(prelude.written) ? mib(*median(prelude.written)) : "") << " written); bytes written are "
-              << "the application's write calls (the offline store and its journal, the log, the transcript).\n";
+              << (median(prelude.written) ? mib(*median(prelude.written)) : "") << " written"
+              << (median(prelude.syncs) ? ", " + fixed(*median(prelude.syncs), 0) + " syncs" : "")
+              << "); bytes written are the application's write calls (the offline store and its journal, the log, the "
+              << "transcript); syncs are its fsync and fdatasync calls.\n";
     return !(full.failed || half.failed || prelude.failed || five.failed || none.failed);
 }
 

@@ -3,8 +3,9 @@
 // and kept for later ("Upload sau"), then
 //   (m) uploaded from the hub's third tab: the upload's own time, the bytes
 //       the application wrote meanwhile (its write calls: the offline store,
-//       its journal, the log) and the peak, against the copy's size and
-//       against the same upload of a copy with half the photographs;
+//       its journal, the log), its disk syncs and the peak, against the
+//       copy's size, the photographs it stores and the same upload of a copy
+//       with half the photographs;
 //   (n) the hub's third tab opened with five such kept visits, for its peak
 //       memory, against the same device without them (the demo's own small kept
 //       rows only).
@@ -22,6 +23,7 @@ struct KeptCopyRuns {
     std::string fieldapp;  // the application
     std::string scripts;   // tests/console
     std::string only;      // --only: the rows whose title starts so ("" all)
+    std::string syncCounter;  // the preloaded sync counter ("" none: syncs are not counted)
 };
 
 // Measures and prints rows (m) and (n); false when a run failed.

@@ -75,6 +75,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
 constexpr const char* kEnvironmentPrefix = "FIELDAPP_SET_";
 // The application's log lines without --log, in the data folder.
 constexpr const char* kLogFileName = "fieldapp.log";
+// The data folder of --demo without --data, beside the person's own.
+constexpr const char* kDemoFolderName = "fieldapp-demo";
 
 std::string knownKeysText() {
     std::string text;
@@ -113,7 +115,9 @@ std::string fieldAppUsage() {
            "  --settings FILE   read the settings from FILE instead of the shipped settings file\n"
            "  --set KEY=VALUE   override one setting (base addresses: see README.md); an unknown\n"
            "                    KEY is refused, as is an unknown FIELDAPP_SET_KEY variable\n"
-           "  --data DIR        keep the device's data (user settings, documents) in DIR\n"
+           "  --data DIR        keep the device's data (user settings, documents) in DIR (default:\n"
+           "                    fieldapp under $XDG_DATA_HOME or ~/.local/share; fieldapp-demo\n"
+           "                    with --demo)\n"
            "\n" +
            Console(std::cout).helpText();
 }
@@ -138,7 +142,14 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
             return 2;
         }
     }
-    if (options.dataDir) DevicePaths::setDataRoot(*options.dataDir);
+    if (options.dataDir) {
+        DevicePaths::setDataRoot(*options.dataDir);
+    } else if (options.demo) {
+        // The sample back end's device is not the person's: its sign-in,
+        // kept copies and log stay out of the folder the real service's
+        // device uses, and none of that device's reaches the demo.
+        DevicePaths::setDefaultFolderName(kDemoFolderName);
+    }
     if (options.settingsFile && !Settings::loadFile(*options.settingsFile)) {
         err << "fieldapp: cannot read the settings file " << *options.settingsFile
             << " (a JSON object of texts is expected)\n";

@@ -12,6 +12,7 @@
 #include "map/MarkerSnippet.h"
 #include "map/SearchViewController.h"
 #include "objects/ObjectProxy.h"
+#include "objects/ObjectProxyReaders.h"
 #include "objects/ParseRecord.h"
 #include "platform/core/Dispatch.h"
 #include "platform/graphics/UIImage.h"
@@ -206,13 +207,14 @@ void SearchViewController::getListContainerStationSetCamera() {
     // service's message.
     ShareData::instance()->objectProxy()->httpGet(
         "GetAllContainer", {}, AnswerPattern::direct,
-        [weak](const AnswerEnvelope& answer) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->stopLoading();
-            self->drawContainerStations(
-                ParseRecord::parseList<ContainerStationRecord>(answer.result(), ParseRecord::parseContainerStationRecord));
-        },
+        ObjectProxyReaders::readList<ContainerStationRecord>(
+            ParseRecord::parseContainerStationRecord,
+            [weak](const AnswerEnvelope&, std::vector<std::shared_ptr<ContainerStationRecord>> list) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->stopLoading();
+                self->drawContainerStations(list);
+            }),
         [weak](const std::string&, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;

@@ -5,17 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "foundation/records/RecordProperty.h"
 #include "objects/CheckListRecord.h"
 
+// Its rows are made as any list answer's records are, within the record
+// budget (ObjectProxyReaders::readList).
 class NgoaiViResponse {
 public:
     RECORD_PROPERTY(std::vector<std::shared_ptr<CheckListRecord>>, arrayListObject, setArrayListObject)
-
-public:
-    // One CheckListRecord::parseModel row per object of the list; no rows
-    // when the result is null or no list (a search that found nothing).
-    static std::shared_ptr<NgoaiViResponse> parseModel(const nlohmann::json& result);
 };

@@ -12,11 +12,11 @@ void ObjectProxy::GetContainerStationList(
     ErrorHandler errorHandler) {
     httpGet(
         "GetAllContainer", {}, AnswerPattern::direct,
-        [completion](const AnswerEnvelope& answer) {
-            auto list =
-                ParseRecord::parseList<ContainerStationRecord>(answer.result(), ParseRecord::parseContainerStationRecord);
-            if (completion) completion(std::move(list), "0");
-        },
+        readList<ContainerStationRecord>(
+            ParseRecord::parseContainerStationRecord,
+            [completion](const AnswerEnvelope&, std::vector<std::shared_ptr<ContainerStationRecord>> list) {
+                if (completion) completion(std::move(list), "0");
+            }),
         [completion](const std::string& code, const std::string& /*message*/) {
             if (completion) completion(std::nullopt, code);
         },
@@ -28,17 +28,14 @@ void ObjectProxy::getContainerStationDetailByContainerId(const std::string& cont
                                                          ErrorHandler errorHandler) {
     httpGet(
         "GetContainerInfo", {containerId}, AnswerPattern::direct,
-        [completion](const AnswerEnvelope& answer) {
-            // The station comes as the "Result" object; a list of stations
-            // is read as it is.
-            const json& result = answer.result();
-            std::vector<std::shared_ptr<ContainerStationRecord>> list;
-            if (result.is_object()) {
-                list.push_back(ParseRecord::parseContainerStationRecord(result));
-            } else {
-                list = ParseRecord::parseList<ContainerStationRecord>(result, ParseRecord::parseContainerStationRecord);
-            }
-            if (completion) completion(std::move(list), "0", answer.message());
-        },
+        // The station comes as the "Result" object; a list of stations is
+        // read as any list is.
+        readList<ContainerStationRecord>(
+            ParseRecord::parseContainerStationRecord,
+            [completion](const AnswerEnvelope& answer, std::vector<std::shared_ptr<ContainerStationRecord>> list) {
+                const json& result = answer.result();
+                if (result.is_object()) list = {ParseRecord::parseContainerStationRecord(result)};
+                if (completion) completion(std::move(list), "0", answer.message());
+            }),
         refuseList<ContainerStationRecord>(completion), std::move(errorHandler));
 }

@@ -27,11 +27,16 @@ ObjectProxy::AnswerReader acceptMessage(const ObjectProxy::MessageCompletion& co
     };
 }
 
-// The task rows of "Result" (none when it is null).
+// The task rows of "Result", one CheckListRecord::parseModel row per object
+// of the list (none when it is null or no list: a search that found nothing).
 ObjectProxy::AnswerReader acceptTasks(const ObjectProxy::RecordCompletion<NgoaiViResponse>& completion) {
-    return [completion](const AnswerEnvelope& answer) {
-        if (completion) completion(NgoaiViResponse::parseModel(answer.result()), "0", answer.message());
-    };
+    return readList<CheckListRecord>(
+        CheckListRecord::parseModel,
+        [completion](const AnswerEnvelope& answer, std::vector<std::shared_ptr<CheckListRecord>> rows) {
+            auto response = std::make_shared<NgoaiViResponse>();
+            response->setArrayListObject(std::move(rows));
+            if (completion) completion(response, "0", answer.message());
+        });
 }
 
 // Sets a checklist's status to "1" (done) through the given service.

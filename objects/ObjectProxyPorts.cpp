@@ -62,14 +62,15 @@ void ObjectProxy::getTDUplinkInfo(const std::string& tdName, const std::string& 
                                   ListCompletion<TDUpLinkRecord> completion, ErrorHandler errorHandler) {
     httpGet(
         "GetUpLinkTDInfo", {tdName, splitter}, AnswerPattern::direct,
-        [completion](const AnswerEnvelope& answer) {
-            if (!completion) return;
-            if (answer.result().is_null()) {
-                completion(std::nullopt, "0", AnswerPatterns::kNoDataMessage);
-                return;
-            }
-            completion(ParseRecord::parseList<TDUpLinkRecord>(answer.result(), ParseRecord::parseTDUpLinkRecord), "0",
-                       "");
-        },
+        readList<TDUpLinkRecord>(
+            ParseRecord::parseTDUpLinkRecord,
+            [completion](const AnswerEnvelope& answer, std::vector<std::shared_ptr<TDUpLinkRecord>> list) {
+                if (!completion) return;
+                if (answer.result().is_null()) {
+                    completion(std::nullopt, "0", AnswerPatterns::kNoDataMessage);
+                    return;
+                }
+                completion(std::move(list), "0", "");
+            }),
         refuseList<TDUpLinkRecord>(completion), std::move(errorHandler));
 }

@@ -79,17 +79,29 @@ ObjectProxyCore::AnswerReader acceptRecord(ObjectProxyCore::RecordCompletion<Rec
     };
 }
 
+// The one way to the records of a list answer: one record per object of the
+// "Result" list, in order (none when the answer has no list there), made as
+// the list is read and counted against the record budget. Past the budget
+// `read` never runs: the error callback gets the too-large error, whose alert
+// the screen's user sees. `read` also gets the answer, for what else it says.
+template <class Record>
+ObjectProxyCore::AnswerReader readList(
+    std::function<std::shared_ptr<Record>(const nlohmann::json&)> parser,
+    std::function<void(const AnswerEnvelope& answer, std::vector<std::shared_ptr<Record>> list)> read) {
+    auto taken = std::make_shared<ListRecordsTaken<Record>>(std::move(parser));
+    return ObjectProxyCore::AnswerReader(
+        [read = std::move(read), taken](const AnswerEnvelope& answer) { read(answer, taken->recordsOf(answer)); },
+        taken);
+}
+
 template <class Record>
 ObjectProxyCore::AnswerReader acceptList(ObjectProxyCore::ListCompletion<Record> completion,
                                          std::function<std::shared_ptr<Record>(const nlohmann::json&)> parser,
                                          SuccessMessage message) {
-    auto taken = std::make_shared<ListRecordsTaken<Record>>(std::move(parser));
-    return ObjectProxyCore::AnswerReader(
-        [completion, taken, message](const AnswerEnvelope& answer) {
-            auto list = taken->recordsOf(answer);
-            if (completion) completion(std::move(list), "0", messageOf(answer, message));
-        },
-        taken);
+    return readList<Record>(std::move(parser), [completion, message](const AnswerEnvelope& answer,
+                                                                     std::vector<std::shared_ptr<Record>> list) {
+        if (completion) completion(std::move(list), "0", messageOf(answer, message));
+    });
 }
 
 // The text under `key` of each object of the "Result" list, in order (an

@@ -70,10 +70,6 @@ std::shared_ptr<MenuRecord> ParseRecord::parseSubMenuRecord(const json& element)
     return menu;
 }
 
-std::vector<std::shared_ptr<MenuRecord>> ParseRecord::parseMenuList(const json& list) {
-    return parseList<MenuRecord>(list, parseMenuRecord);
-}
-
 std::shared_ptr<ObjectRecord> ParseRecord::parseObjectRecord(const json& d) {
     auto r = std::make_shared<ObjectRecord>();
     r->setO_ID(text(d, "ID"));

@@ -30,8 +30,6 @@ public:
     // One element of a "SubMenu" list: m_Id "SubID", m_Icon "Icon",
     // m_Menuname "SubMenuName", no sub-entries.
     static std::shared_ptr<MenuRecord> parseSubMenuRecord(const nlohmann::json& element);
-    // The whole menu from the answer's list, in the order received.
-    static std::vector<std::shared_ptr<MenuRecord>> parseMenuList(const nlohmann::json& list);
 
     // ---- Objects and cables
     static std::shared_ptr<ObjectRecord> parseObjectRecord(const nlohmann::json& dictionary);
@@ -69,15 +67,8 @@ public:
                                                                const std::string& nameKey);
 
     // ---- Lists
-    // One record per element of a JSON list that is an object, in order;
-    // empty for anything that is not a list.
-    template <class Record>
-    static std::vector<std::shared_ptr<Record>> parseList(
-        const nlohmann::json& list, const std::function<std::shared_ptr<Record>(const nlohmann::json&)>& parser) {
-        std::vector<std::shared_ptr<Record>> out;
-        forEachObject(list, [&](const nlohmann::json& element) { out.push_back(parser(element)); });
-        return out;
-    }
+    // The records of a list answer are made where the answer is read, within
+    // the record budget (ObjectProxyReaders::readList), never from its tree.
     // Calls `body` with each element of a JSON list that is an object.
     static void forEachObject(const nlohmann::json& list, const std::function<void(const nlohmann::json&)>& body);
     // The value under the key as text, by the answers' text convention.

@@ -26,6 +26,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "foundation/helper/SignInSession.h"
 #include "platform/location/Location.h"
 #include "platform/notifications/Messaging.h"
 #include "platform/ui/UIKit.h"
@@ -186,7 +187,7 @@ private:
     // the session it was tapped in, and whether one of them is opening.
     struct TappedNotification {
         std::shared_ptr<NotificationModel> record;
-        std::uint64_t session = 0;
+        SignInSession::Token session;
     };
     std::deque<TappedNotification> tappedWaiting_;
     bool openingTapped_ = false;

@@ -108,7 +108,7 @@ void AppDelegate::userNotificationCenter(UNUserNotificationCenter&,
     // outcome was answered, after those tapped before it.
     std::weak_ptr<AppDelegate> weak = shared_from_this();
     if (Submission::isRunning()) pushLog("A submission is under way: the tapped notification opens after it");
-    Submission::whenIdle([weak, record, session = SignInSession::current()] {
+    Submission::whenIdle([weak, record, session = SignInSession::now()] {
         auto self = weak.lock();
         if (!self) return;
         self->tappedWaiting_.push_back({record, session});
@@ -127,7 +127,7 @@ void AppDelegate::userNotificationCenter(UNUserNotificationCenter&,
 // (signed out while it waited) opens nothing and stays unread: its screens
 // would load for no one, over the sign-in screen.
 void AppDelegate::openNextTapped() {
-    while (!tappedWaiting_.empty() && tappedWaiting_.front().session != SignInSession::current()) {
+    while (!tappedWaiting_.empty() && !SignInSession::isCurrent(tappedWaiting_.front().session)) {
         pushLog("The session the notification was tapped in has ended: it is not opened");
         tappedWaiting_.pop_front();
     }

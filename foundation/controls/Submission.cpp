@@ -26,7 +26,7 @@ struct ShownAlert {
     bool raised = false;
     // A prompt to sign in again, and the session it asks for.
     bool asksSignIn = false;
-    std::uint64_t session = 0;
+    SignInSession::Token session;
     // What waited on alerts not shown for this one (a duplicate's button, the
     // sender's own outcome of the same answer): runs once it is answered.
     // Its buttons share it; it holds nothing of the alert.
@@ -200,11 +200,12 @@ bool sameAlert(const UIAlertController& a, const UIAlertController& b) {
     return true;
 }
 
-// A prompt to sign in again asks for the session it was raised in: once that
-// one ended, or while no one is signed in (the sign-in screen is on top), it
-// asks for nothing and is not shown.
-bool asksForAnEndedSession(const UIAlertController& alert, bool asksSignIn, std::uint64_t session) {
-    if (!asksSignIn || (session == SignInSession::current() && !SignInSession::signedOut())) return false;
+// A prompt to sign in again asks for the session someone was signed in to
+// when it was raised: while no one is signed in (the sign-in screen is on
+// top) a new one asks for nothing, and one waiting its turn asks for nothing
+// once its session ended. Neither is shown.
+bool asksForAnEndedSession(const UIAlertController& alert, bool asksSignIn, bool sessionRuns) {
+    if (!asksSignIn || sessionRuns) return false;
     AppLog::log("\"" + alert.message().value_or("") + "\" not shown: its session ended");
     return true;
 }
@@ -274,7 +275,7 @@ void showNext(std::uint64_t id) {
         takeDownOverlay();
         auto next = s.waiting.front();
         s.waiting.pop_front();
-        if (asksForAnEndedSession(*next->alert, next->asksSignIn, next->session)) {
+        if (asksForAnEndedSession(*next->alert, next->asksSignIn, SignInSession::isCurrent(next->session))) {
             // Given up meanwhile: the sign-in screen stays on top.
             answered(id, next);
             continue;
@@ -388,7 +389,7 @@ void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& ale
 
 bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shared_ptr<UIAlertController>& alert,
                             bool raised, AlertKind kind) {
-    if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, SignInSession::current())) {
+    if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, SignInSession::signedIn())) {
         if (owner && runs(owner->id)) state().sessionGivenUp = true;
         return false;
     }
@@ -411,7 +412,7 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
     shown->alert = alert;
     shown->raised = raised;
     shown->asksSignIn = kind == AlertKind::signInPrompt;
-    shown->session = SignInSession::current();
+    shown->session = SignInSession::now();
     shown->riders = std::make_shared<std::vector<std::function<void()>>>();
     ++s.outcomesShown;
     if (raised) ++s.raisedOnShow;
@@ -630,7 +631,7 @@ bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& al
     if (auto token = std::static_pointer_cast<Token>(runningTokenOfCaller()))
         return presentFor(token, alert, true, kind);
     // Not a send's: a plain alert, never over another one.
-    if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, SignInSession::current())) return false;
+    if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, SignInSession::signedIn())) return false;
     auto host = UIApplication::sharedApplication().topMostViewController();
     if (!host || isAlert(host)) return false;
     host->presentViewController(alert, true);

@@ -2,6 +2,7 @@
 
 #include "foundation/utilities/AppLog.h"
 #include "platform/ui/ScreenFactory.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
@@ -14,6 +15,10 @@ constexpr const char* kSignInScreenName = "LoginViewController";
 struct SessionState {
     std::uint64_t session = 1;
     bool signedOut = false;
+    int failedSignIns = 0;
+    int signInsOfSend = 0;
+    int signInsOfProbe = 0;
+    std::weak_ptr<UIAlertController> prompt;
 };
 
 SessionState& sessionState() {
@@ -21,11 +26,17 @@ SessionState& sessionState() {
     return *s;
 }
 
+int& signInsAgain(SignInSession::AskedBy by) {
+    return by == SignInSession::AskedBy::send ? sessionState().signInsOfSend : sessionState().signInsOfProbe;
+}
+
 }  // namespace
 
-std::uint64_t SignInSession::current() { return sessionState().session; }
+SignInSession::Token SignInSession::now() { return Token(sessionState().session); }
 
-bool SignInSession::signedOut() { return sessionState().signedOut; }
+bool SignInSession::isCurrent(const Token& token) { return token.session_ == sessionState().session; }
+
+bool SignInSession::signedIn() { return !sessionState().signedOut; }
 
 std::shared_ptr<UIViewController> SignInSession::endAndMakeSignInScreen() {
     ++sessionState().session;
@@ -43,5 +54,25 @@ void SignInSession::endAndPresentSignIn(const std::shared_ptr<UIViewController>&
 }
 
 void SignInSession::began() { sessionState().signedOut = false; }
+
+int SignInSession::failedSignIns() { return sessionState().failedSignIns; }
+
+int SignInSession::countFailedSignIn() { return ++sessionState().failedSignIns; }
+
+void SignInSession::forgetFailedSignIns() { sessionState().failedSignIns = 0; }
+
+void SignInSession::signInAgainSent(AskedBy by) { ++signInsAgain(by); }
+
+void SignInSession::signInAgainAnswered(AskedBy by) { --signInsAgain(by); }
+
+bool SignInSession::signingInAgain(AskedBy by) { return signInsAgain(by) > 0; }
+
+std::shared_ptr<UIAlertController> SignInSession::prompt() { return sessionState().prompt.lock(); }
+
+void SignInSession::setPrompt(const std::shared_ptr<UIAlertController>& alert) { sessionState().prompt = alert; }
+
+void SignInSession::promptAnswered(const std::shared_ptr<UIAlertController>& alert) {
+    if (sessionState().prompt.lock() == alert) sessionState().prompt.reset();
+}
 
 void SignInSession::resetForTesting() { sessionState() = SessionState{}; }

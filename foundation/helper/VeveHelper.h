@@ -213,16 +213,17 @@ public:
     // outcome. Code "0": the record becomes ShareData's current user, the
     // credentials are stored again and the failure count goes back to 0.
     // Anything else (another code, an HTTP error, a transport failure) counts
-    // one failure of the process-wide count: at 3 the alert "Thông Báo" /
+    // one failure of the session's count (SignInSession): at 3 the alert "Thông Báo" /
     // "Đăng nhập thất bại ! \nVui lòng đăng nhập lại" with "Đồng ý", whose
     // button sets the count to 0, clears the stored credentials and presents
     // the sign-in screen; below 3 the session prompt again with "Tự động đăng
     // nhập thất bại ! \nVui lòng đăng nhập lại để tiếp tục sử dụng!".
     static void reLogin(const std::shared_ptr<UIViewController>& vc, const std::string& username,
                         const std::string& password);
-    // The process-wide count of failed automatic sign-ins.
+    // The count of failed automatic sign-ins in a row (SignInSession).
     static int reLoginFailureCount();
-    // Back to a new process's state (count 0). Tests.
+    // The session back to a new process's state (count 0, signed in, no
+    // prompt, no sign-in again out). Tests.
     static void resetSessionForTesting();
 
     // ==== Device and version (VeveHelperDevice.cpp) =======================

@@ -1,6 +1,5 @@
 #include "foundation/helper/VeveHelper.h"
 
-#include <atomic>
 #include <functional>
 
 #include "foundation/controls/Submission.h"
@@ -20,16 +19,6 @@ constexpr const char* kRetryFailedMessage =
     "Tự động đăng nhập thất bại ! \nVui lòng đăng nhập lại để tiếp tục sử dụng!";
 constexpr const char* kSignInFailedMessage = "Đăng nhập thất bại ! \nVui lòng đăng nhập lại";
 constexpr int kMaxFailures = 3;
-
-std::atomic<int> gFailures{0};
-// The sign-ins again that are out: asked for by a send's prompt (part of
-// that send) or by one that is not a send's (the session probe's). Their own
-// answer counts the failure and asks again (or gives up), so a "session lost"
-// answer to one raises no prompt of its own through the shared answer check.
-int gSignInsOfSend = 0;
-int gSignInsOfProbe = 0;
-// The prompt on show or waiting for its turn, until one of its buttons ran.
-std::weak_ptr<UIAlertController> gPrompt;
 
 std::shared_ptr<UIViewController> rootScreen() {
     auto window = UIApplication::sharedApplication().keyWindow();
@@ -60,10 +49,10 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
                  std::function<void()> release);
 
 void reLoginFailed() {
-    int failures = ++gFailures;
+    int failures = SignInSession::countFailedSignIn();
     if (failures >= kMaxFailures) {
         VeveHelper::showAnswerAlert(kTitle, kSignInFailedMessage, "Đồng ý", [] {
-            gFailures = 0;
+            SignInSession::forgetFailedSignIns();
             forgetCredentialsAndSignIn();
         });
     } else {
@@ -77,17 +66,17 @@ void reLoginFailed() {
 // no send's (the session probe's prompt), under an overlay of its own.
 void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string& username, const std::string& password,
                  std::function<void()> release) {
-    bool ofSend = static_cast<bool>(release);
+    auto by = release ? SignInSession::AskedBy::send : SignInSession::AskedBy::probe;
     auto view = vc ? vc->view() : nullptr;
     auto overlay = std::make_shared<VeveHelper>();
     overlay->showLoadingWith(view);
-    auto done = [overlay, view, ofSend] {
+    auto done = [overlay, view, by] {
         overlay->stopLoadingWith(view);
-        --(ofSend ? gSignInsOfSend : gSignInsOfProbe);
+        SignInSession::signInAgainAnswered(by);
     };
     // Not a send's: it is in front until its own outcome showed, and what a
     // send shows meanwhile (its own "session lost" among it) comes after it.
-    auto inFront = ofSend ? std::function<void()>() : Submission::showOutcomesAfter();
+    auto inFront = release ? std::function<void()>() : Submission::showOutcomesAfter();
     // Once its own outcome showed, the send it belonged to goes on, or what
     // a send kept waiting for it shows.
     auto after = [release, inFront] {
@@ -96,19 +85,19 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
     };
     // An answer that comes after the session ended (signed out meanwhile)
     // neither signs anyone in nor asks again.
-    auto session = SignInSession::current();
-    ++(ofSend ? gSignInsOfSend : gSignInsOfProbe);
+    auto session = SignInSession::now();
+    SignInSession::signInAgainSent(by);
     ShareData::instance()->userProxy()->doLogin(
         username, password, UIDevice::currentDevice().identifierForVendor(),
         [done, after, username, password, session](std::shared_ptr<UserRecord> record, const std::string& code,
                                                    const std::string&) {
             done();
-            if (session != SignInSession::current()) {
+            if (!SignInSession::isCurrent(session)) {
                 // Nothing of the ended session acts any more.
             } else if (code == "0" && record) {
                 ShareData::instance()->setCurrentUser(record);
                 VeveHelper::saveUserDefaultInfo(username, password);
-                gFailures = 0;
+                SignInSession::forgetFailedSignIns();
             } else {
                 reLoginFailed();
             }
@@ -116,7 +105,7 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
         },
         [done, after, session](const NSError&) {
             done();
-            if (session == SignInSession::current()) reLoginFailed();
+            if (SignInSession::isCurrent(session)) reLoginFailed();
             after();
         });
 }
@@ -125,17 +114,19 @@ void signInAgain(const std::shared_ptr<UIViewController>& vc, const std::string&
 
 void VeveHelper::checkSessionReLogin(const std::string& message) {
     bool ofSend = static_cast<bool>(Submission::current());
-    auto shown = gPrompt.lock();
+    auto shown = SignInSession::prompt();
     if (ofSend) {
         // The answer of the send's own sign-in again: its failure asks.
-        if (gSignInsOfSend > 0) return;
+        if (SignInSession::signingInAgain(SignInSession::AskedBy::send)) return;
         // Its prompt is on show or waiting already.
         if (shown && Submission::ownsAlert(shown)) return;
     } else {
         // One prompt at a time: a second expired answer while a prompt is on
         // show or waiting its turn, or while a sign-in again is out, asks
         // nothing more. A send's own prompt still shows after it.
-        if (shown || gSignInsOfSend > 0 || gSignInsOfProbe > 0) return;
+        if (shown || SignInSession::signingInAgain(SignInSession::AskedBy::send) ||
+            SignInSession::signingInAgain(SignInSession::AskedBy::probe))
+            return;
         // Outside a send, never over another alert.
         auto top = UIApplication::sharedApplication().topMostViewController();
         if (!top || isAlert(top)) return;
@@ -143,9 +134,7 @@ void VeveHelper::checkSessionReLogin(const std::string& message) {
     auto alert = UIAlertController::alertControllerWithTitle(kTitle, message, UIAlertControllerStyleAlert);
     // Answered, it is no longer the prompt (another may be by then).
     std::weak_ptr<UIAlertController> self = alert;
-    auto answered = [self] {
-        if (gPrompt.lock() == self.lock()) gPrompt.reset();
-    };
+    auto answered = [self] { SignInSession::promptAnswered(self.lock()); };
     alert->addAction(UIAlertAction::actionWithTitle("Huỷ", UIAlertActionStyleCancel,
                                                     [answered](const std::shared_ptr<UIAlertAction>&) {
                                                         answered();
@@ -168,7 +157,7 @@ void VeveHelper::checkSessionReLogin(const std::string& message) {
     // (Submission), and a banner tapped meanwhile opens only once it is
     // answered; of anything else (the session probe) a plain alert that ends
     // no send. It asks for this session: one that ended meanwhile drops it.
-    if (Submission::presentAnswerAlert(alert, Submission::AlertKind::signInPrompt)) gPrompt = alert;
+    if (Submission::presentAnswerAlert(alert, Submission::AlertKind::signInPrompt)) SignInSession::setPrompt(alert);
 }
 
 void VeveHelper::reLogin(const std::shared_ptr<UIViewController>& vc, const std::string& username,
@@ -176,12 +165,6 @@ void VeveHelper::reLogin(const std::shared_ptr<UIViewController>& vc, const std:
     signInAgain(vc, username, password, nullptr);
 }
 
-int VeveHelper::reLoginFailureCount() { return gFailures; }
+int VeveHelper::reLoginFailureCount() { return SignInSession::failedSignIns(); }
 
-void VeveHelper::resetSessionForTesting() {
-    gFailures = 0;
-    gPrompt.reset();
-    gSignInsOfSend = 0;
-    gSignInsOfProbe = 0;
-    SignInSession::resetForTesting();
-}
+void VeveHelper::resetSessionForTesting() { SignInSession::resetForTesting(); }

@@ -56,7 +56,7 @@ bool VeveHelper::saveUserDefaultInfo(const std::string& username, const std::str
     // answer of the ended session that comes in later (a password change,
     // an automatic sign-in) does not store a sign-in the next launch would
     // use. Blanks are always stored.
-    if (SignInSession::signedOut() && (!username.empty() || !password.empty())) {
+    if (!SignInSession::signedIn() && (!username.empty() || !password.empty())) {
         AppLog::log("Stored credentials not saved: the session they belong to has ended");
         return false;
     }

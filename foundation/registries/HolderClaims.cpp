@@ -18,8 +18,10 @@ struct Waiting {
 
 struct Claims {
     // Live claims per holder, in the order made.
-    std::map<std::string, std::vector<const HolderClaims::Claim*>> live;
+    std::map<std::string, std::vector<HolderClaims::Claim*>> live;
     std::vector<Waiting> waiting;
+    // Per holder, how many claims on it are making their own choice now.
+    std::map<std::string, int> choosing;
     // Bumped by a reset: a release queued before it runs nothing.
     unsigned generation = 0;
 };
@@ -100,8 +102,37 @@ bool HolderClaims::Claim::readyToSend() const {
 
 void HolderClaims::Claim::choose(const std::function<void()>& change) {
     bool held = stillHolds();
-    if (change) change();
-    if (held) record_ = identity_ ? identity_() : std::string();
+    // The earlier steps of this screen's wizard hold the record it took
+    // from them: what a later step chooses, its wizard chose.
+    std::vector<Claim*> steps;
+    if (held) {
+        auto later = screen_.lock();
+        for (Claim* claim : claims().live[holder_])
+            if (claim != this && claim->record_ == record_ && claim->isEarlierStepOf(later)) steps.push_back(claim);
+    }
+    if (change) {
+        // A reset of the holder within the change is the claim's own.
+        std::string holder = holder_;
+        unsigned generation = claims().generation;
+        ++claims().choosing[holder];
+        struct Done {
+            std::string holder;
+            unsigned generation;
+            ~Done() {
+                auto& s = claims();
+                if (s.generation != generation) return;
+                if (auto it = s.choosing.find(holder); it != s.choosing.end() && --it->second <= 0) s.choosing.erase(it);
+            }
+        } done{holder, generation};
+        change();
+    }
+    if (!held) return;
+    record_ = identity_ ? identity_() : std::string();
+    // Only the steps still open after the change follow it.
+    auto it = claims().live.find(holder_);
+    if (it == claims().live.end()) return;
+    for (Claim* step : steps)
+        if (std::find(it->second.begin(), it->second.end(), step) != it->second.end()) step->record_ = record_;
 }
 
 bool HolderClaims::readyToSend(const std::string& holder, const Claim* own) {
@@ -120,6 +151,12 @@ std::shared_ptr<HolderClaims::Claim> HolderClaims::claim(const std::string& hold
 bool HolderClaims::isClaimed(const std::string& holder) {
     auto it = claims().live.find(holder);
     return it != claims().live.end() && !it->second.empty();
+}
+
+bool HolderClaims::mayReset(const std::string& holder) {
+    if (!isClaimed(holder)) return true;
+    auto it = claims().choosing.find(holder);
+    return it != claims().choosing.end() && it->second > 0;
 }
 
 bool HolderClaims::anyClaimed(const std::vector<std::string>& holders) {
@@ -147,6 +184,7 @@ void HolderClaims::resetForTesting() {
     // Screens a previous test left behind claim nothing in the next.
     s.waiting.clear();
     s.live.clear();
+    s.choosing.clear();
     ++s.generation;
 }
 
@@ -161,8 +199,10 @@ void HolderClaimant::claimHolder(const std::string& holder, HolderClaims::Identi
 }
 
 void HolderClaimant::chooseHeld(const std::function<void()>& change) {
-    if (claim_)
-        claim_->choose(change);
+    // The change may end the screen's claim (it leaves the screen): the
+    // claim lasts until the change is over.
+    if (auto claim = claim_)
+        claim->choose(change);
     else if (change)
         change();
 }

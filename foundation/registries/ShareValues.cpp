@@ -1,6 +1,8 @@
 #include "foundation/registries/ShareValues.h"
 
 #include "foundation/records/AcceptanceRecords.h"
+#include "foundation/registries/HolderClaims.h"
+#include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/ShareFunctions.h"
 #include "foundation/photos/UploadImageVaultrixProxy.h"
 
@@ -60,6 +62,12 @@ void ShareValues::setAcceptanceModel(std::shared_ptr<AcceptanceModel> model) {
 }
 
 void ShareValues::initInput() {
+    // Open work holds the form: only its own choice resets it, whatever
+    // screen loads meanwhile.
+    if (!HolderClaims::mayReset(HolderClaims::kAcceptance)) {
+        AppLog::log("The point-set form is held by open work: it is not reset");
+        return;
+    }
     auto model = instance()->acceptanceModel();
     if (!model) return;
     model->setBranchID("");
@@ -101,6 +109,10 @@ std::string ShareValues::cableAcceptanceRecord() {
 }
 
 void ShareValues::initInputCableAcceptance() {
+    if (!HolderClaims::mayReset(HolderClaims::kCableAcceptance)) {
+        AppLog::log("The cable form is held by open work: it is not reset");
+        return;
+    }
     auto values = existing();
     if (!values) return;
     auto model = values->cableAcceptanceModel();

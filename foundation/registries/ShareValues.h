@@ -43,7 +43,9 @@ public:
     // Resets the point-set form in place: branch id, creator, creation date,
     // id, images text, position, note, POP name, power and point-set name
     // become "", the four photo slots empty; the plan code, the kept-locally
-    // mark and the action stay.
+    // mark and the action stay. While open work claims the form
+    // (HolderClaims::kAcceptance), only a choice of that work resets it;
+    // any other reset changes nothing.
     static void initInput();
     // The shared cable form: made with the registry, with the stored plan
     // code (ShareFunctions::getPlanData), no cable type and "" elsewhere.
@@ -51,7 +53,9 @@ public:
     void setCableAcceptanceModel(std::shared_ptr<CableAcceptanceModel> model);
     // Resets the cable form's cable id, name, code, first and last point
     // position and index, estimated length and note to ""; the plan code and
-    // the cable type stay. Does nothing while the registry does not exist.
+    // the cable type stay. Does nothing while the registry does not exist,
+    // nor while open work claims the form (HolderClaims::kCableAcceptance)
+    // unless it is that work's own choice.
     static void initInputCableAcceptance();
     // The shared weld form.
     std::shared_ptr<WeldingsModel> weldingModel() const { return weldingModel_; }

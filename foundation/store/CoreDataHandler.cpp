@@ -395,6 +395,17 @@ struct CoreDataHandler::Impl {
             return;
         }
         sqlite3_busy_timeout(db, 2000);
+        // Each commit is one write appended to the write-ahead journal,
+        // synced only when the journal is copied back into the file (a
+        // checkpoint, every thousand pages and at the close): a committed
+        // row outlives the program however it ends, killed included, since
+        // what it wrote is the system's to keep, and a power cut can lose the
+        // last commits but never leaves the file broken. The rollback journal
+        // synced the journal twice, the file and its folder for every row. A
+        // file of an older version is converted as it opens; one that cannot
+        // be written (read-only) is read in the mode it has.
+        exec("PRAGMA journal_mode = WAL");
+        exec("PRAGMA synchronous = NORMAL");
         // A kept visit's document fills megabytes of overflow pages. Zeroing
         // every page a delete frees (the library's build may do so by
         // default) makes the delete after an upload write the document twice

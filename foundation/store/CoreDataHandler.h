@@ -8,8 +8,11 @@
 // upload has already stored (StoredPhotoLink), for every kind of kept work. Only the device's user may read the file and its journals (mode
 // 0600; an older file is narrowed to that when opened). The schema version is the file's PRAGMA user_version; opening a
 // file of an older version migrates it in place (missing tables and columns
-// are created, rows are kept). Every insert, update and delete is committed
-// at once, unless it runs inside performTransaction, whose writes are
+// are created, rows are kept; a file with a rollback journal takes the
+// write-ahead one). Every insert, update and delete is committed at once, an
+// append to the write-ahead journal beside the file with no disk sync of its
+// own (a committed row survives any end of the program, a kill included),
+// unless it runs inside performTransaction, whose writes are
 // committed together or not at all. All access runs on the store's own serial queue; callers may call
 // from any thread and get their answer synchronously. Readers hand out
 // copies, never live rows; a row is named by its row id.

@@ -123,7 +123,7 @@ void CableMapViewController::didReceiveMemoryWarning() { arrListObject_->clear()
 void CableMapViewController::reloadAndRedraw(bool redrawAlways) {
     // Signed out, the map goes because the sign-in screen takes its place:
     // nothing loads for someone who is signed out.
-    if (SignInSession::signedOut()) return;
+    if (!SignInSession::signedIn()) return;
     auto weak = weakMap();
     getPolygonsAndObjectCheckInWith(openTaskId(), type_, [weak, redrawAlways](bool loaded) {
         auto self = weak.lock();

@@ -109,14 +109,6 @@ bool inModes(const ModeSet& modes, const std::string& typeChecklist) {
 
 // ==== TD-point tasks ============================================================
 
-std::vector<DataBuilding> tdTasks() {
-    auto rows = rowsOrNone(keptStore()->getListPopWaitUpload());
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [](const DataBuilding& row) { return row.typeChecklist() != kTdTypeChecklist; }),
-               rows.end());
-    return rows;
-}
-
 std::vector<DataBuilding> tdTaskRows() {
     auto rows = rowsOrNone(keptStore()->getListPopWaitUploadWithoutData());
     rows.erase(std::remove_if(rows.begin(), rows.end(),

@@ -44,8 +44,8 @@ bool inModes(const ModeSet& modes, const std::string& typeChecklist);
 
 // ---- TD-point tasks ---------------------------------------------------------
 inline constexpr const char* kTdTypeChecklist = "NgoaiVi";
-std::vector<DataBuilding> tdTasks();
-// The same rows without their documents (dataJson ""): what the list shows.
+// The kept TD-point tasks without their documents (dataJson ""): what the
+// list shows. findTdTask reads the one a row names with its document.
 std::vector<DataBuilding> tdTaskRows();
 std::optional<DataBuilding> findTdTask(const std::string& checklistID);
 bool deleteTdTask(const std::string& checklistID);

@@ -17,6 +17,8 @@ using nlohmann::json;
 namespace {
 std::mutex gPathsMutex;
 std::string gDataRoot;
+bool gDataRootSet = false;
+std::string gDefaultFolderName = "fieldapp";
 
 // The application's folders are its user's alone.
 std::string ensureDir(const fs::path& p) {
@@ -31,8 +33,20 @@ void setDataRoot(const std::string& root) {
     {
         std::lock_guard<std::mutex> lock(gPathsMutex);
         gDataRoot = root;
+        gDataRootSet = true;
     }
     ensureDir(root);
+    NSUserDefaults::standardUserDefaults().reload();
+}
+
+void setDefaultFolderName(const std::string& name) {
+    {
+        std::lock_guard<std::mutex> lock(gPathsMutex);
+        gDefaultFolderName = name;
+        if (gDataRootSet) return;
+        gDataRoot.clear();
+    }
+    // What was read from the other folder is not this device's.
     NSUserDefaults::standardUserDefaults().reload();
 }
 
@@ -42,7 +56,7 @@ std::string dataRoot() {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
         fs::path base = xdg && *xdg ? fs::path(xdg) : fs::path(home ? home : "/tmp") / ".local" / "share";
-        gDataRoot = (base / "fieldapp").string();
+        gDataRoot = (base / gDefaultFolderName).string();
     }
     return gDataRoot;
 }

@@ -16,10 +16,13 @@
 
 // Where the simulated device keeps its files. Tests give each test a fresh
 // temporary root; the application takes --data or a folder under the user's
-// data directory.
+// data directory ($XDG_DATA_HOME, else ~/.local/share).
 namespace DevicePaths {
 void setDataRoot(const std::string& root);
 std::string dataRoot();
+// The folder under the user's data directory that is the root when none was
+// set ("fieldapp" unless changed); a root set with setDataRoot wins over it.
+void setDefaultFolderName(const std::string& name);
 // <root>/Documents, created on demand.
 std::string documentsDirectory();
 // <root>/Library/Preferences, created on demand.

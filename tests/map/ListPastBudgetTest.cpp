@@ -1,6 +1,7 @@
 // A list answer past the record budget, on the screens that load lists: each
-// says that the answer was too large, once, and none says that the network
-// failed (the lists' usual failure texts).
+// says that the answer was too large, once, none says that the network
+// failed (the lists' usual failure texts), and none draws or lists anything
+// of the long list.
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,12 @@ json repeated(const std::function<json(int)>& element) {
     return list;
 }
 
+// A container station, as the service gives it.
+json station(int i) {
+    return json{{"id", std::to_string(i)}, {"name", "Trạm " + std::to_string(i)}, {"description", "20ft"},
+                {"latlng", "10.73,106.72"}, {"address", "Quận 7"}, {"starNumber", "3"}};
+}
+
 class ListPastBudgetTest;
 
 struct PastBudgetCase {
@@ -42,6 +49,9 @@ struct PastBudgetCase {
     // Answers the screen's list with a long one, opens the screen and starts
     // its load; an alert is on top at the end.
     std::function<void(ListPastBudgetTest&)> load;
+    // What the screen shows of the long list: nothing (none when the screen
+    // has no list of its own to look at).
+    std::function<void(ListPastBudgetTest&)> showsNothingOfIt = nullptr;
     friend void PrintTo(const PastBudgetCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -84,6 +94,13 @@ public:
         showInContainer(screen);
         UIDriver::settle();
     }
+    // The markers of container stations on the screen's map.
+    size_t stationsDrawn() const {
+        size_t drawn = 0;
+        for (const auto& marker : screen->mapView_()->markers())
+            if (marker->iconName() == "ic_container.png") ++drawn;
+        return drawn;
+    }
     // The object search, by a 300 m radius.
     void searchByRadius() {
         auto screen = open(1);
@@ -91,6 +108,9 @@ public:
         ASSERT_TRUE(driver.typeText("txtSearchBar", "300"));
         ASSERT_TRUE(driver.tap("btn_search"));
     }
+
+    // The map search screen a case opened, when it did.
+    std::shared_ptr<SearchViewController> screen;
 };
 
 TEST_P(ListPastBudgetTest, TheScreenSaysTheAnswerWasTooLargeAndNothingOfTheNetwork) {
@@ -106,6 +126,7 @@ TEST_P(ListPastBudgetTest, TheScreenSaysTheAnswerWasTooLargeAndNothingOfTheNetwo
     UIDriver::settle();
     auto after = driver.topAlert();
     EXPECT_FALSE(after) << "said once, and not as a network fault: " << after->title << " / " << after->message;
+    if (GetParam().showsNothingOfIt) GetParam().showsNothingOfIt(*this);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,6 +182,46 @@ INSTANTIATE_TEST_SUITE_P(
                            screen->showButtonOption();
                            UIDriver::settle();
                            screen->confirmMethod();
+                       }},
+        PastBudgetCase{"container stations drawn",
+                       [](ListPastBudgetTest& t) {
+                           t.answer("GetAllContainer", "0", "", repeated(station).dump());
+                           t.screen = t.open(13);
+                       },
+                       [](ListPastBudgetTest& t) {
+                           EXPECT_TRUE(t.screen->arrListContainerStation().empty());
+                           EXPECT_EQ(t.stationsDrawn(), 0u);
+                           EXPECT_FALSE(t.screen->hud()) << "the overlay is down";
+                       }},
+        PastBudgetCase{"the uplink popup",
+                       [](ListPastBudgetTest& t) {
+                           t.answer("GetUpLinkTDInfo/", "0", "", repeated([](int i) {
+                                                                     return json{{"DeviceName", "SPL-" + std::to_string(i)},
+                                                                                 {"Capacity", "1:8"}};
+                                                                 }).dump());
+                           t.screen = t.open(1);
+                           t.screen->openers()->upLinkVC("HNI/TD/1", "2", t.screen);
+                       },
+                       [](ListPastBudgetTest& t) {
+                           auto uplink = t.screen->openers()->infoPonUplinkVC();
+                           ASSERT_TRUE(uplink);
+                           EXPECT_FALSE(uplink->dataEntries().has_value());
+                           EXPECT_EQ(uplink->tableView()->numberOfSections(), 0);
+                       }},
+        PastBudgetCase{"the container detail",
+                       [](ListPastBudgetTest& t) {
+                           t.answer("GetContainerInfo/", "0", "", repeated(station).dump());
+                           // The map's own stations: a short list.
+                           t.answer("GetAllContainer", "0", "", json::array({station(7)}).dump());
+                           t.screen = t.open(13);
+                           ASSERT_TRUE(testenv::settle());
+                           UIDriver::settle();
+                           ASSERT_FALSE(t.driver.topAlert()) << "the map's own list fits";
+                           t.screen->openers()->LoadContainerStationDetailByContainerId("7");
+                       },
+                       [](ListPastBudgetTest& t) {
+                           EXPECT_FALSE(t.screen->openers()->containerStationVC()) << "no station panel";
+                           EXPECT_FALSE(t.screen->hud()) << "the overlay is down";
                        }},
         PastBudgetCase{"checklist list",
                        [](ListPastBudgetTest& t) {

@@ -14,8 +14,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "acceptance/AcceptanceGeneralViewController.h"
 #include "acceptance/AcceptanceScreens.h"
+#include "acceptance/AcceptanceUpload.h"
+#include "acceptance/CableAcepptanceStepOneController.h"
+#include "acceptance/MaterialAcceptanceViewController.h"
 #include "foundation/controls/FoundationScreens.h"
+#include "map/MapScreens.h"
+#include "map/SearchViewController.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
 #include "outside_plant/object_checklists/ObjectChecklistFinalStepViewController.h"
@@ -69,6 +75,8 @@ const std::string kStarDetail = "/apis/starpop/starPopDetail";
 const std::string kStarConfirm = "/apis/starpop/starPopStep";
 const std::string kPointSetUpdate = "/DoriDararid.svc/NghiemThuHT_UpdateInfo";
 const std::string kCableUpdate = "/DoriDararid.svc/NghiemThuHT_Cap_UpdateInfo";
+const std::string kPointSetPoints = "/DoriDararid.svc/NghiemThuHT_GetListTDOfPlanCode/";
+const std::string kCableLines = "/DoriDararid.svc/NghiemThuHT_Cap_GetListByPlan/";
 
 // A push as the notification service sends it, already seen (so its
 // opening marks nothing), its record under data.src.
@@ -234,6 +242,90 @@ public:
         showOverRoot(ScreenFactory::loadNib(WeldingsAcceptanceGeneralViewController::kNibName));
         std::dynamic_pointer_cast<UITableView>(driver.find("tb_weldingsAdvancedInfo"))->reloadData();
     }
+    // The point-set home of plan KH01 on show, point TD/07 (new) chosen on
+    // its step 1; with `toMap`, "next" opened the position map and its fix
+    // came.
+    void choosePointSet(bool toMap) {
+        registerMapScreens();
+        // The map reloads the side menu whenever it opens.
+        backend.on("GET", hubtest::op("GetMenuByUserRight"), FakeResponse::json(FakeBackend::envelope("0", "", "[]")));
+        backend.onGetPrefix(kPointSetPoints,
+                            acctest::answer("0", "", json::array({acctest::point("TD/07", "0", "0", "KH01")})));
+        ShareFunctions::savePlanData("KH01");
+        showOverRoot(ScreenFactory::loadNib(AcceptanceGeneralViewController::kNibName));
+        ASSERT_TRUE(driver.selectRowWithText("TD/07", "tb_points"));
+        settle();
+        if (toMap) openPositionMap();
+    }
+    // Step 1's "next" for a new point: the position map, once its fix came.
+    void openPositionMap() {
+        ASSERT_TRUE(driver.tap("ic_next"));
+        settle();
+        Clock::advance(1);
+        settle();
+        auto map = navigation->topViewController();
+        ASSERT_TRUE(std::dynamic_pointer_cast<SearchViewController>(map)) << topName();
+        step = map;
+    }
+    std::string stepTitle() const {
+        auto top = navigation ? navigation->topViewController() : nullptr;
+        return top ? top->title() : "";
+    }
+    // On the position map: the pin where the device is confirmed, step 2
+    // opens on it; four photographs and the capacity.
+    void placePointAndFillStepTwo() {
+        ASSERT_TRUE(driver.tap("epConfirmBtn"));
+        settle();
+        auto two = std::dynamic_pointer_cast<AcepptanceStepTwoController>(navigation->topViewController());
+        ASSERT_TRUE(two) << topName();
+        for (size_t slot = 0; slot < 4; ++slot) {
+            auto shot = acctest::photo("IOS_cam_" + std::to_string(slot), "");
+            shot->setImage(UIImage::imageWithRGBA(2, 2, std::vector<uint8_t>(16, 200)));
+            two->grid()->fill(slot, shot);
+        }
+        ASSERT_TRUE(driver.typeText("tf_capacity", "-18,5"));
+    }
+    // The cable home of plan KH01, line 7 "TD1=>TD2" chosen, step 2 with its
+    // three indexes typed, and back on step 1.
+    void chooseCableAndComeBack() {
+        backend.onGetPrefix(kCableLines,
+                            acctest::answer("0", "", json::array({{{"id", "7"},
+                                                                   {"name", "TD1=>TD2"},
+                                                                   {"code", "C-7"},
+                                                                   {"action", "0"},
+                                                                   {"isNextPage", "0"},
+                                                                   {"startAddress", "S-7"},
+                                                                   {"endAddress", "E-7"},
+                                                                   {"cabType", "24FO"}}})));
+        ShareFunctions::savePlanData("KH01");
+        showOverRoot(ScreenFactory::loadNib(CableAcepptanceStepOneController::kNibName));
+        ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
+        ASSERT_TRUE(driver.tap("ic_next"));
+        settle();
+        ASSERT_TRUE(std::dynamic_pointer_cast<CableAcepptanceStepTwoController>(navigation->topViewController()))
+            << topName();
+        ASSERT_TRUE(driver.typeText("tf_firstPointIndex", "1"));
+        ASSERT_TRUE(driver.typeText("tf_lastPointIndex", "2"));
+        ASSERT_TRUE(driver.typeText("tf_cableLengthEstimate", "30"));
+        ASSERT_TRUE(driver.typeText("tv_note", "Kéo cáp xong C-7"));
+        ASSERT_TRUE(driver.tapBackButton());
+        settle();
+        ASSERT_EQ(navigation->topViewController(), step.lock());
+    }
+    // Back on cable step 1: the chosen line still shown, "next" and
+    // "Upload" on step 2.
+    void sendCableFromStepOne() {
+        auto one = std::dynamic_pointer_cast<CableAcepptanceStepOneController>(step.lock());
+        ASSERT_TRUE(one);
+        EXPECT_EQ(one->tf_points()->text(), "TD1=>TD2") << "step 1 still shows the chosen line";
+        ASSERT_TRUE(one->navigationItem()->rightBarButtonItem()->isEnabled()) << "\"Tiếp theo\" is enabled";
+        ASSERT_TRUE(driver.tap("ic_next"));
+        settle();
+        ASSERT_TRUE(std::dynamic_pointer_cast<CableAcepptanceStepTwoController>(navigation->topViewController()))
+            << topName();
+        ASSERT_TRUE(driver.tap("ic_upload"));
+        Clock::advance(0.4);  // the checks run 0.3 s after the press
+    }
     std::vector<RecordedRequest> starDetailsAsked(const std::string& code) const {
         std::vector<RecordedRequest> out;
         for (const auto& r : backend.requestsTo("GET", kStarDetail))
@@ -383,6 +475,45 @@ std::vector<WizardRow> wizardRows() {
         rows.push_back(pointSet);
     }
 
+    // Point-set acceptance from its first step: plan KH01 and point TD/07
+    // chosen on step 1, or the position map opened from there, a point-set
+    // or a weld banner tapped; then the point placed, four photographs, the
+    // capacity and "Upload" on step 2.
+    for (bool onMap : {false, true}) {
+        for (const char* kind : {"nghiemthu-td", "nghiemthu-hannoi"}) {
+            bool weld = std::string(kind) == "nghiemthu-hannoi";
+            WizardRow early;
+            early.name = onMap ? (weld ? "point-set position map, weld banner" : "point-set position map, point-set banner")
+                               : (weld ? "point-set step 1, weld banner" : "point-set step 1, point-set banner");
+            early.openAndFill = [onMap](OpenWorkTest& t) { t.choosePointSet(onMap); };
+            early.banner = pushFor(std::string("n-early-") + kind, kind, {{"planCode", "KH-02"}});
+            early.send = [onMap](OpenWorkTest& t) {
+                t.backend.on("POST", kPointSetUpdate, acctest::answer("0", "Thành công"));
+                if (!onMap) t.openPositionMap();
+                ASSERT_FALSE(::testing::Test::HasFatalFailure());
+                t.placePointAndFillStepTwo();
+                ASSERT_FALSE(::testing::Test::HasFatalFailure());
+                EXPECT_EQ(t.stepTitle(), "TD/07") << "step 2 shows the wizard's point";
+                ASSERT_TRUE(t.driver.tap("ic_upload"));
+                Clock::advance(0.4);  // the checks run 0.3 s after the press
+            };
+            early.method = "POST";
+            early.sentPath = kPointSetUpdate;
+            early.carries = [](json body) {
+                EXPECT_EQ(body["tdName"], "TD/07");
+                EXPECT_EQ(body["planCode"], "KH01");
+                EXPECT_EQ(body["power"], "-18.5");
+                EXPECT_NE(body["latlng"], "");
+                EXPECT_EQ(json::parse(body["images"].get<std::string>()).size(), 4u);
+            };
+            early.otherRecord = "KH-02";
+            early.outcome = "Thông Báo / Thành công";
+            std::string opened = weld ? "WeldingsAcceptanceGeneralViewController" : "AcceptanceGeneralViewController";
+            early.bannerOpened = [opened](OpenWorkTest& t) { return t.topName() == opened; };
+            rows.push_back(early);
+        }
+    }
+
     WizardRow cable;
     cable.name = "cable acceptance step 2, cable banner";
     cable.openAndFill = [](OpenWorkTest& t) {
@@ -420,6 +551,32 @@ std::vector<WizardRow> wizardRows() {
     cable.outcome = "Thông Báo / Đã lưu.";
     cable.bannerOpened = [](OpenWorkTest& t) { return t.topName() == "CableAcepptanceStepOneController"; };
     rows.push_back(cable);
+
+    // The cable wizard back on its step 1 after step 2's three indexes were
+    // typed, a material banner tapped; then on to step 2 and "Upload".
+    WizardRow cableBack;
+    cableBack.name = "cable acceptance back on step 1, material banner";
+    cableBack.openAndFill = [](OpenWorkTest& t) { t.chooseCableAndComeBack(); };
+    cableBack.banner = pushFor("n-vt", "nghiemthu-vattu", {{"planCode", "KH-02"}});
+    cableBack.send = [](OpenWorkTest& t) {
+        t.backend.on("POST", kCableUpdate, acctest::answer("0", "Đã lưu."));
+        t.sendCableFromStepOne();
+    };
+    cableBack.method = "POST";
+    cableBack.sentPath = kCableUpdate;
+    cableBack.carries = [](json body) {
+        EXPECT_EQ(body["id"], "7");
+        EXPECT_EQ(body["code"], "C-7");
+        EXPECT_EQ(body["name"], "TD1=>TD2");
+        EXPECT_EQ(body["planCode"], "KH01");
+        EXPECT_EQ(body["startIndex"], "1");
+        EXPECT_EQ(body["endIndex"], "2");
+        EXPECT_EQ(body["estimateLength"], "30");
+    };
+    cableBack.otherRecord = "KH-02";
+    cableBack.outcome = "Thông Báo / Đã lưu.";
+    cableBack.bannerOpened = [](OpenWorkTest& t) { return t.topName() == "MaterialAcceptanceViewController"; };
+    rows.push_back(cableBack);
 
     // The TD end step kept after a refused "Upload Luôn"; a push for another
     // TD task, then the retry.
@@ -942,6 +1099,33 @@ TEST_F(OpenWorkTest, EveryScreenOfOpenWorkWhoseHolderHoldsAnotherRecordSendsNoth
          [] { NSUserDefaults::standardUserDefaults().setString("checklistID", "380"); },
          [](OpenWorkTest& t) { ASSERT_TRUE(t.driver.tap("confirmBtn")); }, "POST",
          hubtest::op("KSNV_UpdateStatusCheckList")},
+        {"point-set wizard on its position map, Upload",
+         [](OpenWorkTest& t) { t.choosePointSet(true); },
+         [] { ShareValues::instance()->setAcceptanceModel(std::make_shared<AcceptanceModel>()); },
+         [](OpenWorkTest& t) {
+             t.placePointAndFillStepTwo();
+             ASSERT_FALSE(::testing::Test::HasFatalFailure());
+             ASSERT_TRUE(t.driver.tap("ic_upload"));
+         },
+         "POST", kPointSetUpdate},
+        {"point-set wizard on its position map, Upload sau",
+         [](OpenWorkTest& t) { t.choosePointSet(true); },
+         [] { ShareValues::instance()->setAcceptanceModel(std::make_shared<AcceptanceModel>()); },
+         [](OpenWorkTest& t) {
+             t.placePointAndFillStepTwo();
+             ASSERT_FALSE(::testing::Test::HasFatalFailure());
+             ASSERT_TRUE(t.driver.tap("uploadSauBtn"));
+         },
+         "POST", kPointSetUpdate},
+        {"cable wizard back on step 1",
+         [](OpenWorkTest& t) { t.chooseCableAndComeBack(); },
+         [] { ShareValues::instance()->setCableAcceptanceModel(std::make_shared<CableAcceptanceModel>()); },
+         [](OpenWorkTest& t) {
+             ASSERT_TRUE(t.driver.tap("ic_next"));
+             t.settle();
+             ASSERT_TRUE(t.driver.tap("ic_upload"));
+         },
+         "POST", kCableUpdate},
         {"welds", [](OpenWorkTest& t) { t.showWelds(); },
          [] { ShareValues::instance()->weldingModel()->setPlanCode("KH-02"); },
          [](OpenWorkTest& t) { ASSERT_TRUE(t.driver.tap("lb_quantity_KEL@0.0")); }, "POST", acctest::kWeldCount},
@@ -962,8 +1146,69 @@ TEST_F(OpenWorkTest, EveryScreenOfOpenWorkWhoseHolderHoldsAnotherRecordSendsNoth
         navigation.reset();
         settle();
         EXPECT_FALSE(HolderClaims::isClaimed(HolderClaims::kOutsidePlant) ||
-                     HolderClaims::isClaimed(HolderClaims::kAcceptance))
+                     HolderClaims::isClaimed(HolderClaims::kAcceptance) ||
+                     HolderClaims::isClaimed(HolderClaims::kCableAcceptance))
             << "the work left ends its claims";
+        EXPECT_TRUE(AcceptanceKeptCopies::rows().empty()) << "nothing is kept either";
+    }
+}
+
+// A screen that resets the shared form when it loads (the welds, the
+// materials), opened beside a wizard that holds the form: the wizard's
+// record stays, and it goes on with it.
+TEST_F(OpenWorkTest, AScreenThatResetsTheFormBesideAWizardLeavesTheWizardsRecord) {
+    struct Row {
+        const char* name;
+        std::function<void(OpenWorkTest&)> open;
+        const char* resettingScreen;
+        std::function<void(OpenWorkTest&)> goesOn;
+    };
+    const std::vector<Row> rows = {
+        {"point-set wizard on its position map, the welds", [](OpenWorkTest& t) { t.choosePointSet(true); },
+         WeldingsAcceptanceGeneralViewController::kNibName,
+         [](OpenWorkTest& t) {
+             auto form = ShareValues::instance()->acceptanceModel();
+             EXPECT_EQ(form->tdName(), "TD/07");
+             EXPECT_EQ(form->planCode(), "KH01");
+             t.placePointAndFillStepTwo();
+             EXPECT_EQ(t.stepTitle(), "TD/07");
+         }},
+        {"cable wizard back on step 1, the materials", [](OpenWorkTest& t) { t.chooseCableAndComeBack(); },
+         MaterialAcceptanceViewController::kNibName,
+         [](OpenWorkTest& t) {
+             auto form = ShareValues::instance()->cableAcceptanceModel();
+             EXPECT_EQ(form->cableId(), "7");
+             EXPECT_EQ(form->code(), "C-7");
+             EXPECT_EQ(form->firstPointIndex(), "1");
+             EXPECT_EQ(form->lastPointIndex(), "2");
+             EXPECT_EQ(form->cableLengthEstimate(), "30");
+             auto one = std::dynamic_pointer_cast<CableAcepptanceStepOneController>(t.step.lock());
+             ASSERT_TRUE(one);
+             EXPECT_EQ(one->tf_points()->text(), "TD1=>TD2");
+             EXPECT_TRUE(one->navigationItem()->rightBarButtonItem()->isEnabled());
+         }},
+    };
+    backend.onGetPrefix(acctest::kUserRole, acctest::answer("0", "", json{{"userRole", "KEL"}}));
+    backend.onGetPrefix(acctest::kWeldPages, acctest::answer("0", "", json::array()));
+    backend.onGetPrefix(acctest::kMaterialPages, acctest::answer("0", "", json::array()));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.open(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        // Opened over the wizard, it loads and is closed again.
+        navigation->pushViewController(ScreenFactory::loadNib(row.resettingScreen), false);
+        settle();
+        ASSERT_EQ(topName(), row.resettingScreen);
+        if (auto alert = driver.topAlert()) driver.pressAlertButton(alert->buttons.front());
+        navigation->popViewControllerAnimated(false);
+        settle();
+        ASSERT_EQ(navigation->topViewController(), step.lock());
+        row.goesOn(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        if (auto alert = driver.topAlert()) driver.pressAlertButton(alert->buttons.front());
+        window->setRootViewController(nullptr);
+        navigation.reset();
+        settle();
     }
 }
 

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "objects/CheckListRecord.h"
-#include "objects/NgoaiViResponse.h"
 #include "objects/VeveDataDefault.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -136,23 +135,6 @@ TEST(CheckListRecordTest, NullsMarkersAndMissingKeysReadEmptyInEveryReader) {
             }
         }
     }
-}
-
-TEST(NgoaiViResponseTest, RowsInTheServiceOrder) {
-    json result = json::parse(R"J([
-        {"checkListID": "12", "tdName": "TD-B", "cabType": "1", "type": "tapdiem"},
-        "not a row",
-        {"checkListID": "7", "tdName": "TD-A", "cabType": "2", "type": "cap"}
-    ])J");
-    auto response = NgoaiViResponse::parseModel(result);
-    ASSERT_EQ(response->arrayListObject().size(), 2u);
-    EXPECT_EQ(response->arrayListObject()[0]->ch_checkListID(), "12");
-    EXPECT_EQ(response->arrayListObject()[0]->ch_popName(), "TD-B");
-    EXPECT_EQ(response->arrayListObject()[1]->ch_checkListID(), "7");
-    EXPECT_EQ(response->arrayListObject()[1]->ch_type(), "cap");
-
-    EXPECT_TRUE(NgoaiViResponse::parseModel(json())->arrayListObject().empty());
-    EXPECT_TRUE(NgoaiViResponse::parseModel(json::object())->arrayListObject().empty());
 }
 
 TEST(VeveDataDefaultTest, NotificationKindsGiveNameAndImage) {

@@ -386,7 +386,8 @@ TEST_F(ChecklistOperationsTest, TaskRowsAreReadWithTheTaskReaderAndAnEmptySearch
     backend.onGetPrefix(op("BTNV_GetCheckListByUser/"),
                         FakeResponse::json(FakeBackend::envelope("0", "OK", R"([
         {"checkListID": "901", "tdName": "HNIP012/TD07", "cabType": "2", "type": "tapdiem"},
-        {"checkListID": "902", "tdName": "HNIP012/TD08", "cabType": "2", "type": "tapdiem"}
+        "not a row",
+        {"checkListID": "902", "tdName": "HNIP012/TD08", "cabType": "2", "type": "cap"}
     ])")));
     backend.onGetPrefix(op("BTNV_GetCheckListByMaintainCode/"),
                         FakeResponse::json(FakeBackend::envelope("0", "Không có dữ liệu", "null")));
@@ -404,7 +405,9 @@ TEST_F(ChecklistOperationsTest, TaskRowsAreReadWithTheTaskReaderAndAnEmptySearch
     ASSERT_EQ(page->arrayListObject().size(), 2u);
     EXPECT_EQ(page->arrayListObject()[0]->ch_checkListID(), "901");
     EXPECT_EQ(page->arrayListObject()[0]->ch_popName(), "HNIP012/TD07");
+    EXPECT_EQ(page->arrayListObject()[1]->ch_checkListID(), "902") << "what is no object is no row";
     EXPECT_EQ(page->arrayListObject()[1]->ch_popName(), "HNIP012/TD08");
+    EXPECT_EQ(page->arrayListObject()[1]->ch_type(), "cap");
     EXPECT_EQ(pageMessage, "OK");
 
     std::shared_ptr<NgoaiViResponse> found;

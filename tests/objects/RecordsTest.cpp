@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/requests/ListBudget.h"
 #include "objects/MapRecord.h"
 #include "objects/ParseRecord.h"
 #include "objects/ProjectRecords.h"
@@ -12,6 +13,16 @@ using nlohmann::json;
 
 namespace {
 
+// The records a list answer's reader makes of the list, as when it was read
+// whole (within the budget).
+template <class Record>
+std::vector<std::shared_ptr<Record>> recordsOfList(const json& list,
+                                                   std::function<std::shared_ptr<Record>(const json&)> parser) {
+    ListBudget::ListRecordsTaken<Record> taken(std::move(parser));
+    EXPECT_TRUE(taken.takeAll("Result", list));
+    return taken.takenUnder("Result");
+}
+
 TEST(ParseRecordTest, MenuTreeFromTheMenuAnswer) {
     json result = json::parse(R"J([
         {"ParentID": 1, "ParentMenuName": "Bản đồ", "Icon": "ic_map",
@@ -20,7 +31,7 @@ TEST(ParseRecordTest, MenuTreeFromTheMenuAnswer) {
         {"ParentID": 12, "ParentMenuName": "Bảo trì POP", "Icon": "ic_pop", "SubMenu": []},
         {"ParentID": 30, "ParentMenuName": "Thông tin", "Icon": "<null>"}
     ])J");
-    auto menu = ParseRecord::parseMenuList(result);
+    auto menu = recordsOfList<MenuRecord>(result, ParseRecord::parseMenuRecord);
     ASSERT_EQ(menu.size(), 3u);
     EXPECT_EQ(menu[0]->m_Id(), "1");
     EXPECT_EQ(menu[0]->m_Menuname(), "Bản đồ");
@@ -39,8 +50,8 @@ TEST(ParseRecordTest, MenuTreeFromTheMenuAnswer) {
     EXPECT_TRUE(menu[2]->m_SubMenu().empty());
     EXPECT_TRUE(menu[2]->rawSubMenu().is_null());
 
-    EXPECT_TRUE(ParseRecord::parseMenuList(json()).empty());
-    EXPECT_TRUE(ParseRecord::parseMenuList(json::object()).empty());
+    EXPECT_TRUE(recordsOfList<MenuRecord>(json(), ParseRecord::parseMenuRecord).empty());
+    EXPECT_TRUE(recordsOfList<MenuRecord>(json::object(), ParseRecord::parseMenuRecord).empty());
 }
 
 // Every reader follows one text rule; one field per kind of value.
@@ -380,12 +391,12 @@ TEST(ParseRecordTest, ContractAndContainerStationRecords) {
 }
 
 TEST(ParseRecordTest, ListsKeepOrderAndSkipWhatIsNoObject) {
-    auto list = ParseRecord::parseList<PortPonRecord>(
-        json::parse(R"J([{"PortID": 1}, null, "x", {"PortID": 2}])J"), ParseRecord::parsePortPonRecord);
+    auto list = recordsOfList<PortPonRecord>(json::parse(R"J([{"PortID": 1}, null, "x", {"PortID": 2}])J"),
+                                             ParseRecord::parsePortPonRecord);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]->p_portID(), "1");
     EXPECT_EQ(list[1]->p_portID(), "2");
-    EXPECT_TRUE(ParseRecord::parseList<PortPonRecord>(json::object(), ParseRecord::parsePortPonRecord).empty());
+    EXPECT_TRUE(recordsOfList<PortPonRecord>(json::object(), ParseRecord::parsePortPonRecord).empty());
 }
 
 TEST(ProjectRecordsTest, OptionReaders) {

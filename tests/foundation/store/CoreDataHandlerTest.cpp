@@ -1,5 +1,8 @@
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -40,6 +43,94 @@ int userVersion(const std::string& path) {
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return version;
+}
+
+// The disk syncs the store asks for: a VFS over the default one that counts
+// each file's sync and each delete that syncs its folder, and passes every
+// call on. Registered as the default while it lives.
+class SyncCounter {
+public:
+    SyncCounter() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.pNext = nullptr;
+        vfs_.zName = "sync-counter";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.xOpen = &SyncCounter::open;
+        vfs_.xDelete = &SyncCounter::remove;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~SyncCounter() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    static int syncs() { return syncs_.load(); }
+    static void reset() { syncs_ = 0; }
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* inner;
+    };
+    static sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
+
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+        File* file = reinterpret_cast<File*>(f);
+        file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
+        int code = real_->xOpen(real_, name, file->inner, flags, outFlags);
+        file->base.pMethods = file->inner->pMethods ? &methods_ : nullptr;
+        return code;
+    }
+    static int remove(sqlite3_vfs*, const char* name, int syncFolder) {
+        if (syncFolder) ++syncs_;
+        return real_->xDelete(real_, name, syncFolder);
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline std::atomic<int> syncs_{0};
+    sqlite3_vfs vfs_{};
+    static const sqlite3_io_methods methods_;
+};
+
+#define PASS_ON(method, ...) inner(f)->pMethods->method(inner(f), ##__VA_ARGS__)
+const sqlite3_io_methods SyncCounter::methods_ = {
+    3,
+    [](sqlite3_file* f) { return PASS_ON(xClose); },
+    [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return PASS_ON(xRead, b, n, o); },
+    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return PASS_ON(xWrite, b, n, o); },
+    [](sqlite3_file* f, sqlite3_int64 size) { return PASS_ON(xTruncate, size); },
+    [](sqlite3_file* f, int flags) {
+        ++syncs_;
+        return PASS_ON(xSync, flags);
+    },
+    [](sqlite3_file* f, sqlite3_int64* size) { return PASS_ON(xFileSize, size); },
+    [](sqlite3_file* f, int lock) { return PASS_ON(xLock, lock); },
+    [](sqlite3_file* f, int lock) { return PASS_ON(xUnlock, lock); },
+    [](sqlite3_file* f, int* out) { return PASS_ON(xCheckReservedLock, out); },
+    [](sqlite3_file* f, int op, void* arg) { return PASS_ON(xFileControl, op, arg); },
+    [](sqlite3_file* f) { return PASS_ON(xSectorSize); },
+    [](sqlite3_file* f) { return PASS_ON(xDeviceCharacteristics); },
+    [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+        return PASS_ON(xShmMap, page, size, extend, out);
+    },
+    [](sqlite3_file* f, int offset, int n, int flags) { return PASS_ON(xShmLock, offset, n, flags); },
+    [](sqlite3_file* f) { PASS_ON(xShmBarrier); },
+    [](sqlite3_file* f, int deleteFlag) { return PASS_ON(xShmUnmap, deleteFlag); },
+    [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) { return PASS_ON(xFetch, o, n, out); },
+    [](sqlite3_file* f, sqlite3_int64 o, void* p) { return PASS_ON(xUnfetch, o, p); },
+};
+#undef PASS_ON
+
+// The journal mode of the file, as another process opening it reads it.
+std::string journalModeOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr);
+    std::string mode = sqlite3_step(stmt) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "";
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return mode;
 }
 
 class CoreDataHandlerTest : public ::testing::Test {
@@ -367,6 +458,12 @@ TEST_F(CoreDataHandlerTest, OnlyTheUserMayReadTheStoreFile) {
     const fs::perms userOnly = fs::perms::owner_read | fs::perms::owner_write;
     ASSERT_TRUE(CoreDataHandler::getInstance()->insertPop("1", "Pop", "1", "{}", "", "", "", "", "", ""));
     EXPECT_EQ(fs::status(storePath()).permissions() & fs::perms::all, userOnly);
+    // The write-ahead journal holds the rows until they are copied into the
+    // file: it is the user's alone too, as is its index.
+    for (const char* journal : {"-wal", "-shm"}) {
+        ASSERT_TRUE(fs::exists(storePath() + journal)) << journal;
+        EXPECT_EQ(fs::status(storePath() + journal).permissions() & fs::perms::all, userOnly) << journal;
+    }
 
     // A file written by an older version, readable by everyone, is narrowed
     // when the store opens it; its rows stay.
@@ -552,6 +649,64 @@ TEST_F(CoreDataHandlerTest, AProcessKilledInsideATransactionLeavesTheOldRows) {
     ASSERT_TRUE(reopened->isAvailable());
     EXPECT_EQ((*reopened->getListNgoaiViWaitUpload("cap"))[0].dataPointObject(), "old");
     EXPECT_TRUE(reopened->getListDataNgoaiViWaitUploadWithTypechecklist("KSNV")->empty());
+}
+
+// Filing a stored photograph's link is one small append to the store's
+// write-ahead journal: no disk sync of its own (the rollback journal synced
+// the journal twice and the file for every row), and the row is there for
+// the next process at once.
+TEST_F(CoreDataHandlerTest, AStoredPhotographsLinkIsFiledWithoutADiskSyncOfItsOwn) {
+    SyncCounter counter;
+    {
+        CoreDataHandler store(storePath());
+        ASSERT_TRUE(store.insertPop("101", "Pop", "1", R"({"step1":{"hinhAnh":[]}})", "", "", "", "", "", ""));
+        const int64_t kept = (*store.getListPopWaitUpload())[0].rowId();
+        constexpr int kPhotographs = 35;
+        SyncCounter::reset();
+        for (int i = 0; i < kPhotographs; ++i)
+            ASSERT_TRUE(store.insertStoredPhotoLink(kept, "1", "IOS_" + std::to_string(i), "key-" + std::to_string(i), ""));
+        EXPECT_LT(SyncCounter::syncs(), kPhotographs) << "disk syncs for " << kPhotographs << " link rows";
+        CoreDataHandler reader(storePath());
+        EXPECT_EQ(reader.getStoredPhotoLinks(kept)->size(), size_t(kPhotographs));
+    }
+    EXPECT_EQ(journalModeOf(storePath()), "wal");
+}
+
+// A file of an older version, with its rollback journal, opens with its
+// rows and keeps the write-ahead journal from then on.
+TEST_F(CoreDataHandlerTest, AFileWithARollbackJournalOpensWithItsRowsAndTakesTheWriteAheadJournal) {
+    ASSERT_TRUE(CoreDataHandler::getInstance()->insertPop("A1", "Pop", "1", R"({"old":1})", "", "", "", "", "", ""));
+    CoreDataHandler::resetForTesting();
+    execOnFile(storePath(), "PRAGMA journal_mode = DELETE");
+    ASSERT_EQ(journalModeOf(storePath()), "delete");
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->isAvailable());
+    EXPECT_EQ(journalModeOf(storePath()), "wal");
+    auto rows = store->getListPopWaitUpload();
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].dataJson(), R"({"old":1})");
+    EXPECT_TRUE(store->insertStoredPhotoLink((*rows)[0].rowId(), "1", "n", "k", "l"));
+}
+
+// The program killed right after a link row was filed, its store never
+// closed: the next process reads the row.
+TEST_F(CoreDataHandlerTest, ALinkRowFiledSurvivesAKillRightAfter) {
+    ASSERT_TRUE(CoreDataHandler::getInstance()->insertPop("101", "Pop", "1", "{}", "", "", "", "", "", ""));
+    const int64_t kept = (*CoreDataHandler::getInstance()->getListPopWaitUpload())[0].rowId();
+    const std::string path = storePath();
+    CoreDataHandler::resetForTesting();
+    EXPECT_EXIT(
+        {
+            CoreDataHandler dying(path);
+            if (dying.insertStoredPhotoLink(kept, "3", "IOS_a_3_x", "key-1", "mat")) raise(SIGKILL);
+            _exit(1);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    auto links = CoreDataHandler::getInstance()->getStoredPhotoLinks(kept);
+    ASSERT_TRUE(links);
+    ASSERT_EQ(links->size(), 1u);
+    EXPECT_EQ((*links)[0].fileKey(), "key-1");
+    EXPECT_EQ((*links)[0].step(), "3");
 }
 
 // A stored photograph of a kept checklist is one small row beside it: the

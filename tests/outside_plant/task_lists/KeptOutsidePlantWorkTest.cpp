@@ -51,14 +51,17 @@ TEST_F(KeptOutsidePlantWorkTest, EachListCountsItsOwnModesAndTdTasksAreEveryones
         for (const auto& row : kept::objectTasks("tucap", kept::modesOfList(c.mode))) ids.push_back(row.checkListID());
         EXPECT_EQ(ids, c.ids) << c.mode;
     }
-    auto td = kept::tdTasks();
+    auto td = kept::tdTaskRows();
     ASSERT_EQ(td.size(), 2u);
+    EXPECT_EQ(td[0].dataJson(), "") << "the list's rows come without their documents";
     auto first = kept::findTdTask("TD1");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->dataJson(), "{}") << "the oldest of two rows with one id";
     EXPECT_TRUE(kept::deleteTask("TD1", "tapdiem", "BTNV"));
-    ASSERT_EQ(kept::tdTasks().size(), 1u);
-    EXPECT_EQ(kept::tdTasks()[0].dataJson(), "{\"second\":1}");
+    ASSERT_EQ(kept::tdTaskRows().size(), 1u);
+    auto left = kept::findTdTask("TD1");
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->dataJson(), "{\"second\":1}");
     EXPECT_EQ(store->getListPopWaitUpload()->size(), 2u) << "the POP checklist stays";
 }
 

@@ -159,7 +159,7 @@ TEST_F(NgoaiViTaskListKeptTest, AKeptTdSendsBothPhotographsThenOneDocumentWithBo
     for (const auto& image : steps.at("step12").at("images")) links.push_back(image.at("link"));
     EXPECT_EQ(links, (std::vector<std::string>{"k1", "k2"}));
     EXPECT_EQ(steps.at("step1").at("ghiChu"), "Ổn");
-    EXPECT_TRUE(KeptOutsidePlantWork::tdTasks().empty());
+    EXPECT_TRUE(KeptOutsidePlantWork::tdTaskRows().empty());
     ASSERT_EQ(list->arrActive().size(), 1u);
     EXPECT_EQ(list->arrActive()[0]->ch_checkListID(), "TD9");
     EXPECT_TRUE(list->arrUploadLater().empty());
@@ -378,8 +378,10 @@ TEST_F(NgoaiViTaskListKeptTest, ATdCopyThatIsNotWholeSendsNothingAndStays) {
     cases.push_back({"an item stored as a list", listed.dump()});
     expectEachDamagedCopyKept(
         cases,
-        [&](const std::string& text) { ASSERT_TRUE(store->updatePopDataJson(KeptOutsidePlantWork::tdTasks().at(0), text)); },
-        [] { return KeptOutsidePlantWork::tdTasks().at(0).dataJson(); });
+        [&](const std::string& text) {
+            ASSERT_TRUE(store->updatePopDataJson(KeptOutsidePlantWork::tdTaskRows().at(0), text));
+        },
+        [] { return KeptOutsidePlantWork::findTdTask("TD9").value_or(DataBuilding()).dataJson(); });
 }
 
 TEST_F(NgoaiViTaskListKeptTest, ACabinetOrClosureCopyThatIsNotWholeSendsNothingAndStays) {
