@@ -269,13 +269,32 @@ void AcceptanceKeptCopies::loadForm(const json& document, AcceptanceModel& form)
     form.setMArrayImage(std::move(slots));
 }
 
-bool AcceptanceKeptCopies::recordStored(const Acceptance& row, const std::string& label, const std::string& link) {
-    json doc = document(row);
-    auto images = doc.find("images");
-    if (images == doc.end() || !images->is_array()) return false;
-    for (auto& entry : *images)
-        if (entry.is_object() && textOf(entry, "label") == label) entry = json{{"link", link}, {"label", label}};
-    return CoreDataHandler::getInstance()->updateAcceptanceDataJson(row, JSONWriter::compact().stringWithObject(doc));
+KeptPhotoLinks::KeptRow AcceptanceKeptCopies::keptRowOf(int64_t rowId) { return {Acceptance::kEntityName, rowId}; }
+
+bool AcceptanceKeptCopies::fileStoredLinks(int64_t rowId, AcceptanceModel& form) {
+    // A photograph's slot is its place among the four; its link must carry
+    // the slot's label, which names it in the update.
+    const auto labels = AcceptanceUpload::slotLabels();
+    std::vector<KeptPhotoLinks::Unsent> unsent;
+    const auto slots = form.mArrayImage();
+    for (size_t slot = 0; slot < slots.size() && slot < labels.size(); ++slot) {
+        const auto* photo = std::get_if<std::shared_ptr<PhotoUpload>>(&slots[slot]);
+        if (!photo || !*photo) continue;
+        KeptPhotoLinks::Unsent entry;
+        entry.slot = std::to_string(slot);
+        entry.name = (*photo)->name();
+        entry.label = labels[slot];
+        entry.file = [&form, slot](const std::string& fileKey, const std::string& label) {
+            auto link = std::make_shared<LinkImageModel>();
+            link->setLink(fileKey);
+            link->setTitle(label);
+            auto filled = form.mArrayImage();
+            filled[slot] = link;
+            form.setMArrayImage(std::move(filled));
+        };
+        unsent.push_back(std::move(entry));
+    }
+    return KeptPhotoLinks::merge(keptRowOf(rowId), unsent);
 }
 
 bool AcceptanceKeptCopies::remove(const Acceptance& row) { return CoreDataHandler::getInstance()->deleteItemAcceptance(row); }
@@ -301,17 +320,34 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
         screen.submission.showOutcome("Thông Báo", kDamagedRow, "OK");
         return false;
     }
+    // Links that cannot be read would send the photographs an earlier try
+    // stored again: nothing is sent.
+    if (!CoreDataHandler::getInstance()->getStoredPhotoLinks(Acceptance::kEntityName, rowId)) {
+        screen.submission.showOutcome("Thông Báo", kDamagedRow, "OK");
+        return false;
+    }
     auto values = ShareValues::instance();
     auto form = values->acceptanceModel();
     AcceptanceKeptCopies::loadForm(*document, *form);
+    // The photographs an earlier try stored, filed beside the row.
+    AcceptanceKeptCopies::fileStoredLinks(rowId, *form);
+    // The name of each slot's photograph, to file its link by.
+    std::vector<std::string> names;
+    for (const auto& slot : form->mArrayImage()) {
+        const auto* photo = std::get_if<std::shared_ptr<PhotoUpload>>(&slot);
+        names.push_back(photo && *photo ? (*photo)->name() : "");
+    }
     auto shared = std::make_shared<Screen>(std::move(screen));
     AcceptanceUpload::Callbacks callbacks;
     callbacks.photosStarting = [shared] {
         if (shared->lock) shared->lock(true);
     };
-    callbacks.photoStored = [rowId](size_t, const std::shared_ptr<LinkImageModel>& link) {
-        if (auto current = AcceptanceKeptCopies::rowWithId(rowId))
-            AcceptanceKeptCopies::recordStored(*current, link->title(), link->link());
+    // Each stored photograph is filed beside the row as it is stored (one
+    // small write, the kept document left as it is).
+    callbacks.photoStored = [rowId, names](size_t slot, const std::shared_ptr<LinkImageModel>& link) {
+        if (slot < names.size())
+            KeptPhotoLinks::file(AcceptanceKeptCopies::keptRowOf(rowId), std::to_string(slot), names[slot],
+                                 link->link(), link->title());
     };
     callbacks.photoFailed = [shared](const NSError& error) {
         if (shared->lock) shared->lock(false);

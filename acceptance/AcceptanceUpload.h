@@ -31,6 +31,7 @@
 #include "foundation/controls/Submission.h"
 #include "foundation/records/AcceptanceRecords.h"
 #include "foundation/store/CoreDataHandler.h"
+#include "foundation/store/KeptPhotoLinks.h"
 #include "foundation/utilities/AlertTexts.h"
 #include "platform/core/NSError.h"
 
@@ -103,19 +104,24 @@ std::string createJSONSaveLocal(const AcceptanceModel& form);
 // Fills the form from a kept document: its texts and one slot per photo
 // entry, in order (a new photograph, or a stored one for {"link"}).
 void loadForm(const nlohmann::json& document, AcceptanceModel& form);
-// Writes the stored photograph into the row's document at once, as
-// {"link", "label"} in place of the entry with that label.
-bool recordStored(const Acceptance& row, const std::string& label, const std::string& link);
+// The kept row of that store id, as its photographs' links name it.
+KeptPhotoLinks::KeptRow keptRowOf(int64_t rowId);
+// Files into the form, read from the row's document, the photographs an
+// earlier try stored (KeptPhotoLinks::merge): a link files the slot at its
+// place ("0"…"3") when the slot's photograph has its name and the link the
+// slot's label. False when the links cannot be read.
+bool fileStoredLinks(int64_t rowId, AcceptanceModel& form);
 bool remove(const Acceptance& row);
 bool insert(const AcceptanceModel& form);
 
 }  // namespace AcceptanceKeptCopies
 
 // Sending a kept copy (step 1's upload of a kept point, the kept list): the
-// row is found by its store id; its document fills the shared form; each
-// stored photograph is written into the row at once, so a retry, even after
-// a restart, sends only the rest; the row is deleted once the service
-// answers "0".
+// row is found by its store id; its document fills the shared form, and the
+// links filed beside the row the photographs an earlier try stored; each
+// photograph stored is filed beside the row at once, so a retry, even after
+// the program was ended mid-upload, sends only the rest; the row is deleted
+// once the service answers "0".
 namespace AcceptanceKeptUpload {
 
 inline constexpr const char* kMissingRow = "Không tìm thấy bản lưu của tập điểm trên thiết bị.";

@@ -9,6 +9,7 @@
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/photos/UploadImageQueue.h"
 #include "foundation/records/RecordReaders.h"
+#include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/Crypto.h"
 #include "platform/core/BoundedJSON.h"
 #include "platform/graphics/UIImage.h"
@@ -123,9 +124,13 @@ json ChecklistCodec::uploadSteps(const ChecklistHolder& holder, const std::vecto
 
 std::string ChecklistCodec::uploadBody(const ChecklistHolder& holder, const std::string& forceUpdate,
                                        const std::vector<std::string>& leaveOut) const {
-    json body = {{"checkListId", holder.checkListId()}, {"checkListData", uploadSteps(holder, leaveOut).dump()}};
+    // Written with the writer of every request body: a text that is not
+    // UTF-8 goes with its bad bytes replaced, and never ends the program.
+    const auto writer = JSONWriter::compact();
+    json body = {{"checkListId", holder.checkListId()},
+                 {"checkListData", writer.stringWithObject(uploadSteps(holder, leaveOut))}};
     if (kind_.sendsForceUpdate) body["forceUpdate"] = forceUpdate;
-    return body.dump();
+    return writer.stringWithObject(body);
 }
 
 std::string ChecklistCodec::localForm(const ChecklistHolder& holder) const {

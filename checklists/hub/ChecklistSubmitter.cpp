@@ -14,6 +14,7 @@
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/store/CoreDataHandler.h"
+#include "foundation/store/KeptPhotoLinks.h"
 #include "foundation/utilities/SiUtils.h"
 #include "objects/ObjectProxy.h"
 
@@ -235,31 +236,37 @@ void ChecklistSubmitter::keepRowForLater(std::function<KeptRow()> build, std::fu
 std::function<void(const UploadImageReport& report)> ChecklistSubmitter::keptCopyFiler(int64_t keptRowId) {
     return [keptRowId](const UploadImageReport& report) {
         if (!report.photo) return;
-        CoreDataHandler::getInstance()->insertStoredPhotoLink(keptRowId, report.step, report.photo->name(),
-                                                              report.fileKey, report.label);
+        KeptPhotoLinks::file({DataBuilding::kEntityName, keptRowId}, report.step, report.photo->name(), report.fileKey,
+                             report.label);
     };
 }
 
 namespace {
-void fileLinks(ChecklistHolder& holder, const std::vector<StoredPhotoLink>& links) {
+// The run's new photographs, each by the step the upload files it under: a
+// kind that files a photograph by the step holding it takes a link of any
+// step, the others only one of a step the run has.
+bool fileLinks(ChecklistHolder& holder, int64_t keptRowId) {
     auto codec = ChecklistCodec::of(holder);
-    for (const auto& link : links) {
-        // The first new photograph of that name: two of one name are filed
-        // in the order they were sent, which is the copy's order.
-        auto photos = codec.unsentPhotos(holder, 1, static_cast<int>(holder.stepCount()));
-        auto photo = std::find_if(photos.begin(), photos.end(),
-                                  [&](const std::shared_ptr<PhotoUpload>& p) { return p && p->name() == link.name(); });
-        if (photo == photos.end()) continue;
-        codec.fileStoredPhoto(holder, link.step(), link.fileKey(), link.label(), *photo);
+    const bool byOwningStep = holder.kind().filesByOwningStep;
+    std::vector<KeptPhotoLinks::Unsent> unsent;
+    for (int step = 1; step <= static_cast<int>(holder.stepCount()); ++step) {
+        for (const auto& photo : codec.unsentPhotos(holder, step, step)) {
+            std::string slot = std::to_string(step);
+            KeptPhotoLinks::Unsent entry;
+            if (!byOwningStep) entry.slot = slot;
+            entry.name = photo->name();
+            entry.file = [&holder, codec, slot, photo](const std::string& fileKey, const std::string& label) {
+                codec.fileStoredPhoto(holder, slot, fileKey, label, photo);
+            };
+            unsent.push_back(std::move(entry));
+        }
     }
+    return KeptPhotoLinks::merge({DataBuilding::kEntityName, keptRowId}, unsent);
 }
 }  // namespace
 
 bool ChecklistSubmitter::fileStoredLinks(ChecklistHolder& holder, int64_t keptRowId) {
-    auto links = CoreDataHandler::getInstance()->getStoredPhotoLinks(keptRowId);
-    if (!links) return false;
-    fileLinks(holder, *links);
-    return true;
+    return fileLinks(holder, keptRowId);
 }
 
 bool ChecklistSubmitter::loadKeptCopy(ChecklistHolder& holder, const DataBuilding& row) {
@@ -267,10 +274,8 @@ bool ChecklistSubmitter::loadKeptCopy(ChecklistHolder& holder, const DataBuildin
     if (!document) return false;
     // A copy whose links cannot be read would send its stored photographs
     // again: nothing is sent.
-    auto links = CoreDataHandler::getInstance()->getStoredPhotoLinks(row.rowId());
-    if (!links) return false;
+    if (!CoreDataHandler::getInstance()->getStoredPhotoLinks(row.rowId())) return false;
     holder.setCheckListId(row.checklistID());
     ChecklistCodec::of(holder).readLocal(holder, *document);
-    fileLinks(holder, *links);
-    return true;
+    return fileLinks(holder, row.rowId());
 }

@@ -37,9 +37,22 @@ const EntitySpec kQRCode{QRCode::kEntityName,
                          {"code", "status", "type", "cabType", "createDate", "startName", "endName"}};
 
 // Not an entity of the model: the links of a kept row's stored photographs,
-// created in older files by the migration like a missing entity.
+// created in older files by the migration like a missing entity. A link
+// whose "keptEntity" is "" was filed when only DataBuilding rows had links.
 const EntitySpec kStoredPhotoLink{StoredPhotoLink::kEntityName,
-                                  {"keptRowId", "step", "name", "fileKey", "label"}};
+                                  {"keptRowId", "step", "name", "fileKey", "label", "keptEntity"}};
+
+// The entities whose rows are kept work, which links are filed beside.
+const EntitySpec* const kKeptEntities[] = {&kDataBuilding, &kNgoaiVi, &kDataObjectNgoaiVi, &kAcceptance};
+
+const EntitySpec* keptEntity(const std::string& name) {
+    for (const EntitySpec* spec : kKeptEntities)
+        if (name == spec->name) return spec;
+    return nullptr;
+}
+
+// The entity a link row names ("" for the links of older files).
+std::string linkEntity(const std::string& stored) { return stored.empty() ? kDataBuilding.name : stored; }
 
 const EntitySpec* const kEntities[] = {&kDataBuilding, &kNgoaiVi,  &kDataObjectNgoaiVi,
                                        &kAcceptance,   &kQRCode,   &kStoredPhotoLink};
@@ -176,12 +189,43 @@ struct CoreDataHandler::Impl {
     }
 
     // The links filed beside a kept row, all of them.
-    bool removeLinks(int64_t keptRowId, const char* failure) {
-        int code = run("DELETE FROM " + sqlName(kStoredPhotoLink.name) + " WHERE \"keptRowId\" = ?",
-                       {std::to_string(keptRowId)});
+    bool removeLinks(const EntitySpec& kept, int64_t keptRowId, const char* failure) {
+        std::string entityMatch = "\"keptEntity\" = ?";
+        if (&kept == &kDataBuilding) entityMatch = "(" + entityMatch + " OR \"keptEntity\" = '')";
+        int code = run("DELETE FROM " + sqlName(kStoredPhotoLink.name) + " WHERE \"keptRowId\" = ? AND " + entityMatch,
+                       {std::to_string(keptRowId), kept.name});
         if (code == SQLITE_OK) return true;
         logFailure(failure, code);
         return false;
+    }
+
+    // Deletes the links whose kept row is gone (or that name no kept row at
+    // all). Writes only when there are such links: a current file that is
+    // read-only still opens for reading.
+    void removeOrphanLinks() {
+        std::string kept;
+        for (const EntitySpec* spec : kKeptEntities) {
+            if (!kept.empty()) kept += " OR ";
+            std::string entityMatch = "\"keptEntity\" = '" + std::string(spec->name) + "'";
+            if (spec == &kDataBuilding) entityMatch = "(" + entityMatch + " OR \"keptEntity\" = '')";
+            kept += "(" + entityMatch + " AND CAST(\"keptRowId\" AS INTEGER) IN (SELECT " + sqlName(kRowIdColumn) +
+                    " FROM " + sqlName(spec->name) + ") AND CAST(CAST(\"keptRowId\" AS INTEGER) AS TEXT) = \"keptRowId\")";
+        }
+        const std::string orphans = " FROM " + sqlName(kStoredPhotoLink.name) + " WHERE NOT (" + kept + ")";
+        Statement s;
+        int code = 0;
+        if (!prepare(s, "SELECT EXISTS (SELECT 1" + orphans + ")", code)) {
+            logFailure("Can't Fetch!", code);
+            return;
+        }
+        code = sqlite3_step(s.stmt);
+        if (code != SQLITE_ROW) {
+            logFailure("Can't Fetch!", code);
+            return;
+        }
+        if (sqlite3_column_int(s.stmt, 0) == 0) return;
+        code = run("DELETE" + orphans, {});
+        if (code != SQLITE_OK) logFailure("Can't Delete!", code);
     }
 
     bool updateColumn(const EntitySpec& spec, int64_t rowId, const std::string& column, const std::string& value) {
@@ -375,6 +419,7 @@ struct CoreDataHandler::Impl {
             db = nullptr;
             return;
         }
+        removeOrphanLinks();
         available = true;
     }
 
@@ -553,6 +598,7 @@ StoredPhotoLink toStoredPhotoLink(int64_t id, std::vector<std::string>&& v) {
     r.setName(std::move(v[2]));
     r.setFileKey(std::move(v[3]));
     r.setLabel(std::move(v[4]));
+    r.setKeptEntity(linkEntity(v[5]));
     return r;
 }
 }  // namespace
@@ -596,22 +642,27 @@ bool CoreDataHandler::deletePop(const DataBuilding& row) {
     return onStore(*queue_, *impl_, false, [&] {
         // The row and its links go together: no link outlives its row.
         return impl_->transaction([&] {
-            return impl_->remove(kDataBuilding, row.rowId()) && impl_->removeLinks(row.rowId(), "Can't Delete!");
+            return impl_->remove(kDataBuilding, row.rowId()) &&
+                   impl_->removeLinks(kDataBuilding, row.rowId(), "Can't Delete!");
         });
     });
 }
 
-bool CoreDataHandler::insertStoredPhotoLink(int64_t keptRowId, const std::string& step, const std::string& name,
+bool CoreDataHandler::insertStoredPhotoLink(const std::string& keptEntityName, int64_t keptRowId,
+                                            const std::string& step, const std::string& name,
                                             const std::string& fileKey, const std::string& label) {
+    const EntitySpec* kept = keptEntity(keptEntityName);
+    if (!kept) return false;
     return onStore(*queue_, *impl_, false, [&] {
         // Only beside a row that is there: a link of a row deleted meanwhile
         // would be nobody's.
         int changes = 0;
         std::string id = std::to_string(keptRowId);
         int code = impl_->run("INSERT INTO " + sqlName(kStoredPhotoLink.name) + " (" +
-                                  columnList(kStoredPhotoLink, false) + ") SELECT ?, ?, ?, ?, ? WHERE EXISTS (SELECT 1 FROM " +
-                                  sqlName(kDataBuilding.name) + " WHERE " + sqlName(kRowIdColumn) + " = ?)",
-                              {id, step, name, fileKey, label, id}, &changes);
+                                  columnList(kStoredPhotoLink, false) +
+                                  ") SELECT ?, ?, ?, ?, ?, ? WHERE EXISTS (SELECT 1 FROM " + sqlName(kept->name) +
+                                  " WHERE " + sqlName(kRowIdColumn) + " = ?)",
+                              {id, step, name, fileKey, label, kept->name, id}, &changes);
         if (code != SQLITE_OK) {
             impl_->logFailure("Can't Save!", code);
             return false;
@@ -620,10 +671,26 @@ bool CoreDataHandler::insertStoredPhotoLink(int64_t keptRowId, const std::string
     });
 }
 
+bool CoreDataHandler::insertStoredPhotoLink(int64_t keptRowId, const std::string& step, const std::string& name,
+                                            const std::string& fileKey, const std::string& label) {
+    return insertStoredPhotoLink(kDataBuilding.name, keptRowId, step, name, fileKey, label);
+}
+
+std::optional<std::vector<StoredPhotoLink>> CoreDataHandler::getStoredPhotoLinks(const std::string& keptEntityName,
+                                                                                 int64_t keptRowId) {
+    const EntitySpec* kept = keptEntity(keptEntityName);
+    return onStore(*queue_, *impl_, std::optional<std::vector<StoredPhotoLink>>(),
+                   [&]() -> std::optional<std::vector<StoredPhotoLink>> {
+                       auto links = mapRows(impl_->select(kStoredPhotoLink, "keptRowId", std::to_string(keptRowId)),
+                                            toStoredPhotoLink);
+                       if (!links || !kept) return links;
+                       std::erase_if(*links, [&](const StoredPhotoLink& link) { return link.keptEntity() != kept->name; });
+                       return links;
+                   });
+}
+
 std::optional<std::vector<StoredPhotoLink>> CoreDataHandler::getStoredPhotoLinks(int64_t keptRowId) {
-    return onStore(*queue_, *impl_, std::optional<std::vector<StoredPhotoLink>>(), [&] {
-        return mapRows(impl_->select(kStoredPhotoLink, "keptRowId", std::to_string(keptRowId)), toStoredPhotoLink);
-    });
+    return getStoredPhotoLinks(kDataBuilding.name, keptRowId);
 }
 
 // Replaces one text column of a row and saves; false when the row is gone
@@ -643,13 +710,28 @@ bool CoreDataHandler::updateTextColumn(const char* entity, const char* column, i
     });
 }
 
-bool CoreDataHandler::updatePopDataJson(const DataBuilding& row, const std::string& dataJson) {
+bool CoreDataHandler::replaceKeptDocument(const char* entity, const char* column, int64_t rowId,
+                                          const std::string& text) {
     // A document written anew holds what its writer knew: the links filed
     // for the one it replaces go with it, together.
-    return performTransaction([&] {
-        if (!updateTextColumn(kDataBuilding.name, "dataJson", row.rowId(), dataJson)) return false;
-        return onStore(*queue_, *impl_, false, [&] { return impl_->removeLinks(row.rowId(), "Can't Save!"); });
+    const EntitySpec* kept = keptEntity(entity);
+    return kept && performTransaction([&] {
+        if (!updateTextColumn(entity, column, rowId, text)) return false;
+        return onStore(*queue_, *impl_, false, [&] { return impl_->removeLinks(*kept, rowId, "Can't Save!"); });
     });
+}
+
+bool CoreDataHandler::deleteKeptRow(const char* entity, int64_t rowId) {
+    // The row and its links go together: no link outlives its row.
+    const EntitySpec* kept = keptEntity(entity);
+    return kept && onStore(*queue_, *impl_, false, [&] {
+        return impl_->transaction(
+            [&] { return impl_->remove(*kept, rowId) && impl_->removeLinks(*kept, rowId, "Can't Delete!"); });
+    });
+}
+
+bool CoreDataHandler::updatePopDataJson(const DataBuilding& row, const std::string& dataJson) {
+    return replaceKeptDocument(kDataBuilding.name, "dataJson", row.rowId(), dataJson);
 }
 
 // ---- NgoaiVi --------------------------------------------------------------
@@ -700,12 +782,10 @@ bool CoreDataHandler::updateNgoaiViCoreDataWithDataPoint(const std::string& data
                                               defaults.stringForKey("type_checkList_ngoaivi").value_or(""));
 }
 
-bool CoreDataHandler::deleteItemNgoaiVi(const NgoaiVi& row) {
-    return onStore(*queue_, *impl_, false, [&] { return impl_->remove(kNgoaiVi, row.rowId()); });
-}
+bool CoreDataHandler::deleteItemNgoaiVi(const NgoaiVi& row) { return deleteKeptRow(kNgoaiVi.name, row.rowId()); }
 
 bool CoreDataHandler::updateNgoaiViDataJson(const NgoaiVi& row, const std::string& dataJson) {
-    return updateTextColumn(kNgoaiVi.name, "dataJson", row.rowId(), dataJson);
+    return replaceKeptDocument(kNgoaiVi.name, "dataJson", row.rowId(), dataJson);
 }
 
 bool CoreDataHandler::updateNgoaiViDataPointObject(const NgoaiVi& row, const std::string& dataPointObject) {
@@ -730,11 +810,11 @@ std::optional<std::vector<DataObjectNgoaiVi>> CoreDataHandler::getListDataNgoaiV
 }
 
 bool CoreDataHandler::deleteItemDataNgoaiVi(const DataObjectNgoaiVi& row) {
-    return onStore(*queue_, *impl_, false, [&] { return impl_->remove(kDataObjectNgoaiVi, row.rowId()); });
+    return deleteKeptRow(kDataObjectNgoaiVi.name, row.rowId());
 }
 
 bool CoreDataHandler::updateDataNgoaiViDataJson(const DataObjectNgoaiVi& row, const std::string& dataJson) {
-    return updateTextColumn(kDataObjectNgoaiVi.name, "dataJson", row.rowId(), dataJson);
+    return replaceKeptDocument(kDataObjectNgoaiVi.name, "dataJson", row.rowId(), dataJson);
 }
 
 // ---- Acceptance -----------------------------------------------------------
@@ -749,12 +829,10 @@ std::optional<std::vector<Acceptance>> CoreDataHandler::getListAcceptanceSavedLo
 }
 
 bool CoreDataHandler::updateAcceptanceDataJson(const Acceptance& row, const std::string& acc_dataJson) {
-    return updateTextColumn(kAcceptance.name, "acc_dataJson", row.rowId(), acc_dataJson);
+    return replaceKeptDocument(kAcceptance.name, "acc_dataJson", row.rowId(), acc_dataJson);
 }
 
-bool CoreDataHandler::deleteItemAcceptance(const Acceptance& row) {
-    return onStore(*queue_, *impl_, false, [&] { return impl_->remove(kAcceptance, row.rowId()); });
-}
+bool CoreDataHandler::deleteItemAcceptance(const Acceptance& row) { return deleteKeptRow(kAcceptance.name, row.rowId()); }
 
 // ---- QRCode ---------------------------------------------------------------
 

@@ -4,8 +4,8 @@
 // One SQLite file "BuildingCoreData.sqlite" in the documents directory holds
 // the five entities of the model "BuildingCoreData", one table each, every
 // attribute text, plus an integer row id that identifies a row (ids are never
-// reused), and beside them the links of the photographs a kept checklist's
-// upload has already stored (StoredPhotoLink). Only the device's user may read the file and its journals (mode
+// reused), and beside them the links of the photographs a kept row's
+// upload has already stored (StoredPhotoLink), for every kind of kept work. Only the device's user may read the file and its journals (mode
 // 0600; an older file is narrowed to that when opened). The schema version is the file's PRAGMA user_version; opening a
 // file of an older version migrates it in place (missing tables and columns
 // are created, rows are kept; a file with a rollback journal takes the
@@ -62,15 +62,20 @@ public:
     std::string takeDataJson() { return std::exchange(dataJson_, std::string()); }
 };
 
-// A photograph of a kept checklist that an upload stored: the file key the
-// service gave it, filed beside the kept row (one small write each) instead
-// of rewriting the row's document, and merged into the copy when the copy is
-// read for the next try. Deleting the kept row deletes its links.
+// A photograph of kept work that an upload stored: the file key the service
+// gave it, filed beside the kept row (one small write each) instead of
+// rewriting the row's document, and merged into the copy when the copy is
+// read for the next try. Deleting the kept row, or writing its document
+// anew, deletes its links; a link whose kept row is gone (a file written by
+// an older version, say) is deleted when the store is opened.
 class StoredPhotoLink {
 public:
     static constexpr const char* kEntityName = "StoredPhotoLink";
     RECORD_PROPERTY(int64_t, rowId, setRowId)
-    // The kept DataBuilding row it belongs to.
+    // The kept row it belongs to: its entity (DataBuilding, NgoaiVi,
+    // DataObjectNgoaiVi or Acceptance; a link filed before links named their
+    // entity belongs to a DataBuilding row) and its row id.
+    RECORD_PROPERTY(std::string, keptEntity, setKeptEntity)
     RECORD_PROPERTY(int64_t, keptRowId, setKeptRowId)
     // The photograph's slot in the copy: the step it was filed under and
     // its file name.
@@ -192,13 +197,19 @@ public:
     // Deletes the row of that id and the links filed beside it, together;
     // false when it fails or no such row exists.
     bool deletePop(const DataBuilding& row);
-    // Files a stored photograph's link beside the kept row: one small
-    // insert, committed at once. False when the row is gone or the save
+    // Files a stored photograph's link beside the kept row of that entity
+    // (one of the four kept ones): one small insert, committed at once.
+    // False when the row is gone, the entity keeps no work or the save
     // fails.
+    bool insertStoredPhotoLink(const std::string& keptEntity, int64_t keptRowId, const std::string& step,
+                               const std::string& name, const std::string& fileKey, const std::string& label);
+    // The same beside a DataBuilding row.
     bool insertStoredPhotoLink(int64_t keptRowId, const std::string& step, const std::string& name,
                                const std::string& fileKey, const std::string& label);
-    // The links filed beside a kept row, in the order they were filed;
-    // nothing when the store cannot be read.
+    // The links filed beside a kept row of that entity, in the order they
+    // were filed; nothing when the store cannot be read.
+    std::optional<std::vector<StoredPhotoLink>> getStoredPhotoLinks(const std::string& keptEntity, int64_t keptRowId);
+    // The same beside a DataBuilding row.
     std::optional<std::vector<StoredPhotoLink>> getStoredPhotoLinks(int64_t keptRowId);
     // Replaces the row's "dataJson" and drops the links filed beside it
     // (the new document is the whole copy), together; NO when the row is
@@ -223,9 +234,11 @@ public:
     // The same for the current task: checklist id and mode from the user
     // defaults "checklistID" and "type_checkList_ngoaivi".
     bool updateNgoaiViCoreDataWithDataPoint(const std::string& dataPointObject, const std::string& category);
+    // Deletes the row and the links filed beside it, together.
     bool deleteItemNgoaiVi(const NgoaiVi& row);
     // Replace the row's "dataJson" / "dataPointObject" and save; NO when the
-    // row is gone or the save fails.
+    // row is gone or the save fails. A new "dataJson" drops the links filed
+    // beside the row, together (the new document is the whole copy).
     bool updateNgoaiViDataJson(const NgoaiVi& row, const std::string& dataJson);
     bool updateNgoaiViDataPointObject(const NgoaiVi& row, const std::string& dataPointObject);
 
@@ -236,17 +249,19 @@ public:
     // The rows whose typeChecklist equals the mode, in insertion order.
     std::optional<std::vector<DataObjectNgoaiVi>> getListDataNgoaiViWaitUploadWithTypechecklist(
         const std::string& typeChecklist);
+    // Deletes the row and the links filed beside it, together.
     bool deleteItemDataNgoaiVi(const DataObjectNgoaiVi& row);
-    // Replaces the row's "dataJson" and saves; NO when the row is gone or the
-    // save fails.
+    // Replaces the row's "dataJson" and drops the links filed beside it,
+    // together; NO when the row is gone or the save fails.
     bool updateDataNgoaiViDataJson(const DataObjectNgoaiVi& row, const std::string& dataJson);
 
     // ---- Acceptance ------------------------------------------------------
     bool insertAcceptance(const std::string& acc_dataJson);
     std::optional<std::vector<Acceptance>> getListAcceptanceSavedLocal();
-    // Replaces the row's "acc_dataJson" and saves; NO when the row is gone
-    // or the save fails.
+    // Replaces the row's "acc_dataJson" and drops the links filed beside
+    // it, together; NO when the row is gone or the save fails.
     bool updateAcceptanceDataJson(const Acceptance& row, const std::string& acc_dataJson);
+    // Deletes the row and the links filed beside it, together.
     bool deleteItemAcceptance(const Acceptance& row);
 
     // ---- QRCode ----------------------------------------------------------
@@ -263,6 +278,10 @@ public:
 
 private:
     bool updateTextColumn(const char* entity, const char* column, int64_t rowId, const std::string& text);
+    // A kept row's document written anew, and its links dropped, together.
+    bool replaceKeptDocument(const char* entity, const char* column, int64_t rowId, const std::string& text);
+    // A kept row deleted with its links, together.
+    bool deleteKeptRow(const char* entity, int64_t rowId);
 
     std::string path_;
     std::shared_ptr<DispatchQueue> queue_;

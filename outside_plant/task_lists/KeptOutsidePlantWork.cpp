@@ -4,6 +4,7 @@
 
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/photos/PhotoRecords.h"
+#include "foundation/photos/UploadImageQueue.h"
 #include "foundation/records/RecordReaders.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/Crypto.h"
@@ -314,6 +315,78 @@ std::string storedChecklist(const PeripheralMaintenanceReponse& checklist) {
         }
     }
     return document.dump();
+}
+
+namespace {
+
+// Calls f(slot, criterion, position, photo) for every photograph of the
+// checklist still to send; the slot is the step's and the criterion's
+// places ("2/0").
+template <class F>
+void forEachUnsentPhoto(const PeripheralMaintenanceReponse& checklist, F f) {
+    if (!checklist.data()) return;
+    const auto& steps = *checklist.data();
+    for (size_t s = 0; s < steps.size(); ++s) {
+        if (!steps[s] || !steps[s]->data1()) continue;
+        const auto& criteria = *steps[s]->data1();
+        for (size_t c = 0; c < criteria.size(); ++c) {
+            if (!criteria[c]) continue;
+            const auto& images = criteria[c]->images();
+            for (size_t i = 0; i < images.size(); ++i)
+                if (auto photo = std::get_if<std::shared_ptr<PhotoUpload>>(&images[i]); photo && *photo)
+                    f(std::to_string(s) + "/" + std::to_string(c), criteria[c], i, *photo);
+        }
+    }
+}
+
+}  // namespace
+
+KeptPhotoLinks::KeptRow keptRowOf(const NgoaiVi& task) { return {NgoaiVi::kEntityName, task.rowId()}; }
+
+KeptPhotoLinks::KeptRow keptRowOf(const DataObjectNgoaiVi& point) {
+    return {DataObjectNgoaiVi::kEntityName, point.rowId()};
+}
+
+std::shared_ptr<PeripheralMaintenanceReponse> readKeptChecklist(const std::string& dataJson,
+                                                                const KeptPhotoLinks::KeptRow& row) {
+    auto checklist = readChecklist(dataJson);
+    if (!checklist) return nullptr;
+    std::vector<KeptPhotoLinks::Unsent> unsent;
+    forEachUnsentPhoto(*checklist, [&](const std::string& slot, const std::shared_ptr<PeripheralMaintenanceModel>& criterion,
+                                       size_t position, const std::shared_ptr<PhotoUpload>& photo) {
+        KeptPhotoLinks::Unsent entry;
+        entry.slot = slot;
+        entry.name = photo->name();
+        entry.file = [criterion, position](const std::string& fileKey, const std::string& label) {
+            auto images = criterion->images();
+            auto stored = std::make_shared<ImageInfoModel>();
+            stored->setLabel(label);
+            stored->setLink(fileKey);
+            images[position] = stored;
+            criterion->setImages(std::move(images));
+        };
+        unsent.push_back(std::move(entry));
+    });
+    // Links that cannot be read would send the stored photographs again.
+    if (!KeptPhotoLinks::merge(row, unsent)) return nullptr;
+    return checklist;
+}
+
+std::function<void(const UploadImageReport& report)> photoFiler(const PeripheralMaintenanceReponse& checklist,
+                                                               const KeptPhotoLinks::KeptRow& row) {
+    // The slots as the pass starts: a stored photograph leaves its criterion.
+    auto slots = std::make_shared<std::vector<std::pair<std::weak_ptr<PhotoUpload>, std::string>>>();
+    forEachUnsentPhoto(checklist, [&](const std::string& slot, const auto&, size_t, const std::shared_ptr<PhotoUpload>& photo) {
+        slots->emplace_back(photo, slot);
+    });
+    return [slots, row](const UploadImageReport& report) {
+        if (!report.photo || report.fileKey.empty()) return;
+        for (const auto& [photo, slot] : *slots)
+            if (photo.lock() == report.photo) {
+                KeptPhotoLinks::file(row, slot, report.photo->name(), report.fileKey, report.label);
+                return;
+            }
+    };
 }
 
 }  // namespace KeptOutsidePlantWork

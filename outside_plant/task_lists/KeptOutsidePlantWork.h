@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,9 +28,11 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/store/CoreDataHandler.h"
+#include "foundation/store/KeptPhotoLinks.h"
 
 class NgoaiViRequest;
 class PeripheralMaintenanceReponse;
+struct UploadImageReport;
 
 namespace KeptOutsidePlantWork {
 
@@ -115,5 +118,23 @@ std::shared_ptr<PeripheralMaintenanceReponse> readChecklist(const std::string& d
 // "PhotoUpload" entries, the stored ones with their keys. The checklist
 // itself is left as it is.
 std::string storedChecklist(const PeripheralMaintenanceReponse& checklist);
+
+// ---- Photographs stored by an earlier try ---------------------------------------
+// The kept rows whose stored checklists are sent: a cabinet's, a closure's
+// or an ad-hoc survey's task, a cable or manhole point.
+KeptPhotoLinks::KeptRow keptRowOf(const NgoaiVi& task);
+KeptPhotoLinks::KeptRow keptRowOf(const DataObjectNgoaiVi& point);
+// A kept checklist read for a try (readChecklist) with the photographs an
+// earlier try stored filed into it from the links beside its row
+// (KeptPhotoLinks::merge; a photograph's slot is its step's and its
+// criterion's places in the checklist, "2/0"). Nothing when the checklist
+// is not whole or the links cannot be read.
+std::shared_ptr<PeripheralMaintenanceReponse> readKeptChecklist(const std::string& dataJson,
+                                                                const KeptPhotoLinks::KeptRow& row);
+// What a photo pass over the checklist calls for each stored photograph: its
+// link filed beside the kept row at once, the stored checklist left as it
+// is.
+std::function<void(const UploadImageReport& report)> photoFiler(const PeripheralMaintenanceReponse& checklist,
+                                                               const KeptPhotoLinks::KeptRow& row);
 
 }  // namespace KeptOutsidePlantWork

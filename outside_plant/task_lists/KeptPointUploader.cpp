@@ -22,7 +22,9 @@ std::vector<KeptPointUploader::Point> KeptPointUploader::keptPoints(const std::s
         request->setCheckListId(checkListId);
         request->setCheckInListId(row.idObject());
         request->setLatlng(row.latlng());
-        request->setLstData(KeptOutsidePlantWork::readChecklist(row.dataJson()));
+        // With the photographs an earlier try stored filed from the links
+        // beside the point's row.
+        request->setLstData(KeptOutsidePlantWork::readKeptChecklist(row.dataJson(), KeptOutsidePlantWork::keptRowOf(row)));
         list.push_back({row, request});
     }
     return list;
@@ -146,20 +148,21 @@ void KeptPointUploader::sendPhotosThen(const Point& point, std::function<void(bo
             // A refused token leaves none usable: the photographs then fail
             // with the retry alerts.
             ShareValues::instance()->setTokenUploadImageVaultrix(token.value_or(""));
-            screen->uploadImgAndData(point.request, true,
-                                     [point, done, then](bool stored, const std::shared_ptr<NgoaiViRequest>&) {
-                                         // The overlay stays up from the photographs to the answer.
-                                         if (!stored) {
-                                             done(false);
-                                             return;
-                                         }
-                                         // The links stored so far survive a later failure.
-                                         if (point.request->lstData())
-                                             KeptOutsidePlantWork::rewritePointData(
-                                                 point.row,
-                                                 KeptOutsidePlantWork::storedChecklist(*point.request->lstData()));
-                                         then();
-                                     });
+            // Each stored photograph is filed beside the point's row as it
+            // is stored: a try ended at any moment loses none of them.
+            auto filer = KeptOutsidePlantWork::photoFiler(*point.request->lstData(),
+                                                          KeptOutsidePlantWork::keptRowOf(point.row));
+            screen->uploadImgAndData(
+                point.request, true,
+                [done, then](bool stored, const std::shared_ptr<NgoaiViRequest>&) {
+                    // The overlay stays up from the photographs to the answer.
+                    if (!stored) {
+                        done(false);
+                        return;
+                    }
+                    then();
+                },
+                std::move(filer));
         },
         [self, done](const NSError& error) {
             if (auto screen = self->screen_.lock())

@@ -4,9 +4,10 @@
 // For each point: when it holds photographs, a file-storage token (the
 // token received is stored; a refused one leaves the empty token, so the
 // photographs then fail with the screen's retry alerts) and the screen's
-// photo pass (BaseNgoaiViViewController::uploadImgAndData); the kept row is
-// then rewritten with the file keys in place of the photographs, so a later
-// attempt sends only what is not stored. Then the data: a point made on the
+// photo pass (BaseNgoaiViViewController::uploadImgAndData); each photograph
+// stored is filed beside the point's row at once (KeptPhotoLinks), the
+// stored checklist left as it is, so a later attempt, even after the program
+// was ended mid-upload, sends only what is not stored. Then the data: a point made on the
 // device (id "0") is created ("KSNV_AddCheckInListData"), any other updated
 // ("<mode>_UpdateCheckInListData"). Each accepted point leaves the store at
 // once (its row and its entry in the task's point list), so a retry sends

@@ -6,13 +6,14 @@
 //                   step-12 photographs through the mode's queue, the
 //                   document ("BTNV_UpdateCheckListData"; an inspection
 //                   "KSNV_UpdateCheckListData", an ad-hoc survey
-//                   "KSNV_AddCheckListData"). Photographs stored by an
-//                   attempt that did not end in the document's acceptance
-//                   are written back into the kept row, so the next attempt
-//                   sends only the rest.
+//                   "KSNV_AddCheckListData").
 //   cabinet,        the kept checklist with its unsent photographs, the
 //   closure         screen's photo pass and the checklist update (an ad-hoc
 //                   survey is created instead).
+// Each photograph a try stores is filed beside its kept row at once
+// (KeptPhotoLinks), the kept document left as it is; the next try, even
+// after the program was ended mid-upload, reads the copy with them filed and
+// sends only the rest.
 //   cable, manhole  the kept points one after another (KeptPointUploader);
 //                   the task goes with its last point.
 #include <algorithm>
@@ -183,7 +184,7 @@ void NgoaiViTaskListViewController::uploadKeptTask(const std::string& categoryKe
         return;
     }
     if (!task) return;
-    auto checklist = KeptOutsidePlantWork::readChecklist(task->dataJson());
+    auto checklist = KeptOutsidePlantWork::readKeptChecklist(task->dataJson(), KeptOutsidePlantWork::keptRowOf(*task));
     if (!checklist) {
         keptCopyDamaged(task->checkListID());
         return;
@@ -341,19 +342,20 @@ void NgoaiViTaskListViewController::uploadLaterDataWith(const std::shared_ptr<Ng
             // A refused token leaves none usable: the photographs then fail
             // with the retry alerts.
             ShareValues::instance()->setTokenUploadImageVaultrix(token.value_or(""));
-            self->uploadImgAndData(request, true,
-                                   [weak, row, sendData, completion](bool stored,
-                                                                     const std::shared_ptr<NgoaiViRequest>& sent) {
-                                       if (!stored) {
-                                           if (auto screen = weak.lock()) screen->submission().end();
-                                           return;
-                                       }
-                                       if (sent->lstData())
-                                           CoreDataHandler::getInstance()->updateNgoaiViDataJson(
-                                               row, KeptOutsidePlantWork::storedChecklist(*sent->lstData()));
-                                       sendData(sent);
-                                       if (completion) completion(true);
-                                   });
+            // Each stored photograph is filed beside the kept row as it is
+            // stored: a try ended at any moment loses none of them.
+            auto filer = KeptOutsidePlantWork::photoFiler(*request->lstData(), KeptOutsidePlantWork::keptRowOf(row));
+            self->uploadImgAndData(
+                request, true,
+                [weak, sendData, completion](bool stored, const std::shared_ptr<NgoaiViRequest>& sent) {
+                    if (!stored) {
+                        if (auto screen = weak.lock()) screen->submission().end();
+                        return;
+                    }
+                    sendData(sent);
+                    if (completion) completion(true);
+                },
+                std::move(filer));
         },
         [weak, completion](const NSError& error) {
             if (auto self = weak.lock())

@@ -38,6 +38,7 @@ class PeripheralMaintenanceModel;
 class NSLayoutConstraint;
 class ProgressHUD;
 class UIProgressView;
+struct UploadImageReport;
 class UploadImageQueueBase;
 class UploadImageQueueBTNV;
 class UploadImageQueueKSNV;
@@ -237,12 +238,17 @@ public:
     static constexpr const char* kRetry = "Thử Lại";
     static constexpr const char* kUpdateAnyway = "Vẫn Cập nhật";
     using RequestCompletion = std::function<void(bool, const std::shared_ptr<NgoaiViRequest>&)>;
+    using PhotoStored = std::function<void(const UploadImageReport& report)>;
     // New photographs of every criterion of the request's checklist.
     static int64_t getImageTotoalUpload(const NgoaiViRequest& request);
     // The photo pass; the completion gets YES and the request once every
     // photograph is stored (at once when there is none, with the message
-    // kNothingToUpload), or on "Vẫn Cập nhật".
-    void uploadImgAndData(const std::shared_ptr<NgoaiViRequest>& request, bool unused, RequestCompletion completion);
+    // kNothingToUpload), or on "Vẫn Cập nhật". `stored`, when given, is
+    // called for each photograph as it is stored, after its key took the
+    // photograph's place, in this pass and its retries (kept work files it
+    // beside its row).
+    void uploadImgAndData(const std::shared_ptr<NgoaiViRequest>& request, bool unused, RequestCompletion completion,
+                          PhotoStored stored = nullptr);
     // A pass over the photographs already queued (a retry).
     void uploadImageWith(int64_t count, const std::shared_ptr<NgoaiViRequest>& request, bool unused,
                          RequestCompletion completion);
@@ -338,6 +344,8 @@ private:
                             bool readOnlyOffer);
 
     std::shared_ptr<UploadImageQueueBase> uploadImageQueue_;
+    // The running pass's own call for each stored photograph.
+    PhotoStored photoStored_;
     Submission::Handle submission_;
     bool isLoadMore_ = false;
     int64_t imgCount_ = 0;

@@ -9,6 +9,7 @@
 #include "foundation/photos/UploadImageQueue.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
+#include "foundation/requests/BaseProxy.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/Crypto.h"
@@ -74,10 +75,14 @@ void embedUnsentPhotos(NgoaiViRequest& request) {
     });
 }
 
+// The writer of every request body: a text that is not UTF-8 goes with its
+// bad bytes replaced, and never ends the program.
+std::string bodyText(const json& document) { return JSONWriter::compact().stringWithObject(document); }
+
 std::string checklistText(NgoaiViRequest& request) {
     embedUnsentPhotos(request);
     if (!request.lstData()) return "{}";
-    return VeveHelper::dictionaryWithPropertiesOfObject(*request.lstData()).dump();
+    return bodyText(VeveHelper::dictionaryWithPropertiesOfObject(*request.lstData()));
 }
 
 // Puts a stored photograph's key in place of the photograph itself.
@@ -110,7 +115,8 @@ int64_t BaseNgoaiViViewController::getImageTotoalUpload(const NgoaiViRequest& re
 // ==== Photo pass =================================================================
 
 void BaseNgoaiViViewController::uploadImgAndData(const std::shared_ptr<NgoaiViRequest>& request, bool,
-                                                 RequestCompletion completion) {
+                                                 RequestCompletion completion, PhotoStored stored) {
+    photoStored_ = std::move(stored);
     int64_t total = request ? getImageTotoalUpload(*request) : 0;
     if (total == 0) {
         VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, kNothingToUpload, kAgree);
@@ -152,7 +158,7 @@ void BaseNgoaiViViewController::runPhotoPass(int64_t total, const std::shared_pt
     auto queue = uploadImageQueue();
     queue->startUploadReporting(
         [](float) {},
-        [weak, total, quiet, label, request, completion](const UploadImageReport& report) {
+        [weak, total, quiet, label, request, completion, stored = photoStored_](const UploadImageReport& report) {
             auto self = weak.lock();
             if (!self) return;
             if (!report.photo && report.remaining == 0) {
@@ -171,6 +177,7 @@ void BaseNgoaiViViewController::runPhotoPass(int64_t total, const std::shared_pt
             AppLog::log("Criterion photo stored: " + report.fileKey);
             // The key goes to the photograph it was stored for.
             placeStoredPhoto(report.photo, report.fileKey, report.label);
+            if (stored) stored(report);
             if (report.remaining == 0 && completion) completion(true, request);
         },
         [weak, request, completion](const NSError& error) {
@@ -224,7 +231,7 @@ std::string BaseNgoaiViViewController::createJsonWith(NgoaiViRequest& request, c
         document["maintenanceCode"] = holder->maintainCode();
         document["tdName"] = holder->checkListName();
     }
-    return document.dump();
+    return bodyText(document);
 }
 
 std::string BaseNgoaiViViewController::createJsonWithDetailCapAndHamBe(NgoaiViRequest& request) {
@@ -234,13 +241,13 @@ std::string BaseNgoaiViViewController::createJsonWithDetailCapAndHamBe(NgoaiViRe
 
 std::string BaseNgoaiViViewController::createJsonWithTypeCapAndHamBe(NgoaiViRequest& request,
                                                                     const std::string& checkInListID) {
-    return json{{"checkInListId", checkInListID}, {"checkInListData", checklistText(request)}}.dump();
+    return bodyText(json{{"checkInListId", checkInListID}, {"checkInListData", checklistText(request)}});
 }
 
 std::string BaseNgoaiViViewController::createJsonWithinsertPointObject(NgoaiViRequest& request,
                                                                        const std::string& latlng) {
-    return json{{"checkListId", request.checkListId()}, {"checkInListData", checklistText(request)}, {"latlng", latlng}}
-        .dump();
+    return bodyText(
+        json{{"checkListId", request.checkListId()}, {"checkInListData", checklistText(request)}, {"latlng", latlng}});
 }
 
 std::string BaseNgoaiViViewController::createJsonWithTCKS(NgoaiViRequest& request,
@@ -249,7 +256,7 @@ std::string BaseNgoaiViViewController::createJsonWithTCKS(NgoaiViRequest& reques
     json document = {{"data", checklistText(request)}};
     if (name) document["name"] = *name;
     if (cabtype) document["cabtype"] = *cabtype;
-    return document.dump();
+    return bodyText(document);
 }
 
 std::string BaseNgoaiViViewController::postJsonString() {

@@ -3,6 +3,7 @@
 #include "checklists/hub/ChecklistCodec.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/records/RecordReaders.h"
+#include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/Crypto.h"
 #include "outside_plant/td_checklist/NgoaiViProxy.h"
@@ -183,7 +184,10 @@ json NgoaiViDocument::stepsObject(const NgoaiViProxy& holder, std::optional<Stor
 std::string NgoaiViDocument::uploadForm(const NgoaiViProxy& holder, Envelope envelope, const std::string& checkListId) {
     json body = json::object();
     if (envelope == Envelope::none) return body.dump();
-    std::string steps = stepsObject(holder, std::nullopt).dump();
+    // The writer of every request body: a text that is not UTF-8 never ends
+    // the program.
+    const auto writer = JSONWriter::compact();
+    std::string steps = writer.stringWithObject(stepsObject(holder, std::nullopt));
     if (envelope == Envelope::adHoc) {
         std::string name = holder.checkListName();
         for (auto& c : name)
@@ -199,7 +203,7 @@ std::string NgoaiViDocument::uploadForm(const NgoaiViProxy& holder, Envelope env
             body["maintenanceCode"] = holder.maintainCode();
         if (envelope != Envelope::maintenanceList) body["tdName"] = holder.checkListName();
     }
-    std::string text = body.dump();
+    std::string text = writer.stringWithObject(body);
     AppLog::log(text);
     return text;
 }

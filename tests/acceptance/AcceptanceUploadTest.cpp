@@ -148,18 +148,25 @@ TEST_F(AcceptanceUploadTest, AKeptUploadSendsTheChosenRowAndDeletesOnlyIt) {
     EXPECT_FALSE(AcceptanceKeptUpload::start(rows[1].rowId(), queue, screen));
 }
 
-TEST_F(AcceptanceUploadTest, AStoredPhotoIsWrittenIntoTheRowSoALaterRunSendsOnlyTheRest) {
+TEST_F(AcceptanceUploadTest, AStoredPhotoIsFiledBesideTheRowSoALaterRunSendsOnlyTheRest) {
     ASSERT_TRUE(AcceptanceKeptCopies::insert(*mixedForm()));
     auto row = AcceptanceKeptCopies::rows().at(0);
+    const std::string keptText = row.acc_dataJson();
     backend.on("POST", "/files/upload", std::vector<FakeResponse>{acctest::stored("k0"), FakeResponse::withStatus(503)});
     bool unlocked = false;
     AcceptanceKeptUpload::Screen screen;
     screen.lock = [&](bool locked) { unlocked = !locked; };
     ASSERT_TRUE(AcceptanceKeptUpload::start(row.rowId(), queue, screen));
     ASSERT_TRUE(testenv::pumpUntil([&] { return unlocked; }));
-    json kept = AcceptanceKeptCopies::document(AcceptanceKeptCopies::rows().at(0));
-    EXPECT_EQ(kept["images"][0], json({{"link", "k0"}, {"label", "tongquan"}}));
-    EXPECT_TRUE(kept["images"][2].contains("image"));
+    // The kept document stays as kept; the stored photograph's link is
+    // filed beside it.
+    EXPECT_EQ(AcceptanceKeptCopies::rows().at(0).acc_dataJson(), keptText);
+    auto links = CoreDataHandler::getInstance()->getStoredPhotoLinks(Acceptance::kEntityName, row.rowId());
+    ASSERT_TRUE(links);
+    ASSERT_EQ(links->size(), 1u);
+    EXPECT_EQ(links->at(0).fileKey(), "k0");
+    EXPECT_EQ(links->at(0).label(), "tongquan");
+    EXPECT_EQ(links->at(0).step(), "0");
 
     // As after a restart: a new queue and the form read again from the row.
     backend.clearRequests();

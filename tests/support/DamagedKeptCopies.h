@@ -135,6 +135,34 @@ inline std::vector<Damaged> acceptanceOf(const nlohmann::json& whole) {
     return cases;
 }
 
+// A link row beside a kept row that is not what an upload files for a
+// photograph (a disk fault, an older writer): it must file nothing, and the
+// photograph it names goes again.
+struct DamagedLink {
+    std::string name;
+    std::string step;
+    std::string photo;
+    std::string fileKey;
+    std::string label;
+};
+
+// The link of the photograph `photo` (its slot `step`, its label `label`)
+// damaged: its key or its label not UTF-8, its key empty, a slot the copy
+// does not have, another slot of the copy (`otherStep`, "" when the kind has
+// none), a photograph the copy does not have.
+inline std::vector<DamagedLink> linksOf(const std::string& step, const std::string& otherStep, const std::string& photo,
+                                        const std::string& label) {
+    std::vector<DamagedLink> cases{
+        {"a key that is not UTF-8", step, photo, "key-\xC3\x28-old", label},
+        {"a label that is not UTF-8", step, photo, "key-old", "\xFF\xFE" + label},
+        {"an empty key", step, photo, "", label},
+        {"a slot the copy does not have", "99", photo, "key-old", label},
+        {"a photograph the copy does not have", step, photo + "-other", "key-old", label},
+    };
+    if (!otherStep.empty()) cases.push_back({"another slot of the copy", otherStep, photo, "key-old", label});
+    return cases;
+}
+
 // The cases of two tables as one.
 inline std::vector<Damaged> together(std::vector<Damaged> first, const std::vector<Damaged>& second) {
     first.insert(first.end(), second.begin(), second.end());

@@ -477,3 +477,40 @@ TEST_F(KeptUploadTest, ACopyThatIsNotWholeSendsNothingStaysAndSaysSo) {
             EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
         });
 }
+
+// A link row beside the kept run that is not what an upload files (a disk
+// fault, an older writer) files nothing: the photograph it names goes
+// again, the document carries what this try stored, and nothing ends the
+// program on its way into the upload body.
+TEST_F(KeptUploadTest, ADamagedLinkRowFilesNothingAndItsPhotographGoesAgain) {
+    openHub();
+    for (const auto& damaged : keptcopies::linksOf("2", "5", kStep2Photo, "nhietKe")) {
+        SCOPED_TRACE(damaged.name);
+        auto store = CoreDataHandler::getInstance();
+        auto kept = store->getListPopWaitUpload();
+        ASSERT_TRUE(kept && kept->size() == 1u);
+        ASSERT_TRUE(store->insertStoredPhotoLink(kept->at(0).rowId(), damaged.step, damaged.photo, damaged.fileKey,
+                                                 damaged.label));
+        backend.clearRequests();
+        backend.on("POST", "/files/upload",
+                   std::vector<FakeResponse>{hubtest::stored("key-a"), hubtest::stored("key-b")});
+        backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("5", "Không hợp lệ")));
+        upload(4);
+        testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+        settle();
+        ASSERT_EQ(chunks().size(), 2u);
+        EXPECT_EQ(chunks()[0].header("file-name"), kStep2Photo);
+        EXPECT_EQ(chunks()[1].header("file-name"), kStep5Photo);
+        ASSERT_EQ(posts().size(), 1u);
+        auto steps = json::parse(json::parse(posts()[0].body).at("checkListData").get<std::string>());
+        EXPECT_EQ(steps.at("step2").at("hinhAnh"), json::parse(R"([{"link":"key-a","label":"nhietKe"}])"));
+        EXPECT_EQ(steps.at("step5").at("hinhAnh"), json::parse(R"([{"link":"key-b","label":"odf"}])"));
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        // The run is kept as it was for the next case: the links of this
+        // try go, the damaged one with them.
+        kept = store->getListPopWaitUpload();
+        ASSERT_TRUE(kept && kept->size() == 1u);
+        ASSERT_TRUE(store->updatePopDataJson(kept->at(0), kept->at(0).dataJson()));
+    }
+}

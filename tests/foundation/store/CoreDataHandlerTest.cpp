@@ -786,3 +786,79 @@ TEST_F(CoreDataHandlerTest, AFileWithoutTheLinksTableOpensAndTakesLinks) {
     EXPECT_TRUE(store->insertStoredPhotoLink((*rows)[0].rowId(), "1", "n", "k", "l"));
     EXPECT_EQ(store->getStoredPhotoLinks((*rows)[0].rowId())->size(), 1u);
 }
+
+// Every kind of kept work files its links beside its own row: a row id of
+// one entity never reads another's, and deleting a row or writing its
+// document anew takes its links.
+TEST_F(CoreDataHandlerTest, EachKeptEntityFilesItsOwnLinks) {
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->insertPop("101", "Pop", "1", "{}", "", "", "", "", "", ""));
+    ASSERT_TRUE(store->insertNgoaiViWithCheckListID("K1", "tucap", "{}", "", "", "", "", "", "", "KSNV", ""));
+    ASSERT_TRUE(store->insertDataNgoaiViWithIdObject("71", "{}", "P", "C9", "KSNV", ""));
+    ASSERT_TRUE(store->insertAcceptance("{}"));
+    const int64_t pop = store->getListPopWaitUpload()->at(0).rowId();
+    auto task = store->getListNgoaiViWaitUpload("tucap")->at(0);
+    auto point = store->getListDataNgoaiViWaitUploadWithTypechecklist("KSNV")->at(0);
+    auto acceptance = store->getListAcceptanceSavedLocal()->at(0);
+    ASSERT_TRUE(store->insertStoredPhotoLink(pop, "2", "n-pop", "k-pop", "l"));
+    ASSERT_TRUE(store->insertStoredPhotoLink(NgoaiVi::kEntityName, task.rowId(), "0/0", "n-task", "k-task", "l"));
+    ASSERT_TRUE(store->insertStoredPhotoLink(DataObjectNgoaiVi::kEntityName, point.rowId(), "0/0", "n-point", "k-point", "l"));
+    ASSERT_TRUE(store->insertStoredPhotoLink(Acceptance::kEntityName, acceptance.rowId(), "0", "n-acc", "k-acc", "l"));
+    EXPECT_FALSE(store->insertStoredPhotoLink(NgoaiVi::kEntityName, task.rowId() + 100, "0/0", "n", "k", "l"))
+        << "no link beside a row that is not there";
+    EXPECT_FALSE(store->insertStoredPhotoLink(QRCode::kEntityName, 1, "0", "n", "k", "l")) << "a QR code keeps no work";
+    auto keys = [&](const char* entity, int64_t rowId) {
+        std::vector<std::string> out;
+        auto links = store->getStoredPhotoLinks(entity, rowId);
+        for (const auto& link : *links) out.push_back(link.fileKey());
+        return out;
+    };
+    EXPECT_EQ(keys(DataBuilding::kEntityName, pop), std::vector<std::string>{"k-pop"});
+    EXPECT_EQ(keys(NgoaiVi::kEntityName, task.rowId()), std::vector<std::string>{"k-task"});
+    EXPECT_EQ(keys(DataObjectNgoaiVi::kEntityName, point.rowId()), std::vector<std::string>{"k-point"});
+    EXPECT_EQ(keys(Acceptance::kEntityName, acceptance.rowId()), std::vector<std::string>{"k-acc"});
+
+    ASSERT_TRUE(store->updateNgoaiViDataJson(task, R"({"new":1})"));
+    EXPECT_TRUE(keys(NgoaiVi::kEntityName, task.rowId()).empty()) << "a document written anew takes its links";
+    ASSERT_TRUE(store->deleteItemDataNgoaiVi(point));
+    EXPECT_TRUE(keys(DataObjectNgoaiVi::kEntityName, point.rowId()).empty());
+    ASSERT_TRUE(store->deleteItemAcceptance(acceptance));
+    EXPECT_TRUE(keys(Acceptance::kEntityName, acceptance.rowId()).empty());
+    EXPECT_EQ(keys(DataBuilding::kEntityName, pop), std::vector<std::string>{"k-pop"}) << "the others keep theirs";
+}
+
+// A link row whose kept row is gone (written by an older version, or with
+// its row deleted by one that did not know links) is deleted when the
+// store opens; the links of rows that are there stay, an older file's link
+// (no entity named) as its DataBuilding row's.
+TEST_F(CoreDataHandlerTest, LinksWhoseKeptRowIsGoneAreDeletedWhenTheStoreOpens) {
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->insertPop("101", "Pop", "1", "{}", "", "", "", "", "", ""));
+    ASSERT_TRUE(store->insertAcceptance("{}"));
+    const int64_t pop = store->getListPopWaitUpload()->at(0).rowId();
+    const int64_t acceptance = store->getListAcceptanceSavedLocal()->at(0).rowId();
+    ASSERT_TRUE(store->insertStoredPhotoLink(pop, "2", "n1", "k1", "l"));
+    ASSERT_TRUE(store->insertStoredPhotoLink(Acceptance::kEntityName, acceptance, "0", "n2", "k2", "l"));
+    CoreDataHandler::resetForTesting();
+    const std::string gone = std::to_string(pop + 50);
+    execOnFile(storePath(),
+               "INSERT INTO \"StoredPhotoLink\" (\"keptRowId\", \"step\", \"name\", \"fileKey\", \"label\", \"keptEntity\") "
+               "VALUES ('" + gone + "', '2', 'n3', 'k3', 'l', 'DataBuilding'), ('" + gone +
+                   "', '1', 'n4', 'k4', 'l', 'NgoaiVi'), ('" + std::to_string(pop) +
+                   "', '1', 'n5', 'k5', 'l', ''), ('abc', '1', 'n6', 'k6', 'l', 'DataBuilding'), ('" +
+                   std::to_string(acceptance) + "', '1', 'n7', 'k7', 'l', 'QRCode')");
+    store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->isAvailable());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT \"fileKey\" FROM \"StoredPhotoLink\" ORDER BY \"rowId\"", -1, &stmt, nullptr),
+              SQLITE_OK);
+    std::vector<std::string> left;
+    while (sqlite3_step(stmt) == SQLITE_ROW) left.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    EXPECT_EQ(left, (std::vector<std::string>{"k1", "k2", "k5"}));
+    ASSERT_EQ(store->getStoredPhotoLinks(pop)->size(), 2u);
+    EXPECT_EQ(store->getStoredPhotoLinks(pop)->at(1).keptEntity(), DataBuilding::kEntityName);
+}

@@ -159,7 +159,7 @@ TEST_F(KeptPointUploaderTest, ATaskWithoutPointsIsDoneAtOnceAndTheOtherModesPoin
     EXPECT_EQ(KeptOutsidePlantWork::points("C9", "KSNV").size(), 1u);
 }
 
-TEST_F(KeptPointUploaderTest, AKeptPhotographGoesUpFromItsBytesAndTheRowKeepsItsKeyForTheNextAttempt) {
+TEST_F(KeptPointUploaderTest, AKeptPhotographGoesUpFromItsBytesAndItsKeyIsFiledBesideTheRowForTheNextAttempt) {
     std::vector<uint8_t> bytes = keptcopies::jpegBytes(64, 0x5A);
     json unsent = {{"label", "anh1"},
                    {"name", "IOS_PeripheralControlCable_C9_20261216_1"},
@@ -179,9 +179,19 @@ TEST_F(KeptPointUploaderTest, AKeptPhotographGoesUpFromItsBytesAndTheRowKeepsIts
     EXPECT_EQ(images[1]["link"], "key-new");
     auto left = KeptOutsidePlantWork::points("C9", "KSNV");
     ASSERT_EQ(left.size(), 1u);
+    // The stored checklist stays as kept; the key is filed beside it and
+    // the point read again holds the photograph as stored.
     auto kept = json::parse(left[0].dataJson())["data"][0]["data1"][0]["images"];
-    EXPECT_EQ(kept[1]["link"], "key-new");
-    EXPECT_NE(kept[1].value("description", ""), "PhotoUpload");
+    EXPECT_EQ(kept[1].value("description", ""), "PhotoUpload");
+    auto links = CoreDataHandler::getInstance()->getStoredPhotoLinks(DataObjectNgoaiVi::kEntityName, left[0].rowId());
+    ASSERT_TRUE(links);
+    ASSERT_EQ(links->size(), 1u);
+    EXPECT_EQ(links->at(0).fileKey(), "key-new");
+    EXPECT_EQ(links->at(0).name(), "IOS_PeripheralControlCable_C9_20261216_1");
+    auto reread = KeptPointUploader::keptPoints("C9", "KSNV");
+    ASSERT_EQ(reread.size(), 1u);
+    ASSERT_TRUE(reread[0].request->lstData());
+    EXPECT_EQ(BaseNgoaiViViewController::getImageTotoalUpload(*reread[0].request), 0);
 
     driver.pressAlertButton("OK");
     backend.on("POST", op("KSNV_UpdateCheckInListData"), pointAnswer("0"));
