@@ -212,14 +212,7 @@ TEST_F(AcceptanceSubmissionTest, ASendWhoseSessionIsGivenUpLeavesTheSignInScreen
     auto openCableStepTwo = [&] {
         ShareValues::instance()->setCableAcceptanceModel(std::make_shared<CableAcceptanceModel>());
         backend.onGetPrefix(lines, acctest::answer("0", "",
-                                                   json::array({{{"id", "7"},
-                                                                 {"name", "A=>B"},
-                                                                 {"code", "C-7"},
-                                                                 {"action", "0"},
-                                                                 {"isNextPage", "0"},
-                                                                 {"startAddress", "S-7"},
-                                                                 {"endAddress", "E-7"},
-                                                                 {"cabType", "24FO"}}})));
+                                                   json::array({acctest::cableLine("7", "A=>B")})));
         ShareFunctions::savePlanData("KH-01");
         auto step = ScreenFactory::loadNibAs<CableAcepptanceStepOneController>(CableAcepptanceStepOneController::kNibName);
         show(step);

@@ -18,6 +18,12 @@ json acctest::point(const std::string& name, const std::string& action, const st
     return json{{"id", 1}, {"name", name}, {"plans", plans}, {"action", action}, {"isNextPage", isNextPage}};
 }
 
+json acctest::cableLine(const std::string& id, const std::string& name, const std::string& action) {
+    return json{{"id", id},          {"name", name},             {"code", "C-" + id}, {"action", action},
+                {"isNextPage", "0"}, {"startAddress", "S-" + id}, {"endAddress", "E-" + id},
+                {"cabType", "24FO"}};
+}
+
 json acctest::weldRow(const std::string& name, const std::string& status, const std::string& plan,
                       const std::string& id) {
     return json{{"id", id},           {"name", name},          {"planCode", plan}, {"status", status},

@@ -38,6 +38,9 @@ nlohmann::json point(const std::string& name, const std::string& action, const s
 // A weld row of the weld list's answer.
 nlohmann::json weldRow(const std::string& name, const std::string& status, const std::string& plan = "KH-01",
                        const std::string& id = "5");
+// A line of the cable list's answer (code "C-<id>", its addresses "S-<id>"
+// and "E-<id>", a 24-fibre cable).
+nlohmann::json cableLine(const std::string& id, const std::string& name, const std::string& action = "0");
 // A material row of the material list's answer.
 nlohmann::json materialRow(const std::string& code, const std::string& name, const std::string& status,
                            const std::string& vorCompleted = "1");

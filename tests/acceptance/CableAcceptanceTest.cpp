@@ -28,11 +28,7 @@ const std::string kLinesPath = "/DoriDararid.svc/NghiemThuHT_Cap_GetListByPlan/"
 const std::string kInfoPath = "/DoriDararid.svc/NghiemThuHT_Cap_GetInfor/";
 const std::string kUpdatePath = "/DoriDararid.svc/NghiemThuHT_Cap_UpdateInfo";
 
-json cableLine(const std::string& id, const std::string& name, const std::string& action) {
-    return json{{"id", id},           {"name", name},          {"code", "C-" + id}, {"action", action},
-                {"isNextPage", "0"},  {"startAddress", "S-" + id}, {"endAddress", "E-" + id},
-                {"cabType", "24FO"}};
-}
+using acctest::cableLine;
 
 class CableAcceptanceTest : public AcceptanceTest {
 protected:

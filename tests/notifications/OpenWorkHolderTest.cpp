@@ -289,14 +289,7 @@ public:
     // three indexes typed, and back on step 1.
     void chooseCableAndComeBack() {
         backend.onGetPrefix(kCableLines,
-                            acctest::answer("0", "", json::array({{{"id", "7"},
-                                                                   {"name", "TD1=>TD2"},
-                                                                   {"code", "C-7"},
-                                                                   {"action", "0"},
-                                                                   {"isNextPage", "0"},
-                                                                   {"startAddress", "S-7"},
-                                                                   {"endAddress", "E-7"},
-                                                                   {"cabType", "24FO"}}})));
+                            acctest::answer("0", "", json::array({acctest::cableLine("7", "TD1=>TD2")})));
         ShareFunctions::savePlanData("KH01");
         showOverRoot(ScreenFactory::loadNib(CableAcepptanceStepOneController::kNibName));
         ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
