@@ -38,6 +38,18 @@ protected:
         UIDriver::settle();
         ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
     }
+
+    // Before the next row: what the held banner opened goes with the
+    // container, and what the row sent and told is forgotten.
+    void forgetRow() {
+        window->setRootViewController(navigation);
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
+        map->calls.clear();
+        pointMap->calls.clear();
+        backend.clearRequests();
+        tokens = 0;
+    }
 };
 
 }  // namespace
@@ -214,15 +226,7 @@ TEST_F(PlottingSubmissionTest, EachPoleAndPointSendIsOneSubmissionWithOrWithoutP
             EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
         };
         testenv::expectOneSubmission({backend, driver, *container}, row);
-
-        // What the held banner opened goes with the container.
-        window->setRootViewController(navigation);
-        navigation->popToRootViewControllerAnimated(false);
-        settle();
-        map->calls.clear();
-        pointMap->calls.clear();
-        backend.clearRequests();
-        tokens = 0;
+        forgetRow();
     }
 }
 
@@ -283,14 +287,7 @@ TEST_F(PlottingSubmissionTest, ASaveOfASessionGivenUpLetsTheSignInScreenInAndSho
                 }
             };
             testenv::expectSendOfAGivenUpSession({backend, driver, *container}, row, signInFirst);
-
-            window->setRootViewController(navigation);
-            navigation->popToRootViewControllerAnimated(false);
-            settle();
-            map->calls.clear();
-            pointMap->calls.clear();
-            backend.clearRequests();
-            tokens = 0;
+            forgetRow();
         }
     }
 }

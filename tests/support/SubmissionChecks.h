@@ -240,14 +240,34 @@ inline bool comeBackWithoutNetwork(TappedBanner& banner, UIDriver& driver) {
 inline FakeResponse envelopeAnswer(const std::string& code, const std::string& message);
 inline FakeResponse signInAccepted();
 
-// The path of an operation of the main web service, as the back end sees it.
-inline std::string mainServicePath(const std::string& operation) {
+// The path of the main service's address, after its host.
+inline std::string mainServiceBasePath() {
     std::string base = Settings::get(SettingKey::mainServiceBaseUrl);
     auto scheme = base.find("://");
     auto path = base.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-    std::string prefix = path == std::string::npos ? "" : base.substr(path);
+    return path == std::string::npos ? "" : base.substr(path);
+}
+// The path of an operation of the main web service, as the back end sees it.
+inline std::string mainServicePath(const std::string& operation) {
+    std::string prefix = mainServiceBasePath();
     if (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
     return prefix + "/" + operation;
+}
+
+// The main service's address moved to `service`, its path kept.
+inline std::string mainServiceAt(const FakeBackend& service) { return service.baseUrl() + mainServiceBasePath(); }
+
+// The two-hour session probe sent to `ownBase` (nothing else goes there),
+// answered "session lost": its prompt shows.
+inline void probeThrough(const std::string& ownBase, TappedBanner& banner, UIDriver& driver) {
+    std::string base = Settings::get(SettingKey::mainServiceBaseUrl);
+    Settings::set(SettingKey::mainServiceBaseUrl, ownBase);
+    banner.app().getMenu();
+    Settings::set(SettingKey::mainServiceBaseUrl, base);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto alert = driver.topAlert();
+        return alert && alert->buttons == std::vector<std::string>{"Huỷ", "Thử Lại"};
+    })) << "the probe's prompt shows";
 }
 
 // The two-hour session probe, answered "session lost" by a service of its
@@ -258,17 +278,9 @@ inline void sessionProbeLost(TappedBanner& banner, UIDriver& driver) {
     service.on("GET", mainServicePath("GetMenuByUserRight"), envelopeAnswer("3", "Phiên đăng nhập hết hạn"));
     service.on("POST", mainServicePath("Login"), signInAccepted());
     std::string base = Settings::get(SettingKey::mainServiceBaseUrl);
-    auto scheme = base.find("://");
-    auto path = base.find('/', scheme == std::string::npos ? 0 : scheme + 3);
     // Only these two requests go there: the address is read as each starts.
-    auto ownBase = service.baseUrl() + (path == std::string::npos ? "" : base.substr(path));
-    Settings::set(SettingKey::mainServiceBaseUrl, ownBase);
-    banner.app().getMenu();
-    Settings::set(SettingKey::mainServiceBaseUrl, base);
-    ASSERT_TRUE(pumpUntil([&] {
-        auto alert = driver.topAlert();
-        return alert && alert->buttons == std::vector<std::string>{"Huỷ", "Thử Lại"};
-    })) << "the probe's prompt shows";
+    auto ownBase = mainServiceAt(service);
+    ASSERT_NO_FATAL_FAILURE(probeThrough(ownBase, banner, driver));
     Settings::set(SettingKey::mainServiceBaseUrl, ownBase);
     bool pressed = static_cast<bool>(driver.pressAlertButton("Thử Lại"));
     Settings::set(SettingKey::mainServiceBaseUrl, base);
@@ -510,6 +522,20 @@ inline FakeResponse pageWithoutEnvelope() {
     return FakeResponse::text("<html><body>Đăng nhập</body></html>", 200, "text/html");
 }
 
+// Waits for the alert that says `message` to be on top, `when` telling when
+// it should show; it stands over no other alert.
+inline void expectAlertOnTopAlone(UIDriver& driver, const std::string& message, const std::string& when = "") {
+    ASSERT_TRUE(pumpUntil([&] {
+        auto alert = driver.topAlert();
+        return alert && alert->message == message;
+    })) << "the outcome \"" << message << "\" is shown" << when
+        << (driver.topAlert() ? ", not \"" + driver.topAlert()->message + "\"" : std::string());
+    auto shown = UIApplication::sharedApplication().topMostViewController();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(shown->presentingViewController()))
+        << "one alert at a time: \"" << message << "\" is not over another";
+}
+
 // A send held at `heldPath`, then answered (the path's scripted answer goes
 // out on release): its outcome shows as the alerts `outcomes`, one at a
 // time and never one over another, from the top-most screen; the
@@ -533,15 +559,7 @@ inline void expectOutcomesInTurn(const SubmissionStage& stage, const std::string
     drain();
     held.release();
     for (const auto& outcome : outcomes) {
-        ASSERT_TRUE(pumpUntil([&] {
-            auto alert = stage.driver.topAlert();
-            return alert && alert->message == outcome.message;
-        })) << "the outcome \"" << outcome.message << "\" is shown"
-            << (stage.driver.topAlert() ? ", not \"" + stage.driver.topAlert()->message + "\"" : std::string());
-        auto shown = UIApplication::sharedApplication().topMostViewController();
-        ASSERT_TRUE(shown);
-        EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(shown->presentingViewController()))
-            << "one alert at a time: \"" << outcome.message << "\" is not over another";
+        ASSERT_NO_FATAL_FAILURE(expectAlertOnTopAlone(stage.driver, outcome.message));
         EXPECT_TRUE(Submission::isRunning()) << "the submission lasts until \"" << outcome.message << "\" is answered";
         EXPECT_TRUE(banner.opened().empty()) << "the banner waits while \"" << outcome.message << "\" is on show";
         auto alert = stage.driver.topAlert();
@@ -665,16 +683,7 @@ public:
 inline void sessionProbeGivenUp(TappedBanner& banner, UIDriver& driver) {
     FakeBackend service;
     service.on("GET", mainServicePath("GetMenuByUserRight"), envelopeAnswer("3", "Phiên đăng nhập hết hạn"));
-    std::string base = Settings::get(SettingKey::mainServiceBaseUrl);
-    auto scheme = base.find("://");
-    auto path = base.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-    Settings::set(SettingKey::mainServiceBaseUrl, service.baseUrl() + (path == std::string::npos ? "" : base.substr(path)));
-    banner.app().getMenu();
-    Settings::set(SettingKey::mainServiceBaseUrl, base);
-    ASSERT_TRUE(pumpUntil([&] {
-        auto alert = driver.topAlert();
-        return alert && alert->buttons == std::vector<std::string>{"Huỷ", "Thử Lại"};
-    })) << "the probe's prompt shows";
+    ASSERT_NO_FATAL_FAILURE(probeThrough(mainServiceAt(service), banner, driver));
     ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
     ASSERT_TRUE(pumpUntil([] { return TransfersInFlight::count() <= 1; })) << "the probe was answered";
     drain();
@@ -748,15 +757,7 @@ inline void expectSendOfAGivenUpSession(const SubmissionStage& stage, const Subm
                                               << (stage.driver.topAlert() ? stage.driver.topAlert()->message : "")
                                               << "\"";
     } else {
-        ASSERT_TRUE(pumpUntil([&] {
-            auto alert = stage.driver.topAlert();
-            return alert && alert->message == row.outcome;
-        })) << "the outcome \"" << row.outcome << "\" shows after the sign-in"
-            << (stage.driver.topAlert() ? ", not \"" + stage.driver.topAlert()->message + "\"" : std::string());
-        auto shown = UIApplication::sharedApplication().topMostViewController();
-        ASSERT_TRUE(shown);
-        EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(shown->presentingViewController()))
-            << "shown once, not over another";
+        ASSERT_NO_FATAL_FAILURE(expectAlertOnTopAlone(stage.driver, row.outcome, " after the sign-in"));
         auto alert = stage.driver.topAlert();
         ASSERT_TRUE(alert);
         ASSERT_TRUE(stage.driver.pressAlertButton(row.button.empty() ? alert->buttons.front() : row.button));
