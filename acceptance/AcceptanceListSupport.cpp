@@ -61,7 +61,9 @@ void showUpdateAnswer(const Submission::Handle& submission, const std::string& c
     if (code == Submission::kLostSessionCode)
         return submission.showSignInOffer(kNoticeTitle, message, Submission::Handle::SignInButton::last, nullptr,
                                           std::move(followUp));
-    submission.showOutcome(kNoticeTitle, message, "OK", std::move(followUp));
+    // An accepted update says so in the acceptance screens' own words when
+    // the service gave no message.
+    submission.showOutcome(kNoticeTitle, message, "OK", std::move(followUp), Submission::Told::answer(code, kUpdated));
 }
 
 void showToast(const std::shared_ptr<UIView>& view, const std::string& text) {

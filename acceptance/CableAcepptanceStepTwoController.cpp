@@ -321,5 +321,5 @@ void CableAcepptanceStepTwoController::showDialogUploadSusses(const std::string&
         // the wizard's own reset.
         self->chooseHeld([] { ShareValues::initInputCableAcceptance(); });
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
-    });
+    }, Submission::Told::answer("0", als::kUpdated));
 }

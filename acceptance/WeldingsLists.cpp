@@ -582,7 +582,7 @@ void WeldingsListController::deleteItem(const std::shared_ptr<CusButton>& button
             if (code == "3")
                 return submission.showSignInOffer(als::kNoticeTitle, als::kLostSession,
                                                   Submission::Handle::SignInButton::last, weak.lock());
-            submission.showOutcome(als::kNoticeTitle, message, "OK");
+            submission.showOutcome(als::kNoticeTitle, message, "OK", nullptr, Submission::Told::answer(code));
         },
         [weak, submission](const NSError& error) {
             submission.showOutcome(als::kErrorTitle, error.code == NSURLErrorNotConnectedToInternet

@@ -417,7 +417,7 @@ void AgencyDetailViewController::updateAgnecyWithModel(const std::shared_ptr<Det
 void AgencyDetailViewController::endWrite(const std::optional<std::string>&, const std::string& code,
                                           const std::string& message, const std::string& images, int64_t agencyId) {
     if (code != "0") {
-        submission_.showOutcome(kAlertTitle, message, AgencyTexts::kAgree);
+        submission_.showOutcome(kAlertTitle, message, AgencyTexts::kAgree, nullptr, Submission::Told::answer(code));
         return;
     }
     pendingLink_ = PendingLink{images, agencyId, message};
@@ -438,7 +438,7 @@ void AgencyDetailViewController::linkPhotos(const std::string& images, int64_t a
             auto me = weak.lock();
             if (!me) return;
             if (auto d = me->delegate_.lock()) d->uploadSuccessWithActionType(me->actionType_);
-        });
+        }, Submission::Told::answer("0"));
     });
 }
 
@@ -495,7 +495,7 @@ void AgencyDetailViewController::deleteContractWithContractId() {
                 auto me = weak.lock();
                 if (!me || code != "0") return;
                 if (auto d = me->delegate_.lock()) d->uploadSuccessWithActionType(me->actionType_);
-            });
+            }, Submission::Told::answer(code));
         },
         [submission](const NSError& error) {
             submission.showOutcome(kAlertTitle, Submission::failureText(error), AgencyTexts::kAgree);

@@ -149,7 +149,8 @@ void DiaryContentViewController2::nextButtonPressed() {
             // Only a stored entry ends on the done screen: a refusal keeps
             // the form, and the next button sends again.
             if (code != "0") {
-                submission.showOutcome(DiaryAlerts::kNotice, message, DiaryAlerts::kOk);
+                submission.showOutcome(DiaryAlerts::kNotice, message, DiaryAlerts::kOk, nullptr,
+                                       Submission::Told::answer(code));
                 return;
             }
             auto done = DoneViewController::initWithNibName(DoneViewController::kNibName, self->namePOP_);

@@ -283,7 +283,7 @@ void ListTickitKPIController::deleteTickitWithTickitId(const std::string& ticket
                     rows[static_cast<size_t>(index)]->idTickit() == ticketId)
                     rows.erase(rows.begin() + index);
                 screen->redraw();
-            });
+            }, Submission::Told::answer(code));
         },
         [submission](const NSError& error) {
             showSendFailure(submission, error);

@@ -175,7 +175,7 @@ void RatingJobKPIController::sendRating() {
                 auto screen = weak.lock();
                 if (screen && code == "0" && screen->navigationController())
                     screen->navigationController()->popViewControllerAnimated(true);
-            });
+            }, Submission::Told::answer(code));
         },
         [submission](const NSError& error) {
             showSendFailure(submission, error);

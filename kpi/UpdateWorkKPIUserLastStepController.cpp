@@ -295,7 +295,7 @@ void UpdateWorkKPIUserLastStepController::createTickitWithpostString(const std::
             submission.showOutcome(kAlertTitle, message, kOk, [weak, code] {
                 auto screen = weak.lock();
                 if (screen && code == "0") screen->leaveAfterSave();
-            });
+            }, Submission::Told::answer(code));
         },
         [weak, submission](const NSError& error) {
             auto self = weak.lock();

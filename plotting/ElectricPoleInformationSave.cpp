@@ -332,7 +332,7 @@ void ElectricPoleInformationViewController::documentAnswered(const std::string& 
         if (auto d = self->delegate()) d->updateSuccess();
         self->popToRoot();
         self->ResetElectricPoleInfoVC();
-    });
+    }, Submission::Told::answer("0"));
 }
 
 void ElectricPoleInformationViewController::documentFailed(const NSError& error, bool popOnFailure) {
@@ -423,7 +423,7 @@ void ElectricPoleInformationViewController::deleteElectricPoleInfo(const std::st
                 if (!form) return;
                 if (auto d = form->delegate()) d->updateSuccess();
                 form->popToRoot();
-            });
+            }, Submission::Told::answer("0"));
         },
         [weak](const NSError& error) {
             auto self = weak.lock();

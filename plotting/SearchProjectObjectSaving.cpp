@@ -241,7 +241,7 @@ void SearchProjectObjectViewController::answered(const std::string& code, const 
     auto weak = weakSelf();
     submission_.showOutcome(kAlertTitle, message, "OK", [weak] {
         if (auto self = weak.lock()) self->complete();
-    });
+    }, Submission::Told::answer("0"));
 }
 
 void SearchProjectObjectViewController::complete() {

@@ -428,7 +428,8 @@ void QRCodeViewController::showPrintResultForWLAN() {
                                        report ? std::function<void()>([weak] {
                                            if (auto screen = weak.lock()) screen->updateInfoQRCode();
                                        })
-                                              : std::function<void()>());
+                                              : std::function<void()>(),
+                                       Submission::Told::printerRefused(result));
         self->tellCodesLeftOut();
         if (!localList) return;
         for (const auto& record : self->arrayPrinted_) self->markPrinted(record);
@@ -556,7 +557,7 @@ void QRCodeViewController::sendReports(const std::vector<std::shared_ptr<QRCodeR
                 if (answer != "0") {
                     // Refused: the code stays as printed and is reported again later.
                     reports->answered(slot, [job, answer, message](std::function<void()> then) {
-                        job.showAnswer(answer, kAlertTitle, Submission::readable(message), "OK", then);
+                        job.showAnswer(answer, kAlertTitle, message, "OK", then);
                         // A lost session's outcome is the sign-in prompt,
                         // which answers for every report after it.
                         if (answer == Submission::kLostSessionCode) then();

@@ -121,7 +121,7 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
         [weak, userName, Newpassword, submission](const std::string&, const std::string& code,
                                                   const std::string& message) {
             if (code != "0") {
-                submission.showOutcome(kTitle, message, "OK");
+                submission.showOutcome(kTitle, message, "OK", nullptr, Submission::Told::answer(code));
                 return;
             }
             // The stored sign-in follows the account whether or not the
@@ -130,7 +130,7 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
             if (!userName.empty()) VeveHelper::saveUserDefaultInfo(userName, Newpassword);
             submission.showOutcome(kTitle, message, "OK", [weak] {
                 if (auto screen = weak.lock()) screen->leftButtonPressedBase();
-            });
+            }, Submission::Told::answer("0"));
         },
         [submission](const NSError& error) {
             // An HTTP error has had its shared alert already, answered by

@@ -439,12 +439,12 @@ void POPStarRateStep5ViewController::uploadAllInfo() {
                     auto screen = weak.lock();
                     if (!screen) return;
                     if (auto navigation = screen->navigationController()) navigation->popToRootViewControllerAnimated(true);
-                });
+                }, Submission::Told::answer(code));
             } else if (code == "3") {
                 self->submission_.showSignInOffer(kAlertTitle, StarPopRateProxy::kLostSession,
                                                   Submission::Handle::SignInButton::first);
             } else {
-                self->submission_.showOutcome(kAlertTitle, message, kOk);
+                self->submission_.showOutcome(kAlertTitle, message, kOk, nullptr, Submission::Told::answer(code));
             }
         },
         [weak](const NSError& error) {

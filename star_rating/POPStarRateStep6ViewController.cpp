@@ -209,13 +209,13 @@ void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Subm
                     if (!screen) return;
                     if (auto navigation = screen->navigationController())
                         navigation->popToRootViewControllerAnimated(true);
-                });
+                }, Submission::Told::answer(code));
             } else if (code == "3") {
                 // The session is gone: the sign-in is offered, as on step 5.
                 submission.showSignInOffer(kAlertTitle, StarPopRateProxy::kLostSession,
                                            Submission::Handle::SignInButton::first);
             } else {
-                submission.showOutcome(kAlertTitle, message, "OK");
+                submission.showOutcome(kAlertTitle, message, "OK", nullptr, Submission::Told::answer(code));
             }
         },
         [weak, submission](const NSError& error) {

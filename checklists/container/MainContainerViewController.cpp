@@ -352,7 +352,7 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
             return;
         }
         state->clearData();
-        outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK");
+        outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK", nullptr, Submission::Told::answer("0"));
         self->endUpload(false);
         self->list_.forgetUploaded(kept);
         isSelectingRow() = false;

@@ -26,8 +26,9 @@ using AlertTexts::kNoNetworkMessage;
 
 // A failure is the send's outcome: shown from the top, it ends the
 // submission once answered.
-void alert(const ChecklistSubmitter::Outcome& outcome, const std::string& title, const std::string& message) {
-    outcome.submission.showOutcome(title, message, "OK");
+void alert(const ChecklistSubmitter::Outcome& outcome, const std::string& title, const std::string& message,
+           const Submission::Told& told = {}) {
+    outcome.submission.showOutcome(title, message, "OK", nullptr, told);
 }
 
 }  // namespace
@@ -199,7 +200,7 @@ void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::share
             // prompt's own rule), which it holds until answered.
             VeveHelper::checkSessionReLogin(Submission::readable(outcome.message));
         } else {
-            alert(outcome, kAlertTitle, outcome.message);
+            alert(outcome, kAlertTitle, outcome.message, Submission::Told::answer(outcome.code));
         }
         return;
     }

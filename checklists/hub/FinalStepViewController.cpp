@@ -168,11 +168,11 @@ void FinalStepViewController::backToHub(const Submission::Handle& submission, co
             auto self = weak.lock();
             if (auto shown = self ? self->navigationController() : nullptr)
                 shown->popToRootViewControllerAnimated(true);
-        });
+        }, Submission::Told::answer("0"));
         return;
     }
     if (navigation) navigation->popToRootViewControllerAnimated(true);
-    submission.showOutcome(kAlertTitle, message, "OK");
+    submission.showOutcome(kAlertTitle, message, "OK", nullptr, Submission::Told::answer("0"));
 }
 
 void FinalStepViewController::btnUploadAfterClicked() {

@@ -370,7 +370,7 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
         if (auto holder = PopHolders::holderOfType(kept.typePop())) holder->clearData();
         // The success is the upload's outcome: shown from the top, the
         // submission lasts until it was answered.
-        outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK");
+        outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK", nullptr, Submission::Told::answer("0"));
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
         self->list_.forgetUploaded(kept);
     });

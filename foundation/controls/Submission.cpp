@@ -46,10 +46,14 @@ struct Running {
     // Alerts the answer raised by itself, on show or waiting: what the
     // sender shows meanwhile is not shown besides them.
     int raisedOnShow = 0;
-    // Its answer asked for a sign-in again after the person had given the
-    // session up (the sign-in screen is on top): the sender's own text for
-    // that answer is not shown over the sign-in screen either.
-    bool sessionGivenUp = false;
+    // The session it was started in: once that one ended, the sign-in
+    // screen is the next person's, and the send goes on beneath it.
+    SignInSession::Token session;
+    // The sending screen; held from the moment its session ended (the
+    // sign-in screen may close or replace it), so that the send goes on to
+    // its outcome.
+    std::weak_ptr<UIViewController> screen;
+    std::shared_ptr<UIViewController> keptScreen;
     // One alert at a time: the one on show, and those waiting for it to be
     // answered, in the order shown.
     std::shared_ptr<ShownAlert> onShow;
@@ -127,6 +131,13 @@ void finish(Opening opening) {
 
 bool runs(std::uint64_t id) { return id != 0 && state().id == id; }
 
+// The running submission was started in a session that has ended since.
+bool sessionEndedUnderIt() { return state().id != 0 && !SignInSession::isCurrent(state().session); }
+
+// Its session ended and no one has signed in since: the sign-in screen is
+// on top, and nothing of the send shows over it.
+bool waitsForSignIn() { return sessionEndedUnderIt() && !SignInSession::signedIn(); }
+
 // The running submission when the running code belongs to it: started in
 // its start, in the answer of a request it started, or in a button of one
 // of its alerts.
@@ -182,10 +193,12 @@ void screenReleased(std::uint64_t id) {
 
 // While a submission runs, only the alert on top (its outcome, or a
 // question on the way) can be touched: the side menu, the back button, the
-// screen's buttons, rows and fields, a popup's background, the map.
+// screen's buttons, rows and fields, a popup's background, the map. A send
+// whose session ended holds nothing shut: the sign-in screen, and what the
+// next person signs in to, take every gesture at once.
 void installGate() {
     InputGate::set([]() -> std::optional<std::string> {
-        if (!Submission::isRunning()) return std::nullopt;
+        if (!Submission::isRunning() || sessionEndedUnderIt()) return std::nullopt;
         return Submission::refusalText(state().what);
     });
 }
@@ -201,9 +214,10 @@ bool sameAlert(const UIAlertController& a, const UIAlertController& b) {
 }
 
 // A prompt to sign in again asks for the session someone was signed in to
-// when it was raised: while no one is signed in (the sign-in screen is on
-// top) a new one asks for nothing, and one waiting its turn asks for nothing
-// once its session ended. Neither is shown.
+// when it was raised (a send's: the one the send was started in): while no
+// one is signed in (the sign-in screen is on top) a new one asks for
+// nothing, and one waiting its turn asks for nothing once its session
+// ended. Neither is shown.
 bool asksForAnEndedSession(const UIAlertController& alert, bool asksSignIn, bool sessionRuns) {
     if (!asksSignIn || sessionRuns) return false;
     AppLog::log("\"" + alert.message().value_or("") + "\" not shown: its session ended");
@@ -266,6 +280,15 @@ void answered(std::uint64_t id, const std::shared_ptr<ShownAlert>& shown);
 void showNext(std::uint64_t id) {
     auto& s = state();
     while (runs(id) && !s.waiting.empty()) {
+        auto first = s.waiting.front();
+        if (asksForAnEndedSession(*first->alert, first->asksSignIn, SignInSession::isCurrent(first->session))) {
+            // Given up meanwhile: the sign-in screen stays on top.
+            s.waiting.pop_front();
+            answered(id, first);
+            continue;
+        }
+        // Shown once someone signed in again, never over the sign-in screen.
+        if (waitsForSignIn()) return;
         if (outcomesDeferred() > 0) {
             // What comes first is under way: the send waits under its overlay.
             if (!s.onShow) putBackOverlay();
@@ -275,11 +298,6 @@ void showNext(std::uint64_t id) {
         takeDownOverlay();
         auto next = s.waiting.front();
         s.waiting.pop_front();
-        if (asksForAnEndedSession(*next->alert, next->asksSignIn, SignInSession::isCurrent(next->session))) {
-            // Given up meanwhile: the sign-in screen stays on top.
-            answered(id, next);
-            continue;
-        }
         if (showOnTop(next->alert)) {
             s.onShow = next;
             return;
@@ -329,6 +347,8 @@ Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& sc
     s.id = token->id;
     s.what = what;
     s.token = token;
+    s.session = SignInSession::now();
+    s.screen = screen;
     // One overlay for the whole send, from the confirming tap on: the wait
     // for a storage token, the photographs and the document alike.
     // A screen never shown has no view to cover: none is loaded for it.
@@ -360,11 +380,12 @@ void Submission::Handle::present(const std::shared_ptr<UIAlertController>& alert
     presentAs(alert, AlertKind::outcome);
 }
 
-void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& alert, AlertKind kind) const {
+void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& alert, AlertKind kind,
+                                   const Told& told) const {
     if (!alert) return;
     // No outcome is an empty box: a message the answer left empty (or the
-    // service's "(null)") reads as the readable text, a success's as well.
-    if (!alert->attributedMessage()) alert->setMessage(readable(alert->message()));
+    // service's "(null)") reads as what happened.
+    if (!alert->attributedMessage()) alert->setMessage(outcomeText(alert->message(), told));
     if (isRunning() && state().raisedOnShow > 0 && alert->actions().size() <= 1) {
         // The answer's own alert is the outcome: the sender's text for the
         // same answer is not shown besides it, and what its button does runs
@@ -375,12 +396,11 @@ void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& ale
             if (auto answer = lastRaised()) answer->riders->push_back(only);
         return;
     }
-    if (isRunning() && state().sessionGivenUp && alert->actions().size() <= 1) {
+    if (token_ && token_->sessionGivenUp && (kind == AlertKind::signInPrompt || alert->actions().size() <= 1)) {
         // The answer was "session lost" and the person had given the session
-        // up meanwhile: nothing shows over the sign-in screen; its caller
-        // still hears.
-        AppLog::log("Submission " + state().what + ": \"" + messageOf(alert) +
-                    "\" not shown: the session was given up");
+        // up meanwhile: the send ended there, and nothing shows over the
+        // sign-in screen; its caller still hears.
+        AppLog::log("Submission \"" + messageOf(alert) + "\" not shown: the session was given up");
         if (auto only = onlyButtonOf(alert)) only();
         return;
     }
@@ -389,8 +409,22 @@ void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& ale
 
 bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shared_ptr<UIAlertController>& alert,
                             bool raised, AlertKind kind) {
-    if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, SignInSession::signedIn())) {
-        if (owner && runs(owner->id)) state().sessionGivenUp = true;
+    bool owned = owner && runs(owner->id);
+    // A send's prompt asks for the session the send was started in.
+    bool sessionRuns = SignInSession::signedIn() && (!owned || SignInSession::isCurrent(state().session));
+    if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, sessionRuns)) {
+        if (owned) {
+            // Its session was given up before it answered "session lost":
+            // the send ends here, whoever still holds its handle, and what
+            // it carried stays where it was, to be sent again.
+            owner->sessionGivenUp = true;
+            auto& s = state();
+            AppLog::log("Submission " + s.what + ": its session was given up; it ends");
+            if (s.outcomesShown > 0)
+                s.endAsked = true;
+            else
+                finish(Opening::onMainQueue);
+        }
         return false;
     }
     if (!owner || !runs(owner->id)) {
@@ -412,7 +446,7 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
     shown->alert = alert;
     shown->raised = raised;
     shown->asksSignIn = kind == AlertKind::signInPrompt;
-    shown->session = SignInSession::now();
+    shown->session = s.session;
     shown->riders = std::make_shared<std::vector<std::function<void()>>>();
     ++s.outcomesShown;
     if (raised) ++s.raisedOnShow;
@@ -439,8 +473,9 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
             answered(token->id, record);
         });
     }
-    if (outcomesDeferred() > 0) {
-        // Something else comes first: this waits, the overlay still up.
+    if (outcomesDeferred() > 0 || waitsForSignIn()) {
+        // Something else comes first (a sign-in again, the sign-in screen of
+        // the session that ended): this waits, the overlay still up.
         s.waiting.push_back(shown);
         return true;
     }
@@ -464,26 +499,29 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
 }
 
 void Submission::Handle::showOutcome(const std::string& title, const std::string& message, const std::string& button,
-                                     std::function<void()> followUp) const {
+                                     std::function<void()> followUp, const Told& told) const {
     auto alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
     alert->addAction(UIAlertAction::actionWithTitle(
         button, UIAlertActionStyleDefault,
         [followUp = std::move(followUp)](const std::shared_ptr<UIAlertAction>&) {
             if (followUp) followUp();
         }));
-    present(alert);
+    presentAs(alert, AlertKind::outcome, told);
 }
 
 void Submission::Handle::showAnswer(const std::string& code, const std::string& title, const std::string& message,
                                     const std::string& button, std::function<void()> followUp) const {
     if (code == kLostSessionCode) {
+        // Its session was given up already: the send ended there, and no
+        // prompt asks for the next person's.
+        if (token_ && token_->sessionGivenUp) return;
         // The prompt is this answer's outcome; this copy of the handle keeps
         // the submission until it shows.
         CallContext::Scope scope(token_);
         VeveHelper::checkSessionReLogin(readable(message));
         return;
     }
-    showOutcome(title, message, button, std::move(followUp));
+    showOutcome(title, message, button, std::move(followUp), Told::answer(code));
 }
 
 namespace {
@@ -666,6 +704,25 @@ std::function<void()> Submission::showOutcomesAfter() {
     };
 }
 
+void Submission::sessionEnded() {
+    auto& s = state();
+    if (s.id == 0 || s.keptScreen) return;
+    // The sign-in screen may close the sending screen (a presented wizard)
+    // or replace it: the send still goes on to its outcome.
+    s.keptScreen = s.screen.lock();
+    AppLog::log("Submission " + s.what + ": its session ended; it goes on beneath the sign-in screen");
+}
+
+void Submission::signedIn() {
+    if (!isRunning()) return;
+    // The sign-in screen closes once it signed someone in: what the send
+    // of the ended session waited to show comes then, on what is on top.
+    dispatchMainAsync([id = state().id] {
+        auto& s = state();
+        if (runs(id) && !s.onShow && !s.waiting.empty()) showNext(id);
+    });
+}
+
 bool Submission::ownsAlert(const std::shared_ptr<UIAlertController>& alert) {
     if (!alert || !isRunning()) return false;
     return shownWhere([&alert](const ShownAlert& shown) { return shown.alert == alert; }) != nullptr;
@@ -676,10 +733,38 @@ std::string Submission::failureText(const NSError& error, const std::string& own
     return readable(error.localizedDescription());
 }
 
-std::string Submission::readable(const std::optional<std::string>& text) {
-    if (!text || text->empty() || *text == "(null)") return kNotAnEnvelope;
-    return *text;
+Submission::Told Submission::Told::answer(const std::string& code, const std::string& successText) {
+    Told told{};
+    told.kind = code == "0" ? Kind::success : Kind::refusal;
+    told.code = code;
+    told.successText = successText;
+    return told;
 }
+
+Submission::Told Submission::Told::printerRefused(int code) {
+    Told told{};
+    told.kind = Kind::printerRefusal;
+    told.code = std::to_string(code);
+    return told;
+}
+
+std::string Submission::outcomeText(const std::optional<std::string>& text, const Told& told) {
+    if (text && !text->empty() && *text != "(null)") return *text;
+    auto withCode = [&told](const std::string& said) {
+        return told.code.empty() ? said + "." : said + " (mã " + told.code + ").";
+    };
+    switch (told.kind) {
+        case Told::Kind::success: return told.successText.empty() ? kPlainSuccess : told.successText;
+        // The service answered: a person can quote its code.
+        case Told::Kind::refusal: return withCode("Dịch vụ từ chối yêu cầu");
+        // The printer refused the label; the service was not asked.
+        case Told::Kind::printerRefusal: return withCode("Máy in từ chối in nhãn");
+        case Told::Kind::noAnswer: break;
+    }
+    return kNotAnEnvelope;
+}
+
+std::string Submission::readable(const std::optional<std::string>& text) { return outcomeText(text); }
 
 void Submission::resetForTesting() {
     outcomesDeferred() = 0;

@@ -14,6 +14,12 @@
 //     ends nothing, and what the submission shows waits until it was
 //     answered; so it does while a sign-in again the probe's prompt asked
 //     for is out (showOutcomesAfter).
+// Once the session it was started in ended (the sign-in screen is back),
+// it holds nothing shut: the sign-in screen, and what the next person signs
+// in to, take every gesture at once. It goes on beneath them on its own
+// screen (kept until it ends, even when the sign-in screen closed it), and
+// what it shows waits until someone signed in and the sign-in screen has
+// gone; it is never shown over the sign-in screen (sessionEnded, signedIn).
 // A load (a list, a detail) is not a submission and starts none.
 //
 // Only its owner ends it: `start` gives the sending code a handle, and the
@@ -64,7 +70,10 @@
 //   4. A failure's text: Submission::failureText(error, ownText) never gives
 //      "" or "(null)"; an answer that is not the service's envelope reads
 //      "Không thấy phản hồi từ server.(Service's busy)" unless the screen has
-//      a text of its own for it.
+//      a text of its own for it. An outcome whose message the answer left
+//      empty reads as what happened, told by its sender (Told): a success
+//      as its success text, a refusal as the service's refusal with its
+//      code (outcomeText).
 //
 // A submission also ends, with no one asking:
 //   - when the last copy of its handle is gone (the answer's callbacks,
@@ -99,14 +108,34 @@ public:
     // The code of an answer whose session is gone.
     static constexpr const char* kLostSessionCode = "3";
     // What an outcome alert is. A prompt to sign in again (the lost-session
-    // prompt, a screen's own sign-in offer) asks for the session it was
-    // raised in: once that session ended while it waited for its turn (the
-    // sign-in screen is back), it is not shown; the submission goes on as
-    // if it had been answered with none of its buttons run. Raised while no
-    // one is signed in (the session was given up while a send was out), it
-    // is not shown either, nor the sender's own one-button text for that
-    // answer (whose button still runs): the sign-in screen stays on top.
+    // prompt, a screen's own sign-in offer) asks for the session its send
+    // was started in: once that session ended while it waited for its turn
+    // (the sign-in screen is back), it is not shown; the submission goes on
+    // as if it had been answered with none of its buttons run. Raised after
+    // that session ended (it was given up while the send was out), it is
+    // not shown either, nor the sender's own one-button text for that
+    // answer (whose button still runs), and the send ends there, whoever
+    // still holds its handle.
     enum class AlertKind { outcome, signInPrompt };
+    // What an outcome reports, as its sender tells it: how a message its
+    // answer left empty (or the service's "(null)") reads. Without it, an
+    // empty message is read as no answer.
+    struct Told {
+        // noAnswer first: an empty Told ({}) is no answer.
+        enum class Kind { noAnswer, success, refusal, printerRefusal };
+        Kind kind;
+        // The service's or the printer's code.
+        std::string code;
+        // The sender's own text for a success ("" for the plain line).
+        std::string successText;
+        // The service's answer of code `code`: "0" is a success, any other
+        // a refusal.
+        static Told answer(const std::string& code, const std::string& successText = "");
+        // A label the printer refused with `code`.
+        static Told printerRefused(int code);
+    };
+    // What an empty success reads when its sender has no text of its own.
+    static constexpr const char* kPlainSuccess = "Thực hiện thành công.";
     // Why a person's gesture is refused while the submission `what` runs.
     static std::string refusalText(const std::string& what) {
         return "the submission \"" + what + "\" is under way: only its outcome can be touched";
@@ -124,14 +153,15 @@ public:
 
         // Shows the outcome ("title", "message", one button) on the
         // top-most screen. On the tap: `followUp`, then the submission ends.
+        // `told` says what happened, for a message the answer left empty.
         void showOutcome(const std::string& title, const std::string& message, const std::string& button,
-                         std::function<void()> followUp = nullptr) const;
+                         std::function<void()> followUp = nullptr, const Told& told = {}) const;
         // The service's answer of code `code` as the outcome: a lost session
         // ("3") opens the re-sign-in prompt through the running submission
         // (VeveHelper::checkSessionReLogin), with the message or the
         // readable text, and `followUp` (what follows an answered send) does
         // not run: the screen stays for a new try; any other shows as
-        // showOutcome.
+        // showOutcome, told as the service's answer of that code.
         void showAnswer(const std::string& code, const std::string& title, const std::string& message,
                         const std::string& button, std::function<void()> followUp = nullptr) const;
         // The same with a second button; whichever is tapped runs its
@@ -179,7 +209,7 @@ public:
     private:
         friend class Submission;
         explicit Handle(std::shared_ptr<Token> token) : token_(std::move(token)) {}
-        void presentAs(const std::shared_ptr<UIAlertController>& alert, AlertKind kind) const;
+        void presentAs(const std::shared_ptr<UIAlertController>& alert, AlertKind kind, const Told& told = {}) const;
         std::shared_ptr<Token> token_;
     };
 
@@ -224,6 +254,13 @@ public:
     // own overlay, whose outcome comes first): what a submission shows
     // meanwhile waits, its overlay up, and then shows in turn.
     [[nodiscard]] static std::function<void()> showOutcomesAfter();
+    // The person's session ended (the sign-in screen comes): a send that is
+    // out goes on beneath the sign-in screen, holding nothing shut, and its
+    // sending screen is kept until it ended.
+    static void sessionEnded();
+    // The sign-in screen signed someone in: once it has gone, the outcome a
+    // send of the ended session kept waiting shows.
+    static void signedIn();
     // Whether the alert is one the running submission shows or keeps
     // waiting as its outcome.
     static bool ownsAlert(const std::shared_ptr<UIAlertController>& alert);
@@ -236,6 +273,12 @@ public:
     // the answer was no envelope, else the error's description, and
     // kNotAnEnvelope when that is empty or "(null)".
     static std::string failureText(const NSError& error, const std::string& ownText = "");
+    // An outcome's message as a person reads it, the one rule for every
+    // outcome: the text given, or, when it is empty or "(null)", what `told`
+    // says happened: the sender's success text (else kPlainSuccess), that
+    // the service refused or the printer refused the label (with the code),
+    // or kNotAnEnvelope for no answer.
+    static std::string outcomeText(const std::optional<std::string>& text, const Told& told = {});
     // The text given, or kNotAnEnvelope when it is empty or "(null)".
     static std::string readable(const std::optional<std::string>& text);
 
@@ -252,6 +295,9 @@ private:
 
     struct Token {
         std::uint64_t id = 0;
+        // Answered "session lost" after its session was given up: it ended
+        // there, and its one-button texts show nothing.
+        bool sessionGivenUp = false;
         ~Token();
     };
 };

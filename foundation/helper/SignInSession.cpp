@@ -1,5 +1,6 @@
 #include "foundation/helper/SignInSession.h"
 
+#include "foundation/controls/Submission.h"
 #include "foundation/utilities/AppLog.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/UIAlertController.h"
@@ -42,6 +43,7 @@ std::shared_ptr<UIViewController> SignInSession::endAndMakeSignInScreen() {
     ++sessionState().session;
     sessionState().signedOut = true;
     AppLog::log("The session ended: the sign-in screen comes back");
+    Submission::sessionEnded();
     return ScreenFactory::instantiateViewControllerWithIdentifier(kSignInStoryboard, kSignInScreenName);
 }
 
@@ -53,7 +55,10 @@ void SignInSession::endAndPresentSignIn(const std::shared_ptr<UIViewController>&
     if (over && signIn) over->presentViewController(signIn, true);
 }
 
-void SignInSession::began() { sessionState().signedOut = false; }
+void SignInSession::began() {
+    sessionState().signedOut = false;
+    Submission::signedIn();
+}
 
 int SignInSession::failedSignIns() { return sessionState().failedSignIns; }
 

@@ -374,7 +374,7 @@ void CableMapViewController::ConfirmButtonMethod() {
                 auto again = weak.lock();
                 if (!again) return;
                 if (auto navigation = again->navigationController()) navigation->popViewControllerAnimated(false);
-            });
+            }, Submission::Told::answer(code));
         },
         [submission](const NSError& error) {
             submission.showOutcome(kAlertTitle, Submission::failureText(error), "OK");

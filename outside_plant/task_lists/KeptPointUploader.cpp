@@ -66,7 +66,7 @@ void KeptPointUploader::next() {
         if (auto finished = std::move(finished_)) finished();
         if (serverMessage_)
             screen->submission().showOutcome(BasePOPViewController::kAlertTitle, acceptedMessage_,
-                                             BaseNgoaiViViewController::kAgree);
+                                             BaseNgoaiViViewController::kAgree, nullptr, Submission::Told::answer("0"));
         else
             screen->submission().showOutcome(BasePOPViewController::kAlertTitle, kAllSent, "OK");
         return;

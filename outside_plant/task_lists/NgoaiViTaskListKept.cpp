@@ -296,7 +296,7 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
             self->arrActive_.push_back(self->item_);
         }
         self->keptTaskSent();
-        outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK");
+        outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK", nullptr, Submission::Told::answer("0"));
     });
 }
 

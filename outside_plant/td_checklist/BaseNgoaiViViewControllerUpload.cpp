@@ -301,7 +301,7 @@ void BaseNgoaiViViewController::uploadDataCaKS_BT(const std::shared_ptr<NgoaiViR
                 if (!screen) return;
                 ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
                 if (auto navigation = screen->navigationController()) navigation->popToRootViewControllerAnimated(true);
-            });
+            }, Submission::Told::answer("0"));
         },
         [weak](const NSError& error) {
             if (auto self = weak.lock()) self->checklistUpdateFailed(error);
@@ -359,7 +359,7 @@ void BaseNgoaiViViewController::uploadDataPoint(const std::shared_ptr<NgoaiViReq
             }
             self->submission_.showOutcome(kAlertTitle, message, kAgree, [weak] {
                 if (auto screen = weak.lock()) screen->backToTaskMap();
-            });
+            }, Submission::Told::answer("0"));
         },
         [weak](const NSError& error) {
             auto self = weak.lock();
@@ -390,7 +390,7 @@ void BaseNgoaiViViewController::insertNewPointWith(const std::shared_ptr<NgoaiVi
             if (isUploadLater) return;
             self->submission_.showOutcome(kAlertTitle, message, kAgree, [weak] {
                 if (auto screen = weak.lock()) screen->backToTaskMap();
-            });
+            }, Submission::Told::answer("0"));
         },
         [weak, completion](const NSError& error) {
             // The alert first: a chain that stops on the failure ends with it.
@@ -411,7 +411,7 @@ void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViR
             auto self = weak.lock();
             if (!self) return;
             if (code != "0") {
-                self->submission_.showOutcome(kAlertTitle, message, "OK");
+                self->submission_.showOutcome(kAlertTitle, message, "OK", nullptr, Submission::Told::answer(code));
                 return;
             }
             self->submission_.showOutcome(kAlertTitle, message, "OK", [weak, row] {
@@ -422,7 +422,7 @@ void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViR
                 }
                 screen->showNewInspectionList();
                 ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
-            });
+            }, Submission::Told::answer("0"));
         },
         [weak](const NSError& error) {
             auto self = weak.lock();

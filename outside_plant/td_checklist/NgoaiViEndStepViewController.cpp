@@ -296,7 +296,7 @@ void NgoaiViEndStepViewController::submitted(const ChecklistSubmitter::Outcome& 
         if (!self) return;
         self->holder()->setFlagUploadChecklist_success("true");
         self->leave();
-    });
+    }, Submission::Told::answer("0"));
 }
 
 void NgoaiViEndStepViewController::leave() {

@@ -57,6 +57,25 @@ protected:
         step->nextButtonPressed();
         settle();
     }
+    // Plan KH-01 with line A=>B: step 1 chooses it, and step 2 has its
+    // indexes and estimated length typed, ready to upload.
+    std::shared_ptr<CableAcepptanceStepOneController> openTypedStepTwo() {
+        backend.onGetPrefix(kLinesPath, acctest::answer("0", "", json::array({cableLine("7", "A=>B", "0")})));
+        ShareFunctions::savePlanData("KH-01");
+        auto step = open();
+        EXPECT_TRUE(driver.selectRow("tb_points", 0, 0));
+        pressNext(step);
+        EXPECT_TRUE(stepTwo());
+        EXPECT_TRUE(driver.typeText("tf_firstPointIndex", "1"));
+        EXPECT_TRUE(driver.typeText("tf_lastPointIndex", "2"));
+        EXPECT_TRUE(driver.typeText("tf_cableLengthEstimate", "30"));
+        return step;
+    }
+    void upload() {
+        ASSERT_TRUE(driver.tap("ic_upload"));
+        Clock::advance(0.4);  // the checks run 0.3 s after the press
+        settle();
+    }
 };
 
 }  // namespace
@@ -222,20 +241,11 @@ TEST(CableStepTwoRulesTest, TheDocumentHasTenStringMembersWithoutTheCableType) {
 }
 
 TEST_F(CableAcceptanceTest, OnlyASuccessEmptiesTheFormAndReturnsToTheRoot) {
-    backend.onGetPrefix(kLinesPath, acctest::answer("0", "", json::array({cableLine("7", "A=>B", "0")})));
     backend.on("POST", kUpdatePath, {acctest::answer("5", "Tuyến cáp đang khoá."), acctest::answer("0", "Đã lưu.")});
-    ShareFunctions::savePlanData("KH-01");
-    auto step = open();
-    ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
-    pressNext(step);
+    auto step = openTypedStepTwo();
     ASSERT_TRUE(stepTwo());
-    ASSERT_TRUE(driver.typeText("tf_firstPointIndex", "1"));
-    ASSERT_TRUE(driver.typeText("tf_lastPointIndex", "2"));
-    ASSERT_TRUE(driver.typeText("tf_cableLengthEstimate", "30"));
 
-    ASSERT_TRUE(driver.tap("ic_upload"));
-    Clock::advance(0.4);  // the checks run 0.3 s after the press
-    settle();
+    upload();
     ASSERT_EQ(backend.requestsTo("POST", kUpdatePath).size(), 1u) << alertText();
     auto sent = json::parse(backend.requestsTo("POST", kUpdatePath)[0].body);
     EXPECT_EQ(sent["estimateLength"], "30");
@@ -245,9 +255,7 @@ TEST_F(CableAcceptanceTest, OnlyASuccessEmptiesTheFormAndReturnsToTheRoot) {
     EXPECT_TRUE(stepTwo());
     EXPECT_EQ(form()->cableLengthEstimate(), "30");
 
-    ASSERT_TRUE(driver.tap("ic_upload"));
-    Clock::advance(0.4);  // the checks run 0.3 s after the press
-    settle();
+    upload();
     EXPECT_EQ(alertText(), "Thông Báo / Đã lưu.");
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     settle();
@@ -302,6 +310,28 @@ TEST_F(CableAcceptanceTest, TheLineTableLeavesTheKeyboardsRoomOnlyWhileItShows) 
     settle();
     EXPECT_FALSE(step->isKeyboardShown());
     EXPECT_NEAR(bottom(), hiddenBottom, 1);
+}
+
+// Answers without a message say what happened: an empty refusal that the
+// service refused, with its code; the service's usual success, code "0"
+// and no message, the acceptance screens' success text. One request each.
+TEST_F(CableAcceptanceTest, AnAnswerWithoutAMessageSaysWhatHappened) {
+    backend.on("POST", kUpdatePath, {acctest::answer("5", ""), acctest::answer("0", "")});
+    auto step = openTypedStepTwo();
+    ASSERT_TRUE(stepTwo());
+
+    upload();
+    EXPECT_EQ(backend.requestsTo("POST", kUpdatePath).size(), 1u);
+    EXPECT_EQ(alertText(), "Thông Báo / Dịch vụ từ chối yêu cầu (mã 5).");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_TRUE(stepTwo()) << "the form stays for another try";
+
+    upload();
+    EXPECT_EQ(backend.requestsTo("POST", kUpdatePath).size(), 2u);
+    EXPECT_EQ(alertText(), "Thông Báo / Cập nhật thông tin thành công");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_EQ(navigation->topViewController(), step);
 }
 
 TEST_F(CableAcceptanceTest, ASlowSendIsOneSubmission) {

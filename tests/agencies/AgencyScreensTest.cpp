@@ -592,6 +592,48 @@ TEST_F(AgencyScreensTest, ASlowRecallIsOneSubmissionAndTheMapIsToldOnceTheAnswer
     testenv::expectOneSubmission({backend, driver, *container}, row);
 }
 
+// The service's usual answer to a save or a recall, code "0" without a
+// message, reads as a success; an empty refusal as the service's refusal.
+// Each goes once.
+TEST_F(AgencyScreensTest, ASaveOrARecallAnsweredWithoutAMessageSaysWhatHappened) {
+    struct Case {
+        const char* name;
+        bool recall;
+        FakeResponse answer;
+        std::string alert;
+        bool told;  // the map is told
+    };
+    const std::vector<Case> cases = {
+        {"save accepted", false, agencyOk("null", ""), "Thực hiện thành công.", true},
+        {"save refused", false, FakeResponse::json(FakeBackend::envelope("2", "")), "Dịch vụ từ chối yêu cầu (mã 2).",
+         false},
+        {"recall accepted", true, agencyOk("null", "(null)"), "Thực hiện thành công.", true},
+        {"recall refused", true, FakeResponse::json(FakeBackend::envelope("2", "")),
+         "Dịch vụ từ chối yêu cầu (mã 2).", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = op(c.recall ? "MapInfoDelete" : "MapInfoInsert");
+        backend.on("POST", path, c.answer);
+        backend.clearRequests();
+        auto detail = openAgency();
+        ASSERT_TRUE(detail);
+        if (c.recall)
+            map->btnDeleteTouchUp();
+        else
+            map->btnUploadTouchUp();
+        settle();
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));  // the question
+        ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+        settle();
+        EXPECT_EQ(alertMessage(), c.alert);
+        ASSERT_TRUE(driver.pressAlertButton(driver.topAlert()->buttons.front()));
+        settle();
+        EXPECT_EQ(backend.requestsTo("POST", path).size(), 1u) << "sent once";
+        EXPECT_EQ(!map->agencyDetail(), c.told);
+    }
+}
+
 // ==== Photos page ======================================================================
 
 TEST_F(AgencyScreensTest, StoredPhotosAreRestoredOncePerMarkerTapAFailedOneShowsError) {

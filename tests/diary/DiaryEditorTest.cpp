@@ -218,6 +218,8 @@ TEST_F(DiaryEditorTest, ASlowSendIsOneSubmissionUntilTheDoneScreenOrTheReadFailu
     const std::vector<Case> cases = {
         {"stored", answer(json(), "0", "Thành công"), ""},
         {"refused", answer(json(), "5", "Không lưu được"), "Không lưu được"},
+        // The service answered and refused, without a message: it says so.
+        {"refused without a message", answer(json(), "5", ""), "Dịch vụ từ chối yêu cầu (mã 5)."},
         {"HTTP 500", FakeResponse::withStatus(500), NSError::errorWithDomain(HTTPErrorDomain, 500).localizedDescription()},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 #include "kpi/RatingJobKPIController.h"
 #include "kpi/UpdateWorkKPIUserController.h"
 #include "platform/ui/UITextView.h"
+#include "tests/kpi/KpiSendAnswers.h"
 #include "tests/kpi/KpiTestSupport.h"
 #include "tests/support/SubmissionChecks.h"
 
@@ -116,3 +117,33 @@ TEST_F(KpiTest, ASlowRatingIsOneSubmissionUntilItsOutcomeIsRead) {
     row.afterOutcome = [&] { EXPECT_NE(topScreen(), screen) << "back to the list once the answer was read"; };
     testenv::expectOneSubmission({backend, driver, *container}, row);
 }
+
+// Each answer the rating can get, one alert at a time, sent once; the
+// service's usual success (code "0", no message) reads as a success.
+namespace {
+class KpiRatingAnswerTest : public KpiTest, public ::testing::WithParamInterface<testenv::SendAnswer> {};
+
+std::vector<testenv::SendAnswer> ratingAnswers() { return kpitest::sendAnswers("Đánh giá xong"); }
+}  // namespace
+
+TEST_P(KpiRatingAnswerTest, ShowsOneOutcomeAtATime) {
+    const auto& c = GetParam();
+    const std::string confirm = std::string(kpitest::kBase) + "KPI_ConfirmComplete";
+    backend.on("POST", confirm, c.answer);
+    backend.on("POST", std::string(kpitest::kBase) + "Login", testenv::signInAccepted());
+    auto screen = kpiRatingOf("84", "3");
+    show({std::make_shared<UIViewController>(), screen});
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    ASSERT_TRUE(driver.tap("chkOK"));
+    testenv::expectOutcomesInTurn({backend, driver, *container}, confirm,
+                                  [&] {
+                                      ASSERT_TRUE(driver.tap("btnRatting"));
+                                      settle();
+                                      ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+                                  },
+                                  c.outcomes);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, KpiRatingAnswerTest, ::testing::ValuesIn(ratingAnswers()),
+                         testenv::sendAnswerName);

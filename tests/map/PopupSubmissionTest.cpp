@@ -165,3 +165,54 @@ TEST_F(PopupSubmissionTest, APortsStatusWhoseLostSessionIsGivenUpOpensNothingOfT
         testenv::givenUpByCancel("Mất session"));
     EXPECT_TRUE(backend.requestsTo("POST", op("Login")).empty()) << "no sign-in again";
 }
+
+// The session given up ("Huỷ" on the probe's prompt) while the TD update or a
+// port's status is out, each popup keeping its send's handle as it does: the
+// sign-in screen takes typing and signs in at once; the send's own answer
+// shows once the sign-in screen has gone, or, answered "session lost", ends
+// the send with nothing shown and the form kept for another try.
+TEST_F(PopupSubmissionTest, ASendOfASessionGivenUpLetsTheSignInScreenInAndShowsItsOutcomeAfter) {
+    struct Case {
+        const char* name;
+        bool port;  // the port's status, else the TD update
+        FakeResponse answer;
+        std::string outcome;  // "" for "session lost"
+    };
+    const std::vector<Case> cases = {
+        {"TD update accepted", false, testenv::envelopeAnswer("0", "Cập nhật thành công."), "Cập nhật thành công."},
+        {"TD update answered session lost", false, testenv::envelopeAnswer("3", "Mất session"), ""},
+        {"port status refused", true, testenv::envelopeAnswer("1", "Port đang có hợp đồng."), "Port đang có hợp đồng."},
+        {"port status answered session lost", true, testenv::envelopeAnswer("3", "Mất session"), ""},
+    };
+    for (const auto& c : cases) {
+        for (bool signInFirst : {false, true}) {
+            const std::string path = op(c.port ? "UpdateStatusPortTD" : "BTNV_UpdateInfoTapDiem");
+            backend.on("POST", path, c.answer);
+            backend.clearRequests();
+            testenv::SubmissionRow row;
+            row.name = c.name;
+            row.heldPath = path;
+            row.outcome = c.outcome;
+            std::shared_ptr<UpdateInfoPONViewController> update;
+            if (c.port) {
+                ASSERT_TRUE(openPortStatus());
+                row.send = [&] { ASSERT_TRUE(driver.selectRow("tbv_portList", 0, 1)); };
+            } else {
+                update = tdFormReady();
+                row.send = [&] { ASSERT_TRUE(driver.tap("updateBtn")); };
+            }
+            row.afterOutcome = [&] {
+                EXPECT_TRUE(backend.requestsTo("POST", op("Login")).empty()) << "no sign-in again";
+                if (c.outcome.empty() && update) {
+                    ASSERT_TRUE(update->cell());
+                    EXPECT_EQ(update->cell()->dctdTxt()->text(), "12 Hàng Bài") << "the form is kept";
+                }
+            };
+            testenv::expectSendOfAGivenUpSession(stage(), row, signInFirst);
+            // Back to the map for the next case.
+            for (const auto& shown : PopupPresenter::shownPopups()) PopupPresenter::dismiss(shown, 0);
+            if (menuContainer->presentedViewController()) menuContainer->dismissViewControllerAnimated(false);
+            UIDriver::settle();
+        }
+    }
+}

@@ -38,6 +38,18 @@ protected:
         UIDriver::settle();
         ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
     }
+
+    // Before the next row: what the held banner opened goes with the
+    // container, and what the row sent and told is forgotten.
+    void forgetRow() {
+        window->setRootViewController(navigation);
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
+        map->calls.clear();
+        pointMap->calls.clear();
+        backend.clearRequests();
+        tokens = 0;
+    }
 };
 
 }  // namespace
@@ -84,7 +96,7 @@ TEST_F(PlottingSubmissionTest, EachPoleAndPointSendIsOneSubmissionWithOrWithoutP
              pole->btnUploadPoleInfo_touchUpInside();
              confirm();
          },
-         [&] { pole->btnUploadPoleInfo_touchUpInside(); }, Submission::kNotAnEnvelope,
+         [&] { pole->btnUploadPoleInfo_touchUpInside(); }, "Thực hiện thành công.",
          [&] {
              EXPECT_EQ(map->calls, std::vector<std::string>{"updateSuccess"});
              EXPECT_EQ(navigation->topViewController(), below);
@@ -162,7 +174,7 @@ TEST_F(PlottingSubmissionTest, EachPoleAndPointSendIsOneSubmissionWithOrWithoutP
              spot = readyPoint({0});
          },
          op("Project_ImportTD"), [&] { ASSERT_TRUE(driver.tap("addBtn")); }, [&] { spot->getProObjectAdd(); },
-         Submission::kNotAnEnvelope,
+         "Thực hiện thành công.",
          [&] {
              EXPECT_EQ(pointMap->calls, std::vector<std::string>{"P1|"});
              EXPECT_EQ(navigation->topViewController(), below);
@@ -214,14 +226,68 @@ TEST_F(PlottingSubmissionTest, EachPoleAndPointSendIsOneSubmissionWithOrWithoutP
             EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
         };
         testenv::expectOneSubmission({backend, driver, *container}, row);
+        forgetRow();
+    }
+}
 
-        // What the held banner opened goes with the container.
-        window->setRootViewController(navigation);
-        navigation->popToRootViewControllerAnimated(false);
-        settle();
-        map->calls.clear();
-        pointMap->calls.clear();
-        backend.clearRequests();
-        tokens = 0;
+// The session given up ("Huỷ" on the probe's prompt) while a pole or a point
+// is being saved, the form keeping its send's handle as it does: the sign-in
+// screen takes typing and signs in at once; the send's own answer shows once
+// the sign-in screen has gone, or, answered "session lost", ends the send
+// with nothing shown and the entries kept for another try.
+TEST_F(PlottingSubmissionTest, ASaveOfASessionGivenUpLetsTheSignInScreenInAndShowsItsOutcomeAfter) {
+    std::shared_ptr<Form> pole;
+    std::shared_ptr<PointForm> spot;
+    struct Row {
+        const char* name;
+        bool point;  // the project point, else the pole
+        FakeResponse answer;
+        std::string outcome;  // "" for "session lost"
+    };
+    const std::vector<Row> rows = {
+        {"new pole accepted", false, answer("0", "Thêm trụ thành công"), "Thêm trụ thành công"},
+        {"new pole answered session lost", false, answer("3", "Mất session"), ""},
+        {"new point accepted", true, answer("0", "Thêm tập điểm thành công"), "Thêm tập điểm thành công"},
+        {"new point answered session lost", true, answer("3", "Mất session"), ""},
+    };
+    for (const auto& r : rows) {
+        for (bool signInFirst : {false, true}) {
+            backend.on("POST", "/files/upload", stored("k1"));
+            const std::string path = op(r.point ? "Project_ImportTD" : "PowerPole_Add_V2");
+            backend.on("POST", path, r.answer);
+            if (r.point)
+                spot = readyPoint({0});
+            else
+                pole = readyNewPole({0});
+            auto container = testenv::putInSideMenu(*window, navigation);
+            settle();
+            testenv::SubmissionRow row;
+            row.name = r.name;
+            row.heldPath = path;
+            row.outcome = r.outcome;
+            row.send = [&] {
+                if (r.point) {
+                    ASSERT_TRUE(driver.tap("addBtn"));
+                } else {
+                    pole->btnUploadPoleInfo_touchUpInside();
+                    confirm();
+                }
+            };
+            row.afterOutcome = [&] {
+                EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u) << "the photograph went once";
+                if (!r.outcome.empty()) return;
+                // Nothing was saved: the entries stay for another try.
+                if (r.point) {
+                    EXPECT_EQ(navigation->topViewController(), spot);
+                    EXPECT_TRUE(pointMap->calls.empty());
+                } else {
+                    EXPECT_EQ(navigation->topViewController(), pole);
+                    EXPECT_EQ(pole->txtPoleName()->text(), "Trụ 12");
+                    EXPECT_TRUE(map->calls.empty());
+                }
+            };
+            testenv::expectSendOfAGivenUpSession({backend, driver, *container}, row, signInFirst);
+            forgetRow();
+        }
     }
 }

@@ -385,15 +385,16 @@ TEST_F(QRCodeScreenTest, AFailedPrintChangesNothingAndNothingChosenPrintsNothing
 }
 
 // A result the printer gives that the application has no words for still
-// says what happened.
-TEST_F(QRCodeScreenTest, AnUnknownPrinterResultShowsTheReadableText) {
+// says what happened: the printer refused the label (the server was not
+// asked), with its code.
+TEST_F(QRCodeScreenTest, AnUnknownPrinterResultSaysThePrinterRefusedTheLabel) {
     open();
     add({found("A")});
     rememberPrinter();
     ASSERT_TRUE(driver.selectRow("tblQRCode", 0, 0));
-    printer.setNextResult(-99);
+    printer.setNextResult(-7);
     runJob([&] { return driver.tap("btnPrintAll"); });
-    EXPECT_EQ(alertText(), std::string("Thông Báo / ") + Submission::kNotAnEnvelope);
+    EXPECT_EQ(alertText(), "Thông Báo / Máy in từ chối in nhãn (mã -7).");
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     settle();
 }

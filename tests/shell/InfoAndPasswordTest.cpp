@@ -301,7 +301,7 @@ std::vector<testenv::SendAnswer> passwordChangeAnswers() {
         {"success", testenv::envelopeAnswer("0", "Đổi mật khẩu thành công"), {{"Đổi mật khẩu thành công", "OK"}}},
         {"refusal", testenv::envelopeAnswer("2", "Mật khẩu hiện tại không đúng"),
          {{"Mật khẩu hiện tại không đúng", "OK"}}},
-        {"empty message", testenv::envelopeAnswer("2", ""), {{Submission::kNotAnEnvelope, "OK"}}},
+        {"empty message", testenv::envelopeAnswer("2", ""), {{"Dịch vụ từ chối yêu cầu (mã 2).", "OK"}}},
         {"HTTP 500", FakeResponse::withStatus(500), {{http500, "Đồng ý"}}},
         {"dropped connection", FakeResponse::dropped(), {{AlertTexts::kConnectionFailed, "OK"}}},
         // "Thử Lại" signs in again (accepted): nothing more is shown.

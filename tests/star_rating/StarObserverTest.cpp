@@ -86,6 +86,38 @@ TEST_F(StarObserverTest, ARefusedAnswerShowsTheMessageAndKeepsTheComment) {
     EXPECT_EQ(screen->confirmed(), "1");
 }
 
+// The service's usual answer, code "0" without a message (or "(null)"),
+// reads as a success, and an empty refusal as the service's refusal; one
+// request each.
+TEST_F(StarObserverTest, AnAnswerWithoutAMessageSaysWhatHappened) {
+    struct Case {
+        std::string code, message, alert;
+        bool leaves;
+    };
+    const std::vector<Case> cases = {
+        {"0", "", "Thông Báo / Thực hiện thành công.", true},
+        {"0", "(null)", "Thông Báo / Thực hiện thành công.", true},
+        {"4", "", "Thông Báo / Dịch vụ từ chối yêu cầu (mã 4).", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("code " + c.code + ", \"" + c.message + "\"");
+        backend.clearRequests();
+        backend.on("PUT", "/apis/starpop/starPopStep", startest::answer(c.code, c.message));
+        openOverRoot<POPStarRateStep6ConfirmViewController>("POPStarRateStep6ConfirmViewController");
+        ASSERT_TRUE(driver.typeText("tv_comment", "Đạt"));
+        ASSERT_TRUE(driver.tap("bt_Agree"));
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        Clock::advance(0.4);
+        ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+        EXPECT_EQ(alertText(), c.alert);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        EXPECT_EQ(backend.requestsTo("PUT", "/apis/starpop/starPopStep").size(), 1u) << "sent once";
+        EXPECT_EQ(navigation->topViewController() == root, c.leaves);
+        window->setRootViewController(nullptr);
+    }
+}
+
 TEST_F(StarObserverTest, TheReadOnlyStepShowsTheVerdictOfTheRating) {
     struct Case {
         json step6;

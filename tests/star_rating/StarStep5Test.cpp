@@ -121,20 +121,23 @@ TEST_F(StarStep5Test, FourPhotographsAreUploadedAndFiledBeforeTheDocumentIsPoste
 TEST_F(StarStep5Test, OnlyCodeZeroClearsTheRatingAndReturnsToTheList) {
     struct Case {
         std::string code;
+        std::string message;
         std::string alert;
         bool cleared;
         std::vector<std::string> buttons;
     };
-    // A lost session offers the sign-in, as the lists do.
+    // A lost session offers the sign-in, as the lists do; an accepted
+    // rating without a message still reads as a success.
     const std::vector<Case> cases = {
-        {"0", "Thông Báo / Đã lưu", true, {"OK"}},
-        {"5", "Thông Báo / Không lưu được", false, {"OK"}},
-        {"3", "Thông Báo / Mất session, vui lòng đăng nhập lại!", false, {"Đăng nhập", "Cancel"}},
+        {"0", "Đã lưu", "Thông Báo / Đã lưu", true, {"OK"}},
+        {"0", "", "Thông Báo / Thực hiện thành công.", true, {"OK"}},
+        {"5", "Không lưu được", "Thông Báo / Không lưu được", false, {"OK"}},
+        {"5", "", "Thông Báo / Dịch vụ từ chối yêu cầu (mã 5).", false, {"OK"}},
+        {"3", "Không lưu được", "Thông Báo / Mất session, vui lòng đăng nhập lại!", false, {"Đăng nhập", "Cancel"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("code " + c.code);
-        backend.on("POST", "/apis/starpop/starPopDetail",
-                   startest::answer(c.code, c.code == "0" ? "Đã lưu" : "Không lưu được"));
+        SCOPED_TRACE("code " + c.code + ", \"" + c.message + "\"");
+        backend.on("POST", "/apis/starpop/starPopDetail", startest::answer(c.code, c.message));
         auto step = openStep5({startest::criterion("C1", "50", "1")});
         pressUpdate();
         ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));

@@ -56,6 +56,8 @@
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UITextField.h"
 #include "platform/ui/UINavigationController.h"
 #include "shell/AppDelegate.h"
 #include "shell/NotificationListScreen.h"
@@ -238,14 +240,34 @@ inline bool comeBackWithoutNetwork(TappedBanner& banner, UIDriver& driver) {
 inline FakeResponse envelopeAnswer(const std::string& code, const std::string& message);
 inline FakeResponse signInAccepted();
 
-// The path of an operation of the main web service, as the back end sees it.
-inline std::string mainServicePath(const std::string& operation) {
+// The path of the main service's address, after its host.
+inline std::string mainServiceBasePath() {
     std::string base = Settings::get(SettingKey::mainServiceBaseUrl);
     auto scheme = base.find("://");
     auto path = base.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-    std::string prefix = path == std::string::npos ? "" : base.substr(path);
+    return path == std::string::npos ? "" : base.substr(path);
+}
+// The path of an operation of the main web service, as the back end sees it.
+inline std::string mainServicePath(const std::string& operation) {
+    std::string prefix = mainServiceBasePath();
     if (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
     return prefix + "/" + operation;
+}
+
+// The main service's address moved to `service`, its path kept.
+inline std::string mainServiceAt(const FakeBackend& service) { return service.baseUrl() + mainServiceBasePath(); }
+
+// The two-hour session probe sent to `ownBase` (nothing else goes there),
+// answered "session lost": its prompt shows.
+inline void probeThrough(const std::string& ownBase, TappedBanner& banner, UIDriver& driver) {
+    std::string base = Settings::get(SettingKey::mainServiceBaseUrl);
+    Settings::set(SettingKey::mainServiceBaseUrl, ownBase);
+    banner.app().getMenu();
+    Settings::set(SettingKey::mainServiceBaseUrl, base);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto alert = driver.topAlert();
+        return alert && alert->buttons == std::vector<std::string>{"Huỷ", "Thử Lại"};
+    })) << "the probe's prompt shows";
 }
 
 // The two-hour session probe, answered "session lost" by a service of its
@@ -256,17 +278,9 @@ inline void sessionProbeLost(TappedBanner& banner, UIDriver& driver) {
     service.on("GET", mainServicePath("GetMenuByUserRight"), envelopeAnswer("3", "Phiên đăng nhập hết hạn"));
     service.on("POST", mainServicePath("Login"), signInAccepted());
     std::string base = Settings::get(SettingKey::mainServiceBaseUrl);
-    auto scheme = base.find("://");
-    auto path = base.find('/', scheme == std::string::npos ? 0 : scheme + 3);
     // Only these two requests go there: the address is read as each starts.
-    auto ownBase = service.baseUrl() + (path == std::string::npos ? "" : base.substr(path));
-    Settings::set(SettingKey::mainServiceBaseUrl, ownBase);
-    banner.app().getMenu();
-    Settings::set(SettingKey::mainServiceBaseUrl, base);
-    ASSERT_TRUE(pumpUntil([&] {
-        auto alert = driver.topAlert();
-        return alert && alert->buttons == std::vector<std::string>{"Huỷ", "Thử Lại"};
-    })) << "the probe's prompt shows";
+    auto ownBase = mainServiceAt(service);
+    ASSERT_NO_FATAL_FAILURE(probeThrough(ownBase, banner, driver));
     Settings::set(SettingKey::mainServiceBaseUrl, ownBase);
     bool pressed = static_cast<bool>(driver.pressAlertButton("Thử Lại"));
     Settings::set(SettingKey::mainServiceBaseUrl, base);
@@ -508,6 +522,20 @@ inline FakeResponse pageWithoutEnvelope() {
     return FakeResponse::text("<html><body>Đăng nhập</body></html>", 200, "text/html");
 }
 
+// Waits for the alert that says `message` to be on top, `when` telling when
+// it should show; it stands over no other alert.
+inline void expectAlertOnTopAlone(UIDriver& driver, const std::string& message, const std::string& when = "") {
+    ASSERT_TRUE(pumpUntil([&] {
+        auto alert = driver.topAlert();
+        return alert && alert->message == message;
+    })) << "the outcome \"" << message << "\" is shown" << when
+        << (driver.topAlert() ? ", not \"" + driver.topAlert()->message + "\"" : std::string());
+    auto shown = UIApplication::sharedApplication().topMostViewController();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(shown->presentingViewController()))
+        << "one alert at a time: \"" << message << "\" is not over another";
+}
+
 // A send held at `heldPath`, then answered (the path's scripted answer goes
 // out on release): its outcome shows as the alerts `outcomes`, one at a
 // time and never one over another, from the top-most screen; the
@@ -531,15 +559,7 @@ inline void expectOutcomesInTurn(const SubmissionStage& stage, const std::string
     drain();
     held.release();
     for (const auto& outcome : outcomes) {
-        ASSERT_TRUE(pumpUntil([&] {
-            auto alert = stage.driver.topAlert();
-            return alert && alert->message == outcome.message;
-        })) << "the outcome \"" << outcome.message << "\" is shown"
-            << (stage.driver.topAlert() ? ", not \"" + stage.driver.topAlert()->message + "\"" : std::string());
-        auto shown = UIApplication::sharedApplication().topMostViewController();
-        ASSERT_TRUE(shown);
-        EXPECT_FALSE(std::dynamic_pointer_cast<UIAlertController>(shown->presentingViewController()))
-            << "one alert at a time: \"" << outcome.message << "\" is not over another";
+        ASSERT_NO_FATAL_FAILURE(expectAlertOnTopAlone(stage.driver, outcome.message));
         EXPECT_TRUE(Submission::isRunning()) << "the submission lasts until \"" << outcome.message << "\" is answered";
         EXPECT_TRUE(banner.opened().empty()) << "the banner waits while \"" << outcome.message << "\" is on show";
         auto alert = stage.driver.topAlert();
@@ -560,6 +580,7 @@ inline void expectOutcomesInTurn(const SubmissionStage& stage, const std::string
     }
     if (signIn) signIn->release();
     settle();
+    EXPECT_EQ(held.arrived(), 1u) << "sent once";
     EXPECT_FALSE(Submission::isRunning()) << "the last outcome was answered";
     EXPECT_TRUE(pumpUntil([&] { return !banner.opened().empty(); })) << "the held banner opens";
     if (!stage.driver.topAlert()) return;
@@ -628,6 +649,126 @@ inline void expectSessionGivenUp(const SubmissionStage& stage, const std::string
     EXPECT_FALSE(stage.driver.topAlert()) << "nothing more is asked, but \""
                                           << (stage.driver.topAlert() ? stage.driver.topAlert()->message : "") << "\"";
     EXPECT_TRUE(banner.opened().empty()) << "the banner of the ended session opens nothing";
+}
+
+// A sign-in screen as a person uses it: its name field takes typing and its
+// button signs in (the session begins and the screen closes, as the
+// application's does on an accepted sign-in).
+class TypingSignInScreen : public UIViewController {
+public:
+    std::string screenName() const override { return "LoginViewController"; }
+    void viewDidLoad() override {
+        auto field = std::make_shared<UITextField>(CGRectMake(20, 120, 280, 40));
+        field->setOutletName("txt_userName");
+        view()->addSubview(field);
+        auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+        button->setFrame(CGRectMake(20, 200, 280, 44));
+        button->setTitle("Đăng nhập");
+        button->setOutletName("btn_login");
+        std::weak_ptr<UIViewController> weak = shared_from_this();
+        button->addTarget(
+            [weak] {
+                SignInSession::began();
+                if (auto self = weak.lock(); self && self->presentingViewController())
+                    self->dismissViewControllerAnimated(true);
+            },
+            UIControlEventTouchUpInside);
+        view()->addSubview(button);
+    }
+};
+
+// The two-hour session probe, answered "session lost" by a service of its
+// own, given up with "Huỷ" on its prompt: the session ends and the sign-in
+// screen comes.
+inline void sessionProbeGivenUp(TappedBanner& banner, UIDriver& driver) {
+    FakeBackend service;
+    service.on("GET", mainServicePath("GetMenuByUserRight"), envelopeAnswer("3", "Phiên đăng nhập hết hạn"));
+    ASSERT_NO_FATAL_FAILURE(probeThrough(mainServiceAt(service), banner, driver));
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    ASSERT_TRUE(pumpUntil([] { return TransfersInFlight::count() <= 1; })) << "the probe was answered";
+    drain();
+}
+
+// A send out when the person gives the session up ("Huỷ" on the session
+// probe's prompt), a tapped banner held meanwhile. The sign-in screen comes
+// and takes every gesture at once: its name field takes typing and its
+// button signs in while the send is still out, before or after the send's
+// answer (`signInFirst`). The send goes on beneath it; an answer that comes
+// while the sign-in screen is up shows nothing over it. The send's outcome
+// `row.outcome` shows once the sign-in screen has gone, once, and the send
+// ends when it was answered; a row whose outcome is "" (answered "session
+// lost") shows nothing and ends with that answer, although its screen still
+// holds its handle. One copy went; the banner of the ended session opens
+// nothing.
+inline void expectSendOfAGivenUpSession(const SubmissionStage& stage, const SubmissionRow& row, bool signInFirst) {
+    SCOPED_TRACE(row.name + (signInFirst ? ", signed in before the answer" : ", answered before the sign-in"));
+    ScreenFactory::registerStoryboardScreen("MainStoryboard", "LoginViewController",
+                                            [] { return std::make_shared<TypingSignInScreen>(); });
+    SignInSession::began();
+    TappedBanner banner;
+    auto held = stage.backend.hold(row.heldPath);
+    row.send();
+    ASSERT_TRUE(held.waitForArrival()) << "the send reaches " << row.heldPath;
+    drain();
+    ASSERT_TRUE(Submission::isRunning()) << "the send is a submission";
+    banner.tap("n-held");
+    drain();
+    ASSERT_NO_FATAL_FAILURE(sessionProbeGivenUp(banner, stage.driver));
+    auto signInOnTop = [] {
+        auto top = UIApplication::sharedApplication().topMostViewController();
+        return top && top->screenName() == "LoginViewController";
+    };
+    ASSERT_TRUE(signInOnTop()) << "the sign-in screen comes";
+    EXPECT_TRUE(Submission::isRunning()) << "the send is still out";
+    auto typed = stage.driver.typeText("txt_userName", "nv.binh");
+    EXPECT_TRUE(typed) << "the sign-in screen takes typing while the send is out: " << typed.message;
+    auto answerHandled = [&] {
+        held.release();
+        ASSERT_TRUE(pumpUntil([] { return TransfersInFlight::count() == 0; })) << "the answer is handled";
+        drain();
+    };
+    auto signIn = [&] {
+        auto tapped = stage.driver.tap("btn_login");
+        ASSERT_TRUE(tapped) << "the sign-in screen signs in while the send is out: " << tapped.message;
+        // Not settle(): the send's answer may still be held.
+        drain();
+        EXPECT_FALSE(signInOnTop()) << "the sign-in screen has gone";
+    };
+    if (signInFirst) {
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        EXPECT_TRUE(Submission::isRunning()) << "the send goes on after the sign-in";
+        EXPECT_FALSE(stage.driver.topAlert()) << "nothing shows before the send's answer";
+        ASSERT_NO_FATAL_FAILURE(answerHandled());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(answerHandled());
+        settle();
+        EXPECT_TRUE(signInOnTop()) << "the sign-in screen stays on top";
+        EXPECT_FALSE(stage.driver.topAlert()) << "nothing shows over the sign-in screen, but \""
+                                              << (stage.driver.topAlert() ? stage.driver.topAlert()->message : "")
+                                              << "\"";
+        if (row.outcome.empty()) {
+            EXPECT_FALSE(Submission::isRunning()) << "a send answered \"session lost\" ends there";
+        }
+        ASSERT_NO_FATAL_FAILURE(signIn());
+    }
+    if (row.outcome.empty()) {
+        settle();
+        EXPECT_FALSE(stage.driver.topAlert()) << "a send answered \"session lost\" shows nothing, but \""
+                                              << (stage.driver.topAlert() ? stage.driver.topAlert()->message : "")
+                                              << "\"";
+    } else {
+        ASSERT_NO_FATAL_FAILURE(expectAlertOnTopAlone(stage.driver, row.outcome, " after the sign-in"));
+        auto alert = stage.driver.topAlert();
+        ASSERT_TRUE(alert);
+        ASSERT_TRUE(stage.driver.pressAlertButton(row.button.empty() ? alert->buttons.front() : row.button));
+        settle();
+        EXPECT_FALSE(stage.driver.topAlert() && stage.driver.topAlert()->message == row.outcome) << "shown once";
+    }
+    EXPECT_FALSE(Submission::isRunning()) << "the send ended";
+    EXPECT_EQ(held.arrived(), 1u) << "one copy went";
+    settle();
+    EXPECT_TRUE(banner.opened().empty()) << "the banner of the ended session opens nothing";
+    if (row.afterOutcome) row.afterOutcome();
 }
 
 }  // namespace testenv

@@ -141,7 +141,7 @@ TEST_F(ContainerKeptUploadTest, ARefusedDocumentWithoutAMessageShowsTheReadableT
         auto alert = driver.topAlert();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->title, "Thông Báo");
-        EXPECT_EQ(alert->message, Submission::kNotAnEnvelope);
+        EXPECT_EQ(alert->message, "Dịch vụ từ chối yêu cầu (mã 5).") << "the service answered and refused";
         ASSERT_TRUE(driver.pressAlertButton(alert->buttons.front()));
         settle();
         EXPECT_EQ(keptRows(), 1u) << "the row stays";

@@ -189,7 +189,7 @@ std::vector<testenv::SendAnswer> documentAnswers() {
     return {
         {"success", testenv::envelopeAnswer("0", "Cập nhật thành công"), {{"Cập nhật thành công", "OK"}}},
         {"refusal", testenv::envelopeAnswer("5", "Không lưu được"), {{"Không lưu được", "OK"}}},
-        {"empty message", testenv::envelopeAnswer("5", ""), {{Submission::kNotAnEnvelope, "OK"}}},
+        {"empty message", testenv::envelopeAnswer("5", ""), {{"Dịch vụ từ chối yêu cầu (mã 5).", "OK"}}},
         {"HTTP 500", FakeResponse::withStatus(500), {{http500, "OK"}}},
         {"dropped connection", FakeResponse::dropped(), {{"The network connection was lost.", "OK"}}},
         // "Thử Lại" signs in again (accepted): nothing more is shown.

@@ -10,7 +10,9 @@
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/UserProxy.h"
 #include "foundation/records/UserRecords.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/UIAlertController.h"
@@ -583,3 +585,94 @@ INSTANTIATE_TEST_SUITE_P(SessionTest, LateSessionLostTest, testing::Values(false
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "SendersOwnText" : "TheSharedPrompt");
                          });
+
+// A wizard presented over the root sends in two steps (its photographs, then
+// its record), keeping its send's handle as a member and going on only while
+// it is alive, as the presented survey does.
+namespace {
+
+class PresentedWizard : public UIViewController {
+public:
+    std::string screenName() const override { return "PresentedWizard"; }
+    void send() {
+        submission_ = Submission::start(shared_from_this(), "ad-hoc survey");
+        if (!submission_) return;
+        std::weak_ptr<UIViewController> weak = shared_from_this();
+        step(weak, [weak](const std::string& code, const std::string& message) {
+            auto self = std::static_pointer_cast<PresentedWizard>(weak.lock());
+            if (!self) return;
+            if (code != "0") return self->submission_.showAnswer(code, "Thông Báo", message, "OK");
+            step(weak, [weak](const std::string& code, const std::string& message) {
+                auto self = std::static_pointer_cast<PresentedWizard>(weak.lock());
+                if (self) self->submission_.showAnswer(code, "Thông Báo", message, "OK");
+            });
+        });
+    }
+
+private:
+    using Answer = std::function<void(const std::string&, const std::string&)>;
+    static void step(std::weak_ptr<UIViewController> weak, Answer answer) {
+        ShareData::instance()->userProxy()->registerIMEI(
+            "nv.an", "D",
+            [weak, answer](const std::string& code, const std::string& message) {
+                if (weak.lock()) answer(code, message);
+            },
+            [](const NSError&) {});
+    }
+    Submission::Handle submission_;
+};
+
+}  // namespace
+
+// The session given up ("Huỷ" on the probe's prompt) while the wizard's
+// first step is out: the sign-in screen closes the wizard and takes every
+// gesture at once. The send goes on beneath it, its record goes once, and
+// its outcome shows once someone signed in and the sign-in screen has gone,
+// never over the sign-in screen.
+TEST_F(SessionTest, APresentedWizardsSendWhoseScreenTheSignInClosedShowsItsOutcomeAfterTheSignIn) {
+    backend.on("POST", op("RegisterIMEI"),
+               std::vector<FakeResponse>{FakeResponse::json(FakeBackend::envelope("0", "")),
+                                         FakeResponse::json(FakeBackend::envelope("0", "Đã tạo ca khảo sát"))});
+    std::weak_ptr<PresentedWizard> shownWizard;
+    {
+        auto wizard = std::make_shared<PresentedWizard>();
+        root->presentViewController(wizard, false);
+        UIDriver::settle();
+        shownWizard = wizard;
+    }
+    auto held = backend.hold(op("RegisterIMEI"));
+    shownWizard.lock()->send();
+    ASSERT_TRUE(held.waitForArrival());
+    testenv::drain();
+    ASSERT_TRUE(Submission::isRunning());
+
+    VeveHelper::checkSessionReLogin(kPrompt);
+    ASSERT_TRUE(waitForAlert());
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return presentedSignIn() != nullptr; }));
+    UIDriver::settle();
+    auto signIn = presentedSignIn();
+    ASSERT_TRUE(signIn);
+    EXPECT_FALSE(InputGate::refusal(signIn->view()).has_value()) << "the sign-in screen takes every gesture";
+
+    held.release();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return backend.requestsTo("POST", op("RegisterIMEI")).size() == 2u; }))
+        << "the send goes on beneath the sign-in screen: its record goes";
+    settleNetwork();
+    EXPECT_FALSE(driver.topAlert().has_value()) << "nothing shows over the sign-in screen";
+    EXPECT_EQ(driver.visibleController()->screenName(), "LoginViewController");
+
+    // The sign-in screen signs someone in and goes.
+    SignInSession::began();
+    root->dismissViewControllerAnimated(false);
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert) << "the outcome shows after the sign-in";
+    EXPECT_EQ(alert->message, "Đã tạo ca khảo sát");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    UIDriver::settle();
+    EXPECT_FALSE(driver.topAlert().has_value()) << "shown once";
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(backend.requestsTo("POST", op("RegisterIMEI")).size(), 2u) << "each step went once";
+    testenv::drain();
+    EXPECT_TRUE(shownWizard.expired()) << "the closed wizard goes once its send ended";
+}

@@ -247,7 +247,7 @@ TEST_F(ObjectChecklistFinalStepTest, ARefusalWithoutAMessageShowsTheReadableText
         auto alert = driver.topAlert();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->title, "Thông Báo");
-        EXPECT_EQ(alert->message, Submission::kNotAnEnvelope);
+        EXPECT_EQ(alert->message, "Dịch vụ từ chối yêu cầu (mã 5).") << "the service answered and refused";
         driver.pressAlertButton(alert->buttons.front());
         settle();
         EXPECT_EQ(navigation->topViewController(), screen) << "the step stays for another try";

@@ -289,7 +289,7 @@ TEST_F(NgoaiViTaskListKeptTest, AKeptCopyRefusedWithoutAMessageShowsTheReadableT
     open("MainKiemSoatNgoaiViViewController", "KSNV");
     list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[2]});
     settle();
-    EXPECT_EQ(uploadFirstKeptRow(), Submission::kNotAnEnvelope);
+    EXPECT_EQ(uploadFirstKeptRow(), "Dịch vụ từ chối yêu cầu (mã 4).");
     driver.pressAlertButton("OK");
     settle();
     EXPECT_TRUE(KeptOutsidePlantWork::findObjectTask("K1", "tucap", {"KSNV"})) << "the copy stays";
