@@ -1,5 +1,6 @@
 #include "console/FieldApp.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -117,7 +118,7 @@ std::string fieldAppUsage() {
            "                    KEY is refused, as is an unknown FIELDAPP_SET_KEY variable\n"
            "  --data DIR        keep the device's data (user settings, documents) in DIR (default:\n"
            "                    fieldapp under $XDG_DATA_HOME or ~/.local/share; fieldapp-demo\n"
-           "                    with --demo)\n"
+           "                    with --demo, emptied at each launch)\n"
            "\n" +
            Console(std::cout).helpText();
 }
@@ -147,8 +148,16 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
     } else if (options.demo) {
         // The sample back end's device is not the person's: its sign-in,
         // kept copies and log stay out of the folder the real service's
-        // device uses, and none of that device's reaches the demo.
+        // device uses, and none of that device's reaches the demo. Like the
+        // sample back end, which starts from its files, each launch starts a
+        // new device: what an earlier demo left (a stored sign-in that would
+        // sign in by itself) cannot change what this one shows. The last
+        // launch's log stays until the next.
         DevicePaths::setDefaultFolderName(kDemoFolderName);
+        std::string root = DevicePaths::dataRoot();
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+        DevicePaths::setDataRoot(root);
     }
     if (options.settingsFile && !Settings::loadFile(*options.settingsFile)) {
         err << "fieldapp: cannot read the settings file " << *options.settingsFile

@@ -210,6 +210,23 @@ TEST_P(CiFirstSession, StartsFromAnEmptyDeviceWhateverAnEarlierUseLeft) {
     EXPECT_EQ(contentsOf(leftIn()), before) << "the session wrote into " << leftIn();
 }
 
+// The first session as a person types it, without a device folder of its
+// own: whatever an earlier use left signed in, it starts from an empty device
+// and carries out every command, and the person's folder is left as it was.
+TEST_P(CiFirstSession, RunWithoutADataFolderStartsFromAnEmptyDeviceToo) {
+    leaveSignedIn(machine_, leftIn());
+    const auto persons = contentsOf(machine_.personsFolder());
+    Ended session = runOn(machine_, {"/bin/bash", "-c",
+                                     "cd \"" + sourceRoot().string() + "\" && \"" FIELDAPP_PROGRAM
+                                     "\" --demo --trace --script tests/console/demo_session.fieldapp"});
+    ASSERT_EQ(session.status, 0) << session.out << session.err;
+    EXPECT_FALSE(contains(session.out, "\n! ")) << session.out;
+    Transcript t(session.out);
+    EXPECT_EQ(Transcript::requests(t.opening), std::vector<std::string>{"GET GetVersion"}) << t.opening;
+    EXPECT_TRUE(contains(t.opening, "field 'txt_userName': \"\"")) << t.opening;
+    EXPECT_EQ(contentsOf(machine_.personsFolder()), persons) << "the session wrote into " << machine_.personsFolder();
+}
+
 INSTANTIATE_TEST_SUITE_P(EarlierUses, CiFirstSession,
                          ::testing::Values(EarlierUse{"PersonsFolderUnderXdgDataHome", true, LeftIn::personsFolder},
                                            EarlierUse{"PersonsFolderUnderHome", false, LeftIn::personsFolder},
@@ -225,8 +242,8 @@ protected:
 
 // --demo without --data keeps its device in a folder of its own beside the
 // person's: the person's signed-in account does not sign the demo in, the
-// person's folder is left as it was, and the demo's own sign-in stays with
-// the demo's device for its next launch.
+// person's folder is left as it was, and each demo launch starts a new
+// device, so the demo's own sign-in does not sign in the next launch.
 TEST_P(DemoWithoutData, KeepsItsDeviceOutOfThePersonsFolder) {
     leaveSignedIn(machine_, machine_.personsFolder());
     const auto before = contentsOf(machine_.personsFolder());
@@ -242,7 +259,7 @@ TEST_P(DemoWithoutData, KeepsItsDeviceOutOfThePersonsFolder) {
     Ended again = runProgramOn(machine_, {"--demo", "--trace", "--script",
                                           writeScript(machine_, "show.fieldapp", "show\n").string()});
     ASSERT_EQ(again.status, 0) << again.out << again.err;
-    EXPECT_TRUE(signsInAtLaunch(again.out)) << "the demo's device keeps the demo's sign-in\n" << again.out;
+    EXPECT_FALSE(signsInAtLaunch(again.out)) << "an earlier demo's sign-in signs the next one in\n" << again.out;
     EXPECT_EQ(contentsOf(machine_.personsFolder()), before) << "the demo wrote into " << machine_.personsFolder();
 }
 
