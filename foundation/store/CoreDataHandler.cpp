@@ -51,6 +51,14 @@ const EntitySpec* keptEntity(const std::string& name) {
     return nullptr;
 }
 
+// The SQL condition of the links filed beside rows of `kept` (those of
+// older files name no entity: they are DataBuilding's). The names are the
+// model's own constants, never input.
+std::string linksOfEntity(const EntitySpec& kept) {
+    std::string match = "\"keptEntity\" = '" + std::string(kept.name) + "'";
+    return &kept == &kDataBuilding ? "(" + match + " OR \"keptEntity\" = '')" : match;
+}
+
 // The entity a link row names ("" for the links of older files).
 std::string linkEntity(const std::string& stored) { return stored.empty() ? kDataBuilding.name : stored; }
 
@@ -190,10 +198,9 @@ struct CoreDataHandler::Impl {
 
     // The links filed beside a kept row, all of them.
     bool removeLinks(const EntitySpec& kept, int64_t keptRowId, const char* failure) {
-        std::string entityMatch = "\"keptEntity\" = ?";
-        if (&kept == &kDataBuilding) entityMatch = "(" + entityMatch + " OR \"keptEntity\" = '')";
-        int code = run("DELETE FROM " + sqlName(kStoredPhotoLink.name) + " WHERE \"keptRowId\" = ? AND " + entityMatch,
-                       {std::to_string(keptRowId), kept.name});
+        int code = run("DELETE FROM " + sqlName(kStoredPhotoLink.name) + " WHERE \"keptRowId\" = ? AND " +
+                           linksOfEntity(kept),
+                       {std::to_string(keptRowId)});
         if (code == SQLITE_OK) return true;
         logFailure(failure, code);
         return false;
@@ -206,9 +213,7 @@ struct CoreDataHandler::Impl {
         std::string kept;
         for (const EntitySpec* spec : kKeptEntities) {
             if (!kept.empty()) kept += " OR ";
-            std::string entityMatch = "\"keptEntity\" = '" + std::string(spec->name) + "'";
-            if (spec == &kDataBuilding) entityMatch = "(" + entityMatch + " OR \"keptEntity\" = '')";
-            kept += "(" + entityMatch + " AND CAST(\"keptRowId\" AS INTEGER) IN (SELECT " + sqlName(kRowIdColumn) +
+            kept += "(" + linksOfEntity(*spec) + " AND CAST(\"keptRowId\" AS INTEGER) IN (SELECT " + sqlName(kRowIdColumn) +
                     " FROM " + sqlName(spec->name) + ") AND CAST(CAST(\"keptRowId\" AS INTEGER) AS TEXT) = \"keptRowId\")";
         }
         const std::string orphans = " FROM " + sqlName(kStoredPhotoLink.name) + " WHERE NOT (" + kept + ")";
