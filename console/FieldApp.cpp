@@ -153,11 +153,12 @@ int runFieldApp(const std::vector<std::string>& args, std::istream& in, std::ost
         // new device: what an earlier demo left (a stored sign-in that would
         // sign in by itself) cannot change what this one shows. The last
         // launch's log stays until the next.
-        DevicePaths::setDefaultFolderName(kDemoFolderName);
-        std::string root = DevicePaths::dataRoot();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-        DevicePaths::setDataRoot(root);
+        if (DevicePaths::setDefaultFolderName(kDemoFolderName)) {
+            std::string root = DevicePaths::dataRoot();
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+            DevicePaths::setDataRoot(root);
+        }
     }
     if (options.settingsFile && !Settings::loadFile(*options.settingsFile)) {
         err << "fieldapp: cannot read the settings file " << *options.settingsFile

@@ -39,15 +39,16 @@ void setDataRoot(const std::string& root) {
     NSUserDefaults::standardUserDefaults().reload();
 }
 
-void setDefaultFolderName(const std::string& name) {
+bool setDefaultFolderName(const std::string& name) {
     {
         std::lock_guard<std::mutex> lock(gPathsMutex);
         gDefaultFolderName = name;
-        if (gDataRootSet) return;
+        if (gDataRootSet) return false;
         gDataRoot.clear();
     }
     // What was read from the other folder is not this device's.
     NSUserDefaults::standardUserDefaults().reload();
+    return true;
 }
 
 std::string dataRoot() {

@@ -22,7 +22,8 @@ void setDataRoot(const std::string& root);
 std::string dataRoot();
 // The folder under the user's data directory that is the root when none was
 // set ("fieldapp" unless changed); a root set with setDataRoot wins over it.
-void setDefaultFolderName(const std::string& name);
+// Whether that folder is the root now (no root was set).
+bool setDefaultFolderName(const std::string& name);
 // <root>/Documents, created on demand.
 std::string documentsDirectory();
 // <root>/Library/Preferences, created on demand.
