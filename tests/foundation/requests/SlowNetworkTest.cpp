@@ -114,7 +114,8 @@ TEST_F(SlowNetworkTest, EverySendersAnswerWaitsForTheDeviceClockWithoutCountingA
         ASSERT_TRUE(testenv::settle());
         EXPECT_FALSE(ending->ended) << "handled a second early";
         Clock::advance(1);
-        ASSERT_TRUE(testenv::settle());
+        // An image is decoded on a worker before its answer is handled.
+        ASSERT_TRUE(testenv::settleWithWorkers());
         ASSERT_TRUE(ending->ended);
         EXPECT_EQ(ending->errorCode, std::nullopt);
         EXPECT_NEAR(ending->at, start + 40, 1e-6);
