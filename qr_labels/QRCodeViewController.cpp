@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "foundation/controls/BarButtons.h"
+#include "foundation/controls/Submission.h"
 #include "checklists/hub/ChecklistListParts.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/SideMenuContainer.h"
+#include "platform/ui/UIAlertAction.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "qr_labels/ObjectProxyQRCode.h"
 #include "qr_labels/PrintSettings.h"
@@ -364,30 +367,8 @@ void QRCodeViewController::showAlertBoxLostSession(const std::string& title, con
     ChecklistListParts::showAlertBoxLostSession(sharedAs<UIViewController>(), title, message);
 }
 
-void QRCodeViewController::showPlainAlert(const std::string& title, const std::string& message,
-                                          std::function<void()> ok) {
-    plainAlerts_.push_back({title, message, std::move(ok)});
-    if (plainAlerts_.size() == 1) showNextPlainAlert();
-}
-
-void QRCodeViewController::showNextPlainAlert() {
-    while (!plainAlerts_.empty()) {
-        const auto& next = plainAlerts_.front();
-        auto weak = weakQR();
-        auto ok = next.ok;
-        bool shown = VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), next.title, next.message, "OK",
-                                                     [weak, ok] {
-                                                         if (ok) ok();
-                                                         auto self = weak.lock();
-                                                         if (!self || self->plainAlerts_.empty()) return;
-                                                         self->plainAlerts_.pop_front();
-                                                         // The next once this one has gone.
-                                                         dispatchMainAsync([weak] {
-                                                             if (auto screen = weak.lock()) screen->showNextPlainAlert();
-                                                         });
-                                                     });
-        if (shown) return;
-        // Another screen's alert is up: this one is not kept waiting for ever.
-        plainAlerts_.pop_front();
-    }
+void QRCodeViewController::showPlainAlert(const std::string& title, const std::string& message) {
+    auto alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyleAlert);
+    alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, nullptr));
+    Submission::presentInTurn(sharedAs<UIViewController>(), alert);
 }

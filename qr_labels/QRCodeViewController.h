@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -195,11 +194,9 @@ private:
     // The server accepted the report of a printed code: it leaves the list
     // and the store.
     void reportAccepted(const std::string& code, const std::string& type);
-    // "OK" alerts of this screen; one waiting while another is shown comes
-    // after it.
-    void showPlainAlert(const std::string& title, const std::string& message,
-                        std::function<void()> ok = nullptr);
-    void showNextPlainAlert();
+    // "OK" alerts of this screen that no job owns; one shown while another
+    // is on show comes after it (Submission::presentInTurn).
+    void showPlainAlert(const std::string& title, const std::string& message);
     void showOverlay(const std::string& text);
     void hideOverlay();
     void enableLeftBarButton();
@@ -236,10 +233,4 @@ private:
     std::shared_ptr<QRCodeRecord> currentItem_;
     std::vector<std::shared_ptr<QRCodeRecord>> arrayPrinted_;
     std::shared_ptr<ProgressHUD> overlay_;
-    struct PlainAlert {
-        std::string title;
-        std::string message;
-        std::function<void()> ok;
-    };
-    std::deque<PlainAlert> plainAlerts_;
 };

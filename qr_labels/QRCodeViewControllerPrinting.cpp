@@ -480,101 +480,31 @@ void QRCodeViewController::reportPrinted(const std::vector<std::shared_ptr<QRCod
         serviceUpdateInfoQRCode(record->qrCode_code(), copies, record->qrCode_type(), record->qrCode_cabType());
 }
 
-namespace {
-
-// The reports of one print job: sent side by side, their outcomes shown
-// through the job's submission one after another in the order sent, however
-// the server's answers come. Each shows once the one before was answered:
-// two reports the service refused alike are two outcomes, not one alert
-// said twice. The job is kept until the last outcome is on show (and then
-// until it is answered).
-class ReportsInTurn : public std::enable_shared_from_this<ReportsInTurn> {
-public:
-    // Shows one outcome; `then` runs once it was answered.
-    using Show = std::function<void(std::function<void()> then)>;
-    explicit ReportsInTurn(size_t count) : shows_(count), ready_(count, false), release_(Submission::hold()) {}
-    ~ReportsInTurn() {
-        // A report that never answered holds back no other outcome; no one
-        // is left to show the rest in turn.
-        for (; next_ < shows_.size(); ++next_)
-            if (ready_[next_] && shows_[next_]) shows_[next_]([] {});
-        release();
-    }
-    // The outcome of report `slot`, shown in its turn.
-    void answered(size_t slot, Show show) {
-        if (slot >= shows_.size() || ready_[slot]) return;
-        shows_[slot] = std::move(show);
-        ready_[slot] = true;
-        if (!onShow_) showNext();
-    }
-
-private:
-    void showNext() {
-        if (next_ >= shows_.size() || !ready_[next_]) return;
-        auto show = std::move(shows_[next_]);
-        shows_[next_++] = nullptr;
-        onShow_ = true;
-        // The alert's answer keeps the reports until the next shows. The
-        // next comes once the job has taken that answer, so it is never
-        // taken for the one still on show.
-        show([self = shared_from_this()] {
-            dispatchMainAsync([self] {
-                self->onShow_ = false;
-                self->showNext();
-            });
-        });
-        // Every outcome is on show or has been: the job lasts until the last
-        // is answered.
-        if (next_ == shows_.size()) release();
-    }
-    void release() {
-        auto release = std::move(release_);
-        release_ = nullptr;
-        if (release) release();
-    }
-
-    std::vector<Show> shows_;
-    std::vector<bool> ready_;
-    size_t next_ = 0;
-    bool onShow_ = false;
-    std::function<void()> release_;
-};
-
-}  // namespace
-
 void QRCodeViewController::sendReports(const std::vector<std::shared_ptr<QRCodeRecord>>& records,
                                        const std::string& copyNum, const Submission::Handle& job) {
-    if (records.empty()) return;
-    auto reports = std::make_shared<ReportsInTurn>(records.size());
     auto weak = weakQR();
-    for (size_t slot = 0; slot < records.size(); ++slot) {
-        std::string code = records[slot]->qrCode_code();
-        std::string type = records[slot]->qrCode_type();
+    for (const auto& record : records) {
+        // Sent side by side, their outcomes shown one after another in the
+        // order sent, however the server's answers come; two refused alike
+        // are two outcomes.
+        auto report = job.keepPlace();
+        std::string code = record->qrCode_code();
+        std::string type = record->qrCode_type();
         ObjectProxyQRCode::shared()->qrCode_UpdateInfo(
-            code, copyNum, type, records[slot]->qrCode_cabType(),
-            [weak, job, reports, slot, code, type](const std::optional<std::string>&, const std::string& answer,
-                                                   const std::string& message) {
+            code, copyNum, type, record->qrCode_cabType(),
+            [weak, report, code, type](const std::optional<std::string>&, const std::string& answer,
+                                       const std::string& message) {
                 if (answer != "0") {
                     // Refused: the code stays as printed and is reported again later.
-                    reports->answered(slot, [job, answer, message](std::function<void()> then) {
-                        job.showAnswer(answer, kAlertTitle, message, "OK", then);
-                        // A lost session's outcome is the sign-in prompt,
-                        // which answers for every report after it.
-                        if (answer == Submission::kLostSessionCode) then();
-                    });
+                    report.showAnswer(answer, kAlertTitle, message, "OK");
                     return;
                 }
                 if (auto self = weak.lock()) self->reportAccepted(code, type);
-                reports->answered(slot, [job, code](std::function<void()> then) {
-                    job.showOutcome(kAlertTitle, withPrinterName("Đã cập nhật thông tin mã code %@ thành công", code),
-                                    "OK", std::move(then));
-                });
+                report.showOutcome(kAlertTitle, withPrinterName("Đã cập nhật thông tin mã code %@ thành công", code),
+                                   "OK");
             },
-            [job, reports, slot](const NSError& error) {
-                std::string text = Submission::failureText(error);
-                reports->answered(slot, [job, text](std::function<void()> then) {
-                    job.showOutcome(kAlertTitle, text, "OK", std::move(then));
-                });
+            [report](const NSError& error) {
+                report.showOutcome(kAlertTitle, Submission::failureText(error), "OK");
             });
     }
 }

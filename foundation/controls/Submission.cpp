@@ -1,6 +1,8 @@
 #include "foundation/controls/Submission.h"
 
+#include <algorithm>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "foundation/helper/SignInSession.h"
@@ -19,33 +21,126 @@
 
 namespace {
 
-// An alert of the running submission, on show or waiting for its turn.
-struct ShownAlert {
+// One thing that keeps a send from ending, or holds back what it shows, with
+// its own release. A send ends once nothing of it that keeps it is left.
+struct Keep {
+    enum class Kind {
+        // Each of these keeps its send:
+        // its work is out; let go by end(), by its first outcome (which ends
+        // it once answered) and by its session found given up;
+        underWay,
+        // an alert of it on show or waiting for its turn; with no alert yet,
+        // a place kept for one still to come (keepPlace);
+        outcome,
+        // a question on the way: answered, the send goes on;
+        question,
+        // Submission::hold(): a sign-in again its prompt started.
+        hold,
+        // These keep no send, but hold back what it shows:
+        // showOutcomesAfter(): something that is no send's comes first (of
+        // any send: `send` is 0);
+        deferral,
+        // an alert that is not the send's, on top while something of it
+        // waits to show.
+        beside,
+    };
+    Kind kind = Kind::underWay;
+    std::uint64_t send = 0;
+    // An outcome's alert, and whether it is the one on show.
     std::shared_ptr<UIAlertController> alert;
+    bool onShow = false;
     // Raised by the answer itself (Submission::presentAnswerAlert).
     bool raised = false;
     // A prompt to sign in again, and the session it asks for.
     bool asksSignIn = false;
     SignInSession::Token session;
-    // What waited on alerts not shown for this one (a duplicate's button, the
-    // sender's own outcome of the same answer): runs once it is answered.
-    // Its buttons share it; it holds nothing of the alert.
+    // What waited on an alert not shown for this one (the sender's own
+    // outcome of the same answer, one that could not be shown): runs once
+    // this one is answered. Its buttons share it; it holds nothing of the
+    // alert.
     std::shared_ptr<std::vector<std::function<void()>>> riders;
+    // Beside: the other alert.
+    std::weak_ptr<UIAlertController> other;
 };
+
+using KeepPtr = std::shared_ptr<Keep>;
+
+// Every keep, in the order made: a send's outcomes show in this order.
+std::vector<KeepPtr>& keeps() {
+    static auto* list = new std::vector<KeepPtr>;
+    return *list;
+}
+
+KeepPtr keep(Keep::Kind kind, std::uint64_t send) {
+    auto entry = std::make_shared<Keep>();
+    entry->kind = kind;
+    entry->send = send;
+    if (kind == Keep::Kind::outcome) entry->riders = std::make_shared<std::vector<std::function<void()>>>();
+    keeps().push_back(entry);
+    return entry;
+}
+
+// Its release. What it held (an alert and the handles its buttons carry)
+// goes once it has left the list.
+void drop(const KeepPtr& entry) {
+    auto& list = keeps();
+    auto it = std::find(list.begin(), list.end(), entry);
+    if (it == list.end()) return;
+    KeepPtr gone = std::move(*it);
+    list.erase(it);
+}
+
+KeepPtr firstWhere(const std::function<bool(const Keep&)>& matches) {
+    for (const auto& entry : keeps())
+        if (matches(*entry)) return entry;
+    return nullptr;
+}
+
+bool keepsFrom(const Keep& entry) {
+    return entry.kind == Keep::Kind::underWay || entry.kind == Keep::Kind::outcome ||
+           entry.kind == Keep::Kind::question || entry.kind == Keep::Kind::hold;
+}
+
+// Whether anything keeps the send `id` from ending.
+bool keptFromEnding(std::uint64_t id) {
+    return firstWhere([id](const Keep& e) { return e.send == id && keepsFrom(e); }) != nullptr;
+}
+
+// Whether anything but its work still out keeps it: something of it is on
+// show, waits, or is held.
+bool keptBeyondItsWork(std::uint64_t id) {
+    return firstWhere([id](const Keep& e) { return e.send == id && keepsFrom(e) && e.kind != Keep::Kind::underWay; }) !=
+           nullptr;
+}
+
+// The send's first outcome (the one on show, else the next to show).
+KeepPtr firstOutcome(std::uint64_t id) {
+    return firstWhere([id](const Keep& e) { return e.send == id && e.kind == Keep::Kind::outcome; });
+}
+
+KeepPtr outcomeOnShow(std::uint64_t id) {
+    auto first = firstOutcome(id);
+    return first && first->onShow ? first : nullptr;
+}
+
+// Something that is no send's comes first: what any send shows waits.
+bool deferred() {
+    return firstWhere([](const Keep& e) { return e.kind == Keep::Kind::deferral; }) != nullptr;
+}
+
+KeepPtr workOf(std::uint64_t id) {
+    return firstWhere([id](const Keep& e) { return e.send == id && e.kind == Keep::Kind::underWay; });
+}
+
+// Its work is done: what it shows ends it once answered.
+void letGoOfWork(std::uint64_t id) {
+    while (auto work = workOf(id)) drop(work);
+}
 
 struct Running {
     // 0: none runs.
     std::uint64_t id = 0;
     std::string what;
-    // Outcome alerts shown or waiting and not yet answered, and holds; an
-    // end asked meanwhile waits for the answer.
-    int outcomesShown = 0;
-    // An end asked while something of it was on show: the last answer ends
-    // it even when that was a question (which otherwise lets the send go on).
-    bool endAsked = false;
-    // Alerts the answer raised by itself, on show or waiting: what the
-    // sender shows meanwhile is not shown besides them.
-    int raisedOnShow = 0;
     // The session it was started in: once that one ended, the sign-in
     // screen is the next person's, and the send goes on beneath it.
     SignInSession::Token session;
@@ -54,10 +149,6 @@ struct Running {
     // its outcome.
     std::weak_ptr<UIViewController> screen;
     std::shared_ptr<UIViewController> keptScreen;
-    // One alert at a time: the one on show, and those waiting for it to be
-    // answered, in the order shown.
-    std::shared_ptr<ShownAlert> onShow;
-    std::deque<std::shared_ptr<ShownAlert>> waiting;
     // The running submission's token, for what shows an alert of it
     // without a handle.
     std::weak_ptr<void> token;
@@ -66,9 +157,7 @@ struct Running {
     // screen's view it covers.
     std::weak_ptr<ProgressHUD> overlay;
     std::weak_ptr<UIView> overlayOn;
-    // An alert that is not the submission's, on top while something of it
-    // waits to show: answered, it lets the next one show.
-    std::weak_ptr<UIAlertController> beside;
+    // What waits for it to end (tapped banners).
     std::vector<std::function<void()>> held;
 };
 
@@ -76,13 +165,6 @@ struct Running {
 Running& state() {
     static Running* running = new Running;
     return *running;
-}
-
-// Releases of showOutcomesAfter not yet run: what any submission shows
-// waits meanwhile.
-int& outcomesDeferred() {
-    static int deferred = 0;
-    return deferred;
 }
 
 std::uint64_t& lastId() {
@@ -114,6 +196,17 @@ void finish(Opening opening) {
     takeDownOverlay();
     // What the ended one kept (its waiting alerts, their buttons holding its
     // token) goes once the state is clear.
+    auto id = state().id;
+    std::vector<KeepPtr> gone;
+    auto& list = keeps();
+    for (auto it = list.begin(); it != list.end();) {
+        if ((*it)->send == id) {
+            gone.push_back(std::move(*it));
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
     Running ended = std::move(state());
     state() = Running{};
     auto held = std::move(ended.held);
@@ -130,6 +223,11 @@ void finish(Opening opening) {
 }
 
 bool runs(std::uint64_t id) { return id != 0 && state().id == id; }
+
+// Nothing keeps the send any more: it ends.
+void endIfFree(std::uint64_t id, Opening opening) {
+    if (runs(id) && !keptFromEnding(id)) finish(opening);
+}
 
 // The running submission was started in a session that has ended since.
 bool sessionEndedUnderIt() { return state().id != 0 && !SignInSession::isCurrent(state().session); }
@@ -151,13 +249,18 @@ std::shared_ptr<void> runningTokenOfCaller() {
 // An alert on top that is not the submission's: what the submission shows
 // waits until it is answered.
 std::shared_ptr<UIAlertController> otherAlertOnTop() {
-    auto& s = state();
     auto top = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
-    if (!top || (s.onShow && s.onShow->alert == top)) return nullptr;
+    auto onShow = outcomeOnShow(state().id);
+    if (!top || (onShow && onShow->alert == top)) return nullptr;
     return top;
 }
 
 void showNext(std::uint64_t id);
+
+// Shows the send's next outcome when none is on show.
+void showNextIfFree(std::uint64_t id) {
+    if (runs(id) && !outcomeOnShow(id) && firstOutcome(id)) showNext(id);
+}
 
 // The alert on top is not the submission's (the check on coming back, a
 // load's failure): its answer is its own, and once it is answered what the
@@ -165,28 +268,34 @@ void showNext(std::uint64_t id);
 bool waitForOtherAlert(std::uint64_t id) {
     auto other = otherAlertOnTop();
     if (!other) return false;
-    auto& s = state();
-    if (s.beside.lock() == other) return true;
-    s.beside = other;
+    if (firstWhere([id, &other](const Keep& e) {
+            return e.send == id && e.kind == Keep::Kind::beside && e.other.lock() == other;
+        }))
+        return true;
+    while (auto earlier = firstWhere([id](const Keep& e) { return e.send == id && e.kind == Keep::Kind::beside; }))
+        drop(earlier);
+    auto beside = keep(Keep::Kind::beside, id);
+    beside->other = other;
+    std::weak_ptr<Keep> weak = beside;
     for (auto& action : other->actions()) {
-        action->setHandler([id, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
+        action->setHandler([id, weak, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
             {
                 // Not the submission's: what its button starts is not either.
                 CallContext::Scope outside{CallContext::Value{}};
                 if (handler) handler(tapped);
             }
             if (!runs(id)) return;
-            state().beside.reset();
-            if (!state().onShow && !state().waiting.empty()) showNext(id);
+            if (auto entry = weak.lock()) drop(entry);
+            showNextIfFree(id);
         });
     }
     return true;
 }
 
 // A submission whose screen is gone has no one left to show its outcome,
-// unless an outcome is already on show: that one ends it.
+// unless something of it is on show or waits: that one ends it.
 void screenReleased(std::uint64_t id) {
-    if (!runs(id) || state().outcomesShown > 0) return;
+    if (!runs(id) || keptBeyondItsWork(id)) return;
     AppLog::log("Submission " + state().what + ": its screen is gone; it ends");
     finish(Opening::onMainQueue);
 }
@@ -205,14 +314,6 @@ void installGate() {
 
 std::string messageOf(const std::shared_ptr<UIAlertController>& alert) { return alert->message().value_or(""); }
 
-// Two alerts that say the same: the same title, message and buttons.
-bool sameAlert(const UIAlertController& a, const UIAlertController& b) {
-    if (a.title() != b.title() || a.message() != b.message() || a.actions().size() != b.actions().size()) return false;
-    for (size_t i = 0; i < a.actions().size(); ++i)
-        if (a.actions()[i]->title() != b.actions()[i]->title()) return false;
-    return true;
-}
-
 // A prompt to sign in again asks for the session someone was signed in to
 // when it was raised (a send's: the one the send was started in): while no
 // one is signed in (the sign-in screen is on top) a new one asks for
@@ -222,29 +323,6 @@ bool asksForAnEndedSession(const UIAlertController& alert, bool asksSignIn, bool
     if (!asksSignIn || sessionRuns) return false;
     AppLog::log("\"" + alert.message().value_or("") + "\" not shown: its session ended");
     return true;
-}
-
-// The running submission's first alert on show or waiting that `matches`.
-std::shared_ptr<ShownAlert> shownWhere(const std::function<bool(const ShownAlert&)>& matches) {
-    auto& s = state();
-    if (s.onShow && matches(*s.onShow)) return s.onShow;
-    for (const auto& waiting : s.waiting)
-        if (matches(*waiting)) return waiting;
-    return nullptr;
-}
-
-// The running submission's alert on show or waiting that says what `alert`
-// says, if any.
-std::shared_ptr<ShownAlert> alreadyShown(const UIAlertController& alert) {
-    return shownWhere([&alert](const ShownAlert& shown) { return sameAlert(*shown.alert, alert); });
-}
-
-// The last of the answer's own alerts on show or waiting.
-std::shared_ptr<ShownAlert> lastRaised() {
-    auto& s = state();
-    for (auto it = s.waiting.rbegin(); it != s.waiting.rend(); ++it)
-        if ((*it)->raised) return *it;
-    return s.onShow && s.onShow->raised ? s.onShow : nullptr;
 }
 
 // The one button of an alert that is not shown, to run once the alert that
@@ -273,33 +351,46 @@ bool showOnTop(const std::shared_ptr<UIAlertController>& alert) {
     return alert->presentingViewController() != nullptr;
 }
 
-void answered(std::uint64_t id, const std::shared_ptr<ShownAlert>& shown);
+// One of the submission's alerts was answered (its button's action ran), or
+// is given up unshown: what rode on it runs, then, when it was the one on
+// show, the next shows.
+void answered(std::uint64_t id, const KeepPtr& shown) {
+    runRiders(shown->riders);
+    if (!runs(id)) return;
+    bool wasOnShow = shown->onShow;
+    drop(shown);
+    if (wasOnShow) showNext(id);
+}
 
-// Shows the first waiting alert; the submission ends when none is left
-// and nothing else keeps it.
+// Shows the next outcome (one at a time, in the order kept); the submission
+// ends when none is left and nothing else keeps it.
 void showNext(std::uint64_t id) {
-    auto& s = state();
-    while (runs(id) && !s.waiting.empty()) {
-        auto first = s.waiting.front();
-        if (asksForAnEndedSession(*first->alert, first->asksSignIn, SignInSession::isCurrent(first->session))) {
+    while (runs(id)) {
+        auto next = firstOutcome(id);
+        if (!next) break;
+        if (next->onShow) return;
+        if (!next->alert) {
+            // A place kept for an outcome still to come: what follows waits
+            // for it, and the send waits under its overlay.
+            putBackOverlay();
+            return;
+        }
+        if (asksForAnEndedSession(*next->alert, next->asksSignIn, SignInSession::isCurrent(next->session))) {
             // Given up meanwhile: the sign-in screen stays on top.
-            s.waiting.pop_front();
-            answered(id, first);
+            answered(id, next);
             continue;
         }
         // Shown once someone signed in again, never over the sign-in screen.
         if (waitsForSignIn()) return;
-        if (outcomesDeferred() > 0) {
+        if (deferred()) {
             // What comes first is under way: the send waits under its overlay.
-            if (!s.onShow) putBackOverlay();
+            putBackOverlay();
             return;
         }
         if (waitForOtherAlert(id)) return;
         takeDownOverlay();
-        auto next = s.waiting.front();
-        s.waiting.pop_front();
         if (showOnTop(next->alert)) {
-            s.onShow = next;
+            next->onShow = true;
             return;
         }
         // Nothing can show it: it must not hold the menu for ever, nor
@@ -308,24 +399,99 @@ void showNext(std::uint64_t id) {
         if (auto only = onlyButtonOf(next->alert)) next->riders->insert(next->riders->begin(), only);
         answered(id, next);
     }
-    if (runs(id) && !s.onShow && s.outcomesShown <= 0) finish(Opening::now);
+    endIfFree(id, Opening::now);
 }
 
-// One of the submission's alerts was answered (its button's action ran):
-// what rode on it runs, then the next waiting alert shows.
-void answered(std::uint64_t id, const std::shared_ptr<ShownAlert>& shown) {
-    runRiders(shown->riders);
-    if (!runs(id)) return;
-    auto& s = state();
-    if (shown->raised) --s.raisedOnShow;
-    --s.outcomesShown;
-    if (s.onShow == shown) {
-        s.onShow.reset();
-        showNext(id);
+// Alerts no send owns, shown one after the other (presentInTurn): the first
+// is on show.
+struct InTurn {
+    std::weak_ptr<UIViewController> host;
+    std::shared_ptr<UIAlertController> alert;
+};
+
+std::deque<InTurn>& inTurn() {
+    static auto* queue = new std::deque<InTurn>;
+    return *queue;
+}
+
+void showNextInTurn() {
+    auto& queue = inTurn();
+    while (!queue.empty()) {
+        auto next = queue.front();
+        auto host = next.host.lock();
+        if (host && !isAlert(host->presentedViewController())) {
+            host->presentViewController(next.alert, true);
+            if (next.alert->presentingViewController()) return;
+        }
+        // Its host is gone or has another alert up: it is not kept waiting
+        // for ever.
+        AppLog::log("\"" + messageOf(next.alert) + "\" not shown: another alert is up");
+        queue.pop_front();
     }
 }
 
+// What the answer raises by itself while a handle's lost-session answer is
+// shown through it (Handle::showAnswer): the place kept for that handle.
+std::shared_ptr<void>& placeOfRaised() {
+    static auto* place = new std::shared_ptr<void>;
+    return *place;
+}
+
 }  // namespace
+
+struct Submission::Place {
+    std::uint64_t id = 0;
+    // Empty once something took the place or it was given up.
+    std::weak_ptr<Keep> kept;
+    // Nothing came for it: what waits after it goes on, and the submission
+    // ends when nothing else keeps it.
+    void giveUp() {
+        auto entry = kept.lock();
+        kept.reset();
+        if (!entry || !runs(id)) return;
+        drop(entry);
+        if (!outcomeOnShow(id)) showNext(id);
+    }
+    ~Place() { giveUp(); }
+};
+
+// This answer already has its alert, whichever way: the answer raised its
+// own (the shared answer check's, on show or waiting), or its session was
+// found given up and nothing of it shows. The sender's own one-button text
+// for it, or its own sign-in offer, is then not shown beside it.
+struct Submission::AnswerAlert {
+    bool has = false;
+    // The answer's own alert the left-out button runs with once answered;
+    // nullptr: it runs at once (nothing shows).
+    std::shared_ptr<void> rideOn;
+    // Nothing of the send shows any more: its session was given up.
+    bool nothingShows = false;
+
+    static AnswerAlert of(const Token& token) {
+        AnswerAlert record;
+        if (token.sessionGivenUp) {
+            record.has = true;
+            record.nothingShows = true;
+            return record;
+        }
+        if (!runs(token.id)) return record;
+        KeepPtr last;
+        for (const auto& entry : keeps())
+            if (entry->send == token.id && entry->kind == Keep::Kind::outcome && entry->raised) last = entry;
+        record.has = last != nullptr;
+        record.rideOn = last;
+        return record;
+    }
+    // Leaves `alert` out: its one button runs with the answer's alert, or now.
+    void standsFor(const std::shared_ptr<UIAlertController>& alert) const {
+        auto only = onlyButtonOf(alert);
+        if (!only) return;
+        if (auto answer = std::static_pointer_cast<Keep>(rideOn))
+            answer->riders->push_back(std::move(only));
+        else
+            only();
+    }
+};
 
 Submission::Token::~Token() {
     if (!runs(id)) return;
@@ -349,6 +515,8 @@ Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& sc
     s.token = token;
     s.session = SignInSession::now();
     s.screen = screen;
+    // Its work is out until its outcome, or its end.
+    keep(Keep::Kind::underWay, token->id);
     // One overlay for the whole send, from the confirming tap on: the wait
     // for a storage token, the photographs and the document alike.
     // A screen never shown has no view to cover: none is loaded for it.
@@ -383,32 +551,33 @@ void Submission::Handle::present(const std::shared_ptr<UIAlertController>& alert
 void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& alert, AlertKind kind,
                                    const Told& told) const {
     if (!alert) return;
+    // A place kept for this handle that nothing takes now (the alert is not
+    // shown) holds back no other outcome.
+    struct GiveUpUntaken {
+        Place* place;
+        ~GiveUpUntaken() {
+            if (place) place->giveUp();
+        }
+    } untaken{place_.get()};
     // No outcome is an empty box: a message the answer left empty (or the
     // service's "(null)") reads as what happened.
     if (!alert->attributedMessage()) alert->setMessage(outcomeText(alert->message(), told));
-    if (isRunning() && state().raisedOnShow > 0 && alert->actions().size() <= 1) {
-        // The answer's own alert is the outcome: the sender's text for the
-        // same answer is not shown besides it, and what its button does runs
-        // once that alert was answered.
-        AppLog::log("Submission " + state().what + ": \"" + messageOf(alert) +
-                    "\" not shown besides the answer's own alert");
-        if (auto only = onlyButtonOf(alert))
-            if (auto answer = lastRaised()) answer->riders->push_back(only);
-        return;
+    if (token_ && (kind == AlertKind::signInPrompt || alert->actions().size() <= 1)) {
+        if (auto answer = AnswerAlert::of(*token_); answer.has) {
+            // The answer's own alert is the outcome (or, its session given
+            // up, nothing shows over the sign-in screen): the sender's text
+            // for the same answer is not shown beside it, and its caller
+            // hears once that alert was answered (at once when none shows).
+            AppLog::log("Submission \"" + messageOf(alert) + "\" not shown: its answer has its alert");
+            answer.standsFor(alert);
+            return;
+        }
     }
-    if (token_ && token_->sessionGivenUp && (kind == AlertKind::signInPrompt || alert->actions().size() <= 1)) {
-        // The answer was "session lost" and the person had given the session
-        // up meanwhile: the send ended there, and nothing shows over the
-        // sign-in screen; its caller still hears.
-        AppLog::log("Submission \"" + messageOf(alert) + "\" not shown: the session was given up");
-        if (auto only = onlyButtonOf(alert)) only();
-        return;
-    }
-    presentFor(token_, alert, false, kind);
+    presentFor(token_, alert, false, kind, place_);
 }
 
 bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shared_ptr<UIAlertController>& alert,
-                            bool raised, AlertKind kind) {
+                            bool raised, AlertKind kind, const std::shared_ptr<Place>& place) {
     bool owned = owner && runs(owner->id);
     // A send's prompt asks for the session the send was started in.
     bool sessionRuns = SignInSession::signedIn() && (!owned || SignInSession::isCurrent(state().session));
@@ -418,43 +587,36 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
             // the send ends here, whoever still holds its handle, and what
             // it carried stays where it was, to be sent again.
             owner->sessionGivenUp = true;
-            auto& s = state();
-            AppLog::log("Submission " + s.what + ": its session was given up; it ends");
-            if (s.outcomesShown > 0)
-                s.endAsked = true;
-            else
-                finish(Opening::onMainQueue);
+            AppLog::log("Submission " + state().what + ": its session was given up; it ends");
+            letGoOfWork(owner->id);
+            endIfFree(owner->id, Opening::onMainQueue);
         }
         return false;
     }
-    if (!owner || !runs(owner->id)) {
+    if (!owned) {
         // No submission of this handle runs: the alert is shown and ends
         // nothing.
         bool shown = showOnTop(alert);
         if (!shown) AppLog::log("Outcome not shown: " + messageOf(alert));
         return shown;
     }
-    auto& s = state();
-    if (auto same = alreadyShown(*alert)) {
-        // Said already: one on top is what a person expects; a caller
-        // waiting on its one button hears when that one is answered.
-        AppLog::log("Submission " + s.what + ": \"" + messageOf(alert) + "\" is on show already");
-        if (auto only = onlyButtonOf(alert)) same->riders->push_back(only);
-        return true;
-    }
-    auto shown = std::make_shared<ShownAlert>();
+    auto id = owner->id;
+    // Kept for it: it takes that place.
+    auto shown = place ? place->kept.lock() : nullptr;
+    if (place) place->kept.reset();
+    if (!shown) shown = keep(Keep::Kind::outcome, id);
     shown->alert = alert;
     shown->raised = raised;
     shown->asksSignIn = kind == AlertKind::signInPrompt;
-    shown->session = s.session;
-    shown->riders = std::make_shared<std::vector<std::function<void()>>>();
-    ++s.outcomesShown;
-    if (raised) ++s.raisedOnShow;
+    shown->session = state().session;
+    // An outcome: the work is done, and once this is answered the send ends
+    // unless something else keeps it.
+    letGoOfWork(id);
     // Each button runs its action, then answers the outcome. The copy of the
     // handle it holds keeps the submission until then; it holds the alert's
-    // record weakly, which the state keeps while it is on show or waiting.
+    // keep weakly, which the list holds while it is on show or waiting.
     std::shared_ptr<Token> token = owner;
-    std::weak_ptr<ShownAlert> weak = shown;
+    std::weak_ptr<Keep> weak = shown;
     for (auto& action : alert->actions()) {
         action->setHandler([token, weak, riders = shown->riders, handler = action->handler()](
                                const std::shared_ptr<UIAlertAction>& tapped) {
@@ -473,28 +635,21 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
             answered(token->id, record);
         });
     }
-    if (outcomesDeferred() > 0 || waitsForSignIn()) {
-        // Something else comes first (a sign-in again, the sign-in screen of
-        // the session that ended): this waits, the overlay still up.
-        s.waiting.push_back(shown);
-        return true;
-    }
-    if (s.onShow || waitForOtherAlert(owner->id)) {
-        // One alert at a time: this one shows once the one on show (its own
-        // or another's) is answered; until then the overlay stays as it is.
-        s.waiting.push_back(shown);
-        return true;
-    }
+    // One alert at a time, in the order kept: this one waits for those
+    // before it; and for what comes first (a sign-in again, the sign-in
+    // screen of the session that ended, an alert that is not the send's),
+    // the overlay still up.
+    if (firstOutcome(id) != shown) return true;
+    if (deferred() || waitsForSignIn() || waitForOtherAlert(id)) return true;
     takeDownOverlay();
     if (showOnTop(alert)) {
-        s.onShow = shown;
+        shown->onShow = true;
         return true;
     }
     // Nothing can show it: the submission must not hold the menu for ever.
     AppLog::log("Submission outcome not shown: " + messageOf(alert));
-    --s.outcomesShown;
-    if (raised) --s.raisedOnShow;
-    if (s.outcomesShown <= 0) finish(Opening::now);
+    drop(shown);
+    endIfFree(id, Opening::now);
     return false;
 }
 
@@ -514,11 +669,18 @@ void Submission::Handle::showAnswer(const std::string& code, const std::string& 
     if (code == kLostSessionCode) {
         // Its session was given up already: the send ended there, and no
         // prompt asks for the next person's.
-        if (token_ && token_->sessionGivenUp) return;
-        // The prompt is this answer's outcome; this copy of the handle keeps
-        // the submission until it shows.
+        if (token_ && AnswerAlert::of(*token_).nothingShows) {
+            if (place_) place_->giveUp();
+            return;
+        }
+        // The prompt is this answer's outcome, in the place kept for it;
+        // this copy of the handle keeps the submission until it shows.
         CallContext::Scope scope(token_);
+        auto before = std::exchange(placeOfRaised(), place_);
         VeveHelper::checkSessionReLogin(readable(message));
+        placeOfRaised() = before;
+        // No prompt took it (one is on show already): nothing waits for it.
+        if (place_) place_->giveUp();
         return;
     }
     showOutcome(title, message, button, std::move(followUp), Told::answer(code));
@@ -603,15 +765,19 @@ void Submission::Handle::ask(const std::shared_ptr<UIAlertController>& question)
                   overlay->progress()};
     }
     takeDownOverlay();
-    // While it is asked, the question keeps the submission as an outcome
-    // does: an outcome answered meanwhile (the one whose button asked it)
-    // does not end the send that goes on after it.
-    ++state().outcomesShown;
+    // A question lets the send go on: its work is out again (even when an
+    // outcome asked it), until it ends.
+    if (!workOf(token_->id)) keep(Keep::Kind::underWay, token_->id);
+    // While it is asked, the question keeps the submission: an outcome
+    // answered meanwhile (the one whose button asked it) does not end the
+    // send that goes on after it. Answered, the send goes on unless it was
+    // ended meanwhile and nothing else keeps it.
     auto id = token_->id;
-    auto release = [id] {
+    std::weak_ptr<Keep> asked = keep(Keep::Kind::question, id);
+    auto release = [id, asked] {
         if (!runs(id)) return false;
-        auto& s = state();
-        if (--s.outcomesShown <= 0 && s.endAsked && !s.onShow) {
+        if (auto entry = asked.lock()) drop(entry);
+        if (!keptFromEnding(id)) {
             finish(Opening::now);
             return false;
         }
@@ -627,8 +793,7 @@ void Submission::Handle::ask(const std::shared_ptr<UIAlertController>& question)
             }
             if (!release()) return;
             auto view = shown->on.lock();
-            if (!runs(id) || !view || state().outcomesShown > 0 || state().raisedOnShow > 0 || state().overlay.lock())
-                return;
+            if (!runs(id) || !view || keptBeyondItsWork(id) || state().overlay.lock()) return;
             auto overlay = ProgressHUD::showHUDAddedTo(view, true);
             overlay->setLabelText(shown->label);
             overlay->setDetailsLabelText(shown->details);
@@ -647,12 +812,9 @@ void Submission::Handle::ask(const std::shared_ptr<UIAlertController>& question)
 
 void Submission::Handle::end() const {
     if (!isRunning()) return;
-    // The outcome on show ends it once answered.
-    if (state().outcomesShown > 0) {
-        state().endAsked = true;
-        return;
-    }
-    finish(Opening::now);
+    // What of it is on show or waits ends it once answered.
+    letGoOfWork(token_->id);
+    endIfFree(token_->id, Opening::now);
 }
 
 void Submission::whenIdle(std::function<void()> action) {
@@ -666,8 +828,10 @@ void Submission::whenIdle(std::function<void()> action) {
 
 bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert, AlertKind kind) {
     if (!alert) return false;
-    if (auto token = std::static_pointer_cast<Token>(runningTokenOfCaller()))
-        return presentFor(token, alert, true, kind);
+    if (auto token = std::static_pointer_cast<Token>(runningTokenOfCaller())) {
+        auto place = std::static_pointer_cast<Place>(placeOfRaised());
+        return presentFor(token, alert, true, kind, place && place->id == token->id ? place : nullptr);
+    }
     // Not a send's: a plain alert, never over another one.
     if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, SignInSession::signedIn())) return false;
     auto host = UIApplication::sharedApplication().topMostViewController();
@@ -676,31 +840,56 @@ bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& al
     return alert->presentingViewController() != nullptr;
 }
 
+Submission::Handle Submission::Handle::keepPlace() const {
+    if (!isRunning()) return *this;
+    auto place = std::make_shared<Place>();
+    place->id = token_->id;
+    // Waits in the order kept, as an outcome shown now would, and keeps the
+    // submission as one does.
+    place->kept = keep(Keep::Kind::outcome, token_->id);
+    return Handle(token_, std::move(place));
+}
+
+void Submission::presentInTurn(const std::shared_ptr<UIViewController>& host,
+                               const std::shared_ptr<UIAlertController>& alert) {
+    if (!alert) return;
+    std::weak_ptr<UIAlertController> weak = alert;
+    for (auto& action : alert->actions()) {
+        action->setHandler([weak, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
+            if (handler) handler(tapped);
+            auto& queue = inTurn();
+            if (queue.empty() || queue.front().alert != weak.lock()) return;
+            queue.pop_front();
+            // The next once this one has gone.
+            dispatchMainAsync(showNextInTurn);
+        });
+    }
+    inTurn().push_back({host, alert});
+    if (inTurn().size() == 1) showNextInTurn();
+}
+
 std::function<void()> Submission::hold() {
     auto token = std::static_pointer_cast<Token>(runningTokenOfCaller());
     if (!token || !runs(token->id)) return [] {};
-    auto& s = state();
-    ++s.outcomesShown;
+    std::weak_ptr<Keep> held = keep(Keep::Kind::hold, token->id);
     // The send goes on (a sign-in again): its overlay is back on the sending
     // screen until what goes on shows its outcome.
     putBackOverlay();
-    auto released = std::make_shared<bool>(false);
-    return [token, released] {
-        if (*released) return;
-        *released = true;
-        if (runs(token->id) && --state().outcomesShown <= 0) finish(Opening::now);
+    return [token, held] {
+        auto entry = held.lock();
+        if (!entry) return;
+        drop(entry);
+        endIfFree(token->id, Opening::now);
     };
 }
 
 std::function<void()> Submission::showOutcomesAfter() {
-    ++outcomesDeferred();
-    auto released = std::make_shared<bool>(false);
-    return [released] {
-        if (*released) return;
-        *released = true;
-        if (--outcomesDeferred() > 0 || !isRunning()) return;
-        auto& s = state();
-        if (!s.onShow && !s.waiting.empty()) showNext(s.id);
+    std::weak_ptr<Keep> inFront = keep(Keep::Kind::deferral, 0);
+    return [inFront] {
+        auto entry = inFront.lock();
+        if (!entry) return;
+        drop(entry);
+        if (!deferred()) showNextIfFree(state().id);
     };
 }
 
@@ -717,15 +906,15 @@ void Submission::signedIn() {
     if (!isRunning()) return;
     // The sign-in screen closes once it signed someone in: what the send
     // of the ended session waited to show comes then, on what is on top.
-    dispatchMainAsync([id = state().id] {
-        auto& s = state();
-        if (runs(id) && !s.onShow && !s.waiting.empty()) showNext(id);
-    });
+    dispatchMainAsync([id = state().id] { showNextIfFree(id); });
 }
 
 bool Submission::ownsAlert(const std::shared_ptr<UIAlertController>& alert) {
     if (!alert || !isRunning()) return false;
-    return shownWhere([&alert](const ShownAlert& shown) { return shown.alert == alert; }) != nullptr;
+    auto id = state().id;
+    return firstWhere([id, &alert](const Keep& e) {
+               return e.send == id && e.kind == Keep::Kind::outcome && e.alert == alert;
+           }) != nullptr;
 }
 
 std::string Submission::failureText(const NSError& error, const std::string& ownText) {
@@ -767,8 +956,12 @@ std::string Submission::outcomeText(const std::optional<std::string>& text, cons
 std::string Submission::readable(const std::optional<std::string>& text) { return outcomeText(text); }
 
 void Submission::resetForTesting() {
-    outcomesDeferred() = 0;
     takeDownOverlay();
+    // Forgotten once the state is clear: what they hold asks it as it goes.
+    auto forgottenKeeps = std::move(keeps());
+    keeps().clear();
+    auto forgottenInTurn = std::move(inTurn());
+    inTurn().clear();
     Running forgotten = std::move(state());
     state() = Running{};
 }

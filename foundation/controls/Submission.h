@@ -57,11 +57,15 @@
 //      An outcome with two buttons: showOutcomeChoice. Any other alert the
 //      answer raises (a re-sign-in prompt): submission.present(alert); it
 //      ends the submission once one of its buttons ran its action.
-//      One alert at a time: an outcome shown while another of the same
-//      submission is on show (or from a button's action) waits until that
-//      one is answered, and the submission runs until the last is; one that
-//      says the same as one on show or waiting is not shown again (its one
-//      button runs when that one is answered).
+//      One alert at a time, one queue per send: an outcome shown while
+//      another of the same submission is on show (or from a button's
+//      action) waits until that one is answered, and the submission runs
+//      until the last is; two that say the same are two outcomes, each
+//      shown in its turn. Only the sender's own text for an answer that
+//      already has its alert (the answer's own, or none: its session given
+//      up) is left out beside it (presentAnswerAlert).
+//      Several answers sent side by side, their outcomes in the order sent:
+//      a place kept for each (keepPlace) before they go.
 //   3. A send whose outcome shows no alert ends with submission.end().
 //      A send that stops before anything goes (a refused rule, a cancelled
 //      token) shows its alert through the handle, or ends it the same way.
@@ -74,6 +78,13 @@
 //      empty reads as what happened, told by its sender (Told): a success
 //      as its success text, a refusal as the service's refusal with its
 //      code (outcomeText).
+//
+// What keeps a send is one list: its work while it is out (let go by its
+// end, its first outcome, or its session found given up), each outcome on
+// show or waiting, each place kept, each question, each hold; what holds
+// back what it shows without keeping it is on the same list: each
+// deferral (showOutcomesAfter) and an alert that is not the send's on top.
+// Each entry has its own release; the send ends once nothing keeps it.
 //
 // A submission also ends, with no one asking:
 //   - when the last copy of its handle is gone (the answer's callbacks,
@@ -100,6 +111,11 @@ class UIViewController;
 
 class Submission {
     struct Token;
+    // A place kept among a submission's alerts (Handle::keepPlace).
+    struct Place;
+    // Whether an answer already has its alert, and where a sender's text
+    // left out beside it rides.
+    struct AnswerAlert;
 
 public:
     // The text of an answer that is not the service's envelope: the one the
@@ -203,14 +219,29 @@ public:
         // Turns the overlay into a bar filled to `fraction` (0 to 1): the
         // photographs' passes.
         void setOverlayProgress(float fraction) const;
+        // A place among the submission's alerts, kept from now for an
+        // outcome that comes later (one of several answers sent side by
+        // side): what the returned handle shows first (its outcome, or the
+        // prompt its lost-session answer raises) takes that place however
+        // the answers come, and what was shown after it waits for it. The
+        // place keeps the submission as a waiting outcome does; shown
+        // nothing by the time the returned handle's last copy is gone, it
+        // is given up. Without a running submission, this handle as it is.
+        [[nodiscard]] Handle keepPlace() const;
         // Lets go of this copy (the submission ends if it was the last).
-        void reset() { token_.reset(); }
+        void reset() {
+            token_.reset();
+            place_.reset();
+        }
 
     private:
         friend class Submission;
-        explicit Handle(std::shared_ptr<Token> token) : token_(std::move(token)) {}
+        explicit Handle(std::shared_ptr<Token> token, std::shared_ptr<Place> place = nullptr)
+            : token_(std::move(token)), place_(std::move(place)) {}
         void presentAs(const std::shared_ptr<UIAlertController>& alert, AlertKind kind, const Told& told = {}) const;
         std::shared_ptr<Token> token_;
+        // The place kept for what this handle shows first, if any.
+        std::shared_ptr<Place> place_;
     };
 
     // Starts a submission for the sending screen and puts up its progress
@@ -232,17 +263,25 @@ public:
     // answer check's own alert. When the running code belongs to a
     // submission (current()) it is that submission's outcome, one alert at a
     // time as any: shown on the top-most screen, the submission lasts until
-    // it is answered, and an outcome of one button its sender shows while it
-    // is on show or waiting (the sender's own text for the same answer) is
-    // not shown: that button's follow-up runs once it was answered.
+    // it is answered, and an outcome of one button (or a sign-in offer) its
+    // sender shows while it is on show or waiting (the sender's own text for
+    // the same answer) is not shown: that button's follow-up runs once it
+    // was answered.
     // Otherwise it is a plain alert, never over another one, and answering
     // it ends nothing: a submission that runs meanwhile keeps its overlay
     // and its gate, and what it shows waits until that alert was answered.
-    // Whether it is shown, waits for its turn or stands in for one that says
-    // the same (its button then runs in turn); false: nothing will run its
+    // Whether it is shown or waits for its turn; false: nothing will run its
     // button.
     static bool presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert,
                                    AlertKind kind = AlertKind::outcome);
+    // An alert no send owns that waits for the ones shown this way before
+    // it (one refusal per code a gesture added, the reports a screen sends
+    // as it loads): shown on `host` once they were answered, each in turn
+    // however alike; not shown when, in its turn, `host` is gone or has
+    // another alert up (that one is not kept waiting for ever). Answering
+    // it ends nothing.
+    static void presentInTurn(const std::shared_ptr<UIViewController>& host,
+                              const std::shared_ptr<UIAlertController>& alert);
     // Keeps the submission the running code belongs to past its answered
     // outcomes until the returned release runs (a sign-in started from the
     // prompt's button, whose own outcome ends it); its overlay is back on
@@ -288,15 +327,15 @@ public:
 private:
     // Shows the alert as an outcome of the token's submission (a plain
     // alert when that one no longer runs), `raised` when the answer raised it
-    // by itself. Whether it is shown, waits for its turn, or stands in for
-    // one that says the same.
+    // by itself, in `place` when one was kept for it. Whether it is shown or
+    // waits for its turn.
     static bool presentFor(const std::shared_ptr<Token>& token, const std::shared_ptr<UIAlertController>& alert,
-                           bool raised, AlertKind kind);
+                           bool raised, AlertKind kind, const std::shared_ptr<Place>& place = nullptr);
 
     struct Token {
         std::uint64_t id = 0;
         // Answered "session lost" after its session was given up: it ended
-        // there, and its one-button texts show nothing.
+        // there, and nothing of it shows any more (AnswerAlert reads it).
         bool sessionGivenUp = false;
         ~Token();
     };

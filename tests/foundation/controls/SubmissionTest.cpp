@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/controls/Submission.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "platform/core/Dispatch.h"
 #include "platform/ui/InputGate.h"
@@ -342,11 +343,11 @@ TEST_F(SubmissionTest, AQuestionAskedFromAnOutcomesButtonKeepsTheSendUntilItIsAn
     EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
 }
 
-// Alerts a send's answer raises while another of the same submission is on
-// show: one at a time, each in turn; one that says the same again is not
-// shown twice, but the caller waiting on it hears; the submission lasts
-// until the last was answered.
-TEST_F(SubmissionTest, ItsAlertsShowOneAtATimeAndOneSaidTwiceShowsOnceButBothCallersHear) {
+// Alerts a send's answers raise while another of the same submission is on
+// show: one at a time, each in turn; two answers that say the same are two
+// outcomes, each shown and each caller hearing once its own was answered;
+// the submission lasts until the last was answered.
+TEST_F(SubmissionTest, ItsAlertsShowOneAtATimeEachInTurnTwoThatSayTheSameIncluded) {
     auto submission = Submission::start(root, "two answers");
     ASSERT_TRUE(submission);
     holdBanner();
@@ -358,10 +359,15 @@ TEST_F(SubmissionTest, ItsAlertsShowOneAtATimeAndOneSaidTwiceShowsOnceButBothCal
     submission.end();
     settle();
 
-    expectOneAlertOnTop("HTTP 500");
-    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
-    settle();
-    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"})) << "the same text shown once, both callers hear";
+    for (const char* caller : {"first", "second"}) {
+        SCOPED_TRACE(caller);
+        expectOneAlertOnTop("HTTP 500");
+        EXPECT_TRUE(Submission::isRunning());
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+        settle();
+        EXPECT_EQ(heard.back(), caller) << "each caller hears once its own alert was answered";
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
     expectOneAlertOnTop("Phiên đăng nhập hết hạn");
     EXPECT_TRUE(Submission::isRunning());
     ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
@@ -374,6 +380,68 @@ TEST_F(SubmissionTest, ItsAlertsShowOneAtATimeAndOneSaidTwiceShowsOnceButBothCal
     EXPECT_FALSE(driver.topAlert());
     EXPECT_FALSE(Submission::isRunning());
     EXPECT_EQ(bannersOpened, 1);
+}
+
+// Answers sent side by side, a place kept for each before they went: their
+// outcomes show in the order sent however the answers come, what is shown
+// without a place waits after them, and a place nothing came for (its
+// request's callbacks gone) is given up; the submission ends with the last.
+TEST_F(SubmissionTest, OutcomesInKeptPlacesShowInTheOrderKeptHoweverTheAnswersCome) {
+    auto submission = Submission::start(root, "side by side");
+    ASSERT_TRUE(submission);
+    holdBanner();
+    auto first = submission.keepPlace();
+    auto second = submission.keepPlace();
+    auto third = submission.keepPlace();
+    submission.end();
+    EXPECT_TRUE(Submission::isRunning()) << "the places keep it";
+    second.showOutcome("Thông Báo", "B", "OK");
+    settle();
+    EXPECT_FALSE(driver.topAlert()) << "the second waits for the first";
+    EXPECT_EQ(ProgressHUD::visibleHUDs().size(), 1u) << "under the send's overlay";
+    submission.showOutcome("Thông Báo", "after", "OK");
+    settle();
+    EXPECT_FALSE(driver.topAlert()) << "one shown without a place waits after them";
+    first.showOutcome("Thông Báo", "A", "OK");
+    third.reset();
+    settle();
+    for (const char* message : {"A", "B", "after"}) {
+        SCOPED_TRACE(message);
+        expectOneAlertOnTop(message);
+        EXPECT_TRUE(Submission::isRunning());
+        EXPECT_EQ(bannersOpened, 0);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+    }
+    EXPECT_FALSE(driver.topAlert()) << "the place given up shows nothing";
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(bannersOpened, 1);
+}
+
+// A lost session's answer shown through its kept place: the prompt it
+// raises takes that place, ahead of an outcome that came earlier for a
+// later place.
+TEST_F(SubmissionTest, ALostSessionsPromptTakesThePlaceKeptForItsAnswer) {
+    auto submission = Submission::start(root, "side by side, a session lost");
+    ASSERT_TRUE(submission);
+    auto first = submission.keepPlace();
+    auto second = submission.keepPlace();
+    submission.end();
+    second.showOutcome("Thông Báo", "B", "OK");
+    first.showAnswer(Submission::kLostSessionCode, "Thông Báo", "Phiên đăng nhập hết hạn", "OK");
+    settle();
+    expectOneAlertOnTop("Phiên đăng nhập hết hạn");
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    settle();
+    EXPECT_FALSE(driver.topAlert()) << "the session was given up: nothing shows until someone signs in";
+    EXPECT_TRUE(Submission::isRunning());
+    SignInSession::began();
+    settle();
+    expectOneAlertOnTop("B");
+    EXPECT_TRUE(Submission::isRunning());
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_FALSE(Submission::isRunning());
 }
 
 // The sender's own text for an answer whose alert is on show is not shown
