@@ -362,7 +362,9 @@ Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& sc
     }
     if (screen) screen->whenReleased([id = token->id] { screenReleased(id); });
     // The code that confirmed the send belongs to it, and so do the requests
-    // it starts and what their answers raise.
+    // it starts and what their answers raise: until the handler of the
+    // confirming gesture returns (the input path gives each its own scope);
+    // for code run directly, until the main run loop's next item.
     CallContext::set(token);
     return Handle(std::move(token));
 }
@@ -771,4 +773,11 @@ void Submission::resetForTesting() {
     takeDownOverlay();
     Running forgotten = std::move(state());
     state() = Running{};
+}
+
+void Submission::Handle::within(const std::function<void()>& work) const {
+    if (!work) return;
+    if (!isRunning()) return work();
+    CallContext::Scope scope(token_);
+    work();
 }
