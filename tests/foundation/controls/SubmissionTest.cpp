@@ -547,7 +547,8 @@ std::ostream& operator<<(std::ostream& out, const SendHop& hop) { return out << 
 const SendHop kSendHops[] = {
     {"an NSTimer",
      [](const std::function<void()>& step) {
-         auto timer = NSTimer::scheduledTimerWithTimeInterval(1, false, [step](const std::shared_ptr<NSTimer>&) { step(); });
+         auto timer =
+             NSTimer::scheduledTimerWithTimeInterval(1, false, [step](const std::shared_ptr<NSTimer>&) { step(); });
          Clock::advance(1);
          settle();
      }},

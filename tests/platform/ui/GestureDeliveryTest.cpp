@@ -106,8 +106,9 @@ const DeliveredGesture kDeliveredGestures[] = {
     {"an alert's button",
      [](const std::shared_ptr<GestureScreen>& screen) {
          auto alert = UIAlertController::alertControllerWithTitle("Thông Báo", "Gửi?", UIAlertControllerStyleAlert);
-         alert->addAction(UIAlertAction::actionWithTitle("Đồng ý", UIAlertActionStyleDefault,
-                                                         [run = screen->runner()](const std::shared_ptr<UIAlertAction>&) { run(); }));
+         auto run = screen->runner();
+         alert->addAction(UIAlertAction::actionWithTitle(
+             "Đồng ý", UIAlertActionStyleDefault, [run](const std::shared_ptr<UIAlertAction>&) { run(); }));
          screen->presentViewController(alert, false);
          UIDriver::settle();
          return std::function<void()>([alert] {
