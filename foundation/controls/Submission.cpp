@@ -396,7 +396,9 @@ void showNext(std::uint64_t id) {
         // Nothing can show it: it must not hold the menu for ever, nor
         // leave its caller unheard.
         AppLog::log("Submission outcome not shown: " + messageOf(next->alert));
-        if (auto only = onlyButtonOf(next->alert)) next->riders->insert(next->riders->begin(), only);
+        // Its one button runs as if it had been tapped (which answers it, as
+        // its own button does); one of several buttons is given up unanswered.
+        if (auto only = onlyButtonOf(next->alert)) only();
         answered(id, next);
     }
     endIfFree(id, Opening::now);
@@ -482,14 +484,20 @@ struct Submission::AnswerAlert {
         record.rideOn = last;
         return record;
     }
-    // Leaves `alert` out: its one button runs with the answer's alert, or now.
-    void standsFor(const std::shared_ptr<UIAlertController>& alert) const {
+    // Leaves `alert`, the sender's own, out: its one button runs with the
+    // answer's alert, or now, as part of the send (what it starts is the
+    // send's, as from a button of its own alert).
+    void standsFor(const std::shared_ptr<Token>& token, const std::shared_ptr<UIAlertController>& alert) const {
         auto only = onlyButtonOf(alert);
         if (!only) return;
-        if (auto answer = std::static_pointer_cast<Keep>(rideOn))
-            answer->riders->push_back(std::move(only));
-        else
+        auto heard = [token, only = std::move(only)] {
+            CallContext::Scope scope(token);
             only();
+        };
+        if (auto answer = std::static_pointer_cast<Keep>(rideOn))
+            answer->riders->push_back(std::move(heard));
+        else
+            heard();
     }
 };
 
@@ -530,7 +538,9 @@ Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& sc
     }
     if (screen) screen->whenReleased([id = token->id] { screenReleased(id); });
     // The code that confirmed the send belongs to it, and so do the requests
-    // it starts and what their answers raise.
+    // it starts and what their answers raise: until the handler of the
+    // confirming gesture returns (the input path gives each its own scope);
+    // for code run directly, until the main run loop's next item.
     CallContext::set(token);
     return Handle(std::move(token));
 }
@@ -569,7 +579,7 @@ void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& ale
             // for the same answer is not shown beside it, and its caller
             // hears once that alert was answered (at once when none shows).
             AppLog::log("Submission \"" + messageOf(alert) + "\" not shown: its answer has its alert");
-            answer.standsFor(alert);
+            answer.standsFor(token_, alert);
             return;
         }
     }
@@ -964,4 +974,11 @@ void Submission::resetForTesting() {
     inTurn().clear();
     Running forgotten = std::move(state());
     state() = Running{};
+}
+
+void Submission::Handle::within(const std::function<void()>& work) const {
+    if (!work) return;
+    if (!isRunning()) return work();
+    CallContext::Scope scope(token_);
+    work();
 }

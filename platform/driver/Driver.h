@@ -91,7 +91,8 @@ public:
     // asks the input gate (InputGate): while it names a reason, nothing but
     // the alert on top is touched and the gesture fails with that reason.
     // The alert's buttons and fields, and the device's own events, are not
-    // asked.
+    // asked. The handler a gesture reaches runs in a call context of its own
+    // (InputGate::deliver).
     DriverResult tap(const std::string& name);
     // A tap on a view: a control takes it (a recogniser of an ancestor does
     // not, as on the platform); otherwise the deepest tap recogniser on the

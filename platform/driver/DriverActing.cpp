@@ -16,6 +16,7 @@
 #include "platform/maps/GMSMapView.h"
 #include "platform/ui/CalendarView.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuContainer.h"
@@ -148,8 +149,10 @@ DriverResult UIDriver::tapView(const std::shared_ptr<UIView>& view) {
         }
         if (auto controller = v->viewController()) {
             std::vector<UITouch> touches{UITouch{hit, CGPointZero}};
-            controller->touchesBegan(touches);
-            controller->touchesEnded(touches);
+            InputGate::deliver([&] {
+                controller->touchesBegan(touches);
+                controller->touchesEnded(touches);
+            });
             return finish(DriverResult::success());
         }
     }
@@ -360,10 +363,12 @@ DriverResult UIDriver::moveFinger(const std::vector<CGPoint>& points) {
     if (auto refused = refusal(root, Cover::overlay, "a finger on " + screen->screenName())) return *refused;
     auto touchAt = [&root](CGPoint at) { return std::vector<UITouch>{UITouch{root, at}}; };
     auto follower = std::dynamic_pointer_cast<UITouchMoveReceiver>(screen);
-    screen->touchesBegan(touchAt(points.front()));
-    if (follower)
-        for (size_t i = 1; i < points.size(); ++i) follower->touchesMoved(touchAt(points[i]));
-    screen->touchesEnded(touchAt(points.back()));
+    InputGate::deliver([&] {
+        screen->touchesBegan(touchAt(points.front()));
+        if (follower)
+            for (size_t i = 1; i < points.size(); ++i) follower->touchesMoved(touchAt(points[i]));
+        screen->touchesEnded(touchAt(points.back()));
+    });
     return finish(DriverResult::success());
 }
 

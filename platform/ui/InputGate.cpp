@@ -1,5 +1,6 @@
 #include "platform/ui/InputGate.h"
 
+#include "platform/core/CallContext.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 
@@ -19,4 +20,10 @@ std::optional<std::string> InputGate::refusal(const std::shared_ptr<UIView>& tar
         (target == top->view() || target->isDescendantOfView(top->view())))
         return std::nullopt;
     return rule()();
+}
+
+void InputGate::deliver(const std::function<void()>& handler) {
+    if (!handler) return;
+    CallContext::Scope own{CallContext::Value{}};
+    handler();
 }

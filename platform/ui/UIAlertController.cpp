@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/ui/Device.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/core/Dispatch.h"
 #include "platform/ui/UIApplication.h"
@@ -98,7 +99,7 @@ bool UIAlertController::simulatePressButton(const std::string& title, std::strin
     if (!presentingViewController()) return refuseWhy(why, "the alert is not on screen");
     auto handler = action->handler();
     dismissViewControllerAnimated(true, [action, handler] {
-        if (handler) handler(action);
+        if (handler) InputGate::deliver([&] { handler(action); });
     });
     return true;
 }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/ui/Device.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/core/Dispatch.h"
 #include "platform/ui/UIApplication.h"
@@ -77,7 +78,7 @@ bool UIBarButtonItem::simulateTap(std::string* why) {
     }
     if (!action_) return refuseWhy(why, "bar button '" + title_ + "' has no action");
     auto action = action_;
-    action();
+    InputGate::deliver(action);
     return true;
 }
 

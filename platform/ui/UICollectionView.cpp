@@ -2,6 +2,7 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/ui/CellReuse.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/UIControlSupport.h"
 #include "platform/ui/UIKitInternal.h"
@@ -200,17 +201,19 @@ bool UICollectionView::simulateSelectItem(const NSIndexPath& indexPath, std::str
     auto me = self();
     cellForItemAtIndexPath(indexPath);
     auto d = delegate();
-    cells_.tap(
-        indexPath, allowsMultipleSelection_,
-        [&]() -> std::optional<NSIndexPath> {
-            if (d && !d->shouldSelectItemAtIndexPath(me, indexPath)) return std::nullopt;
-            return indexPath;
-        },
-        [&](const NSIndexPath& ip) {
-            if (d) d->didSelectItemAtIndexPath(me, ip);
-        },
-        [&](const NSIndexPath& ip) {
-            if (d) d->didDeselectItemAtIndexPath(me, ip);
-        });
+    InputGate::deliver([&] {
+        cells_.tap(
+            indexPath, allowsMultipleSelection_,
+            [&]() -> std::optional<NSIndexPath> {
+                if (d && !d->shouldSelectItemAtIndexPath(me, indexPath)) return std::nullopt;
+                return indexPath;
+            },
+            [&](const NSIndexPath& ip) {
+                if (d) d->didSelectItemAtIndexPath(me, ip);
+            },
+            [&](const NSIndexPath& ip) {
+                if (d) d->didDeselectItemAtIndexPath(me, ip);
+            });
+    });
     return true;
 }

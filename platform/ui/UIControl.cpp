@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/InputGate.h"
+
 void UIControl::addTarget(Action action, unsigned events) {
     if (!action) return;
     targets_.push_back({[action = std::move(action)](const std::shared_ptr<UIControl>&) { action(); }, events});
@@ -25,8 +27,10 @@ bool UIControl::hasActionsForControlEvents(unsigned events) const {
 void UIControl::sendActionsForControlEvents(unsigned events) {
     auto self = std::static_pointer_cast<UIControl>(shared_from_this());
     auto targets = targets_;
-    for (auto& t : targets)
-        if (t.events & events) t.action(self);
+    InputGate::deliver([&] {
+        for (auto& t : targets)
+            if (t.events & events) t.action(self);
+    });
 }
 
 unsigned UIControl::state() const {

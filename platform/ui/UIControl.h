@@ -58,7 +58,8 @@ public:
     void removeTargetsForControlEvents(unsigned events);
     void removeAllTargets() { targets_.clear(); }
     bool hasActionsForControlEvents(unsigned events) const;
-    // Runs every action registered for any of the events.
+    // Runs every action registered for any of the events, as the input
+    // path delivers a gesture (InputGate::deliver).
     void sendActionsForControlEvents(unsigned events);
 
     bool isEnabled() const { return enabled_; }

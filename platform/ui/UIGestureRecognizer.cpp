@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/ui/Device.h"
+#include "platform/ui/InputGate.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 #include "platform/ui/UIApplication.h"
@@ -43,7 +44,9 @@ void UIGestureRecognizer::runActions(UIGestureRecognizerState state) {
     state_ = state;
     auto self = shared_from_this();
     auto actions = actions_;
-    for (auto& a : actions) a(self);
+    InputGate::deliver([&] {
+        for (auto& a : actions) a(self);
+    });
 }
 
 bool UIGestureRecognizer::simulate(CGPoint location) {

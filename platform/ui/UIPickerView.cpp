@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/InputGate.h"
+
 std::shared_ptr<UIPickerView> UIPickerView::self() {
     return std::static_pointer_cast<UIPickerView>(shared_from_this());
 }
@@ -92,6 +94,6 @@ bool UIPickerView::simulateSelectRow(NSInteger row, NSInteger component, std::st
         return fail("the picker has no row " + std::to_string(row) + " in component " + std::to_string(component));
     selected_[static_cast<size_t>(component)] = row;
     auto keep = self();
-    if (auto d = delegate()) d->didSelectRow(keep, row, component);
+    if (auto d = delegate()) InputGate::deliver([&] { d->didSelectRow(keep, row, component); });
     return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/CellReuse.h"
+#include "platform/ui/InputGate.h"
 #include "platform/ui/ScreenFactory.h"
 #include "platform/ui/UIControlSupport.h"
 #include "platform/ui/UIKitInternal.h"
@@ -432,15 +433,17 @@ bool UITableView::simulateSelectRow(const NSIndexPath& indexPath, std::string* w
     auto me = self();
     cellForRowAtIndexPath(indexPath);
     auto d = delegate();
-    cells_.tap(
-        indexPath, allowsMultipleSelection_,
-        [&]() -> std::optional<NSIndexPath> { return d ? d->willSelectRowAtIndexPath(me, indexPath) : indexPath; },
-        [&](const NSIndexPath& ip) {
-            if (d) d->didSelectRowAtIndexPath(me, ip);
-        },
-        [&](const NSIndexPath& ip) {
-            if (d) d->didDeselectRowAtIndexPath(me, ip);
-        });
+    InputGate::deliver([&] {
+        cells_.tap(
+            indexPath, allowsMultipleSelection_,
+            [&]() -> std::optional<NSIndexPath> { return d ? d->willSelectRowAtIndexPath(me, indexPath) : indexPath; },
+            [&](const NSIndexPath& ip) {
+                if (d) d->didSelectRowAtIndexPath(me, ip);
+            },
+            [&](const NSIndexPath& ip) {
+                if (d) d->didDeselectRowAtIndexPath(me, ip);
+            });
+    });
     return true;
 }
 

@@ -3,10 +3,14 @@
 // or by its screen's release; what it held then opens once.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <thread>
+
 #include "foundation/controls/Submission.h"
 #include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
 #include "platform/ui/InputGate.h"
 #include "platform/driver/Driver.h"
 #include "platform/ui/ProgressHUD.h"
@@ -444,6 +448,28 @@ TEST_F(SubmissionTest, ALostSessionsPromptTakesThePlaceKeptForItsAnswer) {
     EXPECT_FALSE(Submission::isRunning());
 }
 
+// An outcome that nothing can show when its turn comes (the window has
+// nothing left on top) does not hold the send for ever: its one button runs
+// once, as if tapped, and the send ends.
+TEST_F(SubmissionTest, AnOutcomeThatCannotShowInItsTurnIsHeardOnceAndTheSendEnds) {
+    auto submission = Submission::start(root, "nowhere to show");
+    ASSERT_TRUE(submission);
+    holdBanner();
+    int heard = 0;
+    submission.showOutcome("Thông Báo", "A", "OK");
+    submission.showOutcome("Thông Báo", "B", "OK", [&] { ++heard; });
+    settle();
+    auto first = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->message(), std::optional<std::string>("A"));
+    window->setRootViewController(nullptr);
+    ASSERT_TRUE(first->simulatePressButton("OK"));
+    settle();
+    EXPECT_EQ(heard, 1) << "the caller of the outcome not shown hears once";
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(bannersOpened, 1);
+}
+
 // The sender's own text for an answer whose alert is on show is not shown
 // besides it; what its button would do (leave the step) runs once the
 // answer's alert was answered, before the submission ends.
@@ -453,10 +479,14 @@ TEST_F(SubmissionTest, TheSendersOutcomeBesidesTheAnswersAlertIsNotShownButItsFo
     holdBanner();
     bool followedUp = false;
     bool runningInFollowUp = false;
+    bool theSendsInFollowUp = false;
     ASSERT_TRUE(Submission::presentAnswerAlert(answerAlert("Thông Báo", "HTTP 500")));
     submission.showOutcome("Lỗi", "Không gửi được", "OK", [&] {
         followedUp = true;
         runningInFollowUp = Submission::isRunning();
+        // What it starts (a report, a reload) is the send's, as from its own
+        // alert's button.
+        theSendsInFollowUp = static_cast<bool>(Submission::current());
     });
     settle();
     expectOneAlertOnTop("HTTP 500");
@@ -465,6 +495,7 @@ TEST_F(SubmissionTest, TheSendersOutcomeBesidesTheAnswersAlertIsNotShownButItsFo
     settle();
     EXPECT_TRUE(followedUp);
     EXPECT_TRUE(runningInFollowUp) << "the banner must not open before the follow-up";
+    EXPECT_TRUE(theSendsInFollowUp) << "the follow-up runs as part of the send";
     EXPECT_FALSE(driver.topAlert()) << "the sender's text is not shown after it";
     EXPECT_FALSE(Submission::isRunning());
     EXPECT_EQ(bannersOpened, 1);
@@ -563,5 +594,117 @@ TEST_F(SubmissionTest, WhatTheSendHandsOverIsItsOwnAndNothingElseIs) {
     EXPECT_TRUE(ownFromButton);
     EXPECT_FALSE(Submission::isRunning()) << "its outcome was answered";
 }
+
+// The confirming tap's handler is the send's from its start on, and what it
+// hands on is too; the send's hold on the running code ends as that handler
+// returns, so a gesture the toolkit delivers next, even in the same turn of
+// the loop, starts a load of its own.
+TEST_F(SubmissionTest, TheConfirmingHandlerIsTheSendsUntilItReturnsAndALaterGestureIsNot) {
+    Submission::Handle submission;
+    bool ownAfterStart = false, ownHandedOn = false, loadOwned = true;
+    auto send = UIButton::buttonWithType(UIButtonTypeSystem);
+    send->setTitle("Gửi");
+    send->addTarget(
+        [&] {
+            submission = Submission::start(root, "tapped send");
+            ownAfterStart = Submission::current().isRunning();
+            dispatchMainAsync([&] { ownHandedOn = Submission::current().isRunning(); });
+        },
+        UIControlEventTouchUpInside);
+    auto load = UIButton::buttonWithType(UIButtonTypeSystem);
+    load->setTitle("Tải");
+    load->addTarget([&] { loadOwned = static_cast<bool>(Submission::current()); }, UIControlEventTouchUpInside);
+    root->view()->addSubview(send);
+    root->view()->addSubview(load);
+
+    send->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_TRUE(submission.isRunning());
+    EXPECT_TRUE(ownAfterStart) << "the confirming handler's code after the start";
+    EXPECT_FALSE(Submission::current()) << "the confirming handler has returned";
+    load->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_FALSE(loadOwned) << "a load started by a later gesture";
+    settle();
+    EXPECT_TRUE(ownHandedOn) << "what the confirming handler handed to the main queue";
+    EXPECT_FALSE(Submission::current());
+    submission.end();
+    EXPECT_FALSE(Submission::isRunning());
+}
+
+// A hop that does not carry the send's owner, and the step of the send it
+// runs.
+struct SendHop {
+    const char* name;
+    void (*behind)(const std::function<void()>& step);
+};
+
+std::ostream& operator<<(std::ostream& out, const SendHop& hop) { return out << hop.name; }
+
+const SendHop kSendHops[] = {
+    {"an NSTimer",
+     [](const std::function<void()>& step) {
+         auto timer =
+             NSTimer::scheduledTimerWithTimeInterval(1, false, [step](const std::shared_ptr<NSTimer>&) { step(); });
+         Clock::advance(1);
+         settle();
+     }},
+    {"a notification observer",
+     [](const std::function<void()>& step) {
+         auto& centre = NSNotificationCenter::defaultCenter();
+         auto token = centre.addObserverForName("LabelPrinted", [step](const NSNotification&) { step(); });
+         centre.postNotificationName("LabelPrinted");
+         centre.removeObserver(token);
+         settle();
+     }},
+    {"another thread's hop back to the main queue",
+     [](const std::function<void()>& step) {
+         std::thread([step] { dispatchMainAsync(step); }).join();
+         settle();
+     }},
+};
+
+class SubmissionBehindAHop : public SubmissionTest, public ::testing::WithParamInterface<SendHop> {};
+
+// A step of the send behind a timer, an observer or another thread is no
+// part of it by itself; given the handle (within), it is: what it raises is
+// the send's outcome. A handle whose send is over runs the step as it is.
+TEST_P(SubmissionBehindAHop, AStepIsTheSendsOnlyWhenItTakesTheHandle) {
+    auto submission = Submission::start(root, "label printer job");
+    ASSERT_TRUE(submission);
+    settle();  // the start's code is over
+    bool bareOwned = true;
+    GetParam().behind([&] { bareOwned = static_cast<bool>(Submission::current()); });
+    EXPECT_FALSE(bareOwned) << "the hop carried the send's owner";
+
+    bool owned = false;
+    GetParam().behind([&] {
+        submission.within([&] {
+            owned = Submission::current().isRunning();
+            VeveHelper::showAnswerAlert("Thông Báo", "Máy in không phản hồi", "Đồng ý");
+        });
+    });
+    EXPECT_TRUE(owned) << "a step that takes the handle";
+    expectOneAlertOnTop("Máy in không phản hồi");
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty()) << "the alert is the send's outcome: its overlay is down";
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    EXPECT_FALSE(Submission::isRunning()) << "its outcome was answered";
+
+    bool ran = false, ownedAfter = true;
+    GetParam().behind([&] {
+        submission.within([&] {
+            ran = true;
+            ownedAfter = static_cast<bool>(Submission::current());
+        });
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(ownedAfter) << "a send that is over owns nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHop, SubmissionBehindAHop, ::testing::ValuesIn(kSendHops), [](const auto& info) {
+    std::string name;
+    for (char c : std::string(info.param.name))
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    return name;
+});
 
 }  // namespace
