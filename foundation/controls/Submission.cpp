@@ -459,8 +459,8 @@ struct Submission::Place {
 
 // This answer already has its alert, whichever way: the answer raised its
 // own (the shared answer check's, on show or waiting), or its session was
-// found given up and nothing of it shows. The sender's own one-button text
-// for it, or its own sign-in offer, is then not shown beside it.
+// found given up and nothing of it shows. What the sender shows of its own
+// for that answer is then not shown beside it (leavesOut).
 struct Submission::AnswerAlert {
     bool has = false;
     // The answer's own alert the left-out button runs with once answered;
@@ -483,6 +483,14 @@ struct Submission::AnswerAlert {
         record.has = last != nullptr;
         record.rideOn = last;
         return record;
+    }
+    // Whether the sender's own `alert` is left out beside it: one of one
+    // button (its text for the answer); with nothing shown any more, its
+    // sign-in offer too (no one is left to sign in for). A question or a
+    // choice beside the answer's own alert still shows in its turn.
+    bool leavesOut(const UIAlertController& alert, AlertKind kind) const {
+        if (!has) return false;
+        return alert.actions().size() <= 1 || (nothingShows && kind == AlertKind::signInPrompt);
     }
     // Leaves `alert`, the sender's own, out: its one button runs with the
     // answer's alert, or now, as part of the send (what it starts is the
@@ -572,8 +580,8 @@ void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& ale
     // No outcome is an empty box: a message the answer left empty (or the
     // service's "(null)") reads as what happened.
     if (!alert->attributedMessage()) alert->setMessage(outcomeText(alert->message(), told));
-    if (token_ && (kind == AlertKind::signInPrompt || alert->actions().size() <= 1)) {
-        if (auto answer = AnswerAlert::of(*token_); answer.has) {
+    if (token_) {
+        if (auto answer = AnswerAlert::of(*token_); answer.leavesOut(*alert, kind)) {
             // The answer's own alert is the outcome (or, its session given
             // up, nothing shows over the sign-in screen): the sender's text
             // for the same answer is not shown beside it, and its caller

@@ -277,10 +277,9 @@ public:
     // answer check's own alert. When the running code belongs to a
     // submission (current()) it is that submission's outcome, one alert at a
     // time as any: shown on the top-most screen, the submission lasts until
-    // it is answered, and an outcome of one button (or a sign-in offer) its
-    // sender shows while it is on show or waiting (the sender's own text for
-    // the same answer) is not shown: that button's follow-up runs once it
-    // was answered.
+    // it is answered, and an outcome of one button its sender shows while it
+    // is on show or waiting (the sender's own text for the same answer) is
+    // not shown: that button's follow-up runs once it was answered.
     // Otherwise it is a plain alert, never over another one, and answering
     // it ends nothing: a submission that runs meanwhile keeps its overlay
     // and its gate, and what it shows waits until that alert was answered.

@@ -448,6 +448,28 @@ TEST_F(SubmissionTest, ALostSessionsPromptTakesThePlaceKeptForItsAnswer) {
     EXPECT_FALSE(Submission::isRunning());
 }
 
+// A sign-in offer a screen shows for its answer is no one-button text: beside
+// another answer's own alert of the same send (a photograph refused), it
+// shows in its turn, so the person learns the session was lost.
+TEST_F(SubmissionTest, ASignInOfferBesideTheAnswersOwnAlertShowsInItsTurn) {
+    auto submission = Submission::start(root, "a photograph refused, then the session lost");
+    ASSERT_TRUE(submission);
+    bool followedUp = false;
+    ASSERT_TRUE(Submission::presentAnswerAlert(answerAlert("Thông Báo", "HTTP 500")));
+    submission.showSignInOffer("Thông Báo", "Mất session", Submission::Handle::SignInButton::last, nullptr,
+                               [&] { followedUp = true; });
+    settle();
+    expectOneAlertOnTop("HTTP 500");
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    settle();
+    expectOneAlertOnTop("Mất session");
+    EXPECT_TRUE(Submission::isRunning());
+    ASSERT_TRUE(driver.pressAlertButton("Cancel"));
+    settle();
+    EXPECT_TRUE(followedUp);
+    EXPECT_FALSE(Submission::isRunning());
+}
+
 // An outcome that nothing can show when its turn comes (the window has
 // nothing left on top) does not hold the send for ever: its one button runs
 // once, as if tapped, and the send ends.
