@@ -246,6 +246,21 @@ std::shared_ptr<void> runningTokenOfCaller() {
     return token;
 }
 
+// The send that ended where an answer of it found its session given up.
+// The code of that answer runs on after the end (a sender's own prompt for
+// the same "session lost"): it is still that send's, and asks for no one's
+// session.
+std::weak_ptr<void>& sendOfAGivenUpSession() {
+    static auto* send = new std::weak_ptr<void>;
+    return *send;
+}
+
+bool callerIsSendOfAGivenUpSession() {
+    auto caller = CallContext::current().lock();
+    auto given = sendOfAGivenUpSession().lock();
+    return caller && given && caller.get() == given.get();
+}
+
 // An alert on top that is not the submission's: what the submission shows
 // waits until it is answered.
 std::shared_ptr<UIAlertController> otherAlertOnTop() {
@@ -605,6 +620,7 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
             // the send ends here, whoever still holds its handle, and what
             // it carried stays where it was, to be sent again.
             owner->sessionGivenUp = true;
+            sendOfAGivenUpSession() = owner;
             AppLog::log("Submission " + state().what + ": its session was given up; it ends");
             letGoOfWork(owner->id);
             endIfFree(owner->id, Opening::onMainQueue);
@@ -850,6 +866,13 @@ bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& al
         auto place = std::static_pointer_cast<Place>(placeOfRaised());
         return presentFor(token, alert, true, kind, place && place->id == token->id ? place : nullptr);
     }
+    // Raised by the rest of an answer whose send ended there, its session
+    // given up (the sender's own prompt after the shared check's): it asks
+    // for the session that ended, not for the next person's.
+    if (kind == AlertKind::signInPrompt && callerIsSendOfAGivenUpSession()) {
+        AppLog::log("\"" + messageOf(alert) + "\" not shown: its send's session was given up");
+        return false;
+    }
     // Not a send's: a plain alert, never over another one.
     if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, SignInSession::signedIn())) return false;
     auto host = UIApplication::sharedApplication().topMostViewController();
@@ -975,6 +998,7 @@ std::string Submission::readable(const std::optional<std::string>& text) { retur
 
 void Submission::resetForTesting() {
     takeDownOverlay();
+    sendOfAGivenUpSession().reset();
     // Forgotten once the state is clear: what they hold asks it as it goes.
     auto forgottenKeeps = std::move(keeps());
     keeps().clear();

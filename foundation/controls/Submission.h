@@ -283,6 +283,9 @@ public:
     // Otherwise it is a plain alert, never over another one, and answering
     // it ends nothing: a submission that runs meanwhile keeps its overlay
     // and its gate, and what it shows waits until that alert was answered.
+    // A prompt to sign in again raised by code of a send that ended where
+    // its answer found its session given up (the sender's own prompt for
+    // that same "session lost") is not shown: it asks for no one's session.
     // Whether it is shown or waits for its turn; false: nothing will run its
     // button.
     static bool presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert,

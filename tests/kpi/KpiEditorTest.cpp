@@ -323,3 +323,69 @@ TEST_P(KpiLastStepAnswerTest, ShowsOneOutcomeAtATime) {
 
 INSTANTIATE_TEST_SUITE_P(EachAnswer, KpiLastStepAnswerTest, ::testing::ValuesIn(lastStepAnswers()),
                          testenv::sendAnswerName);
+
+// The session given up ("Huỷ" on the probe's prompt) while an updated
+// ticket is being saved: the sign-in screen takes typing and signs in at
+// once; the save's own answer shows once the sign-in screen has gone, or,
+// answered "session lost", ends the send with nothing shown and the
+// entries kept on the last step, which sends them again.
+TEST_F(KpiEditorTest, ASaveOfASessionGivenUpLetsTheSignInScreenInAndShowsItsOutcomeAfter) {
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+        std::string outcome;  // "" for "session lost"
+        size_t stackAfter;    // screens left once it was answered
+    };
+    const std::vector<Case> cases = {
+        {"accepted", kpitest::answer(nullptr, "0", "Cập nhật thành công"), "Cập nhật thành công", 2},
+        {"refused", kpitest::answer(nullptr, "5", "Phiếu đã duyệt"), "Phiếu đã duyệt", 3},
+        {"answered session lost", kpitest::answer(nullptr, "3", "Hết phiên làm việc"), "", 3},
+    };
+    for (const auto& c : cases) {
+        for (bool signInFirst : {false, true}) {
+            backend.on("POST", kKpiTicketSave, c.answer);
+            backend.clearRequests();
+            ShareData::instance()->setDetailTickitModel(DetailTickitModel::parseDataWith(kpitest::ticket("31", "1")));
+            auto last = openLastStep("update");
+            ASSERT_TRUE(driver.replaceText("execTimeTextField", "45"));
+            ASSERT_TRUE(driver.replaceText("noteTextView", "Đã thay măng xông"));
+            auto container = testenv::putInSideMenu(*window, navigation);
+            settle();
+            auto confirm = [&] {
+                ASSERT_TRUE(driver.tap("conformButton"));
+                settle();
+                ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+            };
+            testenv::SubmissionRow row;
+            row.name = std::string("KPI ticket save, ") + c.name;
+            row.heldPath = kKpiTicketSave;
+            row.outcome = c.outcome;
+            row.send = confirm;
+            row.afterOutcome = [&] {
+                auto saves = requestsTo("KPI_UpdateTicket");
+                ASSERT_EQ(saves.size(), 1u) << "one copy went";
+                auto body = json::parse(saves[0].body);
+                EXPECT_EQ(body["id"], json(31));
+                EXPECT_EQ(body["execTime"], json("45"));
+                EXPECT_EQ(body["note"], json("Đã thay măng xông"));
+                EXPECT_TRUE(requestsTo("Login").empty()) << "no sign-in again";
+                EXPECT_EQ(navigation->viewControllers().size(), c.stackAfter);
+                if (c.stackAfter != 3) return;
+                // Nothing entered is lost: the same entries go again.
+                ASSERT_EQ(navigation->topViewController(), last);
+                EXPECT_EQ(last->execTimeTextField()->text(), "45");
+                EXPECT_EQ(last->noteTextView()->text(), "Đã thay măng xông");
+                backend.on("POST", kKpiTicketSave, kpitest::answer(nullptr, "0", "Cập nhật thành công"));
+                ASSERT_NO_FATAL_FAILURE(confirm());
+                ASSERT_NO_FATAL_FAILURE(testenv::expectAlertOnTopAlone(driver, "Cập nhật thành công", " again"));
+                saves = requestsTo("KPI_UpdateTicket");
+                ASSERT_EQ(saves.size(), 2u);
+                EXPECT_EQ(saves[1].body, saves[0].body) << "the same entries";
+                ASSERT_TRUE(driver.pressAlertButton("OK"));
+                settle();
+                EXPECT_EQ(navigation->viewControllers().size(), 2u);
+            };
+            testenv::expectSendOfAGivenUpSession({backend, driver, *container}, row, signInFirst);
+        }
+    }
+}

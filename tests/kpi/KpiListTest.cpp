@@ -327,3 +327,78 @@ TEST_P(KpiTicketDeleteGivenUpTest, TheSignInScreenStaysAndTheHeldBannerOpensNoth
 
 INSTANTIATE_TEST_SUITE_P(EachWay, KpiTicketDeleteGivenUpTest, ::testing::ValuesIn(kpiGivingUp()),
                          [](const ::testing::TestParamInfo<KpiGivingUp>& info) { return std::string(info.param.name); });
+
+// The session given up ("Huỷ" on the probe's prompt) while a ticket is
+// being deleted: the sign-in screen takes typing and signs in at once; the
+// delete's own answer shows once the sign-in screen has gone, or, answered
+// "session lost", ends the send with nothing shown and the row kept in the
+// list, to be deleted again.
+TEST_F(KpiTest, ADeleteOfASessionGivenUpLetsTheSignInScreenInAndShowsItsOutcomeAfter) {
+    storeUser("2");
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+        std::string outcome;  // "" for "session lost"
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"accepted", kpitest::answer(nullptr, "0", "Đã xoá phiếu"), "Đã xoá phiếu", true},
+        {"answered session lost", kpitest::answer(nullptr, "3", "Hết phiên làm việc"), "", false},
+    };
+    auto shownIds = [](const std::shared_ptr<ListTickitKPIController>& list) {
+        std::vector<std::string> ids;
+        for (const auto& kept : list->listTickitArray()) ids.push_back(kept->idTickit());
+        return ids;
+    };
+    for (const auto& c : cases) {
+        for (bool signInFirst : {false, true}) {
+            const auto both = kpitest::answer(std::vector<json>{kpitest::row("57", "1"), kpitest::row("58", "1")});
+            const auto rest = kpitest::answer(std::vector<json>{kpitest::row("58", "1")});
+            backend.on("POST", kKpiTicketList, both);
+            backend.on("POST", kKpiTicketDelete, c.answer);
+            backend.clearRequests();
+            auto list = kpiListScreen(false);
+            show(list);
+            waitForRequests(1);  // the list's load
+            auto container = testenv::putInSideMenu(*window, navigation);
+            settle();
+            auto confirm = [&] {
+                list->deleteData(0);
+                settle();
+                ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+            };
+            testenv::SubmissionRow row;
+            row.name = std::string("KPI ticket delete, ") + c.name;
+            row.heldPath = kKpiTicketDelete;
+            row.outcome = c.outcome;
+            row.send = [&] {
+                ASSERT_NO_FATAL_FAILURE(confirm());
+                // The list as the service holds it once the delete reached
+                // it: a reload (the list appears again as the sign-in screen
+                // goes) has the row only while it was not deleted.
+                if (c.removed) backend.on("POST", kKpiTicketList, rest);
+            };
+            row.afterOutcome = [&] {
+                auto deletes = requestsTo("KPI_DeleteTicket");
+                ASSERT_EQ(deletes.size(), 1u) << "one copy went";
+                EXPECT_EQ(json::parse(deletes[0].body)["id"], json("57"));
+                EXPECT_TRUE(requestsTo("Login").empty()) << "no sign-in again";
+                if (c.removed) {
+                    EXPECT_EQ(shownIds(list), std::vector<std::string>{"58"}) << "the row is gone";
+                    return;
+                }
+                // Nothing is lost: the row stays, and deleting it again goes.
+                EXPECT_EQ(shownIds(list), (std::vector<std::string>{"57", "58"}));
+                backend.on("POST", kKpiTicketDelete, kpitest::answer(nullptr, "0", "Đã xoá phiếu"));
+                ASSERT_NO_FATAL_FAILURE(confirm());
+                backend.on("POST", kKpiTicketList, rest);
+                ASSERT_NO_FATAL_FAILURE(testenv::expectAlertOnTopAlone(driver, "Đã xoá phiếu", " again"));
+                ASSERT_TRUE(driver.pressAlertButton("OK"));
+                settle();
+                EXPECT_EQ(requestsTo("KPI_DeleteTicket").size(), 2u);
+                EXPECT_EQ(shownIds(list), std::vector<std::string>{"58"});
+            };
+            testenv::expectSendOfAGivenUpSession({backend, driver, *container}, row, signInFirst);
+        }
+    }
+}

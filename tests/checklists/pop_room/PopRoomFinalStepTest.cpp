@@ -3,6 +3,7 @@
 // run for a second send, keeping the run for later, and the two forms of the
 // document of a filled run.
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "checklists/hub/ChecklistCodec.h"
 #include "checklists/hub/UploadImageQueuePop.h"
+#include "checklists/pop_room/POPRoomSteps.h"
 #include "checklists/pop_room/POPRoomStep9ViewController.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/store/CoreDataHandler.h"
@@ -165,6 +167,126 @@ TEST_F(PopRoomFinalStepTest, ASendCarriesTheStepAsItWasAtTheConfirmingTap) {
     EXPECT_EQ(document.at("step9").at("hinhAnh"), json::parse(R"([{"link":"k9","label":"other2"}])"));
     ASSERT_TRUE(driver.topAlert());
     EXPECT_EQ(driver.topAlert()->message, "Cập nhật thành công");
+}
+
+// A run walked to the end, its steps photographed slot by slot (35
+// photographs in all, as the console walk takes them), sent while the
+// person gives the session up ("Huỷ" on the probe's prompt), the step
+// keeping its send's submitter as it does: the sign-in screen takes typing
+// and signs in at once; the photographs go on beneath it, each once, then
+// the document once; the outcome shows once the sign-in screen has gone.
+// Answered "session lost", the send ends with nothing shown and the run
+// stays on its last step, each photograph filed as stored: the next send
+// posts the document alone.
+TEST_F(PopRoomFinalStepTest, AFullRunSentWhileItsSessionIsGivenUpGoesOnBeneathTheSignInScreen) {
+    const std::string post = op("UpdateCheckListData");
+    struct Case {
+        const char* name;
+        std::string held;
+        FakeResponse answer;
+        std::string outcome;  // "" for "session lost"
+        bool leaves;          // back to the hub once the outcome was answered
+    };
+    const std::vector<Case> cases = {
+        {"accepted, the first photograph out", "/files/upload", testenv::envelopeAnswer("0", "Cập nhật thành công"),
+         "Cập nhật thành công", true},
+        {"refused, the document out", post, testenv::envelopeAnswer("5", "Checklist đang bị khoá"),
+         "Checklist đang bị khoá", false},
+        {"answered session lost", post, testenv::envelopeAnswer("3", "Hết phiên làm việc"), "", false},
+    };
+    constexpr size_t kPhotographs = 35;
+    std::vector<FakeResponse> keys;
+    std::set<std::string> storedKeys;
+    for (size_t i = 1; i <= kPhotographs; ++i) {
+        keys.push_back(hubtest::stored("k" + std::to_string(i)));
+        storedKeys.insert("k" + std::to_string(i));
+    }
+    // Every link the document files, over its nine steps.
+    auto linksOf = [](const RecordedRequest& sent) {
+        std::vector<std::string> links;
+        auto document = steps(sent);
+        for (int step = 1; step <= 9; ++step)
+            for (const auto& entry : document.at("step" + std::to_string(step)).at("hinhAnh"))
+                links.push_back(entry.at("link").get<std::string>());
+        return links;
+    };
+    for (const auto& c : cases) {
+        for (bool signInFirst : {false, true}) {
+            SCOPED_TRACE(c.name);
+            prepareWizardRun();
+            backend.on("POST", "/files/upload", keys);
+            backend.on("POST", post, c.answer);
+            // Steps 1 to 8 photographed slot by slot, the last step's two
+            // slots on its screen: the order they go in.
+            std::vector<std::shared_ptr<PhotoUpload>> walked;
+            for (int step = 1; step <= 8; ++step) {
+                for (const auto& slot : POPRoomSteps::definition(step).slots) {
+                    if (walked.size() == kPhotographs - 2) break;
+                    walked.push_back(poptest::photo(step, slot.label, 64));
+                    holder()->record(step)->urlImage().push_back(walked.back());
+                }
+            }
+            holder()->rst8Record()->accu() = {"12.5", "12.6", "12.4"};
+            auto screen = open();
+            for (size_t slot = 0; slot < 2; ++slot) {
+                walked.push_back(poptest::photo(9, "", 64));
+                screen->grid()->fill(slot, walked.back());
+            }
+            ASSERT_EQ(walked.size(), kPhotographs);
+            driver.replaceText("txt_note", "Thay bóng đèn");
+            auto container = testenv::putInSideMenu(*window, navigation);
+            settle();
+            backend.clearRequests();
+
+            testenv::SubmissionRow row;
+            row.name = std::string("POP room run of 35 photographs, ") + c.name;
+            row.heldPath = c.held;
+            row.outcome = c.outcome;
+            row.send = [&] { ASSERT_TRUE(driver.tap("btnUpload")); };
+            row.afterOutcome = [&] {
+                SCOPED_TRACE("what went and what is left");
+                EXPECT_EQ(backend.requestsTo("POST", "/files/api/partner/getToken").size(), 1u) << "one token";
+                ASSERT_EQ(chunks().size(), kPhotographs) << "each photograph went once";
+                for (size_t i = 0; i < kPhotographs; ++i)
+                    EXPECT_EQ(chunks()[i].header("file-name"), walked[i]->name()) << "in step order, photograph " << i;
+                ASSERT_EQ(posts().size(), 1u) << "the document went once";
+                auto links = linksOf(posts()[0]);
+                EXPECT_EQ(links.size(), kPhotographs);
+                EXPECT_EQ(std::set<std::string>(links.begin(), links.end()), storedKeys) << "every key filed once";
+                EXPECT_EQ(steps(posts()[0]).at("step9").at("ghiChu"), "Thay bóng đèn");
+                EXPECT_TRUE(backend.requestsTo("POST", op("Login")).empty()) << "no sign-in again";
+                if (c.leaves) {
+                    EXPECT_EQ(navigation->topViewController(), root) << "back to the hub once it was answered";
+                    return;
+                }
+                // Nothing entered is lost: the run waits on its last step
+                // for another send, its photographs stored.
+                ASSERT_EQ(navigation->topViewController(), screen) << "the run stays on its last step";
+                EXPECT_EQ(screen->txt_note()->text(), "Thay bóng đèn");
+                EXPECT_EQ(holder()->rst8Record()->accu().size(), 3u);
+                size_t filed = 0;
+                for (int step = 1; step <= 9; ++step) {
+                    EXPECT_TRUE(holder()->record(step)->urlImage().empty()) << "step " << step << " sent all";
+                    filed += holder()->record(step)->url().size();
+                }
+                EXPECT_EQ(filed, kPhotographs) << "each photograph filed as stored";
+                backend.on("POST", post, testenv::envelopeAnswer("0", "Cập nhật thành công"));
+                ASSERT_TRUE(driver.tap("btnUpload"));
+                ASSERT_NO_FATAL_FAILURE(testenv::expectAlertOnTopAlone(driver, "Cập nhật thành công", " again"));
+                EXPECT_EQ(chunks().size(), kPhotographs) << "no photograph goes twice";
+                ASSERT_EQ(posts().size(), 2u);
+                auto again = linksOf(posts()[1]);
+                EXPECT_EQ(std::set<std::string>(again.begin(), again.end()), storedKeys);
+                EXPECT_EQ(steps(posts()[1]).at("step9").at("ghiChu"), "Thay bóng đèn");
+                ASSERT_TRUE(driver.pressAlertButton("OK"));
+                settle();
+                EXPECT_EQ(navigation->topViewController(), root);
+            };
+            testenv::expectSendOfAGivenUpSession({backend, driver, *container}, row, signInFirst);
+            window->setRootViewController(navigation);
+            settle();
+        }
+    }
 }
 
 // The run's document through the shared document sender, as every answer

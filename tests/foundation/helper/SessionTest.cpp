@@ -586,6 +586,42 @@ INSTANTIATE_TEST_SUITE_P(SessionTest, LateSessionLostTest, testing::Values(false
                              return std::string(info.param ? "SendersOwnText" : "TheSharedPrompt");
                          });
 
+// The same send, someone signed in again before its "session lost" came:
+// the answer's shared prompt and then its sender's own prompt for the same
+// answer (raised straight through the shared prompt, as a shared sender's
+// failure does) ask for the session that was given up. Neither shows over
+// the next person's screen, and the send ends with that answer.
+TEST_F(SessionTest, ALateSessionLostAfterTheNextSignInRaisesNoPromptOfItsSender) {
+    auto held = backend.hold(op("RegisterIMEI"));
+    auto submission = Submission::start(root, "a send");
+    ASSERT_TRUE(submission);
+    bool answered = false;
+    askAnsweredSessionLost(
+        [](const std::string&, const std::string& message) { VeveHelper::checkSessionReLogin(message); }, answered);
+    ASSERT_TRUE(held.waitForArrival());
+    testenv::drain();
+
+    VeveHelper::checkSessionReLogin(kPrompt);
+    ASSERT_TRUE(waitForAlert());
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return presentedSignIn() != nullptr; }));
+    UIDriver::settle();
+    // The sign-in screen signs someone in and goes.
+    SignInSession::began();
+    root->dismissViewControllerAnimated(false);
+    UIDriver::settle();
+
+    held.release();
+    ASSERT_TRUE(testenv::pumpUntil([&] { return answered; }));
+    submission.reset();
+    settleNetwork();
+    EXPECT_FALSE(driver.topAlert().has_value())
+        << "no prompt asks for the next person's session, but \""
+        << (driver.topAlert() ? driver.topAlert()->message : "") << "\"";
+    EXPECT_FALSE(Submission::isRunning()) << "the send ended with its answer";
+    EXPECT_FALSE(presentedSignIn()) << "the next person's screen stays";
+}
+
 // A wizard presented over the root sends in two steps (its photographs, then
 // its record), keeping its send's handle as a member and going on only while
 // it is alive, as the presented survey does.

@@ -4,6 +4,7 @@
 // each mode's row, and the buttons by the list's tab and the active flag.
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,11 @@ protected:
         stored.push_back(ImageResult::parseDataWithImgLink("key-0", NgoaiViKinds::kLabelToanCanh));
         stored.push_back(ImageResult::parseDataWithImgLink("key-1", NgoaiViKinds::kLabelBenTrong));
         stored.push_back(ImageResult::parseDataWithImgLink("key-2", NgoaiViKinds::kLabelKhayCasset));
+        serveStoredPhotographs();
+    }
+    // Each stored photograph resolved through its file-storage link and
+    // downloaded, as a step opened on stored links shows them.
+    void serveStoredPhotographs() {
         backend.on("GET", "/files/api/partner/getFileByKey",
                    FakeResponse::json(FakeBackend::envelopeResults(
                        "0", "", json{{"link_download", "k|image|127.0.0.1:" + std::to_string(backend.port()) +
@@ -447,4 +453,149 @@ TEST_F(NgoaiViEndStepTest, ALostSessionsSignInAgainIsPartOfTheSend) {
                                   [&] { ASSERT_TRUE(driver.tap("uploadLuonBtn")); },
                                   {{"Hết phiên làm việc", "Thử Lại"}});
     EXPECT_EQ(navigation->topViewController(), screen) << "the step stays for a new try";
+}
+
+// The session given up ("Huỷ" on the probe's prompt) while the survey's
+// step 12 sends ("Upload Luôn"): the ad-hoc survey presented over the side
+// menu as the map's "Tạo ca khảo sát" presents it, and an inspection on the
+// task list's stack, the step keeping its send's submitter as it does. The
+// sign-in screen takes typing and signs in at once; the photographs go on
+// beneath it, each once, then the document once; the outcome shows once
+// the sign-in screen has gone. Answered "session lost", the send ends with
+// nothing shown and the step's record keeps its three photographs filed as
+// stored, on the step that stays on the stack or on the presented survey's
+// step opened again (the sign-in screen closed the survey): the next press
+// posts the document alone.
+namespace {
+class InspectionListStandIn : public UIViewController {
+public:
+    std::string screenName() const override { return "MainKiemSoatNgoaiViViewController"; }
+};
+class SurveyFirstStepStandIn : public UIViewController {
+public:
+    std::string screenName() const override { return "NgoaiViStep1ViewController"; }
+};
+}  // namespace
+
+TEST_F(NgoaiViEndStepTest, ASurveySentWhileItsSessionIsGivenUpGoesOnBeneathTheSignInScreen) {
+    ScreenFactory::registerNib("MainKiemSoatNgoaiViViewController",
+                               [] { return std::make_shared<InspectionListStandIn>(); });
+    struct Case {
+        const char* name;
+        const char* mode;
+        bool presented;  // the ad-hoc survey, presented over the side menu
+        std::string post, held;
+        FakeResponse answer;
+        std::string outcome;  // "" for "session lost"
+        bool leaves;          // the survey is left once the outcome was answered
+    };
+    const std::string adHoc = op("KSNV_AddCheckListData");
+    const std::string inspection = op("KSNV_UpdateCheckListData");
+    const std::vector<Case> cases = {
+        {"ad-hoc survey accepted, the first photograph out", "TaoCaKhaoSat", true, adHoc, "/files/upload",
+         testenv::envelopeAnswer("0", "Đã tạo ca khảo sát"), "Đã tạo ca khảo sát", true},
+        {"ad-hoc survey answered session lost", "TaoCaKhaoSat", true, adHoc, adHoc,
+         testenv::envelopeAnswer("3", "Hết phiên làm việc"), "", false},
+        {"inspection refused", "KSNV", false, inspection, inspection,
+         testenv::envelopeAnswer("5", "Checklist đang bị khoá"), "Checklist đang bị khoá", false},
+        {"inspection answered session lost", "KSNV", false, inspection, inspection,
+         testenv::envelopeAnswer("3", "Hết phiên làm việc"), "", false},
+    };
+    for (const auto& c : cases) {
+        for (bool signInFirst : {false, true}) {
+            SCOPED_TRACE(c.name);
+            setMode(c.mode);
+            holder()->nvst12Record()->url().clear();
+            holder()->nvst12Record()->urlImage().clear();
+            backend.on("POST", "/files/upload",
+                       std::vector<FakeResponse>{hubtest::stored("k-0"), hubtest::stored("k-1"),
+                                                 hubtest::stored("k-2")});
+            backend.on("POST", c.post, c.answer);
+            auto screen = ScreenFactory::loadNibAs<NgoaiViEndStepViewController>(KSNVStep12ViewController::kNibName);
+            ASSERT_TRUE(screen);
+            std::shared_ptr<UINavigationController> survey;
+            std::shared_ptr<SideMenuContainer> container;
+            if (c.presented) {
+                navigation = UINavigationController::create(root);
+                window = std::make_shared<UIWindow>();
+                container = testenv::putInSideMenu(*window, navigation);
+                window->makeKeyAndVisible();
+                survey = UINavigationController::create(std::make_shared<SurveyFirstStepStandIn>());
+                survey->pushViewController(screen, false);
+                container->presentViewController(survey, false);
+            } else {
+                showAbove(root, screen);
+                container = testenv::putInSideMenu(*window, navigation);
+            }
+            testenv::pumpUntil([&] { return !screen->hud(); });
+            settle();
+            std::vector<std::shared_ptr<PhotoUpload>> slots;
+            for (size_t slot = 0; slot < 3; ++slot) {
+                slots.push_back(tdPicture());
+                screen->grid()->fill(slot, slots.back());
+            }
+            backend.clearRequests();
+
+            testenv::SubmissionRow row;
+            row.name = c.name;
+            row.heldPath = c.held;
+            row.outcome = c.outcome;
+            row.send = [&] { ASSERT_TRUE(driver.tap("uploadLuonBtn")); };
+            row.afterOutcome = [&] {
+                SCOPED_TRACE("what went and what is left");
+                EXPECT_EQ(backend.requestsTo("POST", "/files/api/partner/getToken").size(), 1u) << "one token";
+                ASSERT_EQ(chunks().size(), 3u) << "each photograph went once";
+                for (size_t i = 0; i < 3; ++i)
+                    EXPECT_EQ(chunks()[i].header("file-name"), slots[i]->name()) << "slot " << i;
+                auto posts = backend.requestsTo("POST", c.post);
+                ASSERT_EQ(posts.size(), 1u) << "the document went once";
+                EXPECT_EQ(images(posts[0]).size(), 3u) << "one link per slot";
+                EXPECT_TRUE(backend.requestsTo("POST", op("Login")).empty()) << "no sign-in again";
+                if (c.leaves) {
+                    EXPECT_FALSE(container->presentedViewController()) << "the survey closed";
+                    auto center = std::dynamic_pointer_cast<UINavigationController>(container->centerViewController());
+                    ASSERT_TRUE(center);
+                    EXPECT_EQ(center->topViewController()->screenName(), "MainKiemSoatNgoaiViViewController")
+                        << "a new inspection list";
+                    return;
+                }
+                // Nothing is lost: the survey's record keeps each photograph
+                // filed as stored.
+                EXPECT_TRUE(holder()->nvst12Record()->urlImage().empty());
+                EXPECT_EQ(holder()->nvst12Record()->url().size(), 3u) << "each photograph filed as stored";
+                auto step = screen;
+                if (c.presented) {
+                    // The sign-in screen closed the presented survey; its
+                    // step opened again shows the stored photographs.
+                    EXPECT_FALSE(container->presentedViewController()) << "the sign-in screen closed the survey";
+                    serveStoredPhotographs();
+                    step = open(KSNVStep12ViewController::kNibName);
+                    ASSERT_TRUE(step);
+                } else {
+                    ASSERT_EQ(navigation->topViewController(), screen) << "the step stays";
+                }
+                for (size_t slot = 0; slot < 3; ++slot) EXPECT_TRUE(step->grid()->isFilled(slot)) << slot;
+                // Sent again: the document alone, with the same three links.
+                backend.on("POST", c.post, testenv::envelopeAnswer("0", "Xong"));
+                ASSERT_TRUE(driver.tap("uploadLuonBtn"));
+                ASSERT_NO_FATAL_FAILURE(testenv::expectAlertOnTopAlone(driver, "Xong", " again"));
+                EXPECT_EQ(chunks().size(), 3u) << "no photograph goes twice";
+                posts = backend.requestsTo("POST", c.post);
+                ASSERT_EQ(posts.size(), 2u);
+                auto links = [](const json& entries) {
+                    std::set<std::string> out;
+                    for (const auto& entry : entries) out.insert(entry.at("link").get<std::string>());
+                    return out;
+                };
+                EXPECT_EQ(links(images(posts[1])), links(images(posts[0]))) << "the same three links";
+                EXPECT_EQ(links(images(posts[1])), (std::set<std::string>{"k-0", "k-1", "k-2"}));
+                ASSERT_TRUE(driver.pressAlertButton("OK"));
+                settle();
+            };
+            testenv::expectSendOfAGivenUpSession({backend, driver, *container}, row, signInFirst);
+            if (container->presentedViewController()) container->dismissViewControllerAnimated(false);
+            window->setRootViewController(nullptr);
+            settle();
+        }
+    }
 }
