@@ -205,6 +205,8 @@ void BaseProxy::fail(const ErrorHandler& error, const NSError& failure) {
     if (error) error(said);
 }
 
+bool BaseProxy::failureSaid(const NSError& failure) { return failure.userInfo.count(kFailureSaidKey) > 0; }
+
 NSError BaseProxy::httpError(long statusCode) { return NSError::errorWithDomain(HTTPErrorDomain, statusCode); }
 
 void BaseProxy::reportHttpError(const NSError& httpError, const ErrorHandler& error) {

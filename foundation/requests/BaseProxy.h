@@ -283,6 +283,10 @@ public:
     // is the send's outcome), so the screen's own failure alert does not
     // show beside it. Said once: the error handed on carries that it was.
     static void fail(const ErrorHandler& error, const NSError& failure);
+    // Whether the failure handed on by fail has had its alert already: a
+    // screen then adds no text of its own for it (a notice is no alert, and
+    // would show beside it).
+    static bool failureSaid(const NSError& failure);
     // The error of an HTTP status other than the expected one.
     static NSError httpError(long statusCode);
 

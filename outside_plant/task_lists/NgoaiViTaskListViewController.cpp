@@ -6,6 +6,7 @@
 #include "checklists/hub/ChecklistListParts.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
+#include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/AppLog.h"
 #include "foundation/utilities/SiUtils.h"
 #include "objects/NgoaiViResponse.h"
@@ -455,11 +456,13 @@ void NgoaiViTaskListViewController::searchBT_KS_By(const std::string& type, cons
                 if (auto again = weak.lock()) again->tableView_->reloadData();
             });
         },
-        [weak](const NSError&) {
+        [weak](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
             self->stopLoading();
-            self->showNotice(kNoResult);
+            // An answer too large to take has said so itself: "nothing
+            // found" beside it would be wrong.
+            if (!BaseProxy::failureSaid(error)) self->showNotice(kNoResult);
         });
 }
 

@@ -313,6 +313,44 @@ std::vector<testenv::SendAnswer> passwordChangeAnswers() {
 INSTANTIATE_TEST_SUITE_P(EachAnswer, ChangePasswordAnswerTest, ::testing::ValuesIn(passwordChangeAnswers()),
                          testenv::sendAnswerName);
 
+// The change answered without a message (or with the service's "(null)"):
+// the outcome still says what happened; a success stores the new password
+// and leaves the screen once answered, a refusal keeps the screen, its
+// fields and the old password.
+class ChangePasswordUnsaidAnswerTest : public ChangePasswordTest,
+                                       public ::testing::WithParamInterface<testenv::UnsaidAnswerCase> {};
+
+TEST_P(ChangePasswordUnsaidAnswerTest, ReadsAsWhatHappened) {
+    const auto& c = GetParam();
+    openChangePassword();
+    backend.on("POST", op("ChangePassword"), testenv::envelopeAnswer(c.code, c.message));
+    fill("old pass ", "new pass", "new pass");
+    ASSERT_TRUE(driver.tap("btnFinish"));
+    ASSERT_TRUE(waitUntil([this] { return driver.topAlert().has_value(); }));
+    EXPECT_EQ(requestCountTo("POST", op("ChangePassword")), 1u);
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->message, c.shown);
+    EXPECT_EQ(alert->buttons, (std::vector<std::string>{"OK"}));
+    EXPECT_TRUE(screen()) << "the screen is left only once the outcome was answered";
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_TRUE(testenv::settle());
+    EXPECT_FALSE(driver.topAlert()) << "one outcome";
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(VeveHelper::getUserDefaultInfo()->password(), c.accepted ? "new pass" : "old pass ");
+    if (c.accepted) {
+        EXPECT_TRUE(waitUntil([this] { return std::dynamic_pointer_cast<InfoViewController>(centreTop()) != nullptr; }))
+            << "back on the information screen";
+    } else {
+        ASSERT_TRUE(screen()) << "the screen stays";
+        EXPECT_EQ(screen()->txtNewPass()->text(), "new pass");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, ChangePasswordUnsaidAnswerTest, ::testing::ValuesIn(testenv::unsaidAnswers("2")),
+                         testenv::unsaidAnswerName);
+
 // The change answered "session lost" while a tapped banner waits, the
 // session then given up: the sign-in screen is on top, the banner opens
 // nothing.

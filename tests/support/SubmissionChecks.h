@@ -100,6 +100,42 @@ struct HeldSendCase {
     friend void PrintTo(const HeldSendCase& c, std::ostream* out) { *out << c.name; }
 };
 
+// An answer of the service that leaves its message empty, or gives its
+// "(null)": the outcome reads as what happened, as its sender tells it (the
+// sender's success text, else the plain one; the service's refusal with its
+// code), never as no answer and never as an empty box.
+struct UnsaidAnswerCase {
+    const char* name;
+    std::string code, message;
+    // The outcome's message.
+    std::string shown;
+    // A success: the step is left (the kept row gone) once it was answered.
+    bool accepted;
+    friend void PrintTo(const UnsaidAnswerCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// The rows every sender's table of such answers has: two successes, two
+// refusals of the code `refusalCode`.
+inline std::vector<UnsaidAnswerCase> unsaidAnswers(const std::string& refusalCode = "5",
+                                                   const std::string& successText = Submission::kPlainSuccess) {
+    const std::string refused = "Dịch vụ từ chối yêu cầu (mã " + refusalCode + ").";
+    return {
+        {"success without a message", "0", "", successText, true},
+        {"success whose message is null", "0", "(null)", successText, true},
+        {"refusal without a message", refusalCode, "", refused, false},
+        {"refusal whose message is null", refusalCode, "(null)", refused, false},
+    };
+}
+// Only the successes (a sender whose refusals say nothing of the answer).
+inline std::vector<UnsaidAnswerCase> unsaidSuccesses(const std::string& successText = Submission::kPlainSuccess) {
+    auto rows = unsaidAnswers("5", successText);
+    rows.resize(2);
+    return rows;
+}
+inline std::string unsaidAnswerName(const ::testing::TestParamInfo<UnsaidAnswerCase>& info) {
+    return caseName(info.param.name);
+}
+
 // A send answered by the service, with or without photographs going first:
 // the rows of the one-step screens' tables.
 struct AnsweredSendCase {

@@ -200,6 +200,38 @@ INSTANTIATE_TEST_SUITE_P(Held, SlowKeptUploadTest,
                              return std::string(info.param.name);
                          });
 
+// The kept run's document answered without a message (or with the
+// service's "(null)"): the outcome still says what happened; a success takes
+// the row away once sent, a refusal keeps it for another try.
+class KeptUploadUnsaidAnswerTest : public KeptUploadTest,
+                                   public ::testing::WithParamInterface<testenv::UnsaidAnswerCase> {};
+
+TEST_P(KeptUploadUnsaidAnswerTest, ReadsAsWhatHappened) {
+    const auto& c = GetParam();
+    backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("key-a"), hubtest::stored("key-b")});
+    backend.on("POST", op("UpdateCheckListData"), testenv::envelopeAnswer(c.code, c.message));
+    openHub();
+    upload(4);
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    settle();
+    ASSERT_EQ(posts().size(), 1u);
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->message, c.shown);
+    EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_FALSE(driver.topAlert()) << "one outcome";
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(keptRows(), c.accepted ? 0u : 1u);
+    EXPECT_EQ(navigation->topViewController(), hub);
+    EXPECT_TRUE(menuEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, KeptUploadUnsaidAnswerTest, ::testing::ValuesIn(testenv::unsaidAnswers()),
+                         testenv::unsaidAnswerName);
+
 // A checklist kept twice (found again by the search, checked in and kept
 // again) shows as two rows; the row tapped is the copy that goes, and only
 // its record leaves the store.

@@ -324,6 +324,40 @@ std::vector<testenv::SendAnswer> documentAnswers() {
 INSTANTIATE_TEST_SUITE_P(EachAnswer, PopRoomDocumentAnswerTest, ::testing::ValuesIn(documentAnswers()),
                          testenv::sendAnswerName);
 
+// The run's document answered without a message (or with the service's
+// "(null)"): the outcome still says what happened; a success leaves the step
+// for the hub once answered, a refusal keeps the run on its step.
+class PopRoomUnsaidAnswerTest : public PopRoomFinalStepTest,
+                                public ::testing::WithParamInterface<testenv::UnsaidAnswerCase> {};
+
+TEST_P(PopRoomUnsaidAnswerTest, ReadsAsWhatHappened) {
+    const auto& c = GetParam();
+    holder()->rst8Record()->accu() = {"12.5", "12.6", "12.4"};
+    backend.on("POST", "/files/upload", hubtest::stored("k9"));
+    backend.on("POST", op("UpdateCheckListData"), testenv::envelopeAnswer(c.code, c.message));
+    auto screen = open();
+    screen->grid()->fill(1, poptest::photo(9, "", 10));
+    ASSERT_TRUE(driver.tap("btnUpload"));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    settle();
+    ASSERT_EQ(posts().size(), 1u);
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->message, c.shown);
+    EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(navigation->topViewController(), screen) << "the step is left only once the outcome was answered";
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_FALSE(driver.topAlert()) << "one outcome";
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(navigation->topViewController(), c.accepted ? root : screen);
+    EXPECT_EQ(holder()->rst8Record()->accu().empty(), c.accepted) << "only a success empties the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, PopRoomUnsaidAnswerTest, ::testing::ValuesIn(testenv::unsaidAnswers()),
+                         testenv::unsaidAnswerName);
+
 TEST_F(PopRoomFinalStepTest, ARunKeptForLaterIsAPopRowWithTheHoldersHeader) {
     holder()->rst2Record()->setText("rst2_nd", "27");
     auto screen = open();

@@ -662,3 +662,91 @@ INSTANTIATE_TEST_SUITE_P(EachAnswer, ObjectChecklistFinalStepAnswerTest, ::testi
                                                                      ::testing::TestParamInfo<testenv::SendAnswer>(
                                                                          info.param.answer, info.index));
                          });
+
+// Each send of the last step answered without a message (or with the
+// service's "(null)"): the outcome still says what happened, and once it was
+// answered a success ends the step where that send ends it, a refusal keeps
+// the step for another try. A point's refusal says nothing of the answer
+// (the step ends the send quietly), so the points have success rows only.
+struct FinalStepUnsaidAnswer {
+    const char* send;
+    FinalCase screen;
+    std::string mode;
+    bool newPoint;
+    std::string operation;
+    std::string endsOn;  // a success's end: "list", "map" or "inspection list"
+    testenv::UnsaidAnswerCase answer;
+    friend void PrintTo(const FinalStepUnsaidAnswer& c, std::ostream* out) { *out << c.send << " " << c.answer.name; }
+};
+
+class ObjectChecklistFinalStepUnsaidAnswerTest : public ObjectChecklistFinalStepTest,
+                                                 public ::testing::WithParamInterface<FinalStepUnsaidAnswer> {};
+
+TEST_P(ObjectChecklistFinalStepUnsaidAnswerTest, ReadsAsWhatHappened) {
+    const auto& c = GetParam();
+    setMode(c.mode);
+    ShareData::instance()->setIsCreatePoint(c.newPoint);
+    ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("false");
+    openPoint("P1", "ULS - 1", kNear, c.screen.category);
+    loadChecklist(c.screen.category, {"key-9"});
+    backend.on("POST", op(c.operation), testenv::envelopeAnswer(c.answer.code, c.answer.message));
+    auto screen = c.mode == "TaoCaKhaoSat" ? openAdHoc(c.screen) : open(c.screen);
+    EXPECT_EQ(press(screen->btnUpload()), Final::kConfirmUpload);
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    settle();
+    ASSERT_EQ(backend.requestsTo("POST", op(c.operation)).size(), 1u);
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->message, c.answer.shown);
+    ASSERT_EQ(alert->buttons.size(), 1u);
+    ASSERT_TRUE(driver.pressAlertButton(alert->buttons.front()));
+    settle();
+    EXPECT_FALSE(driver.topAlert()) << "one outcome";
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_FALSE(screen->hud()) << "the overlay always comes down";
+    if (!c.answer.accepted) {
+        EXPECT_EQ(navigation->topViewController(), screen) << "the step stays for another try";
+        EXPECT_EQ(ShareData::instance()->ngoaiViProxy()->flagUploadChecklist_success(), "false");
+    } else if (c.endsOn == "list") {
+        EXPECT_EQ(navigation->topViewController()->screenName(), "MainNgoaiViViewController");
+        EXPECT_EQ(ShareData::instance()->ngoaiViProxy()->flagUploadChecklist_success(), "true");
+    } else if (c.endsOn == "map") {
+        EXPECT_EQ(navigation->topViewController(), taskMap);
+        EXPECT_EQ(taskMap->uploadSuccess, "Upload");
+    } else {
+        EXPECT_FALSE(container->presentedViewController()) << "the survey's stack is gone";
+        auto centre = std::dynamic_pointer_cast<UINavigationController>(container->centerViewController());
+        ASSERT_TRUE(centre);
+        EXPECT_EQ(centre->topViewController()->screenName(), "MainKiemSoatNgoaiViViewController");
+    }
+}
+
+std::vector<FinalStepUnsaidAnswer> finalStepUnsaidAnswers() {
+    struct Send {
+        const char* name;
+        FinalCase screen;
+        std::string mode;
+        bool newPoint;
+        std::string operation, endsOn;
+        bool refusalsShown;
+    } sends[] = {
+        {"cabinet", kCabinet, "BTNV", false, "BTNV_UpdateCheckListData", "list", true},
+        {"closure", kClosure, "KSNV", false, "KSNV_UpdateCheckListData", "list", true},
+        {"manhole point", kManhole, "KSNV", false, "KSNV_UpdateCheckInListData", "map", false},
+        {"new cable point", kCable, "KSNV", true, "KSNV_AddCheckInListData", "map", false},
+        {"ad-hoc cabinet survey", kCabinet, "TaoCaKhaoSat", false, "KSNV_AddCheckListData", "inspection list", true},
+    };
+    std::vector<FinalStepUnsaidAnswer> rows;
+    for (const auto& send : sends)
+        for (const auto& answer : send.refusalsShown ? testenv::unsaidAnswers() : testenv::unsaidSuccesses())
+            rows.push_back({send.name, send.screen, send.mode, send.newPoint, send.operation, send.endsOn, answer});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSend, ObjectChecklistFinalStepUnsaidAnswerTest,
+                         ::testing::ValuesIn(finalStepUnsaidAnswers()),
+                         [](const ::testing::TestParamInfo<FinalStepUnsaidAnswer>& info) {
+                             return testenv::caseName((std::string(info.param.send) + " " + info.param.answer.name)
+                                                          .c_str());
+                         });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "foundation/utilities/Crypto.h"
@@ -219,3 +220,68 @@ TEST_F(KeptPointUploaderTest, ARefusedTokenLeavesNoUsableTokenAndThePhotographsF
         << alert->message;
     EXPECT_TRUE(backend.requestsTo("POST", op("KSNV_UpdateCheckInListData")).empty());
 }
+
+// A kept point answered without a message (or with the service's "(null)"):
+// the ending still says what happened. With the service's own message asked
+// for (the task map's menu) a success reads as the plain success, else as
+// the uploader's own; a refusal reads as the uploader's own refusal, as any
+// refusal does. The task leaves the store on a success only.
+struct KeptPointUnsaidAnswer {
+    const char* name;
+    // "41": a point the service knows, updated; "0": one made on the
+    // device, created.
+    std::string point;
+    bool serverMessage;
+    std::string code, message, shown, button;
+    friend void PrintTo(const KeptPointUnsaidAnswer& c, std::ostream* out) { *out << c.name; }
+};
+
+class KeptPointUnsaidAnswerTest : public KeptPointUploaderTest,
+                                  public ::testing::WithParamInterface<KeptPointUnsaidAnswer> {};
+
+TEST_P(KeptPointUnsaidAnswerTest, ReadsAsWhatHappened) {
+    const auto& c = GetParam();
+    keep("KSNV", {{c.point, pointChecklist("một")}});
+    const std::string path = op(c.point == "0" ? "KSNV_AddCheckInListData" : "KSNV_UpdateCheckInListData");
+    backend.on("POST", path, pointAnswer(c.code, c.message));
+    auto finished = std::make_shared<int>(0);
+    uploader = std::make_shared<KeptPointUploader>(screen, "cap", "KSNV");
+    uploader->setAnswerWithServerMessage(c.serverMessage);
+    uploader->send(KeptPointUploader::keptPoints("C9", "KSNV"), [finished] {
+        ++*finished;
+        KeptOutsidePlantWork::deleteTask("C9", "cap", "KSNV");
+    });
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    settle();
+    EXPECT_EQ(backend.requestsTo("POST", path).size(), 1u);
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->message, c.shown);
+    EXPECT_EQ(alert->buttons, std::vector<std::string>{c.button});
+    ASSERT_TRUE(driver.pressAlertButton(c.button));
+    settle();
+    EXPECT_FALSE(driver.topAlert()) << "one outcome";
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_FALSE(screen->hud());
+    bool accepted = c.code == "0";
+    EXPECT_EQ(*finished, accepted ? 1 : 0);
+    EXPECT_EQ(KeptOutsidePlantWork::findObjectTask("C9", "cap", {"KSNV"}).has_value(), !accepted);
+    EXPECT_EQ(KeptOutsidePlantWork::points("C9", "KSNV").size(), accepted ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdatedAndCreated, KeptPointUnsaidAnswerTest,
+    ::testing::Values(
+        KeptPointUnsaidAnswer{"updated, the service's message, none", "41", true, "0", "", Submission::kPlainSuccess,
+                              "Đồng ý"},
+        KeptPointUnsaidAnswer{"updated, the service's message, null", "41", true, "0", "(null)",
+                              Submission::kPlainSuccess, "Đồng ý"},
+        KeptPointUnsaidAnswer{"created, the service's message, none", "0", true, "0", "", Submission::kPlainSuccess,
+                              "Đồng ý"},
+        KeptPointUnsaidAnswer{"created, the service's message, null", "0", true, "0", "(null)",
+                              Submission::kPlainSuccess, "Đồng ý"},
+        KeptPointUnsaidAnswer{"updated, its own message", "41", false, "0", "", KeptPointUploader::kAllSent, "OK"},
+        KeptPointUnsaidAnswer{"updated and refused", "41", true, "7", "", KeptPointUploader::kPointRefused, "OK"},
+        KeptPointUnsaidAnswer{"created and refused", "0", true, "7", "(null)", KeptPointUploader::kPointRefused, "OK"}),
+    [](const ::testing::TestParamInfo<KeptPointUnsaidAnswer>& info) { return testenv::caseName(info.param.name); });

@@ -295,6 +295,76 @@ TEST_F(NgoaiViTaskListKeptTest, AKeptCopyRefusedWithoutAMessageShowsTheReadableT
     EXPECT_TRUE(KeptOutsidePlantWork::findObjectTask("K1", "tucap", {"KSNV"})) << "the copy stays";
 }
 
+// A kept task's document answered without a message (or with the service's
+// "(null)"): the outcome still says what happened; a success takes the kept
+// row away, a refusal keeps it for another try.
+struct KeptTaskUnsaidAnswer {
+    const char* kind;
+    testenv::UnsaidAnswerCase answer;
+    friend void PrintTo(const KeptTaskUnsaidAnswer& c, std::ostream* out) { *out << c.kind << " " << c.answer.name; }
+};
+
+class NgoaiViTaskListKeptUnsaidAnswerTest : public NgoaiViTaskListKeptTest,
+                                            public ::testing::WithParamInterface<KeptTaskUnsaidAnswer> {
+protected:
+    // The kept task of the kind, its answers and its list shown; whether it
+    // is still kept.
+    std::function<bool()> keepAndOpen(const std::string& kind, const FakeResponse& answer) {
+        backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("k1"), hubtest::stored("k2")});
+        if (kind == "TD") {
+            hubtest::keep("TD9", "NgoaiVi", "", keptTdDocument("TD9"), "HNIP-9");
+            backend.on("POST", op("BTNV_UpdateCheckListData"), answer);
+            open("MainNgoaiViViewController", "BTNV");
+            return [] { return KeptOutsidePlantWork::findTdTask("TD9").has_value(); };
+        }
+        if (kind == "ad-hoc TD") {
+            EXPECT_TRUE(CoreDataHandler::getInstance()->insertPop("0", "NgoaiVi", "", keptTdDocument("0"), "Tập điểm",
+                                                                  "HNIP/0124", "", "2026-12-16 09:00:00",
+                                                                  "TaoCaKhaoSat", "3"));
+            backend.on("POST", op("KSNV_AddCheckListData"), answer);
+            open("MainKiemSoatNgoaiViViewController", "KSNV");
+            return [] { return !KeptOutsidePlantWork::tdTaskRows().empty(); };
+        }
+        keepCabinetWithPhotograph(keptcopies::jpegBytes(48));
+        backend.on("POST", op("KSNV_UpdateCheckListData"), answer);
+        open("MainKiemSoatNgoaiViViewController", "KSNV");
+        list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[2]});
+        settle();
+        return [] { return KeptOutsidePlantWork::findObjectTask("K1", "tucap", {"KSNV"}).has_value(); };
+    }
+};
+
+TEST_P(NgoaiViTaskListKeptUnsaidAnswerTest, ReadsAsWhatHappened) {
+    const auto& c = GetParam();
+    auto stillKept = keepAndOpen(c.kind, testenv::envelopeAnswer(c.answer.code, c.answer.message));
+    ASSERT_TRUE(stillKept());
+    EXPECT_EQ(uploadFirstKeptRow(), c.answer.shown);
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_FALSE(driver.topAlert()) << "one outcome";
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(stillKept(), !c.answer.accepted);
+    EXPECT_EQ(list->arrUploadLater().size(), c.answer.accepted ? 0u : 1u);
+    EXPECT_TRUE(list->navigationItem()->leftBarButtonItem()->isEnabled());
+}
+
+std::vector<KeptTaskUnsaidAnswer> keptTaskUnsaidAnswers() {
+    std::vector<KeptTaskUnsaidAnswer> rows;
+    for (const char* kind : {"TD", "ad-hoc TD", "cabinet"})
+        for (const auto& answer : testenv::unsaidAnswers()) rows.push_back({kind, answer});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, NgoaiViTaskListKeptUnsaidAnswerTest, ::testing::ValuesIn(keptTaskUnsaidAnswers()),
+                         [](const ::testing::TestParamInfo<KeptTaskUnsaidAnswer>& info) {
+                             return testenv::caseName((std::string(info.param.kind) + " " + info.param.answer.name)
+                                                          .c_str());
+                         });
+
 TEST_F(NgoaiViTaskListKeptTest, ASlowKeptCabinetUploadIsOneSubmissionUntilItsOutcomeIsAnswered) {
     keepCabinetWithPhotograph(keptcopies::jpegBytes(48));
     backend.on("POST", "/files/upload", hubtest::stored("key-b"));

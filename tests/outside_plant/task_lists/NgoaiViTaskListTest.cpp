@@ -438,3 +438,86 @@ TEST_F(NgoaiViTaskListTest, NoTdCheckInGoesOutBeforeTheFirstPositionFix) {
     EXPECT_TRUE(requestsStartingWith("/checkin/").empty());
     EXPECT_FALSE(list->hud()) << "no overlay is left";
 }
+
+// A task page or a search answered with a list past the record budget: the
+// list says once that the answer was too large, nothing of the network nor
+// that nothing was found, and keeps what it showed.
+struct TaskListPastBudgetCase {
+    const char* name;
+    std::string nib, mode;
+    // The long list answers a search (else a later page of the open tab).
+    bool search;
+    friend void PrintTo(const TaskListPastBudgetCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class NgoaiViTaskListPastBudgetTest : public NgoaiViTaskListTest,
+                                      public ::testing::WithParamInterface<TaskListPastBudgetCase> {
+protected:
+    // Far more rows than the budget below takes.
+    static FakeResponse longList() {
+        std::vector<json> rows;
+        for (int i = 0; i < 3000; ++i) rows.push_back(listTask("L" + std::to_string(i), "tapdiem", "TD-L"));
+        return listPage(rows);
+    }
+    // Any text the list shows on its own (the notice of an empty search).
+    std::vector<std::string> notices() const {
+        std::vector<std::string> texts;
+        for (const auto& overlay : ProgressHUD::visibleHUDs())
+            if (overlay->mode() == ProgressHUDModeText) texts.push_back(overlay->labelText());
+        return texts;
+    }
+};
+
+TEST_P(NgoaiViTaskListPastBudgetTest, SaysTheAnswerWasTooLargeOnceAndKeepsTheList) {
+    const auto& c = GetParam();
+    std::vector<json> first;
+    for (int i = 0; i < 10; ++i)
+        first.push_back(listTask("P" + std::to_string(i), "tapdiem", "TD-" + std::to_string(i)));
+    answerPages(c.mode, {listPage(first), longList()});
+    open(c.nib, c.mode);
+    ASSERT_EQ(shown().size(), 10u);
+    auto before = shown();
+    // Room for a few hundred small records: the first page fits, the long
+    // list does not.
+    Settings::set(SettingKey::answerRecordBudgetBytes, "65536");
+    if (c.search) {
+        backend.onGetPrefix(op(c.mode + "_GetCheckListByMaintainCode/"), longList());
+        list->textDidChange(list->searchBar(), "TD-L");
+    } else {
+        driver.scrollToEnd("tableView");
+    }
+    ASSERT_TRUE(testenv::settle());
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    settle();
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->message, "The answer is too large.");
+    EXPECT_EQ(alert->buttons, std::vector<std::string>{"Đồng ý"});
+    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+    ASSERT_TRUE(testenv::settle());
+    settle();
+    auto after = driver.topAlert();
+    EXPECT_FALSE(after) << "said once, and not as a network fault: " << after->title << " / " << after->message;
+    EXPECT_TRUE(notices().empty()) << "nor that nothing was found: " << notices().front();
+    EXPECT_FALSE(list->hud()) << "the overlay is down";
+    if (c.search) {
+        EXPECT_TRUE(list->arrSearch().empty()) << "no row of the long list";
+        EXPECT_TRUE(shown().empty());
+        // The tab's first page again, as leaving a search asks it.
+        answerPages(c.mode, {listPage(first)});
+        list->searchBarCancelButtonClicked(list->searchBar());
+        ASSERT_TRUE(testenv::settle());
+        settle();
+    }
+    EXPECT_EQ(shown(), before) << "the list as it was";
+    EXPECT_EQ(list->arrDeActive().size(), 10u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PagesAndSearch, NgoaiViTaskListPastBudgetTest,
+    ::testing::Values(TaskListPastBudgetCase{"maintenance page", "MainNgoaiViViewController", "BTNV", false},
+                      TaskListPastBudgetCase{"inspection page", "MainKiemSoatNgoaiViViewController", "KSNV", false},
+                      TaskListPastBudgetCase{"maintenance search", "MainNgoaiViViewController", "BTNV", true},
+                      TaskListPastBudgetCase{"inspection search", "MainKiemSoatNgoaiViViewController", "KSNV", true}),
+    [](const ::testing::TestParamInfo<TaskListPastBudgetCase>& info) { return testenv::caseName(info.param.name); });

@@ -599,3 +599,65 @@ TEST_F(NgoaiViEndStepTest, ASurveySentWhileItsSessionIsGivenUpGoesOnBeneathTheSi
         }
     }
 }
+
+// The TD checklist sent from its end step and answered without a message (or
+// with the service's "(null)"), in both modes: the outcome still says what
+// happened; a success leaves the step once answered, a refusal keeps it with
+// the photographs it stored.
+struct EndStepUnsaidAnswer {
+    const char* mode;
+    const char* nib;
+    testenv::UnsaidAnswerCase answer;
+    friend void PrintTo(const EndStepUnsaidAnswer& c, std::ostream* out) { *out << c.mode << " " << c.answer.name; }
+};
+
+class NgoaiViEndStepUnsaidAnswerTest : public NgoaiViEndStepTest,
+                                       public ::testing::WithParamInterface<EndStepUnsaidAnswer> {};
+
+TEST_P(NgoaiViEndStepUnsaidAnswerTest, ReadsAsWhatHappened) {
+    const auto& c = GetParam();
+    const std::string post = op(std::string(c.mode) + "_UpdateCheckListData");
+    setMode(c.mode);
+    holder()->setFlagUploadChecklist_success("false");
+    backend.on("POST", "/files/upload",
+               std::vector<FakeResponse>{hubtest::stored("k-0"), hubtest::stored("k-1"), hubtest::stored("k-2")});
+    backend.on("POST", post, testenv::envelopeAnswer(c.answer.code, c.answer.message));
+    auto screen = open(c.nib);
+    fillAll(screen);
+    ASSERT_TRUE(driver.tap("uploadLuonBtn"));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    settle();
+    ASSERT_EQ(backend.requestsTo("POST", post).size(), 1u);
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->message, c.answer.shown);
+    EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_FALSE(driver.topAlert()) << "one outcome";
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+    if (c.answer.accepted) {
+        EXPECT_EQ(navigation->topViewController(), root) << "the step is left once the success was answered";
+        EXPECT_EQ(holder()->flagUploadChecklist_success(), "true");
+    } else {
+        EXPECT_EQ(navigation->topViewController(), screen) << "the step stays for another try";
+        EXPECT_EQ(holder()->flagUploadChecklist_success(), "false");
+        EXPECT_EQ(holder()->nvst12Record()->url().size(), 3u) << "the stored photographs stay filed";
+    }
+}
+
+std::vector<EndStepUnsaidAnswer> endStepUnsaidAnswers() {
+    std::vector<EndStepUnsaidAnswer> rows;
+    for (auto [mode, nib] : {std::pair{"BTNV", NgoaiViStep12ViewController::kNibName},
+                             std::pair{"KSNV", KSNVStep12ViewController::kNibName}})
+        for (const auto& answer : testenv::unsaidAnswers()) rows.push_back({mode, nib, answer});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, NgoaiViEndStepUnsaidAnswerTest, ::testing::ValuesIn(endStepUnsaidAnswers()),
+                         [](const ::testing::TestParamInfo<EndStepUnsaidAnswer>& info) {
+                             return testenv::caseName((std::string(info.param.mode) + " " + info.param.answer.name)
+                                                          .c_str());
+                         });
