@@ -32,7 +32,8 @@ void PhotoSlotStrip::getFileByKey(const std::shared_ptr<ImageResult>& photo, std
         [photo, completion](const std::optional<std::string>& link, const std::string& code,
                             const std::string& message) {
             if (code != "0") {
-                VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", message, "OK");
+                VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", UploadImageVaultrixProxy::noTokenText(code, message),
+                                                "OK");
                 completion(false);
                 return;
             }

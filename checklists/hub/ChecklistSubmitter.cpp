@@ -181,7 +181,8 @@ void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::share
         return;
     case Stage::token:
         alert(outcome, kAlertTitle,
-              outcome.error ? Submission::failureText(*outcome.error) : outcome.message);
+              outcome.error ? Submission::failureText(*outcome.error)
+                            : UploadImageVaultrixProxy::noTokenText(outcome.code, outcome.message));
         return;
     case Stage::photos:
         if (photoAlerts && outcome.error)

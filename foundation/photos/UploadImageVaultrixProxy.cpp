@@ -123,6 +123,11 @@ void UploadImageVaultrixProxy::getFileByKey(const std::string& token, const std:
     operation->start();
 }
 
+std::string UploadImageVaultrixProxy::noTokenText(const std::string& code, const std::string& message) {
+    if (code.empty() || code == "0" || code == "(null)") return Submission::kNotAnEnvelope;
+    return Submission::outcomeText(message, Submission::Told::answer(code));
+}
+
 void UploadImageVaultrixProxy::requestAndKeepToken(std::function<void(const std::string& message)> failed) {
     auto report = std::make_shared<std::function<void(const std::string&)>>(std::move(failed));
     ShareValues::instance()->uploadImageVaultrixProxy()->requestTokenUploadImage(
@@ -133,7 +138,7 @@ void UploadImageVaultrixProxy::requestAndKeepToken(std::function<void(const std:
             }
             // Every screen shows what it is given: a refusal without a
             // message still says something.
-            if (*report) (*report)(Submission::readable(message));
+            if (*report) (*report)(noTokenText(code, message));
         },
         [report](const NSError& error) {
             if (*report) (*report)(Submission::failureText(error));

@@ -55,6 +55,11 @@ public:
     // description, never an empty text (Submission::readable). The screens'
     // token step, written once.
     static void requestAndKeepToken(std::function<void(const std::string& message)> failed);
+    // What a token answer that gave no token reads as, the one rule for every
+    // token step: a refusal as the service's message, or as the service's
+    // refusal with its code when it left none (Submission::outcomeText); an
+    // answer accepted without a token, or no envelope at all, as no answer.
+    static std::string noTokenText(const std::string& code, const std::string& message);
     // The same request read by the shared check (BaseProxy.h: alert for an
     // HTTP error, session prompt for "3"): code "0" gives completion(the
     // token, "0", message); other codes completion(nothing, code, message).

@@ -200,8 +200,9 @@ TEST_F(NotificationDispatchTest, RefusalsAndFailuresEndWithTheirMessageAndTheOve
 }
 
 // The file-storage token the opening asks for, refused without a message:
-// the alert still says what happened.
-TEST_F(NotificationDispatchTest, AStorageTokenRefusedWithoutAMessageShowsTheReadableText) {
+// the alert still says what happened, the service's refusal with its code
+// (it answered: this is no "no answer").
+TEST_F(NotificationDispatchTest, AStorageTokenRefusedWithoutAMessageSaysTheServiceRefusedIt) {
     backend.onGetPrefix(notitest::op("GetDataNotification"),
                         notitest::answer("0", "", notitest::state("CL1", "4", "0", "1")));
     for (const std::string message : {"", "(null)"}) {
@@ -212,7 +213,7 @@ TEST_F(NotificationDispatchTest, AStorageTokenRefusedWithoutAMessageShowsTheRead
         tapOne(notitest::notification("n-1", "bt-pop", true, notitest::rating("CL1")));
         settle();
         ASSERT_EQ(requestsTo("/files/api/partner/getToken").size(), 1u) << "the token is asked for";
-        EXPECT_EQ(alertText(), std::string("Thông Báo / ") + Submission::kNotAnEnvelope);
+        EXPECT_EQ(alertText(), "Thông Báo / Dịch vụ từ chối yêu cầu (mã 5).");
         window->setRootViewController(nullptr);
         backend.clearRequests();
     }

@@ -358,6 +358,53 @@ TEST_P(PopRoomUnsaidAnswerTest, ReadsAsWhatHappened) {
 INSTANTIATE_TEST_SUITE_P(EachAnswer, PopRoomUnsaidAnswerTest, ::testing::ValuesIn(testenv::unsaidAnswers()),
                          testenv::unsaidAnswerName);
 
+// The file storage's token answered without a message: a refusal reads as
+// the service's refusal with its code; an accepted answer that carries no
+// token is no answer the send can go on with. Nothing else goes, and the
+// step stays with its run.
+struct TokenAnswerCase {
+    const char* name;
+    std::string code, message;
+    bool withToken;
+    std::string shown;
+    friend void PrintTo(const TokenAnswerCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class PopRoomTokenAnswerTest : public PopRoomFinalStepTest, public ::testing::WithParamInterface<TokenAnswerCase> {};
+
+TEST_P(PopRoomTokenAnswerTest, ReadsAsWhatHappenedAndSendsNothingMore) {
+    const auto& c = GetParam();
+    holder()->rst8Record()->accu() = {"12.5", "12.6", "12.4"};
+    backend.on("POST", "/files/api/partner/getToken",
+               FakeResponse::json(c.withToken ? FakeBackend::envelopeResults(c.code, c.message, json{{"Token", "tok-1"}}.dump())
+                                              : FakeBackend::envelope(c.code, c.message)));
+    auto screen = open();
+    screen->grid()->fill(1, poptest::photo(9, "", 10));
+    ASSERT_TRUE(driver.tap("btnUpload"));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
+    settle();
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Thông Báo");
+    EXPECT_EQ(alert->message, c.shown);
+    EXPECT_TRUE(backend.requestsTo("POST", "/files/upload").empty()) << "no photograph goes";
+    EXPECT_TRUE(posts().empty()) << "no document goes";
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    EXPECT_FALSE(Submission::isRunning());
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_FALSE(holder()->rst8Record()->accu().empty()) << "the run is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachAnswer, PopRoomTokenAnswerTest,
+    ::testing::Values(TokenAnswerCase{"refusal without a message", "5", "", true, "Dịch vụ từ chối yêu cầu (mã 5)."},
+                      TokenAnswerCase{"refusal whose message is null", "5", "(null)", true,
+                                      "Dịch vụ từ chối yêu cầu (mã 5)."},
+                      TokenAnswerCase{"refusal with its message", "5", "Hết hạn", true, "Hết hạn"},
+                      TokenAnswerCase{"accepted without a token", "0", "", false, Submission::kNotAnEnvelope}),
+    [](const ::testing::TestParamInfo<TokenAnswerCase>& info) { return testenv::caseName(info.param.name); });
+
 TEST_F(PopRoomFinalStepTest, ARunKeptForLaterIsAPopRowWithTheHoldersHeader) {
     holder()->rst2Record()->setText("rst2_nd", "27");
     auto screen = open();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/controls/Submission.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/photos/UploadImageVaultrixProxy.h"
 #include "tests/foundation/RequestLayerTestSupport.h"
@@ -144,6 +145,27 @@ TEST_F(FileStorageClientTest, TokenAnswersWithoutAlerts) {
                 EXPECT_EQ(calls->error.localizedDescription(), "Không thấy phản hồi từ server.(Service's busy)");
             }
         }
+    }
+}
+
+// What a token answer that gave no token reads as, on every token step: the
+// service's refusal as it said it, or with its code when it said nothing;
+// an answer accepted without a token, or no envelope, as no answer.
+TEST(TokenAnswerText, ReadsAsWhatHappened) {
+    const std::string noAnswer = Submission::kNotAnEnvelope;
+    struct Row {
+        const char* code;
+        const char* message;
+        std::string shown;
+    };
+    for (const Row& row : {Row{"2", "Sai mật khẩu đối tác", "Sai mật khẩu đối tác"},
+                           Row{"2", "", "Dịch vụ từ chối yêu cầu (mã 2)."},
+                           Row{"2", "(null)", "Dịch vụ từ chối yêu cầu (mã 2)."},
+                           Row{"0", "", noAnswer},
+                           Row{"(null)", "(null)", noAnswer},
+                           Row{"", "", noAnswer}}) {
+        SCOPED_TRACE(std::string(row.code) + " / " + row.message);
+        EXPECT_EQ(UploadImageVaultrixProxy::noTokenText(row.code, row.message), row.shown);
     }
 }
 
