@@ -328,11 +328,7 @@ TEST_P(ChangePasswordUnsaidAnswerTest, ReadsAsWhatHappened) {
     ASSERT_TRUE(driver.tap("btnFinish"));
     ASSERT_TRUE(waitUntil([this] { return driver.topAlert().has_value(); }));
     EXPECT_EQ(requestCountTo("POST", op("ChangePassword")), 1u);
-    auto alert = driver.topAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title, "Thông Báo");
-    EXPECT_EQ(alert->message, c.shown);
-    EXPECT_EQ(alert->buttons, (std::vector<std::string>{"OK"}));
+    testenv::expectAlertSaying(driver, "Thông Báo", c.shown, {"OK"});
     EXPECT_TRUE(screen()) << "the screen is left only once the outcome was answered";
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     ASSERT_TRUE(testenv::settle());

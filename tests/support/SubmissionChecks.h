@@ -558,6 +558,16 @@ inline FakeResponse pageWithoutEnvelope() {
     return FakeResponse::text("<html><body>Đăng nhập</body></html>", 200, "text/html");
 }
 
+// The alert on top says `title` / `message`, with the buttons `buttons`.
+inline void expectAlertSaying(UIDriver& driver, const std::string& title, const std::string& message,
+                              const std::vector<std::string>& buttons) {
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert) << "\"" << message << "\" is shown";
+    EXPECT_EQ(alert->title, title);
+    EXPECT_EQ(alert->message, message);
+    EXPECT_EQ(alert->buttons, buttons);
+}
+
 // Waits for the alert that says `message` to be on top, `when` telling when
 // it should show; it stands over no other alert.
 inline void expectAlertOnTopAlone(UIDriver& driver, const std::string& message, const std::string& when = "") {

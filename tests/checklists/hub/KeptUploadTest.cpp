@@ -215,11 +215,7 @@ TEST_P(KeptUploadUnsaidAnswerTest, ReadsAsWhatHappened) {
     ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
     settle();
     ASSERT_EQ(posts().size(), 1u);
-    auto alert = driver.topAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title, "Thông Báo");
-    EXPECT_EQ(alert->message, c.shown);
-    EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+    testenv::expectAlertSaying(driver, "Thông Báo", c.shown, {"OK"});
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     settle();
     EXPECT_FALSE(driver.topAlert()) << "one outcome";

@@ -341,11 +341,7 @@ TEST_P(PopRoomUnsaidAnswerTest, ReadsAsWhatHappened) {
     ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
     settle();
     ASSERT_EQ(posts().size(), 1u);
-    auto alert = driver.topAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title, "Thông Báo");
-    EXPECT_EQ(alert->message, c.shown);
-    EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+    testenv::expectAlertSaying(driver, "Thông Báo", c.shown, {"OK"});
     EXPECT_EQ(navigation->topViewController(), screen) << "the step is left only once the outcome was answered";
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     settle();

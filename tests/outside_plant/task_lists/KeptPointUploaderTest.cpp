@@ -13,6 +13,7 @@
 #include "outside_plant/td_checklist/BaseNgoaiViViewController.h"
 #include "tests/checklists/hub/HubTestSupport.h"
 #include "tests/support/DamagedKeptCopies.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -254,11 +255,7 @@ TEST_P(KeptPointUnsaidAnswerTest, ReadsAsWhatHappened) {
     ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
     settle();
     EXPECT_EQ(backend.requestsTo("POST", path).size(), 1u);
-    auto alert = driver.topAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title, "Thông Báo");
-    EXPECT_EQ(alert->message, c.shown);
-    EXPECT_EQ(alert->buttons, std::vector<std::string>{c.button});
+    testenv::expectAlertSaying(driver, "Thông Báo", c.shown, {c.button});
     ASSERT_TRUE(driver.pressAlertButton(c.button));
     settle();
     EXPECT_FALSE(driver.topAlert()) << "one outcome";

@@ -628,11 +628,7 @@ TEST_P(NgoaiViEndStepUnsaidAnswerTest, ReadsAsWhatHappened) {
     ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
     settle();
     ASSERT_EQ(backend.requestsTo("POST", post).size(), 1u);
-    auto alert = driver.topAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title, "Thông Báo");
-    EXPECT_EQ(alert->message, c.answer.shown);
-    EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+    testenv::expectAlertSaying(driver, "Thông Báo", c.answer.shown, {"OK"});
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     settle();
     EXPECT_FALSE(driver.topAlert()) << "one outcome";
