@@ -93,6 +93,29 @@ protected:
         settle();
         return screen;
     }
+    // Where the send of `screen` ended once its outcome was answered:
+    // "screen" (the step stays), "list" (the task list, the upload flagged),
+    // "map" (the task map, reloading the task of the point sent) or else
+    // the inspection list the ad-hoc survey's stack gave way to.
+    void expectEndedOn(const std::string& endsOn, const std::shared_ptr<Final>& screen) {
+        if (endsOn == "screen") {
+            EXPECT_EQ(navigation->topViewController(), screen);
+        } else if (endsOn == "list") {
+            EXPECT_EQ(navigation->topViewController()->screenName(), "MainNgoaiViViewController");
+            EXPECT_EQ(ShareData::instance()->ngoaiViProxy()->flagUploadChecklist_success(), "true");
+        } else if (endsOn == "map") {
+            EXPECT_EQ(navigation->topViewController(), taskMap);
+            EXPECT_EQ(taskMap->uploadSuccess, "Upload");
+            EXPECT_EQ(taskMap->selectedName, "ULS - 1");
+            EXPECT_TRUE(taskMap->loading);
+            EXPECT_TRUE(taskMap->navigationItem()->hidesBackButton());
+        } else {
+            EXPECT_FALSE(container->presentedViewController()) << "the survey's stack is gone";
+            auto centre = std::dynamic_pointer_cast<UINavigationController>(container->centerViewController());
+            ASSERT_TRUE(centre);
+            EXPECT_EQ(centre->topViewController()->screenName(), "MainKiemSoatNgoaiViViewController");
+        }
+    }
     // Taps the button and answers the confirmation; the message of the
     // first alert ("" when none came).
     std::string press(const std::shared_ptr<UIButton>& button, const std::string& answer = "Đồng ý") {
@@ -202,23 +225,7 @@ TEST_F(ObjectChecklistFinalStepTest, EachCategoryAndModeSendsItsOperationAndEach
             settle();
         }
         EXPECT_FALSE(screen->hud()) << "the overlay always comes down";
-        if (c.endsOn == "screen") {
-            EXPECT_EQ(navigation->topViewController(), screen);
-        } else if (c.endsOn == "list") {
-            EXPECT_EQ(navigation->topViewController()->screenName(), "MainNgoaiViViewController");
-            EXPECT_EQ(ShareData::instance()->ngoaiViProxy()->flagUploadChecklist_success(), "true");
-        } else if (c.endsOn == "map") {
-            EXPECT_EQ(navigation->topViewController(), taskMap);
-            EXPECT_EQ(taskMap->uploadSuccess, "Upload");
-            EXPECT_EQ(taskMap->selectedName, "ULS - 1");
-            EXPECT_TRUE(taskMap->loading);
-            EXPECT_TRUE(taskMap->navigationItem()->hidesBackButton());
-        } else {
-            EXPECT_FALSE(container->presentedViewController()) << "the survey's stack is gone";
-            auto centre = std::dynamic_pointer_cast<UINavigationController>(container->centerViewController());
-            ASSERT_TRUE(centre);
-            EXPECT_EQ(centre->topViewController()->screenName(), "MainKiemSoatNgoaiViViewController");
-        }
+        expectEndedOn(c.endsOn, screen);
     }
 }
 
@@ -708,17 +715,8 @@ TEST_P(ObjectChecklistFinalStepUnsaidAnswerTest, ReadsAsWhatHappened) {
     if (!c.answer.accepted) {
         EXPECT_EQ(navigation->topViewController(), screen) << "the step stays for another try";
         EXPECT_EQ(ShareData::instance()->ngoaiViProxy()->flagUploadChecklist_success(), "false");
-    } else if (c.endsOn == "list") {
-        EXPECT_EQ(navigation->topViewController()->screenName(), "MainNgoaiViViewController");
-        EXPECT_EQ(ShareData::instance()->ngoaiViProxy()->flagUploadChecklist_success(), "true");
-    } else if (c.endsOn == "map") {
-        EXPECT_EQ(navigation->topViewController(), taskMap);
-        EXPECT_EQ(taskMap->uploadSuccess, "Upload");
     } else {
-        EXPECT_FALSE(container->presentedViewController()) << "the survey's stack is gone";
-        auto centre = std::dynamic_pointer_cast<UINavigationController>(container->centerViewController());
-        ASSERT_TRUE(centre);
-        EXPECT_EQ(centre->topViewController()->screenName(), "MainKiemSoatNgoaiViViewController");
+        expectEndedOn(c.endsOn, screen);
     }
 }
 
