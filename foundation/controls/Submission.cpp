@@ -255,10 +255,12 @@ std::weak_ptr<void>& sendOfAGivenUpSession() {
     return *send;
 }
 
-bool callerIsSendOfAGivenUpSession() {
+// That send, when the running code is still its own.
+std::shared_ptr<void> givenUpSendOfCaller() {
     auto caller = CallContext::current().lock();
     auto given = sendOfAGivenUpSession().lock();
-    return caller && given && caller.get() == given.get();
+    if (!caller || !given || caller.get() != given.get()) return nullptr;
+    return given;
 }
 
 // An alert on top that is not the submission's: what the submission shows
@@ -869,7 +871,10 @@ bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& al
     // Raised by the rest of an answer whose send ended there, its session
     // given up (the sender's own prompt after the shared check's): it asks
     // for the session that ended, not for the next person's.
-    if (kind == AlertKind::signInPrompt && callerIsSendOfAGivenUpSession()) {
+    // Its answer has its alert (none: the session was given up), read as
+    // every sender's own text for that answer is.
+    if (auto ended = std::static_pointer_cast<Token>(givenUpSendOfCaller());
+        ended && kind == AlertKind::signInPrompt && AnswerAlert::of(*ended).leavesOut(*alert, kind)) {
         AppLog::log("\"" + messageOf(alert) + "\" not shown: its send's session was given up");
         return false;
     }
