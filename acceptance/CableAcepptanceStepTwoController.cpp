@@ -232,6 +232,12 @@ bool CableAcepptanceStepTwoController::textFieldShouldEndEditing(const std::shar
     return true;
 }
 
+// Editing also ends without the field being asked: the screen left while
+// typing (back to step 1) forces it out. What it holds is kept then too.
+void CableAcepptanceStepTwoController::textFieldDidEndEditing(const std::shared_ptr<UITextField>& field) {
+    textFieldShouldEndEditing(field);
+}
+
 bool CableAcepptanceStepTwoController::shouldChangeCharactersInRange(const std::shared_ptr<UITextField>& field, NSRange,
                                                                      const std::string& string) {
     if (field != tf_firstPointIndex_ && field != tf_lastPointIndex_ && field != tf_cableLengthEstimate_) return true;

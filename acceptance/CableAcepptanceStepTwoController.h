@@ -71,6 +71,7 @@ public:
     bool textViewShouldEndEditing(const std::shared_ptr<UITextView>& textView) override;
     void textFieldDidChange(const std::shared_ptr<UITextField>& field);
     bool textFieldShouldEndEditing(const std::shared_ptr<UITextField>& field) override;
+    void textFieldDidEndEditing(const std::shared_ptr<UITextField>& field) override;
     bool shouldChangeCharactersInRange(const std::shared_ptr<UITextField>& field, NSRange range,
                                        const std::string& string) override;
 

@@ -147,10 +147,10 @@ void DiaryContentViewController2::nextButtonPressed() {
             auto self = weak.lock();
             if (!self) return;
             // Only a stored entry ends on the done screen: a refusal keeps
-            // the form, and the next button sends again.
+            // the form, and the next button sends again; a lost session
+            // offers the sign-in again, the form kept for another try.
             if (code != "0") {
-                submission.showOutcome(DiaryAlerts::kNotice, message, DiaryAlerts::kOk, nullptr,
-                                       Submission::Told::answer(code));
+                submission.showAnswer(code, DiaryAlerts::kNotice, message, DiaryAlerts::kOk);
                 return;
             }
             auto done = DoneViewController::initWithNibName(DoneViewController::kNibName, self->namePOP_);

@@ -102,19 +102,24 @@ void DiaryViewController::clickedButtonAtIndex(const std::shared_ptr<UIAlertView
     auto entry = entryAt(currenButton_->index().section);
     if (!entry) return;
     // The deletion is one submission from the confirmation to its outcome:
-    // the list loaded again, or the failure read.
+    // the list loaded again, the refusal or the failure read.
     auto submission = Submission::start(sharedAs<UIViewController>(), "diary delete " + entry->d_Id());
     if (!submission) return;
     auto weak = weakAs<DiaryViewController>();
     ObjectProxyDiary::shared()->deletePOPDiary(
         *entry,
-        // A refused deletion shows nothing: the list loaded again still
-        // holds the entry.
-        [weak, submission](const std::optional<std::string>&, const std::string&, const std::string&) {
-            auto self = weak.lock();
-            submission.end();
-            if (!self) return;
-            self->getData();
+        [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
+            auto reload = [weak] {
+                if (auto self = weak.lock()) self->getData();
+            };
+            if (code == "0") {
+                submission.end();
+                reload();
+                return;
+            }
+            // A refusal says so, and the list loaded again once it was read
+            // still holds the entry; a lost session offers the sign-in again.
+            submission.showAnswer(code, DiaryAlerts::kNotice, message, DiaryAlerts::kOk, reload);
         },
         [submission](const NSError& error) {
             submission.showOutcome(DiaryAlerts::kError, Submission::failureText(error), DiaryAlerts::kOk);

@@ -146,10 +146,6 @@ void InfoPonUpdateStatusViewController::didSelectRowAtIndexPath(const std::share
     else if (updateType_ == kUpdateStatusCore) updateStatusCorePon(inputId_, *code, kPonCabType);
 }
 
-std::string InfoPonUpdateStatusViewController::textOf(const std::string& message) {
-    return message.empty() ? kNoMessage : message;
-}
-
 void InfoPonUpdateStatusViewController::showAlertMessage(const std::string& message) { showMessage(message); }
 
 void InfoPonUpdateStatusViewController::updateStatusPortPon(const std::string& portId, const std::string& status,
@@ -171,7 +167,8 @@ void InfoPonUpdateStatusViewController::sendStatus(bool core, const std::string&
     auto answered = whileAlive(self, [core](InfoPonUpdateStatusViewController& popup, const std::optional<std::string>&,
                                             const std::string& code, const std::string& message) {
         std::weak_ptr<InfoPonUpdateStatusViewController> weak = popup.sharedAs<InfoPonUpdateStatusViewController>();
-        popup.showSendOutcome(code, textOf(message), [weak, core] {
+        // An answer without a message reads as what its code says happened.
+        popup.showSendOutcome(code, message, [weak, core] {
             auto self = weak.lock();
             if (!self) return;
             if (core) PopupPresenter::dismiss(self, PopupViewAnimationSlideTopBottom);

@@ -6,8 +6,9 @@
 // to its opener. The status popup (nib "InfoPonUpdateStatusViewController")
 // offers six statuses and sends the chosen one for a port
 // ("UpdateStatusPortTD") or a core ("UpdateStatusCoreCable"), cable type "2"
-// for both; whatever the answer's code, its message is shown and the popup
-// goes. A tap while a status is on its way waits for that answer.
+// for both; whatever the answer's code, its message is shown (one without
+// a message reads as a success or as the service's refusal with its code)
+// and the popup goes. A tap while a status is on its way waits for that answer.
 #pragma once
 
 #include <functional>
@@ -75,8 +76,6 @@ public:
     static constexpr const char* kCellIdentifier = "currentCellIdentifier";
     static constexpr const char* kUpdateStatusPort = "updateStatusPort";
     static constexpr const char* kUpdateStatusCore = "updateStatusCore";
-    // Said when the answer carries no message.
-    static constexpr const char* kNoMessage = "Lỗi hệ thống, vui lòng đăng nhập lại app!";
 
     InfoPonUpdateStatusViewController();
 
@@ -107,8 +106,6 @@ protected:
     void buildView(const std::shared_ptr<UIView>& root) override;
 
 private:
-    // The answer's message, or kNoMessage.
-    static std::string textOf(const std::string& message);
     void sendStatus(bool core, const std::string& id, const std::string& status, const std::string& cabType);
 
     std::string inputId_;

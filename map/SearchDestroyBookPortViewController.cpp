@@ -87,6 +87,9 @@ void SearchDestroyBookPortViewController::loadView() {
     txtContractName_ = std::make_shared<UITextField>(CGRectMake(10, 44, width - 170, 40));
     txtContractName_->setOutletName("txtContractName");
     txtContractName_->setPlaceholder("Nhập phiếu đăng ký");
+    // The keyboard's return key sends the code as the button does.
+    txtContractName_->addTarget(on(&SearchDestroyBookPortViewController::doneKeyboard),
+                                UIControlEventEditingDidEndOnExit);
     root->addSubview(txtContractName_);
     auto button = [&](const char* outlet, const char* title, CGFloat x,
                       void (SearchDestroyBookPortViewController::*action)()) {

@@ -157,6 +157,52 @@ TEST_F(CableAcceptanceTest, NextKeepsWhatStepTwoLeftUntilALineIsTappedAgain) {
     EXPECT_TRUE(backend.requestsTo("GET", kInfoPath + "7").empty());
 }
 
+// Whatever field is being typed in when the person goes back to step 1, what
+// it holds is kept: Next shows it again and "Upload" sends it.
+TEST_F(CableAcceptanceTest, AFieldTypedInWhenLeavingStepTwoIsKeptAndSent) {
+    struct Case {
+        const char* field;
+        std::string typed;
+        const char* key;  // in the document
+    } cases[] = {
+        {"tf_cableLengthEstimate", "45", "estimateLength"},
+        {"tf_firstPointIndex", "3", "startIndex"},
+        {"tf_lastPointIndex", "4", "endIndex"},
+        {"tv_firstPointPosition", " cột 1", "startAddress"},
+        {"tv_lastPointPosition", " cột 2", "endAddress"},
+        {"tv_note", "ghi chú", "note"},
+    };
+    backend.on("POST", kUpdatePath, acctest::answer("0", "Đã lưu."));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        backend.clearRequests();
+        ShareValues::instance()->setCableAcceptanceModel(std::make_shared<CableAcceptanceModel>());
+        auto step = openTypedStepTwo();
+        ASSERT_TRUE(stepTwo());
+        auto findText = [&](const std::string& name) {
+            auto view = driver.find(name);
+            if (auto field = std::dynamic_pointer_cast<UITextField>(view)) return field->text();
+            if (auto text = std::dynamic_pointer_cast<UITextView>(view)) return text->text();
+            return std::string("?");
+        };
+        const std::string expected = findText(c.field) + c.typed;
+        ASSERT_TRUE(driver.typeText(c.field, c.typed));
+        ASSERT_TRUE(driver.tapBackButton()) << "back while typing";
+        settle();
+        ASSERT_EQ(navigation->topViewController(), step);
+
+        pressNext(step);
+        ASSERT_TRUE(stepTwo());
+        EXPECT_EQ(findText(c.field), expected) << "step 2 shows it again";
+        upload();
+        auto sent = backend.requestsTo("POST", kUpdatePath);
+        ASSERT_EQ(sent.size(), 1u) << alertText();
+        EXPECT_EQ(json::parse(sent[0].body)[c.key], expected);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+    }
+}
+
 TEST_F(CableAcceptanceTest, AnAcceptedLineOpensItsStoredAcceptance) {
     backend.onGetPrefix(kLinesPath, acctest::answer("0", "", json::array({cableLine("9", "A=>B", "1")})));
     backend.on("GET", kInfoPath + "9",

@@ -209,6 +209,26 @@ TEST_F(DiaryEditorTest, ARefusedSaveKeepsTheSecondStep) {
     EXPECT_EQ(overlays(), 0u);
 }
 
+// A save answered "session lost" offers the sign-in again as its outcome,
+// as every send does, not a plain notice: one copy went, and the second
+// step stays with the entry for another try.
+TEST_F(DiaryEditorTest, ASaveAnsweredSessionLostOffersTheSignIn) {
+    open();
+    backend.on("POST", testenv::mainServicePath("Login"), testenv::signInAccepted());
+    backend.on("POST", "/DoriDararid.svc/MapUpdatePOPDiary", answer(json(), "3", "Hết phiên làm việc"));
+    step1->txtView()->setText("Kiểm tra");
+    auto second = next();
+    ASSERT_TRUE(second);
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    testenv::expectOutcomesInTurn({backend, driver, *container}, "/DoriDararid.svc/MapUpdatePOPDiary",
+                                  [&] { ASSERT_TRUE(driver.tap("ic_next")); }, {{"Hết phiên làm việc", "Thử Lại"}});
+    EXPECT_EQ(requestsTo("MapUpdatePOPDiary").size(), 1u);
+    EXPECT_EQ(backend.requestsTo("POST", testenv::mainServicePath("Login")).size(), 1u) << "the sign-in went";
+    EXPECT_EQ(topScreen(), second) << "the entry stays to be sent again";
+    EXPECT_EQ(overlays(), 0u);
+}
+
 TEST_F(DiaryEditorTest, ASlowSendIsOneSubmissionUntilTheDoneScreenOrTheReadFailure) {
     struct Case {
         const char* name;

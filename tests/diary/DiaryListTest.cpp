@@ -97,19 +97,56 @@ TEST_F(DiaryListTest, HuySendsNothing) {
     EXPECT_TRUE(requestsTo("MapDeletePOPDiary").empty());
 }
 
-TEST_F(DiaryListTest, ARefusedDeletionShowsNothingAndTheEntryStays) {
+// A refused deletion says so, with the service's message or, without one,
+// its code; once read, the list is loaded again and still holds the entry.
+TEST_F(DiaryListTest, ARefusedDeletionSaysSoAndTheEntryStays) {
+    struct Case {
+        const char* message;
+        std::string shown;
+    } cases[] = {
+        {"Không thể xoá", "Không thể xoá"},
+        {"", "Dịch vụ từ chối yêu cầu (mã 1)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        open(twoEntries());
+        backend.clearRequests();
+        backend.on("POST", "/DoriDararid.svc/MapDeletePOPDiary", answer(json(), "1", c.message));
+        ASSERT_TRUE(driver.tapView(card(1)->btnDelete()));
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+        waitForRequests(1);
+        auto deletes = requestsTo("MapDeletePOPDiary");
+        ASSERT_EQ(deletes.size(), 1u);
+        EXPECT_EQ(json::parse(deletes[0].body), (json{{"diaryId", 9003}}));
+        testenv::expectAlertSaying(driver, "Thông Báo", c.shown, {"OK"});
+        EXPECT_EQ(overlays(), 0u);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        waitForRequests(2);
+        EXPECT_EQ(requestsTo("MapGetDiaryByPOP").size(), 1u) << "the list is loaded again";
+        EXPECT_FALSE(driver.topAlert().has_value());
+        EXPECT_EQ(screen->tableView()->numberOfSections(), 2);
+        EXPECT_FALSE(Submission::isRunning());
+    }
+}
+
+// A deletion answered "session lost" offers the sign-in again as its
+// outcome, as every send does; one deletion went, and the entry is listed.
+TEST_F(DiaryListTest, ADeletionAnsweredSessionLostOffersTheSignIn) {
     open(twoEntries());
-    backend.on("POST", "/DoriDararid.svc/MapDeletePOPDiary", answer(json(), "1", "Không thể xoá"));
-    ASSERT_TRUE(driver.tapView(card(1)->btnDelete()));
-    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
-    waitForRequests(4);
-    auto deletes = requestsTo("MapDeletePOPDiary");
-    ASSERT_EQ(deletes.size(), 1u);
-    EXPECT_EQ(json::parse(deletes[0].body), (json{{"diaryId", 9003}}));
-    EXPECT_EQ(requestsTo("MapGetDiaryByPOP").size(), 2u);
-    EXPECT_FALSE(driver.topAlert().has_value());
+    backend.on("POST", testenv::mainServicePath("Login"), testenv::signInAccepted());
+    backend.on("POST", "/DoriDararid.svc/MapDeletePOPDiary", answer(json(), "3", "Hết phiên làm việc"));
+    auto container = testenv::putInSideMenu(*window, navigation);
+    settle();
+    testenv::expectOutcomesInTurn({backend, driver, *container}, "/DoriDararid.svc/MapDeletePOPDiary",
+                                  [&] {
+                                      ASSERT_TRUE(driver.tapView(card(1)->btnDelete()));
+                                      ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+                                  },
+                                  {{"Hết phiên làm việc", "Thử Lại"}});
+    EXPECT_EQ(requestsTo("MapDeletePOPDiary").size(), 1u);
+    EXPECT_EQ(backend.requestsTo("POST", testenv::mainServicePath("Login")).size(), 1u) << "the sign-in went";
+    EXPECT_EQ(topScreen(), screen);
     EXPECT_EQ(screen->tableView()->numberOfSections(), 2);
-    EXPECT_EQ(overlays(), 0u);
 }
 
 TEST_F(DiaryListTest, AnotherCodeShowsAnEmptyListAndAFailureLoi) {

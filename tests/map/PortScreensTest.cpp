@@ -1,6 +1,9 @@
 // The port screens the object popup leads to, through their openers: port
 // list and status (and a core's status), ADSL and PON booking with the
 // picker, the TD update with its position picker, the uplink.
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Dispatch.h"
@@ -65,22 +68,46 @@ TEST_F(PortScreensTest, APortIsChosenFromItsListAndItsStatusSent) {
 }
 
 TEST_F(PortScreensTest, EveryStatusAnswerIsShownAndThePopupGoes) {
+    // A message the answer left empty, gave as "(null)" or left out reads as
+    // what its code says happened: a success, or the service's refusal with
+    // its code. A port's popup and a core's read them alike.
+    const std::string refused = "Dịch vụ từ chối yêu cầu (mã 2).";
     struct Case {
         const char* code;
-        const char* message;
-        const char* shown;
+        std::optional<std::string> message;  // none: the answer has no "Message"
+        std::string shown;
     } cases[] = {
         {"1", "Port đang có hợp đồng.", "Port đang có hợp đồng."},
-        {"0", "", "Lỗi hệ thống, vui lòng đăng nhập lại app!"},
-        {"5", "", "Lỗi hệ thống, vui lòng đăng nhập lại app!"},
+        {"0", "", Submission::kPlainSuccess},
+        {"0", "(null)", Submission::kPlainSuccess},
+        {"0", std::nullopt, Submission::kPlainSuccess},
+        {"2", "", refused},
+        {"2", "(null)", refused},
+        {"2", std::nullopt, refused},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        answerPost("UpdateStatusPortTD", c.code, c.message);
-        auto status = openPortStatus();
-        ASSERT_TRUE(driver.selectRow("tbv_portList", 0, 1));
-        expectAlert(c.shown);
-        EXPECT_FALSE(PopupPresenter::isShown(status));
+    for (bool core : {false, true}) {
+        const std::string operation = core ? "UpdateStatusCoreCable" : "UpdateStatusPortTD";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(operation + " " + c.code + " / " + c.message.value_or("no message"));
+            backend.on("POST", op(operation),
+                       FakeResponse::json(c.message ? FakeBackend::envelope(c.code, *c.message)
+                                                    : R"({"ResponseResult": {"ErrorCode": ")" + std::string(c.code) +
+                                                          R"(", "Result": null}})"));
+            std::shared_ptr<InfoPonUpdateStatusViewController> status;
+            if (core) {
+                auto cores = openCores(R"([{"CoreID":"901","Core":"1"}])");
+                ASSERT_TRUE(driver.selectRow("tbv_core", 0, 0));
+                status = cores->infoCorePonUpdate();
+            } else {
+                status = openPortStatus();
+            }
+            ASSERT_TRUE(status);
+            ASSERT_TRUE(driver.selectRow("tbv_portList", 0, 1));
+            expectAlert(c.shown);
+            EXPECT_FALSE(PopupPresenter::isShown(status));
+            for (const auto& shown : PopupPresenter::shownPopups()) PopupPresenter::dismiss(shown, 0);
+            UIDriver::settle();
+        }
     }
     for (NSInteger row = 0; row < 6; ++row)
         EXPECT_TRUE(InfoPonUpdateStatusViewController::statusCode(row).has_value());

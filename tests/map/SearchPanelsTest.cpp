@@ -102,6 +102,8 @@ TEST_F(SearchPanelsTest, AContractWithoutAUsablePositionSaysSo) {
     EXPECT_EQ(driver.topAlert()->message, "Có lỗi trong quá trình định vị. Vui lòng thử lại!");
 }
 
+// The code is checked, then sent, alike from the button and from the
+// keyboard's return key.
 TEST_F(SearchPanelsTest, BookportRecoveryChecksTheCodeBeforeSending) {
     struct Case {
         std::string code;
@@ -118,26 +120,38 @@ TEST_F(SearchPanelsTest, BookportRecoveryChecksTheCodeBeforeSending) {
     auto panel = screen->searchDestroyBookPortView();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->currentCableType(), "0") << "ADSL to start with";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        backend.clearRequests();
-        panel->txtContractName()->setText(c.code);
-        ASSERT_TRUE(driver.tap("btnDestroy"));
-        if (c.alert.empty()) {
-            ASSERT_TRUE(waitUntil([&] { return driver.topAlert().has_value(); }));
-            EXPECT_EQ(driver.topAlert()->message, "Thu hồi thành công");
-            EXPECT_EQ(panel->txtContractName()->text(), "") << "a release empties the field";
-            auto sent = backend.requestsTo("POST", op("DestroyBookPort"));
-            ASSERT_EQ(sent.size(), 1u);
-            EXPECT_NE(sent[0].body.find("\"RegCode\":\"PhiếuĐăngKý2026\""), std::string::npos) << sent[0].body;
-            EXPECT_NE(sent[0].body.find("\"CabType\":\"0\""), std::string::npos) << sent[0].body;
-        } else {
-            auto shown = alertAfterSettling();
-            ASSERT_TRUE(shown);
-            EXPECT_EQ(shown->message, c.alert);
-            EXPECT_TRUE(backend.requests().empty());
+    auto send = [&](const std::string& code, bool returnKey) {
+        if (!returnKey) {
+            panel->txtContractName()->setText(code);
+            ASSERT_TRUE(driver.tap("btnDestroy"));
+            return;
         }
-        closeAlerts();
+        panel->txtContractName()->setText("");
+        if (!code.empty()) ASSERT_TRUE(driver.typeText("txtContractName", code));
+        ASSERT_TRUE(driver.pressReturn("txtContractName"));
+        EXPECT_FALSE(panel->txtContractName()->isFirstResponder()) << "the keyboard goes";
+    };
+    for (bool returnKey : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.code + (returnKey ? ", the return key" : ", the button"));
+            backend.clearRequests();
+            ASSERT_NO_FATAL_FAILURE(send(c.code, returnKey));
+            if (c.alert.empty()) {
+                ASSERT_TRUE(waitUntil([&] { return driver.topAlert().has_value(); }));
+                EXPECT_EQ(driver.topAlert()->message, "Thu hồi thành công");
+                EXPECT_EQ(panel->txtContractName()->text(), "") << "a release empties the field";
+                auto sent = backend.requestsTo("POST", op("DestroyBookPort"));
+                ASSERT_EQ(sent.size(), 1u);
+                EXPECT_NE(sent[0].body.find("\"RegCode\":\"PhiếuĐăngKý2026\""), std::string::npos) << sent[0].body;
+                EXPECT_NE(sent[0].body.find("\"CabType\":\"0\""), std::string::npos) << sent[0].body;
+            } else {
+                auto shown = alertAfterSettling();
+                ASSERT_TRUE(shown);
+                EXPECT_EQ(shown->message, c.alert);
+                EXPECT_TRUE(backend.requests().empty());
+            }
+            closeAlerts();
+        }
     }
     ASSERT_TRUE(driver.tap("rdBtn_PON"));
     backend.clearRequests();
