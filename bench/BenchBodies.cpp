@@ -64,7 +64,9 @@ std::vector<uint8_t> chunkBytes() {
 }
 
 // The local server: the document's operation and the file storage's upload,
-// each checking that the body came whole.
+// each checking that the body came whole. It runs in a process of its own:
+// reading a 1 MB body costs it as much as sending it costs the client, which
+// would otherwise weigh on the side measured.
 class BodyServer : public BenchServer {
 public:
     BodyServer() {
@@ -83,7 +85,9 @@ public:
             }
             response.set_content(kStored, "application/json; charset=utf-8");
         });
-        start();
+        // Made before the server's process starts, which then has it too.
+        documentTemplate();
+        startInProcessOfItsOwn();
     }
     std::string files() const { return base().substr(0, base().rfind('/')) + "/files"; }
 };

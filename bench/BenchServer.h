@@ -1,7 +1,7 @@
 // The local HTTP server the request rows measure against, on 127.0.0.1: set
 // up as a production server answers back-to-back requests, its routes added
-// by the row, listening on its own thread until it goes. And a server that
-// never answers, for a request that waits.
+// by the row, listening on its own thread, or in a process of its own, until
+// it goes. And a server that never answers, for a request that waits.
 #pragma once
 
 #include <chrono>
@@ -14,7 +14,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace bench {
@@ -32,6 +35,10 @@ public:
     BenchServer(const BenchServer&) = delete;
     BenchServer& operator=(const BenchServer&) = delete;
     ~BenchServer() {
+        if (process_ > 0) {
+            ::kill(process_, SIGKILL);
+            ::waitpid(process_, nullptr, 0);
+        }
         server_.stop();
         if (thread_.joinable()) thread_.join();
     }
@@ -46,12 +53,32 @@ public:
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
+    // The same, the server listening in a process of its own: its work
+    // (reading a large body, its memory) stays out of the measuring
+    // process's time and page faults. Started before the measuring process
+    // has any thread of its own, so that the copy forked is whole.
+    void startInProcessOfItsOwn() {
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) throw std::runtime_error("the local server cannot listen");
+        process_ = ::fork();
+        if (process_ < 0) throw std::runtime_error("the local server's process cannot start");
+        if (process_ == 0) {
+            // Goes with the measuring process, however that one ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            server_.listen_after_bind();
+            ::_exit(0);
+        }
+        // The listening socket is open from the bind: connections wait in it
+        // until the server's process takes them.
+    }
+
     // The main web service's base address at this server.
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/DoriDararid.svc"; }
 
 private:
     httplib::Server server_;
     std::thread thread_;
+    pid_t process_ = 0;
     int port_ = 0;
 };
 

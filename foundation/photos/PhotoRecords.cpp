@@ -8,6 +8,17 @@
 
 using nlohmann::json;
 
+const std::vector<uint8_t>& PhotoUpload::dataImage() const {
+    static const std::vector<uint8_t> none;
+    return dataImage_ ? *dataImage_ : none;
+}
+
+void PhotoUpload::setDataImage(std::vector<uint8_t> bytes) {
+    dataImage_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+}
+
+NSData PhotoUpload::dataImageBytes() const { return NSData(dataImage_); }
+
 std::shared_ptr<ImageResult> ImageResult::parseDataWithImgLink(const std::string& link, const std::string& label) {
     auto result = std::make_shared<ImageResult>();
     result->setImgLink(link);

@@ -13,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "foundation/store/PropertyList.h"
+#include "platform/core/NSData.h"
 #include "foundation/records/RecordProperty.h"
 
 class UIImage;
@@ -26,10 +27,24 @@ public:
     RECORD_PROPERTY(std::string, name, setName)    // upload file name; its third "_" field is the step number
     RECORD_PROPERTY(std::string, label, setLabel)  // slot or criterion label, reported back after upload
     RECORD_PROPERTY(uint64_t, size, setSize)       // byte count
-    RECORD_PROPERTY(std::vector<uint8_t>, dataImage, setDataImage)  // the bytes sent
     RECORD_PROPERTY(std::shared_ptr<UIImage>, image, setImage)      // the picture; may be empty
     RECORD_PROPERTY(int64_t, index, setIndex)      // position, set by the outside-plant pipeline
     RECORD_PROPERTY(std::any, model, setModel)     // the owning object, set by the outside-plant pipeline
+
+public:
+    // The bytes sent (empty when unset).
+    const std::vector<uint8_t>& dataImage() const;
+    // New bytes replace the old ones as a whole; the old ones are never
+    // changed in place, so whoever was handed them (dataImageBytes) keeps
+    // them as they were.
+    void setDataImage(std::vector<uint8_t> bytes);
+    // The same bytes as platform bytes, shared rather than copied: a chunk
+    // cut from them (subdataWithRange) keeps them alive for its request's
+    // whole life, whatever becomes of this record.
+    NSData dataImageBytes() const;
+
+private:
+    std::shared_ptr<const std::vector<uint8_t>> dataImage_;
 };
 
 // One uploaded photograph of a document.

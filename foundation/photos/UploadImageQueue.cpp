@@ -161,9 +161,10 @@ void UploadImageQueueBase::startUploadChunk() {
     }
     chunkCount_ = ChunkedUpload::chunkCount(totalDataLength_);
     uint64_t length = std::min<uint64_t>(totalDataLength_ - offset_, ChunkedUpload::kChunkSize);
-    // The chunk's bytes are copied out of the photograph once; the task, its
-    // transfer and any retry of the transfer share them from here.
-    runChunkUpload(offset_, offset_ + length, NSData::dataWithBytes(data.data() + offset_, length));
+    // The chunk is a part of the photograph's own bytes, not a copy: the
+    // task, its transfer and any retry of the transfer share them, and keep
+    // them alive until the last of them is done.
+    runChunkUpload(offset_, offset_ + length, photo->dataImageBytes().subdataWithRange(offset_, length));
     currentLength_ = length;
 }
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <iostream>
@@ -210,7 +211,9 @@ size_t onRead(char* buffer, size_t size, size_t nitems, void* userdata) {
     const auto& body = t->spec.request.HTTPBody();
     size_t left = body.size() - static_cast<size_t>(t->bodyOffset);
     size_t n = std::min(room, left);
-    if (n > 0) std::copy(body.begin() + t->bodyOffset, body.begin() + t->bodyOffset + static_cast<int64_t>(n), buffer);
+    // One block copy: a copy between two byte types of their own is a loop
+    // of single bytes at the application build's light optimisation.
+    if (n > 0) std::memcpy(buffer, body.data() + t->bodyOffset, n);
     t->bodyOffset += static_cast<int64_t>(n);
     return n;
 }

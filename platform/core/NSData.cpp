@@ -19,6 +19,13 @@ NSData::NSData(std::string&& text) {
     owner_ = std::move(owner);
 }
 
+NSData::NSData(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+    if (!bytes || bytes->empty()) return;
+    bytes_ = bytes->data();
+    length_ = bytes->size();
+    owner_ = std::move(bytes);
+}
+
 NSData NSData::dataWithBytes(const void* bytes, size_t length) {
     if (!bytes || length == 0) return {};
     const auto* from = static_cast<const uint8_t*>(bytes);

@@ -3,9 +3,10 @@
 // Copying an NSData copies a pointer, never the bytes, so a request body, an
 // upload chunk or a picture's file can go from the one who made it to the
 // thread that sends it, and stay with the request for each try, as one
-// buffer. Made from a vector or a text given up by its owner (moved in), the
-// bytes stay where they are; made from bytes the caller keeps, they are
-// copied once. A part (subdataWithRange) shares its whole's bytes.
+// buffer. Made from a vector or a text given up by its owner (moved in), or
+// from a vector shared with a holder that never changes it, the bytes stay
+// where they are; made from bytes the caller keeps, they are copied once. A
+// part (subdataWithRange) shares its whole's bytes and keeps them alive.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,9 @@ public:
     // Takes the bytes over: no copy.
     explicit NSData(std::vector<uint8_t>&& bytes);
     explicit NSData(std::string&& text);
+    // Shares bytes that their other holders never change: no copy, and they
+    // live as long as this or any part of it does.
+    explicit NSData(std::shared_ptr<const std::vector<uint8_t>> bytes);
     // Copies the bytes.
     static NSData dataWithBytes(const void* bytes, size_t length);
 

@@ -293,6 +293,34 @@ TEST_F(UploadImageQueueTest, RetryAfterAFailureSendsOnlyWhatWasNotStored) {
     EXPECT_TRUE(queue->listImageError().empty());
 }
 
+TEST_F(UploadImageQueueTest, AChunkSentAgainCarriesTheBytesItWasCutFromAfterThePhotographsBytesAreReplaced) {
+    // The service moves the upload elsewhere (307): the transfer sends the
+    // chunk a second time, reading its body again once the first answer came.
+    backend.on("POST", "/files/upload", FakeResponse::redirect("/files/moved", 307));
+    backend.on("POST", "/files/moved", stored("k-1"));
+    auto held = backend.hold("/files/upload");
+    auto queue = makeQueue();
+    auto p = photo(kName, 300000, "image3");
+    const std::string cut = slice(*p, 0, 300000);
+    queue->uploadQueue().push_back(p);
+    auto r = std::make_shared<Reports>();
+    start(*queue, r);
+    ASSERT_TRUE(held.waitForArrival(1));
+    // The record's bytes give way to others of the same size, and the
+    // screen lets go of the record, before the chunk goes out again.
+    p->setDataImage(std::vector<uint8_t>(300000, 0));
+    p.reset();
+    held.release();
+    ASSERT_TRUE(settle(r, 1));
+    EXPECT_EQ(r->events, std::vector<std::string>{"stored 0 7 k-1 image3"});
+    auto first = backend.requestsTo("POST", "/files/upload");
+    auto again = backend.requestsTo("POST", "/files/moved");
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_TRUE(first[0].body == cut);
+    EXPECT_TRUE(again[0].body == cut);
+}
+
 TEST_F(UploadImageQueueTest, TwoQueuesOnOneSessionKeepTheirOwnNumberingAndReports) {
     backend.on("POST", "/files/upload", stored("k").withDelay(0.02));
     auto first = UploadImageQueueBase::initWithSessionName("IMGBTNV.backgroundsession");
