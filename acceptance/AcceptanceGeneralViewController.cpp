@@ -1,6 +1,8 @@
 #include "acceptance/AcceptanceGeneralViewController.h"
 
 #include "foundation/controls/BarButtons.h"
+#include "foundation/helper/VeveHelper.h"
+#include "foundation/store/CoreDataHandler.h"
 #include "acceptance/AcceptanceUploadLaterViewController.h"
 #include "acceptance/AcepptanceStepOneController.h"
 #include "foundation/records/AcceptanceRecords.h"
@@ -115,6 +117,11 @@ void AcceptanceGeneralViewController::acceptanceSegment_valueChanged() {
         showPage(1, 29);
         acceptanceUploadLaterVC_->getItemAcceptanceFromCoreData();
         navigationItem()->setRightBarButtonItem(nullptr);
+        // An empty list, or a store that keeps no more, is never left
+        // unexplained.
+        if (auto why = CoreDataHandler::getInstance()->troubleMessage())
+            VeveHelper::showAlertVCtrlYesNo(std::static_pointer_cast<UIViewController>(shared_from_this()), "Thông Báo",
+                                            *why, "OK");
         return;
     }
     showPage(0, 29);

@@ -320,17 +320,19 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
         screen.submission.showOutcome("Thông Báo", kDamagedRow, "OK");
         return false;
     }
-    // Links that cannot be read would send the photographs an earlier try
-    // stored again: nothing is sent.
-    if (!CoreDataHandler::getInstance()->getStoredPhotoLinks(Acceptance::kEntityName, rowId)) {
+    // The copy, with the photographs an earlier try stored filed from the
+    // links beside the row (read once), goes into the shared form only when
+    // those links could be read: otherwise they would go again, so nothing
+    // is sent and the form stays as it was.
+    auto values = ShareValues::instance();
+    auto form = values->acceptanceModel();
+    AcceptanceModel read = *form;
+    AcceptanceKeptCopies::loadForm(*document, read);
+    if (!AcceptanceKeptCopies::fileStoredLinks(rowId, read)) {
         screen.submission.showOutcome("Thông Báo", kDamagedRow, "OK");
         return false;
     }
-    auto values = ShareValues::instance();
-    auto form = values->acceptanceModel();
-    AcceptanceKeptCopies::loadForm(*document, *form);
-    // The photographs an earlier try stored, filed beside the row.
-    AcceptanceKeptCopies::fileStoredLinks(rowId, *form);
+    *form = std::move(read);
     // The name of each slot's photograph, to file its link by.
     std::vector<std::string> names;
     for (const auto& slot : form->mArrayImage()) {
@@ -354,12 +356,16 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
         shared->submission.showOutcome("Có lỗi xảy ra", AcceptanceUpload::photoErrorMessage(error), "OK");
     };
     callbacks.answered = [shared, rowId](const std::string& code, const std::string& message) {
+        std::string shown = message;
         if (code == "0") {
-            if (auto current = AcceptanceKeptCopies::rowWithId(rowId)) AcceptanceKeptCopies::remove(*current);
+            // Accepted: the copy is never sent again, whatever the store could write.
+            auto copy = CoreDataHandler::getInstance()->letGoOfAccepted(Acceptance::kEntityName, rowId);
+            if (copy == CoreDataHandler::AcceptedCopy::keptOnPhone)
+                shown = CoreDataHandler::acceptedText(message.empty() ? AcceptanceListSupport::kUpdated : message, copy);
         } else if (shared->lock) {
             shared->lock(false);
         }
-        AcceptanceListSupport::showUpdateAnswer(shared->submission, code, message, [shared, code] {
+        AcceptanceListSupport::showUpdateAnswer(shared->submission, code, shown, [shared, code] {
             if (shared->finished) shared->finished(code);
         });
     };

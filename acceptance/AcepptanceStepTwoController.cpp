@@ -7,6 +7,7 @@
 #include "foundation/controls/PhotoViewers.h"
 #include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
+#include "foundation/store/CoreDataHandler.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/photos/UploadImageQueue.h"
 #include "foundation/photos/UploadImageVaultrixProxy.h"
@@ -390,7 +391,9 @@ void AcepptanceStepTwoController::uploadSau() {
     showLoading();
     if (!AcceptanceKeptCopies::insert(*stepTwoForm())) {
         hideLoading();
-        showError("Không lưu được tập điểm trên thiết bị, vui lòng thử lại!");
+        // A full phone or a store that cannot be written says so.
+        showError(CoreDataHandler::getInstance()->troubleMessage().value_or(
+            "Không lưu được tập điểm trên thiết bị, vui lòng thử lại!"));
         return;
     }
     ShareFunctions::setIsRefeshAll(true);

@@ -352,9 +352,11 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
             return;
         }
         state->clearData();
-        outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK", nullptr, Submission::Told::answer("0"));
+        // Accepted: the copy is never sent again, whatever the store could write.
+        auto copy = self->list_.forgetUploaded(kept);
+        outcome.submission.showOutcome(kAlertTitle, CoreDataHandler::acceptedText(outcome.message, copy), "OK",
+                                       nullptr, Submission::Told::answer("0"));
         self->endUpload(false);
-        self->list_.forgetUploaded(kept);
         isSelectingRow() = false;
     });
     // One refused (another send under way) leaves that send alone.

@@ -65,8 +65,12 @@ void ChecklistList::showTab(int32_t tab) {
         arrSearch_.clear();
         tb_search->reloadData();
     }
-    // The waiting tab shows the kept rows of the last list request.
-    if (tab != 3) askFirstPage();
+    // The waiting tab shows the kept rows of the last list request, and
+    // says when the store could not give them.
+    if (tab != 3)
+        askFirstPage();
+    else
+        sayWhyKeptMayBeMissing();
     tableView->setContentOffset(CGPointZero);
 }
 
@@ -85,6 +89,13 @@ void ChecklistList::refresh() {
 void ChecklistList::appear() {
     readKept();
     askPage("0", "1");
+    if (flagTab_ == 3) sayWhyKeptMayBeMissing();
+}
+
+void ChecklistList::sayWhyKeptMayBeMissing() {
+    auto why = CoreDataHandler::getInstance()->troubleMessage();
+    auto screen = owner();
+    if (why && screen) screen->showAlertBox(BasePOPViewController::kAlertTitle, *why);
 }
 
 // ==== Paging ===================================================================
@@ -248,17 +259,18 @@ const DataBuilding* ChecklistList::keptSource(const std::shared_ptr<CheckListRec
     return found == dataFromSqlite_.end() ? nullptr : &*found;
 }
 
-void ChecklistList::forgetUploaded(const DataBuilding& kept) {
+CoreDataHandler::AcceptedCopy ChecklistList::forgetUploaded(const DataBuilding& kept) {
     if (item_) {
         for (Rows* rows : {&tempUploadLater_, &arrUploadLater_})
             rows->erase(std::remove(rows->begin(), rows->end(), item_), rows->end());
     }
-    CoreDataHandler::getInstance()->deletePop(kept);
+    auto copy = CoreDataHandler::getInstance()->letGoOfAccepted(DataBuilding::kEntityName, kept.rowId());
     dataFromSqlite_.erase(std::remove_if(dataFromSqlite_.begin(), dataFromSqlite_.end(),
                                          [&](const DataBuilding& record) { return record.rowId() == kept.rowId(); }),
                           dataFromSqlite_.end());
     resetPaging();
     askPage("0", "1");
+    return copy;
 }
 
 bool ChecklistList::deleteKept(NSInteger row) {

@@ -200,9 +200,10 @@ public:
     // another row.
     const DataBuilding* keptSource(const std::shared_ptr<CheckListRecord>& row) const;
     // A kept checklist the service accepted: its row (`item`) leaves the
-    // waiting rows, the record the store and the list, and the lists are
-    // asked again from their first page.
-    void forgetUploaded(const DataBuilding& kept);
+    // waiting rows, the record the store (or, when the store cannot delete
+    // it, is never offered again) and the list, and the lists are asked
+    // again from their first page. What became of the stored copy.
+    CoreDataHandler::AcceptedCopy forgetUploaded(const DataBuilding& kept);
     // A waiting row deleted by the list's delete action: its record leaves
     // the store and the list, the row the tab. False, and nothing changes,
     // when the row has no record or the store refuses.
@@ -270,6 +271,10 @@ private:
     // The kept checklists of the offline store read again; both lists from
     // their first page.
     void readKept();
+    // The waiting tab shown: an empty list, or one the store cannot keep
+    // more in, is never left unexplained (the phone's storage is full, the
+    // kept work cannot be read).
+    void sayWhyKeptMayBeMissing();
     // The store id of the newest kept record of the list's type with that
     // checklist id, as last read.
     std::optional<int64_t> newestKeptOf(const std::string& checklistId) const;

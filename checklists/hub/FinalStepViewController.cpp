@@ -5,6 +5,7 @@
 #include "checklists/hub/UploadImageQueuePop.h"
 #include "foundation/controls/Submission.h"
 #include "foundation/helper/VeveHelper.h"
+#include "foundation/store/CoreDataHandler.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/AppLog.h"
 #include "objects/ObjectProxy.h"
@@ -188,7 +189,8 @@ void FinalStepViewController::btnUploadAfterClicked() {
         if (!self) return;
         self->stopLoading();
         if (!kept) {
-            self->showAlertBox(kAlertTitle, kNotKeptMessage);
+            // A full phone or a store that cannot be written says so.
+            self->showAlertBox(kAlertTitle, CoreDataHandler::getInstance()->troubleMessage().value_or(kNotKeptMessage));
             return;
         }
         // A kept run always goes back to the hub first.

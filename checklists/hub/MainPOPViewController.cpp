@@ -368,11 +368,13 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
             return;
         }
         if (auto holder = PopHolders::holderOfType(kept.typePop())) holder->clearData();
+        // Accepted: the copy is never sent again, whatever the store could write.
+        auto copy = self->list_.forgetUploaded(kept);
         // The success is the upload's outcome: shown from the top, the
         // submission lasts until it was answered.
-        outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK", nullptr, Submission::Told::answer("0"));
+        outcome.submission.showOutcome(kAlertTitle, CoreDataHandler::acceptedText(outcome.message, copy), "OK",
+                                       nullptr, Submission::Told::answer("0"));
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
-        self->list_.forgetUploaded(kept);
     });
     // One refused (another send under way) leaves that send alone.
     if (sent) submitter_ = std::move(submitter);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -10,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/utilities/AppLog.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
@@ -78,10 +81,75 @@ std::string columnList(const EntitySpec& spec, bool withRowId) {
     return out;
 }
 
+// Row ids of kept work and QR codes are never reused (AUTOINCREMENT): an id
+// names one row for good, which the marks of accepted rows rely on. A link's
+// id only orders the links of its row, which the largest id plus one keeps;
+// without AUTOINCREMENT its insert writes no sequence row, one journal page
+// where there were two.
+bool idsNeverReused(const EntitySpec& spec) { return &spec != &kStoredPhotoLink; }
+
 std::string createTableSql(const std::string& table, const EntitySpec& spec) {
-    std::string sql = "CREATE TABLE " + sqlName(table) + " (" + sqlName(kRowIdColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT";
+    std::string sql = "CREATE TABLE " + sqlName(table) + " (" + sqlName(kRowIdColumn) + " INTEGER PRIMARY KEY" +
+                      (idsNeverReused(spec) ? " AUTOINCREMENT" : "");
     for (const char* column : spec.columns) sql += ", " + sqlName(column) + " TEXT DEFAULT ''";
     return sql + ")";
+}
+
+// Why the store cannot keep work, as the screens say it.
+enum class Trouble { none, full, unreadable, readOnly };
+
+// Whether the folder has so little room left that a failure to create or
+// write a file in it is the disk being full.
+bool folderIsFull(const std::string& path) {
+    std::error_code error;
+    auto space = std::filesystem::space(std::filesystem::path(path).parent_path(), error);
+    return !error && space.available < 512 * 1024;
+}
+
+// The marks of kept rows the service accepted whose deletion could not be
+// written: empty files beside the store, "<store>-accepted-<entity>-<id>".
+std::string acceptedPrefix(const std::string& storePath) { return storePath + "-accepted-"; }
+
+std::string acceptedMark(const std::string& storePath, const std::string& entity, int64_t rowId) {
+    return acceptedPrefix(storePath) + entity + "-" + std::to_string(rowId);
+}
+
+// An empty file takes a directory entry and no data block: it is created on
+// a full disk, and beside a read-only store file. Its folder is synced so
+// that the name outlives a power cut, not only the process.
+bool writeAcceptedMark(const std::string& path) {
+    int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0) return false;
+    ::close(file);
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// The rows the marks beside the store name (entity, row id); a name of any
+// other shape is left alone.
+std::vector<std::pair<std::string, int64_t>> acceptedMarks(const std::string& storePath) {
+    namespace fs = std::filesystem;
+    std::vector<std::pair<std::string, int64_t>> marks;
+    const std::string prefix = fs::path(acceptedPrefix(storePath)).filename().string();
+    std::error_code error;
+    for (fs::directory_iterator it(fs::path(storePath).parent_path(), error), end; !error && it != end;
+         it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string rest = name.substr(prefix.size());
+        size_t dash = rest.rfind('-');
+        if (dash == std::string::npos || dash + 1 == rest.size()) continue;
+        std::string digits = rest.substr(dash + 1);
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 18) continue;
+        const EntitySpec* kept = keptEntity(rest.substr(0, dash));
+        if (kept) marks.emplace_back(kept->name, std::stoll(digits));
+    }
+    return marks;
 }
 
 struct Statement {
@@ -94,6 +162,16 @@ struct Statement {
 struct CoreDataHandler::Impl {
     sqlite3* db = nullptr;
     bool available = false;
+    std::string path;
+    // Why the file could not be opened; why the last write was refused
+    // (none once a write succeeds).
+    Trouble openTrouble = Trouble::none;
+    Trouble writeTrouble = Trouble::none;
+    // The last read failed (none once one succeeds).
+    Trouble readTrouble = Trouble::none;
+    // Kept rows the service accepted whose deletion could not be written
+    // (entity, row id): no reader hands them out.
+    std::set<std::pair<std::string, int64_t>> accepted;
 
     // ---- low-level helpers (on the store's queue) ------------------------
 
@@ -127,6 +205,8 @@ struct CoreDataHandler::Impl {
         } while (code == SQLITE_ROW);
         if (code == SQLITE_DONE) {
             if (changes) *changes = sqlite3_changes(db);
+            // Committed: whatever refused a write before has passed.
+            if (sqlite3_get_autocommit(db)) writeTrouble = Trouble::none;
             return SQLITE_OK;
         }
         return code;
@@ -143,6 +223,10 @@ struct CoreDataHandler::Impl {
         std::string columns = sqlName(kRowIdColumn);
         for (const char* column : spec.columns)
             columns += ", " + (leaveOut && std::string(leaveOut) == column ? std::string("''") : sqlName(column));
+        // Rows the service accepted go at the first chance, and are never
+        // handed out while they cannot.
+        const bool keptWork = keptEntity(spec.name) != nullptr;
+        if (keptWork) letGoOfMarked();
         std::string sql = "SELECT " + columns + " FROM " + sqlName(spec.name);
         if (filterColumn) sql += " WHERE " + sqlName(filterColumn) + " = ?";
         sql += " ORDER BY " + sqlName(kRowIdColumn);
@@ -150,6 +234,7 @@ struct CoreDataHandler::Impl {
         int code = 0;
         if (!prepare(s, sql, code)) {
             logFailure("Can't Fetch!", code);
+            readTrouble = Trouble::unreadable;
             return std::nullopt;
         }
         if (filterColumn) sqlite3_bind_text(s.stmt, 1, filterValue.c_str(), static_cast<int>(filterValue.size()),
@@ -167,8 +252,12 @@ struct CoreDataHandler::Impl {
         }
         if (code != SQLITE_DONE) {
             logFailure("Can't Fetch!", code);
+            readTrouble = Trouble::unreadable;
             return std::nullopt;
         }
+        readTrouble = Trouble::none;
+        if (keptWork && !accepted.empty())
+            std::erase_if(rows, [&](const auto& row) { return accepted.count({spec.name, row.first}) > 0; });
         return rows;
     }
 
@@ -194,6 +283,45 @@ struct CoreDataHandler::Impl {
             return false;
         }
         return changes == 1;
+    }
+
+    // A kept row and the links filed beside it (in the caller's
+    // transaction); a row already gone is no failure.
+    bool removeWithLinks(const EntitySpec& kept, int64_t rowId) {
+        int code = run("DELETE FROM " + sqlName(kept.name) + " WHERE " + sqlName(kRowIdColumn) + " = ?",
+                       {std::to_string(rowId)});
+        if (code != SQLITE_OK) {
+            logFailure("Can't Delete!", code);
+            return false;
+        }
+        return removeLinks(kept, rowId, "Can't Delete!");
+    }
+
+    // Remembers that the service accepted a kept row whose deletion could
+    // not be written: for this run, and by its mark for the next ones.
+    void markAccepted(const EntitySpec& kept, int64_t rowId) {
+        accepted.insert({kept.name, rowId});
+        if (!writeAcceptedMark(acceptedMark(path, kept.name, rowId)))
+            AppLog::log("Can't Save! the accepted " + std::string(kept.name) + " " + std::to_string(rowId) +
+                        " cannot be marked beside " + path);
+    }
+
+    // Deletes the accepted rows that could not be deleted before, each with
+    // its links, and drops the marks of those gone. Not inside a caller's
+    // transaction: its undoing would bring back a row whose mark is gone.
+    void letGoOfMarked() {
+        if (accepted.empty() || !db || transactionDepth > 0) return;
+        for (auto it = accepted.begin(); it != accepted.end();) {
+            const EntitySpec* kept = keptEntity(it->first);
+            const int64_t rowId = it->second;
+            if (!kept || !transaction([&] { return removeWithLinks(*kept, rowId); })) {
+                ++it;
+                continue;
+            }
+            std::error_code error;
+            std::filesystem::remove(acceptedMark(path, kept->name, rowId), error);
+            it = accepted.erase(it);
+        }
     }
 
     // The links filed beside a kept row, all of them.
@@ -245,9 +373,29 @@ struct CoreDataHandler::Impl {
         return changes == 1;
     }
 
-    void logFailure(const char* what, int code) const {
+    void logFailure(const char* what, int code) {
         Error e = lastError(code);
         AppLog::log(std::string(what) + " " + e.name + " " + e.description);
+        if (std::string_view(what) != "Can't Fetch!") noteRefusal(code);
+    }
+
+    // Why a write was refused, when it is the disk's doing (a check that
+    // failed is not).
+    void noteRefusal(int code) {
+        switch (code & 0xff) {
+            case SQLITE_FULL: writeTrouble = Trouble::full; break;
+            case SQLITE_READONLY:
+            case SQLITE_PERM:
+            case SQLITE_CANTOPEN: writeTrouble = Trouble::readOnly; break;
+            case SQLITE_IOERR: writeTrouble = folderIsFull(path) ? Trouble::full : Trouble::readOnly; break;
+            default: break;
+        }
+    }
+
+    // Why the file could not be opened: a full disk, or a file that cannot
+    // be read as the store.
+    Trouble openFailure(int code) const {
+        return (code & 0xff) == SQLITE_FULL || folderIsFull(path) ? Trouble::full : Trouble::unreadable;
     }
 
     // ---- opening and migration --------------------------------------------
@@ -296,15 +444,29 @@ struct CoreDataHandler::Impl {
             if (c.name == kRowIdColumn && c.primaryKey && c.type == "INTEGER") rowIdOk = true;
         }
         if (!rowIdOk) return Need::Rebuild;
+        // The links' table of an older file counts its ids in a sequence.
+        if (!idsNeverReused(spec) && countsItsIds(spec.name)) return Need::Rebuild;
         for (const char* column : spec.columns)
             if (!present.count(column) && missing) missing->push_back(column);
         return missing && !missing->empty() ? Need::AddColumns : Need::Nothing;
+    }
+
+    // Whether the table was created with AUTOINCREMENT.
+    bool countsItsIds(const std::string& table) {
+        Statement s;
+        int code = 0;
+        if (!prepare(s, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? AND sql LIKE '%AUTOINCREMENT%'",
+                     code))
+            return false;
+        sqlite3_bind_text(s.stmt, 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+        return sqlite3_step(s.stmt) == SQLITE_ROW;
     }
 
     // Why the schema could not be brought up to date, read when the step
     // failed: a rollback afterwards leaves the connection saying "not an
     // error".
     std::string migrationFailure;
+    int migrationCode = SQLITE_OK;
 
     // A step of the migration; false (and the reason kept) when it failed.
     bool step(int code) {
@@ -312,11 +474,15 @@ struct CoreDataHandler::Impl {
         if (migrationFailure.empty()) {
             Error e = lastError(code);
             migrationFailure = e.name + " " + e.description;
+            migrationCode = code;
         }
         return false;
     }
     bool stepFailed(const char* what) {
-        if (migrationFailure.empty()) migrationFailure = std::string(what) + ": " + sqlite3_errmsg(db);
+        if (migrationFailure.empty()) {
+            migrationFailure = std::string(what) + ": " + sqlite3_errmsg(db);
+            migrationCode = sqlite3_extended_errcode(db);
+        }
         return false;
     }
 
@@ -363,13 +529,17 @@ struct CoreDataHandler::Impl {
         return false;
     }
 
-    // Copies an old table's rows, in their order, into a table of the
-    // current shape; attributes the old table lacks start as "".
+    // Copies an old table's rows, in their order and with their ids when it
+    // has them, into a table of the current shape; attributes the old table
+    // lacks start as "".
     bool rebuild(const EntitySpec& spec, const std::vector<ColumnInfo>& columns) {
         std::string newTable = std::string(spec.name) + "_migrating";
         std::set<std::string> present;
-        for (const auto& c : columns) present.insert(c.name);
         std::string copied;
+        for (const auto& c : columns) {
+            present.insert(c.name);
+            if (c.name == kRowIdColumn && c.primaryKey && c.type == "INTEGER") copied = sqlName(kRowIdColumn);
+        }
         for (const char* column : spec.columns) {
             if (!present.count(column)) continue;
             if (!copied.empty()) copied += ", ";
@@ -385,9 +555,13 @@ struct CoreDataHandler::Impl {
         return step(exec("ALTER TABLE " + sqlName(newTable) + " RENAME TO " + sqlName(spec.name)));
     }
 
-    void open(const std::string& path) {
+    void open(const std::string& storePath) {
+        path = storePath;
+        std::error_code error;
+        const bool existed = std::filesystem::exists(path, error);
         if (!PrivateFiles::ensure(path)) {
             AppLog::log("Can't open the offline store! cannot create " + path);
+            openTrouble = folderIsFull(path) ? Trouble::full : Trouble::unreadable;
             return;
         }
         int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -395,6 +569,7 @@ struct CoreDataHandler::Impl {
         if (code != SQLITE_OK) {
             AppLog::log(std::string("Can't open the offline store! ") + sqlite3_errstr(code) + " " +
                         (db ? sqlite3_errmsg(db) : ""));
+            openTrouble = openFailure(code);
             sqlite3_close(db);
             db = nullptr;
             return;
@@ -418,12 +593,25 @@ struct CoreDataHandler::Impl {
         // the pages the delete writes anyway.
         exec("PRAGMA secure_delete = FAST");
         migrationFailure.clear();
+        migrationCode = SQLITE_OK;
         if (!migrate()) {
             AppLog::log("Can't open the offline store! " + migrationFailure);
+            openTrouble = openFailure(migrationCode);
             sqlite3_close(db);
             db = nullptr;
             return;
         }
+        // The rows an earlier run could not delete after their acceptance go
+        // before anything is read. Marks left beside a file that is no more
+        // name rows of that file, not of this new one.
+        for (const auto& [entity, rowId] : acceptedMarks(path)) {
+            if (existed) {
+                accepted.insert({entity, rowId});
+            } else {
+                std::filesystem::remove(acceptedMark(path, entity, rowId), error);
+            }
+        }
+        letGoOfMarked();
         removeOrphanLinks();
         available = true;
     }
@@ -466,6 +654,11 @@ struct CoreDataHandler::Impl {
         if (db) sqlite3_close(db);
         db = nullptr;
         available = false;
+    }
+
+    Trouble trouble() const {
+        if (!available) return openTrouble;
+        return writeTrouble != Trouble::none ? writeTrouble : readTrouble;
     }
 };
 
@@ -573,6 +766,18 @@ bool CoreDataHandler::isAvailable() const {
     return available;
 }
 
+std::optional<std::string> CoreDataHandler::troubleMessage() const {
+    Trouble trouble = Trouble::none;
+    queue_->sync([&] { trouble = impl_->trouble(); });
+    switch (trouble) {
+        case Trouble::none: return std::nullopt;
+        case Trouble::full: return AlertTexts::kStoreFull;
+        case Trouble::unreadable: return AlertTexts::kStoreUnreadable;
+        case Trouble::readOnly: return AlertTexts::kStoreReadOnly;
+    }
+    return std::nullopt;
+}
+
 namespace {
 // Runs `work` on the store's queue when the store is open; the failure value
 // otherwise.
@@ -610,6 +815,26 @@ StoredPhotoLink toStoredPhotoLink(int64_t id, std::vector<std::string>&& v) {
 
 bool CoreDataHandler::performTransaction(const std::function<bool()>& work) {
     return onStore(*queue_, *impl_, false, [&] { return impl_->transaction(work); });
+}
+
+std::string CoreDataHandler::acceptedText(const std::string& message, AcceptedCopy copy) {
+    if (copy == AcceptedCopy::cleared) return message;
+    return message.empty() ? AlertTexts::kAcceptedCopyKept : message + "\n" + AlertTexts::kAcceptedCopyKept;
+}
+
+CoreDataHandler::AcceptedCopy CoreDataHandler::letGoOfAccepted(const std::string& entity, int64_t rowId,
+                                                               const std::function<bool()>& alongside) {
+    const EntitySpec* kept = keptEntity(entity);
+    if (!kept) return AcceptedCopy::keptOnPhone;
+    bool deleted = performTransaction([&] {
+        bool removed = onStore(*queue_, *impl_, false, [&] { return impl_->removeWithLinks(*kept, rowId); });
+        return removed && (!alongside || alongside());
+    });
+    if (deleted) return AcceptedCopy::cleared;
+    // Whatever the store could write, the copy was accepted: it is not sent
+    // again.
+    queue_->sync([&] { impl_->markAccepted(*kept, rowId); });
+    return AcceptedCopy::keptOnPhone;
 }
 
 // ---- DataBuilding ---------------------------------------------------------
@@ -660,7 +885,8 @@ bool CoreDataHandler::insertStoredPhotoLink(const std::string& keptEntityName, i
     if (!kept) return false;
     return onStore(*queue_, *impl_, false, [&] {
         // Only beside a row that is there: a link of a row deleted meanwhile
-        // would be nobody's.
+        // would be nobody's, as would one of a row already accepted.
+        if (impl_->accepted.count({kept->name, keptRowId})) return false;
         int changes = 0;
         std::string id = std::to_string(keptRowId);
         int code = impl_->run("INSERT INTO " + sqlName(kStoredPhotoLink.name) + " (" +

@@ -21,7 +21,20 @@
 // every operation then reports failure, and the reason is logged as "Can't
 // open the offline store! <error> <description>". Failed writes are logged to standard error
 // as "Can't Save! <error> <description>" or "Can't Delete! <error>
-// <description>".
+// <description>". Why the store cannot open or write (a full disk, a file
+// that cannot be read or written) is kept for the screens to say
+// (troubleMessage).
+//
+// A kept row the service accepted leaves through letGoOfAccepted alone.
+// Where its deletion cannot be written (a full disk, a read-only file), an
+// empty file beside the store names it ("<store>-accepted-<entity>-<row
+// id>"): creating an empty file takes a directory entry and no data block,
+// so it is written at 0 bytes free and beside a read-only store file, and it
+// outlives the process. From then on no reader hands the row out, and it is
+// deleted at the first chance: every later read of kept rows tries again,
+// and so does the next opening, before anything is read. Row ids of kept
+// work are never reused, so a name names one row for good; a store file
+// created anew drops the names left beside an earlier one.
 #pragma once
 
 #include <cstdint>
@@ -146,7 +159,7 @@ class CoreDataHandler {
 public:
     static constexpr const char* kStoreFileName = "BuildingCoreData.sqlite";
     // The schema version this build writes (PRAGMA user_version).
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     // The status of a new QR code.
     static constexpr const char* kQRCodeStatusNotPrinted = "Chưa in";
 
@@ -167,6 +180,30 @@ public:
 
     // False when the file could not be opened or migrated.
     bool isAvailable() const;
+    // What a screen says when the store could not be opened, its last write
+    // was refused (a full disk, a read-only file) or its last read failed:
+    // the phone's storage is full, or the kept work cannot be read or
+    // written. Nothing while it works; a write (a read) that succeeds clears
+    // a refused write (a failed read) before it.
+    std::optional<std::string> troubleMessage() const;
+
+    // What became of a kept copy the service accepted.
+    enum class AcceptedCopy {
+        cleared,      // its row and links are gone from the phone
+        keptOnPhone,  // the store could not delete them: never offered again
+    };
+    // The one way a kept row of work (DataBuilding, NgoaiVi,
+    // DataObjectNgoaiVi, Acceptance) leaves once the service accepted it:
+    // deleted with its links and `alongside` (a write that goes with it, run
+    // on this store; false undoes all), together. When that cannot be
+    // written, the row is remembered as accepted (see above) and is never
+    // read, offered or sent again; it is deleted at the first chance.
+    AcceptedCopy letGoOfAccepted(const std::string& keptEntity, int64_t rowId,
+                                 const std::function<bool()>& alongside = {});
+    // What an accepted upload of kept work tells the person: the service's
+    // message, and when the copy stays on the phone, that it does and is
+    // not sent again.
+    static std::string acceptedText(const std::string& message, AcceptedCopy copy);
     const std::string& path() const { return path_; }
 
     // Runs `work` on the store's queue as one transaction: the writes it

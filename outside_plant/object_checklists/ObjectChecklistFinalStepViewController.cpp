@@ -293,7 +293,10 @@ void ObjectChecklistFinalStepViewController::btnUploadLater_TouchUp() {
 
 void ObjectChecklistFinalStepViewController::keepChecklist() {
     if (!saveDataLocalWtihType(definition_.category)) {
-        VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle, kNotKeptMessage, "OK");
+        // A full phone or a store that cannot be written says so.
+        VeveHelper::showAlertVCtrlYesNo(sharedAs<UIViewController>(), kAlertTitle,
+                                        CoreDataHandler::getInstance()->troubleMessage().value_or(kNotKeptMessage),
+                                        "OK");
         return;
     }
     if (!definition_.keptMessage) {

@@ -199,23 +199,33 @@ std::vector<DataObjectNgoaiVi> points(const std::string& checkListID, const std:
     return rows;
 }
 
+namespace {
+// The point's entry leaves its task's point list.
+bool dropFromTaskList(const DataObjectNgoaiVi& point, const std::string& category) {
+    auto task = findObjectTask(point.checkListID(), category, {point.typeChecklist()});
+    if (!task) return true;
+    auto list = pointList(*task);
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (!it->is_object() || !samePoint(*it, point)) continue;
+        list.erase(it);
+        return rewritePointList(*task, list);
+    }
+    return true;
+}
+}  // namespace
+
 bool deletePoint(const DataObjectNgoaiVi& point, const std::string& category) {
     auto store = keptStore();
     // The point's row and its entry in the task's list leave together: an
     // entry left without its row would show the point as still kept, with
     // nothing to upload.
-    return store->performTransaction([&] {
-        if (!store->deleteItemDataNgoaiVi(point)) return false;
-        auto task = findObjectTask(point.checkListID(), category, {point.typeChecklist()});
-        if (!task) return true;
-        auto list = pointList(*task);
-        for (auto it = list.begin(); it != list.end(); ++it) {
-            if (!it->is_object() || !samePoint(*it, point)) continue;
-            list.erase(it);
-            return rewritePointList(*task, list);
-        }
-        return true;
-    });
+    return store->performTransaction(
+        [&] { return store->deleteItemDataNgoaiVi(point) && dropFromTaskList(point, category); });
+}
+
+CoreDataHandler::AcceptedCopy letGoOfSentPoint(const DataObjectNgoaiVi& point, const std::string& category) {
+    return keptStore()->letGoOfAccepted(DataObjectNgoaiVi::kEntityName, point.rowId(),
+                                        [&] { return dropFromTaskList(point, category); });
 }
 
 bool rewritePointData(const DataObjectNgoaiVi& point, const std::string& dataJson) {

@@ -81,6 +81,11 @@ std::vector<DataObjectNgoaiVi> points(const std::string& checkListID, const std:
 // id, and for a point made on the device also by position), both in one
 // store transaction. NO, and nothing changed, when the store refused either.
 bool deletePoint(const DataObjectNgoaiVi& point, const std::string& category);
+// A point the service accepted leaves the same way, by the store's rule for
+// accepted work (CoreDataHandler::letGoOfAccepted): when the store cannot
+// write it, the point stays on the phone, in its task's list too, but is
+// never read or sent again.
+CoreDataHandler::AcceptedCopy letGoOfSentPoint(const DataObjectNgoaiVi& point, const std::string& category);
 bool rewritePointData(const DataObjectNgoaiVi& point, const std::string& dataJson);
 // Keeps a point of a cable or manhole task: its point list goes into the
 // task's row (the first of the category, id and mode), or a new task row

@@ -1,6 +1,7 @@
 #include "outside_plant/task_lists/KeptPointUploader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/controls/Submission.h"
 #include "foundation/photos/UploadImageVaultrixProxy.h"
@@ -64,11 +65,14 @@ void KeptPointUploader::next() {
     if (pending_.empty()) {
         running_ = false;
         if (auto finished = std::move(finished_)) finished();
+        auto copies = std::exchange(copies_, CoreDataHandler::AcceptedCopy::cleared);
         if (serverMessage_)
-            screen->submission().showOutcome(BasePOPViewController::kAlertTitle, acceptedMessage_,
+            screen->submission().showOutcome(BasePOPViewController::kAlertTitle,
+                                             CoreDataHandler::acceptedText(acceptedMessage_, copies),
                                              BaseNgoaiViViewController::kAgree, nullptr, Submission::Told::answer("0"));
         else
-            screen->submission().showOutcome(BasePOPViewController::kAlertTitle, kAllSent, "OK");
+            screen->submission().showOutcome(BasePOPViewController::kAlertTitle,
+                                             CoreDataHandler::acceptedText(kAllSent, copies), "OK");
         return;
     }
     auto self = shared_from_this();
@@ -78,8 +82,11 @@ void KeptPointUploader::next() {
             self->stopped();
             return;
         }
-        // Accepted: it leaves the store now, so no later attempt sends it again.
-        KeptOutsidePlantWork::deletePoint(point.row, self->category_);
+        // Accepted: it leaves the store now, or when the store cannot write
+        // that, is never read again, so no later attempt sends it again.
+        if (KeptOutsidePlantWork::letGoOfSentPoint(point.row, self->category_) ==
+            CoreDataHandler::AcceptedCopy::keptOnPhone)
+            self->copies_ = CoreDataHandler::AcceptedCopy::keptOnPhone;
         if (!self->pending_.empty()) self->pending_.erase(self->pending_.begin());
         if (self->afterEachPoint_) self->afterEachPoint_();
         self->next();

@@ -10,8 +10,10 @@
 // was ended mid-upload, sends only what is not stored. Then the data: a point made on the
 // device (id "0") is created ("KSNV_AddCheckInListData"), any other updated
 // ("<mode>_UpdateCheckInListData"). Each accepted point leaves the store at
-// once (its row and its entry in the task's point list), so a retry sends
-// only the rest and never creates a point twice.
+// once (its row and its entry in the task's point list; when the store
+// cannot write that, the point is never read again and the last outcome
+// says its copy stays on the phone), so a retry sends only the rest and
+// never creates a point twice.
 //
 // A refused point ends the chain: the overlay goes; the maintenance mode
 // says nothing, the inspection modes "Thông Báo" / "Vui lòng kiểm tra kết
@@ -99,4 +101,7 @@ private:
     std::function<void()> afterEachPoint_;
     // The message of the last accepted point.
     std::string acceptedMessage_;
+    // Whether an accepted point could not be deleted from the phone (the
+    // last outcome says so).
+    CoreDataHandler::AcceptedCopy copies_ = CoreDataHandler::AcceptedCopy::cleared;
 };

@@ -290,13 +290,15 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
             return;
         }
         holder->clearData();
-        store->deletePop(row);
+        // Accepted: the copy is never sent again, whatever the store could write.
+        auto copy = store->letGoOfAccepted(DataBuilding::kEntityName, row.rowId());
         if (self->item_) {
             self->tempActive_.push_back(self->item_);
             self->arrActive_.push_back(self->item_);
         }
         self->keptTaskSent();
-        outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK", nullptr, Submission::Told::answer("0"));
+        outcome.submission.showOutcome(kAlertTitle, CoreDataHandler::acceptedText(outcome.message, copy), "OK", nullptr,
+                                       Submission::Told::answer("0"));
     });
 }
 
@@ -374,11 +376,14 @@ void NgoaiViTaskListViewController::uploadToServer(const std::shared_ptr<NgoaiVi
         [weak, row](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
-            if (code == "0") {
-                CoreDataHandler::getInstance()->deleteItemNgoaiVi(row);
-                self->keptTaskSent();
+            if (code != "0") {
+                self->submission().showAnswer(code, kAlertTitle, message, "OK");
+                return;
             }
-            self->submission().showAnswer(code, kAlertTitle, message, "OK");
+            // Accepted: the copy is never sent again, whatever the store could write.
+            auto copy = CoreDataHandler::getInstance()->letGoOfAccepted(NgoaiVi::kEntityName, row.rowId());
+            self->keptTaskSent();
+            self->submission().showAnswer(code, kAlertTitle, CoreDataHandler::acceptedText(message, copy), "OK");
         },
         [weak](const NSError& error) {
             auto self = weak.lock();

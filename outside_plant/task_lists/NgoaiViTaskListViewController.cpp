@@ -5,6 +5,7 @@
 #include "foundation/controls/BarButtons.h"
 #include "checklists/hub/ChecklistListParts.h"
 #include "foundation/helper/VeveHelper.h"
+#include "foundation/store/CoreDataHandler.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/BaseProxy.h"
 #include "foundation/utilities/AppLog.h"
@@ -217,6 +218,9 @@ void NgoaiViTaskListViewController::selectTab(int32_t type) {
         animationBtnTab(btWaitUpload_);
         getLocalData();
         tableView_->reloadData();
+        // An empty tab, or a store that keeps no more, is never left
+        // unexplained.
+        if (auto why = CoreDataHandler::getInstance()->troubleMessage()) showAlertBox(kAlertTitle, *why);
         return;
     }
     if (type != 1 && type != 2) return;

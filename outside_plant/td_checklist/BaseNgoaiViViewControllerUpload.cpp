@@ -414,12 +414,13 @@ void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViR
                 self->submission_.showOutcome(kAlertTitle, message, "OK", nullptr, Submission::Told::answer(code));
                 return;
             }
-            self->submission_.showOutcome(kAlertTitle, message, "OK", [weak, row] {
+            // Accepted: a kept survey is never sent again, whatever the store
+            // could write, also when the program ends before the alert's "OK".
+            auto copy = row ? CoreDataHandler::getInstance()->letGoOfAccepted(NgoaiVi::kEntityName, row->rowId())
+                            : CoreDataHandler::AcceptedCopy::cleared;
+            self->submission_.showOutcome(kAlertTitle, CoreDataHandler::acceptedText(message, copy), "OK", [weak] {
                 auto screen = weak.lock();
                 if (!screen) return;
-                if (row) {
-                    if (auto store = CoreDataHandler::getInstance()) store->deleteItemNgoaiVi(*row);
-                }
                 screen->showNewInspectionList();
                 ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
             }, Submission::Told::answer("0"));

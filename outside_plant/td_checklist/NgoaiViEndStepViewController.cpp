@@ -4,6 +4,8 @@
 
 #include "foundation/controls/BarButtons.h"
 #include "foundation/controls/Submission.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/utilities/DatetimeConvert.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/registries/ShareData.h"
@@ -336,6 +338,12 @@ ChecklistSubmitter::KeptRow NgoaiViEndStepViewController::keptRow() const {
 void NgoaiViEndStepViewController::uploadSau_touchUpInside() {
     if (hud()) return;
     if (!holderReadyToSend()) return;
+    // A store that could not be opened keeps nothing: that is said before
+    // any photograph is asked for.
+    if (auto store = CoreDataHandler::getInstance(); !store->isAvailable()) {
+        showAlertBox(kAlertTitle, store->troubleMessage().value_or(AlertTexts::kStoreUnreadable));
+        return;
+    }
     uploadSauBtn_->setEnabled(false);
     if (!allSlotsFilled()) {
         showAlertBox(kAlertTitle, kMissingPhotos);
@@ -360,7 +368,8 @@ void NgoaiViEndStepViewController::kept(bool stored) {
     uploadSauBtn_->setEnabled(true);
     if (!stored) {
         AppLog::log("Can't Save!");
-        showAlertBox(kAlertTitle, kNotKeptMessage);
+        // A full phone or a store that cannot be written says so.
+        showAlertBox(kAlertTitle, CoreDataHandler::getInstance()->troubleMessage().value_or(kNotKeptMessage));
         return;
     }
     // An ad-hoc survey ends on the alert's "OK" with a new inspection list.

@@ -15,6 +15,7 @@
 #include "checklists/container/ContainerProxy.h"
 #include "checklists/container/ContainerStep11ViewController.h"
 #include "checklists/hub/ChecklistCodec.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/controls/FoundationScreens.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
@@ -328,7 +329,7 @@ TEST_F(ContainerFinalStepTest, ARefusedInsertKeepsTheStepAndAResumedChecklistCan
     ASSERT_TRUE(driver.tap("uploadSauBtn"));
     testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
     settle();
-    EXPECT_EQ(closeAlert("Thông Báo"), ContainerStep11ViewController::kNotKeptMessage);
+    EXPECT_EQ(closeAlert("Thông Báo"), std::string(AlertTexts::kStoreUnreadable));
     EXPECT_EQ(navigation->topViewController(), screen);
     EXPECT_FALSE(screen->hud());
 

@@ -15,8 +15,10 @@
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/store/CoreDataHandler.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/checklists/container/ContainerTestSupport.h"
+#include "tests/support/StoreDisk.h"
 #include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -105,6 +107,46 @@ TEST_F(ContainerKeptUploadTest, PhotosAreFiledUnderTheirStepsAndOneDocumentFollo
     EXPECT_FALSE(MainContainerViewController::isSelectingRow());
     EXPECT_TRUE(list->navigationItem()->leftBarButtonItem()->isEnabled());
     EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+}
+
+// Accepted on a phone whose store cannot delete the kept copy (a full disk,
+// a read-only store file): the outcome says the copy stays on the phone;
+// the third tab offers it no more, now and at the next launches, and the
+// document went once.
+TEST_F(ContainerKeptUploadTest, AnAcceptedCopyTheStoreCannotDeleteIsNeverSentAgain) {
+    using State = testenv::StoreDisk::State;
+    for (State refusing : {State::full, State::readOnly}) {
+        SCOPED_TRACE(refusing == State::full ? "a full disk" : "a read-only store file");
+        backend.clearRequests();
+        if (keptRows() == 0) containertest::keep("CT8", keptDocument, "CT_A");
+        testenv::StoreDisk disk;
+        disk.set(refusing);
+        CoreDataHandler::resetForTesting();
+        testing::internal::CaptureStderr();
+        backend.on("POST", kUpload, std::vector<FakeResponse>{link("g/p/1"), link("g/p/2"), link("g/p/3")});
+        backend.on("POST", containertest::op("Cont_UpdateCheckListData"),
+                   FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
+        openList();
+        upload(7);
+        ASSERT_EQ(posts().size(), 1u);
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, std::string("Đã cập nhật\n") + AlertTexts::kAcceptedCopyKept);
+        driver.pressAlertButton(alert->buttons.front());
+        settle();
+        for (State launch : {refusing, refusing, State::fine}) {
+            disk.set(launch);
+            CoreDataHandler::resetForTesting();
+            openList();
+            settle();
+            ASSERT_TRUE(driver.tap("btWaitUpload"));
+            if (auto said = driver.topAlert()) driver.pressAlertButton(said->buttons.front());
+            EXPECT_TRUE(driver.tableRowTexts("tableView").empty()) << "nothing offered to send again";
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(keptRows(), 0u);
+        EXPECT_EQ(posts().size(), 1u) << "the document went once";
+    }
 }
 
 TEST_F(ContainerKeptUploadTest, ARefusedDocumentKeepsTheRow) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include "checklists/hub/ChecklistCodec.h"
@@ -14,9 +15,11 @@
 #include "foundation/photos/ShareHelper.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/store/CoreDataHandler.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "platform/ui/InputGate.h"
 #include "platform/ui/ProgressHUD.h"
 #include "tests/checklists/hub/HubTestSupport.h"
+#include "tests/support/StoreDisk.h"
 #include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -541,4 +544,100 @@ TEST_F(KeptUploadTest, ADamagedLinkRowFilesNothingAndItsPhotographGoesAgain) {
         ASSERT_TRUE(kept && kept->size() == 1u);
         ASSERT_TRUE(store->updatePopDataJson(kept->at(0), kept->at(0).dataJson()));
     }
+}
+
+namespace {
+
+// The waiting tab as the person sees it: its rows, after any alert it
+// raised was read (its text kept in `said`).
+std::vector<std::string> waitingRows(UIDriver& driver, std::string* said = nullptr) {
+    EXPECT_TRUE(driver.tap("btWaitUpload"));
+    if (auto alert = driver.topAlert()) {
+        if (said) *said = alert->message;
+        driver.pressAlertButton(alert->buttons.front());
+    }
+    return driver.tableRowTexts("tableView");
+}
+
+}  // namespace
+
+// The service accepts the kept run on a phone whose store cannot delete it
+// (a full disk, a read-only store file): the outcome says the copy stays on
+// the phone; the waiting tab no longer offers it, neither now nor at the
+// next launches, with room or without, and the document went once.
+TEST_F(KeptUploadTest, AnAcceptedRunTheStoreCannotDeleteIsNeverSentAgain) {
+    using State = testenv::StoreDisk::State;
+    for (State refusing : {State::full, State::readOnly}) {
+        SCOPED_TRACE(refusing == State::full ? "a full disk" : "a read-only store file");
+        backend.clearRequests();
+        if (keptRows() == 0) {
+            POPRoomProxy run;
+            run.clearAllData();
+            run.rst2Record()->urlImage().push_back(hubtest::photo(kStep2Photo, "nhietKe", 40));
+            run.rst5Record()->urlImage().push_back(hubtest::photo(kStep5Photo, "odf", 30));
+            hubtest::keep("CL8", "Pop", "1", ChecklistCodec::of(run).localForm(run), "POP-CL8");
+        }
+        testenv::StoreDisk disk;
+        disk.set(refusing);
+        CoreDataHandler::resetForTesting();
+        testing::internal::CaptureStderr();
+        backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("key-a"), hubtest::stored("key-b")});
+        backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
+        window->setRootViewController(nullptr);
+        openHub();
+        upload(5);
+        ASSERT_EQ(posts().size(), 1u);
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, std::string("Đã cập nhật\n") + AlertTexts::kAcceptedCopyKept);
+        ASSERT_TRUE(driver.pressAlertButton(alert->buttons.front()));
+        settle();
+        EXPECT_TRUE(hub->arrUploadLater().empty());
+        EXPECT_TRUE(waitingRows(driver).empty()) << "a second try finds nothing to send";
+
+        for (State launch : {refusing, State::fine}) {
+            disk.set(launch);
+            window->setRootViewController(nullptr);
+            CoreDataHandler::resetForTesting();
+            openHub();
+            settle();
+            EXPECT_TRUE(waitingRows(driver).empty()) << "the next launch offers it no more";
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(keptRows(), 0u) << "with room it left the store";
+        EXPECT_EQ(posts().size(), 1u) << "the document went once";
+    }
+}
+
+// A store that cannot open (a file of the previous shape on a full disk, or
+// one that cannot be read): the waiting tab says why instead of showing an
+// empty list; the next launch with room shows the kept run as it was.
+TEST_F(KeptUploadTest, AStoreThatCannotOpenSaysSoOnTheWaitingTab) {
+    CoreDataHandler::resetForTesting();
+    const std::string path = CoreDataHandler::getInstance()->path();
+    CoreDataHandler::resetForTesting();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, R"(ALTER TABLE "DataBuilding" DROP COLUMN "cabtype";)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    testenv::StoreDisk disk;
+    disk.set(testenv::StoreDisk::State::full);
+    testing::internal::CaptureStderr();
+    openHub();
+    settle();
+    std::string said;
+    EXPECT_TRUE(waitingRows(driver, &said).empty());
+    EXPECT_EQ(said, AlertTexts::kStoreFull);
+    testing::internal::GetCapturedStderr();
+
+    disk.set(testenv::StoreDisk::State::fine);
+    window->setRootViewController(nullptr);
+    CoreDataHandler::resetForTesting();
+    openHub();
+    settle();
+    said.clear();
+    auto rows = waitingRows(driver, &said);
+    EXPECT_EQ(said, "");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].find("POP-CL8"), std::string::npos) << rows[0];
 }

@@ -14,6 +14,7 @@
 #include "checklists/hub/UploadImageQueuePop.h"
 #include "checklists/pop_room/POPRoomSteps.h"
 #include "checklists/pop_room/POPRoomStep9ViewController.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/store/CoreDataHandler.h"
 #include "foundation/utilities/Crypto.h"
@@ -487,7 +488,7 @@ TEST_F(PopRoomFinalStepTest, AKeepTheStoreRefusesSaysSoAndTheRunStaysOnItsLastSt
     settle();
     auto alert = driver.topAlert();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->message, POPRoomStep9ViewController::kNotKeptMessage);
+    EXPECT_EQ(alert->message, std::string(AlertTexts::kStoreUnreadable));
     EXPECT_EQ(navigation->topViewController(), screen);
     EXPECT_FALSE(screen->hud());
 }

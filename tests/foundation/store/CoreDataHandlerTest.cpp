@@ -11,7 +11,9 @@
 
 #include "foundation/store/CoreDataHandler.h"
 #include "foundation/helper/VeveHelper.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "platform/core/Foundation.h"
+#include "tests/support/StoreDisk.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -861,4 +863,233 @@ TEST_F(CoreDataHandlerTest, LinksWhoseKeptRowIsGoneAreDeletedWhenTheStoreOpens) 
     EXPECT_EQ(left, (std::vector<std::string>{"k1", "k2", "k5"}));
     ASSERT_EQ(store->getStoredPhotoLinks(pop)->size(), 2u);
     EXPECT_EQ(store->getStoredPhotoLinks(pop)->at(1).keptEntity(), DataBuilding::kEntityName);
+}
+
+namespace {
+
+// How many rows of the table the file holds whose column has that value,
+// read by another process (whatever the store hands out).
+int rowsInFile(const std::string& table, const std::string& column, const std::string& value) {
+    sqlite3* db = nullptr;
+    sqlite3_open(storePath().c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = "SELECT COUNT(*) FROM \"" + table + "\" WHERE CAST(\"" + column + "\" AS TEXT) = ?";
+    int count = -1;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, value.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW) count = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return count;
+}
+
+// The files beside the store that name accepted rows.
+std::vector<std::string> acceptedMarksBesideTheStore() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(storePath()).parent_path())) {
+        std::string name = entry.path().filename().string();
+        if (name.find("-accepted-") != std::string::npos) names.push_back(name);
+    }
+    return names;
+}
+
+// The row ids a reader of that entity hands out.
+std::vector<int64_t> idsListed(const std::string& entity) {
+    auto store = CoreDataHandler::getInstance();
+    std::vector<int64_t> ids;
+    auto add = [&](const auto& rows) {
+        if (rows)
+            for (const auto& row : *rows) ids.push_back(row.rowId());
+    };
+    if (entity == DataBuilding::kEntityName) add(store->getListPopWaitUploadWithoutData());
+    if (entity == NgoaiVi::kEntityName) add(store->getListNgoaiViWaitUpload("tucap"));
+    if (entity == DataObjectNgoaiVi::kEntityName) add(store->getListDataNgoaiViWaitUploadWithTypechecklist("KSNV"));
+    if (entity == Acceptance::kEntityName) add(store->getListAcceptanceSavedLocal());
+    return ids;
+}
+
+// Two rows of kept work of that entity, oldest first.
+std::vector<int64_t> keepTwo(const std::string& entity) {
+    auto store = CoreDataHandler::getInstance();
+    for (int n = 0; n < 2; ++n) {
+        std::string id = std::to_string(700 + n);
+        if (entity == DataBuilding::kEntityName) store->insertPop(id, "Pop", "1", "{}", "", "", "", "", "", "");
+        if (entity == NgoaiVi::kEntityName)
+            store->insertNgoaiViWithCheckListID(id, "tucap", "{}", "", "", "", "", "", "", "KSNV", "");
+        if (entity == DataObjectNgoaiVi::kEntityName) store->insertDataNgoaiViWithIdObject(id, "{}", "P", "C9", "KSNV", "");
+        if (entity == Acceptance::kEntityName) store->insertAcceptance("{}");
+    }
+    return idsListed(entity);
+}
+
+}  // namespace
+
+// The service accepted a kept copy whose deletion the store cannot write (a
+// full disk, a read-only store file): the copy is handed out by no reader
+// from then on, also after a new launch on the same disk, and it leaves the
+// file, with its links, at the first launch with room; nothing else goes.
+TEST_F(CoreDataHandlerTest, AnAcceptedRowTheStoreCannotDeleteIsNeverReadAgainAndLeavesAtTheFirstChance) {
+    using State = testenv::StoreDisk::State;
+    struct Case {
+        const char* entity;
+        State disk;
+    };
+    const Case cases[] = {{DataBuilding::kEntityName, State::full},      {NgoaiVi::kEntityName, State::full},
+                          {DataObjectNgoaiVi::kEntityName, State::full}, {Acceptance::kEntityName, State::full},
+                          {DataBuilding::kEntityName, State::readOnly},  {NgoaiVi::kEntityName, State::readOnly},
+                          {DataObjectNgoaiVi::kEntityName, State::readOnly},
+                          {Acceptance::kEntityName, State::readOnly}};
+    testenv::StoreDisk disk;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entity) + (c.disk == State::full ? " on a full disk" : " in a read-only file"));
+        CoreDataHandler::resetForTesting();
+        for (const char* file : {"", "-wal", "-shm"}) std::filesystem::remove(storePath() + file);
+        auto ids = keepTwo(c.entity);
+        ASSERT_EQ(ids.size(), 2u);
+        const int64_t accepted = ids[0], other = ids[1];
+        ASSERT_TRUE(CoreDataHandler::getInstance()->insertStoredPhotoLink(c.entity, accepted, "1", "n", "k", "l"));
+
+        disk.set(c.disk);
+        CoreDataHandler::resetForTesting();  // a read-only file is read so from its next opening
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CoreDataHandler::getInstance()->letGoOfAccepted(c.entity, accepted),
+                  CoreDataHandler::AcceptedCopy::keptOnPhone);
+        EXPECT_EQ(idsListed(c.entity), std::vector<int64_t>{other}) << "the accepted copy is not offered again";
+        EXPECT_FALSE(CoreDataHandler::getInstance()->insertStoredPhotoLink(c.entity, accepted, "2", "n2", "k2", "l"));
+        EXPECT_EQ(rowsInFile(c.entity, "rowId", std::to_string(accepted)), 1) << "the disk refused its deletion";
+
+        // The next launch, on a disk still refusing every write.
+        CoreDataHandler::resetForTesting();
+        EXPECT_EQ(idsListed(c.entity), std::vector<int64_t>{other});
+
+        // A launch with room: the row and its links leave before anything is read.
+        disk.set(State::fine);
+        CoreDataHandler::resetForTesting();
+        auto store = CoreDataHandler::getInstance();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rowsInFile(c.entity, "rowId", std::to_string(accepted)), 0);
+        EXPECT_EQ(rowsInFile(StoredPhotoLink::kEntityName, "keptRowId", std::to_string(accepted)), 0);
+        EXPECT_EQ(idsListed(c.entity), std::vector<int64_t>{other}) << "the other row stays";
+        EXPECT_TRUE(acceptedMarksBesideTheStore().empty());
+        EXPECT_EQ(store->letGoOfAccepted(c.entity, other), CoreDataHandler::AcceptedCopy::cleared);
+        EXPECT_TRUE(idsListed(c.entity).empty());
+        EXPECT_TRUE(acceptedMarksBesideTheStore().empty());
+    }
+}
+
+// Within one run the refused deletion is tried again at the next read once
+// the disk has room: the row leaves without a new launch.
+TEST_F(CoreDataHandlerTest, AnAcceptedRowLeavesAtTheFirstReadWithRoom) {
+    testenv::StoreDisk disk;
+    auto ids = keepTwo(DataBuilding::kEntityName);
+    disk.set(testenv::StoreDisk::State::full);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CoreDataHandler::getInstance()->letGoOfAccepted(DataBuilding::kEntityName, ids[0]),
+              CoreDataHandler::AcceptedCopy::keptOnPhone);
+    testing::internal::GetCapturedStderr();
+    disk.set(testenv::StoreDisk::State::fine);
+    EXPECT_EQ(idsListed(DataBuilding::kEntityName), std::vector<int64_t>{ids[1]});
+    EXPECT_EQ(rowsInFile(DataBuilding::kEntityName, "rowId", std::to_string(ids[0])), 0);
+    EXPECT_TRUE(acceptedMarksBesideTheStore().empty());
+}
+
+// A store file made anew (the old one deleted) does not take the marks an
+// earlier file left beside it: its rows are not the earlier file's.
+TEST_F(CoreDataHandlerTest, AStoreFileMadeAnewIgnoresTheMarksOfAnEarlierOne) {
+    testenv::StoreDisk disk;
+    auto ids = keepTwo(DataBuilding::kEntityName);
+    disk.set(testenv::StoreDisk::State::full);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CoreDataHandler::getInstance()->letGoOfAccepted(DataBuilding::kEntityName, ids[0]),
+              CoreDataHandler::AcceptedCopy::keptOnPhone);
+    testing::internal::GetCapturedStderr();
+    disk.set(testenv::StoreDisk::State::fine);
+    CoreDataHandler::resetForTesting();
+    for (const char* file : {"", "-wal", "-shm"}) std::filesystem::remove(storePath() + file);
+    auto again = keepTwo(DataBuilding::kEntityName);
+    EXPECT_EQ(again.size(), 2u) << "the new file's rows are all listed";
+    CoreDataHandler::resetForTesting();
+    EXPECT_EQ(idsListed(DataBuilding::kEntityName).size(), 2u);
+}
+
+// What the screens say when the store cannot keep work: a full disk, a file
+// that cannot be opened or read, a file that only reads; nothing once a
+// write succeeds again.
+TEST_F(CoreDataHandlerTest, WhyTheStoreCannotKeepWorkIsToldInWords) {
+    using State = testenv::StoreDisk::State;
+    testenv::StoreDisk disk;
+    auto store = CoreDataHandler::getInstance();
+    EXPECT_FALSE(store->troubleMessage());
+    testing::internal::CaptureStderr();
+
+    disk.set(State::full);
+    EXPECT_FALSE(store->insertPop("1", "Pop", "1", "{}", "", "", "", "", "", ""));
+    EXPECT_EQ(store->troubleMessage(), std::string(AlertTexts::kStoreFull));
+    disk.set(State::fine);
+    EXPECT_TRUE(store->insertPop("1", "Pop", "1", "{}", "", "", "", "", "", ""));
+    EXPECT_FALSE(store->troubleMessage()) << "a write that succeeds clears it";
+
+    disk.set(State::readOnly);
+    CoreDataHandler::resetForTesting();
+    store = CoreDataHandler::getInstance();
+    EXPECT_EQ(store->getListPopWaitUpload()->size(), 1u) << "a read-only file is still read";
+    EXPECT_FALSE(store->insertPop("2", "Pop", "1", "{}", "", "", "", "", "", ""));
+    EXPECT_EQ(store->troubleMessage(), std::string(AlertTexts::kStoreReadOnly));
+
+    // A file of the previous shape cannot be migrated on a full disk.
+    disk.set(State::fine);
+    CoreDataHandler::resetForTesting();
+    execOnFile(storePath(), R"(ALTER TABLE "DataBuilding" DROP COLUMN "cabtype";)");
+    disk.set(State::full);
+    store = CoreDataHandler::getInstance();
+    EXPECT_FALSE(store->isAvailable());
+    EXPECT_EQ(store->troubleMessage(), std::string(AlertTexts::kStoreFull));
+    disk.set(State::fine);
+    CoreDataHandler::resetForTesting();
+    EXPECT_EQ(CoreDataHandler::getInstance()->getListPopWaitUpload()->size(), 1u) << "with room it opens with its rows";
+
+    // Something else in the way of the file.
+    CoreDataHandler::resetForTesting();
+    for (const char* file : {"", "-wal", "-shm"}) std::filesystem::remove(storePath() + file);
+    std::filesystem::create_directories(storePath());
+    store = CoreDataHandler::getInstance();
+    EXPECT_FALSE(store->isAvailable());
+    EXPECT_EQ(store->troubleMessage(), std::string(AlertTexts::kStoreUnreadable));
+    testing::internal::GetCapturedStderr();
+}
+
+// A file whose links' table counted its ids (AUTOINCREMENT) migrates: its
+// links read as before, in their order and with their ids, and new ones
+// file after them.
+TEST_F(CoreDataHandlerTest, LinksOfAFileThatCountedTheirIdsReadAsBeforeAndNewOnesFollow) {
+    ASSERT_TRUE(CoreDataHandler::getInstance()->insertPop("A1", "Pop", "1", "{}", "", "", "", "", "", ""));
+    const int64_t pop = CoreDataHandler::getInstance()->getListPopWaitUpload()->at(0).rowId();
+    CoreDataHandler::resetForTesting();
+    execOnFile(storePath(), R"(
+        DROP TABLE "StoredPhotoLink";
+        CREATE TABLE "StoredPhotoLink" ("rowId" INTEGER PRIMARY KEY AUTOINCREMENT, "keptRowId" TEXT DEFAULT '',
+            "step" TEXT DEFAULT '', "name" TEXT DEFAULT '', "fileKey" TEXT DEFAULT '', "label" TEXT DEFAULT '',
+            "keptEntity" TEXT DEFAULT '');
+        PRAGMA user_version = 1;
+    )");
+    execOnFile(storePath(), "INSERT INTO \"StoredPhotoLink\" VALUES (5, '" + std::to_string(pop) +
+                                "', '2', 'n1', 'k1', 'mat', 'DataBuilding'), (9, '" + std::to_string(pop) +
+                                "', '4', 'n2', 'k2', 'tu', '')");
+    auto store = CoreDataHandler::getInstance();
+    ASSERT_TRUE(store->isAvailable());
+    EXPECT_EQ(userVersion(storePath()), CoreDataHandler::kSchemaVersion);
+    ASSERT_TRUE(store->insertStoredPhotoLink(pop, "6", "n3", "k3", "odf"));
+    auto links = store->getStoredPhotoLinks(pop);
+    ASSERT_TRUE(links);
+    ASSERT_EQ(links->size(), 3u);
+    EXPECT_EQ((*links)[0].rowId(), 5);
+    EXPECT_EQ((*links)[0].step(), "2");
+    EXPECT_EQ((*links)[0].label(), "mat");
+    EXPECT_EQ((*links)[1].rowId(), 9);
+    EXPECT_EQ((*links)[1].fileKey(), "k2");
+    EXPECT_EQ((*links)[2].fileKey(), "k3");
+    EXPECT_GT((*links)[2].rowId(), 9);
+    CoreDataHandler::resetForTesting();
+    EXPECT_EQ(CoreDataHandler::getInstance()->getStoredPhotoLinks(pop)->size(), 3u) << "opened again, as it was";
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/controls/Submission.h"
 #include "platform/core/Foundation.h"
 #include "foundation/utilities/DatetimeConvert.h"
@@ -451,7 +452,7 @@ TEST_F(ObjectChecklistFinalStepTest, AKeepTheStoreRefusesSaysSoAndTheScreenStays
     loadChecklist("hambe", {"key-1", "new"});
     auto screen = open(kManhole);
     EXPECT_EQ(press(screen->btnUploadLater()), Final::kConfirmLater);
-    EXPECT_EQ(answerAlert("OK"), Final::kNotKeptMessage);
+    EXPECT_EQ(answerAlert("OK"), std::string(AlertTexts::kStoreUnreadable));
     EXPECT_EQ(navigation->topViewController(), screen);
     EXPECT_EQ(taskMap->uploadLater, "unset");
     auto images = ObjectChecklistHolders::criteria("hambe", 3)[0]->images();

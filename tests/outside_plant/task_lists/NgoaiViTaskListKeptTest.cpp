@@ -1,6 +1,7 @@
 // The waiting tab of the task lists: a kept TD checklist sent again
 // (photographs, then one document), its refusal and its ad-hoc form; a
 // kept cabinet with a photograph kept as Base64.
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -26,7 +27,9 @@
 #include "platform/ui/SideMenuContainer.h"
 #include "tests/checklists/hub/HubTestSupport.h"
 #include "tests/outside_plant/task_lists/TaskListTestSupport.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "tests/support/DamagedKeptCopies.h"
+#include "tests/support/StoreDisk.h"
 #include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -193,6 +196,133 @@ TEST_F(NgoaiViTaskListKeptTest, ARefusedTdKeepsItsRowWithTheStoredKeysAndFreesTh
     auto last = json::parse(backend.requestsTo("POST", op("BTNV_UpdateCheckListData")).back().body);
     auto steps = json::parse(last.at("checkListData").get<std::string>());
     EXPECT_EQ(steps.at("step12").at("images").size(), 2u);
+}
+
+// A kept TD task (the maintenance list's, an ad-hoc one the inspection list
+// creates) accepted on a phone whose store cannot delete it (a full disk,
+// a read-only store file): the outcome says the copy stays on the phone;
+// the waiting tab offers it no more, now and at the next launches, and the
+// document went once.
+TEST_F(NgoaiViTaskListKeptTest, AnAcceptedTdTheStoreCannotDeleteIsNeverSentAgain) {
+    using State = testenv::StoreDisk::State;
+    struct Case {
+        const char* name;
+        const char* nib;
+        const char* mode;
+        const char* checklistType;
+        const char* path;
+    };
+    const Case cases[] = {{"maintenance", "MainNgoaiViViewController", "BTNV", "", "BTNV_UpdateCheckListData"},
+                          {"ad-hoc", "MainKiemSoatNgoaiViViewController", "KSNV", "TaoCaKhaoSat", "KSNV_AddCheckListData"}};
+    for (const Case& c : cases) {
+        for (State refusing : {State::full, State::readOnly}) {
+            SCOPED_TRACE(std::string(c.name) + (refusing == State::full ? " on a full disk" : " in a read-only file"));
+            backend.clearRequests();
+            ASSERT_TRUE(CoreDataHandler::getInstance()->insertPop("0", "NgoaiVi", "", keptTdDocument("0"), "Tập điểm",
+                                                                  "HNIP/0124", "", "2026-12-16 09:00:00",
+                                                                  c.checklistType, "3"));
+            testenv::StoreDisk disk;
+            disk.set(refusing);
+            CoreDataHandler::resetForTesting();
+            testing::internal::CaptureStderr();
+            backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("k1"), hubtest::stored("k2")});
+            backend.on("POST", op(c.path), keptListAnswer("0", "Đã cập nhật"));
+            open(c.nib, c.mode);
+            EXPECT_EQ(uploadFirstKeptRow(), std::string("Đã cập nhật\n") + AlertTexts::kAcceptedCopyKept);
+            driver.pressAlertButton("OK");
+            settle();
+            for (State launch : {refusing, refusing, State::fine}) {
+                disk.set(launch);
+                CoreDataHandler::resetForTesting();
+                open(c.nib, c.mode);
+                list->btWaitUpload_touchUpInside();
+                settle();
+                if (auto alert = driver.topAlert()) driver.pressAlertButton(alert->buttons.front());
+                EXPECT_TRUE(driver.tableRowTexts("tableView").empty()) << "nothing offered to send again";
+            }
+            testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(KeptOutsidePlantWork::tdTaskRows().empty());
+            EXPECT_EQ(backend.requestsTo("POST", op(c.path)).size(), 1u) << "the document went once";
+        }
+    }
+}
+
+// A kept ad-hoc survey of a cabinet accepted on a phone whose store cannot
+// delete it: the outcome says the copy stays on the phone, and it is
+// offered no more, now or at the next launches, with room or without.
+TEST_F(NgoaiViTaskListKeptTest, AnAcceptedAdHocSurveyTheStoreCannotDeleteIsNeverSentAgain) {
+    using State = testenv::StoreDisk::State;
+    auto waitingRows = [&] {
+        open("MainKiemSoatNgoaiViViewController", "KSNV");
+        list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[2]});
+        settle();
+        list->btWaitUpload_touchUpInside();
+        settle();
+        if (auto alert = driver.topAlert()) driver.pressAlertButton(alert->buttons.front());
+        return driver.tableRowTexts("tableView");
+    };
+    for (State refusing : {State::full, State::readOnly}) {
+        SCOPED_TRACE(refusing == State::full ? "a full disk" : "a read-only store file");
+        backend.clearRequests();
+        ASSERT_TRUE(CoreDataHandler::getInstance()->insertNgoaiViWithCheckListID(
+            "K1", "tucap", keptChecklist().dump(), "", "16/12/2026", "KS-TC-1", "TC-370", "Tủ cáp", "Định kỳ",
+            "TaoCaKhaoSat", "2"));
+        testenv::StoreDisk disk;
+        disk.set(refusing);
+        CoreDataHandler::resetForTesting();
+        testing::internal::CaptureStderr();
+        backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("k1")});
+        backend.on("POST", op("KSNV_AddCheckListData"), keptListAnswer("0", "Tạo ca khảo sát thành công."));
+        ASSERT_EQ(waitingRows().size(), 1u);
+        ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+        settle();
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+        ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }, 10));
+        settle();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, std::string("Tạo ca khảo sát thành công.\n") + AlertTexts::kAcceptedCopyKept);
+        driver.pressAlertButton(alert->buttons.front());
+        settle();
+        for (State launch : {refusing, refusing, State::fine}) {
+            disk.set(launch);
+            CoreDataHandler::resetForTesting();
+            EXPECT_TRUE(waitingRows().empty()) << "nothing offered to send again";
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(backend.requestsTo("POST", op("KSNV_AddCheckListData")).size(), 1u) << "the document went once";
+    }
+}
+
+// A store that cannot open: the waiting tab says why instead of an empty
+// list, and "Upload sau" of a TD's last step says so before it asks for any
+// photograph; the next launch with room shows the kept task as it was.
+TEST_F(NgoaiViTaskListKeptTest, AStoreThatCannotOpenSaysSoOnTheWaitingTab) {
+    hubtest::keep("TD9", "NgoaiVi", "", keptTdDocument("TD9"), "HNIP-9");
+    CoreDataHandler::resetForTesting();
+    const std::string path = CoreDataHandler::getInstance()->path();
+    CoreDataHandler::resetForTesting();
+    std::filesystem::rename(path, path + ".away");
+    std::filesystem::create_directories(path);  // something in the way of the file
+    testing::internal::CaptureStderr();
+    open("MainNgoaiViViewController", "BTNV");
+    list->btWaitUpload_touchUpInside();
+    settle();
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, AlertTexts::kStoreUnreadable);
+    driver.pressAlertButton(alert->buttons.front());
+    EXPECT_TRUE(driver.tableRowTexts("tableView").empty());
+    testing::internal::GetCapturedStderr();
+
+    CoreDataHandler::resetForTesting();
+    std::filesystem::remove(path);
+    std::filesystem::rename(path + ".away", path);
+    open("MainNgoaiViViewController", "BTNV");
+    list->btWaitUpload_touchUpInside();
+    settle();
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_EQ(driver.tableRowTexts("tableView").size(), 1u);
 }
 
 // The TD holder is shared: opening another TD task empties it for that task.
@@ -672,6 +802,32 @@ protected:
         ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
     }
 
+    // The person tries the upload again: whatever the kept list still
+    // offers (a cable task whose point list the full disk kept) is tapped
+    // and confirmed, and every outcome answered.
+    void tryAgain(KeptKind kind) {
+        if (kind == KeptKind::acceptance) {
+            EXPECT_TRUE(AcceptanceKeptCopies::rows().empty());
+            return;
+        }
+        open("MainKiemSoatNgoaiViViewController", "KSNV");
+        list->OKCloseFilterViewModal(true, {VeveDataDefault::lstFilterNgoaiVi()[filterOf(kind)]});
+        settle();
+        list->btWaitUpload_touchUpInside();
+        settle();
+        auto rows = driver.tableRowTexts("tableView");
+        if (!isPoint(kind)) EXPECT_TRUE(rows.empty()) << rows.front();
+        if (rows.empty()) return;
+        ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+        settle();
+        ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
+        settle();
+        while (auto alert = driver.topAlert()) {
+            driver.pressAlertButton(alert->buttons.front());
+            settle();
+        }
+    }
+
     // The program ends: its screens, its send and its open store go; the
     // device keeps the store's file.
     void killProgram() {
@@ -788,6 +944,48 @@ TEST_P(KeptUploadKilledTest, ADamagedLinkRowFilesNothingAndItsPhotographGoesAgai
         EXPECT_EQ(keys[1], "key-2");
         EXPECT_EQ(keptDocument(kind), "(gone)");
         if (auto alert = driver.topAlert()) driver.pressAlertButton(alert->buttons.front());
+        killProgram();
+    }
+}
+
+// The service accepts the kept copy on a phone whose store cannot delete
+// it (a full disk, a read-only store file): the outcome says the copy stays
+// on the phone; a second try, and the next launches, on that disk or with
+// room again, send no document again.
+TEST_P(KeptUploadKilledTest, AnAcceptedCopyTheStoreCannotDeleteIsNeverSentAgain) {
+    using State = testenv::StoreDisk::State;
+    const KeptKind kind = GetParam().kind;
+    for (State refusing : {State::full, State::readOnly}) {
+        SCOPED_TRACE(refusing == State::full ? "a full disk" : "a read-only store file");
+        backend.clearRequests();
+        keep(kind);
+        killProgram();
+        testenv::StoreDisk disk;
+        disk.set(refusing);
+        backend.on("POST", kKeptPhotos, std::vector<FakeResponse>{hubtest::stored("key-1"), hubtest::stored("key-2")});
+        backend.on("POST", documentPath(kind), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
+        testing::internal::CaptureStderr();
+        startUpload(kind);
+        ASSERT_TRUE(testenv::pumpUntil([&] { return backend.requestsTo("POST", documentPath(kind)).size() == 1; }));
+        settle();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_NE(alert->message.find(AlertTexts::kAcceptedCopyKept), std::string::npos) << alert->message;
+        driver.pressAlertButton(alert->buttons.front());
+        settle();
+        EXPECT_EQ(keptDocument(kind), "(gone)") << "the accepted copy is offered no more";
+
+        // A second try: the list offers nothing that sends it.
+        tryAgain(kind);
+        // The next launch on the same disk, and one with room.
+        killProgram();
+        tryAgain(kind);
+        disk.set(State::fine);
+        killProgram();
+        tryAgain(kind);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(backend.requestsTo("POST", documentPath(kind)).size(), 1u) << "the document went once";
+        EXPECT_EQ(keptDocument(kind), "(gone)");
         killProgram();
     }
 }

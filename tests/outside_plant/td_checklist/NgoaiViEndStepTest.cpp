@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/controls/FoundationScreens.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/ShareData.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/UIButton.h"
 #include "tests/checklists/hub/HubTestSupport.h"
 #include "tests/support/SubmissionChecks.h"
+#include "tests/support/StoreDisk.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -428,13 +430,61 @@ TEST_F(NgoaiViEndStepTest, AKeepTheStoreRefusesSaysSoAndTheScreenStaysWithItsPho
     settle();
     auto alert = driver.topAlert();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->message, NgoaiViEndStepViewController::kNotKeptMessage);
+    EXPECT_EQ(alert->message, std::string(AlertTexts::kStoreUnreadable));
     driver.pressAlertButton("OK");
     settle();
     EXPECT_EQ(navigation->topViewController(), screen);
     EXPECT_FALSE(screen->hud());
     EXPECT_TRUE(screen->uploadSauBtn()->isEnabled());
     EXPECT_EQ(holder()->nvst12Record()->urlImage().size(), 3u);
+}
+
+// "Upload sau" on a phone that cannot keep the work says why: a full disk,
+// once the store refuses the copy; a store that cannot open, before any
+// photograph is asked for. Nothing is kept and the screen stays.
+TEST_F(NgoaiViEndStepTest, AKeepOnAPhoneThatCannotKeepItSaysWhy) {
+    {
+        SCOPED_TRACE("a full disk");
+        testenv::StoreDisk disk;
+        disk.set(testenv::StoreDisk::State::full);
+        CoreDataHandler::resetForTesting();
+        setMode("KSNV");
+        auto screen = open(KSNVStep12ViewController::kNibName);
+        fillAll(screen);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(driver.tap("uploadSauBtn"));
+        testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+        settle();
+        testing::internal::GetCapturedStderr();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, AlertTexts::kStoreFull);
+        driver.pressAlertButton("OK");
+        settle();
+        EXPECT_EQ(navigation->topViewController(), screen);
+        disk.set(testenv::StoreDisk::State::fine);
+        EXPECT_TRUE(CoreDataHandler::getInstance()->getListPopWaitUpload()->empty());
+    }
+    {
+        SCOPED_TRACE("a store that cannot open, no photograph taken yet");
+        CoreDataHandler::resetForTesting();
+        const std::string file =
+            (std::filesystem::path(DevicePaths::documentsDirectory()) / CoreDataHandler::kStoreFileName).string();
+        for (const char* part : {"", "-wal", "-shm"}) std::filesystem::remove(file + part);
+        std::filesystem::create_directories(std::filesystem::path(DevicePaths::documentsDirectory()) /
+                                            CoreDataHandler::kStoreFileName / "taken");
+        CoreDataHandler::resetForTesting();
+        setMode("KSNV");
+        auto screen = open(KSNVStep12ViewController::kNibName);
+        ASSERT_TRUE(driver.tap("uploadSauBtn"));
+        settle();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, AlertTexts::kStoreUnreadable) << "not a request for photographs";
+        driver.pressAlertButton("OK");
+        settle();
+        EXPECT_EQ(navigation->topViewController(), screen);
+    }
 }
 
 // "Upload Luôn" answered "session lost": the prompt is the send's outcome,

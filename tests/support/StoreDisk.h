@@ -1,0 +1,26 @@
+// The disk under the offline store, as a test makes it: full, or holding a
+// store file that only reads. A SQLite VFS over the default one, the default
+// while it lives, that passes every call on but, while the disk is full,
+// refuses every write to the store's files as a full disk does
+// (SQLITE_FULL), and while it is read-only, opens the store file for
+// reading only, as SQLite does a file it may not write (a store open at the
+// change keeps its handle: reopen it, as a new launch does). Files beside
+// the store that the program writes itself are not SQLite's and are left
+// to the real disk.
+#pragma once
+
+namespace testenv {
+
+class StoreDisk {
+public:
+    enum class State { fine, full, readOnly };
+
+    StoreDisk();
+    ~StoreDisk();
+    StoreDisk(const StoreDisk&) = delete;
+    StoreDisk& operator=(const StoreDisk&) = delete;
+
+    void set(State state);
+};
+
+}  // namespace testenv
