@@ -81,7 +81,6 @@ std::vector<DataObjectNgoaiVi> points(const std::string& checkListID, const std:
 // id, and for a point made on the device also by position), both in one
 // store transaction. NO, and nothing changed, when the store refused either.
 bool deletePoint(const DataObjectNgoaiVi& point, const std::string& category);
-bool rewritePointData(const DataObjectNgoaiVi& point, const std::string& dataJson);
 // Keeps a point of a cable or manhole task: its point list goes into the
 // task's row (the first of the category, id and mode), or a new task row
 // (`newTask`, given that list) when the task has none yet; then the point's
