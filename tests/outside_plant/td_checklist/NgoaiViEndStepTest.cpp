@@ -80,9 +80,12 @@ protected:
     }
     static std::shared_ptr<NgoaiViProxy> holder() { return ShareData::instance()->ngoaiViProxy(); }
 
+    // The end step shown above the root, its load over; none when it did
+    // not load.
     std::shared_ptr<NgoaiViEndStepViewController> open(const std::string& nib) {
         auto screen = ScreenFactory::loadNibAs<NgoaiViEndStepViewController>(nib);
-        EXPECT_TRUE(screen);
+        EXPECT_TRUE(screen) << nib;
+        if (!screen) return nullptr;
         showAbove(root, screen);
         testenv::pumpUntil([&] { return !screen->hud(); });
         settle();
@@ -157,6 +160,7 @@ TEST_F(NgoaiViEndStepTest, ReplacingOneRestoredPhotoPostsItsNewKeyWithTheTwoUnto
     backend.on("POST", op("BTNV_UpdateCheckListData"),
                FakeResponse::json(FakeBackend::envelope("0", "Cập nhật thành công")));
     auto screen = open(NgoaiViStep12ViewController::kNibName);
+    ASSERT_TRUE(screen);
     EXPECT_EQ(screen->title(), "Bước bảo trì 12");
     ASSERT_TRUE(screen->grid()->isFilled(0) && screen->grid()->isFilled(1) && screen->grid()->isFilled(2));
     auto replacement = tdPicture();
@@ -198,6 +202,7 @@ TEST_F(NgoaiViEndStepTest, ASendCarriesTheSlotsAsTheyWereAtTheConfirmingTap) {
                std::vector<FakeResponse>{hubtest::stored("k-0"), hubtest::stored("k-1"), hubtest::stored("k-2")});
     backend.on("POST", op("BTNV_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Xong")));
     auto screen = open(NgoaiViStep12ViewController::kNibName);
+    ASSERT_TRUE(screen);
     std::vector<std::shared_ptr<PhotoUpload>> atTap;
     for (size_t slot = 0; slot < 3; ++slot) {
         atTap.push_back(tdPicture());
@@ -249,6 +254,7 @@ TEST_F(NgoaiViEndStepTest, AnotherCodeOrADroppedConnectionKeepsTheScreenAndTheLi
                                          FakeResponse::dropped(),
                                          FakeResponse::json(FakeBackend::envelope("0", "Xong"))});
     auto screen = open(NgoaiViStep12ViewController::kNibName);
+    ASSERT_TRUE(screen);
     fillAll(screen);
     tapAndSettle("uploadLuonBtn", 0);
     testenv::pumpUntil([&] { return backend.requestsTo("POST", op("BTNV_UpdateCheckListData")).size() == 1; });
@@ -289,6 +295,7 @@ TEST_F(NgoaiViEndStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIsAnsweredAn
                    std::vector<FakeResponse>{hubtest::stored("k-0"), hubtest::stored("k-1"), hubtest::stored("k-2")});
         backend.on("POST", op("BTNV_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope(r.code, r.message)));
         auto screen = open(NgoaiViStep12ViewController::kNibName);
+        ASSERT_TRUE(screen);
         auto container = testenv::putInSideMenu(*window, navigation);
         settle();
         fillAll(screen);
@@ -311,6 +318,7 @@ TEST_F(NgoaiViEndStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIsAnsweredAn
 
 TEST_F(NgoaiViEndStepTest, AShotFromTheCameraFillsTheTappedSlot) {
     auto screen = open(KSNVStep12ViewController::kNibName);
+    ASSERT_TRUE(screen);
     ASSERT_TRUE(driver.touchItem("collectionView", 1, false));
     ASSERT_TRUE(driver.pressAlertButton("Take photo"));
     settle();
@@ -325,6 +333,7 @@ TEST_F(NgoaiViEndStepTest, AShotFromTheCameraFillsTheTappedSlot) {
 
 TEST_F(NgoaiViEndStepTest, AnEmptySlotStopsBothButtonsWithTheMissingPhotoAlert) {
     auto screen = open(KSNVStep12ViewController::kNibName);
+    ASSERT_TRUE(screen);
     screen->grid()->fill(0, tdPicture());
     for (const char* button : {"uploadLuonBtn", "uploadSauBtn"}) {
         SCOPED_TRACE(button);
@@ -344,6 +353,7 @@ TEST_F(NgoaiViEndStepTest, AnEmptySlotStopsBothButtonsWithTheMissingPhotoAlert) 
 TEST_F(NgoaiViEndStepTest, TheButtonsFollowTheDoneTabInMaintenanceAndTheActiveFlagInInspection) {
     NSUserDefaults::standardUserDefaults().setString("tabSelected", "2");
     auto maintenance = open(NgoaiViStep12ViewController::kNibName);
+    ASSERT_TRUE(maintenance);
     EXPECT_TRUE(maintenance->uploadLuonBtn()->isHidden());
     EXPECT_TRUE(maintenance->uploadSauBtn()->isHidden());
     auto full = std::dynamic_pointer_cast<UIButton>(driver.find("btnUpload"));
@@ -354,6 +364,7 @@ TEST_F(NgoaiViEndStepTest, TheButtonsFollowTheDoneTabInMaintenanceAndTheActiveFl
     setMode("KSNV");
     ShareData::instance()->setIsNgoaiViActive(true);
     auto inspection = open(KSNVStep12ViewController::kNibName);
+    ASSERT_TRUE(inspection);
     EXPECT_EQ(inspection->title(), "Bước khảo sát 12");
     EXPECT_TRUE(inspection->uploadSauBtn()->isHidden());
     EXPECT_FALSE(inspection->uploadLuonBtn()->isHidden());
@@ -382,6 +393,7 @@ TEST_F(NgoaiViEndStepTest, KeptRowsCarryEachModesIdTimeLineAndCabinetType) {
         SCOPED_TRACE(c.mode);
         setMode(c.mode);
         auto screen = open(c.nib);
+        ASSERT_TRUE(screen);
         fillAll(screen);
         ASSERT_TRUE(driver.tap("uploadSauBtn"));
         testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
@@ -422,6 +434,7 @@ TEST_F(NgoaiViEndStepTest, AKeepTheStoreRefusesSaysSoAndTheScreenStaysWithItsPho
     CoreDataHandler::resetForTesting();
     setMode("KSNV");
     auto screen = open(KSNVStep12ViewController::kNibName);
+    ASSERT_TRUE(screen);
     fillAll(screen);
     ASSERT_TRUE(driver.tap("uploadSauBtn"));
     testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
@@ -446,6 +459,7 @@ TEST_F(NgoaiViEndStepTest, ALostSessionsSignInAgainIsPartOfTheSend) {
     backend.on("POST", op("BTNV_UpdateCheckListData"), testenv::envelopeAnswer("3", "Hết phiên làm việc"));
     backend.on("POST", op("Login"), testenv::signInAccepted());
     auto screen = open(NgoaiViStep12ViewController::kNibName);
+    ASSERT_TRUE(screen);
     auto container = testenv::putInSideMenu(*window, navigation);
     settle();
     fillAll(screen);
@@ -623,6 +637,7 @@ TEST_P(NgoaiViEndStepUnsaidAnswerTest, ReadsAsWhatHappened) {
                std::vector<FakeResponse>{hubtest::stored("k-0"), hubtest::stored("k-1"), hubtest::stored("k-2")});
     backend.on("POST", post, testenv::envelopeAnswer(c.answer.code, c.answer.message));
     auto screen = open(c.nib);
+    ASSERT_TRUE(screen);
     fillAll(screen);
     ASSERT_TRUE(driver.tap("uploadLuonBtn"));
     ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
