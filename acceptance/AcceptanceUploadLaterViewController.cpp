@@ -89,7 +89,7 @@ void AcceptanceUploadLaterViewController::deleteAcceptance(size_t row) {
             AcceptanceKeptCopies::remove(*current);
     }
     getItemAcceptanceFromCoreData();
-    chooseHeld([] { ShareValues::initInput(); });
+    chooseHeld([this] { ShareValues::initInput(ownClaim()); });
 }
 
 std::shared_ptr<UploadImageQueue> AcceptanceUploadLaterViewController::createUploadQueue() {
@@ -120,8 +120,12 @@ void AcceptanceUploadLaterViewController::startUploadLaterAcceptance(size_t row)
         setLeft(true);
         ShareFunctions::setIsRefeshAll(true);
         auto self = weak.lock();
-        if (!self) return ShareValues::initInput();
-        self->chooseHeld([] { ShareValues::initInput(); });
+        if (!self) {
+            // The list is gone: the form is reset only when no other work claims it.
+            ShareValues::initInput(nullptr);
+            return;
+        }
+        self->chooseHeld([&self] { ShareValues::initInput(self->ownClaim()); });
         self->getItemAcceptanceFromCoreData();
     };
     screen.toRoot = [weak] {

@@ -155,7 +155,9 @@ void AcepptanceStepOneController::_searchPoints(const std::string& plan, const s
 void AcepptanceStepOneController::viewDidLoad() {
     BaseFormViewController::viewDidLoad();
     ShareFunctions::setIsRefeshAll(true);
-    ShareValues::initInput();
+    // A load is no choice of open work: the form is emptied only while
+    // nothing claims it.
+    ShareValues::initInput(nullptr);
     isPlanSellect_ = -1;
     pointSellect_ = std::make_shared<PointsModel>();
     auto self = weakStep().lock();
@@ -407,7 +409,7 @@ void AcepptanceStepOneController::nextButtonAction(const std::shared_ptr<UIViewC
     chooseHeld([&] {
         form->setPlanCode(plan_.field->text());
         if (ShareFunctions::getIsRefeshStepTwo()) {
-            ShareValues::initInput();
+            ShareValues::initInput(ownClaim());
             form->setTdName(pointSellect_->Name());
         }
     });

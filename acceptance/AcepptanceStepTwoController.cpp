@@ -381,8 +381,12 @@ void AcepptanceStepTwoController::finishAnswered(const std::string& code, const 
         // The form is reset before the root reappears, so step 1 shows no
         // point chosen: the wizard's own reset.
         auto self = weak.lock();
-        if (!self) return ShareValues::initInput();
-        self->chooseHeld([] { ShareValues::initInput(); });
+        if (!self) {
+            // The step is gone: the form is reset only when no other work claims it.
+            ShareValues::initInput(nullptr);
+            return;
+        }
+        self->chooseHeld([&self] { ShareValues::initInput(self->ownClaim()); });
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
     });
 }
@@ -397,7 +401,7 @@ void AcepptanceStepTwoController::uploadSau() {
         return;
     }
     ShareFunctions::setIsRefeshAll(true);
-    chooseHeld([] { ShareValues::initInput(); });
+    chooseHeld([this] { ShareValues::initInput(ownClaim()); });
     auto navigation = navigationController();
     hideLoading();
     // Set before the root reappears: the home then shows its kept page.

@@ -88,7 +88,9 @@ void CableAcepptanceStepOneController::viewDidLoad() {
     BaseFormViewController::viewDidLoad();
     ShareFunctions::setIsRefeshAll(true);
     cableForm();
-    ShareValues::initInputCableAcceptance();
+    // A load is no choice of open work: the form is emptied only while
+    // nothing claims it.
+    ShareValues::initInputCableAcceptance(nullptr);
     // The cable form is the wizard's from this step on: step 1 chooses the
     // line, step 2 types its values and sends it. Another line or a
     // material opened meanwhile would reset it.
@@ -364,7 +366,7 @@ void CableAcepptanceStepOneController::nextButtonPressed() {
     chooseHeld([&] {
         form->setPlanCode(plan_.field->text());
         if (!ShareFunctions::getIsRefeshStepTwo()) return;
-        ShareValues::initInputCableAcceptance();
+        ShareValues::initInputCableAcceptance(ownClaim());
         form->setCableName(pointSellect_->Name());
         form->setCableId(pointSellect_->ID());
         form->setCode(pointSellect_->Code());

@@ -325,7 +325,7 @@ void CableAcepptanceStepTwoController::showDialogUploadSusses(const std::string&
         if (!self) return;
         // The form is emptied first, so that the root shows no line chosen:
         // the wizard's own reset.
-        self->chooseHeld([] { ShareValues::initInputCableAcceptance(); });
+        self->chooseHeld([&self] { ShareValues::initInputCableAcceptance(self->ownClaim()); });
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
     }, Submission::Told::answer("0", als::kUpdated));
 }

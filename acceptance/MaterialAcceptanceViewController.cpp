@@ -140,7 +140,9 @@ void MaterialAcceptanceViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
     ShareFunctions::setIsRefeshAll(true);
     materialPlanForm();
-    ShareValues::initInputCableAcceptance();
+    // A load is no choice of open work: the form is emptied only while
+    // nothing claims it.
+    ShareValues::initInputCableAcceptance(nullptr);
     setTitle(kTitle);
     auto weak = weakMaterials();
     navigationItem()->setLeftBarButtonItem(

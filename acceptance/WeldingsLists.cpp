@@ -156,7 +156,9 @@ void WeldingsListController::loadView() {
 void WeldingsListController::viewDidLoad() {
     UIViewController::viewDidLoad();
     ShareFunctions::setIsRefeshAll(true);
-    ShareValues::initInput();
+    // A load is no choice of open work: the form is emptied only while
+    // nothing claims it.
+    ShareValues::initInput(nullptr);
     // A tab sends through the acceptance holder; without the claim of the
     // screen it is placed in, open work claiming the holder refuses it.
     sendsThrough(HolderClaims::kAcceptance);

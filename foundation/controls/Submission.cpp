@@ -1012,10 +1012,3 @@ void Submission::resetForTesting() {
     Running forgotten = std::move(state());
     state() = Running{};
 }
-
-void Submission::Handle::within(const std::function<void()>& work) const {
-    if (!work) return;
-    if (!isRunning()) return work();
-    CallContext::Scope scope(token_);
-    work();
-}

@@ -228,11 +228,6 @@ public:
         // nothing by the time the returned handle's last copy is gone, it
         // is given up. Without a running submission, this handle as it is.
         [[nodiscard]] Handle keepPlace() const;
-        // Runs `work` as part of this submission (on the main thread): what
-        // it starts and raises is the send's, as on the confirming tap. For a
-        // step of the send behind a hop that does not carry it (current()).
-        // With no submission of this handle running, `work` just runs.
-        void within(const std::function<void()>& work) const;
         // Lets go of this copy (the submission ends if it was the last).
         void reset() {
             token_.reset();
@@ -267,9 +262,10 @@ public:
     // answers, and the buttons of the send's own alerts. What does not: an
     // NSTimer, a notification observer (NSNotificationCenter), a value
     // observer, another thread (a printer's job); a step behind one of these
-    // takes the handle (Handle::within). The confirming tap's own code is the
-    // send's until its handler returns; code run directly, until the main
-    // run loop's next item.
+    // shows through the handle it keeps (the printer's job, through its
+    // screen's). The confirming tap's own code is the send's until its
+    // handler returns; code run directly, until the main run loop's next
+    // item.
     static Handle current();
 
     // An alert that the answer of a request raises by itself, where the

@@ -220,11 +220,6 @@ public:
     // nhập thất bại ! \nVui lòng đăng nhập lại để tiếp tục sử dụng!".
     static void reLogin(const std::shared_ptr<UIViewController>& vc, const std::string& username,
                         const std::string& password);
-    // The count of failed automatic sign-ins in a row (SignInSession).
-    static int reLoginFailureCount();
-    // The session back to a new process's state (count 0, signed in, no
-    // prompt, no sign-in again out). Tests.
-    static void resetSessionForTesting();
 
     // ==== Device and version (VeveHelperDevice.cpp) =======================
     // The bundle's short version string.

@@ -164,7 +164,3 @@ void VeveHelper::reLogin(const std::shared_ptr<UIViewController>& vc, const std:
                          const std::string& password) {
     signInAgain(vc, username, password, nullptr);
 }
-
-int VeveHelper::reLoginFailureCount() { return SignInSession::failedSignIns(); }
-
-void VeveHelper::resetSessionForTesting() { SignInSession::resetForTesting(); }

@@ -20,8 +20,6 @@ struct Claims {
     // Live claims per holder, in the order made.
     std::map<std::string, std::vector<HolderClaims::Claim*>> live;
     std::vector<Waiting> waiting;
-    // Per holder, how many claims on it are making their own choice now.
-    std::map<std::string, int> choosing;
     // Bumped by a reset: a release queued before it runs nothing.
     unsigned generation = 0;
 };
@@ -110,22 +108,7 @@ void HolderClaims::Claim::choose(const std::function<void()>& change) {
         for (Claim* claim : claims().live[holder_])
             if (claim != this && claim->record_ == record_ && claim->isEarlierStepOf(later)) steps.push_back(claim);
     }
-    if (change) {
-        // A reset of the holder within the change is the claim's own.
-        std::string holder = holder_;
-        unsigned generation = claims().generation;
-        ++claims().choosing[holder];
-        struct Done {
-            std::string holder;
-            unsigned generation;
-            ~Done() {
-                auto& s = claims();
-                if (s.generation != generation) return;
-                if (auto it = s.choosing.find(holder); it != s.choosing.end() && --it->second <= 0) s.choosing.erase(it);
-            }
-        } done{holder, generation};
-        change();
-    }
+    if (change) change();
     if (!held) return;
     record_ = identity_ ? identity_() : std::string();
     // Only the steps still open after the change follow it.
@@ -153,10 +136,10 @@ bool HolderClaims::isClaimed(const std::string& holder) {
     return it != claims().live.end() && !it->second.empty();
 }
 
-bool HolderClaims::mayReset(const std::string& holder) {
-    if (!isClaimed(holder)) return true;
-    auto it = claims().choosing.find(holder);
-    return it != claims().choosing.end() && it->second > 0;
+bool HolderClaims::mayReset(const std::string& holder, const Claim* claimant) {
+    auto it = claims().live.find(holder);
+    if (it == claims().live.end() || it->second.empty()) return true;
+    return claimant && std::find(it->second.begin(), it->second.end(), claimant) != it->second.end();
 }
 
 bool HolderClaims::anyClaimed(const std::vector<std::string>& holders) {
@@ -184,7 +167,6 @@ void HolderClaims::resetForTesting() {
     // Screens a previous test left behind claim nothing in the next.
     s.waiting.clear();
     s.live.clear();
-    s.choosing.clear();
     ++s.generation;
 }
 

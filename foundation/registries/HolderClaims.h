@@ -13,9 +13,10 @@
 // The record is the screen's: what the screen itself chooses (a plan, a tab,
 // a row of its own list) moves its claim along (Claim::choose); only a change
 // made by something else makes it refuse. A reset of a claimed holder
-// (ShareValues' form resets) changes nothing unless it is such a choice of
-// a claim on it (mayReset): whatever screen resets the shared form while a
-// wizard holds it, the wizard's record stays. A later step of a wizard takes the
+// (ShareValues' form resets) names the claim that asks for it, and changes
+// nothing unless that is a claim on the holder (mayReset): whatever screen
+// resets the shared form while a wizard holds it, the wizard's record stays,
+// and the reset says it did not happen. A later step of a wizard takes the
 // record of its own wizard's earlier steps (the screens under it in its
 // navigation), never that of other work claiming the same holder. A screen
 // that sends through a claimed holder without a claim of its own is refused.
@@ -69,10 +70,11 @@ public:
         // The screen itself changes what the holder holds: `change` runs and
         // the claim holds what the holder holds after it. A record that was
         // replaced by something else before stays replaced: a choice of the
-        // screen never makes good what another opening changed. A reset of
-        // the holder within `change` is let through (mayReset), and the
-        // claims of the earlier steps of the screen's wizard that held the
-        // same record follow too: a later step's choice is its wizard's.
+        // screen never makes good what another opening changed. A reset the
+        // screen makes of its holder is such a change, asked for with this
+        // claim (mayReset). The claims of the earlier steps of the screen's
+        // wizard that held the same record follow too: a later step's choice
+        // is its wizard's.
         void choose(const std::function<void()>& change);
 
     private:
@@ -91,10 +93,11 @@ public:
     static std::shared_ptr<Claim> claim(const std::string& holder, Identity identity,
                                         const std::shared_ptr<UIViewController>& screen = nullptr);
     static bool isClaimed(const std::string& holder);
-    // Whether the holder may be reset now: nothing claims it, or a claim
-    // on it is making its own choice (Claim::choose) and the reset is part
-    // of it.
-    static bool mayReset(const std::string& holder);
+    // Whether `claimant` (none: whatever asks has no claim) may reset the
+    // holder now: nothing claims it, or `claimant` is a live claim on it.
+    // A claimant resets as one of its choices (Claim::choose), so that its
+    // claim holds the emptied record after it.
+    static bool mayReset(const std::string& holder, const Claim* claimant);
     static bool anyClaimed(const std::vector<std::string>& holders);
     // The record the first live claim holds ("" when unclaimed). A later
     // step of the same wizard holds that record too: the later steps of a
@@ -135,6 +138,9 @@ protected:
     // The screen itself changes what its holder holds (a plan it picked, a
     // tab it shows): its claim follows (HolderClaims::Claim::choose).
     void chooseHeld(const std::function<void()>& change);
+    // The claim the screen asks with when it resets its holder (none when
+    // it has none: then only an unclaimed holder is reset).
+    const HolderClaims::Claim* ownClaim() const { return claim_.get(); }
     // A part of a screen (a tab placed in it) sends under the screen's
     // claim and moves it with its own choices.
     void takeClaimOf(const HolderClaimant& screen) {

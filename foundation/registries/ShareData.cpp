@@ -8,7 +8,7 @@
 #include "foundation/registries/ShareValues.h"
 #include "foundation/requests/UserProxy.h"
 #include "foundation/records/UserRecords.h"
-#include "foundation/helper/VeveHelper.h"
+#include "foundation/helper/SignInSession.h"
 
 namespace RegistryHolders {
 
@@ -56,7 +56,7 @@ void ShareData::resetForTesting() {
     // Released outside the lock: a holder's destructor may use the registry.
     old.reset();
     ShareValues::resetForTesting();
-    VeveHelper::resetSessionForTesting();
+    SignInSession::resetForTesting();
 }
 
 ShareData::ShareData() : userProxy_(std::make_shared<UserProxy>()) {}

@@ -61,15 +61,15 @@ void ShareValues::setAcceptanceModel(std::shared_ptr<AcceptanceModel> model) {
     acceptanceModel_ = std::move(model);
 }
 
-void ShareValues::initInput() {
-    // Open work holds the form: only its own choice resets it, whatever
+bool ShareValues::initInput(const HolderClaims::Claim* claimant) {
+    // Open work holds the form: only a claim on it resets it, whatever
     // screen loads meanwhile.
-    if (!HolderClaims::mayReset(HolderClaims::kAcceptance)) {
+    if (!HolderClaims::mayReset(HolderClaims::kAcceptance, claimant)) {
         AppLog::log("The point-set form is held by open work: it is not reset");
-        return;
+        return false;
     }
     auto model = instance()->acceptanceModel();
-    if (!model) return;
+    if (!model) return false;
     model->setBranchID("");
     model->setCreateBy("");
     model->setCreateDate("");
@@ -81,6 +81,7 @@ void ShareValues::initInput() {
     model->setPower("");
     model->setTdName("");
     model->setMArrayImage(std::vector<AcceptancePhotoSlot>(AcceptanceModel::kSlotKeys.size()));
+    return true;
 }
 
 std::shared_ptr<CableAcceptanceModel> ShareValues::cableAcceptanceModel() const {
@@ -108,15 +109,15 @@ std::string ShareValues::cableAcceptanceRecord() {
     return form ? form->code().value_or("") + "|" + form->cableId().value_or("") : std::string();
 }
 
-void ShareValues::initInputCableAcceptance() {
-    if (!HolderClaims::mayReset(HolderClaims::kCableAcceptance)) {
+bool ShareValues::initInputCableAcceptance(const HolderClaims::Claim* claimant) {
+    if (!HolderClaims::mayReset(HolderClaims::kCableAcceptance, claimant)) {
         AppLog::log("The cable form is held by open work: it is not reset");
-        return;
+        return false;
     }
     auto values = existing();
-    if (!values) return;
+    if (!values) return false;
     auto model = values->cableAcceptanceModel();
-    if (!model) return;
+    if (!model) return false;
     model->setCableId(std::string());
     model->setCableName(std::string());
     model->setCode(std::string());
@@ -126,6 +127,7 @@ void ShareValues::initInputCableAcceptance() {
     model->setLastPointIndex(std::string());
     model->setCableLengthEstimate(std::string());
     model->setNote(std::string());
+    return true;
 }
 
 std::string ShareValues::updatedPoint_getLocationAcceptance() const {

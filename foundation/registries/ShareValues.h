@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 
+#include "foundation/registries/HolderClaims.h"
 #include "foundation/registries/ShareData.h"
 
 class AcceptanceModel;
@@ -44,9 +45,10 @@ public:
     // id, images text, position, note, POP name, power and point-set name
     // become "", the four photo slots empty; the plan code, the kept-locally
     // mark and the action stay. While open work claims the form
-    // (HolderClaims::kAcceptance), only a choice of that work resets it;
-    // any other reset changes nothing.
-    static void initInput();
+    // (HolderClaims::kAcceptance), only a claim on it resets it: `claimant`
+    // is the claim of the screen that asks (none when it has none), and a
+    // reset refused changes nothing. Whether the form was reset.
+    static bool initInput(const HolderClaims::Claim* claimant);
     // The shared cable form: made with the registry, with the stored plan
     // code (ShareFunctions::getPlanData), no cable type and "" elsewhere.
     std::shared_ptr<CableAcceptanceModel> cableAcceptanceModel() const;
@@ -55,8 +57,9 @@ public:
     // position and index, estimated length and note to ""; the plan code and
     // the cable type stay. Does nothing while the registry does not exist,
     // nor while open work claims the form (HolderClaims::kCableAcceptance)
-    // unless it is that work's own choice.
-    static void initInputCableAcceptance();
+    // and `claimant`, the claim of the screen that asks (none when it has
+    // none), is not a claim on it. Whether the form was reset.
+    static bool initInputCableAcceptance(const HolderClaims::Claim* claimant);
     // The shared weld form.
     std::shared_ptr<WeldingsModel> weldingModel() const { return weldingModel_; }
     // Which record the acceptance holders hold now, as open work claims

@@ -228,10 +228,6 @@ CoreDataHandler::AcceptedCopy letGoOfSentPoint(const DataObjectNgoaiVi& point, c
                                         [&] { return dropFromTaskList(point, category); });
 }
 
-bool rewritePointData(const DataObjectNgoaiVi& point, const std::string& dataJson) {
-    return keptStore()->updateDataNgoaiViDataJson(point, dataJson);
-}
-
 bool keepPoint(const std::string& category, const json& list, const NgoaiVi& newTask, const DataObjectNgoaiVi& point) {
     auto store = keptStore();
     // The task's point list and the point's own row are kept together: a

@@ -86,7 +86,6 @@ bool deletePoint(const DataObjectNgoaiVi& point, const std::string& category);
 // write it, the point stays on the phone, in its task's list too, but is
 // never read or sent again.
 CoreDataHandler::AcceptedCopy letGoOfSentPoint(const DataObjectNgoaiVi& point, const std::string& category);
-bool rewritePointData(const DataObjectNgoaiVi& point, const std::string& dataJson);
 // Keeps a point of a cable or manhole task: its point list goes into the
 // task's row (the first of the category, id and mode), or a new task row
 // (`newTask`, given that list) when the task has none yet; then the point's

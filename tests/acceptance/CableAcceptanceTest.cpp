@@ -38,6 +38,8 @@ protected:
     }
     std::shared_ptr<CableAcepptanceStepOneController> open(bool notification = false, const std::string& plan = "") {
         auto step = ScreenFactory::loadNibAs<CableAcepptanceStepOneController>(CableAcepptanceStepOneController::kNibName);
+        EXPECT_TRUE(step) << "cable step 1 did not load";
+        if (!step) return nullptr;
         step->setIsNotification(notification);
         if (notification) step->setPlanCode(plan);
         show(step);
@@ -58,18 +60,24 @@ protected:
         settle();
     }
     // Plan KH-01 with line A=>B: step 1 chooses it, and step 2 has its
-    // indexes and estimated length typed, ready to upload.
+    // indexes and estimated length typed, ready to upload; none when a step
+    // of it failed.
     std::shared_ptr<CableAcepptanceStepOneController> openTypedStepTwo() {
         backend.onGetPrefix(kLinesPath, acctest::answer("0", "", json::array({cableLine("7", "A=>B", "0")})));
         ShareFunctions::savePlanData("KH-01");
-        auto step = open();
-        EXPECT_TRUE(driver.selectRow("tb_points", 0, 0));
-        pressNext(step);
-        EXPECT_TRUE(stepTwo());
-        EXPECT_TRUE(driver.typeText("tf_firstPointIndex", "1"));
-        EXPECT_TRUE(driver.typeText("tf_lastPointIndex", "2"));
-        EXPECT_TRUE(driver.typeText("tf_cableLengthEstimate", "30"));
-        return step;
+        std::shared_ptr<CableAcepptanceStepOneController> ready;
+        [&] {
+            auto step = open();
+            ASSERT_TRUE(step);
+            ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
+            pressNext(step);
+            ASSERT_TRUE(stepTwo());
+            ASSERT_TRUE(driver.typeText("tf_firstPointIndex", "1"));
+            ASSERT_TRUE(driver.typeText("tf_lastPointIndex", "2"));
+            ASSERT_TRUE(driver.typeText("tf_cableLengthEstimate", "30"));
+            ready = step;
+        }();
+        return ready;
     }
     void upload() {
         ASSERT_TRUE(driver.tap("ic_upload"));
@@ -92,6 +100,7 @@ TEST_F(CableAcceptanceTest, RowsShowBothEndsAndTheState) {
                                                                           cableLine("3", "E", "7")})));
     ShareFunctions::savePlanData("KH-01");
     auto step = open();
+    ASSERT_TRUE(step);
     EXPECT_EQ(step->title(), "Nghiệm thu cáp");
     EXPECT_EQ(step->navigationItem()->leftBarButtonItem()->outletName(), "ic_menu_left");
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"KH-01/1/10"}));
@@ -125,6 +134,7 @@ TEST_F(CableAcceptanceTest, NextKeepsWhatStepTwoLeftUntilALineIsTappedAgain) {
     backend.onGetPrefix(kLinesPath, acctest::answer("0", "", json::array({cableLine("7", "A=>B", "0")})));
     ShareFunctions::savePlanData("KH-01");
     auto step = open();
+    ASSERT_TRUE(step);
     ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
     EXPECT_TRUE(step->navigationItem()->rightBarButtonItem()->isEnabled());
     pressNext(step);
@@ -211,6 +221,7 @@ TEST_F(CableAcceptanceTest, AnAcceptedLineOpensItsStoredAcceptance) {
                                              {"endIndex", "22"}, {"estimateLength", "33"}, {"note", "cũ"}}));
     ShareFunctions::savePlanData("KH-01");
     auto step = open();
+    ASSERT_TRUE(step);
     ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
     pressNext(step);
     ASSERT_EQ(backend.requestsTo("GET", kInfoPath + "9").size(), 1u);
@@ -226,6 +237,7 @@ TEST_F(CableAcceptanceTest, AnAcceptedLineWithoutStoredAcceptanceShowsTheMessage
     backend.on("GET", kInfoPath + "9", acctest::answer("2", "Không có dữ liệu"));
     ShareFunctions::savePlanData("KH-01");
     auto step = open();
+    ASSERT_TRUE(step);
     form()->setNote(std::string("giữ"));
     ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
     pressNext(step);
@@ -239,6 +251,7 @@ TEST_F(CableAcceptanceTest, ANotificationTakesItsPlanCodeAndGoesBack) {
     backend.onGetPrefix(kLinesPath, acctest::answer("0", "", json::array()));
     ShareFunctions::savePlanData("KH-OTHER");
     auto step = open(true, "KH-N");
+    ASSERT_TRUE(step);
     EXPECT_EQ(step->navigationItem()->leftBarButtonItem()->outletName(), "ic_prev");
     EXPECT_EQ(step->tf_ke_hoach()->text(), "KH-N");
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"KH-N/1/10"}));
@@ -289,6 +302,7 @@ TEST(CableStepTwoRulesTest, TheDocumentHasTenStringMembersWithoutTheCableType) {
 TEST_F(CableAcceptanceTest, OnlyASuccessEmptiesTheFormAndReturnsToTheRoot) {
     backend.on("POST", kUpdatePath, {acctest::answer("5", "Tuyến cáp đang khoá."), acctest::answer("0", "Đã lưu.")});
     auto step = openTypedStepTwo();
+    ASSERT_TRUE(step);
     ASSERT_TRUE(stepTwo());
 
     upload();
@@ -316,6 +330,7 @@ TEST_F(CableAcceptanceTest, ATransportErrorReturnsToTheRootKeepingTheForm) {
     backend.on("POST", kUpdatePath, FakeResponse::withStatus(500));
     ShareFunctions::savePlanData("KH-01");
     auto step = open();
+    ASSERT_TRUE(step);
     ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
     pressNext(step);
     for (const auto& [field, text] : std::vector<std::pair<std::string, std::string>>{
@@ -336,6 +351,7 @@ TEST_F(CableAcceptanceTest, TheLineTableLeavesTheKeyboardsRoomOnlyWhileItShows) 
     backend.onGetPrefix(kLinesPath, acctest::answer("0", "", lines));
     ShareFunctions::savePlanData("KH-01");
     auto step = open();
+    ASSERT_TRUE(step);
     ASSERT_EQ(step->arrPointShow().size(), 30u);
     const CGFloat screen = UIScreen::mainScreen().bounds().size.height;
     auto bottom = [&] { return step->tb_points()->frame().origin.y + step->tb_points()->frame().size.height; };
@@ -364,6 +380,7 @@ TEST_F(CableAcceptanceTest, TheLineTableLeavesTheKeyboardsRoomOnlyWhileItShows) 
 TEST_F(CableAcceptanceTest, AnAnswerWithoutAMessageSaysWhatHappened) {
     backend.on("POST", kUpdatePath, {acctest::answer("5", ""), acctest::answer("0", "")});
     auto step = openTypedStepTwo();
+    ASSERT_TRUE(step);
     ASSERT_TRUE(stepTwo());
 
     upload();
@@ -385,6 +402,7 @@ TEST_F(CableAcceptanceTest, ASlowSendIsOneSubmission) {
     backend.on("POST", kUpdatePath, acctest::answer("0", "Đã lưu."));
     ShareFunctions::savePlanData("KH-01");
     auto step = open();
+    ASSERT_TRUE(step);
     ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
     pressNext(step);
     auto two = stepTwo();

@@ -11,15 +11,23 @@ namespace {
 class PopupSubmissionTest : public PopupTest {
 protected:
     testenv::SubmissionStage stage() { return {backend, driver, *menuContainer}; }
-    // The TD update form filled and a new position confirmed.
+    // The TD update form filled and a new position confirmed; none when a
+    // step of it failed.
     std::shared_ptr<UpdateInfoPONViewController> tdFormReady() {
-        auto update =
-            openTdUpdate(R"({"address":"12 Hàng Bài","idTru":"HKM/14","addressTru":"Trước số 12","latlng":"<null>"})");
-        EXPECT_TRUE(driver.tap("tdGPShtLbl"));
-        EXPECT_TRUE(update->mapView_()->simulatePan(CLLocationCoordinate2D{21.5, 105.5}));
-        EXPECT_TRUE(waitUntil([&] { return update->pin()->position() == CLLocationCoordinate2D{21.5, 105.5}; }));
-        EXPECT_TRUE(driver.tap("Cập nhật vị trí"));
-        return update;
+        std::shared_ptr<UpdateInfoPONViewController> ready;
+        [&] {
+            auto update = openTdUpdate(
+                R"({"address":"12 Hàng Bài","idTru":"HKM/14","addressTru":"Trước số 12","latlng":"<null>"})");
+            ASSERT_TRUE(update);
+            ASSERT_TRUE(driver.tap("tdGPShtLbl"));
+            ASSERT_TRUE(update->mapView_());
+            ASSERT_TRUE(update->mapView_()->simulatePan(CLLocationCoordinate2D{21.5, 105.5}));
+            ASSERT_TRUE(waitUntil(
+                [&] { return update->pin() && update->pin()->position() == CLLocationCoordinate2D{21.5, 105.5}; }));
+            ASSERT_TRUE(driver.tap("Cập nhật vị trí"));
+            ready = update;
+        }();
+        return ready;
     }
 
     // A status chosen in the popup is sent; the popup leaves once its
@@ -43,6 +51,7 @@ protected:
 TEST_F(PopupSubmissionTest, TheTdUpdateFailingWithStatus500IsShownAndTheFormIsKept) {
     backend.on("POST", op("BTNV_UpdateInfoTapDiem"), FakeResponse::withStatus(500));
     auto update = tdFormReady();
+    ASSERT_TRUE(update);
     testenv::SubmissionRow row;
     row.name = "TD update";
     row.heldPath = op("BTNV_UpdateInfoTapDiem");
@@ -62,6 +71,7 @@ TEST_F(PopupSubmissionTest, TheTdUpdateFailingWithStatus500IsShownAndTheFormIsKe
 TEST_F(PopupSubmissionTest, TheTdUpdateAcceptedClosesThePopupOnlyOnceTheAnswerWasRead) {
     backend.on("POST", op("BTNV_UpdateInfoTapDiem"), FakeResponse::json(FakeBackend::envelope("0", "Cập nhật thành công.")));
     auto update = tdFormReady();
+    ASSERT_TRUE(update);
     testenv::SubmissionRow row;
     row.name = "TD update accepted";
     row.heldPath = op("BTNV_UpdateInfoTapDiem");
@@ -75,7 +85,7 @@ TEST_F(PopupSubmissionTest, TheTdUpdateAcceptedClosesThePopupOnlyOnceTheAnswerWa
 TEST_F(PopupSubmissionTest, ACoresStatusIsOneSubmission) {
     backend.on("POST", op("UpdateStatusCoreCable"), FakeResponse::json(FakeBackend::envelope("1", "Core không tồn tại.")));
     auto cores = openCores(R"([{"CoreID":"901","Core":"1"},{"CoreID":"902","Core":"2"}])");
-    ASSERT_TRUE(cores->arrayCore().has_value());
+    ASSERT_TRUE(cores);
     ASSERT_TRUE(driver.selectRow("tbv_core", 0, 1));
     expectStatusSubmission(cores->infoCorePonUpdate(), op("UpdateStatusCoreCable"), "Core không tồn tại.");
 }
@@ -199,6 +209,7 @@ TEST_F(PopupSubmissionTest, ASendOfASessionGivenUpLetsTheSignInScreenInAndShowsI
                 row.send = [&] { ASSERT_TRUE(driver.selectRow("tbv_portList", 0, 1)); };
             } else {
                 update = tdFormReady();
+                ASSERT_TRUE(update);
                 row.send = [&] { ASSERT_TRUE(driver.tap("updateBtn")); };
             }
             row.afterOutcome = [&] {

@@ -89,42 +89,61 @@ protected:
     std::shared_ptr<InfoObjectViewController> openObject(const std::string& name, const std::string& cabtype,
                                                          const std::string& type, bool waitForAnswer = true) {
         auto popup = openers->showInfoObject(name, cabtype, type, 10.5, 106.25, owner);
+        EXPECT_TRUE(popup) << "the object popup of " << name;
+        if (!popup) return nullptr;
         UIDriver::settle();
         if (waitForAnswer) waitUntil([&] { return !popup->hud() || !popup->hud()->isShown(); });
         return popup;
     }
+    // The helpers below that open a popup in steps stop at the first step
+    // that fails and give no popup: the row that asked stops there.
     // The port list of a TD, its second port chosen: the status popup.
     std::shared_ptr<InfoPonUpdateStatusViewController> openPortStatus() {
         answer("GetListPortTD/", "0", "", R"([{"PortID":"5101","PortNum":"1","PortStatus":"Đang dùng","ContractName":"HNH1"},
             {"PortID":"5102","PortNum":"2","PortStatus":"Trống","ContractName":""}])");
-        openers->updateStatusPortVC("HNI/TD/01", "2", host);
-        auto list = openers->infoPortPonVC();
-        EXPECT_TRUE(waitUntil([&] { return list->arrayPort().has_value(); }));
-        EXPECT_TRUE(driver.selectRow("tbv_portPon", 0, 1));
-        UIDriver::settle();
-        return openers->infoPortPonUpdateStatusVC();
+        std::shared_ptr<InfoPonUpdateStatusViewController> status;
+        [&] {
+            openers->updateStatusPortVC("HNI/TD/01", "2", host);
+            auto list = openers->infoPortPonVC();
+            ASSERT_TRUE(list);
+            ASSERT_TRUE(waitUntil([&] { return list->arrayPort().has_value(); }));
+            ASSERT_TRUE(driver.selectRow("tbv_portPon", 0, 1));
+            UIDriver::settle();
+            status = openers->infoPortPonUpdateStatusVC();
+        }();
+        return status;
     }
     // The TD update popup of HNI/TD/1 with the TD's record read and its
     // form laid out.
     std::shared_ptr<UpdateInfoPONViewController> openTdUpdate(const std::string& recordJson) {
         answer("BTNV_GetInfoTapDiem/", "0", "", recordJson);
-        openers->bookPortPonVC("HNI/TD/1", "2", 21.0287, 105.8523, 1, 2, host);
-        auto update = openers->updateInfoPonVC();
-        EXPECT_TRUE(waitUntil([&] { return update->currentBTNV_TDRecord() != nullptr; }));
-        driver.tableRowTexts("tbViewUpdateInfo");
-        return update;
+        std::shared_ptr<UpdateInfoPONViewController> opened;
+        [&] {
+            openers->bookPortPonVC("HNI/TD/1", "2", 21.0287, 105.8523, 1, 2, host);
+            auto update = openers->updateInfoPonVC();
+            ASSERT_TRUE(update);
+            ASSERT_TRUE(waitUntil([&] { return update->currentBTNV_TDRecord() != nullptr; }));
+            driver.tableRowTexts("tbViewUpdateInfo");
+            opened = update;
+        }();
+        return opened;
     }
     // The cores of cable 55 in the popup that sends a core's status, their
     // list read.
     std::shared_ptr<InfoCoreRouteCableViewController> openCores(const std::string& coresJson) {
         answer("GetCoreCableInfo/", "0", "", coresJson);
-        auto cores = ScreenFactory::loadNibAs<InfoCoreRouteCableViewController>("InfoCoreRouteCableViewController");
-        cores->setInputId("55");
-        cores->setType("1");
-        cores->setUpdateType("updateStatusCore");
-        host->presentPopupViewController(cores, PopupViewAnimationSlideBottomTop);
-        EXPECT_TRUE(waitUntil([&] { return cores->arrayCore().has_value(); }));
-        return cores;
+        std::shared_ptr<InfoCoreRouteCableViewController> opened;
+        [&] {
+            auto cores = ScreenFactory::loadNibAs<InfoCoreRouteCableViewController>("InfoCoreRouteCableViewController");
+            ASSERT_TRUE(cores);
+            cores->setInputId("55");
+            cores->setType("1");
+            cores->setUpdateType("updateStatusCore");
+            host->presentPopupViewController(cores, PopupViewAnimationSlideBottomTop);
+            ASSERT_TRUE(waitUntil([&] { return cores->arrayCore().has_value(); }));
+            opened = cores;
+        }();
+        return opened;
     }
     bool overlayUp(const std::shared_ptr<ProgressHUD>& hud) const { return hud && hud->isShown(); }
     // The titles of the buttons under the popup's table.

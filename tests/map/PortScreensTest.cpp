@@ -27,20 +27,26 @@ protected:
         EXPECT_EQ(driver.topAlert()->message, message);
         closeAlerts();
     }
-    // The ADSL form with a port and a branch chosen through the picker.
+    // The ADSL form with a port and a branch chosen through the picker;
+    // none when a step of it failed.
     std::shared_ptr<InfoBookPortADSLViewController> adslFormReady() {
         answer("GetListPortFreeReal_ADSL/", "0", "", R"([{"ID":"6203","Port":"3"}])");
         answer("GetBranchList", "0", "", R"([{"ID":"1","BranchName":"Chi nhánh Hoàn Kiếm"}])");
-        openers->bookPortAdslVC("HNI/TD/9", "0", host);
-        auto form = openers->infoBookPortAdslVC();
-        for (const char* list : {"btnPortList", "btnBranchList"}) {
-            EXPECT_TRUE(driver.tap(list));
-            auto picker = openers->infoPreBookPortVC();
-            EXPECT_TRUE(waitUntil([&] { return picker && !picker->arrObjList().empty(); }));
-            EXPECT_TRUE(driver.selectRow("tbViewObjList", 0, 0));
-            UIDriver::settle();
-        }
-        return form;
+        std::shared_ptr<InfoBookPortADSLViewController> ready;
+        [&] {
+            openers->bookPortAdslVC("HNI/TD/9", "0", host);
+            auto form = openers->infoBookPortAdslVC();
+            ASSERT_TRUE(form);
+            for (const char* list : {"btnPortList", "btnBranchList"}) {
+                ASSERT_TRUE(driver.tap(list));
+                auto picker = openers->infoPreBookPortVC();
+                ASSERT_TRUE(waitUntil([&] { return picker && !picker->arrObjList().empty(); })) << list;
+                ASSERT_TRUE(driver.selectRow("tbViewObjList", 0, 0)) << list;
+                UIDriver::settle();
+            }
+            ready = form;
+        }();
+        return ready;
     }
 };
 
@@ -117,6 +123,7 @@ TEST_F(PortScreensTest, EveryStatusAnswerIsShownAndThePopupGoes) {
     // A transport failure: the popup stays and says so.
     backend.on("POST", op("UpdateStatusPortTD"), FakeResponse::dropped());
     auto status = openPortStatus();
+    ASSERT_TRUE(status);
     ASSERT_TRUE(driver.selectRow("tbv_portList", 0, 2));
     ASSERT_TRUE(waitUntil([&] { return driver.topAlert().has_value(); }));
     EXPECT_TRUE(PopupPresenter::isShown(status));
@@ -127,7 +134,7 @@ TEST_F(PortScreensTest, ACablesCoreGetsItsStatusAndTheListIsNotReloaded) {
     answerPost("UpdateStatusCoreCable", "1", "Core không tồn tại.");
     auto cores = openCores(R"([{"CoreID":"901","Core":"1","StartDeviceName":"ODF A","EndDeviceName":"ODF B"},
         {"CoreID":"902","Core":"2","Purpose":"<null>"},{"CoreID":"903","Core":"3"}])");
-    ASSERT_TRUE(cores->arrayCore().has_value());
+    ASSERT_TRUE(cores);
     EXPECT_EQ(cores->lbl_StartCore()->text(), "S-Port");
     EXPECT_EQ(cores->lbl_endCore()->text(), "E-Port");
     EXPECT_EQ(cores->lbl_head()->text(), "ODF A");
@@ -179,6 +186,7 @@ TEST_F(PortScreensTest, BookingChecksInOrderAndSendsTheExactBody) {
 
 TEST_F(PortScreensTest, TheFormAndThePickerHandChoicesBackAndForth) {
     auto form = adslFormReady();
+    ASSERT_TRUE(form);
     EXPECT_EQ(form->lbl_portID(), "6203");
     EXPECT_EQ(form->btnPortList()->currentTitle(), "3");
     EXPECT_EQ(form->lbl_branchID(), "1");
@@ -248,7 +256,7 @@ TEST_F(PortScreensTest, ThePonBookingSendsItsOwnBodyAndItsFreePortsWithAtSigns) 
 
 TEST_F(PortScreensTest, TheTdUpdateFormFillsChecksAndSendsWhatIsShown) {
     auto update = openTdUpdate(R"({"address":"<null>","idTru":" HKM/14 ","addressTru":null,"latlng":"<null>"})");
-    ASSERT_TRUE(update->currentBTNV_TDRecord());
+    ASSERT_TRUE(update);
     EXPECT_EQ(operationPaths().back(), "BTNV_GetInfoTapDiem/HNI@TD@1/2");
     auto cell = update->cell();
     ASSERT_TRUE(cell);
@@ -511,6 +519,7 @@ TEST_F(PortScreensTest, ABookingFormOpenedByNameRoundTripsThroughThePickerAndClo
 TEST_F(PortScreensTest, ASlowBookingIsOneSubmissionUntilItsOutcomeIsRead) {
     answerPost("GetBookPort_ADSL", "0", "Book port thành công.");
     auto form = adslFormReady();
+    ASSERT_TRUE(form);
     ASSERT_TRUE(driver.typeText("txtContractName", "HNH123"));
     ASSERT_TRUE(driver.typeText("txtSaletName", "Lê Hoa"));
 

@@ -2,7 +2,7 @@
 // automatic sign-ins.
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
-#include "foundation/helper/VeveHelper.h"
+#include "foundation/helper/SignInSession.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -10,7 +10,7 @@ const bool registered = [] {
     testenv::addSetUpHook([] {
         ShareData::resetForTesting();
         ShareValues::resetForTesting();
-        VeveHelper::resetSessionForTesting();
+        SignInSession::resetForTesting();
     });
     return true;
 }();

@@ -72,6 +72,7 @@ TEST_F(PlottingSubmissionTest, EachPoleAndPointSendIsOneSubmissionWithOrWithoutP
              backend.on("POST", "/files/upload", stored("k1"));
              backend.on("POST", op("PowerPole_Add_V2"), answer("0", "Thêm trụ thành công"));
              pole = readyNewPole({0});
+             ASSERT_TRUE(pole);
          },
          op("PowerPole_Add_V2"),
          [&] {
@@ -90,6 +91,7 @@ TEST_F(PlottingSubmissionTest, EachPoleAndPointSendIsOneSubmissionWithOrWithoutP
              backend.on("POST", "/files/upload", stored("k1"));
              backend.on("POST", op("PowerPole_Add_V2"), answer("0", ""));
              pole = readyNewPole({0});
+             ASSERT_TRUE(pole);
          },
          op("PowerPole_Add_V2"),
          [&] {
@@ -105,6 +107,7 @@ TEST_F(PlottingSubmissionTest, EachPoleAndPointSendIsOneSubmissionWithOrWithoutP
          [&] {
              backend.on("POST", "/files/upload", FakeResponse::withStatus(500));
              pole = readyNewPole({0});
+             ASSERT_TRUE(pole);
          },
          "/files/upload",
          [&] {
@@ -124,6 +127,7 @@ TEST_F(PlottingSubmissionTest, EachPoleAndPointSendIsOneSubmissionWithOrWithoutP
              backend.on("POST", op("PowerPole_Update_V2"), answer("5", "Trụ không tồn tại"));
              keepPoleFromHistory();
              pole = pushFilled();
+             ASSERT_TRUE(pole);
              ASSERT_TRUE(driver.typeText("txtPoleName", "Trụ 9"));
          },
          op("PowerPole_Update_V2"),
@@ -143,6 +147,7 @@ TEST_F(PlottingSubmissionTest, EachPoleAndPointSendIsOneSubmissionWithOrWithoutP
              backend.on("POST", op("PowerPole_Delete_V2"), answer("0", "Xoá trụ thành công"));
              keepPoleFromHistory();
              pole = pushFilled();
+             ASSERT_TRUE(pole);
          },
          op("PowerPole_Delete_V2"),
          [&] {
@@ -259,6 +264,7 @@ TEST_F(PlottingSubmissionTest, ASaveOfASessionGivenUpLetsTheSignInScreenInAndSho
                 spot = readyPoint({0});
             else
                 pole = readyNewPole({0});
+                ASSERT_TRUE(pole);
             auto container = testenv::putInSideMenu(*window, navigation);
             settle();
             testenv::SubmissionRow row;

@@ -1,7 +1,7 @@
 // Every test of this program starts with new registries (and so a new pole
 // client, pole holder, point holder and photo queues), new transfer
 // sessions and no failed automatic sign-ins.
-#include "foundation/helper/VeveHelper.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/requests/ShareSession.h"
@@ -12,7 +12,7 @@ const bool registered = [] {
     testenv::addSetUpHook([] {
         ShareData::resetForTesting();
         ShareValues::resetForTesting();
-        VeveHelper::resetSessionForTesting();
+        SignInSession::resetForTesting();
         ShareSession::resetSharedSessions();
     });
     return true;

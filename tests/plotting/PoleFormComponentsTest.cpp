@@ -12,6 +12,7 @@
 
 TEST_F(PoleHistoryTest, APoleFromTheHistoryFillsTheFormAndItsStoredPhotographs) {
     auto form = pushFilled();
+    ASSERT_TRUE(form);
     EXPECT_EQ(form->title(), "Cập nhật thông tin trụ điện");
     EXPECT_FALSE(form->btnCancel()->isHidden());
     EXPECT_TRUE(backend.requestsTo("GET", op("GetBranchList")).empty());
@@ -41,6 +42,7 @@ TEST_F(PoleHistoryTest, APoleFromTheHistoryFillsTheFormAndItsStoredPhotographs) 
 TEST_F(PoleHistoryTest, AChangeWithoutNewPhotographsIsSentAtOnce) {
     backend.on("POST", op("PowerPole_Update_V2"), answer("0", "Cập nhật thành công"));
     auto form = pushFilled();
+    ASSERT_TRUE(form);
     ASSERT_TRUE(driver.typeText("txtPoleName", "Trụ 9"));
     form->btnUploadPoleInfo_touchUpInside();
     UIDriver::settle();
@@ -73,6 +75,7 @@ TEST_F(PoleHistoryTest, AnUpdateSendsTheFormAsItWasAtTheConfirmingTap) {
     backend.on("POST", "/files/upload", stored("key-new"));
     backend.on("POST", op("PowerPole_Update_V2"), answer("0", "Cập nhật thành công"));
     auto form = pushFilled();
+    ASSERT_TRUE(form);
     ASSERT_TRUE(driver.typeText("txtPoleName", "Trụ 9"));
     form->photoStrip()->placePhoto(1, photo("IOS_Epole_4_x_1", "image2"));
     auto photograph = backend.hold("/files/upload");
@@ -104,6 +107,7 @@ TEST_F(PoleHistoryTest, AnUpdateSendsTheFormAsItWasAtTheConfirmingTap) {
 
 TEST_F(PoleHistoryTest, ANewPhotographReplacesTheStoredOneOfItsSlot) {
     auto form = pushFilled();
+    ASSERT_TRUE(form);
     form->photoStrip()->placePhoto(2, photo("IOS_Epole_4_x_1", "image3"));
     ASSERT_EQ(record()->pole_url()->size(), 1u);
     EXPECT_EQ((*record()->pole_url())[0]->imgLabel(), "image1");
@@ -116,6 +120,7 @@ TEST_F(PoleHistoryTest, ANewPhotographReplacesTheStoredOneOfItsSlot) {
 TEST_F(PoleHistoryTest, ATransportFailureOfAnUpdateStays) {
     backend.on("POST", op("PowerPole_Update_V2"), FakeResponse::dropped());
     auto form = pushFilled();
+    ASSERT_TRUE(form);
     ASSERT_TRUE(driver.typeText("txtPoleName", "Trụ 9"));
     save(form);
     ASSERT_TRUE(driver.topAlert());
@@ -129,6 +134,7 @@ TEST_F(PoleHistoryTest, DeletingTellsTheMapOnlyForCodeZero) {
     backend.on("POST", op("PowerPole_Delete_V2"),
                std::vector<FakeResponse>{answer("1", "Không được xoá"), answer("0", "Xoá thành công")});
     auto form = pushFilled();
+    ASSERT_TRUE(form);
     for (const char* expected : {"Không được xoá", "Xoá thành công"}) {
         ASSERT_TRUE(driver.tap("btnCancel"));
         auto confirm = driver.topAlert();
@@ -152,6 +158,7 @@ TEST_F(PoleFormTest, TheCameraSlotGetsTheStampedShotJustTaken) {
     MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
     MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
     auto form = push(Form::kInsert);
+    ASSERT_TRUE(form);
     ASSERT_TRUE(driver.tap("btnTabImage"));
     ASSERT_TRUE(ImagePickerSimulator::setNextImageData(jpeg(640, 480)));
     ASSERT_TRUE(driver.selectItem("collectionViewPoleImage", 0, 1));
@@ -173,6 +180,7 @@ TEST_F(PoleFormTest, TheCodeSearchShowsOnlyTheAnswerToTheLatestText) {
                list(R"([{"ID": "1", "Name": "POP-A"}])").withDelay(0.6));
     backend.on("GET", op("PowerPole_Search_Oject/AB/Pop"), list(R"([{"ID": "2", "Name": "POP-AB"}])"));
     auto form = push(Form::kInsert);
+    ASSERT_TRUE(form);
     ASSERT_TRUE(driver.tap("btnTabAdvance"));
     ASSERT_TRUE(driver.tap("btnSearchPop"));
     settle();
@@ -221,6 +229,7 @@ TEST_F(PoleFormTest, TheCodeSearchShowsOnlyTheAnswerToTheLatestText) {
 
 TEST_F(PoleFormTest, EachCodeKindSearchesItsOwnType) {
     auto form = push(Form::kInsert);
+    ASSERT_TRUE(form);
     const std::vector<std::pair<std::string, std::string>> kinds = {{"Tìm kiếm mã Pop", "Pop"},
                                                                      {"Tìm kiếm mã tủ cáp", "TuCap"},
                                                                      {"Tìm kiếm mã tập điểm", "TapDiem"},
@@ -258,6 +267,7 @@ TEST_F(PoleFormTest, EachCodeKindSearchesItsOwnType) {
 
 TEST_F(PoleFormTest, AtMostTenPolesAcrossTheStreet) {
     auto form = push(Form::kInsert);
+    ASSERT_TRUE(form);
     ASSERT_TRUE(driver.tap("btnTabAdvance"));
     ASSERT_TRUE(driver.tap("chkTruBangDuong"));
     EXPECT_FALSE(form->vElectricPoleCross()->isHidden());
@@ -284,6 +294,7 @@ TEST_F(PoleHistoryTest, APhotographArrivingAfterItsSlotWasClearedChangesNothing)
     backend.on("GET", "/img/1.jpg", FakeResponse::text(std::string(bytes.begin(), bytes.end()), 200, "image/jpeg")
                                         .withDelay(0.8));
     auto form = push(Form::kUpdate, false);
+    ASSERT_TRUE(form);
     testenv::pumpUntil([&] { return form->photoStrip()->arrImages()[2] != nullptr; });
     ASSERT_FALSE(form->photoStrip()->arrImages()[0]);
     form->photoStrip()->deleteImage(0);
@@ -307,6 +318,7 @@ TEST(PoleAttributeSheet, TheHeaderNamesEachOfTheNineLists) {
 
 TEST_F(PoleFormTest, TheAttributeSheetMarksTheChosenItemAndHandsThePickOnceClosed) {
     auto form = push(Form::kInsert);
+    ASSERT_TRUE(form);
     form->showAlertActionSheetViewControlerWithType("poleTypeList", {entry("1", "Cột đơn"), entry("2", "Cột đôi")},
                                                     "2");
     settle();
@@ -344,6 +356,7 @@ TEST_F(PoleFormTest, TheAttributeSheetMarksTheChosenItemAndHandsThePickOnceClose
 
 TEST_F(PoleFormTest, SwipesOnTheFormTurnTheTabsWithinTheThree) {
     auto form = push(Form::kInsert);
+    ASSERT_TRUE(form);
     auto shownPage = [&] {
         if (!form->vBasic()->isHidden()) return 1;
         if (!form->vAdvance()->isHidden()) return 2;
@@ -365,6 +378,7 @@ TEST_F(PoleFormTest, AheadPoleSuggestionsFillTheFieldWhenPicked) {
     backend.on("GET", op("PowerPole_SearchByName/ZZ"), list("[]"));
     backend.on("GET", op("PowerPole_SearchByName/XX"), FakeResponse::dropped());
     auto form = push(Form::kInsert);
+    ASSERT_TRUE(form);
     form->searchBeforePoleCodeByText("TD");
     settle();
     ASSERT_TRUE(form->tableView());
@@ -388,6 +402,7 @@ TEST_F(PoleFormTest, AheadPoleSuggestionsFillTheFieldWhenPicked) {
 
 TEST_F(PoleFormTest, TheKeyboardMakesRoomUnderTheNameAndGivesItBack) {
     auto form = push(Form::kInsert);
+    ASSERT_TRUE(form);
     ASSERT_TRUE(driver.typeText("txtPoleName", "T"));
     UIDriver::settle();
     CGFloat keyboard = UIKeyboardFrameOnScreen().size.height;
@@ -407,6 +422,7 @@ TEST_F(PoleFormTest, PhotographsFromTheLibraryLandInTheTappedSlotTheLastOneStayi
     PhotoLibrarySimulator::addImageData(jpeg(40, 40));
     PhotoLibrarySimulator::addImageData(jpeg(60, 30));
     auto form = push(Form::kInsert);
+    ASSERT_TRUE(form);
     ASSERT_TRUE(driver.tap("btnTabImage"));
     ASSERT_TRUE(driver.selectItem("collectionViewPoleImage", 0, 2));
     // The camera opened for the empty slot; the user goes to the library.

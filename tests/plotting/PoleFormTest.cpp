@@ -26,6 +26,7 @@ void keepBranch(const std::string& id, const std::string& name) {
 
 TEST_F(PoleFormTest, ANewPoleAsksForTheTokenThenTheNineListsAndTakesTheirFirstEntries) {
     auto form = push(Form::kInsert);
+    ASSERT_TRUE(form);
     // The token and the nine lists go out together.
     EXPECT_EQ(backend.requestsTo("POST", "/files/api/partner/getToken").size(), 1u);
     EXPECT_EQ(backend.requestsTo("GET", op("GetBranchList")).size(), 1u);
@@ -54,6 +55,7 @@ TEST_F(PoleFormTest, FailedListsEndOnThePlaceholderWithOneAlert) {
     backend.on("GET", op("PowerPole_GetTypeList/loaicot"), answer("1", "Không có quyền"));
     backend.on("GET", op("PowerPole_GetTypeList/hinhdang"), list("[]"));
     auto form = push(Form::kInsert);
+    ASSERT_TRUE(form);
     EXPECT_EQ(form->btnSelectVoltage()->currentTitle(), "-- Chọn điện áp --");
     EXPECT_EQ(form->btnSelectPoleType()->currentTitle(), "-- Chọn loại cột --");
     EXPECT_EQ(form->btnSelectPoleShape()->currentTitle(), "-- Chọn hình dáng cột --");
@@ -70,6 +72,7 @@ TEST_F(PoleFormTest, FailedListsEndOnThePlaceholderWithOneAlert) {
 TEST_F(PoleFormTest, AKeptBranchWinsEvenWhenTheListLacksIt) {
     keepBranch("77", "Chi nhánh Đã Lưu ");
     auto form = push(Form::kInsert);
+    ASSERT_TRUE(form);
     EXPECT_EQ(form->branchId(), "77");
     EXPECT_EQ(form->btnSelectBranch()->currentTitle(), "Chi nhánh Đã Lưu");
     ASSERT_TRUE(record()->selectedBranch());
@@ -102,11 +105,13 @@ TEST_F(PoleFormTest, ChecksRunInOrderAndShowTheFirstFailure) {
         {"photograph", [](Form& f) { f.photoStrip()->deleteImage(0); }, incomplete},
     };
     auto form = readyNewPole({0});
+    ASSERT_TRUE(form);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         navigation->popToRootViewControllerAnimated(false);
         settle();
         form = readyNewPole({0});
+        ASSERT_TRUE(form);
         EXPECT_TRUE(form->checkValidation());
         c.breakIt(*form);
         EXPECT_FALSE(form->checkValidation());
@@ -128,6 +133,7 @@ TEST_F(PoleFormTest, ChecksRunInOrderAndShowTheFirstFailure) {
 
 TEST_F(PoleFormTest, TheNameTakesAtMostFiftyUtf16UnitsButAlwaysADeletion) {
     auto form = push(Form::kInsert);
+    ASSERT_TRUE(form);
     ASSERT_TRUE(driver.typeText("txtPoleName", std::string(49, 'a') + "ố"));
     EXPECT_EQ(UTF16::length(form->txtPoleName()->text()), 50u);
     driver.typeText("txtPoleName", "x");
@@ -138,6 +144,7 @@ TEST_F(PoleFormTest, TheNameTakesAtMostFiftyUtf16UnitsButAlwaysADeletion) {
 
 TEST_F(PoleFormTest, TheNewPoleDocumentCarriesTwentyEightTexts) {
     auto form = readyNewPole({0});
+    ASSERT_TRUE(form);
     form->saveData();
     auto document = nlohmann::json::parse(form->createJSON());
     EXPECT_EQ(document.size(), 28u);
@@ -174,6 +181,7 @@ TEST_F(PoleFormTest, ASaveUploadsThePhotographsThenAddsThePoleAndTheNextPoleKeep
     backend.on("POST", "/files/upload", std::vector<FakeResponse>{stored("k1"), stored("k3")});
     backend.on("POST", op("PowerPole_Add_V2"), answer("0", "Thêm trụ thành công"));
     auto form = readyNewPole({0, 2});
+    ASSERT_TRUE(form);
     form->selectListItem("branchList", "5", "Chi nhánh Đống Đa");
     save(form);
     auto uploads = backend.requestsTo("POST", "/files/upload");
@@ -200,6 +208,7 @@ TEST_F(PoleFormTest, ASaveUploadsThePhotographsThenAddsThePoleAndTheNextPoleKeep
     EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
 
     auto next = push(Form::kInsert);
+    ASSERT_TRUE(next);
     EXPECT_EQ(next->branchId(), "5");
     EXPECT_EQ(next->btnSelectBranch()->currentTitle(), "Chi nhánh Đống Đa");
 }
@@ -209,6 +218,7 @@ TEST_F(PoleFormTest, ARefusedAddKeepsEverythingAndTheMapIsNotTold) {
     backend.on("POST", op("PowerPole_Add_V2"), answer("1", "Tên trụ đã tồn tại"));
     keepBranch("4", "Chi nhánh Cầu Giấy");
     auto form = readyNewPole({0});
+    ASSERT_TRUE(form);
     form->btnUploadPoleInfo_touchUpInside();
     UIDriver::settle();
     ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
@@ -241,6 +251,7 @@ TEST_F(PoleFormTest, APhotographRefusedMidwayIsTheOnlyOneSentAgain) {
                std::vector<FakeResponse>{stored("k1"), stored("", "1"), stored("k2"), stored("k3")});
     backend.on("POST", op("PowerPole_Add_V2"), answer("0", "Thêm trụ thành công"));
     auto form = readyNewPole({0, 1, 2});
+    ASSERT_TRUE(form);
     save(form);
     auto alert = driver.topAlert();
     ASSERT_TRUE(alert);
@@ -269,6 +280,7 @@ TEST_F(PoleFormTest, ATransportFailureOfAnAddPopsToTheRootAndKeepsTheRecord) {
     backend.on("POST", "/files/upload", stored("k1"));
     backend.on("POST", op("PowerPole_Add_V2"), FakeResponse::dropped());
     auto form = readyNewPole({0});
+    ASSERT_TRUE(form);
     save(form);
     auto alert = driver.topAlert();
     ASSERT_TRUE(alert);
@@ -286,6 +298,7 @@ TEST_F(PoleFormTest, ANewPoleRefusedAfterItsPhotographWasStoredIsSentAgainOnTheN
     backend.on("POST", op("PowerPole_Add_V2"),
                std::vector<FakeResponse>{answer("12", "Mã trụ đã tồn tại"), answer("0", "Thêm trụ thành công")});
     auto form = readyNewPole({0});
+    ASSERT_TRUE(form);
     save(form);
     auto refused = driver.topAlert();
     ASSERT_TRUE(refused);

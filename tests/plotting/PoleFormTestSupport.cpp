@@ -63,6 +63,8 @@ void PoleFormTest::settle() {
 
 std::shared_ptr<PoleFormTest::Form> PoleFormTest::push(const std::string& mode, bool settleLoads) {
     auto form = ScreenFactory::loadNibAs<Form>("ElectricPoleInformationViewController");
+    EXPECT_TRUE(form) << "the pole form did not load";
+    if (!form) return nullptr;
     form->setFlagAction(mode);
     form->setLatLong_marked(kLatLong);
     form->setLattitude_marked(21.0156);
@@ -99,6 +101,7 @@ std::shared_ptr<PhotoUpload> PoleFormTest::photo(const std::string& name, const 
 
 std::shared_ptr<PoleFormTest::Form> PoleFormTest::readyNewPole(const std::vector<size_t>& slots) {
     auto form = push(Form::kInsert);
+    if (!form) return nullptr;
     EXPECT_TRUE(driver.typeText("txtPoleName", "Trụ 12"));
     for (size_t slot : slots)
         form->photoStrip()->placePhoto(slot, photo("IOS_Epole_4_20261216_" + std::to_string(slot),
@@ -164,6 +167,7 @@ void PoleFormTest::keepPoleFromHistory() {
 
 std::shared_ptr<PoleFormTest::Form> PoleFormTest::pushFilled() {
     auto form = push(Form::kUpdate);
+    if (!form) return nullptr;
     testenv::pumpUntil([&] {
         const auto& images = form->photoStrip()->arrImages();
         return images[0] && images[2];

@@ -49,6 +49,7 @@ protected:
 
     // Pushes a new form in the mode and lets its requests end; with
     // `settleLoads` false the stored photographs may still be on their way.
+    // None (here and below) when the form did not load.
     std::shared_ptr<Form> push(const std::string& mode, bool settleLoads = true);
     // A new pole ready to save: name typed, lists loaded, photographs in
     // the slots given.

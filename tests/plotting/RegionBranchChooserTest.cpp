@@ -107,6 +107,7 @@ TEST_F(RegionBranchChooserTest, APoleWithARegionGoesStraightOnToTheFormWithoutAR
     record()->setRegionId("7");
     record()->setBranchId("3");
     auto chooser = push(Chooser::kModePlotting);
+    ASSERT_TRUE(chooser);
     EXPECT_EQ(backend.requestCount(), 0u);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(navigation->topViewController(), form);
@@ -130,6 +131,7 @@ TEST_F(RegionBranchChooserTest, APoleWithARegionGoesStraightOnToTheFormWithoutAR
 
 TEST_F(RegionBranchChooserTest, PlottingANewPoleLoadsBothListsAndTakesTheirFirstItems) {
     auto chooser = push(Chooser::kModePlotting);
+    ASSERT_TRUE(chooser);
     // The two lists load side by side; a busy machine may need more than
     // the settling time for both.
     ASSERT_TRUE(testenv::pumpUntil([&] { return chooser->regionId() == "1" && chooser->branchId() == "4"; }));
@@ -158,6 +160,7 @@ TEST_F(RegionBranchChooserTest, PlottingANewPoleLoadsBothListsAndTakesTheirFirst
 
 TEST_F(RegionBranchChooserTest, HistoryModeAsksTheUserToChoose) {
     auto chooser = push(Chooser::kModeHistory);
+    ASSERT_TRUE(chooser);
     EXPECT_EQ(backend.requestCount(), 0u);
     EXPECT_EQ(chooser->btnSelectRegion()->currentTitle(), "Chọn vùng miền");
     EXPECT_EQ(chooser->btnSelectBranch()->currentTitle(), "Chọn chi nhánh");
@@ -184,6 +187,7 @@ TEST_F(RegionBranchChooserTest, AFailedLoadEndsWithAMessageAndTheOverlayDown) {
         settle();
         backend.onGetPrefix(op("MapGetRegionByUser"), c.answer);
         auto chooser = push(Chooser::kModePlotting);
+        ASSERT_TRUE(chooser);
         testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
         settle();
         auto shown = driver.topAlert();
@@ -209,6 +213,7 @@ TEST_F(RegionBranchChooserTest, WithoutANetworkNothingIsAsked) {
 
 TEST_F(RegionBranchChooserTest, TheRegionAndBranchButtonsAskTheCreator) {
     auto chooser = push(Chooser::kModeHistory);
+    ASSERT_TRUE(chooser);
     std::vector<std::string> asked;
     chooser->setExitElectricPoleRegionBranchVC_handler(
         [&asked](const std::string& list, const std::string& poleType) { asked.push_back(list + " " + poleType); });
@@ -223,6 +228,7 @@ TEST_F(RegionBranchChooserTest, TheRegionAndBranchButtonsAskTheCreator) {
 TEST_F(RegionBranchChooserTest, NextOpensNothingWhileNoPoleFormIsAvailable) {
     ScreenFactory::registerNib("ElectricPoleInformationViewController", [] { return nullptr; });
     auto chooser = push(Chooser::kModeHistory);
+    ASSERT_TRUE(chooser);
     testing::internal::CaptureStderr();
     bool tapped = static_cast<bool>(driver.tap("ic_next"));
     settle();
@@ -237,6 +243,7 @@ TEST_F(RegionBranchChooserTest, NextOpensNothingWhileNoPoleFormIsAvailable) {
 
 TEST_F(RegionBranchChooserTest, TheFormsSelectorsOpenThePickerAndItsChoiceIsWrittenBack) {
     auto chooser = push(Chooser::kModeHistory);
+    ASSERT_TRUE(chooser);
     ASSERT_TRUE(driver.tap("ic_next"));
     settle();
     ASSERT_NE(form, nullptr);

@@ -169,7 +169,7 @@ TEST_F(ChangePasswordTest, RefusalKeepsTheScreenAndTheFields) {
     ASSERT_TRUE(waitUntil([this] { return driver.topAlert().has_value(); }));
     EXPECT_EQ(driver.topAlert()->message, "Mật khẩu hiện tại không đúng");
     ASSERT_TRUE(driver.pressAlertButton("OK"));
-    EXPECT_TRUE(screen());
+    ASSERT_TRUE(screen()) << "the screen stays";
     EXPECT_EQ(screen()->txtNewPass()->text(), "new pass");
     EXPECT_EQ(VeveHelper::getUserDefaultInfo()->password(), "old pass ");
 }

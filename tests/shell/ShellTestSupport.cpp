@@ -1,5 +1,6 @@
 #include "tests/shell/ShellTestSupport.h"
 
+#include "foundation/helper/SignInSession.h"
 #include "foundation/records/UserRecords.h"
 #include "platform/simulator/Simulator.h"
 #include "platform/ui/ProgressHUD.h"
@@ -22,7 +23,7 @@ const char* kFeatureNibs[] = {"MainPOPViewController",       "MainContainerViewC
 void ShellTest::SetUp() {
     PlatformTestSupport::reset();
     ShareData::resetForTesting();
-    VeveHelper::resetSessionForTesting();
+    SignInSession::resetForTesting();
     CrashReporter::sharedInstance().reset();
     NotificationBadge::setRequest(nullptr);
     for (auto* nib : kFeatureNibs) ScreenFactory::registerNib(nib, nullptr);

@@ -3,7 +3,7 @@
 // test with them reset. Registered once, whoever asks first.
 #pragma once
 
-#include "foundation/helper/VeveHelper.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/requests/ShareSession.h"
@@ -15,7 +15,7 @@ inline bool resetSharedStateBeforeEachTest() {
         addSetUpHook([] {
             ShareData::resetForTesting();
             ShareValues::resetForTesting();
-            VeveHelper::resetSessionForTesting();
+            SignInSession::resetForTesting();
             ShareSession::resetSharedSessions();
         });
         return true;

@@ -49,10 +49,12 @@ protected:
         ContainerListTest::TearDown();
     }
 
+    // The step on show in a navigation of its own; none when it did not load.
     template <class Step>
     std::shared_ptr<Step> showStep() {
         auto step = ScreenFactory::loadNibAs<Step>(Step::kNibName);
-        EXPECT_NE(step, nullptr);
+        EXPECT_NE(step, nullptr) << Step::kNibName;
+        if (!step) return nullptr;
         navigation = UINavigationController::create(step);
         window = std::make_shared<UIWindow>();
         window->setRootViewController(navigation);
@@ -113,6 +115,7 @@ TEST_F(ContainerStepsTest, EveryScreenPickerAndCellIsRegisteredByItsNibName) {
 TEST_F(ContainerStepsTest, APickerOpensAboveTheBottomWithTheCatalogueAndTheStepsSelection) {
     answerCatalogue("voCont", {"Tốt", "Rỉ sét nhẹ", "Rỉ sét nặng"});
     auto step = showStep<ContainerStep1ViewController>();
+    ASSERT_TRUE(step);
     step->openOptionVoContainerView();
     ASSERT_TRUE(testenv::pumpUntil([] { return PopupPresenter::topPopup() != nullptr; }));
     auto picker = std::dynamic_pointer_cast<OptionVoContainerViewController>(PopupPresenter::topPopup());
@@ -164,6 +167,7 @@ TEST_F(ContainerStepsTest, ThePickersOfStepsSixAndEightHaveTheirOwnHeights) {
         CGFloat height;
     };
     auto six = showStep<ContainerStep6ViewController>();
+    ASSERT_TRUE(six);
     std::vector<Case> sixCases = {
         {"operating mode", "cheDoHoatDongMP", [&] { six->openOptionCheDoHoatDongMpView(); }, 250},
         {"ATS state", "trangThaiATS", [&] { six->openOptionTrangThaiATSView(); }, 290},
@@ -182,6 +186,7 @@ TEST_F(ContainerStepsTest, ThePickersOfStepsSixAndEightHaveTheirOwnHeights) {
     };
     check(sixCases);
     auto eight = showStep<ContainerStep8ViewController>();
+    ASSERT_TRUE(eight);
     check({
         {"battery kind", "chungLoaiAccu", [&] { eight->openOptionChungLoaiAccuView(); }, 270},
         {"battery condition", "tinhTrangAccu", [&] { eight->openOptionTinhTrangAccuView(); }, 270},
@@ -203,6 +208,7 @@ TEST_F(ContainerStepsTest, ACatalogueRefusedOrUnreachableOpensNoPicker) {
         {"HTTP error", FakeResponse::text("oops", 500), "HTTPDOMAIN"},
     };
     auto step = showStep<ContainerStep1ViewController>();
+    ASSERT_TRUE(step);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         backend.clearRequests();
@@ -226,6 +232,7 @@ TEST_F(ContainerStepsTest, ACatalogueRefusedOrUnreachableOpensNoPicker) {
 TEST_F(ContainerStepsTest, WithTheMapsSettingOnTheBackdropLeavesThePickerOpen) {
     answerCatalogue("truNhapTram", {"Tốt"});
     auto step = showStep<ContainerStep1ViewController>();
+    ASSERT_TRUE(step);
     for (bool ctd : {true, false}) {
         SCOPED_TRACE(ctd);
         NSUserDefaults::standardUserDefaults().setBool(PopupCloseTapDisabledKey, ctd);
@@ -266,6 +273,7 @@ TEST_F(ContainerStepsTest, RowHeightsFollowTheLengthOfTheChosenNames) {
         SCOPED_TRACE(c.label + " " + std::to_string(c.length) + " at " + std::to_string(int(c.width)));
         ASSERT_TRUE(UIScreen::mainScreen().setPortraitSize(CGSizeMake(c.width, c.width == 320 ? 568 : 667)));
         auto step = showStep<ContainerStep1ViewController>();
+        ASSERT_TRUE(step);
         // "ễ" is one UTF-16 unit but three bytes.
         std::string name;
         for (size_t i = 0; i < c.length; ++i) name += "ễ";
@@ -280,6 +288,7 @@ TEST_F(ContainerStepsTest, RowHeightsFollowTheLengthOfTheChosenNames) {
 
 TEST_F(ContainerStepsTest, AFreshFirstStepShowsEverythingOffAndAsksForTheShellFirst) {
     auto step = showStep<ContainerStep1ViewController>();
+    ASSERT_TRUE(step);
     EXPECT_EQ(step->title(), "Bước bảo trì 1");
     for (const auto& item : step->definition().switches) EXPECT_FALSE(step->switchNamed(item.outlet)->isOn()) << item.outlet;
     EXPECT_EQ(step->definition().switches.size(), 11u);
@@ -296,6 +305,7 @@ TEST_F(ContainerStepsTest, AFreshFirstStepShowsEverythingOffAndAsksForTheShellFi
 
 TEST_F(ContainerStepsTest, TheSecondStepTestsItsOptionsBeforeTheTemperature) {
     auto step = showStep<ContainerStep2ViewController>();
+    ASSERT_TRUE(step);
     EXPECT_EQ(pressNext(*step), "Vui lòng chọn giá trị cho Trạng thái camera!");
     for (size_t i = 0; i < 3; ++i) step->optionFieldSaved(i, OptionList{std::make_shared<KeyValueModel>("1", "Tốt")});
     struct Case {
@@ -319,6 +329,7 @@ TEST_F(ContainerStepsTest, TheSecondStepTestsItsOptionsBeforeTheTemperature) {
 
 TEST_F(ContainerStepsTest, TheThirdStepChecksSourceABeforeSourceB) {
     auto step = showStep<ContainerStep3ViewController>();
+    ASSERT_TRUE(step);
     EXPECT_EQ(step->constraintNamed("heightContainerStep3ContentView")->constant(), 830);
     EXPECT_EQ(pressNext(*step), "Vui lòng chọn giá trị cho Chủng loại nguồn (nguồn A)!");
     step->optionFieldSaved(0, OptionList{std::make_shared<KeyValueModel>("1", "Emerson")});
@@ -354,6 +365,7 @@ TEST_F(ContainerStepsTest, TheThirdStepChecksSourceABeforeSourceB) {
 
 TEST_F(ContainerStepsTest, TheFourthStepRefusesABlankReadingAndAsksForTheConditionBeforePhotos) {
     auto step = showStep<ContainerStep4ViewController>();
+    ASSERT_TRUE(step);
     EXPECT_EQ(pressNext(*step), "Vui lòng nhập giá trị cho Công suất ổn áp!");
     type("congSuatOnApTxt", " ");
     EXPECT_EQ(pressNext(*step), "Vui lòng nhập giá trị hợp lệ cho Công suất ổn áp!");
@@ -371,6 +383,7 @@ TEST_F(ContainerStepsTest, TheFourthStepRefusesABlankReadingAndAsksForTheConditi
 
 TEST_F(ContainerStepsTest, TheFifthStepTestsTheDateFirstAndTheCalendarSetsIt) {
     auto step = showStep<ContainerStep5ViewController>();
+    ASSERT_TRUE(step);
     type("dongTaiMayLanh1Txt", "6");
     EXPECT_EQ(pressNext(*step), "Vui lòng chọn ngày đối tác BTBD gần nhất!");
 
@@ -397,6 +410,7 @@ TEST_F(ContainerStepsTest, TheFifthStepTestsTheDateFirstAndTheCalendarSetsIt) {
 
 TEST_F(ContainerStepsTest, TheCalendarMarksTodayTurnsToANeighbouringDayAndStopsAYearAhead) {
     auto step = showStep<ContainerStep5ViewController>();
+    ASSERT_TRUE(step);
     step->openDateView();
     settle();
     auto calendar = std::dynamic_pointer_cast<TimeCalendarViewController>(PopupPresenter::topPopup());
@@ -449,6 +463,7 @@ TEST_F(ContainerStepsTest, TheOutdoorRowGrowsAfterASaveButNotOnRestore) {
     ShareData::instance()->containerProxy()->cst5Record()->setCst5_ttgn(
         EntryList{json{{"id", "1"}, {"name", longName}}});
     auto step = showStep<ContainerStep5ViewController>();
+    ASSERT_TRUE(step);
     size_t outdoor = *step->optionIndex("chooseTinhTrangGianNongLbl");
     EXPECT_EQ(step->optionLabel(outdoor)->text(), longName);
     EXPECT_EQ(step->optionHeight(outdoor)->constant(), 40);

@@ -2,7 +2,7 @@
 
 #include "checklists/container/ContainerScreens.h"
 #include "checklists/hub/HubScreens.h"
-#include "foundation/helper/VeveHelper.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/registries/Settings.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/registries/ShareValues.h"
@@ -34,7 +34,7 @@ void containertest::keep(const std::string& checklistID, const std::string& data
 void ContainerListTest::SetUp() {
     ShareData::resetForTesting();
     ShareValues::resetForTesting();
-    VeveHelper::resetSessionForTesting();
+    SignInSession::resetForTesting();
     ShareSession::resetSharedSessions();
     CoreDataHandler::resetForTesting();
     MainContainerViewController::isSelectingRow() = false;

@@ -4,7 +4,7 @@
 #include "checklists/hub/HubScreens.h"
 #include "checklists/hub/PopHolders.h"
 #include "foundation/controls/FoundationScreens.h"
-#include "foundation/helper/VeveHelper.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/photos/PhotoRecords.h"
 #include "foundation/registries/Settings.h"
 #include "foundation/registries/ShareData.h"
@@ -25,7 +25,7 @@ const bool registered = [] {
     testenv::addSetUpHook([] {
         ShareData::resetForTesting();
         ShareValues::resetForTesting();
-        VeveHelper::resetSessionForTesting();
+        SignInSession::resetForTesting();
         ShareSession::resetSharedSessions();
         CoreDataHandler::resetForTesting();
     });

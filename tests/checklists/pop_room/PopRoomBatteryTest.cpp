@@ -27,6 +27,7 @@ protected:
 
 TEST_F(PopRoomBatteryTest, RowsAddedAfterARemovalTakeTheNumbersAgainAndStartEmpty) {
     auto screen = open();
+    ASSERT_TRUE(screen);
     EXPECT_EQ(POPRoomStep8ViewController::accuRowCount(), 1);
     ASSERT_TRUE(driver.tap("btnRemoveAccu"));
     EXPECT_EQ(captions(*screen), (std::vector<std::string>{"Accu 1/Accu 2"})) << "the first row stays";
@@ -68,6 +69,7 @@ TEST_F(PopRoomBatteryTest, ARestoredListFillsOneFieldPerReadingRowByRow) {
         SCOPED_TRACE(c.readings.size());
         holder()->rst8Record()->accu() = c.readings;
         auto screen = open();
+        ASSERT_TRUE(screen);
         EXPECT_EQ(fields(*screen), c.shown);
         EXPECT_EQ(POPRoomStep8ViewController::accuRowCount(), static_cast<int>(c.shown.size()));
         // Adding a row afterwards offers no saved reading again.
@@ -80,6 +82,7 @@ TEST_F(PopRoomBatteryTest, EveryBatteryFieldIsReachedByItsBatterysName) {
     // Rows 2 and 3 restored from the record, row 4 added by the button.
     holder()->rst8Record()->accu() = {"1", "2", "3", "4", "5"};
     auto screen = open();
+    ASSERT_TRUE(screen);
     ASSERT_TRUE(driver.tap("btnAddAccu"));
     settle();
     ASSERT_EQ(screen->arrViewAccu().size(), 4u);
@@ -104,6 +107,7 @@ TEST_F(PopRoomBatteryTest, EveryBatteryFieldIsReachedByItsBatterysName) {
 
 TEST_F(PopRoomBatteryTest, EveryShownFieldNeedsAReadingAndTheStepIsSavedBeforeI9Shows) {
     auto screen = open();
+    ASSERT_TRUE(screen);
     for (const auto& item : screen->definition().switches) driver.setSwitch(item.outlet, true);
     driver.replaceText("txt_ts_accu1", "13,1");
     driver.replaceText("txt_ts_accu2", " ");

@@ -60,6 +60,7 @@ TEST_F(PopRoomFinalStepTest, ARefusedPostKeepsTheRunAndTheSecondSendPostsWithout
                std::vector<FakeResponse>{FakeResponse::json(FakeBackend::envelope("5", "Checklist đang bị khoá")),
                                          FakeResponse::json(FakeBackend::envelope("0", "Cập nhật thành công"))});
     auto screen = open();
+    ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->btnUploadLater()->isHidden());
     auto last = poptest::photo(9, "", 10);
     screen->grid()->fill(1, last);
@@ -121,6 +122,7 @@ TEST_F(PopRoomFinalStepTest, ASlowSendIsOneSubmissionAndTheRunIsLeftOnlyOnceTheS
     backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("k3a"), hubtest::stored("k9")});
     backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Cập nhật thành công")));
     auto screen = open();
+    ASSERT_TRUE(screen);
     screen->grid()->fill(1, poptest::photo(9, "", 10));
     auto container = testenv::putInSideMenu(*window, navigation);
     settle();
@@ -145,6 +147,7 @@ TEST_F(PopRoomFinalStepTest, ASendCarriesTheStepAsItWasAtTheConfirmingTap) {
     backend.on("POST", "/files/upload", hubtest::stored("k9"));
     backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Cập nhật thành công")));
     auto screen = open();
+    ASSERT_TRUE(screen);
     auto atTap = poptest::photo(9, "", 10);
     screen->grid()->fill(1, atTap);
     driver.replaceText("txt_note", "Thay bóng đèn");
@@ -229,6 +232,7 @@ TEST_F(PopRoomFinalStepTest, AFullRunSentWhileItsSessionIsGivenUpGoesOnBeneathTh
             }
             holder()->rst8Record()->accu() = {"12.5", "12.6", "12.4"};
             auto screen = open();
+            ASSERT_TRUE(screen);
             for (size_t slot = 0; slot < 2; ++slot) {
                 walked.push_back(poptest::photo(9, "", 64));
                 screen->grid()->fill(slot, walked.back());
@@ -337,6 +341,7 @@ TEST_P(PopRoomUnsaidAnswerTest, ReadsAsWhatHappened) {
     backend.on("POST", "/files/upload", hubtest::stored("k9"));
     backend.on("POST", op("UpdateCheckListData"), testenv::envelopeAnswer(c.code, c.message));
     auto screen = open();
+    ASSERT_TRUE(screen);
     screen->grid()->fill(1, poptest::photo(9, "", 10));
     ASSERT_TRUE(driver.tap("btnUpload"));
     ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
@@ -376,6 +381,7 @@ TEST_P(PopRoomTokenAnswerTest, ReadsAsWhatHappenedAndSendsNothingMore) {
                FakeResponse::json(c.withToken ? FakeBackend::envelopeResults(c.code, c.message, json{{"Token", "tok-1"}}.dump())
                                               : FakeBackend::envelope(c.code, c.message)));
     auto screen = open();
+    ASSERT_TRUE(screen);
     screen->grid()->fill(1, poptest::photo(9, "", 10));
     ASSERT_TRUE(driver.tap("btnUpload"));
     ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
@@ -405,6 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PopRoomFinalStepTest, ARunKeptForLaterIsAPopRowWithTheHoldersHeader) {
     holder()->rst2Record()->setText("rst2_nd", "27");
     auto screen = open();
+    ASSERT_TRUE(screen);
     screen->grid()->fill(0, poptest::photo(9, "", 12));
     ASSERT_TRUE(driver.tap("btnUploadLater"));
     testenv::pumpUntil([&] { return navigation->topViewController() == root; });
@@ -450,6 +457,7 @@ TEST_F(PopRoomFinalStepTest, AKeptRunFilesEachPhotographsOwnJpegAndHoldsNoPixels
     auto second = cameraPhoto(3, "taiSanPOP2", 5);
     holder()->rst3Record()->urlImage() = {first, second};
     auto screen = open();
+    ASSERT_TRUE(screen);
     auto last = cameraPhoto(9, "", 11);
     screen->grid()->fill(0, last);
     settle();
@@ -483,6 +491,7 @@ TEST_F(PopRoomFinalStepTest, AKeepTheStoreRefusesSaysSoAndTheRunStaysOnItsLastSt
                                         CoreDataHandler::kStoreFileName / "taken");
     CoreDataHandler::resetForTesting();
     auto screen = open();
+    ASSERT_TRUE(screen);
     ASSERT_TRUE(driver.tap("btnUploadLater"));
     testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
     settle();
@@ -496,6 +505,7 @@ TEST_F(PopRoomFinalStepTest, AKeepTheStoreRefusesSaysSoAndTheRunStaysOnItsLastSt
 TEST_F(PopRoomFinalStepTest, ARunTheServiceAlreadyHoldsCannotBeKept) {
     ShareData::instance()->setIsPopActive(true);
     auto screen = open();
+    ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->btnUploadLater()->isHidden());
     EXPECT_EQ(screen->title(), "Bước bảo trì I9");
 }
@@ -508,6 +518,7 @@ TEST_F(PopRoomFinalStepTest, TheDocumentOfAFilledRunHasNineTitledStepsAndTheRead
     run->rst4Record()->url().push_back(ImageResult::parseDataWithImgLink("k4", "quatFilter"));
     run->rst7Record()->urlImage().push_back(poptest::photo(7, "cbAc", 16));
     auto screen = open();
+    ASSERT_TRUE(screen);
     auto upload = json::parse(screen->createJSON());
     ASSERT_TRUE(upload.at("checkListData").is_string());
     auto document = json::parse(upload.at("checkListData").get<std::string>());

@@ -48,6 +48,7 @@ TEST_F(PopRoomStepsTest, AFreshRunShowsEverySwitchOfEveryStepOff) {
     for (int step = 1; step <= 9; ++step) {
         SCOPED_TRACE(step);
         auto screen = openStep(step);
+        ASSERT_TRUE(screen);
         EXPECT_EQ(screen->title(), "Bước bảo trì I" + std::to_string(step));
         EXPECT_EQ(screen->imgName(), std::to_string(step) + "_POP-A_CL1");
         for (const auto& item : screen->definition().switches)
@@ -58,6 +59,7 @@ TEST_F(PopRoomStepsTest, AFreshRunShowsEverySwitchOfEveryStepOff) {
 
 TEST_F(PopRoomStepsTest, TheOutsideCheckAsksForTheNoteThenForAllNinePhotos) {
     auto screen = openStep(1);
+    ASSERT_TRUE(screen);
     EXPECT_EQ(pressNext(screen), kNote);
     driver.replaceText("txt_note", "Cửa hỏng");
     EXPECT_EQ(pressNext(screen), kPhotos);
@@ -100,6 +102,7 @@ TEST_F(PopRoomStepsTest, TheNoteRuleOfEachStepCoversItsOwnSwitches) {
     };
     for (const auto& row : rows) {
         auto screen = openStep(row.step);
+        ASSERT_TRUE(screen);
         for (const auto& field : screen->definition().fields) driver.replaceText(field.outlet, "1");
         for (const auto* text : {"txt_ts_accu1", "txt_ts_accu2"})
             if (driver.exists(text)) driver.replaceText(text, "12.5");
@@ -141,6 +144,7 @@ TEST_F(PopRoomStepsTest, TheTemperatureComesFirstAndACountLeftEmptyIsKeptAsZero)
         SCOPED_TRACE(c.step);
         holder()->clearAllData();
         auto screen = openStep(c.step);
+        ASSERT_TRUE(screen);
         EXPECT_EQ(pressNext(screen), c.message) << "before the note and the photographs";
         driver.replaceText(c.temperature, ",5");
         EXPECT_EQ(screen->fieldNamed(c.temperature)->text(), "0.5");
@@ -150,6 +154,7 @@ TEST_F(PopRoomStepsTest, TheTemperatureComesFirstAndACountLeftEmptyIsKeptAsZero)
         auto record = holder()->record(c.step);
         EXPECT_EQ(record->text(c.countField), "0");
         auto again = openStep(c.step);
+        ASSERT_TRUE(again);
         EXPECT_EQ(again->fieldNamed(c.count)->text(), "") << "a stored \"0\" shows empty";
         EXPECT_EQ(again->fieldNamed(c.temperature)->text(), "0.5");
     }
@@ -157,6 +162,7 @@ TEST_F(PopRoomStepsTest, TheTemperatureComesFirstAndACountLeftEmptyIsKeptAsZero)
 
 TEST_F(PopRoomStepsTest, TheRackStepAsksForBothReadingsBeforeTheNote) {
     auto screen = openStep(5);
+    ASSERT_TRUE(screen);
     EXPECT_EQ(pressNext(screen), "Vui lòng nhập giá trị cho Tổng tải nguồn!");
     driver.replaceText("txt_nguon_ttn", "   ");
     EXPECT_EQ(pressNext(screen), "Vui lòng nhập giá trị cho Điện áp DC!");
@@ -167,6 +173,7 @@ TEST_F(PopRoomStepsTest, TheRackStepAsksForBothReadingsBeforeTheNote) {
 
 TEST_F(PopRoomStepsTest, TheAssetStepPairsSwitchesThenJudgesQuantitiesByThePopRoomRule) {
     auto screen = openStep(3);
+    ASSERT_TRUE(screen);
     auto check = [&](const std::function<void()>& act, const std::string& expected) {
         act();
         EXPECT_EQ(pressNext(screen), expected);
@@ -222,6 +229,7 @@ TEST_F(PopRoomStepsTest, StoredPhotosGoToTheSlotsOfTheirLabelsAndBareLinksByPosi
     record->url().push_back(ImageResult::parseDataWithImgLink("key-8", "binhChuaChay"));
     backend.on("GET", "/files/api/partner/getFileByKey", FakeResponse::withStatus(500));
     auto screen = openStep(1);
+    ASSERT_TRUE(screen);
     testenv::pumpUntil([&] { return !screen->hud(); });
     EXPECT_EQ(screen->grid()->arrIndex(), (std::vector<std::string>{"2", "8"}));
     // A new photograph over the restored one in slot 2 drops its link at once.
@@ -233,6 +241,7 @@ TEST_F(PopRoomStepsTest, StoredPhotosGoToTheSlotsOfTheirLabelsAndBareLinksByPosi
     links->url() = {std::string("http://127.0.0.1:1/a.jpg"), std::string("http://127.0.0.1:1/b.jpg"),
                     std::string("http://127.0.0.1:1/c.jpg")};
     auto sixth = openStep(6);
+    ASSERT_TRUE(sixth);
     testenv::pumpUntil([&] { return !sixth->hud(); });
     EXPECT_EQ(sixth->grid()->arrIndex(), (std::vector<std::string>{"0", "1", "2"}));
 }
@@ -245,6 +254,7 @@ TEST_F(PopRoomStepsTest, EveryStepMakesTheNextOnceAndTheWizardEndsOnI9) {
         EXPECT_EQ(screen->screenName(), POPRoomSteps::nibName(step));
     }
     auto last = openStep(9);
+    ASSERT_TRUE(last);
     EXPECT_FALSE(last->nextButton());
 }
 

@@ -48,7 +48,8 @@ std::shared_ptr<POPRoomProxy> PopRoomTest::holder() const { return ShareData::in
 
 std::shared_ptr<WizardStepViewController> PopRoomTest::openStep(int step) {
     auto screen = ScreenFactory::loadNibAs<WizardStepViewController>(POPRoomSteps::nibName(step));
-    EXPECT_TRUE(screen);
+    EXPECT_TRUE(screen) << "step " << step;
+    if (!screen) return nullptr;
     root = std::make_shared<PopRoomRoot>();
     showAbove(root, screen);
     return screen;

@@ -22,7 +22,8 @@ class PopRoomTest : public HubTest {
 protected:
     void SetUp() override;
 
-    // Shows the screen of the step (from its nib) above a root screen.
+    // Shows the screen of the step (from its nib) above a root screen; none
+    // when it did not load.
     std::shared_ptr<WizardStepViewController> openStep(int step);
     template <class Screen>
     std::shared_ptr<Screen> openStepAs(int step) {

@@ -687,39 +687,14 @@ const SendHop kSendHops[] = {
 class SubmissionBehindAHop : public SubmissionTest, public ::testing::WithParamInterface<SendHop> {};
 
 // A step of the send behind a timer, an observer or another thread is no
-// part of it by itself; given the handle (within), it is: what it raises is
-// the send's outcome. A handle whose send is over runs the step as it is.
-TEST_P(SubmissionBehindAHop, AStepIsTheSendsOnlyWhenItTakesTheHandle) {
+// part of it: it reaches the send only through a handle it keeps.
+TEST_P(SubmissionBehindAHop, AStepBehindTheHopIsNoPartOfTheSend) {
     auto submission = Submission::start(root, "label printer job");
     ASSERT_TRUE(submission);
     settle();  // the start's code is over
-    bool bareOwned = true;
-    GetParam().behind([&] { bareOwned = static_cast<bool>(Submission::current()); });
-    EXPECT_FALSE(bareOwned) << "the hop carried the send's owner";
-
-    bool owned = false;
-    GetParam().behind([&] {
-        submission.within([&] {
-            owned = Submission::current().isRunning();
-            VeveHelper::showAnswerAlert("Thông Báo", "Máy in không phản hồi", "Đồng ý");
-        });
-    });
-    EXPECT_TRUE(owned) << "a step that takes the handle";
-    expectOneAlertOnTop("Máy in không phản hồi");
-    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty()) << "the alert is the send's outcome: its overlay is down";
-    ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
-    settle();
-    EXPECT_FALSE(Submission::isRunning()) << "its outcome was answered";
-
-    bool ran = false, ownedAfter = true;
-    GetParam().behind([&] {
-        submission.within([&] {
-            ran = true;
-            ownedAfter = static_cast<bool>(Submission::current());
-        });
-    });
-    EXPECT_TRUE(ran);
-    EXPECT_FALSE(ownedAfter) << "a send that is over owns nothing";
+    bool owned = true;
+    GetParam().behind([&] { owned = static_cast<bool>(Submission::current()); });
+    EXPECT_FALSE(owned) << "the hop carried the send's owner";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHop, SubmissionBehindAHop, ::testing::ValuesIn(kSendHops), [](const auto& info) {

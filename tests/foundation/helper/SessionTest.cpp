@@ -147,7 +147,7 @@ TEST_F(SessionTest, ReLoginSequenceFailFailSuccessFail) {
     EXPECT_EQ(alert->message, kRetryFailed);
     EXPECT_EQ(alert->buttons, (std::vector<std::string>{"Huỷ", "Thử Lại"}));
     EXPECT_EQ(ProgressHUD::HUDForView(root->view()), nullptr);
-    EXPECT_EQ(VeveHelper::reLoginFailureCount(), 1);
+    EXPECT_EQ(SignInSession::failedSignIns(), 1);
     auto first = backend.requestsTo("POST", op("Login"))[0];
     EXPECT_EQ(nlohmann::json::parse(first.body),
               (nlohmann::json{{"Username", "nv.an"},
@@ -159,11 +159,11 @@ TEST_F(SessionTest, ReLoginSequenceFailFailSuccessFail) {
     alert = waitForAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message, kRetryFailed);
-    EXPECT_EQ(VeveHelper::reLoginFailureCount(), 2);
+    EXPECT_EQ(SignInSession::failedSignIns(), 2);
 
     retry(3);
     EXPECT_FALSE(driver.topAlert().has_value());
-    EXPECT_EQ(VeveHelper::reLoginFailureCount(), 0);
+    EXPECT_EQ(SignInSession::failedSignIns(), 0);
     ASSERT_TRUE(ShareData::instance()->currentUser());
     EXPECT_EQ(ShareData::instance()->currentUser()->userName(), "nv.an");
     EXPECT_EQ(VeveHelper::getUserDefaultInfo()->password(), "pw-123");
@@ -175,7 +175,7 @@ TEST_F(SessionTest, ReLoginSequenceFailFailSuccessFail) {
     alert = waitForAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message, kRetryFailed);
-    EXPECT_EQ(VeveHelper::reLoginFailureCount(), 1);
+    EXPECT_EQ(SignInSession::failedSignIns(), 1);
     EXPECT_FALSE(presentedSignIn() && presentedSignIn()->isOnScreen());
 }
 
@@ -190,7 +190,7 @@ TEST_F(SessionTest, ThirdFailureSendsTheUserToTheSignInScreen) {
 
     ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
     UIDriver::settle();
-    EXPECT_EQ(VeveHelper::reLoginFailureCount(), 0);
+    EXPECT_EQ(SignInSession::failedSignIns(), 0);
     auto stored = VeveHelper::getUserDefaultInfo();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->username(), "");
@@ -205,7 +205,7 @@ TEST_F(SessionTest, TransportFailureCountsAsAFailedSignIn) {
     VeveHelper::checkSessionReLogin(kPrompt);
     ASSERT_TRUE(waitForAlert());
     ASSERT_TRUE(driver.pressAlertButton("Thử Lại"));
-    ASSERT_TRUE(testenv::pumpUntil([&] { return VeveHelper::reLoginFailureCount() == 1; }));
+    ASSERT_TRUE(testenv::pumpUntil([&] { return SignInSession::failedSignIns() == 1; }));
     auto alert = waitForAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message, kRetryFailed);
@@ -374,7 +374,7 @@ TEST_F(SessionTest, TheSignInsFailureIsNeverStackedOverAnAlert) {
     VeveHelper::showAlertVCtrlYesNo(nullptr, "Thông Báo", "Đang có thông báo", "Đồng ý");
     UIDriver::settle();
     held.release();
-    ASSERT_TRUE(testenv::pumpUntil([] { return VeveHelper::reLoginFailureCount() == 3; }));
+    ASSERT_TRUE(testenv::pumpUntil([] { return SignInSession::failedSignIns() == 3; }));
     settleNetwork();
     auto alert = driver.topAlert();
     ASSERT_TRUE(alert);

@@ -1,5 +1,6 @@
 // The two registries: one instance each, their slots, flags and forms.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -8,6 +9,7 @@
 
 #include "foundation/records/AcceptanceRecords.h"
 #include "foundation/photos/PhotoRecords.h"
+#include "foundation/registries/HolderClaims.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/utilities/ShareFunctions.h"
 #include "foundation/registries/ShareValues.h"
@@ -153,7 +155,7 @@ TEST(ShareValuesTest, CableFormStartsWithTheStoredPlanCode) {
     cable->setNote("ghi chú");
     cable->setCableType("2");
     cable->setPlanCode("KH-OTHER");
-    ShareValues::initInputCableAcceptance();
+    EXPECT_TRUE(ShareValues::initInputCableAcceptance(nullptr));
     EXPECT_EQ(cable->cableId(), "");
     EXPECT_EQ(cable->cableName(), "");
     EXPECT_EQ(cable->code(), "");
@@ -176,7 +178,7 @@ TEST(ShareValuesTest, PointSetFormResetKeepsPlanCodeAndLocalMark) {
     slots[1] = std::make_shared<PhotoUpload>();
     form->setMArrayImage(slots);
 
-    ShareValues::initInput();
+    EXPECT_TRUE(ShareValues::initInput(nullptr));
     EXPECT_EQ(form->planCode(), "KH-7");
     EXPECT_EQ(form->tdName(), "");
     EXPECT_EQ(form->latlng(), "");
@@ -186,4 +188,75 @@ TEST(ShareValuesTest, PointSetFormResetKeepsPlanCodeAndLocalMark) {
     EXPECT_EQ(form->action(), "update");
     ASSERT_EQ(form->mArrayImage().size(), 4u);
     for (const auto& slot : form->mArrayImage()) EXPECT_TRUE(std::holds_alternative<std::monostate>(slot));
+}
+
+// A form that open work claims is emptied only by a reset that names a claim
+// on it: asked without a claim, with the claim of another form, or by a
+// screen that has none while the wizard is choosing, the reset says it did
+// not happen and the wizard's record stays; the wizard's own reset empties
+// the form and its claim holds the emptied record.
+TEST(ShareValuesTest, AClaimedFormIsResetOnlyByAClaimOnIt) {
+    struct Row {
+        const char* name;
+        const char* holder;
+        const char* otherHolder;
+        HolderClaims::Identity identity;
+        std::function<void()> fill;
+        std::function<std::string()> filled;  // "" once emptied
+        std::function<bool(const HolderClaims::Claim*)> reset;
+    };
+    const std::vector<Row> rows = {
+        {"point-set form", HolderClaims::kAcceptance, HolderClaims::kCableAcceptance, &ShareValues::acceptanceRecord,
+         [] {
+             auto form = ShareValues::instance()->acceptanceModel();
+             form->setPlanCode("KH-7");
+             form->setTdName("TD-01");
+             form->setNote("n");
+         },
+         [] {
+             auto form = ShareValues::instance()->acceptanceModel();
+             return form->tdName() + form->note();
+         },
+         &ShareValues::initInput},
+        {"cable form", HolderClaims::kCableAcceptance, HolderClaims::kAcceptance,
+         &ShareValues::cableAcceptanceRecord,
+         [] {
+             auto form = ShareValues::instance()->cableAcceptanceModel();
+             form->setCode("C-7");
+             form->setCableId("7");
+             form->setNote("n");
+         },
+         [] {
+             auto form = ShareValues::instance()->cableAcceptanceModel();
+             return form->code().value_or("") + form->cableId().value_or("") + form->note().value_or("");
+         },
+         &ShareValues::initInputCableAcceptance},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.fill();
+        const std::string held = row.filled();
+        ASSERT_FALSE(held.empty());
+        auto wizard = HolderClaims::claim(row.holder, row.identity);
+        auto otherWork = HolderClaims::claim(row.otherHolder, nullptr);
+
+        EXPECT_FALSE(row.reset(nullptr)) << "a screen without a claim";
+        EXPECT_FALSE(row.reset(otherWork.get())) << "the claim of the other form";
+        bool resetBeside = true;
+        wizard->choose([&] { resetBeside = row.reset(nullptr); });
+        EXPECT_FALSE(resetBeside) << "a screen without a claim, while the wizard chooses";
+        EXPECT_EQ(row.filled(), held) << "the wizard's record stays";
+        EXPECT_TRUE(wizard->stillHolds());
+
+        bool resetOwn = false;
+        wizard->choose([&] { resetOwn = row.reset(wizard.get()); });
+        EXPECT_TRUE(resetOwn) << "the wizard's own reset";
+        EXPECT_EQ(row.filled(), "");
+        EXPECT_TRUE(wizard->stillHolds()) << "its claim holds the emptied form";
+
+        row.fill();
+        wizard.reset();
+        EXPECT_TRUE(row.reset(nullptr)) << "nothing claims the form any more";
+        EXPECT_EQ(row.filled(), "");
+    }
 }

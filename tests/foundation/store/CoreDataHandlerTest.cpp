@@ -671,19 +671,17 @@ TEST_F(CoreDataHandlerTest, AStoredPhotographsLinkIsFiledWithoutADiskSyncOfItsOw
         CoreDataHandler reader(storePath());
         EXPECT_EQ(reader.getStoredPhotoLinks(kept)->size(), size_t(kPhotographs));
     }
-    EXPECT_EQ(journalModeOf(storePath()), "wal");
 }
 
 // A file of an older version, with its rollback journal, opens with its
-// rows and keeps the write-ahead journal from then on.
-TEST_F(CoreDataHandlerTest, AFileWithARollbackJournalOpensWithItsRowsAndTakesTheWriteAheadJournal) {
+// rows and takes new ones.
+TEST_F(CoreDataHandlerTest, AFileWithARollbackJournalOpensWithItsRowsAndTakesNewOnes) {
     ASSERT_TRUE(CoreDataHandler::getInstance()->insertPop("A1", "Pop", "1", R"({"old":1})", "", "", "", "", "", ""));
     CoreDataHandler::resetForTesting();
     execOnFile(storePath(), "PRAGMA journal_mode = DELETE");
     ASSERT_EQ(journalModeOf(storePath()), "delete");
     auto store = CoreDataHandler::getInstance();
     ASSERT_TRUE(store->isAvailable());
-    EXPECT_EQ(journalModeOf(storePath()), "wal");
     auto rows = store->getListPopWaitUpload();
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ((*rows)[0].dataJson(), R"({"old":1})");

@@ -82,7 +82,7 @@ TEST_F(ObjectChecklistTest, AFirstStepWithFewerCriteriaThanNotesFillsWhatThereIs
                                                               [](auto& s) { s.setIsCheckIn(true); });
         testenv::pumpUntil([&] { return backend.requestsTo("GET", "/maps/api/geocode/json").size() > 0; });
         settle();
-        EXPECT_EQ(screen->lstData().size(), count);
+        ASSERT_EQ(screen->lstData().size(), count);
         if (count) {
             EXPECT_EQ(screen->lstData()[0]->note(), kAddress);
         }

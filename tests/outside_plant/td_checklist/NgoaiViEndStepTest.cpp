@@ -82,9 +82,12 @@ protected:
     }
     static std::shared_ptr<NgoaiViProxy> holder() { return ShareData::instance()->ngoaiViProxy(); }
 
+    // The end step shown above the root, its load over; none when it did
+    // not load.
     std::shared_ptr<NgoaiViEndStepViewController> open(const std::string& nib) {
         auto screen = ScreenFactory::loadNibAs<NgoaiViEndStepViewController>(nib);
-        EXPECT_TRUE(screen);
+        EXPECT_TRUE(screen) << nib;
+        if (!screen) return nullptr;
         showAbove(root, screen);
         testenv::pumpUntil([&] { return !screen->hud(); });
         settle();
@@ -159,6 +162,7 @@ TEST_F(NgoaiViEndStepTest, ReplacingOneRestoredPhotoPostsItsNewKeyWithTheTwoUnto
     backend.on("POST", op("BTNV_UpdateCheckListData"),
                FakeResponse::json(FakeBackend::envelope("0", "Cập nhật thành công")));
     auto screen = open(NgoaiViStep12ViewController::kNibName);
+    ASSERT_TRUE(screen);
     EXPECT_EQ(screen->title(), "Bước bảo trì 12");
     ASSERT_TRUE(screen->grid()->isFilled(0) && screen->grid()->isFilled(1) && screen->grid()->isFilled(2));
     auto replacement = tdPicture();
@@ -200,6 +204,7 @@ TEST_F(NgoaiViEndStepTest, ASendCarriesTheSlotsAsTheyWereAtTheConfirmingTap) {
                std::vector<FakeResponse>{hubtest::stored("k-0"), hubtest::stored("k-1"), hubtest::stored("k-2")});
     backend.on("POST", op("BTNV_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Xong")));
     auto screen = open(NgoaiViStep12ViewController::kNibName);
+    ASSERT_TRUE(screen);
     std::vector<std::shared_ptr<PhotoUpload>> atTap;
     for (size_t slot = 0; slot < 3; ++slot) {
         atTap.push_back(tdPicture());
@@ -251,6 +256,7 @@ TEST_F(NgoaiViEndStepTest, AnotherCodeOrADroppedConnectionKeepsTheScreenAndTheLi
                                          FakeResponse::dropped(),
                                          FakeResponse::json(FakeBackend::envelope("0", "Xong"))});
     auto screen = open(NgoaiViStep12ViewController::kNibName);
+    ASSERT_TRUE(screen);
     fillAll(screen);
     tapAndSettle("uploadLuonBtn", 0);
     testenv::pumpUntil([&] { return backend.requestsTo("POST", op("BTNV_UpdateCheckListData")).size() == 1; });
@@ -291,6 +297,7 @@ TEST_F(NgoaiViEndStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIsAnsweredAn
                    std::vector<FakeResponse>{hubtest::stored("k-0"), hubtest::stored("k-1"), hubtest::stored("k-2")});
         backend.on("POST", op("BTNV_UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope(r.code, r.message)));
         auto screen = open(NgoaiViStep12ViewController::kNibName);
+        ASSERT_TRUE(screen);
         auto container = testenv::putInSideMenu(*window, navigation);
         settle();
         fillAll(screen);
@@ -313,6 +320,7 @@ TEST_F(NgoaiViEndStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIsAnsweredAn
 
 TEST_F(NgoaiViEndStepTest, AShotFromTheCameraFillsTheTappedSlot) {
     auto screen = open(KSNVStep12ViewController::kNibName);
+    ASSERT_TRUE(screen);
     ASSERT_TRUE(driver.touchItem("collectionView", 1, false));
     ASSERT_TRUE(driver.pressAlertButton("Take photo"));
     settle();
@@ -327,6 +335,7 @@ TEST_F(NgoaiViEndStepTest, AShotFromTheCameraFillsTheTappedSlot) {
 
 TEST_F(NgoaiViEndStepTest, AnEmptySlotStopsBothButtonsWithTheMissingPhotoAlert) {
     auto screen = open(KSNVStep12ViewController::kNibName);
+    ASSERT_TRUE(screen);
     screen->grid()->fill(0, tdPicture());
     for (const char* button : {"uploadLuonBtn", "uploadSauBtn"}) {
         SCOPED_TRACE(button);
@@ -346,6 +355,7 @@ TEST_F(NgoaiViEndStepTest, AnEmptySlotStopsBothButtonsWithTheMissingPhotoAlert) 
 TEST_F(NgoaiViEndStepTest, TheButtonsFollowTheDoneTabInMaintenanceAndTheActiveFlagInInspection) {
     NSUserDefaults::standardUserDefaults().setString("tabSelected", "2");
     auto maintenance = open(NgoaiViStep12ViewController::kNibName);
+    ASSERT_TRUE(maintenance);
     EXPECT_TRUE(maintenance->uploadLuonBtn()->isHidden());
     EXPECT_TRUE(maintenance->uploadSauBtn()->isHidden());
     auto full = std::dynamic_pointer_cast<UIButton>(driver.find("btnUpload"));
@@ -356,6 +366,7 @@ TEST_F(NgoaiViEndStepTest, TheButtonsFollowTheDoneTabInMaintenanceAndTheActiveFl
     setMode("KSNV");
     ShareData::instance()->setIsNgoaiViActive(true);
     auto inspection = open(KSNVStep12ViewController::kNibName);
+    ASSERT_TRUE(inspection);
     EXPECT_EQ(inspection->title(), "Bước khảo sát 12");
     EXPECT_TRUE(inspection->uploadSauBtn()->isHidden());
     EXPECT_FALSE(inspection->uploadLuonBtn()->isHidden());
@@ -384,6 +395,7 @@ TEST_F(NgoaiViEndStepTest, KeptRowsCarryEachModesIdTimeLineAndCabinetType) {
         SCOPED_TRACE(c.mode);
         setMode(c.mode);
         auto screen = open(c.nib);
+        ASSERT_TRUE(screen);
         fillAll(screen);
         ASSERT_TRUE(driver.tap("uploadSauBtn"));
         testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
@@ -424,6 +436,7 @@ TEST_F(NgoaiViEndStepTest, AKeepTheStoreRefusesSaysSoAndTheScreenStaysWithItsPho
     CoreDataHandler::resetForTesting();
     setMode("KSNV");
     auto screen = open(KSNVStep12ViewController::kNibName);
+    ASSERT_TRUE(screen);
     fillAll(screen);
     ASSERT_TRUE(driver.tap("uploadSauBtn"));
     testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
@@ -496,6 +509,7 @@ TEST_F(NgoaiViEndStepTest, ALostSessionsSignInAgainIsPartOfTheSend) {
     backend.on("POST", op("BTNV_UpdateCheckListData"), testenv::envelopeAnswer("3", "Hết phiên làm việc"));
     backend.on("POST", op("Login"), testenv::signInAccepted());
     auto screen = open(NgoaiViStep12ViewController::kNibName);
+    ASSERT_TRUE(screen);
     auto container = testenv::putInSideMenu(*window, navigation);
     settle();
     fillAll(screen);
@@ -673,6 +687,7 @@ TEST_P(NgoaiViEndStepUnsaidAnswerTest, ReadsAsWhatHappened) {
                std::vector<FakeResponse>{hubtest::stored("k-0"), hubtest::stored("k-1"), hubtest::stored("k-2")});
     backend.on("POST", post, testenv::envelopeAnswer(c.answer.code, c.answer.message));
     auto screen = open(c.nib);
+    ASSERT_TRUE(screen);
     fillAll(screen);
     ASSERT_TRUE(driver.tap("uploadLuonBtn"));
     ASSERT_TRUE(testenv::pumpUntil([&] { return driver.topAlert().has_value(); }));
