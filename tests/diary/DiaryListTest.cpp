@@ -109,20 +109,20 @@ TEST_F(DiaryListTest, ARefusedDeletionSaysSoAndTheEntryStays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
-        open(twoEntries());
         backend.clearRequests();
+        open(twoEntries());
         backend.on("POST", "/DoriDararid.svc/MapDeletePOPDiary", answer(json(), "1", c.message));
         ASSERT_TRUE(driver.tapView(card(1)->btnDelete()));
         ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
-        waitForRequests(1);
+        waitForRequests(3);
         auto deletes = requestsTo("MapDeletePOPDiary");
         ASSERT_EQ(deletes.size(), 1u);
         EXPECT_EQ(json::parse(deletes[0].body), (json{{"diaryId", 9003}}));
         testenv::expectAlertSaying(driver, "Thông Báo", c.shown, {"OK"});
         EXPECT_EQ(overlays(), 0u);
         ASSERT_TRUE(driver.pressAlertButton("OK"));
-        waitForRequests(2);
-        EXPECT_EQ(requestsTo("MapGetDiaryByPOP").size(), 1u) << "the list is loaded again";
+        waitForRequests(4);
+        EXPECT_EQ(requestsTo("MapGetDiaryByPOP").size(), 2u) << "the list is loaded again";
         EXPECT_FALSE(driver.topAlert().has_value());
         EXPECT_EQ(screen->tableView()->numberOfSections(), 2);
         EXPECT_FALSE(Submission::isRunning());
