@@ -260,11 +260,12 @@ TEST_F(PlottingSubmissionTest, ASaveOfASessionGivenUpLetsTheSignInScreenInAndSho
             backend.on("POST", "/files/upload", stored("k1"));
             const std::string path = op(r.point ? "Project_ImportTD" : "PowerPole_Add_V2");
             backend.on("POST", path, r.answer);
-            if (r.point)
+            if (r.point) {
                 spot = readyPoint({0});
-            else
+            } else {
                 pole = readyNewPole({0});
                 ASSERT_TRUE(pole);
+            }
             auto container = testenv::putInSideMenu(*window, navigation);
             settle();
             testenv::SubmissionRow row;
