@@ -13,6 +13,7 @@
 #include "platform/core/Dispatch.h"
 #include "shell/ChangePasswordViewController.h"
 #include "shell/InfoViewController.h"
+#include "shell/LeftMenuViewController.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/HangUpServer.h"
 #include "tests/support/SubmissionChecks.h"
