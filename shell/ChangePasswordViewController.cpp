@@ -1,6 +1,7 @@
 #include "shell/ChangePasswordViewController.h"
 
 #include "foundation/controls/Submission.h"
+#include "foundation/helper/SignInSession.h"
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/BaseProxy.h"
 #include "foundation/requests/UserProxy.h"
@@ -116,18 +117,23 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
     std::string userName = stored ? stored->username() : "";
     if (userName.empty())
         if (auto user = ShareData::instance()->currentUser()) userName = user->userName();
+    // Whose session the change is sent in.
+    std::string person = SignInSession::account();
     ShareData::instance()->userProxy()->changePassword(
         password, Newpassword,
-        [weak, userName, Newpassword, submission](const std::string&, const std::string& code,
-                                                  const std::string& message) {
+        [weak, userName, person, Newpassword, submission](const std::string&, const std::string& code,
+                                                          const std::string& message) {
             if (code != "0") {
                 submission.showOutcome(kTitle, message, "OK", nullptr, Submission::Told::answer(code));
                 return;
             }
             // The stored sign-in follows the account whether or not the
             // screen is still there, so the next automatic sign-in does not
-            // fail with the old password.
-            if (!userName.empty()) VeveHelper::saveUserDefaultInfo(userName, Newpassword);
+            // fail with the old password; but only while that account is
+            // the one signed in: stored under another person's sign-in, the
+            // next automatic sign-in would hand the phone to the one before.
+            if (!userName.empty() && SignInSession::signedIn() && SignInSession::account() == person)
+                VeveHelper::saveUserDefaultInfo(userName, Newpassword);
             submission.showOutcome(kTitle, message, "OK", [weak] {
                 if (auto screen = weak.lock()) screen->leftButtonPressedBase();
             }, Submission::Told::answer("0"));

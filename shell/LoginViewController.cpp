@@ -260,7 +260,10 @@ void LoginViewController::doLogin(const std::string& userName, const std::string
             bool registering = code == "303" && self->registrationsLeft_ > 0;
             if (!registering) self->loading_->stopLoadingWith(self->view());
             if (code == "0") {
-                SignInSession::began();
+                // The person is the account the service answered for.
+                std::string account = record && !record->userName().empty() ? record->userName() : userName;
+                self->anotherPerson_ = SignInSession::isAnotherPerson(account);
+                SignInSession::began(account);
                 ShareData::instance()->setCurrentUser(record);
                 VeveHelper::saveUserDefaultInfo(userName, password, deviceIdentifier);
                 CrashReporter::sharedInstance().setUserID(userName);
@@ -327,7 +330,17 @@ void LoginViewController::loginSuccess() {
     // Replacing the container's centre drops this screen: keep it alive
     // until the end.
     auto keep = shared_from_this();
-    if (auto container = menuContainerViewController()) {
+    auto container = menuContainerViewController();
+    // Another person signed in over the screens of the one before: nothing
+    // of those stays, and the side menu is loaded for the new account, as on
+    // a first sign-in.
+    std::shared_ptr<UIViewController> root;
+    if (!container && anotherPerson_) {
+        auto window = UIApplication::sharedApplication().keyWindow();
+        root = window ? window->rootViewController() : nullptr;
+        container = std::dynamic_pointer_cast<SideMenuContainer>(root);
+    }
+    if (container) {
         container->setMenuEnabled(true);
         auto navigation = ScreenFactory::instantiateViewControllerWithIdentifier(kMainStoryboard, "NavigationController");
         auto left = container->leftMenuViewController();
@@ -338,7 +351,10 @@ void LoginViewController::loginSuccess() {
             menu->layoutView();
         }
     }
-    if (presentingViewController()) dismissViewControllerAnimated(true);
+    if (root && root->presentedViewController())
+        root->dismissViewControllerAnimated(true);
+    else if (presentingViewController())
+        dismissViewControllerAnimated(true);
     PushRegistration::didSignIn(std::static_pointer_cast<LoginViewController>(keep));
 }
 

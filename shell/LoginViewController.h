@@ -11,7 +11,9 @@
 // credentials encrypted, keeps the user in the registry and puts the main
 // navigation in the side-menu container's centre with the menu enabled and
 // loaded; a sign-in screen presented over the application (after an expired
-// session) is dismissed instead.
+// session) is dismissed instead. Another person signing in there begins as a
+// first sign-in does: every screen of the person before closes, and the
+// container below gets a new main navigation and the new account's menu.
 #pragma once
 
 #include <cstdint>
@@ -109,4 +111,7 @@ private:
     // A sign-in attempt is on its way (from its request to its outcome): a
     // second press, or the return key under the overlay, sends nothing more.
     bool attemptRunning_ = false;
+    // The sign-in just accepted is another person than the one whose
+    // session ended: it begins as a first sign-in does.
+    bool anotherPerson_ = false;
 };

@@ -207,16 +207,23 @@ void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::share
     }
 }
 
+namespace {
+ChecklistSubmitter::KeptRow keptRowOf(const ChecklistHolder& holder, const std::string& typeChecklist) {
+    return {holder.checkListId(),   typeChecklist,        holder.typePop(),
+            ChecklistCodec::of(holder).localForm(holder), holder.checkNamePop(),
+            holder.checkListName(), holder.maintainCode(), holder.timeLine(),
+            holder.checkListType(), ""};
+}
+}  // namespace
+
 void ChecklistSubmitter::keepForLater(const std::shared_ptr<ChecklistHolder>& holder, const std::string& typeChecklist,
                                       std::function<void(bool kept)> completion) {
-    keepRowForLater(
-        [holder, typeChecklist] {
-            return KeptRow{holder->checkListId(),   typeChecklist,         holder->typePop(),
-                           ChecklistCodec::of(*holder).localForm(*holder), holder->checkNamePop(),
-                           holder->checkListName(), holder->maintainCode(), holder->timeLine(),
-                           holder->checkListType(), ""};
-        },
-        std::move(completion));
+    keepRowForLater([holder, typeChecklist] { return keptRowOf(*holder, typeChecklist); }, std::move(completion));
+}
+
+void ChecklistSubmitter::keepAsItIsNow(const std::shared_ptr<ChecklistHolder>& holder,
+                                       const std::string& typeChecklist, std::function<void(bool kept)> completion) {
+    keepRowForLater([row = keptRowOf(*holder, typeChecklist)] { return row; }, std::move(completion));
 }
 
 void ChecklistSubmitter::keepRowForLater(std::function<KeptRow()> build, std::function<void(bool kept)> completion) {

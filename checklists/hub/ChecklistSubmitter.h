@@ -136,6 +136,10 @@ public:
     // whether the store took it, on the main thread.
     static void keepForLater(const std::shared_ptr<ChecklistHolder>& holder, const std::string& typeChecklist,
                              std::function<void(bool kept)> completion);
+    // The same for a run as it is at this moment (a send stopped mid-way):
+    // the row is built now, on the calling thread, and written off it.
+    static void keepAsItIsNow(const std::shared_ptr<ChecklistHolder>& holder, const std::string& typeChecklist,
+                              std::function<void(bool kept)> completion);
     // The fields of one kept row.
     struct KeptRow {
         std::string checklistID, typeChecklist, typePop, dataJson, checkNamePop, checkPopName, maintainCode,

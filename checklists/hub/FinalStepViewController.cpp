@@ -105,6 +105,18 @@ void FinalStepViewController::upload() {
     // What goes is the step as it is at this tap: nothing that happens to
     // the screen while the send is out changes it.
     saveData();
+    // Another person signing in while it is out stops it: the run, with the
+    // photographs stored so far as their links, joins the runs kept for
+    // later, as "Upload sau" keeps one. A run already started on the
+    // server is never kept: it goes with the screens of the person before.
+    if (!isResumed()) {
+        submission.keepIfAnotherPersonSignsIn([run = holder(), typeChecklist = style_.typeChecklist] {
+            ChecklistSubmitter::keepAsItIsNow(run, typeChecklist, [](bool kept) {
+                AppLog::log(kept ? "The stopped send's run is kept for later"
+                                 : "The stopped send's run could not be kept");
+            });
+        });
+    }
     auto parameters = sendParameters();
     parameters.submission = std::move(submission);
     submitter_ = std::make_shared<ChecklistSubmitter>(std::move(parameters));

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/requests/BaseProxy.h"
+#include "foundation/requests/RequestGate.h"
 #include "foundation/utilities/AppLog.h"
 #include "platform/core/CallContext.h"
 #include "platform/core/Dispatch.h"
@@ -594,6 +596,10 @@ void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& ale
             if (place) place->giveUp();
         }
     } untaken{place_.get()};
+    if (token_ && token_->stoppedForAnotherPerson) {
+        AppLog::log("\"" + messageOf(alert) + "\" not shown: its send was the person's signed in before");
+        return;
+    }
     // No outcome is an empty box: a message the answer left empty (or the
     // service's "(null)") reads as what happened.
     if (!alert->attributedMessage()) alert->setMessage(outcomeText(alert->message(), told));
@@ -782,6 +788,8 @@ void Submission::Handle::setOverlayProgress(float fraction) const {
 
 void Submission::Handle::ask(const std::shared_ptr<UIAlertController>& question) const {
     if (!question) return;
+    // A send of the person signed in before asks the new one nothing.
+    if (token_ && token_->stoppedForAnotherPerson) return;
     auto host = UIApplication::sharedApplication().topMostViewController();
     if (!isRunning()) {
         if (host) host->presentViewController(question, true);
@@ -864,6 +872,10 @@ void Submission::whenIdle(std::function<void()> action) {
 
 bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert, AlertKind kind) {
     if (!alert) return false;
+    if (callerStoppedForAnotherPerson()) {
+        AppLog::log("\"" + messageOf(alert) + "\" not shown: its send was the person's signed in before");
+        return false;
+    }
     if (auto token = std::static_pointer_cast<Token>(runningTokenOfCaller())) {
         auto place = std::static_pointer_cast<Place>(placeOfRaised());
         return presentFor(token, alert, true, kind, place && place->id == token->id ? place : nullptr);
@@ -1001,8 +1013,84 @@ std::string Submission::outcomeText(const std::optional<std::string>& text, cons
 
 std::string Submission::readable(const std::optional<std::string>& text) { return outcomeText(text); }
 
+namespace {
+
+// The sends stopped when another person signed in, for as long as
+// something of them lives on (an answer's callbacks, a screen's handle):
+// asked as each request leaves, on whichever thread starts it.
+struct StoppedSends {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<void>> tokens;
+};
+
+StoppedSends& stoppedSends() {
+    static auto* sends = new StoppedSends;
+    return *sends;
+}
+
+bool isStopped(const std::shared_ptr<const void>& caller) {
+    if (!caller) return false;
+    auto& stopped = stoppedSends();
+    std::lock_guard<std::mutex> lock(stopped.mutex);
+    auto& tokens = stopped.tokens;
+    tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [](const auto& t) { return t.expired(); }), tokens.end());
+    for (const auto& token : tokens)
+        if (token.lock().get() == caller.get()) return true;
+    return false;
+}
+
+// What the running send keeps should another person sign in.
+struct KeepForAnotherPerson {
+    std::uint64_t send = 0;
+    std::function<void()> keep;
+};
+
+KeepForAnotherPerson& keepForAnotherPerson() {
+    static auto* kept = new KeepForAnotherPerson;
+    return *kept;
+}
+
+}  // namespace
+
+void Submission::Handle::keepIfAnotherPersonSignsIn(std::function<void()> keep) const {
+    if (!isRunning()) return;
+    keepForAnotherPerson() = {token_->id, std::move(keep)};
+}
+
+bool Submission::callerStoppedForAnotherPerson() { return isStopped(CallContext::current().lock()); }
+
+void Submission::anotherPersonSignedIn() {
+    // The one gate every request passes: a send stopped here asks for
+    // nothing more under the new person's session.
+    RequestGate::set([]() -> std::optional<std::string> {
+        if (!callerStoppedForAnotherPerson()) return std::nullopt;
+        return std::string("a send of the person signed in before");
+    });
+    auto token = std::static_pointer_cast<Token>(state().token.lock());
+    if (!isRunning() || !token) return;
+    token->stoppedForAnotherPerson = true;
+    {
+        auto& stopped = stoppedSends();
+        std::lock_guard<std::mutex> lock(stopped.mutex);
+        stopped.tokens.push_back(token);
+    }
+    auto kept = std::exchange(keepForAnotherPerson(), {});
+    AppLog::log("Submission " + state().what + ": another person signed in; it stops" +
+                (kept.send == token->id && kept.keep ? ", its work kept on the device" : ""));
+    // Nothing of it is left on show or waiting, and its screen is let go
+    // with the person's others.
+    finish(Opening::onMainQueue);
+    if (kept.send == token->id && kept.keep) kept.keep();
+}
+
 void Submission::resetForTesting() {
     takeDownOverlay();
+    {
+        auto& stopped = stoppedSends();
+        std::lock_guard<std::mutex> lock(stopped.mutex);
+        stopped.tokens.clear();
+    }
+    keepForAnotherPerson() = {};
     sendOfAGivenUpSession().reset();
     // Forgotten once the state is clear: what they hold asks it as it goes.
     auto forgottenKeeps = std::move(keeps());

@@ -228,6 +228,12 @@ public:
         // nothing by the time the returned handle's last copy is gone, it
         // is given up. Without a running submission, this handle as it is.
         [[nodiscard]] Handle keepPlace() const;
+        // What the send keeps of its work on the device should another
+        // person sign in while it is out (its kind's list of work kept for
+        // later, with what is stored already linked): `keep` runs once,
+        // then, as the send stops there (anotherPersonSignedIn). A send
+        // that gives none goes with the screens of the person before.
+        void keepIfAnotherPersonSignsIn(std::function<void()> keep) const;
         // Lets go of this copy (the submission ends if it was the last).
         void reset() {
             token_.reset();
@@ -312,6 +318,15 @@ public:
     // The sign-in screen signed someone in: once it has gone, the outcome a
     // send of the ended session kept waiting shows.
     static void signedIn();
+    // Another person signed in on the sign-in screen of a session that
+    // ended: the send that is out is the person's before, and stops where
+    // it is. What it carried is kept as it said (keepIfAnotherPersonSignsIn);
+    // no request it asks for leaves from now (the request gate), an answer
+    // already on the wire is answered into nothing, and nothing of it shows
+    // to the new person: no outcome, no alert, no prompt.
+    static void anotherPersonSignedIn();
+    // Whether the running code belongs to a send stopped that way.
+    static bool callerStoppedForAnotherPerson();
     // Whether the alert is one the running submission shows or keeps
     // waiting as its outcome.
     static bool ownsAlert(const std::shared_ptr<UIAlertController>& alert);
@@ -349,6 +364,8 @@ private:
         // Answered "session lost" after its session was given up: it ended
         // there, and nothing of it shows any more (AnswerAlert reads it).
         bool sessionGivenUp = false;
+        // Stopped when another person signed in: nothing of it shows.
+        bool stoppedForAnotherPerson = false;
         ~Token();
     };
 };

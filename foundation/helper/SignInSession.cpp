@@ -20,6 +20,8 @@ struct SessionState {
     int signInsOfSend = 0;
     int signInsOfProbe = 0;
     std::weak_ptr<UIAlertController> prompt;
+    // The person of the session: the account the service answered for.
+    std::string account;
 };
 
 SessionState& sessionState() {
@@ -55,9 +57,23 @@ void SignInSession::endAndPresentSignIn(const std::shared_ptr<UIViewController>&
     if (over && signIn) over->presentViewController(signIn, true);
 }
 
-void SignInSession::began() {
+void SignInSession::began(const std::string& account) {
+    bool another = isAnotherPerson(account);
+    sessionState().account = account;
+    if (another) {
+        AppLog::log("Another person signed in: what was begun for the one before stops");
+        Submission::anotherPersonSignedIn();
+    }
     sessionState().signedOut = false;
     Submission::signedIn();
+}
+
+void SignInSession::began() { began(sessionState().account); }
+
+std::string SignInSession::account() { return sessionState().account; }
+
+bool SignInSession::isAnotherPerson(const std::string& account) {
+    return !sessionState().account.empty() && account != sessionState().account;
 }
 
 int SignInSession::failedSignIns() { return sessionState().failedSignIns; }

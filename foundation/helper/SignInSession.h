@@ -18,6 +18,12 @@
 //     nothing loads for the person, a prompt to sign in again is not put
 //     up, and the stored credentials take nothing but blanks.
 //
+// It knows its person: the account the service answered for at the last
+// sign-in (`account()`). A sign-in on the sign-in screen of a session that
+// ended is the same person again (their send goes on in the new session) or
+// another person: then nothing begun for the one before acts for the new
+// one (Submission::anotherPersonSignedIn).
+//
 // It also holds the state of signing in again with the stored credentials
 // (the lost session's prompt and its "Thử Lại"): the failures in a row, the
 // sign-ins again that are out, and the prompt on show.
@@ -27,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class UIAlertController;
 class UIViewController;
@@ -60,8 +67,18 @@ public:
     // Presents that screen over `host`, or over the top-most screen when
     // `host` is gone or not on show.
     static void endAndPresentSignIn(const std::shared_ptr<UIViewController>& host);
-    // The sign-in screen signed someone in: a new session runs.
+    // The sign-in screen signed `account` in (the account the service
+    // answered for): a new session runs. When the one signed in before was
+    // someone else, what was begun for them stops first.
+    static void began(const std::string& account);
+    // The same person signed in again (the account as it was).
     static void began();
+    // Who is signed in, or was until the session ended: "" before the first
+    // sign-in.
+    static std::string account();
+    // Whether signing `account` in now is another person than the one whose
+    // session ran last (someone was signed in before, under another name).
+    static bool isAnotherPerson(const std::string& account);
 
     // ==== Signing in again ================================================
     // The automatic sign-ins that failed in a row (refused or not answered).

@@ -29,6 +29,8 @@ std::shared_ptr<UIAlertController> makeAlert(const std::string& title, const std
 }
 
 bool present(const std::shared_ptr<UIViewController>& vc, const std::shared_ptr<UIAlertController>& alert) {
+    // Nothing of a send of the person signed in before shows to the new one.
+    if (Submission::callerStoppedForAnotherPerson()) return false;
     std::shared_ptr<UIViewController> host = vc;
     if (!host) {
         host = UIApplication::sharedApplication().topMostViewController();

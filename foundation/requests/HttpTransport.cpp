@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "foundation/registries/Settings.h"
+#include "foundation/requests/RequestGate.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/ProcessEnd.h"
 #include "platform/core/RunLoopSource.h"
@@ -1029,6 +1030,20 @@ HttpTransport& HttpTransport::shared() {
 }
 
 uint64_t HttpTransport::start(HttpTransferSpec spec) {
+    if (auto reason = RequestGate::refusal()) {
+        // Kept from leaving: it ends as a cancelled request does, and the
+        // code that asked hears it in the same way, on the main queue.
+        log("Request not sent (" + *reason + "): " + redactedUrl(spec.request.URL()));
+        HttpTransferResult refused;
+        refused.error = NSError::errorWithDomain(
+            NSURLErrorDomain, NSURLErrorCancelled,
+            {{NSLocalizedDescriptionKey, "cancelled"}, {NSErrorFailingURLStringKey, spec.request.URL()}});
+        if (spec.onFinish)
+            dispatchMainAsync([finish = std::move(spec.onFinish), refused = std::move(refused)]() mutable {
+                finish(std::move(refused));
+            });
+        return engine_->nextId++;
+    }
     auto t = std::make_unique<Transfer>();
     t->id = engine_->nextId++;
     t->spec = std::move(spec);

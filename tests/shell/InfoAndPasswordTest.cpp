@@ -13,6 +13,7 @@
 #include "platform/core/Dispatch.h"
 #include "shell/ChangePasswordViewController.h"
 #include "shell/InfoViewController.h"
+#include "shell/LeftMenuViewController.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/HangUpServer.h"
 #include "tests/support/SubmissionChecks.h"
@@ -443,5 +444,124 @@ TEST_F(ChangePasswordTest, AChangeAnsweredAfterTheSessionWasGivenUpStoresNothing
     EXPECT_TRUE(loginScreen()) << "the sign-in screen is in the centre";
     EXPECT_FALSE(driver.topAlert());
 }
+
+// The change out when the person gives the session up ("Huỷ" on the
+// probe's prompt) and someone signs in on the sign-in screen; the change is
+// accepted after that.
+struct SignInAfterGivingUpCase {
+    const char* name;
+    std::string account;
+    bool another;
+    friend void PrintTo(const SignInAfterGivingUpCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ChangePasswordThenSomeoneSignsInTest : public InfoScreenTest,
+                                             public ::testing::WithParamInterface<SignInAfterGivingUpCase> {
+protected:
+    // The other account's menu: one section of one entry.
+    static std::string otherMenu() {
+        return R"([{"ParentID": 60, "Icon": "ic_work", "ParentMenuName": "Công việc", "SubMenu": [
+                     {"SubID": 62, "Icon": "ic_info", "SubMenuName": "Thông tin ứng dụng"}]}])";
+    }
+    static FakeResponse acceptedWithSession(const std::string& account, const std::string& session) {
+        return FakeResponse::json(FakeBackend::envelope("0", "", loginResult(account)))
+            .withHeader("Set-Cookie", "ASP.NET_SessionId=" + session + "; path=/");
+    }
+    std::shared_ptr<ChangePasswordViewController> changeScreen() const {
+        return std::dynamic_pointer_cast<ChangePasswordViewController>(centreTop());
+    }
+};
+
+TEST_P(ChangePasswordThenSomeoneSignsInTest, TheChangeIsItsOwnPersonsAndTheMenuIsTheOneSignedIn) {
+    const auto& c = GetParam();
+    storeCredentials("tech01", "old pass ");
+    answerVersion("1");
+    answerLogin({acceptedWithSession("tech01", "first-person")});
+    answerMenu("0", menuResult());
+    launch();
+    ASSERT_TRUE(waitUntil([this] { return std::dynamic_pointer_cast<InfoViewController>(centreTop()) != nullptr; }));
+    ASSERT_TRUE(waitUntil([this] { return leftMenu() && !leftMenu()->entriesMenuList().empty(); }));
+    ASSERT_TRUE(driver.tap("btnChangePass"));
+    ASSERT_TRUE(waitUntil([this] { return changeScreen() != nullptr; }));
+    backend.on("POST", op("ChangePassword"), testenv::envelopeAnswer("0", "Đổi mật khẩu thành công"));
+    ASSERT_TRUE(driver.replaceText("txtCurrentPass", "old pass "));
+    ASSERT_TRUE(driver.replaceText("txtNewPass", "new pass"));
+    ASSERT_TRUE(driver.replaceText("txtConfirmPass", "new pass"));
+    auto held = backend.hold(op("ChangePassword"));
+    ASSERT_TRUE(driver.tap("btnFinish"));
+    ASSERT_TRUE(held.waitForArrival());
+    testenv::drain();
+
+    // The two-hour probe finds the session lost; the person gives it up.
+    answerMenu("3", "[]");
+    delegate->getMenu();
+    ASSERT_TRUE(waitUntil([this] { return driver.topAlert() && driver.topAlert()->buttons.size() == 2; }));
+    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    ASSERT_TRUE(waitUntil([this] { return driver.exists("btn_login") && TransfersInFlight::count() <= 1; }));
+    testenv::drain();
+
+    // Someone signs in on the sign-in screen while the change is out.
+    answerLogin({acceptedWithSession(c.account, "next-person")});
+    answerMenu("0", c.another ? otherMenu() : menuResult());
+    size_t menusBefore = requestCountTo("GET", op("GetMenuByUserRight"));
+    ASSERT_TRUE(driver.replaceText("txt_userName", c.account));
+    ASSERT_TRUE(driver.replaceText("txt_password", "pw 2"));
+    ASSERT_TRUE(driver.tap("btn_login"));
+    ASSERT_TRUE(waitUntil([] { return SignInSession::signedIn(); }));
+    if (c.another) {
+        ASSERT_TRUE(waitUntil([&] { return requestCountTo("GET", op("GetMenuByUserRight")) > menusBefore; }))
+            << "the side menu loads the new account's entries";
+    }
+    ASSERT_TRUE(waitUntil([] { return TransfersInFlight::count() <= 1; }));
+    testenv::drain();
+    const size_t signedInAt = backend.requestCount();
+
+    held.release();
+    ASSERT_TRUE(waitUntil([] { return TransfersInFlight::count() == 0; }));
+    ASSERT_TRUE(testenv::settle());
+    auto stored = VeveHelper::getUserDefaultInfo();
+    ASSERT_TRUE(stored);
+    if (!c.another) {
+        // The same person: the change goes on and is theirs.
+        testenv::expectAlertSaying(driver, "Thông Báo", "Đổi mật khẩu thành công", {"OK"});
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        ASSERT_TRUE(testenv::settle());
+        EXPECT_FALSE(Submission::isRunning());
+        stored = VeveHelper::getUserDefaultInfo();
+        EXPECT_EQ(stored->username(), "tech01");
+        EXPECT_EQ(stored->password(), "new pass") << "the person's own change is stored";
+        EXPECT_EQ(leftMenu()->userLbl()->text(), "tech01");
+        return;
+    }
+    EXPECT_FALSE(Submission::isRunning()) << "the change of the person before has stopped";
+    EXPECT_FALSE(driver.topAlert()) << "nothing of the change shows to the new person, but \""
+                                    << (driver.topAlert() ? driver.topAlert()->message : "") << "\"";
+    EXPECT_EQ(stored->username(), "nv.moi") << "the stored sign-in is the new person's";
+    EXPECT_EQ(stored->password(), "pw 2") << "the person before's new password is not stored under the new sign-in";
+    auto after = backend.requests();
+    after.erase(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(signedInAt));
+    EXPECT_TRUE(after.empty()) << "nothing of the person before goes after the sign-in";
+
+    // The new person's sign-in begins as a first one does.
+    EXPECT_FALSE(changeScreen()) << "the screens of the person before have closed";
+    EXPECT_TRUE(std::dynamic_pointer_cast<InfoViewController>(centreRoot())) << "the centre is the home";
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(container()->centerViewController());
+    ASSERT_TRUE(navigation);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_FALSE(UIApplication::sharedApplication().keyWindow()->rootViewController()->presentedViewController())
+        << "nothing is left over the application";
+    EXPECT_TRUE(container()->menuEnabled());
+    EXPECT_EQ(leftMenu()->userLbl()->text(), "nv.moi") << "the side menu names the new account";
+    ASSERT_TRUE(driver.openLeftMenu());
+    EXPECT_EQ(driver.tableRowTexts("leftMenuTbl"), (std::vector<std::string>{"Thông tin ứng dụng"}))
+        << "the side menu holds the new account's entries";
+}
+
+INSTANTIATE_TEST_SUITE_P(WhoSignsIn, ChangePasswordThenSomeoneSignsInTest,
+                         ::testing::Values(SignInAfterGivingUpCase{"SamePerson", "tech01", false},
+                                           SignInAfterGivingUpCase{"AnotherPerson", "nv.moi", true}),
+                         [](const ::testing::TestParamInfo<SignInAfterGivingUpCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

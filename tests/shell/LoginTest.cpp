@@ -298,28 +298,57 @@ TEST_F(LoginTest, NoNetworkWhenLoadingShowsTheAlertAndChecksNothing) {
     EXPECT_EQ(loginScreen()->txt_userName()->text(), "");
 }
 
-TEST_F(LoginTest, SignInScreenPresentedAfterAnExpiredSessionReturnsToTheScreenBelow) {
-    launchSignedIn("tech01");
-    auto centre = container()->centerViewController();
-    auto entries = leftMenu()->entriesMenuList().size();
-    // The session prompt's "Huỷ" presents a new sign-in screen.
-    VeveHelper::checkSessionReLogin("Hết phiên");
-    UIDriver::settle();
-    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
-    auto presented = std::dynamic_pointer_cast<LoginViewController>(container()->presentedViewController());
-    ASSERT_TRUE(presented);
-    ASSERT_TRUE(waitForRequestsTo("GET", op("GetVersion"), 2));
-    // The version check's overlay takes the touches until its answer.
-    ASSERT_TRUE(waitUntil([] { return ProgressHUD::visibleHUDs().empty(); }));
-    answerLogin({code("0", "", loginResult("tech02"))});
-    ASSERT_TRUE(driver.replaceText("txt_userName", "tech02"));
-    ASSERT_TRUE(driver.replaceText("txt_password", "pw2"));
-    ASSERT_TRUE(driver.tap("btn_login"));
-    ASSERT_TRUE(waitUntil([this] { return !container()->presentedViewController(); }));
-    EXPECT_EQ(container()->centerViewController(), centre);
-    EXPECT_EQ(leftMenu()->entriesMenuList().size(), entries);
-    EXPECT_EQ(ShareData::instance()->currentUser()->userName(), "tech02");
-    EXPECT_EQ(VeveHelper::getUserDefaultInfo()->password(), "pw2");
+// The sign-in screen presented after an expired session: the same person
+// signing in again returns to the screen below, the side menu keeping its
+// entries; another person begins as on a first sign-in: a new main
+// navigation in the centre, the side menu loaded for the new account and
+// naming it.
+TEST_F(LoginTest, SignInScreenPresentedAfterAnExpiredSessionReturnsBelowOnlyForTheSamePerson) {
+    struct Case {
+        const char* account;
+        bool another;
+    };
+    for (const auto& c : {Case{"tech01", false}, Case{"tech02", true}}) {
+        SCOPED_TRACE(c.account);
+        PlatformTestSupport::reset();
+        ShareData::resetForTesting();
+        VeveHelper::resetSessionForTesting();
+        backend.clearRequests();
+        launchSignedIn("tech01");
+        auto centre = container()->centerViewController();
+        auto entries = leftMenu()->entriesMenuList().size();
+        // The session prompt's "Huỷ" presents a new sign-in screen.
+        VeveHelper::checkSessionReLogin("Hết phiên");
+        UIDriver::settle();
+        ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+        auto presented = std::dynamic_pointer_cast<LoginViewController>(container()->presentedViewController());
+        ASSERT_TRUE(presented);
+        ASSERT_TRUE(waitForRequestsTo("GET", op("GetVersion"), 2));
+        // The version check's overlay takes the touches until its answer.
+        ASSERT_TRUE(waitUntil([] { return ProgressHUD::visibleHUDs().empty(); }));
+        answerLogin({code("0", "", loginResult(c.account))});
+        answerMenu("0", R"([{"ParentID": 60, "Icon": "ic_work", "ParentMenuName": "Công việc", "SubMenu": [
+                             {"SubID": 62, "Icon": "ic_info", "SubMenuName": "Thông tin ứng dụng"}]}])");
+        ASSERT_TRUE(driver.replaceText("txt_userName", c.account));
+        ASSERT_TRUE(driver.replaceText("txt_password", "pw2"));
+        ASSERT_TRUE(driver.tap("btn_login"));
+        ASSERT_TRUE(waitUntil([this] { return !container()->presentedViewController(); }));
+        EXPECT_EQ(ShareData::instance()->currentUser()->userName(), c.account);
+        EXPECT_EQ(VeveHelper::getUserDefaultInfo()->password(), "pw2");
+        if (!c.another) {
+            EXPECT_EQ(container()->centerViewController(), centre);
+            EXPECT_EQ(leftMenu()->entriesMenuList().size(), entries);
+            EXPECT_EQ(requestCountTo("GET", op("GetMenuByUserRight")), 1u) << "the menu is not loaded again";
+            continue;
+        }
+        EXPECT_NE(container()->centerViewController(), centre) << "the screens of the person before are gone";
+        EXPECT_TRUE(std::dynamic_pointer_cast<InfoViewController>(centreRoot())) << "the centre is the home";
+        ASSERT_TRUE(waitUntil([this] { return leftMenu()->entriesMenuList().size() == 1u; }))
+            << "the side menu loads the new account's entries";
+        EXPECT_EQ(requestCountTo("GET", op("GetMenuByUserRight")), 2u);
+        EXPECT_EQ(leftMenu()->userLbl()->text(), "tech02") << "the side menu names the new account";
+        EXPECT_TRUE(container()->menuEnabled());
+    }
 }
 
 // The form's distances, scaled from the 375 × 667 design.

@@ -40,6 +40,9 @@
 #include "foundation/controls/Submission.h"
 #include "foundation/helper/SignInSession.h"
 #include "foundation/records/NotificationRecords.h"
+#include "foundation/records/UserRecords.h"
+#include "foundation/registries/ShareData.h"
+#include "foundation/requests/UserProxy.h"
 #include "foundation/requests/TransfersInFlight.h"
 #include "platform/ui/Device.h"
 #include "foundation/registries/Settings.h"
@@ -698,8 +701,8 @@ inline void expectSessionGivenUp(const SubmissionStage& stage, const std::string
 }
 
 // A sign-in screen as a person uses it: its name field takes typing and its
-// button signs in (the session begins and the screen closes, as the
-// application's does on an accepted sign-in).
+// button signs in as the typed account (the session begins and the screen
+// closes, as the application's does on an accepted sign-in).
 class TypingSignInScreen : public UIViewController {
 public:
     std::string screenName() const override { return "LoginViewController"; }
@@ -712,9 +715,11 @@ public:
         button->setTitle("Đăng nhập");
         button->setOutletName("btn_login");
         std::weak_ptr<UIViewController> weak = shared_from_this();
+        std::weak_ptr<UITextField> name = field;
         button->addTarget(
-            [weak] {
-                SignInSession::began();
+            [weak, name] {
+                auto typed = name.lock();
+                SignInSession::began(typed ? typed->text() : "");
                 if (auto self = weak.lock(); self && self->presentingViewController())
                     self->dismissViewControllerAnimated(true);
             },
@@ -722,6 +727,154 @@ public:
         view()->addSubview(button);
     }
 };
+
+// The main web service's answer to a sign-in of `account` it accepts, with
+// the session cookie `session` of its own.
+inline FakeResponse signInAcceptedFor(const std::string& account, const std::string& session) {
+    return FakeResponse::json(FakeBackend::envelope("0", "", R"({"Token": "t", "Username": ")" + account + R"("})"))
+        .withHeader("Set-Cookie", "ASP.NET_SessionId=" + session + "; path=/");
+}
+
+// A sign-in screen that signs in through the service: "Login" with the
+// typed name; accepted, the session begins for the account the service
+// answered for, and the screen closes.
+class AccountSignInScreen : public UIViewController {
+public:
+    std::string screenName() const override { return "LoginViewController"; }
+    void viewDidLoad() override {
+        auto field = std::make_shared<UITextField>(CGRectMake(20, 120, 280, 40));
+        field->setOutletName("txt_userName");
+        view()->addSubview(field);
+        auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+        button->setFrame(CGRectMake(20, 200, 280, 44));
+        button->setTitle("Đăng nhập");
+        button->setOutletName("btn_login");
+        std::weak_ptr<UIViewController> weak = shared_from_this();
+        std::weak_ptr<UITextField> name = field;
+        button->addTarget(
+            [weak, name] {
+                auto typed = name.lock();
+                ShareData::instance()->userProxy()->doLogin(
+                    typed ? typed->text() : "", "pw", UIDevice::currentDevice().identifierForVendor(),
+                    [weak](std::shared_ptr<UserRecord> record, const std::string& code, const std::string&) {
+                        if (code != "0" || !record) return;
+                        SignInSession::began(record->userName());
+                        ShareData::instance()->setCurrentUser(record);
+                        if (auto self = weak.lock(); self && self->presentingViewController())
+                            self->dismissViewControllerAnimated(true);
+                    },
+                    [](const NSError&) {});
+            },
+            UIControlEventTouchUpInside);
+        view()->addSubview(button);
+    }
+};
+
+inline void sessionProbeGivenUp(TappedBanner& banner, UIDriver& driver);
+
+// The person signed in as the row begins: "nv.an", with the session cookie
+// "first-person".
+inline void signInFirstPerson(FakeBackend& backend) {
+    backend.on("POST", mainServicePath("Login"), signInAcceptedFor("nv.an", "first-person"));
+    bool answered = false;
+    ShareData::instance()->userProxy()->doLogin(
+        "nv.an", "pw", UIDevice::currentDevice().identifierForVendor(),
+        [&answered](std::shared_ptr<UserRecord> record, const std::string& code, const std::string&) {
+            if (code == "0" && record) SignInSession::began(record->userName());
+            answered = true;
+        },
+        [&answered](const NSError&) { answered = true; });
+    ASSERT_TRUE(pumpUntil([&answered] { return answered; })) << "the first person signs in";
+    ASSERT_EQ(SignInSession::account(), "nv.an");
+    settle();
+}
+
+// A send out when its person gives the session up ("Huỷ" on the session
+// probe's prompt), a tapped banner held meanwhile; on the sign-in screen
+// someone signs in (the service gives them the session cookie
+// "next-person") while the send's request is still out, then its answer
+// comes.
+//   - The same person again: the send goes on in the new session; its
+//     outcome `row.outcome` shows once, one copy went.
+//   - Another person: the send stops before its next request. No request
+//     after that sign-in is the old send's (none carries the new session),
+//     nothing of it shows (no outcome, no alert, no overlay), the banner
+//     opens nothing; `kept` checks that its work is where its kind keeps
+//     it.
+inline void expectSendWhenSomeoneSignsIn(const SubmissionStage& stage, const SubmissionRow& row, bool samePerson,
+                                         const std::function<void()>& kept = nullptr) {
+    SCOPED_TRACE(row.name + (samePerson ? ", the same person signs in again" : ", another person signs in"));
+    ScreenFactory::registerStoryboardScreen("MainStoryboard", "LoginViewController",
+                                            [] { return std::make_shared<AccountSignInScreen>(); });
+    ASSERT_NO_FATAL_FAILURE(signInFirstPerson(stage.backend));
+    TappedBanner banner;
+    auto held = stage.backend.hold(row.heldPath);
+    row.send();
+    ASSERT_TRUE(held.waitForArrival()) << "the send reaches " << row.heldPath;
+    drain();
+    ASSERT_TRUE(Submission::isRunning()) << "the send is a submission";
+    banner.tap("n-held");
+    drain();
+    ASSERT_NO_FATAL_FAILURE(sessionProbeGivenUp(banner, stage.driver));
+    auto signInOnTop = [] {
+        auto top = UIApplication::sharedApplication().topMostViewController();
+        return top && top->screenName() == "LoginViewController";
+    };
+    ASSERT_TRUE(signInOnTop()) << "the sign-in screen comes";
+    const std::string next = samePerson ? "nv.an" : "nv.binh";
+    stage.backend.on("POST", mainServicePath("Login"), signInAcceptedFor(next, "next-person"));
+    ASSERT_TRUE(stage.driver.typeText("txt_userName", next));
+    ASSERT_TRUE(stage.driver.tap("btn_login"));
+    ASSERT_TRUE(pumpUntil([] { return SignInSession::signedIn(); })) << next << " is signed in";
+    drain();
+    EXPECT_EQ(SignInSession::account(), next);
+    EXPECT_FALSE(signInOnTop()) << "the sign-in screen has gone";
+    // Every request from here on comes after the new sign-in.
+    const size_t signedInAt = stage.backend.requestCount();
+    held.release();
+    ASSERT_TRUE(pumpUntil([] { return TransfersInFlight::count() == 0; })) << "the answer is handled";
+    drain();
+    auto after = [&] {
+        auto all = stage.backend.requests();
+        return std::vector<RecordedRequest>(all.begin() + static_cast<std::ptrdiff_t>(signedInAt), all.end());
+    };
+    auto underNewSession = [](const std::vector<RecordedRequest>& requests) {
+        size_t count = 0;
+        for (const auto& request : requests)
+            if (request.header("Cookie").find("next-person") != std::string::npos) ++count;
+        return count;
+    };
+    if (!samePerson) {
+        settle();
+        Clock::advance(1);
+        settle();
+        auto sent = after();
+        EXPECT_EQ(underNewSession(sent), 0u) << "no request of the old send carries the new person's session";
+        EXPECT_TRUE(sent.empty()) << "the old send stops before its next request, but "
+                                  << (sent.empty() ? "" : sent.front().path) << " went";
+        EXPECT_FALSE(Submission::isRunning()) << "the old send has stopped";
+        EXPECT_FALSE(stage.driver.topAlert()) << "nothing of the old send shows to the new person, but \""
+                                              << (stage.driver.topAlert() ? stage.driver.topAlert()->message : "")
+                                              << "\"";
+        EXPECT_FALSE(progressOverlayShown()) << "no overlay of the old send is left";
+        EXPECT_TRUE(banner.opened().empty()) << "the banner of the ended session opens nothing";
+        EXPECT_EQ(held.arrived(), 1u);
+        if (kept) kept();
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(expectAlertOnTopAlone(stage.driver, row.outcome, " after the sign-in"));
+    auto alert = stage.driver.topAlert();
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(stage.driver.pressAlertButton(row.button.empty() ? alert->buttons.front() : row.button));
+    settle();
+    EXPECT_FALSE(stage.driver.topAlert() && stage.driver.topAlert()->message == row.outcome) << "shown once";
+    EXPECT_FALSE(Submission::isRunning()) << "the send ended";
+    EXPECT_EQ(held.arrived(), 1u) << "one copy went";
+    auto sent = after();
+    EXPECT_EQ(underNewSession(sent), sent.size()) << "what goes on goes in the person's new session";
+    EXPECT_TRUE(banner.opened().empty()) << "the banner of the ended session opens nothing";
+    if (row.afterOutcome) row.afterOutcome();
+}
 
 // The two-hour session probe, answered "session lost" by a service of its
 // own, given up with "Huỷ" on its prompt: the session ends and the sign-in
@@ -745,12 +898,13 @@ inline void sessionProbeGivenUp(TappedBanner& banner, UIDriver& driver) {
 // ends when it was answered; a row whose outcome is "" (answered "session
 // lost") shows nothing and ends with that answer, although its screen still
 // holds its handle. One copy went; the banner of the ended session opens
-// nothing.
+// nothing. The one who signs in is the person whose session it was (another
+// person stops the send: expectSendWhenSomeoneSignsIn).
 inline void expectSendOfAGivenUpSession(const SubmissionStage& stage, const SubmissionRow& row, bool signInFirst) {
     SCOPED_TRACE(row.name + (signInFirst ? ", signed in before the answer" : ", answered before the sign-in"));
     ScreenFactory::registerStoryboardScreen("MainStoryboard", "LoginViewController",
                                             [] { return std::make_shared<TypingSignInScreen>(); });
-    SignInSession::began();
+    SignInSession::began("nv.binh");
     TappedBanner banner;
     auto held = stage.backend.hold(row.heldPath);
     row.send();

@@ -294,6 +294,68 @@ TEST_F(PopRoomFinalStepTest, AFullRunSentWhileItsSessionIsGivenUpGoesOnBeneathTh
     }
 }
 
+// A run with a photograph stored by an earlier try and photographs left,
+// sent; the person gives the session up ("Huỷ" on the probe's prompt) while
+// the first photograph left is out, and someone signs in on the sign-in
+// screen. The same person: the send goes on in the new session, every
+// photograph once, then the document. Another person: the send stops
+// before its next photograph, nothing of it shows, and the run joins the
+// runs kept for later ("Upload sau") as it stood, the stored photograph as
+// its link and those left as photographs, its document never sent.
+TEST_F(PopRoomFinalStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsRunIsKeptForLater) {
+    for (bool samePerson : {true, false}) {
+        prepareWizardRun();
+        backend.on("POST", "/files/upload",
+                   std::vector<FakeResponse>{hubtest::stored("k1"), hubtest::stored("k2"), hubtest::stored("k3")});
+        backend.on("POST", op("UpdateCheckListData"), testenv::envelopeAnswer("0", "Cập nhật thành công"));
+        holder()->rst3Record()->url().push_back(ImageResult::parseDataWithImgLink("k-before", "taiSanPOP1"));
+        const auto& slots = POPRoomSteps::definition(4).slots;
+        holder()->rst4Record()->urlImage() = {poptest::photo(4, slots.at(0).label, 40),
+                                              poptest::photo(4, slots.at(1).label, 40)};
+        auto screen = open();
+        screen->grid()->fill(0, poptest::photo(9, "", 40));
+        driver.replaceText("txt_note", "Thay bóng đèn");
+        auto container = testenv::putInSideMenu(*window, navigation);
+        settle();
+        backend.clearRequests();
+
+        testenv::SubmissionRow row;
+        row.name = "POP room run with photographs left";
+        row.heldPath = "/files/upload";
+        row.outcome = "Cập nhật thành công";
+        row.send = [&] { ASSERT_TRUE(driver.tap("btnUpload")); };
+        row.afterOutcome = [&] {
+            EXPECT_EQ(chunks().size(), 3u) << "each photograph left went once";
+            ASSERT_EQ(posts().size(), 1u) << "the document went once";
+            EXPECT_EQ(navigation->topViewController(), root) << "back to the hub";
+            auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
+            ASSERT_TRUE(kept);
+            EXPECT_TRUE(kept->empty()) << "a run that went is not kept";
+        };
+        auto kept = [&] {
+            SCOPED_TRACE("what the stopped send carried");
+            EXPECT_EQ(chunks().size(), 1u) << "only the photograph already out went";
+            EXPECT_TRUE(posts().empty()) << "the document never went";
+            auto rows = CoreDataHandler::getInstance()->getListPopWaitUpload();
+            ASSERT_TRUE(rows);
+            ASSERT_EQ(rows->size(), 1u) << "the run is kept for later";
+            EXPECT_EQ(rows->front().checklistID(), "CL1");
+            EXPECT_EQ(rows->front().typeChecklist(), "Pop");
+            auto local = json::parse(rows->front().dataJson());
+            ASSERT_EQ(local.at("step3").at("hinhAnh").size(), 1u);
+            EXPECT_EQ(local.at("step3").at("hinhAnh")[0].value("link", ""), "k-before")
+                << "the stored photograph is kept as its link";
+            ASSERT_EQ(local.at("step4").at("hinhAnh").size(), 2u);
+            for (const auto& left : local.at("step4").at("hinhAnh"))
+                EXPECT_TRUE(left.contains("image")) << "a photograph left is kept whole";
+            EXPECT_EQ(local.at("step9").at("ghiChu"), "Thay bóng đèn");
+        };
+        testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        window->setRootViewController(navigation);
+        settle();
+    }
+}
+
 // The run's document through the shared document sender, as every answer
 // can come: one outcome at a time, the re-sign-in prompt of a lost session
 // included, and the submission lasts until the last is answered.
