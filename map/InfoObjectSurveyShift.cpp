@@ -1,9 +1,10 @@
 // "Tạo ca khảo sát": an ad-hoc outside-plant survey of the object the popup
 // shows. The popup closes, the outside-plant mode and checklist header are
 // written, the user checks in at the object, and the first checklist step
-// of the object's kind opens over the top-most screen. From the tap to the
-// check-in's outcome it is one submission: the side menu stays shut, a
-// second tap starts nothing, and a failure is shown over whatever is on top.
+// of the object's kind opens over the top-most screen as the check-in's
+// outcome. From the tap to that outcome it is one submission: the side menu
+// stays shut, a second tap starts nothing, and a failure is shown over
+// whatever is on top.
 #include "foundation/controls/Submission.h"
 #include "foundation/utilities/AlertTexts.h"
 #include "foundation/registries/ShareData.h"
@@ -119,9 +120,9 @@ void InfoObjectViewController::checkInSurvey(const Submission::Handle& submissio
         inputName_, cabtype_, latObj_, longObj_,
         NSUserDefaults::standardUserDefaults().stringForKey(kChecklistIdKey).value_or(""),
         [self, type, cabType, submission] {
-            // The step screen is the outcome: it shows no alert.
-            self->pustToControlerWithType(type, cabType);
-            submission.end();
+            // The step screen is the outcome: it opens in its turn, as an
+            // alert would show, never over the sign-in screen.
+            submission.openOutcome([self, type, cabType] { self->pustToControlerWithType(type, cabType); });
         },
         [submission](const NSError& error) {
             submission.showOutcome(kFailureTitle, Submission::failureText(error), "OK");

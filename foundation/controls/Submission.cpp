@@ -50,6 +50,8 @@ struct Keep {
     std::uint64_t send = 0;
     // An outcome's alert, and whether it is the one on show.
     std::shared_ptr<UIAlertController> alert;
+    // An outcome that is a screen instead (Handle::openOutcome): what opens it.
+    std::function<void()> opens;
     bool onShow = false;
     // Raised by the answer itself (Submission::presentAnswerAlert).
     bool raised = false;
@@ -169,6 +171,25 @@ Running& state() {
     return *running;
 }
 
+// A presented stack the sign-in screen closes while a send of it is out (a
+// wizard presented over the side menu): what the person filled in lives
+// there, so it comes back once someone signed in again. A send of it that
+// ended where its answer found its session given up sent nothing, and says
+// so once its stack is back.
+struct ClosedStack {
+    std::uint64_t send = 0;
+    std::shared_ptr<UIViewController> stack;
+    std::weak_ptr<UIViewController> host;
+    // Presented again after the sign-in.
+    bool back = false;
+    bool notSent = false;
+};
+
+ClosedStack& closedStack() {
+    static auto* closed = new ClosedStack;
+    return *closed;
+}
+
 std::uint64_t& lastId() {
     static std::uint64_t id = 0;
     return id;
@@ -211,6 +232,8 @@ void finish(Opening opening) {
     }
     Running ended = std::move(state());
     state() = Running{};
+    // Ended as a send: its stack, back or not, is its screens' own again.
+    if (closedStack().send == id && !closedStack().notSent) closedStack() = ClosedStack{};
     auto held = std::move(ended.held);
     if (held.empty()) return;
     if (opening == Opening::onMainQueue) {
@@ -322,11 +345,12 @@ void screenReleased(std::uint64_t id) {
 // While a submission runs, only the alert on top (its outcome, or a
 // question on the way) can be touched: the side menu, the back button, the
 // screen's buttons, rows and fields, a popup's background, the map. A send
-// whose session ended holds nothing shut: the sign-in screen, and what the
-// next person signs in to, take every gesture at once.
+// whose session ended holds nothing shut while no one is signed in: the
+// sign-in screen takes every gesture at once. Once someone signed in again
+// it is a send again, shut as before until its outcome.
 void installGate() {
     InputGate::set([]() -> std::optional<std::string> {
-        if (!Submission::isRunning() || sessionEndedUnderIt()) return std::nullopt;
+        if (!Submission::isRunning() || waitsForSignIn()) return std::nullopt;
         return Submission::refusalText(state().what);
     });
 }
@@ -388,6 +412,18 @@ void showNext(std::uint64_t id) {
         auto next = firstOutcome(id);
         if (!next) break;
         if (next->onShow) return;
+        if (next->opens) {
+            if (waitsForSignIn() || waitForOtherAlert(id)) return;
+            if (deferred()) {
+                putBackOverlay();
+                return;
+            }
+            takeDownOverlay();
+            auto open = std::move(next->opens);
+            answered(id, next);
+            open();
+            continue;
+        }
         if (!next->alert) {
             // A place kept for an outcome still to come: what follows waits
             // for it, and the send waits under its overlay.
@@ -528,6 +564,56 @@ struct Submission::AnswerAlert {
     }
 };
 
+namespace {
+
+// The presented stack `screen` is in (its navigation presented over the
+// side menu), if any.
+std::shared_ptr<UIViewController> presentedStackOf(const std::shared_ptr<UIViewController>& screen) {
+    auto top = screen;
+    while (top && top->parentViewController()) top = top->parentViewController();
+    auto host = top ? top->presentingViewController() : nullptr;
+    if (!host || host->presentedViewController() != top || isAlert(top)) return nullptr;
+    return top;
+}
+
+// The closed stack is back and its send sent nothing: the person is told,
+// over it, that what it holds is still to send.
+void tellNotSentOnceBack() {
+    auto& closed = closedStack();
+    if (!closed.back || !closed.notSent) return;
+    auto stack = std::move(closed.stack);
+    closed = ClosedStack{};
+    AppLog::log("A send whose session was given up sent nothing: its screen is back");
+    auto alert = UIAlertController::alertControllerWithTitle(Submission::kNotSentTitle, Submission::kNotSentMessage,
+                                                             UIAlertControllerStyleAlert);
+    alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, nullptr));
+    Submission::presentInTurn(stack, alert);
+}
+
+// Someone signed in again and the sign-in screen has gone: the stack it
+// closed is presented again where it was, with everything in it.
+void bringBackClosedStack() {
+    auto& closed = closedStack();
+    if (!closed.stack || closed.back) return;
+    if (!runs(closed.send) && !closed.notSent) {
+        closed = ClosedStack{};
+        return;
+    }
+    if (!closed.stack->presentingViewController()) {
+        auto host = closed.host.lock();
+        if (host && !host->presentedViewController()) host->presentViewController(closed.stack, false);
+    }
+    closed.back = closed.stack->presentingViewController() != nullptr;
+    if (!closed.back) {
+        AppLog::log("A send's screen the sign-in screen closed cannot come back: its host is gone or busy");
+        closed = ClosedStack{};
+        return;
+    }
+    tellNotSentOnceBack();
+}
+
+}  // namespace
+
 Submission::Token::~Token() {
     if (!runs(id)) return;
     AppLog::log("Submission " + state().what + ": no one holds it any more; it ends");
@@ -630,6 +716,10 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
             owner->sessionGivenUp = true;
             sendOfAGivenUpSession() = owner;
             AppLog::log("Submission " + state().what + ": its session was given up; it ends");
+            if (closedStack().send == owner->id) {
+                closedStack().notSent = true;
+                tellNotSentOnceBack();
+            }
             letGoOfWork(owner->id);
             endIfFree(owner->id, Opening::onMainQueue);
         }
@@ -768,6 +858,23 @@ void Submission::Handle::showSignInOffer(const std::string& title, const std::st
         presentAs(choiceAlert(title, message, "Đăng nhập", signIn, "Cancel", cancel), AlertKind::signInPrompt);
     else
         presentAs(choiceAlert(title, message, "Cancel", cancel, "Đăng nhập", signIn), AlertKind::signInPrompt);
+}
+
+void Submission::Handle::openOutcome(std::function<void()> open) const {
+    if (!open) return end();
+    // Its answer found its session given up: the send ended there, and
+    // nothing of it opens for whoever signs in next.
+    if (token_ && AnswerAlert::of(*token_).nothingShows) {
+        AppLog::log("Submission outcome screen not opened: its send's session was given up");
+        return;
+    }
+    if (!isRunning()) return open();
+    auto id = token_->id;
+    auto shown = keep(Keep::Kind::outcome, id);
+    shown->opens = std::move(open);
+    // An outcome: the work is done, and the send ends once it opened.
+    letGoOfWork(id);
+    showNextIfFree(id);
 }
 
 void Submission::Handle::setOverlayText(const std::string& label, const std::string& details) const {
@@ -957,14 +1064,19 @@ void Submission::sessionEnded() {
     // The sign-in screen may close the sending screen (a presented wizard)
     // or replace it: the send still goes on to its outcome.
     s.keptScreen = s.screen.lock();
+    if (auto stack = presentedStackOf(s.keptScreen))
+        closedStack() = ClosedStack{s.id, stack, stack->presentingViewController()};
     AppLog::log("Submission " + s.what + ": its session ended; it goes on beneath the sign-in screen");
 }
 
 void Submission::signedIn() {
-    if (!isRunning()) return;
-    // The sign-in screen closes once it signed someone in: what the send
-    // of the ended session waited to show comes then, on what is on top.
-    dispatchMainAsync([id = state().id] { showNextIfFree(id); });
+    // The sign-in screen closes once it signed someone in: the send of the
+    // ended session has its screen back, and what it kept waiting to show
+    // comes then, on what is on top.
+    dispatchMainAsync([id = state().id] {
+        bringBackClosedStack();
+        showNextIfFree(id);
+    });
 }
 
 bool Submission::ownsAlert(const std::shared_ptr<UIAlertController>& alert) {
@@ -1092,6 +1204,8 @@ void Submission::resetForTesting() {
     }
     keepForAnotherPerson() = {};
     sendOfAGivenUpSession().reset();
+    auto forgottenStack = std::move(closedStack());
+    closedStack() = ClosedStack{};
     // Forgotten once the state is clear: what they hold asks it as it goes.
     auto forgottenKeeps = std::move(keeps());
     keeps().clear();

@@ -15,11 +15,17 @@
 //     answered; so it does while a sign-in again the probe's prompt asked
 //     for is out (showOutcomesAfter).
 // Once the session it was started in ended (the sign-in screen is back),
-// it holds nothing shut: the sign-in screen, and what the next person signs
-// in to, take every gesture at once. It goes on beneath them on its own
-// screen (kept until it ends, even when the sign-in screen closed it), and
-// what it shows waits until someone signed in and the sign-in screen has
-// gone; it is never shown over the sign-in screen (sessionEnded, signedIn).
+// it holds nothing shut while no one is signed in: the sign-in screen takes
+// every gesture at once. It goes on beneath it on its own screen (kept
+// until it ends, even when the sign-in screen closed it), and what it shows
+// waits until someone signed in and the sign-in screen has gone; it is
+// never shown over the sign-in screen (sessionEnded, signedIn). Signed in
+// again, it is a send again: its screen is back under its overlay (a
+// presented stack the sign-in screen closed is presented again) and only
+// its outcome can be touched. A send that ended where its answer found its
+// session given up sent nothing: a stack of it the sign-in screen closed
+// comes back all the same, with what was filled in, and says so
+// (kNotSentMessage).
 // A load (a list, a detail) is not a submission and starts none.
 //
 // Only its owner ends it: `start` gives the sending code a handle, and the
@@ -150,6 +156,11 @@ public:
         // A label the printer refused with `code`.
         static Told printerRefused(int code);
     };
+    // What a send whose session was given up before its answer says, once
+    // its screen is back after the sign-in: nothing of it was sent.
+    static constexpr const char* kNotSentTitle = "Thông Báo";
+    static constexpr const char* kNotSentMessage =
+        "Phiên làm việc đã hết trước khi gửi xong: dữ liệu chưa được gửi. Vui lòng gửi lại.";
     // What an empty success reads when its sender has no text of its own.
     static constexpr const char* kPlainSuccess = "Thực hiện thành công.";
     // Why a person's gesture is refused while the submission `what` runs.
@@ -197,6 +208,12 @@ public:
         void showSignInOffer(const std::string& title, const std::string& message, SignInButton place,
                              const std::shared_ptr<UIViewController>& over = nullptr,
                              std::function<void()> followUp = nullptr) const;
+        // An outcome that is a screen the send opens (the first step of a
+        // survey): `open` runs in its turn as an alert would show (after the
+        // send's alerts before it, once someone signed in and the sign-in
+        // screen has gone, never over an alert), and the submission ends
+        // with it. Never once its answer found its session given up.
+        void openOutcome(std::function<void()> open) const;
         // Any alert the answer raises, shown on the top-most screen as part
         // of the outcome: the submission ends once a button's action ran
         // (unless that action showed a further outcome through it).

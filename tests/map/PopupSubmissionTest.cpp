@@ -148,6 +148,58 @@ TEST_F(PopupSubmissionTest, ASurveyShiftIsOneSubmissionFromTheTapToItsStepOrItsF
     }
 }
 
+// The session given up ("Huỷ" on the probe's prompt) while the survey
+// shift's check-in is out: its step is that send's outcome, so it opens only
+// once someone signed in and the sign-in screen has gone, never over the
+// sign-in screen, and not at all when the check-in was answered "session
+// lost".
+TEST_F(PopupSubmissionTest, ASurveyShiftOfASessionGivenUpOpensItsStepOnlyAfterTheSignIn) {
+    NSUserDefaults::standardUserDefaults().setString("checklistID", "901");
+    registerFakeScreen("NgoaiViStep1ViewController");
+    answer("GetTDPONInfo/", "0", "", R"({"Name":"TD/01"})");
+    const std::string checkIn = op("KSNV_GetCheckiN/TD@01/2/10.500000/106.250000/901");
+    auto step = [] {
+        auto navigation = std::dynamic_pointer_cast<UINavigationController>(
+            UIApplication::sharedApplication().topMostViewController());
+        return navigation && navigation->topViewController() &&
+               navigation->topViewController()->screenName() == "NgoaiViStep1ViewController";
+    };
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"accepted", testenv::envelopeAnswer("0", "Thành công"), true},
+        {"refused", testenv::envelopeAnswer("5", "Bạn đang ở xa đối tượng"), true},
+        {"answered session lost", testenv::envelopeAnswer("3", "Mất session"), false},
+    };
+    for (const auto& c : cases) {
+        for (bool signInFirst : {false, true}) {
+            backend.on("GET", checkIn, c.answer);
+            auto popup = openObject("TD/01", "2", "3");
+            backend.clearRequests();
+            testenv::SubmissionRow row;
+            row.name = std::string("survey shift, ") + c.name;
+            row.heldPath = checkIn;
+            row.send = [&] {
+                auto tapped = driver.tap("Tạo ca khảo sát");
+                ASSERT_TRUE(tapped) << tapped.message;
+            };
+            row.sendAgain = [&] { popup->taoCaKS(); };
+            if (c.opens) row.opens = step;
+            row.afterOutcome = [&] {
+                EXPECT_EQ(step(), c.opens) << "the step opens for an answered check-in only";
+                EXPECT_TRUE(backend.requestsTo("POST", op("Login")).empty()) << "no sign-in again";
+            };
+            testenv::expectSendOfAGivenUpSession(stage(), row, signInFirst);
+            for (const auto& shown : PopupPresenter::shownPopups()) PopupPresenter::dismiss(shown, 0);
+            if (menuContainer->presentedViewController()) menuContainer->dismissViewControllerAnimated(false);
+            UIDriver::settle();
+        }
+    }
+}
+
 // A port's status answered with a lost session (code "3") offers the
 // sign-in again as its outcome, through the submission, which lasts until
 // the sign-in answered; the popup stays.

@@ -888,18 +888,40 @@ inline void sessionProbeGivenUp(TappedBanner& banner, UIDriver& driver) {
     drain();
 }
 
+// The same person signed in again while the send of the session they gave
+// up is out: it is a send again. Its screen is back under its overlay, the
+// side menu stays shut, a second start sends nothing and every way out
+// (the back button among them) is refused until its outcome.
+inline void expectASendAgainAfterTheSignIn(const SubmissionStage& stage, const SubmissionRow& row) {
+    SCOPED_TRACE("signed in again while the send is out");
+    EXPECT_TRUE(Submission::isRunning()) << "the send goes on after the sign-in";
+    expectOverlayOnSender(sendingScreen(stage.driver), "signed in again");
+    expectSideMenuShut(stage.driver, stage.container, "the send is out after the sign-in");
+    size_t sentBefore = stage.backend.requestCount();
+    auto startedBefore = TransfersInFlight::mark();
+    if (row.sendAgain) row.sendAgain();
+    drain();
+    expectNoWayOut(stage.driver);
+    drain();
+    EXPECT_EQ(TransfersInFlight::countSince(startedBefore), 0u) << "nothing more is sent";
+    EXPECT_EQ(stage.backend.requestCount(), sentBefore) << "nothing more is sent";
+    EXPECT_FALSE(stage.driver.topAlert()) << "nothing is asked before the send's answer";
+}
+
 // A send out when the person gives the session up ("Huỷ" on the session
 // probe's prompt), a tapped banner held meanwhile. The sign-in screen comes
 // and takes every gesture at once: its name field takes typing and its
 // button signs in while the send is still out, before or after the send's
 // answer (`signInFirst`). The send goes on beneath it; an answer that comes
-// while the sign-in screen is up shows nothing over it. The send's outcome
-// `row.outcome` shows once the sign-in screen has gone, once, and the send
-// ends when it was answered; a row whose outcome is "" (answered "session
-// lost") shows nothing and ends with that answer, although its screen still
-// holds its handle. One copy went; the banner of the ended session opens
-// nothing. The one who signs in is the person whose session it was (another
-// person stops the send: expectSendWhenSomeoneSignsIn).
+// while the sign-in screen is up shows nothing over it. Signed in before
+// the answer, the same person has the send again under its gate
+// (expectASendAgainAfterTheSignIn). The send's outcome `row.outcome` (or
+// the screen `row.opens`) shows once the sign-in screen has gone, once, and
+// the send ends when it was answered; a row whose outcome is "" (answered
+// "session lost") shows nothing and ends with that answer, although its
+// screen still holds its handle. One copy went; the banner of the ended
+// session opens nothing. The one who signs in is the person whose session
+// it was (another person stops the send: expectSendWhenSomeoneSignsIn).
 inline void expectSendOfAGivenUpSession(const SubmissionStage& stage, const SubmissionRow& row, bool signInFirst) {
     SCOPED_TRACE(row.name + (signInFirst ? ", signed in before the answer" : ", answered before the sign-in"));
     ScreenFactory::registerStoryboardScreen("MainStoryboard", "LoginViewController",
@@ -938,6 +960,7 @@ inline void expectSendOfAGivenUpSession(const SubmissionStage& stage, const Subm
         ASSERT_NO_FATAL_FAILURE(signIn());
         EXPECT_TRUE(Submission::isRunning()) << "the send goes on after the sign-in";
         EXPECT_FALSE(stage.driver.topAlert()) << "nothing shows before the send's answer";
+        ASSERT_NO_FATAL_FAILURE(expectASendAgainAfterTheSignIn(stage, row));
         ASSERT_NO_FATAL_FAILURE(answerHandled());
     } else {
         ASSERT_NO_FATAL_FAILURE(answerHandled());
@@ -946,12 +969,16 @@ inline void expectSendOfAGivenUpSession(const SubmissionStage& stage, const Subm
         EXPECT_FALSE(stage.driver.topAlert()) << "nothing shows over the sign-in screen, but \""
                                               << (stage.driver.topAlert() ? stage.driver.topAlert()->message : "")
                                               << "\"";
-        if (row.outcome.empty()) {
+        if (row.outcome.empty() && !row.opens) {
             EXPECT_FALSE(Submission::isRunning()) << "a send answered \"session lost\" ends there";
         }
         ASSERT_NO_FATAL_FAILURE(signIn());
     }
-    if (row.outcome.empty()) {
+    if (row.opens) {
+        ASSERT_TRUE(pumpUntil(row.opens)) << "the outcome's screen opens after the sign-in";
+        settle();
+        EXPECT_FALSE(stage.driver.topAlert()) << "a send that leads on asks nothing";
+    } else if (row.outcome.empty()) {
         settle();
         EXPECT_FALSE(stage.driver.topAlert()) << "a send answered \"session lost\" shows nothing, but \""
                                               << (stage.driver.topAlert() ? stage.driver.topAlert()->message : "")

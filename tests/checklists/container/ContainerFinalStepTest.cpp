@@ -289,6 +289,44 @@ TEST_F(ContainerFinalStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIsAnswer
     }
 }
 
+// The session given up ("Huỷ" on the probe's prompt) while the checklist's
+// post is out, the same person signing in again before or after its answer:
+// the step is a send again until its outcome, so the run, still checked in,
+// is never reported left unfinished; its success leaves for the list once
+// answered, and each photograph and the post went once.
+TEST_F(ContainerFinalStepTest, APostOfASessionGivenUpIsASendAgainForTheSamePerson) {
+    for (bool signInFirst : {false, true}) {
+        photosInStepsOneAndThree();
+        state()->setIsActive("0");
+        backend.on("POST", kGatewayUpload, std::vector<FakeResponse>{gatewayLink("g/1"), gatewayLink("g/3")});
+        backend.on("POST", containertest::op("Cont_UpdateCheckListData"),
+                   FakeResponse::json(FakeBackend::envelope("0", "Xong")));
+        backend.on("POST", containertest::op("Cont_UpdateStatusCheckList"),
+                   FakeResponse::json(FakeBackend::envelope("0", "")));
+        auto screen = open();
+        auto container = testenv::putInSideMenu(*window, navigation);
+        settle();
+        backend.clearRequests();
+
+        testenv::SubmissionRow row;
+        row.name = "the post out, then accepted";
+        row.heldPath = containertest::op("Cont_UpdateCheckListData");
+        row.outcome = "Xong";
+        row.send = [&] { ASSERT_TRUE(driver.tap("uploadLuonBtn")); };
+        row.sendAgain = [&] { screen->uploadLuonBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside); };
+        row.afterOutcome = [&] {
+            EXPECT_EQ(topScreen(), MainContainerViewController::kNibName) << "left for the list once answered";
+            EXPECT_EQ(photos().size(), 2u) << "each photograph went once";
+            EXPECT_EQ(posts().size(), 1u) << "the post went once";
+            EXPECT_TRUE(backend.requestsTo("POST", containertest::op("Cont_UpdateStatusCheckList")).empty())
+                << "the run is never reported left unfinished";
+        };
+        testenv::expectSendOfAGivenUpSession({backend, driver, *container}, row, signInFirst);
+        window->setRootViewController(nullptr);
+        settle();
+    }
+}
+
 // ==== Keep for later ============================================================================
 
 TEST_F(ContainerFinalStepTest, KeepForLaterStoresOneContainerRowAndTheListShowsTheMessage) {

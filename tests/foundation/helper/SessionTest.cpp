@@ -663,8 +663,8 @@ private:
 // The session given up ("Huỷ" on the probe's prompt) while the wizard's
 // first step is out: the sign-in screen closes the wizard and takes every
 // gesture at once. The send goes on beneath it, its record goes once, and
-// its outcome shows once someone signed in and the sign-in screen has gone,
-// never over the sign-in screen.
+// once someone signed in and the sign-in screen has gone the wizard is back
+// with its outcome over it, never over the sign-in screen.
 TEST_F(SessionTest, APresentedWizardsSendWhoseScreenTheSignInClosedShowsItsOutcomeAfterTheSignIn) {
     backend.on("POST", op("RegisterIMEI"),
                std::vector<FakeResponse>{FakeResponse::json(FakeBackend::envelope("0", "")),
@@ -704,11 +704,13 @@ TEST_F(SessionTest, APresentedWizardsSendWhoseScreenTheSignInClosedShowsItsOutco
     auto alert = waitForAlert();
     ASSERT_TRUE(alert) << "the outcome shows after the sign-in";
     EXPECT_EQ(alert->message, "Đã tạo ca khảo sát");
+    auto wizard = shownWizard.lock();
+    ASSERT_TRUE(wizard);
+    EXPECT_EQ(root->presentedViewController(), wizard) << "the wizard is back under its outcome";
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     UIDriver::settle();
     EXPECT_FALSE(driver.topAlert().has_value()) << "shown once";
     EXPECT_FALSE(Submission::isRunning());
     EXPECT_EQ(backend.requestsTo("POST", op("RegisterIMEI")).size(), 2u) << "each step went once";
-    testenv::drain();
-    EXPECT_TRUE(shownWizard.expired()) << "the closed wizard goes once its send ended";
+    EXPECT_EQ(driver.visibleController(), wizard) << "the wizard stays, its send answered";
 }

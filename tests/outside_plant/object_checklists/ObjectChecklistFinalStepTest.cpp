@@ -611,6 +611,82 @@ TEST_F(ObjectChecklistFinalStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIs
     }
 }
 
+// The ad-hoc cabinet survey, presented over the side menu, sent while the
+// person gives the session up ("Huỷ" on the probe's prompt); the same person
+// signs in again before or after the answer. The sign-in screen closes the
+// survey; once it has gone the survey is back with its steps and what was
+// filled in. Accepted, its outcome leaves for a new inspection list;
+// refused, its text shows over it; answered "session lost", it says nothing
+// was sent. Sent again, only the checklist goes, with the key of the
+// photograph already stored.
+TEST_F(ObjectChecklistFinalStepTest, AnAdHocCabinetSurveyOfASessionGivenUpKeepsWhatItCarried) {
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+        std::string outcome;
+        bool leaves;
+    };
+    const std::string post = op("KSNV_AddCheckListData");
+    const std::vector<Case> cases = {
+        {"accepted", testenv::envelopeAnswer("0", "Đã tạo khảo sát tủ."), "Đã tạo khảo sát tủ.", true},
+        {"refused", testenv::envelopeAnswer("5", "Tủ đang được khảo sát"), "Tủ đang được khảo sát", false},
+        {"answered session lost", testenv::envelopeAnswer("3", "Hết phiên làm việc"), Submission::kNotSentMessage,
+         false},
+    };
+    for (const auto& c : cases) {
+        for (bool signInFirst : {false, true}) {
+            setMode("TaoCaKhaoSat");
+            ShareData::instance()->setIsCreatePoint(false);
+            ShareData::instance()->ngoaiViProxy()->setType(kCabinet.category);
+            openPoint("P1", "HB-1", objtest::kNear, kCabinet.category);
+            backend.on("POST", "/files/upload", hubtest::stored("k-new"));
+            backend.on("POST", post, c.answer);
+            loadChecklist(kCabinet.category, {"key-9", "new"});
+            auto screen = openAdHoc(kCabinet);
+            auto survey = navigation;
+            backend.clearRequests();
+
+            testenv::SubmissionRow row;
+            row.name = c.name;
+            row.heldPath = post;
+            row.outcome = c.outcome;
+            row.send = [&] {
+                screen->btnUpload()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+                settle();
+                ASSERT_EQ(driver.topAlert().value_or(AlertInfo{}).message, Final::kConfirmUpload);
+                driver.pressAlertButton("Đồng ý");
+            };
+            row.sendAgain = [&] {
+                testenv::expectRefusedBySubmission(driver.tapView(screen->btnUpload()), "a second start");
+            };
+            row.afterOutcome = [&] {
+                SCOPED_TRACE("what went and what is left");
+                EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u) << "the photograph went once";
+                ASSERT_EQ(backend.requestsTo("POST", post).size(), 1u) << "the survey went once";
+                if (c.leaves) {
+                    expectEndedOn("inspection list", screen);
+                    return;
+                }
+                ASSERT_EQ(container->presentedViewController(), survey) << "the survey is back";
+                ASSERT_EQ(survey->topViewController(), screen) << "on the step that sent";
+                backend.on("POST", post, testenv::envelopeAnswer("0", "Xong"));
+                EXPECT_EQ(press(screen->btnUpload()), Final::kConfirmUpload);
+                ASSERT_NO_FATAL_FAILURE(testenv::expectAlertOnTopAlone(driver, "Xong", " sent again"));
+                EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u) << "no photograph goes twice";
+                auto posts = backend.requestsTo("POST", post);
+                ASSERT_EQ(posts.size(), 2u);
+                EXPECT_NE(posts[1].body.find("k-new"), std::string::npos) << "the stored photograph's key goes";
+                ASSERT_TRUE(driver.pressAlertButton("OK"));
+                settle();
+            };
+            testenv::expectSendOfAGivenUpSession({backend, driver, *container}, row, signInFirst);
+            if (container->presentedViewController()) container->dismissViewControllerAnimated(false);
+            window->setRootViewController(nullptr);
+            settle();
+        }
+    }
+}
+
 // The cabinet's and the closure's checklist sent from the last step, as its
 // answer can come: one outcome at a time, the re-sign-in prompt of a lost
 // session included (the same offer the kept task's upload makes), and the

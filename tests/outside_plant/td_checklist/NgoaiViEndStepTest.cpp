@@ -550,8 +550,10 @@ TEST_F(NgoaiViEndStepTest, ASurveySentWhileItsSessionIsGivenUpGoesOnBeneathTheSi
         bool presented;  // the ad-hoc survey, presented over the side menu
         std::string post, held;
         FakeResponse answer;
-        std::string outcome;  // "" for "session lost"
-        bool leaves;          // the survey is left once the outcome was answered
+        // "" for "session lost" on the stack; the presented survey says it
+        // sent nothing.
+        std::string outcome;
+        bool leaves;  // the survey is left once the outcome was answered
     };
     const std::string adHoc = op("KSNV_AddCheckListData");
     const std::string inspection = op("KSNV_UpdateCheckListData");
@@ -559,7 +561,11 @@ TEST_F(NgoaiViEndStepTest, ASurveySentWhileItsSessionIsGivenUpGoesOnBeneathTheSi
         {"ad-hoc survey accepted, the first photograph out", "TaoCaKhaoSat", true, adHoc, "/files/upload",
          testenv::envelopeAnswer("0", "Đã tạo ca khảo sát"), "Đã tạo ca khảo sát", true},
         {"ad-hoc survey answered session lost", "TaoCaKhaoSat", true, adHoc, adHoc,
-         testenv::envelopeAnswer("3", "Hết phiên làm việc"), "", false},
+         testenv::envelopeAnswer("3", "Hết phiên làm việc"), Submission::kNotSentMessage, false},
+        {"ad-hoc survey refused", "TaoCaKhaoSat", true, adHoc, adHoc,
+         testenv::envelopeAnswer("5", "Đối tượng đang được khảo sát"), "Đối tượng đang được khảo sát", false},
+        {"inspection accepted, the post out", "KSNV", false, inspection, inspection,
+         testenv::envelopeAnswer("0", "Đã cập nhật khảo sát"), "Đã cập nhật khảo sát", true},
         {"inspection refused", "KSNV", false, inspection, inspection,
          testenv::envelopeAnswer("5", "Checklist đang bị khoá"), "Checklist đang bị khoá", false},
         {"inspection answered session lost", "KSNV", false, inspection, inspection,
@@ -571,6 +577,7 @@ TEST_F(NgoaiViEndStepTest, ASurveySentWhileItsSessionIsGivenUpGoesOnBeneathTheSi
             setMode(c.mode);
             holder()->nvst12Record()->url().clear();
             holder()->nvst12Record()->urlImage().clear();
+            holder()->setFlagUploadChecklist_success("");
             backend.on("POST", "/files/upload",
                        std::vector<FakeResponse>{hubtest::stored("k-0"), hubtest::stored("k-1"),
                                                  hubtest::stored("k-2")});
@@ -605,6 +612,8 @@ TEST_F(NgoaiViEndStepTest, ASurveySentWhileItsSessionIsGivenUpGoesOnBeneathTheSi
             row.heldPath = c.held;
             row.outcome = c.outcome;
             row.send = [&] { ASSERT_TRUE(driver.tap("uploadLuonBtn")); };
+            // "Upload Luôn" again while the send is out.
+            row.sendAgain = [&] { screen->uploadLuonBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside); };
             row.afterOutcome = [&] {
                 SCOPED_TRACE("what went and what is left");
                 EXPECT_EQ(backend.requestsTo("POST", "/files/api/partner/getToken").size(), 1u) << "one token";
@@ -615,6 +624,11 @@ TEST_F(NgoaiViEndStepTest, ASurveySentWhileItsSessionIsGivenUpGoesOnBeneathTheSi
                 ASSERT_EQ(posts.size(), 1u) << "the document went once";
                 EXPECT_EQ(images(posts[0]).size(), 3u) << "one link per slot";
                 EXPECT_TRUE(backend.requestsTo("POST", op("Login")).empty()) << "no sign-in again";
+                if (c.leaves && !c.presented) {
+                    EXPECT_EQ(navigation->topViewController(), root) << "back to the task list";
+                    EXPECT_EQ(holder()->flagUploadChecklist_success(), "true");
+                    return;
+                }
                 if (c.leaves) {
                     EXPECT_FALSE(container->presentedViewController()) << "the survey closed";
                     auto center = std::dynamic_pointer_cast<UINavigationController>(container->centerViewController());
@@ -629,12 +643,11 @@ TEST_F(NgoaiViEndStepTest, ASurveySentWhileItsSessionIsGivenUpGoesOnBeneathTheSi
                 EXPECT_EQ(holder()->nvst12Record()->url().size(), 3u) << "each photograph filed as stored";
                 auto step = screen;
                 if (c.presented) {
-                    // The sign-in screen closed the presented survey; its
-                    // step opened again shows the stored photographs.
-                    EXPECT_FALSE(container->presentedViewController()) << "the sign-in screen closed the survey";
-                    serveStoredPhotographs();
-                    step = open(KSNVStep12ViewController::kNibName);
-                    ASSERT_TRUE(step);
+                    // The sign-in screen closed the presented survey: it is
+                    // back with its steps, on the step that sent.
+                    ASSERT_EQ(container->presentedViewController(), survey) << "the survey is back";
+                    ASSERT_EQ(survey->topViewController(), screen);
+                    EXPECT_EQ(survey->viewControllers().size(), 2u) << "with its steps";
                 } else {
                     ASSERT_EQ(navigation->topViewController(), screen) << "the step stays";
                 }
