@@ -1181,6 +1181,9 @@ void Submission::anotherPersonSignedIn() {
     auto token = std::static_pointer_cast<Token>(state().token.lock());
     if (!isRunning() || !token) return;
     token->stoppedForAnotherPerson = true;
+    // A wizard the sign-in screen closed is the person before's: it does
+    // not come back for the one who signed in now.
+    closedStack() = ClosedStack{};
     {
         auto& stopped = stoppedSends();
         std::lock_guard<std::mutex> lock(stopped.mutex);
