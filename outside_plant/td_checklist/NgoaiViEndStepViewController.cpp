@@ -338,15 +338,14 @@ ChecklistSubmitter::KeptRow NgoaiViEndStepViewController::keptRow() const {
 void NgoaiViEndStepViewController::uploadSau_touchUpInside() {
     if (hud()) return;
     if (!holderReadyToSend()) return;
-    // A store that could not be opened keeps nothing: that is said before
-    // any photograph is asked for.
-    if (auto store = CoreDataHandler::getInstance(); !store->isAvailable()) {
-        showAlertBox(kAlertTitle, store->troubleMessage().value_or(AlertTexts::kStoreUnreadable));
-        return;
-    }
     uploadSauBtn_->setEnabled(false);
     if (!allSlotsFilled()) {
-        showAlertBox(kAlertTitle, kMissingPhotos);
+        // A store that could not be opened keeps nothing: that is said
+        // instead of asking for photographs it could not keep either.
+        auto store = CoreDataHandler::getInstance();
+        showAlertBox(kAlertTitle, store->isAvailable()
+                                      ? std::string(kMissingPhotos)
+                                      : store->troubleMessage().value_or(AlertTexts::kStoreUnreadable));
         uploadSauBtn_->setEnabled(true);
         return;
     }

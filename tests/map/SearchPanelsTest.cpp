@@ -127,7 +127,9 @@ TEST_F(SearchPanelsTest, BookportRecoveryChecksTheCodeBeforeSending) {
             return;
         }
         panel->txtContractName()->setText("");
-        if (!code.empty()) ASSERT_TRUE(driver.typeText("txtContractName", code));
+        if (!code.empty()) {
+            ASSERT_TRUE(driver.typeText("txtContractName", code));
+        }
         ASSERT_TRUE(driver.pressReturn("txtContractName"));
         EXPECT_FALSE(panel->txtContractName()->isFirstResponder()) << "the keyboard goes";
     };

@@ -583,7 +583,7 @@ TEST_F(KeptUploadTest, AnAcceptedRunTheStoreCannotDeleteIsNeverSentAgain) {
         testing::internal::CaptureStderr();
         backend.on("POST", "/files/upload", std::vector<FakeResponse>{hubtest::stored("key-a"), hubtest::stored("key-b")});
         backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
-        window->setRootViewController(nullptr);
+        if (window) window->setRootViewController(nullptr);
         openHub();
         upload(5);
         ASSERT_EQ(posts().size(), 1u);
@@ -597,7 +597,7 @@ TEST_F(KeptUploadTest, AnAcceptedRunTheStoreCannotDeleteIsNeverSentAgain) {
 
         for (State launch : {refusing, State::fine}) {
             disk.set(launch);
-            window->setRootViewController(nullptr);
+            if (window) window->setRootViewController(nullptr);
             CoreDataHandler::resetForTesting();
             openHub();
             settle();

@@ -816,7 +816,9 @@ protected:
         list->btWaitUpload_touchUpInside();
         settle();
         auto rows = driver.tableRowTexts("tableView");
-        if (!isPoint(kind)) EXPECT_TRUE(rows.empty()) << rows.front();
+        if (!isPoint(kind)) {
+            EXPECT_TRUE(rows.empty()) << rows.front();
+        }
         if (rows.empty()) return;
         ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
         settle();

@@ -476,7 +476,11 @@ TEST_F(NgoaiViEndStepTest, AKeepOnAPhoneThatCannotKeepItSaysWhy) {
         settle();
         EXPECT_EQ(navigation->topViewController(), screen);
         disk.set(testenv::StoreDisk::State::fine);
-        EXPECT_TRUE(CoreDataHandler::getInstance()->getListPopWaitUpload()->empty());
+        // The next launch, with room again, finds nothing kept.
+        CoreDataHandler::resetForTesting();
+        auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(kept->empty());
     }
     {
         SCOPED_TRACE("a store that cannot open, no photograph taken yet");
