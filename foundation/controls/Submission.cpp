@@ -871,7 +871,9 @@ void Submission::Handle::openOutcome(std::function<void()> open) const {
     if (!isRunning()) return open();
     auto id = token_->id;
     auto shown = keep(Keep::Kind::outcome, id);
-    shown->opens = std::move(open);
+    // Waiting, it holds its send (as an alert's buttons hold theirs): the
+    // answer that opened it is done with the handle.
+    shown->opens = [open = std::move(open), token = token_] { open(); };
     // An outcome: the work is done, and the send ends once it opened.
     letGoOfWork(id);
     showNextIfFree(id);

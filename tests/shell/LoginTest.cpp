@@ -3,6 +3,7 @@
 // layout values of the form.
 #include <nlohmann/json.hpp>
 
+#include "foundation/helper/SignInSession.h"
 #include "foundation/records/UserRecords.h"
 #include "platform/simulator/Simulator.h"
 #include "platform/core/Dispatch.h"
@@ -312,7 +313,7 @@ TEST_F(LoginTest, SignInScreenPresentedAfterAnExpiredSessionReturnsBelowOnlyForT
         SCOPED_TRACE(c.account);
         PlatformTestSupport::reset();
         ShareData::resetForTesting();
-        VeveHelper::resetSessionForTesting();
+        SignInSession::resetForTesting();
         backend.clearRequests();
         launchSignedIn("tech01");
         auto centre = container()->centerViewController();

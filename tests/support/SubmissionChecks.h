@@ -44,6 +44,7 @@
 #include "foundation/registries/ShareData.h"
 #include "foundation/requests/UserProxy.h"
 #include "foundation/requests/TransfersInFlight.h"
+#include "foundation/photos/UploadImageVaultrixProxy.h"
 #include "platform/ui/Device.h"
 #include "foundation/registries/Settings.h"
 #include "platform/core/Dispatch.h"
@@ -897,14 +898,22 @@ inline void expectASendAgainAfterTheSignIn(const SubmissionStage& stage, const S
     EXPECT_TRUE(Submission::isRunning()) << "the send goes on after the sign-in";
     expectOverlayOnSender(sendingScreen(stage.driver), "signed in again");
     expectSideMenuShut(stage.driver, stage.container, "the send is out after the sign-in");
+    // What the screens ask for as the sign-in screen goes (a list's reload)
+    // is answered first: only the held send is still out.
+    ASSERT_TRUE(pumpUntil([] { return TransfersInFlight::count() <= 1; })) << "only the send is out";
+    drain();
     size_t sentBefore = stage.backend.requestCount();
-    auto startedBefore = TransfersInFlight::mark();
     if (row.sendAgain) row.sendAgain();
     drain();
     expectNoWayOut(stage.driver);
     drain();
-    EXPECT_EQ(TransfersInFlight::countSince(startedBefore), 0u) << "nothing more is sent";
-    EXPECT_EQ(stage.backend.requestCount(), sentBefore) << "nothing more is sent";
+    // Everything started meanwhile has reached the service; the screen on
+    // show reading its photographs back is no send.
+    ASSERT_TRUE(pumpUntil([] { return TransfersInFlight::count() <= 1; })) << "only the send is out";
+    auto all = stage.backend.requests();
+    for (size_t i = sentBefore; i < all.size(); ++i)
+        EXPECT_TRUE(all[i].path.ends_with(UploadImageVaultrixProxy::kFileByKeyPath))
+            << "nothing more is sent, but " << all[i].method << " " << all[i].path << " went";
     EXPECT_FALSE(stage.driver.topAlert()) << "nothing is asked before the send's answer";
 }
 
