@@ -9,6 +9,7 @@ namespace testenv {
 namespace storedisk {
 
 std::atomic<StoreDisk::State> gState{StoreDisk::State::fine};
+std::atomic<int> gSyncs{0};
 sqlite3_vfs* gReal = nullptr;
 sqlite3_vfs gVfs{};
 
@@ -29,7 +30,10 @@ const sqlite3_io_methods kMethods = {
         return PASS_ON(xWrite, b, n, o);
     },
     [](sqlite3_file* f, sqlite3_int64 size) { return PASS_ON(xTruncate, size); },
-    [](sqlite3_file* f, int flags) { return PASS_ON(xSync, flags); },
+    [](sqlite3_file* f, int flags) {
+        ++gSyncs;
+        return PASS_ON(xSync, flags);
+    },
     [](sqlite3_file* f, sqlite3_int64* size) { return PASS_ON(xFileSize, size); },
     [](sqlite3_file* f, int lock) { return PASS_ON(xLock, lock); },
     [](sqlite3_file* f, int lock) { return PASS_ON(xUnlock, lock); },
@@ -59,6 +63,11 @@ int openFile(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* ou
     return code;
 }
 
+int removeFile(sqlite3_vfs*, const char* name, int syncFolder) {
+    if (syncFolder) ++gSyncs;
+    return gReal->xDelete(gReal, name, syncFolder);
+}
+
 }  // namespace storedisk
 
 StoreDisk::StoreDisk() {
@@ -68,7 +77,9 @@ StoreDisk::StoreDisk() {
     storedisk::gVfs.zName = "test-store-disk";
     storedisk::gVfs.szOsFile = static_cast<int>(sizeof(storedisk::File)) + storedisk::gReal->szOsFile;
     storedisk::gVfs.xOpen = &storedisk::openFile;
+    storedisk::gVfs.xDelete = &storedisk::removeFile;
     storedisk::gState = State::fine;
+    storedisk::gSyncs = 0;
     sqlite3_vfs_register(&storedisk::gVfs, 1);
 }
 
@@ -79,5 +90,9 @@ StoreDisk::~StoreDisk() {
 }
 
 void StoreDisk::set(State state) { storedisk::gState = state; }
+
+int StoreDisk::syncs() { return storedisk::gSyncs.load(); }
+
+void StoreDisk::resetSyncs() { storedisk::gSyncs = 0; }
 
 }  // namespace testenv

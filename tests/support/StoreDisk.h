@@ -6,7 +6,8 @@
 // reading only, as SQLite does a file it may not write (a store open at the
 // change keeps its handle: reopen it, as a new launch does). Files beside
 // the store that the program writes itself are not SQLite's and are left
-// to the real disk.
+// to the real disk. It also counts the disk syncs the store asks for (a
+// file's, or its folder's as a file is deleted).
 #pragma once
 
 namespace testenv {
@@ -21,6 +22,9 @@ public:
     StoreDisk& operator=(const StoreDisk&) = delete;
 
     void set(State state);
+    // The disk syncs since the disk was made or the count last reset.
+    static int syncs();
+    static void resetSyncs();
 };
 
 }  // namespace testenv

@@ -47,82 +47,6 @@ int userVersion(const std::string& path) {
     return version;
 }
 
-// The disk syncs the store asks for: a VFS over the default one that counts
-// each file's sync and each delete that syncs its folder, and passes every
-// call on. Registered as the default while it lives.
-class SyncCounter {
-public:
-    SyncCounter() {
-        real_ = sqlite3_vfs_find(nullptr);
-        vfs_ = *real_;
-        vfs_.pNext = nullptr;
-        vfs_.zName = "sync-counter";
-        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
-        vfs_.xOpen = &SyncCounter::open;
-        vfs_.xDelete = &SyncCounter::remove;
-        sqlite3_vfs_register(&vfs_, 1);
-    }
-    ~SyncCounter() {
-        sqlite3_vfs_unregister(&vfs_);
-        sqlite3_vfs_register(real_, 1);
-    }
-    static int syncs() { return syncs_.load(); }
-    static void reset() { syncs_ = 0; }
-
-private:
-    struct File {
-        sqlite3_file base;
-        sqlite3_file* inner;
-    };
-    static sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
-
-    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
-        File* file = reinterpret_cast<File*>(f);
-        file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
-        int code = real_->xOpen(real_, name, file->inner, flags, outFlags);
-        file->base.pMethods = file->inner->pMethods ? &methods_ : nullptr;
-        return code;
-    }
-    static int remove(sqlite3_vfs*, const char* name, int syncFolder) {
-        if (syncFolder) ++syncs_;
-        return real_->xDelete(real_, name, syncFolder);
-    }
-
-    static inline sqlite3_vfs* real_ = nullptr;
-    static inline std::atomic<int> syncs_{0};
-    sqlite3_vfs vfs_{};
-    static const sqlite3_io_methods methods_;
-};
-
-#define PASS_ON(method, ...) inner(f)->pMethods->method(inner(f), ##__VA_ARGS__)
-const sqlite3_io_methods SyncCounter::methods_ = {
-    3,
-    [](sqlite3_file* f) { return PASS_ON(xClose); },
-    [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return PASS_ON(xRead, b, n, o); },
-    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return PASS_ON(xWrite, b, n, o); },
-    [](sqlite3_file* f, sqlite3_int64 size) { return PASS_ON(xTruncate, size); },
-    [](sqlite3_file* f, int flags) {
-        ++syncs_;
-        return PASS_ON(xSync, flags);
-    },
-    [](sqlite3_file* f, sqlite3_int64* size) { return PASS_ON(xFileSize, size); },
-    [](sqlite3_file* f, int lock) { return PASS_ON(xLock, lock); },
-    [](sqlite3_file* f, int lock) { return PASS_ON(xUnlock, lock); },
-    [](sqlite3_file* f, int* out) { return PASS_ON(xCheckReservedLock, out); },
-    [](sqlite3_file* f, int op, void* arg) { return PASS_ON(xFileControl, op, arg); },
-    [](sqlite3_file* f) { return PASS_ON(xSectorSize); },
-    [](sqlite3_file* f) { return PASS_ON(xDeviceCharacteristics); },
-    [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-        return PASS_ON(xShmMap, page, size, extend, out);
-    },
-    [](sqlite3_file* f, int offset, int n, int flags) { return PASS_ON(xShmLock, offset, n, flags); },
-    [](sqlite3_file* f) { PASS_ON(xShmBarrier); },
-    [](sqlite3_file* f, int deleteFlag) { return PASS_ON(xShmUnmap, deleteFlag); },
-    [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) { return PASS_ON(xFetch, o, n, out); },
-    [](sqlite3_file* f, sqlite3_int64 o, void* p) { return PASS_ON(xUnfetch, o, p); },
-};
-#undef PASS_ON
-
 // The journal mode of the file, as another process opening it reads it.
 std::string journalModeOf(const std::string& path) {
     sqlite3* db = nullptr;
@@ -658,16 +582,16 @@ TEST_F(CoreDataHandlerTest, AProcessKilledInsideATransactionLeavesTheOldRows) {
 // the journal twice and the file for every row), and the row is there for
 // the next process at once.
 TEST_F(CoreDataHandlerTest, AStoredPhotographsLinkIsFiledWithoutADiskSyncOfItsOwn) {
-    SyncCounter counter;
+    testenv::StoreDisk disk;
     {
         CoreDataHandler store(storePath());
         ASSERT_TRUE(store.insertPop("101", "Pop", "1", R"({"step1":{"hinhAnh":[]}})", "", "", "", "", "", ""));
         const int64_t kept = (*store.getListPopWaitUpload())[0].rowId();
         constexpr int kPhotographs = 35;
-        SyncCounter::reset();
+        testenv::StoreDisk::resetSyncs();
         for (int i = 0; i < kPhotographs; ++i)
             ASSERT_TRUE(store.insertStoredPhotoLink(kept, "1", "IOS_" + std::to_string(i), "key-" + std::to_string(i), ""));
-        EXPECT_LT(SyncCounter::syncs(), kPhotographs) << "disk syncs for " << kPhotographs << " link rows";
+        EXPECT_LT(testenv::StoreDisk::syncs(), kPhotographs) << "disk syncs for " << kPhotographs << " link rows";
         CoreDataHandler reader(storePath());
         EXPECT_EQ(reader.getStoredPhotoLinks(kept)->size(), size_t(kPhotographs));
     }
