@@ -63,7 +63,7 @@ void showUpdateAnswer(const Submission::Handle& submission, const std::string& c
                                           std::move(followUp));
     // An accepted update says so in the acceptance screens' own words when
     // the service gave no message.
-    submission.showOutcome(kNoticeTitle, message, "OK", std::move(followUp), Submission::Told::answer(code, kUpdated));
+    submission.showAnswer(code, kNoticeTitle, message, "OK", std::move(followUp), kUpdated);
 }
 
 void showToast(const std::shared_ptr<UIView>& view, const std::string& text) {

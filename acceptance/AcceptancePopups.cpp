@@ -69,7 +69,7 @@ void AcceptancePopupController::answerSteps(const std::string& code, const std::
         if (code == "3")
             self->showLostSessionOutcome();
         else
-            self->submission_.showOutcome(kAlertTitle, message, kOk, nullptr, Submission::Told::answer(code));
+            self->submission_.showAnswer(code, kAlertTitle, message, kOk);
     });
     main->async([weak, coded] {
         auto self = weak.lock();

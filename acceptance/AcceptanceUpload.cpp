@@ -310,14 +310,14 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
     // top-most screen); a submission the caller started ends once it is read.
     auto row = AcceptanceKeptCopies::rowWithId(rowId);
     if (!row) {
-        screen.submission.showOutcome("Thông Báo", kMissingRow, "OK");
+        screen.submission.showOutcome("Thông Báo", kMissingRow, "OK", Submission::Told::ownText());
         return false;
     }
     // A damaged copy would go as an acceptance with every field empty and
     // then be deleted as if accepted: it is kept and nothing is sent.
     auto document = AcceptanceKeptCopies::sendableDocument(*row);
     if (!document) {
-        screen.submission.showOutcome("Thông Báo", kDamagedRow, "OK");
+        screen.submission.showOutcome("Thông Báo", kDamagedRow, "OK", Submission::Told::ownText());
         return false;
     }
     // The copy, with the photographs an earlier try stored filed from the
@@ -329,7 +329,7 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
     AcceptanceModel read = *form;
     AcceptanceKeptCopies::loadForm(*document, read);
     if (!AcceptanceKeptCopies::fileStoredLinks(rowId, read)) {
-        screen.submission.showOutcome("Thông Báo", kDamagedRow, "OK");
+        screen.submission.showOutcome("Thông Báo", kDamagedRow, "OK", Submission::Told::ownText());
         return false;
     }
     *form = std::move(read);
@@ -353,7 +353,8 @@ bool AcceptanceKeptUpload::start(int64_t rowId, const std::shared_ptr<UploadImag
     };
     callbacks.photoFailed = [shared](const NSError& error) {
         if (shared->lock) shared->lock(false);
-        shared->submission.showOutcome("Có lỗi xảy ra", AcceptanceUpload::photoErrorMessage(error), "OK");
+        shared->submission.showOutcome("Có lỗi xảy ra", AcceptanceUpload::photoErrorMessage(error), "OK",
+                                       Submission::Told::ownText());
     };
     callbacks.answered = [shared, rowId](const std::string& code, const std::string& message) {
         std::string shown = message;

@@ -104,7 +104,7 @@ void AcceptanceUploadLaterViewController::startUploadLaterAcceptance(size_t row)
     if (!submission) return;
     if (!SiUtils::checkNetworkAvailable()) {
         // Nothing went: the stop is the upload's outcome.
-        return submission.showOutcome(kErrorTitle, kNoNetworkMessage, kOk);
+        return submission.showOutcome(kErrorTitle, kNoNetworkMessage, kOk, Submission::Told::ownText());
     }
     auto weak = weakList();
     AcceptanceKeptUpload::Screen screen;

@@ -335,7 +335,8 @@ void AcepptanceStepTwoController::afterPress(bool uploadNow) {
         int code = checkFinishStepTwo(*stepTwoForm(), self->tf_capacity_->text(), self->tf_getLocation_->text());
         if (code != 0) {
             // Nothing went: the refusal is the upload's outcome.
-            if (uploadNow) return self->submission_.showOutcome(kErrorTitle, lackInfoMessage(code), kOk);
+            if (uploadNow)
+                return self->submission_.showOutcome(kErrorTitle, lackInfoMessage(code), kOk, Submission::Told::ownText());
             return self->showError(lackInfoMessage(code));
         }
         if (uploadNow)
@@ -348,14 +349,14 @@ void AcepptanceStepTwoController::afterPress(bool uploadNow) {
 void AcepptanceStepTwoController::upload() {
     if (!SiUtils::checkNetworkAvailable()) {
         // Nothing went: the stop is the upload's outcome.
-        return submission_.showOutcome(kErrorTitle, kNoNetworkMessage, kOk);
+        return submission_.showOutcome(kErrorTitle, kNoNetworkMessage, kOk, Submission::Told::ownText());
     }
     auto weak = weakTwo();
     AcceptanceUpload::Callbacks callbacks;
     callbacks.photoFailed = [weak](const NSError& error) {
         auto self = weak.lock();
         if (!self) return;
-        self->submission_.showOutcome(kErrorTitle, AcceptanceUpload::photoErrorMessage(error), kOk);
+        self->submission_.showOutcome(kErrorTitle, AcceptanceUpload::photoErrorMessage(error), kOk, Submission::Told::ownText());
     };
     callbacks.answered = [weak](const std::string& code, const std::string& message) {
         if (auto self = weak.lock()) self->finishAnswered(code, message);

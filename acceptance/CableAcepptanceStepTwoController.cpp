@@ -284,10 +284,10 @@ void CableAcepptanceStepTwoController::uploadPressed() {
         if (int check = self->checkFinishStepTwo()) {
             std::string message = lackInfoMessage(check);
             if (message.empty()) return self->submission_.end();
-            return self->submission_.showOutcome(als::kErrorTitle, message, kOk);
+            return self->submission_.showOutcome(als::kErrorTitle, message, kOk, Submission::Told::ownText());
         }
         if (!SiUtils::checkNetworkAvailable())
-            return self->submission_.showOutcome(kErrorTitle, kNoNetworkMessage, kOk);
+            return self->submission_.showOutcome(kErrorTitle, kNoNetworkMessage, kOk, Submission::Told::ownText());
         self->uploadInfo();
     });
 }
@@ -320,12 +320,12 @@ void CableAcepptanceStepTwoController::uploadInfo() {
 void CableAcepptanceStepTwoController::showDialogUploadSusses(const std::string& message) {
     auto weak = weakCableTwo();
     // Shown over whatever is in front; the step is left once it is answered.
-    submission_.showOutcome(als::kNoticeTitle, message, "OK", [weak] {
+    submission_.showAnswer("0", als::kNoticeTitle, message, "OK", [weak] {
         auto self = weak.lock();
         if (!self) return;
         // The form is emptied first, so that the root shows no line chosen:
         // the wizard's own reset.
         self->chooseHeld([&self] { ShareValues::initInputCableAcceptance(self->ownClaim()); });
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
-    }, Submission::Told::answer("0", als::kUpdated));
+    }, als::kUpdated);
 }

@@ -584,13 +584,13 @@ void WeldingsListController::deleteItem(const std::shared_ptr<CusButton>& button
             if (code == "3")
                 return submission.showSignInOffer(als::kNoticeTitle, als::kLostSession,
                                                   Submission::Handle::SignInButton::last, weak.lock());
-            submission.showOutcome(als::kNoticeTitle, message, "OK", nullptr, Submission::Told::answer(code));
+            submission.showAnswer(code, als::kNoticeTitle, message, "OK");
         },
         [weak, submission](const NSError& error) {
             submission.showOutcome(als::kErrorTitle, error.code == NSURLErrorNotConnectedToInternet
                                                           ? std::string(als::kNoNetwork)
                                                           : Submission::failureText(error),
-                                    "OK");
+                                    "OK", Submission::Told::noAnswer());
             auto self = weak.lock();
             if (!self) return;
             auto navigation = self->traits_.deleteFailureToRoot ? self->navigationController() : nullptr;

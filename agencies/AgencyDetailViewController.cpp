@@ -358,7 +358,7 @@ void AgencyDetailViewController::uploadImageWith(int count) {
 }
 
 void AgencyDetailViewController::failUpload(const std::string& message) {
-    submission_.showOutcome(kAlertTitle, message, AgencyTexts::kAgree);
+    submission_.showOutcome(kAlertTitle, message, AgencyTexts::kAgree, Submission::Told::noAnswer());
 }
 
 void AgencyDetailViewController::writeAgency() {
@@ -394,7 +394,8 @@ AgencyDetailViewController::writeAnswer(const std::string& images, int64_t agenc
 std::function<void(const NSError&)> AgencyDetailViewController::writeFailure() {
     return [weak = weakAs<AgencyDetailViewController>()](const NSError& error) {
         if (auto self = weak.lock()) {
-            self->submission_.showOutcome(kAlertTitle, Submission::failureText(error), AgencyTexts::kAgree);
+            self->submission_.showOutcome(kAlertTitle, Submission::failureText(error), AgencyTexts::kAgree,
+                                          Submission::Told::noAnswer());
         }
     };
 }
@@ -417,7 +418,7 @@ void AgencyDetailViewController::updateAgnecyWithModel(const std::shared_ptr<Det
 void AgencyDetailViewController::endWrite(const std::optional<std::string>&, const std::string& code,
                                           const std::string& message, const std::string& images, int64_t agencyId) {
     if (code != "0") {
-        submission_.showOutcome(kAlertTitle, message, AgencyTexts::kAgree, nullptr, Submission::Told::answer(code));
+        submission_.showAnswer(code, kAlertTitle, message, AgencyTexts::kAgree);
         return;
     }
     pendingLink_ = PendingLink{images, agencyId, message};
@@ -430,15 +431,15 @@ void AgencyDetailViewController::linkPhotos(const std::string& images, int64_t a
         auto self = weak.lock();
         if (!self) return;
         if (error) {
-            self->submission_.showOutcome(kAlertTitle, *error, kOk);
+            self->submission_.showOutcome(kAlertTitle, *error, kOk, Submission::Told::noAnswer());
             return;
         }
         self->pendingLink_.reset();
-        self->submission_.showOutcome(kAlertTitle, message, AgencyTexts::kAgree, [weak] {
+        self->submission_.showAnswer("0", kAlertTitle, message, AgencyTexts::kAgree, [weak] {
             auto me = weak.lock();
             if (!me) return;
             if (auto d = me->delegate_.lock()) d->uploadSuccessWithActionType(me->actionType_);
-        }, Submission::Told::answer("0"));
+        });
     });
 }
 
@@ -491,13 +492,14 @@ void AgencyDetailViewController::deleteContractWithContractId() {
     ObjectProxyAgency::shared()->deleteContractWithContractId(
         agency,
         [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            submission.showOutcome(kAlertTitle, message, AgencyTexts::kAgree, [weak, code] {
+            submission.showAnswer(code, kAlertTitle, message, AgencyTexts::kAgree, [weak, code] {
                 auto me = weak.lock();
                 if (!me || code != "0") return;
                 if (auto d = me->delegate_.lock()) d->uploadSuccessWithActionType(me->actionType_);
-            }, Submission::Told::answer(code));
+            });
         },
         [submission](const NSError& error) {
-            submission.showOutcome(kAlertTitle, Submission::failureText(error), AgencyTexts::kAgree);
+            submission.showOutcome(kAlertTitle, Submission::failureText(error), AgencyTexts::kAgree,
+                                   Submission::Told::noAnswer());
         });
 }

@@ -161,7 +161,7 @@ void DiaryContentViewController2::nextButtonPressed() {
         [weak, submission](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
-            submission.showOutcome(DiaryAlerts::kError, Submission::failureText(error), DiaryAlerts::kOk);
+            submission.showOutcome(DiaryAlerts::kError, Submission::failureText(error), DiaryAlerts::kOk, Submission::Told::noAnswer());
         });
 }
 

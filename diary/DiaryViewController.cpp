@@ -122,7 +122,7 @@ void DiaryViewController::clickedButtonAtIndex(const std::shared_ptr<UIAlertView
             submission.showAnswer(code, DiaryAlerts::kNotice, message, DiaryAlerts::kOk, reload);
         },
         [submission](const NSError& error) {
-            submission.showOutcome(DiaryAlerts::kError, Submission::failureText(error), DiaryAlerts::kOk);
+            submission.showOutcome(DiaryAlerts::kError, Submission::failureText(error), DiaryAlerts::kOk, Submission::Told::noAnswer());
         });
 }
 

@@ -274,7 +274,7 @@ void ListTickitKPIController::deleteTickitWithTickitId(const std::string& ticket
         ticketId,
         [weak, ticketId, index, submission](const std::optional<std::string>&, const std::string& code,
                                 const std::string& message) {
-            submission.showOutcome(kAlertTitle, message, kOk, [weak, ticketId, index, code] {
+            submission.showAnswer(code, kAlertTitle, message, kOk, [weak, ticketId, index, code] {
                 auto screen = weak.lock();
                 if (!screen || code != "0") return;
                 auto& rows = screen->listTickitArray_;
@@ -283,7 +283,7 @@ void ListTickitKPIController::deleteTickitWithTickitId(const std::string& ticket
                     rows[static_cast<size_t>(index)]->idTickit() == ticketId)
                     rows.erase(rows.begin() + index);
                 screen->redraw();
-            }, Submission::Told::answer(code));
+            });
         },
         [submission](const NSError& error) {
             showSendFailure(submission, error);

@@ -171,11 +171,11 @@ void RatingJobKPIController::sendRating() {
     ObjectProxyKpiTickets::shared()->rattingTickitJob(
         createJsonRattingJob(),
         [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
-            submission.showOutcome(kAlertTitle, message, kOk, [weak, code] {
+            submission.showAnswer(code, kAlertTitle, message, kOk, [weak, code] {
                 auto screen = weak.lock();
                 if (screen && code == "0" && screen->navigationController())
                     screen->navigationController()->popViewControllerAnimated(true);
-            }, Submission::Told::answer(code));
+            });
         },
         [submission](const NSError& error) {
             showSendFailure(submission, error);

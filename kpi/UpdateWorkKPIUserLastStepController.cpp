@@ -292,15 +292,15 @@ void UpdateWorkKPIUserLastStepController::createTickitWithpostString(const std::
         [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             auto self = weak.lock();
             if (!self) return;
-            submission.showOutcome(kAlertTitle, message, kOk, [weak, code] {
+            submission.showAnswer(code, kAlertTitle, message, kOk, [weak, code] {
                 auto screen = weak.lock();
                 if (screen && code == "0") screen->leaveAfterSave();
-            }, Submission::Told::answer(code));
+            });
         },
         [weak, submission](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
-            submission.showOutcome(kAlertTitle, Submission::failureText(error), kOk);
+            submission.showOutcome(kAlertTitle, Submission::failureText(error), kOk, Submission::Told::noAnswer());
         });
 }
 

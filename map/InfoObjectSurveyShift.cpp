@@ -104,7 +104,7 @@ void InfoObjectViewController::taoCaKS() {
     header->clearAllData();
 
     if (!SiUtils::checkNetworkAvailable()) {
-        submission.showOutcome(kFailureTitle, kNoNetworkMessage, "OK");
+        submission.showOutcome(kFailureTitle, kNoNetworkMessage, "OK", Submission::Told::ownText());
         return;
     }
     checkInSurvey(submission);
@@ -125,7 +125,7 @@ void InfoObjectViewController::checkInSurvey(const Submission::Handle& submissio
             submission.openOutcome([self, type, cabType] { self->pustToControlerWithType(type, cabType); });
         },
         [submission](const NSError& error) {
-            submission.showOutcome(kFailureTitle, Submission::failureText(error), "OK");
+            submission.showOutcome(kFailureTitle, Submission::failureText(error), "OK", Submission::Told::noAnswer());
         });
 }
 

@@ -42,7 +42,7 @@ void MapTablePopup::hideMBProcess() {
 void MapTablePopup::reportFailure(const NSError& error) {
     hideMBProcess();
     if (submission_.isRunning()) {
-        submission_.showOutcome("Thông Báo", Submission::failureText(error), "OK");
+        submission_.showOutcome("Thông Báo", Submission::failureText(error), "OK", Submission::Told::noAnswer());
         return;
     }
     showMessage(error.localizedDescription());

@@ -192,6 +192,6 @@ void SearchDestroyBookPortViewController::getDestroyBookPort(const std::string& 
             submission.showAnswer(code, kBookportNotice, message, "OK");
         },
         [submission](const NSError& error) {
-            submission.showOutcome("Thông Báo", failureText(error), "OK");
+            submission.showOutcome("Thông Báo", failureText(error), "OK", Submission::Told::noAnswer());
         });
 }

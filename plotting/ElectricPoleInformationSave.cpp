@@ -261,7 +261,7 @@ void ElectricPoleInformationViewController::uploadImageWithtotalImgUpload(int to
             std::string message = error.code == -1001
                                       ? "Hết thời gian kết nối đến server \n Vui lòng thử lại"
                                       : Submission::failureText(error);
-            self->submission_.showOutcome("Lỗi", message, "OK");
+            self->submission_.showOutcome("Lỗi", message, "OK", Submission::Told::noAnswer());
         });
 }
 
@@ -326,13 +326,13 @@ void ElectricPoleInformationViewController::documentAnswered(const std::string& 
     saveDataLocal();
     ShareData::instance()->epInfoProxy()->clearAllData();
     auto weak = weakSelf();
-    submission_.showOutcome(kAlertTitle, message, "OK", [weak] {
+    submission_.showAnswer("0", kAlertTitle, message, "OK", [weak] {
         auto self = weak.lock();
         if (!self) return;
         if (auto d = self->delegate()) d->updateSuccess();
         self->popToRoot();
         self->ResetElectricPoleInfoVC();
-    }, Submission::Told::answer("0"));
+    });
 }
 
 void ElectricPoleInformationViewController::documentFailed(const NSError& error, bool popOnFailure) {
@@ -344,9 +344,10 @@ void ElectricPoleInformationViewController::documentFailed(const NSError& error,
         };
     }
     if (error.code == -1009)
-        submission_.showOutcome("Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", "OK", followUp);
+        submission_.showOutcome("Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", "OK", followUp,
+                                Submission::Told::ownText());
     else
-        submission_.showOutcome("Lỗi", Submission::failureText(error), "OK", followUp);
+        submission_.showOutcome("Lỗi", Submission::failureText(error), "OK", followUp, Submission::Told::noAnswer());
 }
 
 void ElectricPoleInformationViewController::popToRoot() {
@@ -418,18 +419,18 @@ void ElectricPoleInformationViewController::deleteElectricPoleInfo(const std::st
                 self->submission_.showAnswer(code, kAlertTitle, message, "OK");
                 return;
             }
-            self->submission_.showOutcome(kAlertTitle, message, "OK", [weak] {
+            self->submission_.showAnswer("0", kAlertTitle, message, "OK", [weak] {
                 auto form = weak.lock();
                 if (!form) return;
                 if (auto d = form->delegate()) d->updateSuccess();
                 form->popToRoot();
-            }, Submission::Told::answer("0"));
+            });
         },
         [weak](const NSError& error) {
             auto self = weak.lock();
             if (!self) return;
             self->endWork();
-            self->submission_.showOutcome(kAlertTitle, Submission::failureText(error), "OK");
+            self->submission_.showOutcome(kAlertTitle, Submission::failureText(error), "OK", Submission::Told::noAnswer());
         });
 }
 

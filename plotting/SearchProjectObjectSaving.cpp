@@ -147,7 +147,7 @@ void SearchProjectObjectViewController::uploadImageWith(int count) {
             auto self = weak.lock();
             if (!self) return;
             self->endWork();
-            self->submission_.showOutcome("Lỗi", Submission::failureText(error), "OK");
+            self->submission_.showOutcome("Lỗi", Submission::failureText(error), "OK", Submission::Told::noAnswer());
         });
 }
 
@@ -161,9 +161,10 @@ void SearchProjectObjectViewController::uploadDataToserverWithActionType(const s
         if (!self) return;
         self->endWork();
         if (error.code == -1009)
-            self->submission_.showOutcome("Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", "OK");
+            self->submission_.showOutcome("Có lỗi xảy ra", "Vui lòng kiểm tra kết nối mạng và thử lại", "OK",
+                                          Submission::Told::ownText());
         else
-            self->submission_.showOutcome("Lỗi", Submission::failureText(error), "OK");
+            self->submission_.showOutcome("Lỗi", Submission::failureText(error), "OK", Submission::Told::noAnswer());
     };
     auto sent = sendingRecord();
     if (mode == kInsert)
@@ -239,9 +240,9 @@ void SearchProjectObjectViewController::answered(const std::string& code, const 
         return;
     }
     auto weak = weakSelf();
-    submission_.showOutcome(kAlertTitle, message, "OK", [weak] {
+    submission_.showAnswer("0", kAlertTitle, message, "OK", [weak] {
         if (auto self = weak.lock()) self->complete();
-    }, Submission::Told::answer("0"));
+    });
 }
 
 void SearchProjectObjectViewController::complete() {

@@ -336,7 +336,7 @@ void SearchProjectObjectViewController::deleteObjectCTD() {
             auto self = weak.lock();
             if (!self) return;
             self->endWork();
-            self->submission_.showOutcome("Lỗi", Submission::failureText(error), "OK");
+            self->submission_.showOutcome("Lỗi", Submission::failureText(error), "OK", Submission::Told::noAnswer());
         });
 }
 

@@ -71,7 +71,7 @@ void QRCodeViewController::tellCodesLeftOut() {
     codesLeftOut_.clear();
     // One alert at a time; the job ends after the last was answered.
     for (const auto& code : codes)
-        submission().showOutcome(kAlertTitle, withPrinterName(kNoQRImageMessage, code), "OK");
+        submission().showOutcome(kAlertTitle, withPrinterName(kNoQRImageMessage, code), "OK", Submission::Told::ownText());
     submission().end();
 }
 
@@ -196,7 +196,7 @@ void QRCodeViewController::printQRCodeImage(NSInteger row) {
             if (!image) {
                 // Never a label without its QR code.
                 self->submission().showOutcome(kAlertTitle, withPrinterName(kNoQRImageMessage, record->qrCode_code()),
-                                              "OK");
+                                              "OK", Submission::Told::ownText());
                 return;
             }
             auto png = UIImagePNGRepresentation(image);
@@ -206,7 +206,7 @@ void QRCodeViewController::printQRCodeImage(NSInteger row) {
             std::string path = BRFileManager::sharedManager().generateTemporaryPath("pdf");
             if (!self->savePDFData(pdf, path)) {
                 // The job stops: an earlier label is never printed in its place.
-                self->submission().showOutcome("Error", "File Save Error!", "OK");
+                self->submission().showOutcome("Error", "File Save Error!", "OK", Submission::Told::ownText());
                 return;
             }
             NSUserDefaults::standardUserDefaults().setString(PrintKeys::kSelectedPDFFilePath, path);
@@ -258,7 +258,7 @@ void QRCodeViewController::btnPrintAll_touchUpInside() {
             }
             // Nothing went: the stop is the job's outcome.
             if (self->codesLeftOut_.empty())
-                self->submission().showOutcome(kAlertTitle, "Vui lòng chọn qrcode cần in!", "OK");
+                self->submission().showOutcome(kAlertTitle, "Vui lòng chọn qrcode cần in!", "OK", Submission::Told::ownText());
             self->tellCodesLeftOut();
         });
     });
@@ -449,7 +449,8 @@ void QRCodeViewController::updateInfoQRCode() {
     std::string copies = PrintSettings::text(PrintKeys::kNumberOfPaper);
     // Runs from the result's "OK": every report's outcome belongs to the job.
     if (!SiUtils::checkNetworkAvailable()) {
-        submission().showOutcome(kAlertTitle, "Mã qrcode đã in chưa được cập nhật vào danh sách lịch sử!", "OK");
+        submission().showOutcome(kAlertTitle, "Mã qrcode đã in chưa được cập nhật vào danh sách lịch sử!", "OK",
+                                 Submission::Told::ownText());
         return;
     }
     if (jobKind_ == JobKind::oneCode && segmentQRCode_->selectedSegmentIndex() == 1) {
@@ -500,11 +501,11 @@ void QRCodeViewController::sendReports(const std::vector<std::shared_ptr<QRCodeR
                     return;
                 }
                 if (auto self = weak.lock()) self->reportAccepted(code, type);
-                report.showOutcome(kAlertTitle, withPrinterName("Đã cập nhật thông tin mã code %@ thành công", code),
-                                   "OK");
+                report.showAnswer(answer, kAlertTitle, withPrinterName("Đã cập nhật thông tin mã code %@ thành công", code),
+                                  "OK");
             },
             [report](const NSError& error) {
-                report.showOutcome(kAlertTitle, Submission::failureText(error), "OK");
+                report.showOutcome(kAlertTitle, Submission::failureText(error), "OK", Submission::Told::noAnswer());
             });
     }
 }

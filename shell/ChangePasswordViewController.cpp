@@ -124,7 +124,7 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
         [weak, userName, person, Newpassword, submission](const std::string&, const std::string& code,
                                                           const std::string& message) {
             if (code != "0") {
-                submission.showOutcome(kTitle, message, "OK", nullptr, Submission::Told::answer(code));
+                submission.showAnswer(code, kTitle, message, "OK");
                 return;
             }
             // The stored sign-in follows the account whether or not the
@@ -134,9 +134,9 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
             // next automatic sign-in would hand the phone to the one before.
             if (!userName.empty() && SignInSession::signedIn() && SignInSession::account() == person)
                 VeveHelper::saveUserDefaultInfo(userName, Newpassword);
-            submission.showOutcome(kTitle, message, "OK", [weak] {
+            submission.showAnswer("0", kTitle, message, "OK", [weak] {
                 if (auto screen = weak.lock()) screen->leftButtonPressedBase();
-            }, Submission::Told::answer("0"));
+            });
         },
         [submission](const NSError& error) {
             // An HTTP error has had its shared alert already, answered by
@@ -149,6 +149,6 @@ void ChangePasswordViewController::changePasswordWithCurrentPass(const std::stri
             if (error.domain == HTTPErrorDomain) return submission.end();
             submission.showOutcome(kTitle,
                                     error.domain == NoAnswerErrorDomain ? kNoAnswerMessage : AlertTexts::kConnectionFailed,
-                                    "OK");
+                                    "OK", Submission::Told::noAnswer());
         });
 }

@@ -343,7 +343,7 @@ void POPStarRateStep5ViewController::initArrUrl() {
 void POPStarRateStep5ViewController::uploadImage() {
     if (!SiUtils::checkNetworkAvailable()) {
         // Nothing went: the stop is the rating's outcome.
-        submission_.showOutcome(kErrorTitle, kNoNetworkMessage, kOk);
+        submission_.showOutcome(kErrorTitle, kNoNetworkMessage, kOk, Submission::Told::ownText());
         return;
     }
     saveData();
@@ -384,7 +384,8 @@ void POPStarRateStep5ViewController::uploadImage() {
                 if (self->photoFailureShown_) return;
                 self->photoFailureShown_ = true;
                 self->submission_.showOutcome(
-                    kErrorTitle, error.code == NSURLErrorNotConnectedToInternet ? kNoNetworkMessage : kUploadFailed, kOk);
+                    kErrorTitle, error.code == NSURLErrorNotConnectedToInternet ? kNoNetworkMessage : kUploadFailed, kOk,
+                    Submission::Told::ownText());
             });
         });
 }
@@ -435,16 +436,16 @@ void POPStarRateStep5ViewController::uploadAllInfo() {
             if (code == "0") {
                 step5State()->clearAllData();
                 // Back to the list only once the person has read the answer.
-                self->submission_.showOutcome(kAlertTitle, message, kOk, [weak] {
+                self->submission_.showAnswer(code, kAlertTitle, message, kOk, [weak] {
                     auto screen = weak.lock();
                     if (!screen) return;
                     if (auto navigation = screen->navigationController()) navigation->popToRootViewControllerAnimated(true);
-                }, Submission::Told::answer(code));
+                });
             } else if (code == "3") {
                 self->submission_.showSignInOffer(kAlertTitle, StarPopRateProxy::kLostSession,
                                                   Submission::Handle::SignInButton::first);
             } else {
-                self->submission_.showOutcome(kAlertTitle, message, kOk, nullptr, Submission::Told::answer(code));
+                self->submission_.showAnswer(code, kAlertTitle, message, kOk);
             }
         },
         [weak](const NSError& error) {

@@ -204,18 +204,18 @@ void POPStarRateStep6ConfirmViewController::uploadConfirmFromObserver(const Subm
             if (code == "0") {
                 ShareFunctions::setIsRefeshAll(true);
                 // Back to the list only once the person has read the answer.
-                submission.showOutcome(kAlertTitle, message, "OK", [weak] {
+                submission.showAnswer(code, kAlertTitle, message, "OK", [weak] {
                     auto screen = weak.lock();
                     if (!screen) return;
                     if (auto navigation = screen->navigationController())
                         navigation->popToRootViewControllerAnimated(true);
-                }, Submission::Told::answer(code));
+                });
             } else if (code == "3") {
                 // The session is gone: the sign-in is offered, as on step 5.
                 submission.showSignInOffer(kAlertTitle, StarPopRateProxy::kLostSession,
                                            Submission::Handle::SignInButton::first);
             } else {
-                submission.showOutcome(kAlertTitle, message, "OK", nullptr, Submission::Told::answer(code));
+                submission.showAnswer(code, kAlertTitle, message, "OK");
             }
         },
         [weak, submission](const NSError& error) {

@@ -354,8 +354,7 @@ void MainContainerViewController::uploadLater(const DataBuilding& kept) {
         state->clearData();
         // Accepted: the copy is never sent again, whatever the store could write.
         auto copy = self->list_.forgetUploaded(kept);
-        outcome.submission.showOutcome(kAlertTitle, CoreDataHandler::acceptedText(outcome.message, copy), "OK",
-                                       nullptr, Submission::Told::answer("0"));
+        outcome.submission.showAnswer("0", kAlertTitle, CoreDataHandler::acceptedText(outcome.message, copy), "OK");
         self->endUpload(false);
         isSelectingRow() = false;
     });

@@ -27,7 +27,7 @@ using AlertTexts::kNoNetworkMessage;
 // A failure is the send's outcome: shown from the top, it ends the
 // submission once answered.
 void alert(const ChecklistSubmitter::Outcome& outcome, const std::string& title, const std::string& message,
-           const Submission::Told& told = {}) {
+           const Submission::Told& told) {
     outcome.submission.showOutcome(title, message, "OK", nullptr, told);
 }
 
@@ -177,31 +177,31 @@ void ChecklistSubmitter::presentFailure(const Outcome& outcome, const std::share
     if (outcome.accepted) return;
     switch (outcome.stage) {
     case Stage::network:
-        alert(outcome, kNoNetworkTitle, kNoNetworkMessage);
+        alert(outcome, kNoNetworkTitle, kNoNetworkMessage, Submission::Told::ownText());
         return;
     case Stage::token:
         alert(outcome, kAlertTitle,
               outcome.error ? Submission::failureText(*outcome.error)
-                            : UploadImageVaultrixProxy::noTokenText(outcome.code, outcome.message));
+                            : UploadImageVaultrixProxy::noTokenText(outcome.code, outcome.message),
+              Submission::Told::noAnswer());
         return;
     case Stage::photos:
         if (photoAlerts && outcome.error)
             alert(outcome, "Lỗi",
                   outcome.error->code == NSURLErrorTimedOut ? std::string(kPhotoTimeoutMessage)
-                                                            : Submission::failureText(*outcome.error));
+                                                            : Submission::failureText(*outcome.error),
+                  Submission::Told::noAnswer());
         return;
     case Stage::document:
         if (outcome.error) {
             if (outcome.error->code == NSURLErrorNotConnectedToInternet)
-                alert(outcome, kNoNetworkTitle, kNoNetworkMessage);
+                alert(outcome, kNoNetworkTitle, kNoNetworkMessage, Submission::Told::ownText());
             else
-                alert(outcome, "Lỗi", Submission::failureText(*outcome.error));
-        } else if (outcome.code == "3") {
-            // The prompt shows through the running submission (the shared
-            // prompt's own rule), which it holds until answered.
-            VeveHelper::checkSessionReLogin(Submission::readable(outcome.message));
+                alert(outcome, "Lỗi", Submission::failureText(*outcome.error), Submission::Told::noAnswer());
         } else {
-            alert(outcome, kAlertTitle, outcome.message, Submission::Told::answer(outcome.code));
+            // "3" opens the prompt through the running submission (the
+            // shared prompt's own rule), which it holds until answered.
+            outcome.submission.showAnswer(outcome.code, kAlertTitle, outcome.message, "OK");
         }
         return;
     }

@@ -177,15 +177,15 @@ void FinalStepViewController::backToHub(const Submission::Handle& submission, co
         auto weak = weakFinal();
         // The success is the send's outcome: shown from the top, the step is
         // left once it was answered, and the submission ends then.
-        submission.showOutcome(kAlertTitle, message, "OK", [weak] {
+        submission.showAnswer("0", kAlertTitle, message, "OK", [weak] {
             auto self = weak.lock();
             if (auto shown = self ? self->navigationController() : nullptr)
                 shown->popToRootViewControllerAnimated(true);
-        }, Submission::Told::answer("0"));
+        });
         return;
     }
     if (navigation) navigation->popToRootViewControllerAnimated(true);
-    submission.showOutcome(kAlertTitle, message, "OK", nullptr, Submission::Told::answer("0"));
+    submission.showAnswer("0", kAlertTitle, message, "OK");
 }
 
 void FinalStepViewController::btnUploadAfterClicked() {

@@ -372,8 +372,7 @@ void MainPOPViewController::upload(const DataBuilding& kept) {
         auto copy = self->list_.forgetUploaded(kept);
         // The success is the upload's outcome: shown from the top, the
         // submission lasts until it was answered.
-        outcome.submission.showOutcome(kAlertTitle, CoreDataHandler::acceptedText(outcome.message, copy), "OK",
-                                       nullptr, Submission::Told::answer("0"));
+        outcome.submission.showAnswer("0", kAlertTitle, CoreDataHandler::acceptedText(outcome.message, copy), "OK");
         if (auto navigation = self->navigationController()) navigation->popToRootViewControllerAnimated(true);
     });
     // One refused (another send under way) leaves that send alone.

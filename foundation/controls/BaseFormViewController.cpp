@@ -22,7 +22,7 @@ void BaseFormViewController::showSendFailure(const Submission::Handle& submissio
     submission.showOutcome(kErrorTitle,
                            error.code == NSURLErrorNotConnectedToInternet ? std::string(kNoNetworkMessage)
                                                                          : Submission::failureText(error),
-                           kOk);
+                           kOk, Submission::Told::noAnswer());
 }
 
 void BaseFormViewController::showMessage(const std::string& message, const std::string& button,

@@ -668,7 +668,7 @@ Submission::Handle Submission::current() {
 bool Submission::Handle::isRunning() const { return token_ && runs(token_->id); }
 
 void Submission::Handle::present(const std::shared_ptr<UIAlertController>& alert) const {
-    presentAs(alert, AlertKind::outcome);
+    presentAs(alert, AlertKind::outcome, Told::ownText());
 }
 
 void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& alert, AlertKind kind,
@@ -797,7 +797,8 @@ void Submission::Handle::showOutcome(const std::string& title, const std::string
 }
 
 void Submission::Handle::showAnswer(const std::string& code, const std::string& title, const std::string& message,
-                                    const std::string& button, std::function<void()> followUp) const {
+                                    const std::string& button, std::function<void()> followUp,
+                                    const std::string& successText) const {
     if (code == kLostSessionCode) {
         // Its session was given up already: the send ended there, and no
         // prompt asks for the next person's.
@@ -815,7 +816,7 @@ void Submission::Handle::showAnswer(const std::string& code, const std::string& 
         if (place_) place_->giveUp();
         return;
     }
-    showOutcome(title, message, button, std::move(followUp), Told::answer(code));
+    showOutcome(title, message, button, std::move(followUp), Told::answer(code, successText));
 }
 
 namespace {
@@ -854,10 +855,9 @@ void Submission::Handle::showSignInOffer(const std::string& title, const std::st
         if (followUp) followUp();
         SignInSession::endAndPresentSignIn(host.lock());
     };
-    if (place == SignInButton::first)
-        presentAs(choiceAlert(title, message, "Đăng nhập", signIn, "Cancel", cancel), AlertKind::signInPrompt);
-    else
-        presentAs(choiceAlert(title, message, "Cancel", cancel, "Đăng nhập", signIn), AlertKind::signInPrompt);
+    auto alert = place == SignInButton::first ? choiceAlert(title, message, "Đăng nhập", signIn, "Cancel", cancel)
+                                              : choiceAlert(title, message, "Cancel", cancel, "Đăng nhập", signIn);
+    presentAs(alert, AlertKind::signInPrompt, Told::ownText());
 }
 
 void Submission::Handle::openOutcome(std::function<void()> open) const {
@@ -1095,37 +1095,38 @@ std::string Submission::failureText(const NSError& error, const std::string& own
 }
 
 Submission::Told Submission::Told::answer(const std::string& code, const std::string& successText) {
-    Told told{};
-    told.kind = code == "0" ? Kind::success : Kind::refusal;
-    told.code = code;
-    told.successText = successText;
-    return told;
+    return Told(code == "0" ? Kind::success : Kind::refusal, code, successText);
 }
 
 Submission::Told Submission::Told::printerRefused(int code) {
-    Told told{};
-    told.kind = Kind::printerRefusal;
-    told.code = std::to_string(code);
-    return told;
+    return Told(Kind::printerRefusal, std::to_string(code), "");
 }
+
+Submission::Told Submission::Told::noAnswer() { return Told(Kind::noAnswer, "", ""); }
+
+Submission::Told Submission::Told::ownText() { return Told(Kind::ownText, "", ""); }
 
 std::string Submission::outcomeText(const std::optional<std::string>& text, const Told& told) {
     if (text && !text->empty() && *text != "(null)") return *text;
     auto withCode = [&told](const std::string& said) {
-        return told.code.empty() ? said + "." : said + " (mã " + told.code + ").";
+        return told.code().empty() ? said + "." : said + " (mã " + told.code() + ").";
     };
-    switch (told.kind) {
-        case Told::Kind::success: return told.successText.empty() ? kPlainSuccess : told.successText;
+    switch (told.kind()) {
+        case Told::Kind::success: return told.successText().empty() ? kPlainSuccess : told.successText();
         // The service answered: a person can quote its code.
         case Told::Kind::refusal: return withCode("Dịch vụ từ chối yêu cầu");
         // The printer refused the label; the service was not asked.
         case Told::Kind::printerRefusal: return withCode("Máy in từ chối in nhãn");
+        // A screen's own text that says nothing reads as nothing came.
+        case Told::Kind::ownText:
         case Told::Kind::noAnswer: break;
     }
     return kNotAnEnvelope;
 }
 
-std::string Submission::readable(const std::optional<std::string>& text) { return outcomeText(text); }
+std::string Submission::readable(const std::optional<std::string>& text) {
+    return outcomeText(text, Told::noAnswer());
+}
 
 namespace {
 

@@ -52,8 +52,11 @@
 //      progress through the handle (setOverlayText, setOverlayProgress: "1/2"
 //      of the photographs).
 //   2. When the answer is in, show the outcome through the handle; the
-//      overlay is taken down before it shows:
-//          submission.showOutcome(title, message, button, followUp);
+//      overlay is taken down before it shows. The service's answer goes
+//      through the verb that reads its code; anything else names its kind:
+//          submission.showAnswer(code, title, message, button, followUp);
+//          submission.showOutcome(title, message, button, followUp,
+//                                 Submission::Told::noAnswer());
 //      It is presented on the top-most screen (a push screen or a sign-in
 //      screen over the sender cannot refuse it); while an alert that is not
 //      the submission's is on top, it shows once that one was answered. `followUp` (leaving the
@@ -81,9 +84,10 @@
 //      "" or "(null)"; an answer that is not the service's envelope reads
 //      "Không thấy phản hồi từ server.(Service's busy)" unless the screen has
 //      a text of its own for it. An outcome whose message the answer left
-//      empty reads as what happened, told by its sender (Told): a success
-//      as its success text, a refusal as the service's refusal with its
-//      code (outcomeText).
+//      empty reads as what happened, told by its sender (Told, which has
+//      no default): a success as its success text, a refusal as the
+//      service's refusal with its code, no answer as kNotAnEnvelope
+//      (outcomeText).
 //
 // What keeps a send is one list: its work while it is out (let go by its
 // end, its first outcome, or its session found given up), each outcome on
@@ -108,6 +112,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "foundation/requests/BaseProxy.h"
 
@@ -140,21 +145,35 @@ public:
     // still holds its handle.
     enum class AlertKind { outcome, signInPrompt };
     // What an outcome reports, as its sender tells it: how a message its
-    // answer left empty (or the service's "(null)") reads. Without it, an
-    // empty message is read as no answer.
-    struct Told {
-        // noAnswer first: an empty Told ({}) is no answer.
-        enum class Kind { noAnswer, success, refusal, printerRefusal };
-        Kind kind;
-        // The service's or the printer's code.
-        std::string code;
-        // The sender's own text for a success ("" for the plain line).
-        std::string successText;
-        // The service's answer of code `code`: "0" is a success, any other
-        // a refusal.
+    // answer left empty (or the service's "(null)") reads. Every outcome
+    // names its kind; there is no default, so a sender that says nothing
+    // does not compile.
+    class Told {
+    public:
+        enum class Kind { noAnswer, success, refusal, printerRefusal, ownText };
+        // The service's answer of code `code`: "0" is a success (read as
+        // `successText`, "" for the plain line), any other a refusal.
         static Told answer(const std::string& code, const std::string& successText = "");
-        // A label the printer refused with `code`.
+        // A label the printer refused with `code`; the service was not asked.
         static Told printerRefused(int code);
+        // No answer came, or none that can be read (a failed request).
+        static Told noAnswer();
+        // A text of the screen's own (a rule refused, no network, a kept
+        // copy damaged): the service was not asked, or its answer is not
+        // what is told.
+        static Told ownText();
+
+        Kind kind() const { return kind_; }
+        // The service's or the printer's code; "" for the others.
+        const std::string& code() const { return code_; }
+        const std::string& successText() const { return successText_; }
+
+    private:
+        Told(Kind kind, std::string code, std::string successText)
+            : kind_(kind), code_(std::move(code)), successText_(std::move(successText)) {}
+        Kind kind_;
+        std::string code_;
+        std::string successText_;
     };
     // What a send whose session was given up before its answer says, once
     // its screen is back after the sign-in: nothing of it was sent.
@@ -180,17 +199,24 @@ public:
 
         // Shows the outcome ("title", "message", one button) on the
         // top-most screen. On the tap: `followUp`, then the submission ends.
-        // `told` says what happened, for a message the answer left empty.
+        // `told` says what happened, for a message the answer left empty. A
+        // service's answer goes through showAnswer, which reads its code.
         void showOutcome(const std::string& title, const std::string& message, const std::string& button,
-                         std::function<void()> followUp = nullptr, const Told& told = {}) const;
+                         std::function<void()> followUp, const Told& told) const;
+        void showOutcome(const std::string& title, const std::string& message, const std::string& button,
+                         const Told& told) const {
+            showOutcome(title, message, button, nullptr, told);
+        }
         // The service's answer of code `code` as the outcome: a lost session
         // ("3") opens the re-sign-in prompt through the running submission
         // (VeveHelper::checkSessionReLogin), with the message or the
         // readable text, and `followUp` (what follows an answered send) does
         // not run: the screen stays for a new try; any other shows as
-        // showOutcome, told as the service's answer of that code.
+        // showOutcome, told as the service's answer of that code (a success
+        // left without a message reads `successText`, else kPlainSuccess).
         void showAnswer(const std::string& code, const std::string& title, const std::string& message,
-                        const std::string& button, std::function<void()> followUp = nullptr) const;
+                        const std::string& button, std::function<void()> followUp = nullptr,
+                        const std::string& successText = "") const;
         // The same with a second button; whichever is tapped runs its
         // action, then the submission ends.
         void showOutcomeChoice(const std::string& title, const std::string& message, const std::string& yesTitle,
@@ -216,7 +242,8 @@ public:
         void openOutcome(std::function<void()> open) const;
         // Any alert the answer raises, shown on the top-most screen as part
         // of the outcome: the submission ends once a button's action ran
-        // (unless that action showed a further outcome through it).
+        // (unless that action showed a further outcome through it). Its
+        // message is its sender's own text (Told::ownText).
         void present(const std::shared_ptr<UIAlertController>& alert) const;
         // A question the send asks on its way (a retry after a refused
         // photograph), shown on the top-most screen with the overlay down;
@@ -261,7 +288,7 @@ public:
         friend class Submission;
         explicit Handle(std::shared_ptr<Token> token, std::shared_ptr<Place> place = nullptr)
             : token_(std::move(token)), place_(std::move(place)) {}
-        void presentAs(const std::shared_ptr<UIAlertController>& alert, AlertKind kind, const Told& told = {}) const;
+        void presentAs(const std::shared_ptr<UIAlertController>& alert, AlertKind kind, const Told& told) const;
         std::shared_ptr<Token> token_;
         // The place kept for what this handle shows first, if any.
         std::shared_ptr<Place> place_;
@@ -360,8 +387,9 @@ public:
     // outcome: the text given, or, when it is empty or "(null)", what `told`
     // says happened: the sender's success text (else kPlainSuccess), that
     // the service refused or the printer refused the label (with the code),
-    // or kNotAnEnvelope for no answer.
-    static std::string outcomeText(const std::optional<std::string>& text, const Told& told = {});
+    // or kNotAnEnvelope for no answer or a text of its own that says
+    // nothing.
+    static std::string outcomeText(const std::optional<std::string>& text, const Told& told);
     // The text given, or kNotAnEnvelope when it is empty or "(null)".
     static std::string readable(const std::optional<std::string>& text);
 

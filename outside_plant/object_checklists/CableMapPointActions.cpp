@@ -368,16 +368,16 @@ void CableMapViewController::ConfirmButtonMethod() {
         openTaskId(), "3", NgoaiViSettings::mode(),
         [weak, submission](const std::optional<std::string>&, const std::string& code, const std::string& message) {
             bool done = code == "0";
-            submission.showOutcome(kAlertTitle, message, kAgree, [weak, done] {
+            submission.showAnswer(code, kAlertTitle, message, kAgree, [weak, done] {
                 if (!done) return;
                 ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
                 auto again = weak.lock();
                 if (!again) return;
                 if (auto navigation = again->navigationController()) navigation->popViewControllerAnimated(false);
-            }, Submission::Told::answer(code));
+            });
         },
         [submission](const NSError& error) {
-            submission.showOutcome(kAlertTitle, Submission::failureText(error), "OK");
+            submission.showOutcome(kAlertTitle, Submission::failureText(error), "OK", Submission::Told::noAnswer());
         });
 }
 

@@ -67,12 +67,13 @@ void KeptPointUploader::next() {
         if (auto finished = std::move(finished_)) finished();
         auto copies = std::exchange(copies_, CoreDataHandler::AcceptedCopy::cleared);
         if (serverMessage_)
-            screen->submission().showOutcome(BasePOPViewController::kAlertTitle,
-                                             CoreDataHandler::acceptedText(acceptedMessage_, copies),
-                                             BaseNgoaiViViewController::kAgree, nullptr, Submission::Told::answer("0"));
+            screen->submission().showAnswer("0", BasePOPViewController::kAlertTitle,
+                                            CoreDataHandler::acceptedText(acceptedMessage_, copies),
+                                            BaseNgoaiViViewController::kAgree);
         else
             screen->submission().showOutcome(BasePOPViewController::kAlertTitle,
-                                             CoreDataHandler::acceptedText(kAllSent, copies), "OK");
+                                             CoreDataHandler::acceptedText(kAllSent, copies), "OK",
+                                             Submission::Told::ownText());
         return;
     }
     auto self = shared_from_this();
@@ -107,7 +108,7 @@ void KeptPointUploader::stopped() {
     if (!screen) return;
     if (afterEachPoint_) afterEachPoint_();
     if (mode_ != NgoaiViSettings::kMaintenance && !quietRefusal_)
-        screen->submission().showOutcome(BasePOPViewController::kAlertTitle, kPointRefused, "OK");
+        screen->submission().showOutcome(BasePOPViewController::kAlertTitle, kPointRefused, "OK", Submission::Told::ownText());
     // A failure already on show ends the submission once answered.
     screen->submission().end();
 }
@@ -174,7 +175,7 @@ void KeptPointUploader::sendPhotosThen(const Point& point, std::function<void(bo
         [self, done](const NSError& error) {
             if (auto screen = self->screen_.lock())
                 screen->submission().showOutcome(BasePOPViewController::kAlertTitle, Submission::failureText(error),
-                                                 "OK");
+                                                 "OK", Submission::Told::noAnswer());
             done(false);
         });
 }

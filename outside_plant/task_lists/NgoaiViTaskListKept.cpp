@@ -116,7 +116,7 @@ void NgoaiViTaskListViewController::keptTaskSent() {
 void NgoaiViTaskListViewController::keptCopyDamaged(const std::string& checkListId) {
     AppLog::log(listMode_.nibName + ": the kept task " + checkListId + " is not whole; nothing sent");
     // Nothing went: the refusal is the upload's outcome, with its overlay down.
-    submission().showOutcome(kAlertTitle, AlertTexts::kKeptCopyDamaged, "OK");
+    submission().showOutcome(kAlertTitle, AlertTexts::kKeptCopyDamaged, "OK", Submission::Told::ownText());
 }
 
 // ==== Choosing the path ==================================================================
@@ -224,7 +224,7 @@ void NgoaiViTaskListViewController::initArrUrlNgoaiVi() {
 void NgoaiViTaskListViewController::uploadLater(const DataBuilding& row) {
     if (listMode_.inspection) {
         if (!SiUtils::checkNetworkAvailable()) {
-            submission().showOutcome(kNoNetworkTitle, kNetworkMessage, "OK");
+            submission().showOutcome(kNoNetworkTitle, kNetworkMessage, "OK", Submission::Told::ownText());
             return;
         }
     } else if (!VeveHelper::checkNetworkAvailableRootVCtrl()) {
@@ -297,8 +297,7 @@ void NgoaiViTaskListViewController::upload(const DataBuilding& row) {
             self->arrActive_.push_back(self->item_);
         }
         self->keptTaskSent();
-        outcome.submission.showOutcome(kAlertTitle, CoreDataHandler::acceptedText(outcome.message, copy), "OK", nullptr,
-                                       Submission::Told::answer("0"));
+        outcome.submission.showAnswer("0", kAlertTitle, CoreDataHandler::acceptedText(outcome.message, copy), "OK");
     });
 }
 
@@ -361,7 +360,7 @@ void NgoaiViTaskListViewController::uploadLaterDataWith(const std::shared_ptr<Ng
         },
         [weak, completion](const NSError& error) {
             if (auto self = weak.lock())
-                self->submission().showOutcome(kAlertTitle, Submission::failureText(error), "OK");
+                self->submission().showOutcome(kAlertTitle, Submission::failureText(error), "OK", Submission::Told::noAnswer());
             if (completion) completion(false);
         });
 }

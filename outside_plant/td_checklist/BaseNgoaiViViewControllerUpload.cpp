@@ -270,9 +270,10 @@ std::string BaseNgoaiViViewController::postJsonString() {
 
 void BaseNgoaiViViewController::alertTransportFailure(const NSError& error, std::function<void()> followUp) {
     if (error.code == NSURLErrorNotConnectedToInternet)
-        submission_.showOutcome(kNoNetworkTitle, "Vui lòng kiểm tra kết nối mạng và thử lại", "OK", std::move(followUp));
+        submission_.showOutcome(kNoNetworkTitle, "Vui lòng kiểm tra kết nối mạng và thử lại", "OK", std::move(followUp),
+                                Submission::Told::ownText());
     else
-        submission_.showOutcome("Lỗi", Submission::failureText(error), "OK", std::move(followUp));
+        submission_.showOutcome("Lỗi", Submission::failureText(error), "OK", std::move(followUp), Submission::Told::noAnswer());
 }
 
 void BaseNgoaiViViewController::uploadToServer(const std::shared_ptr<NgoaiViRequest>& request,
@@ -296,12 +297,12 @@ void BaseNgoaiViViewController::uploadDataCaKS_BT(const std::shared_ptr<NgoaiViR
                 self->submission_.showAnswer(code, kAlertTitle, message, "OK");
                 return;
             }
-            self->submission_.showOutcome(kAlertTitle, message, "OK", [weak] {
+            self->submission_.showAnswer("0", kAlertTitle, message, "OK", [weak] {
                 auto screen = weak.lock();
                 if (!screen) return;
                 ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
                 if (auto navigation = screen->navigationController()) navigation->popToRootViewControllerAnimated(true);
-            }, Submission::Told::answer("0"));
+            });
         },
         [weak](const NSError& error) {
             if (auto self = weak.lock()) self->checklistUpdateFailed(error);
@@ -357,9 +358,9 @@ void BaseNgoaiViViewController::uploadDataPoint(const std::shared_ptr<NgoaiViReq
                 self->submission_.end();
                 return;
             }
-            self->submission_.showOutcome(kAlertTitle, message, kAgree, [weak] {
+            self->submission_.showAnswer("0", kAlertTitle, message, kAgree, [weak] {
                 if (auto screen = weak.lock()) screen->backToTaskMap();
-            }, Submission::Told::answer("0"));
+            });
         },
         [weak](const NSError& error) {
             auto self = weak.lock();
@@ -388,9 +389,9 @@ void BaseNgoaiViViewController::insertNewPointWith(const std::shared_ptr<NgoaiVi
                 return;
             }
             if (isUploadLater) return;
-            self->submission_.showOutcome(kAlertTitle, message, kAgree, [weak] {
+            self->submission_.showAnswer("0", kAlertTitle, message, kAgree, [weak] {
                 if (auto screen = weak.lock()) screen->backToTaskMap();
-            }, Submission::Told::answer("0"));
+            });
         },
         [weak, completion](const NSError& error) {
             // The alert first: a chain that stops on the failure ends with it.
@@ -411,19 +412,19 @@ void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViR
             auto self = weak.lock();
             if (!self) return;
             if (code != "0") {
-                self->submission_.showOutcome(kAlertTitle, message, "OK", nullptr, Submission::Told::answer(code));
+                self->submission_.showAnswer(code, kAlertTitle, message, "OK");
                 return;
             }
             // Accepted: a kept survey is never sent again, whatever the store
             // could write, also when the program ends before the alert's "OK".
             auto copy = row ? CoreDataHandler::getInstance()->letGoOfAccepted(NgoaiVi::kEntityName, row->rowId())
                             : CoreDataHandler::AcceptedCopy::cleared;
-            self->submission_.showOutcome(kAlertTitle, CoreDataHandler::acceptedText(message, copy), "OK", [weak] {
+            self->submission_.showAnswer("0", kAlertTitle, CoreDataHandler::acceptedText(message, copy), "OK", [weak] {
                 auto screen = weak.lock();
                 if (!screen) return;
                 screen->showNewInspectionList();
                 ShareData::instance()->ngoaiViProxy()->setFlagUploadChecklist_success("true");
-            }, Submission::Told::answer("0"));
+            });
         },
         [weak](const NSError& error) {
             auto self = weak.lock();
@@ -436,6 +437,6 @@ void BaseNgoaiViViewController::createDataTaoCaKS(const std::shared_ptr<NgoaiViR
             }
             // The survey closes; its failure shows on the screen under it.
             navigation->dismissViewControllerAnimated(false);
-            self->submission_.showOutcome("Lỗi", Submission::failureText(error), "OK");
+            self->submission_.showOutcome("Lỗi", Submission::failureText(error), "OK", Submission::Told::noAnswer());
         });
 }

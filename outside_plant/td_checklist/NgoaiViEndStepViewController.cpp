@@ -293,12 +293,12 @@ void NgoaiViEndStepViewController::submitted(const ChecklistSubmitter::Outcome& 
     handedOver_.clear();
     auto weak = weakEnd();
     // Shown from the top; the step is left once the person answered it.
-    outcome.submission.showOutcome(kAlertTitle, outcome.message, "OK", [weak] {
+    outcome.submission.showAnswer("0", kAlertTitle, outcome.message, "OK", [weak] {
         auto self = weak.lock();
         if (!self) return;
         self->holder()->setFlagUploadChecklist_success("true");
         self->leave();
-    }, Submission::Told::answer("0"));
+    });
 }
 
 void NgoaiViEndStepViewController::leave() {

@@ -93,7 +93,7 @@ TEST_F(HeldBannersTest, TwoBannersTappedDuringASendOpenAfterItInTheOrderTappedEa
     EXPECT_TRUE(askedStates().empty()) << "nothing opens while the send is under way";
     EXPECT_TRUE(requestsTo(notitest::kService + "/updateStatus").empty());
 
-    submission.showOutcome("Thông Báo", "Đã lưu.", "OK");
+    submission.showOutcome("Thông Báo", "Đã lưu.", "OK", Submission::Told::ownText());
     settle();
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     ASSERT_TRUE(slow.waitForArrival());

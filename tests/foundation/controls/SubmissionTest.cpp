@@ -22,6 +22,9 @@ using testenv::settle;
 
 namespace {
 
+// The test senders' outcomes are texts of their own.
+const Submission::Told kOwnText = Submission::Told::ownText();
+
 class SubmissionTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -129,7 +132,7 @@ TEST_F(SubmissionTest, AnOutcomeOnShowKeepsItThroughItsScreensReleaseUntilAnswer
     ASSERT_TRUE(submission);
     holdBanner();
     bool followedUp = false;
-    submission.showOutcome("Thông Báo", "Đã lưu", "OK", [&] { followedUp = true; });
+    submission.showOutcome("Thông Báo", "Đã lưu", "OK", [&] { followedUp = true; }, kOwnText);
     submission.end();
     screen.reset();
     EXPECT_TRUE(Submission::isRunning()) << "the outcome on show keeps it";
@@ -146,8 +149,9 @@ TEST_F(SubmissionTest, AStackedOutcomeEndsItOnlyAfterTheLastIsAnswered) {
     holdBanner();
     // A further outcome from the first one's button, and another alert of
     // the answer shown through it.
-    submission.showOutcome("Thông Báo", "Thứ nhất", "OK",
-                           [submission] { submission.showOutcome("Thông Báo", "Thứ hai", "OK"); });
+    submission.showOutcome(
+        "Thông Báo", "Thứ nhất", "OK", [submission] { submission.showOutcome("Thông Báo", "Thứ hai", "OK", kOwnText); },
+        kOwnText);
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     ASSERT_TRUE(driver.topAlert());
     EXPECT_EQ(driver.topAlert()->message, "Thứ hai");
@@ -222,7 +226,7 @@ TEST_F(SubmissionTest, ItsOverlayIsUpFromTheStartAndDownBeforeItsOutcomeShows) {
     ProgressHUDWatch::setHideObserver([&](const ProgressHUD&) {
         alertAtHide = driver.topAlert().has_value();
     });
-    submission.showOutcome("Thông Báo", "Đã lưu", "OK");
+    submission.showOutcome("Thông Báo", "Đã lưu", "OK", kOwnText);
     ProgressHUDWatch::setHideObserver(nullptr);
     ASSERT_TRUE(alertAtHide.has_value()) << "the outcome takes the overlay down";
     EXPECT_FALSE(*alertAtHide) << "the overlay went before the outcome was on top";
@@ -333,7 +337,8 @@ TEST_F(SubmissionTest, AQuestionAskedFromAnOutcomesButtonKeepsTheSendUntilItIsAn
             }));
         return question;
     };
-    submission.showOutcome("Lỗi", "HTTP 500", "OK", [&] { submission.ask(makeQuestion(true)); });
+    submission.showOutcome("Lỗi", "HTTP 500", "OK", [&] { submission.ask(makeQuestion(true)); },
+                           Submission::Told::noAnswer());
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     ASSERT_TRUE(driver.topAlert());
     EXPECT_EQ(driver.topAlert()->message, "Thử lại?");
@@ -399,14 +404,14 @@ TEST_F(SubmissionTest, OutcomesInKeptPlacesShowInTheOrderKeptHoweverTheAnswersCo
     auto third = submission.keepPlace();
     submission.end();
     EXPECT_TRUE(Submission::isRunning()) << "the places keep it";
-    second.showOutcome("Thông Báo", "B", "OK");
+    second.showOutcome("Thông Báo", "B", "OK", kOwnText);
     settle();
     EXPECT_FALSE(driver.topAlert()) << "the second waits for the first";
     EXPECT_EQ(ProgressHUD::visibleHUDs().size(), 1u) << "under the send's overlay";
-    submission.showOutcome("Thông Báo", "after", "OK");
+    submission.showOutcome("Thông Báo", "after", "OK", kOwnText);
     settle();
     EXPECT_FALSE(driver.topAlert()) << "one shown without a place waits after them";
-    first.showOutcome("Thông Báo", "A", "OK");
+    first.showOutcome("Thông Báo", "A", "OK", kOwnText);
     third.reset();
     settle();
     for (const char* message : {"A", "B", "after"}) {
@@ -431,7 +436,7 @@ TEST_F(SubmissionTest, ALostSessionsPromptTakesThePlaceKeptForItsAnswer) {
     auto first = submission.keepPlace();
     auto second = submission.keepPlace();
     submission.end();
-    second.showOutcome("Thông Báo", "B", "OK");
+    second.showOutcome("Thông Báo", "B", "OK", kOwnText);
     first.showAnswer(Submission::kLostSessionCode, "Thông Báo", "Phiên đăng nhập hết hạn", "OK");
     settle();
     expectOneAlertOnTop("Phiên đăng nhập hết hạn");
@@ -478,8 +483,8 @@ TEST_F(SubmissionTest, AnOutcomeThatCannotShowInItsTurnIsHeardOnceAndTheSendEnds
     ASSERT_TRUE(submission);
     holdBanner();
     int heard = 0;
-    submission.showOutcome("Thông Báo", "A", "OK");
-    submission.showOutcome("Thông Báo", "B", "OK", [&] { ++heard; });
+    submission.showOutcome("Thông Báo", "A", "OK", kOwnText);
+    submission.showOutcome("Thông Báo", "B", "OK", [&] { ++heard; }, kOwnText);
     settle();
     auto first = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
     ASSERT_TRUE(first);
@@ -509,7 +514,7 @@ TEST_F(SubmissionTest, TheSendersOutcomeBesidesTheAnswersAlertIsNotShownButItsFo
         // What it starts (a report, a reload) is the send's, as from its own
         // alert's button.
         theSendsInFollowUp = static_cast<bool>(Submission::current());
-    });
+    }, kOwnText);
     settle();
     expectOneAlertOnTop("HTTP 500");
     EXPECT_FALSE(followedUp) << "not before the answer's alert is answered";
@@ -528,7 +533,7 @@ TEST_F(SubmissionTest, TheSendersOutcomeBesidesTheAnswersAlertIsNotShownButItsFo
     ASSERT_TRUE(next);
     bool leftStep = false;
     ASSERT_TRUE(Submission::presentAnswerAlert(answerAlert("Thông Báo", "HTTP 502", [&] {
-        next.showOutcome("Lỗi", "Không gửi được", "OK", [&] { leftStep = true; });
+        next.showOutcome("Lỗi", "Không gửi được", "OK", [&] { leftStep = true; }, kOwnText);
     })));
     settle();
     ASSERT_TRUE(driver.pressAlertButton("Đồng ý"));
@@ -567,7 +572,7 @@ TEST_F(SubmissionTest, AnAlertTheSendDidNotRaiseEndsNothingAndItsOutcomeShowsAft
     });
     Clock::advance(1);
     bool followedUp = false;
-    submission.showOutcome("Thông Báo", "Port đang khoá", "OK", [&] { followedUp = true; });
+    submission.showOutcome("Thông Báo", "Port đang khoá", "OK", [&] { followedUp = true; }, kOwnText);
     settle();
     expectOneAlertOnTop("Không phải của lần gửi");
     EXPECT_TRUE(Submission::isRunning());

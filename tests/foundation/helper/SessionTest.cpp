@@ -324,7 +324,7 @@ TEST_F(SessionTest, TheAnswerChecksAlertIsTheOutcomeOfARunningSubmission) {
     auto submission = Submission::start(root, "a send");
     ASSERT_TRUE(submission);
     ASSERT_TRUE(VeveHelper::showAnswerAlert("Thông Báo", "HTTP 500", "Đồng ý"));
-    submission.showOutcome("Lỗi", "HTTP 500", "OK");
+    submission.showOutcome("Lỗi", "HTTP 500", "OK", Submission::Told::noAnswer());
     auto alert = waitForAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title, "Thông Báo");
@@ -397,8 +397,8 @@ TEST_F(SessionTest, ASendsSessionLostWhileTheProbesSignInIsOutShowsOnceThatSignI
 
     auto submission = Submission::start(root, "a send");
     ASSERT_TRUE(submission);
-    ASSERT_NO_FATAL_FAILURE(sendAnsweredSessionLost([submission](const std::string&, const std::string& message) {
-        submission.showOutcome("Thông Báo", message, "OK");
+    ASSERT_NO_FATAL_FAILURE(sendAnsweredSessionLost([submission](const std::string& code, const std::string& message) {
+        submission.showOutcome("Thông Báo", message, "OK", Submission::Told::answer(code));
     }));
     testenv::drain();
     EXPECT_FALSE(driver.topAlert().has_value()) << "nothing shows while the sign-in again is out";
@@ -553,7 +553,8 @@ TEST_P(LateSessionLostTest, ShowsNothingOverTheSignInScreen) {
     bool followedUp = false;
     Sender sender = [submission, sendersOwnText, &followedUp](const std::string& code, const std::string& message) {
         if (sendersOwnText)
-            submission.showOutcome("Thông Báo", message, "OK", [&followedUp] { followedUp = true; });
+            submission.showOutcome("Thông Báo", message, "OK", [&followedUp] { followedUp = true; },
+                                   Submission::Told::answer(code));
         else
             submission.showAnswer(code, "Thông Báo", message, "OK");
     };
