@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
+#include <optional>
+#include <string>
 #include <thread>
+#include <type_traits>
 
 #include "foundation/controls/Submission.h"
 #include "foundation/helper/SignInSession.h"
@@ -24,6 +28,40 @@ namespace {
 
 // The test senders' outcomes are texts of their own.
 const Submission::Told kOwnText = Submission::Told::ownText();
+
+// An outcome always says what happened: a sender that names no kind (or an
+// empty one) does not build, where it would otherwise read a saved answer
+// as no answer. The calls that do name one build, so the checks below test
+// the missing kind, not a misspelt call.
+template <typename Handle>
+concept ShowsWithoutKind = requires(const Handle& handle) { handle.showOutcome("Thông Báo", "", "OK"); };
+template <typename Handle>
+concept ShowsWithFollowUpWithoutKind = requires(const Handle& handle, std::function<void()> followUp) {
+    handle.showOutcome("Thông Báo", "", "OK", followUp);
+};
+template <typename Handle>
+concept ShowsWithAnEmptyKind = requires(const Handle& handle, std::function<void()> followUp) {
+    handle.showOutcome("Thông Báo", "", "OK", followUp, {});
+};
+template <typename Handle>
+concept ShowsNamingItsKind = requires(const Handle& handle, std::function<void()> followUp) {
+    handle.showOutcome("Thông Báo", "", "OK", followUp, Submission::Told::noAnswer());
+    handle.showOutcome("Thông Báo", "", "OK", Submission::Told::ownText());
+};
+template <typename S>
+concept ReadsWithoutKind = requires(const std::optional<std::string>& text) { S::outcomeText(text); };
+template <typename S>
+concept ReadsNamingItsKind = requires(const std::optional<std::string>& text) {
+    S::outcomeText(text, Submission::Told::answer("0"));
+};
+
+static_assert(!std::is_default_constructible_v<Submission::Told>, "no Told{} stands for \"no answer\"");
+static_assert(!ShowsWithoutKind<Submission::Handle>);
+static_assert(!ShowsWithFollowUpWithoutKind<Submission::Handle>);
+static_assert(!ShowsWithAnEmptyKind<Submission::Handle>);
+static_assert(ShowsNamingItsKind<Submission::Handle>);
+static_assert(!ReadsWithoutKind<Submission>);
+static_assert(ReadsNamingItsKind<Submission>);
 
 class SubmissionTest : public ::testing::Test {
 protected:
