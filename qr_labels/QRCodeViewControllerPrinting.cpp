@@ -501,7 +501,7 @@ void QRCodeViewController::sendReports(const std::vector<std::shared_ptr<QRCodeR
                     return;
                 }
                 if (auto self = weak.lock()) self->reportAccepted(code, type);
-                report.showAnswer(answer, kAlertTitle, withPrinterName("Đã cập nhật thông tin mã code %@ thành công", code),
+                report.showAnswer("0", kAlertTitle, withPrinterName("Đã cập nhật thông tin mã code %@ thành công", code),
                                   "OK");
             },
             [report](const NSError& error) {
