@@ -830,6 +830,10 @@ inline void expectSendWhenSomeoneSignsIn(const SubmissionStage& stage, const Sub
     drain();
     EXPECT_EQ(SignInSession::account(), next);
     EXPECT_FALSE(signInOnTop()) << "the sign-in screen has gone";
+    // What the screens ask for as the sign-in screen goes (a list's reload)
+    // is answered first: only the held send is out.
+    ASSERT_TRUE(pumpUntil([] { return TransfersInFlight::count() <= 1; })) << "only the send is out";
+    drain();
     // Every request from here on comes after the new sign-in.
     const size_t signedInAt = stage.backend.requestCount();
     held.release();
