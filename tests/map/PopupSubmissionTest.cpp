@@ -226,6 +226,8 @@ TEST_F(PopupSubmissionTest, APortsStatusOutWhenAnotherPersonSignsInShowsNothingO
             EXPECT_FALSE(status->hud() && status->hud()->isShown()) << "no overlay of the popup is left";
         };
         testenv::expectSendWhenSomeoneSignsIn(stage(), row, samePerson, kept);
+        // A row that failed may leave its send out: the next starts on nothing of it.
+        if (HasFailure()) return;
         for (const auto& shown : PopupPresenter::shownPopups()) PopupPresenter::dismiss(shown, 0);
         if (menuContainer->presentedViewController()) menuContainer->dismissViewControllerAnimated(false);
         UIDriver::settle();

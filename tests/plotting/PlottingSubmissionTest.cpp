@@ -330,6 +330,8 @@ TEST_F(PlottingSubmissionTest, APointSaveOutWhenAnotherPersonSignsInStopsAndShow
             EXPECT_TRUE(pointMap->calls.empty()) << "the map is told nothing";
         };
         testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        // A row that failed may leave its send out: the next starts on nothing of it.
+        if (HasFailure()) return;
         forgetRow();
     }
 }

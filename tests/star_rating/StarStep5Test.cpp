@@ -288,6 +288,8 @@ TEST_F(StarStep5Test, AnUpdateOutWhenAnotherPersonSignsInStopsAndShowsNothingOfI
             EXPECT_TRUE(backend.requestsTo("POST", "/apis/starpop/starPopDetail").empty()) << "the rating never went";
         };
         testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        // A row that failed may leave its send out: the next starts on nothing of it.
+        if (HasFailure()) return;
         window->setRootViewController(nullptr);
         backend.clearRequests();
     }

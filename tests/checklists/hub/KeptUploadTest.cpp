@@ -259,6 +259,8 @@ TEST_F(KeptUploadTest, AnUploadOutWhenAnotherPersonSignsInStopsAndItsRowStaysKep
             EXPECT_EQ(keys, (std::vector<std::string>{"key-a", "key-b"})) << "the stored photographs keep their links";
         };
         testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        // A row that failed may leave its send out: the next starts on nothing of it.
+        if (HasFailure()) return;
         if (samePerson) {
             POPRoomProxy run;
             run.clearAllData();

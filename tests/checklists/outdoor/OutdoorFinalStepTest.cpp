@@ -205,6 +205,8 @@ TEST_F(OutdoorFinalStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsRunIsKep
             EXPECT_EQ(local.at("step8").at("ghiChu"), "Thay khoá");
         };
         testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        // A row that failed may leave its send out: the next starts on nothing of it.
+        if (HasFailure()) return;
         settle();
     }
 }

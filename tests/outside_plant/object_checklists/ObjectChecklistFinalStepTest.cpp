@@ -661,6 +661,8 @@ TEST_F(ObjectChecklistFinalStepTest, ASendOutWhenAnotherPersonSignsInStopsAndIts
                 << "the photograph left is kept whole";
         };
         testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        // A row that failed may leave its send out: the next starts on nothing of it.
+        if (HasFailure()) return;
         window->setRootViewController(nullptr);
         settle();
     }

@@ -426,6 +426,8 @@ TEST_F(NgoaiViEndStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsStepIsKept
             EXPECT_NE(local.find(replacement->name()), std::string::npos) << "the new photograph is kept";
         };
         testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        // A row that failed may leave its send out: the next starts on nothing of it.
+        if (HasFailure()) return;
         window->setRootViewController(nullptr);
         settle();
     }
