@@ -220,6 +220,19 @@ void ObjectChecklistFinalStepViewController::btnUpload_TouchUp() {
                 auto started = Submission::start(screen, "object checklist " + screen->definition_.category);
                 if (!started) return;
                 screen->submission() = std::move(started);
+                // Another person signing in while it is out stops it: the
+                // checklist, with the photographs stored so far as their
+                // links, is kept for later as "Upload sau" keeps it. One
+                // that can only be sent (a finished task) is never kept.
+                if (!screen->btnUploadLater_->isHidden()) {
+                    screen->submission().keepIfAnotherPersonSignsIn([weak] {
+                        auto self = weak.lock();
+                        if (!self) return;
+                        bool stored = self->saveDataLocalWtihType(self->definition_.category);
+                        AppLog::log(stored ? "The stopped send's checklist is kept for later"
+                                           : "The stopped send's checklist could not be kept");
+                    });
+                }
                 screen->sendChecklist();
             });
         },

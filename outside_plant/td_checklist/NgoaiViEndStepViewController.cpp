@@ -273,7 +273,24 @@ void NgoaiViEndStepViewController::upload() {
         if (auto self = weak.lock()) self->submitted(outcome);
     });
     // One refused (another send under way) leaves that send alone.
-    if (sent) submitter_ = std::move(submitter);
+    if (!sent) return;
+    // Another person signing in while it is out stops it: the step, with the
+    // photographs stored so far as their links, is kept for later as
+    // "Upload sau" keeps it. A step that can only be sent (active on the
+    // server, a finished task) is never kept: it goes with the screens of
+    // the person before.
+    if (!uploadSauBtn_->isHidden()) {
+        submitter->submission().keepIfAnotherPersonSignsIn([weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->saveData();
+            ChecklistSubmitter::keepRowForLater([row = self->keptRow()] { return row; }, [](bool stored) {
+                AppLog::log(stored ? "The stopped send's step is kept for later"
+                                   : "The stopped send's step could not be kept");
+            });
+        });
+    }
+    submitter_ = std::move(submitter);
 }
 
 void NgoaiViEndStepViewController::showProgress(float fraction) {

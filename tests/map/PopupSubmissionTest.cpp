@@ -200,6 +200,40 @@ TEST_F(PopupSubmissionTest, ASurveyShiftOfASessionGivenUpOpensItsStepOnlyAfterTh
     }
 }
 
+// A port's status (one request) out when its person gives the session up
+// ("Huỷ" on the probe's prompt), and someone signs in on the sign-in screen
+// before its answer. The same person: the answer shows once, in the new
+// session. Another person: the answer already on the wire is answered into
+// nothing; a status chosen in a popup is no work kept for later, so it goes
+// with the screens of the person before and nothing of it reaches the new
+// one.
+TEST_F(PopupSubmissionTest, APortsStatusOutWhenAnotherPersonSignsInShowsNothingOfIt) {
+    for (bool samePerson : {true, false}) {
+        backend.on("POST", op("UpdateStatusPortTD"), testenv::envelopeAnswer("0", "Cập nhật thành công."));
+        auto status = openPortStatus();
+        ASSERT_TRUE(status);
+        backend.clearRequests();
+        testenv::SubmissionRow row;
+        row.name = "port status";
+        row.heldPath = op("UpdateStatusPortTD");
+        row.outcome = "Cập nhật thành công.";
+        row.send = [&] { ASSERT_TRUE(driver.selectRow("tbv_portList", 0, 1)); };
+        row.afterOutcome = [&] {
+            EXPECT_EQ(backend.requestsTo("POST", op("UpdateStatusPortTD")).size(), 1u) << "the status went once";
+        };
+        auto kept = [&] {
+            EXPECT_EQ(backend.requestsTo("POST", op("UpdateStatusPortTD")).size(), 1u) << "only the copy out went";
+            EXPECT_FALSE(status->hud() && status->hud()->isShown()) << "no overlay of the popup is left";
+        };
+        testenv::expectSendWhenSomeoneSignsIn(stage(), row, samePerson, kept);
+        // A row that failed may leave its send out: the next starts on nothing of it.
+        if (HasFailure()) return;
+        for (const auto& shown : PopupPresenter::shownPopups()) PopupPresenter::dismiss(shown, 0);
+        if (menuContainer->presentedViewController()) menuContainer->dismissViewControllerAnimated(false);
+        UIDriver::settle();
+    }
+}
+
 // A port's status answered with a lost session (code "3") offers the
 // sign-in again as its outcome, through the submission, which lasts until
 // the sign-in answered; the popup stays.

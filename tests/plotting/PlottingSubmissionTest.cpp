@@ -298,3 +298,40 @@ TEST_F(PlottingSubmissionTest, ASaveOfASessionGivenUpLetsTheSignInScreenInAndSho
         }
     }
 }
+
+// A new project point with two photographs, saved; the person gives the
+// session up ("Huỷ" on the probe's prompt) while its first photograph is
+// out, and someone signs in on the sign-in screen. The same person: the save
+// goes on in the new session and the map is told once. Another person: a
+// point's form keeps nothing for later, so the save goes with the screens of
+// the person before: nothing more goes, nothing of it shows, the map is told
+// nothing.
+TEST_F(PlottingSubmissionTest, APointSaveOutWhenAnotherPersonSignsInStopsAndShowsNothingOfIt) {
+    for (bool samePerson : {true, false}) {
+        backend.on("POST", "/files/upload", std::vector<FakeResponse>{stored("k1"), stored("k3")});
+        backend.on("POST", op("Project_ImportTD"), answer("0", "Thêm tập điểm thành công"));
+        ASSERT_TRUE(readyPoint({0, 2}));
+        auto container = testenv::putInSideMenu(*window, navigation);
+        settle();
+        backend.clearRequests();
+        testenv::SubmissionRow row;
+        row.name = "new point with photographs";
+        row.heldPath = "/files/upload";
+        row.outcome = "Thêm tập điểm thành công";
+        row.send = [&] { ASSERT_TRUE(driver.tap("addBtn")); };
+        row.afterOutcome = [&] {
+            EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 2u) << "each photograph went once";
+            EXPECT_EQ(backend.requestsTo("POST", op("Project_ImportTD")).size(), 1u) << "the point went once";
+            EXPECT_EQ(pointMap->calls, std::vector<std::string>{"P1|"}) << "told once the answer was read";
+        };
+        auto kept = [&] {
+            EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u) << "only the photograph out went";
+            EXPECT_TRUE(backend.requestsTo("POST", op("Project_ImportTD")).empty()) << "the point never went";
+            EXPECT_TRUE(pointMap->calls.empty()) << "the map is told nothing";
+        };
+        testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        // A row that failed may leave its send out: the next starts on nothing of it.
+        if (HasFailure()) return;
+        forgetRow();
+    }
+}

@@ -251,3 +251,46 @@ TEST_F(StarStep5Test, ASlowUpdateIsOneSubmissionWithOrWithoutPhotographs) {
         backend.clearRequests();
     }
 }
+
+// A rating with two new photographs, updated; the person gives the session
+// up ("Huỷ" on the probe's prompt) while its first photograph is out, and
+// someone signs in on the sign-in screen. The same person: the update goes
+// on in the new session and returns to the list once read. Another person:
+// a rating keeps nothing for later, so it goes with the screens of the
+// person before: nothing more goes and nothing of it shows.
+TEST_F(StarStep5Test, AnUpdateOutWhenAnotherPersonSignsInStopsAndShowsNothingOfIt) {
+    for (bool samePerson : {true, false}) {
+        backend.on("POST", "/files/upload", std::vector<FakeResponse>{startest::stored("k0"), startest::stored("k1")});
+        backend.on("POST", "/apis/starpop/starPopDetail", startest::answer("0", "Cập nhật thành công"));
+        auto step = openStep5(failingCriteria(2));
+        take(0);
+        take(1);
+        auto container = testenv::putInSideMenu(*window, navigation);
+        settle();
+        backend.clearRequests();
+
+        testenv::SubmissionRow row;
+        row.name = "star rating with photographs";
+        row.heldPath = "/files/upload";
+        // The update waits 0.3 s after the press.
+        testenv::sendByDelayedButton(row, driver, "bt_Update", [&] {
+            step->bt_Update()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        });
+        row.sendAgain = nullptr;
+        row.outcome = "Cập nhật thành công";
+        row.afterOutcome = [&] {
+            EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 2u) << "each photograph went once";
+            EXPECT_EQ(backend.requestsTo("POST", "/apis/starpop/starPopDetail").size(), 1u) << "the rating went once";
+            EXPECT_EQ(navigation->topViewController(), root) << "the list once the success was read";
+        };
+        auto kept = [&] {
+            EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u) << "only the photograph out went";
+            EXPECT_TRUE(backend.requestsTo("POST", "/apis/starpop/starPopDetail").empty()) << "the rating never went";
+        };
+        testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        // A row that failed may leave its send out: the next starts on nothing of it.
+        if (HasFailure()) return;
+        window->setRootViewController(nullptr);
+        backend.clearRequests();
+    }
+}

@@ -772,6 +772,7 @@ public:
 };
 
 inline void sessionProbeGivenUp(TappedBanner& banner, UIDriver& driver);
+inline void expectASendAgainAfterTheSignIn(const SubmissionStage& stage, const SubmissionRow& row);
 
 // The person signed in as the row begins: "nv.an", with the session cookie
 // "first-person".
@@ -795,7 +796,8 @@ inline void signInFirstPerson(FakeBackend& backend) {
 // someone signs in (the service gives them the session cookie
 // "next-person") while the send's request is still out, then its answer
 // comes.
-//   - The same person again: the send goes on in the new session; its
+//   - The same person again: the send goes on in the new session, a send
+//     again until its outcome (expectASendAgainAfterTheSignIn); its
 //     outcome `row.outcome` shows once, one copy went.
 //   - Another person: the send stops before its next request. No request
 //     after that sign-in is the old send's (none carries the new session),
@@ -830,6 +832,13 @@ inline void expectSendWhenSomeoneSignsIn(const SubmissionStage& stage, const Sub
     drain();
     EXPECT_EQ(SignInSession::account(), next);
     EXPECT_FALSE(signInOnTop()) << "the sign-in screen has gone";
+    // What the screens ask for as the sign-in screen goes (a list's reload)
+    // is answered first: only the held send is out.
+    ASSERT_TRUE(pumpUntil([] { return TransfersInFlight::count() <= 1; })) << "only the send is out";
+    drain();
+    // The same person has the send again: under its overlay, every way out
+    // refused until its outcome.
+    if (samePerson) ASSERT_NO_FATAL_FAILURE(expectASendAgainAfterTheSignIn(stage, row));
     // Every request from here on comes after the new sign-in.
     const size_t signedInAt = stage.backend.requestCount();
     held.release();

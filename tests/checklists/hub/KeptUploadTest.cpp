@@ -203,6 +203,77 @@ INSTANTIATE_TEST_SUITE_P(Held, SlowKeptUploadTest,
                              return std::string(info.param.name);
                          });
 
+// A kept run whose first photograph an earlier try stored, uploaded from
+// the waiting tab; the person gives the session up ("Huỷ" on the probe's
+// prompt) while the photograph left is out, and someone signs in on the
+// sign-in screen. The same person: the upload goes on in the new session,
+// the stored photograph as its link, and the row goes. Another person:
+// nothing more goes, nothing of it shows, and the row simply stays kept with
+// the links of its stored photographs, for whoever chooses it later.
+TEST_F(KeptUploadTest, AnUploadOutWhenAnotherPersonSignsInStopsAndItsRowStaysKept) {
+    for (bool samePerson : {true, false}) {
+        auto store = CoreDataHandler::getInstance();
+        auto rows = store->getListPopWaitUpload();
+        ASSERT_TRUE(rows && rows->size() == 1u);
+        ASSERT_TRUE(store->insertStoredPhotoLink(rows->at(0).rowId(), "2", kStep2Photo, "key-a", "nhietKe"));
+        const int64_t rowId = rows->at(0).rowId();
+        backend.on("POST", "/files/upload", hubtest::stored("key-b"));
+        backend.on("POST", op("UpdateCheckListData"), FakeResponse::json(FakeBackend::envelope("0", "Đã cập nhật")));
+        openHub();
+        auto container = testenv::putInSideMenu(*window, navigation);
+        settle();
+        ASSERT_TRUE(driver.tap("btWaitUpload"));
+        settle();
+        backend.clearRequests();
+
+        testenv::SubmissionRow row;
+        row.name = "kept run from the waiting tab";
+        row.heldPath = "/files/upload";
+        row.send = [&] {
+            ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+            ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+        };
+        row.outcome = "Đã cập nhật";
+        row.afterOutcome = [&] {
+            ASSERT_EQ(chunks().size(), 1u) << "the stored photograph does not go again";
+            EXPECT_EQ(chunks()[0].header("file-name"), kStep5Photo);
+            ASSERT_EQ(posts().size(), 1u);
+            auto steps = json::parse(json::parse(posts()[0].body).at("checkListData").get<std::string>());
+            EXPECT_EQ(steps.at("step2").at("hinhAnh"), json::parse(R"([{"link":"key-a","label":"nhietKe"}])"));
+            EXPECT_EQ(keptRows(), 0u) << "a run that went is not kept";
+        };
+        auto kept = [&] {
+            SCOPED_TRACE("what the stopped upload carried");
+            EXPECT_EQ(chunks().size(), 1u) << "only the photograph out went";
+            EXPECT_TRUE(posts().empty()) << "the document never went";
+            auto left = store->getListPopWaitUpload();
+            ASSERT_TRUE(left);
+            ASSERT_EQ(left->size(), 1u) << "the row stays kept";
+            EXPECT_EQ(left->at(0).rowId(), rowId);
+            // The photograph out was stored by the service before its
+            // answer came: it is filed too, so neither goes again.
+            auto links = store->getStoredPhotoLinks(rowId);
+            ASSERT_TRUE(links);
+            std::vector<std::string> keys;
+            for (const auto& link : *links) keys.push_back(link.fileKey());
+            EXPECT_EQ(keys, (std::vector<std::string>{"key-a", "key-b"})) << "the stored photographs keep their links";
+        };
+        testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        // A row that failed may leave its send out: the next starts on nothing of it.
+        if (HasFailure()) return;
+        if (samePerson) {
+            POPRoomProxy run;
+            run.clearAllData();
+            run.rst2Record()->setText("rst2_nd", "25");
+            run.rst2Record()->urlImage().push_back(hubtest::photo(kStep2Photo, "nhietKe", 40));
+            run.rst5Record()->urlImage().push_back(hubtest::photo(kStep5Photo, "odf", 30));
+            hubtest::keep("CL8", "Pop", "1", ChecklistCodec::of(run).localForm(run), "POP-CL8");
+        }
+        window->setRootViewController(nullptr);
+        settle();
+    }
+}
+
 // The kept run's document answered without a message (or with the
 // service's "(null)"): the outcome still says what happened; a success takes
 // the row away once sent, a refusal keeps it for another try.

@@ -13,6 +13,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIButton.h"
 #include "tests/checklists/outdoor/OutdoorTestSupport.h"
+#include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -146,6 +147,68 @@ TEST_F(OutdoorFinalStepTest, KeepingForLaterStoresTheLocalFormAsAnOutdoorRow) {
     ASSERT_EQ(local.at("step1").at("hinhAnh").size(), 1u);
     EXPECT_EQ(local.at("step1").at("hinhAnh")[0].at("name"), kStep1Photo);
     EXPECT_EQ(local.at("step6").at("thongSoDoKiemAccu1"), "13.1");
+}
+
+// A run with a photograph stored by an earlier try and one left, sent; the
+// person gives the session up ("Huỷ" on the probe's prompt) while the
+// photograph left is out, and someone signs in on the sign-in screen. The
+// same person: the send goes on in the new session and ends back at the
+// hub. Another person: nothing more goes, nothing of it shows, and the run
+// joins the runs kept for later as it stood: the stored photograph as its
+// link, the one left whole.
+TEST_F(OutdoorFinalStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsRunIsKeptForLater) {
+    for (bool samePerson : {true, false}) {
+        holder()->ost1Record()->url() = {ImageResult::parseDataWithImgLink("k-before", "voTuBeTu")};
+        holder()->ost1Record()->urlImage() = {hubtest::photo(kStep1Photo, "voTuBeTu", 30)};
+        holder()->ost6Record()->accu() = {"13.1", "13.2", "13.0", "12.9"};
+        backend.on("POST", op("UpdateCheckListData"),
+                   FakeResponse::json(FakeBackend::envelope("0", "Cập nhật checklist thành công.")));
+        open(8);
+        ASSERT_TRUE(driver.replaceText("txt_note", "Thay khoá"));
+        auto container = testenv::putInSideMenu(*window, navigation);
+        settle();
+        backend.clearRequests();
+
+        testenv::SubmissionRow row;
+        row.name = "outdoor run with a photograph left";
+        row.heldPath = "/files/upload";
+        row.outcome = "Cập nhật checklist thành công.";
+        row.send = [&] { ASSERT_TRUE(driver.tap("btnUpload")); };
+        row.afterOutcome = [&] {
+            EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u) << "the photograph left went once";
+            EXPECT_EQ(posts().size(), 1u) << "the document went once";
+            EXPECT_EQ(navigation->viewControllers().size(), 1u) << "back to the hub";
+            auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
+            ASSERT_TRUE(kept);
+            EXPECT_TRUE(kept->empty()) << "a run that went is not kept";
+        };
+        auto kept = [&] {
+            SCOPED_TRACE("what the stopped send carried");
+            EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u) << "only the photograph out went";
+            EXPECT_TRUE(posts().empty()) << "the document never went";
+            auto rows = CoreDataHandler::getInstance()->getListPopWaitUpload();
+            ASSERT_TRUE(rows);
+            ASSERT_EQ(rows->size(), 1u) << "the run is kept for later";
+            EXPECT_EQ(rows->front().checklistID(), "CL7");
+            EXPECT_EQ(rows->front().typePop(), "2");
+            auto local = json::parse(rows->front().dataJson());
+            const auto& photos = local.at("step1").at("hinhAnh");
+            ASSERT_EQ(photos.size(), 2u);
+            size_t links = 0, whole = 0;
+            for (const auto& photo : photos) {
+                if (photo.value("link", "") == "k-before") ++links;
+                if (photo.contains("image")) ++whole;
+            }
+            EXPECT_EQ(links, 1u) << "the stored photograph is kept as its link";
+            EXPECT_EQ(whole, 1u) << "the photograph left is kept whole";
+            EXPECT_EQ(local.at("step6").at("thongSoDoKiemAccu1"), "13.1");
+            EXPECT_EQ(local.at("step8").at("ghiChu"), "Thay khoá");
+        };
+        testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        // A row that failed may leave its send out: the next starts on nothing of it.
+        if (HasFailure()) return;
+        settle();
+    }
 }
 
 }  // namespace

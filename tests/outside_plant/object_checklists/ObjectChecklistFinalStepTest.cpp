@@ -611,6 +611,63 @@ TEST_F(ObjectChecklistFinalStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIs
     }
 }
 
+// A cabinet's checklist with a photograph stored by an earlier try and one
+// left, sent; the person gives the session up ("Huỷ" on the probe's prompt)
+// while the photograph left is out, and someone signs in on the sign-in
+// screen. The same person: the send goes on in the new session and ends on
+// the task list, nothing kept. Another person: nothing more goes, nothing of
+// it shows, and the checklist is kept for later as "Upload sau" keeps it:
+// the stored photograph as its link, the one left whole.
+TEST_F(ObjectChecklistFinalStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsChecklistIsKeptForLater) {
+    const std::string post = op("BTNV_UpdateCheckListData");
+    for (bool samePerson : {true, false}) {
+        setMode("BTNV");
+        ShareData::instance()->setIsCreatePoint(false);
+        ShareData::instance()->ngoaiViProxy()->setType(kCabinet.category);
+        openPoint("P1", "HB-1", objtest::kNear, kCabinet.category);
+        backend.on("POST", "/files/upload", hubtest::stored("k-new"));
+        backend.on("POST", post, testenv::envelopeAnswer("0", "Đã lưu tủ."));
+        loadChecklist(kCabinet.category, {"key-9", "new"});
+        auto screen = openInMenu(kCabinet);
+        backend.clearRequests();
+
+        testenv::SubmissionRow row;
+        row.name = "cabinet with a photograph left";
+        row.heldPath = "/files/upload";
+        row.outcome = "Đã lưu tủ.";
+        row.send = [&] {
+            screen->btnUpload()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+            settle();
+            ASSERT_EQ(driver.topAlert().value_or(AlertInfo{}).message, Final::kConfirmUpload);
+            driver.pressAlertButton("Đồng ý");
+        };
+        row.afterOutcome = [&] {
+            EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u) << "the photograph went once";
+            EXPECT_EQ(backend.requestsTo("POST", post).size(), 1u) << "the checklist went once";
+            EXPECT_EQ(navigation->topViewController(), navigation->viewControllers().front()) << "the task list";
+            EXPECT_TRUE(taskRows(kCabinet.category).empty()) << "a checklist that went is not kept";
+        };
+        auto kept = [&] {
+            SCOPED_TRACE("what the stopped send carried");
+            EXPECT_EQ(backend.requestsTo("POST", "/files/upload").size(), 1u) << "only the photograph out went";
+            EXPECT_TRUE(backend.requestsTo("POST", post).empty()) << "the checklist never went";
+            auto rows = taskRows(kCabinet.category);
+            ASSERT_EQ(rows.size(), 1u) << "the checklist is kept for later";
+            EXPECT_EQ(rows[0].typeChecklist(), "BTNV");
+            auto images = json::parse(rows[0].dataJson()).at("data").at(2).at("data1").at(0).at("images");
+            ASSERT_EQ(images.size(), 2u);
+            EXPECT_EQ(images.at(0).value("link", ""), "key-9") << "the stored photograph is kept as its link";
+            EXPECT_EQ(images.at(1).value("description", ""), ImageInfoModel::kNotUploadedDescription)
+                << "the photograph left is kept whole";
+        };
+        testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        // A row that failed may leave its send out: the next starts on nothing of it.
+        if (HasFailure()) return;
+        window->setRootViewController(nullptr);
+        settle();
+    }
+}
+
 // The ad-hoc cabinet survey, presented over the side menu, sent while the
 // person gives the session up ("Huỷ" on the probe's prompt); the same person
 // signs in again before or after the answer. The sign-in screen closes the

@@ -374,6 +374,65 @@ TEST_F(NgoaiViEndStepTest, TheButtonsFollowTheDoneTabInMaintenanceAndTheActiveFl
     EXPECT_EQ(inspection->widthButtonUploadLuon()->constant(), inspection->view()->bounds().size.width);
 }
 
+// A step opened on three stored photographs, one of them replaced, sent;
+// the person gives the session up ("Huỷ" on the probe's prompt) while the
+// new photograph is out, and someone signs in on the sign-in screen. The
+// same person: the send goes on in the new session and its success's "OK"
+// returns to the task list. Another person: nothing more goes, nothing of it
+// shows, and the step is kept for later as "Upload sau" keeps it: the two
+// stored photographs as their links, the new one whole.
+TEST_F(NgoaiViEndStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsStepIsKeptForLater) {
+    const std::string post = op("BTNV_UpdateCheckListData");
+    for (bool samePerson : {true, false}) {
+        holder()->clearAllData();
+        holder()->nvst1Record()->setText("nvst1_tt", "1");
+        restoreThreeStored();
+        backend.on("POST", "/files/upload", hubtest::stored("new-1"));
+        backend.on("POST", post, testenv::envelopeAnswer("0", "Cập nhật thành công"));
+        auto screen = open(NgoaiViStep12ViewController::kNibName);
+        ASSERT_TRUE(screen);
+        auto replacement = tdPicture();
+        screen->grid()->fill(1, replacement);
+        auto container = testenv::putInSideMenu(*window, navigation);
+        settle();
+        backend.clearRequests();
+
+        testenv::SubmissionRow row;
+        row.name = "TD end step with a new photograph";
+        row.heldPath = "/files/upload";
+        row.outcome = "Cập nhật thành công";
+        row.send = [&] { ASSERT_TRUE(driver.tap("uploadLuonBtn")); };
+        row.afterOutcome = [&] {
+            EXPECT_EQ(chunks().size(), 1u) << "the new photograph went once";
+            EXPECT_EQ(backend.requestsTo("POST", post).size(), 1u) << "the checklist went once";
+            EXPECT_EQ(navigation->topViewController(), root) << "back to the task list";
+            auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
+            ASSERT_TRUE(kept);
+            EXPECT_TRUE(kept->empty()) << "a step that went is not kept";
+        };
+        auto kept = [&] {
+            SCOPED_TRACE("what the stopped send carried");
+            EXPECT_EQ(chunks().size(), 1u) << "only the photograph out went";
+            EXPECT_TRUE(backend.requestsTo("POST", post).empty()) << "the checklist never went";
+            auto rows = CoreDataHandler::getInstance()->getListPopWaitUpload();
+            ASSERT_TRUE(rows);
+            ASSERT_EQ(rows->size(), 1u) << "the step is kept for later";
+            EXPECT_EQ(rows->front().checklistID(), "77");
+            EXPECT_EQ(rows->front().typeChecklist(), "NgoaiVi");
+            const std::string local = rows->front().dataJson();
+            EXPECT_EQ(json::parse(local).at("step12").at("images").size(), 3u);
+            EXPECT_NE(local.find("key-0"), std::string::npos) << "a stored photograph is kept as its link";
+            EXPECT_NE(local.find("key-2"), std::string::npos) << "a stored photograph is kept as its link";
+            EXPECT_NE(local.find(replacement->name()), std::string::npos) << "the new photograph is kept";
+        };
+        testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        // A row that failed may leave its send out: the next starts on nothing of it.
+        if (HasFailure()) return;
+        window->setRootViewController(nullptr);
+        settle();
+    }
+}
+
 TEST_F(NgoaiViEndStepTest, KeptRowsCarryEachModesIdTimeLineAndCabinetType) {
     struct Case {
         const char* mode;
