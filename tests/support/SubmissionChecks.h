@@ -838,7 +838,9 @@ inline void expectSendWhenSomeoneSignsIn(const SubmissionStage& stage, const Sub
     drain();
     // The same person has the send again: under its overlay, every way out
     // refused until its outcome.
-    if (samePerson) ASSERT_NO_FATAL_FAILURE(expectASendAgainAfterTheSignIn(stage, row));
+    if (samePerson) {
+        ASSERT_NO_FATAL_FAILURE(expectASendAgainAfterTheSignIn(stage, row));
+    }
     // Every request from here on comes after the new sign-in.
     const size_t signedInAt = stage.backend.requestCount();
     held.release();
