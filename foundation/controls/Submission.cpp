@@ -1,11 +1,11 @@
 #include "foundation/controls/Submission.h"
 
 #include <algorithm>
-#include <deque>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include "foundation/controls/AlertsInTurn.h"
 #include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/requests/BaseProxy.h"
@@ -457,34 +457,6 @@ void showNext(std::uint64_t id) {
         answered(id, next);
     }
     endIfFree(id, Opening::now);
-}
-
-// Alerts no send owns, shown one after the other (presentInTurn): the first
-// is on show.
-struct InTurn {
-    std::weak_ptr<UIViewController> host;
-    std::shared_ptr<UIAlertController> alert;
-};
-
-std::deque<InTurn>& inTurn() {
-    static auto* queue = new std::deque<InTurn>;
-    return *queue;
-}
-
-void showNextInTurn() {
-    auto& queue = inTurn();
-    while (!queue.empty()) {
-        auto next = queue.front();
-        auto host = next.host.lock();
-        if (host && !isAlert(host->presentedViewController())) {
-            host->presentViewController(next.alert, true);
-            if (next.alert->presentingViewController()) return;
-        }
-        // Its host is gone or has another alert up: it is not kept waiting
-        // for ever.
-        AppLog::log("\"" + messageOf(next.alert) + "\" not shown: another alert is up");
-        queue.pop_front();
-    }
 }
 
 // What the answer raises by itself while a handle's lost-session answer is
@@ -1019,20 +991,7 @@ Submission::Handle Submission::Handle::keepPlace() const {
 
 void Submission::presentInTurn(const std::shared_ptr<UIViewController>& host,
                                const std::shared_ptr<UIAlertController>& alert) {
-    if (!alert) return;
-    std::weak_ptr<UIAlertController> weak = alert;
-    for (auto& action : alert->actions()) {
-        action->setHandler([weak, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
-            if (handler) handler(tapped);
-            auto& queue = inTurn();
-            if (queue.empty() || queue.front().alert != weak.lock()) return;
-            queue.pop_front();
-            // The next once this one has gone.
-            dispatchMainAsync(showNextInTurn);
-        });
-    }
-    inTurn().push_back({host, alert});
-    if (inTurn().size() == 1) showNextInTurn();
+    AlertsInTurn::present(host, alert);
 }
 
 std::function<void()> Submission::hold() {
@@ -1214,8 +1173,7 @@ void Submission::resetForTesting() {
     // Forgotten once the state is clear: what they hold asks it as it goes.
     auto forgottenKeeps = std::move(keeps());
     keeps().clear();
-    auto forgottenInTurn = std::move(inTurn());
-    inTurn().clear();
     Running forgotten = std::move(state());
     state() = Running{};
+    AlertsInTurn::resetForTesting();
 }
