@@ -1,11 +1,13 @@
 #include "foundation/controls/Submission.h"
 
 #include <algorithm>
-#include <deque>
 #include <mutex>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "foundation/controls/AlertsInTurn.h"
+#include "foundation/controls/SubmissionRecord.h"
 #include "foundation/helper/SignInSession.h"
 #include "foundation/helper/VeveHelper.h"
 #include "foundation/requests/BaseProxy.h"
@@ -21,194 +23,86 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIViewController.h"
 
-namespace {
-
-// One thing that keeps a send from ending, or holds back what it shows, with
-// its own release. A send ends once nothing of it that keeps it is left.
-struct Keep {
-    enum class Kind {
-        // Each of these keeps its send:
-        // its work is out; let go by end(), by its first outcome (which ends
-        // it once answered) and by its session found given up;
-        underWay,
-        // an alert of it on show or waiting for its turn; with no alert yet,
-        // a place kept for one still to come (keepPlace);
-        outcome,
-        // a question on the way: answered, the send goes on;
-        question,
-        // Submission::hold(): a sign-in again its prompt started.
-        hold,
-        // These keep no send, but hold back what it shows:
-        // showOutcomesAfter(): something that is no send's comes first (of
-        // any send: `send` is 0);
-        deferral,
-        // an alert that is not the send's, on top while something of it
-        // waits to show.
-        beside,
-    };
-    Kind kind = Kind::underWay;
-    std::uint64_t send = 0;
-    // An outcome's alert, and whether it is the one on show.
-    std::shared_ptr<UIAlertController> alert;
-    // An outcome that is a screen instead (Handle::openOutcome): what opens it.
-    std::function<void()> opens;
-    bool onShow = false;
-    // Raised by the answer itself (Submission::presentAnswerAlert).
-    bool raised = false;
-    // A prompt to sign in again, and the session it asks for.
-    bool asksSignIn = false;
-    SignInSession::Token session;
-    // What waited on an alert not shown for this one (the sender's own
-    // outcome of the same answer, one that could not be shown): runs once
-    // this one is answered. Its buttons share it; it holds nothing of the
-    // alert.
-    std::shared_ptr<std::vector<std::function<void()>>> riders;
-    // Beside: the other alert.
-    std::weak_ptr<UIAlertController> other;
+// What the handles of one send share: its record. The last copy gone ends
+// the send. It is also the value the send's code runs with (CallContext).
+struct SubmissionToken {
+    explicit SubmissionToken(std::shared_ptr<SubmissionRecord> send);
+    ~SubmissionToken();
+    SubmissionToken(const SubmissionToken&) = delete;
+    SubmissionToken& operator=(const SubmissionToken&) = delete;
+    const std::shared_ptr<SubmissionRecord> record;
 };
 
-using KeepPtr = std::shared_ptr<Keep>;
+namespace {
 
-// Every keep, in the order made: a send's outcomes show in this order.
-std::vector<KeepPtr>& keeps() {
-    static auto* list = new std::vector<KeepPtr>;
-    return *list;
-}
+using Keep = SubmissionKeep;
+using KeepPtr = std::shared_ptr<SubmissionKeep>;
+using TokenPtr = std::shared_ptr<SubmissionToken>;
 
-KeepPtr keep(Keep::Kind kind, std::uint64_t send) {
-    auto entry = std::make_shared<Keep>();
-    entry->kind = kind;
-    entry->send = send;
-    if (kind == Keep::Kind::outcome) entry->riders = std::make_shared<std::vector<std::function<void()>>>();
-    keeps().push_back(entry);
-    return entry;
-}
-
-// Its release. What it held (an alert and the handles its buttons carry)
-// goes once it has left the list.
-void drop(const KeepPtr& entry) {
-    auto& list = keeps();
-    auto it = std::find(list.begin(), list.end(), entry);
-    if (it == list.end()) return;
-    KeepPtr gone = std::move(*it);
-    list.erase(it);
-}
-
-KeepPtr firstWhere(const std::function<bool(const Keep&)>& matches) {
-    for (const auto& entry : keeps())
-        if (matches(*entry)) return entry;
-    return nullptr;
-}
-
-bool keepsFrom(const Keep& entry) {
-    return entry.kind == Keep::Kind::underWay || entry.kind == Keep::Kind::outcome ||
-           entry.kind == Keep::Kind::question || entry.kind == Keep::Kind::hold;
-}
-
-// Whether anything keeps the send `id` from ending.
-bool keptFromEnding(std::uint64_t id) {
-    return firstWhere([id](const Keep& e) { return e.send == id && keepsFrom(e); }) != nullptr;
-}
-
-// Whether anything but its work still out keeps it: something of it is on
-// show, waits, or is held.
-bool keptBeyondItsWork(std::uint64_t id) {
-    return firstWhere([id](const Keep& e) { return e.send == id && keepsFrom(e) && e.kind != Keep::Kind::underWay; }) !=
-           nullptr;
-}
-
-// The send's first outcome (the one on show, else the next to show).
-KeepPtr firstOutcome(std::uint64_t id) {
-    return firstWhere([id](const Keep& e) { return e.send == id && e.kind == Keep::Kind::outcome; });
-}
-
-KeepPtr outcomeOnShow(std::uint64_t id) {
-    auto first = firstOutcome(id);
-    return first && first->onShow ? first : nullptr;
-}
-
-// Something that is no send's comes first: what any send shows waits.
-bool deferred() {
-    return firstWhere([](const Keep& e) { return e.kind == Keep::Kind::deferral; }) != nullptr;
-}
-
-KeepPtr workOf(std::uint64_t id) {
-    return firstWhere([id](const Keep& e) { return e.send == id && e.kind == Keep::Kind::underWay; });
-}
-
-// Its work is done: what it shows ends it once answered.
-void letGoOfWork(std::uint64_t id) {
-    while (auto work = workOf(id)) drop(work);
-}
-
-struct Running {
-    // 0: none runs.
-    std::uint64_t id = 0;
-    std::string what;
-    // The session it was started in: once that one ended, the sign-in
-    // screen is the next person's, and the send goes on beneath it.
-    SignInSession::Token session;
-    // The sending screen; held from the moment its session ended (the
-    // sign-in screen may close or replace it), so that the send goes on to
-    // its outcome.
-    std::weak_ptr<UIViewController> screen;
-    std::shared_ptr<UIViewController> keptScreen;
-    // The running submission's token, for what shows an alert of it
-    // without a handle.
-    std::weak_ptr<void> token;
-    // The progress overlay over the sending screen, up from the start until
-    // the first outcome shows or the submission ends, and the sending
-    // screen's view it covers.
-    std::weak_ptr<ProgressHUD> overlay;
-    std::weak_ptr<UIView> overlayOn;
-    // What waits for it to end (tapped banners).
-    std::vector<std::function<void()>> held;
+// What the submission knows beside the records.
+struct Sends {
+    // The send that runs, if any: at most one.
+    std::shared_ptr<SubmissionRecord> running;
+    // Its token, for what shows an alert of it without a handle.
+    std::weak_ptr<SubmissionToken> runningToken;
+    // The send whose presented stack the sign-in screen closed, until that
+    // stack is its screens' own again: while it runs, or, when it ended
+    // where its answer found its session given up, until the stack is
+    // back and says nothing was sent.
+    std::shared_ptr<SubmissionRecord> withClosedStack;
+    // showOutcomesAfter(): something that is no send's comes first, and
+    // what any send shows waits; one entry each, released by its own.
+    std::vector<std::shared_ptr<const bool>> deferrals;
+    std::uint64_t lastId = 0;
 };
 
 // Never destroyed: screens released while the process exits still ask it.
-Running& state() {
-    static Running* running = new Running;
-    return *running;
+Sends& sends() {
+    static auto* all = new Sends;
+    return *all;
 }
 
-// A presented stack the sign-in screen closes while a send of it is out (a
-// wizard presented over the side menu): what the person filled in lives
-// there, so it comes back once someone signed in again. A send of it that
-// ended where its answer found its session given up sent nothing, and says
-// so once its stack is back.
-struct ClosedStack {
-    std::uint64_t send = 0;
-    std::shared_ptr<UIViewController> stack;
-    std::weak_ptr<UIViewController> host;
-    // Presented again after the sign-in.
-    bool back = false;
-    bool notSent = false;
+// Every token alive: the running code's value is a send's when it is one of
+// these. Asked on whichever thread a request leaves.
+struct LiveTokens {
+    std::mutex mutex;
+    std::unordered_set<const void*> tokens;
 };
 
-ClosedStack& closedStack() {
-    static auto* closed = new ClosedStack;
-    return *closed;
+LiveTokens& liveTokens() {
+    static auto* live = new LiveTokens;
+    return *live;
 }
 
-std::uint64_t& lastId() {
-    static std::uint64_t id = 0;
-    return id;
+// The send the running code belongs to, running or ended, if it is a send's.
+TokenPtr tokenOfCaller() {
+    auto caller = CallContext::current().lock();
+    if (!caller) return nullptr;
+    auto& live = liveTokens();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    if (!live.tokens.count(caller.get())) return nullptr;
+    return std::const_pointer_cast<SubmissionToken>(std::static_pointer_cast<const SubmissionToken>(caller));
 }
+
+SubmissionRecord* running() { return sends().running.get(); }
+
+bool runs(std::uint64_t id) { return id != 0 && running() && running()->id() == id; }
+
+bool runs(const SubmissionRecord& send) { return running() == &send; }
+
+// Something that is no send's comes first: what any send shows waits.
+bool deferred() { return !sends().deferrals.empty(); }
 
 // Taken down before any outcome shows: nothing of the send is left under
 // the alert that answers it.
 void takeDownOverlay() {
-    auto overlay = state().overlay.lock();
-    state().overlay.reset();
-    if (overlay) overlay->hide(true);
+    if (auto* send = running()) send->takeDownOverlay();
 }
 
 // The send goes on with nothing of it on show: its overlay is back on the
 // sending screen.
 void putBackOverlay() {
-    auto& s = state();
-    if (s.overlay.lock()) return;
-    if (auto view = s.overlayOn.lock()) s.overlay = ProgressHUD::showHUDAddedTo(view, true);
+    if (auto* send = running()) send->putBackOverlay();
 }
 
 enum class Opening { now, onMainQueue };
@@ -216,25 +110,23 @@ enum class Opening { now, onMainQueue };
 // Ends the running submission; the banners tapped meanwhile open, at once
 // or, when the end comes from a release, on the main queue.
 void finish(Opening opening) {
-    takeDownOverlay();
-    // What the ended one kept (its waiting alerts, their buttons holding its
-    // token) goes once the state is clear.
-    auto id = state().id;
-    std::vector<KeepPtr> gone;
-    auto& list = keeps();
-    for (auto it = list.begin(); it != list.end();) {
-        if ((*it)->send == id) {
-            gone.push_back(std::move(*it));
-            it = list.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    Running ended = std::move(state());
-    state() = Running{};
+    auto ended = std::move(sends().running);
+    sends().running.reset();
+    sends().runningToken.reset();
+    if (!ended) return;
+    ended->takeDownOverlay();
+    // What it kept (its waiting alerts, their buttons holding its token)
+    // and its screen go once nothing runs; nothing of it is kept for another
+    // person any more.
+    auto gone = ended->takeKeeps();
+    auto screen = ended->takeScreen();
+    auto keptForAnother = ended->takeKeepForAnotherPerson();
     // Ended as a send: its stack, back or not, is its screens' own again.
-    if (closedStack().send == id && !closedStack().notSent) closedStack() = ClosedStack{};
-    auto held = std::move(ended.held);
+    if (sends().withClosedStack == ended && !ended->givenUp()) {
+        ended->forgetClosedStack();
+        sends().withClosedStack.reset();
+    }
+    auto held = ended->takeHeld();
     if (held.empty()) return;
     if (opening == Opening::onMainQueue) {
         dispatchMainAsync([held = std::move(held)] {
@@ -247,52 +139,30 @@ void finish(Opening opening) {
         if (action) action();
 }
 
-bool runs(std::uint64_t id) { return id != 0 && state().id == id; }
-
 // Nothing keeps the send any more: it ends.
 void endIfFree(std::uint64_t id, Opening opening) {
-    if (runs(id) && !keptFromEnding(id)) finish(opening);
+    if (runs(id) && !running()->keptFromEnding()) finish(opening);
 }
 
-// The running submission was started in a session that has ended since.
-bool sessionEndedUnderIt() { return state().id != 0 && !SignInSession::isCurrent(state().session); }
-
-// Its session ended and no one has signed in since: the sign-in screen is
-// on top, and nothing of the send shows over it.
-bool waitsForSignIn() { return sessionEndedUnderIt() && !SignInSession::signedIn(); }
+// The running send's session ended and no one has signed in since: the
+// sign-in screen is on top, and nothing of the send shows over it.
+bool waitsForSignIn() { return running() && running()->sessionEnded() && !SignInSession::signedIn(); }
 
 // The running submission when the running code belongs to it: started in
 // its start, in the answer of a request it started, or in a button of one
 // of its alerts.
-std::shared_ptr<void> runningTokenOfCaller() {
+TokenPtr runningTokenOfCaller() {
     auto caller = CallContext::current().lock();
-    auto token = state().token.lock();
-    if (!caller || !token || caller.get() != token.get()) return nullptr;
+    auto token = sends().runningToken.lock();
+    if (!caller || !token || caller.get() != static_cast<const void*>(token.get())) return nullptr;
     return token;
-}
-
-// The send that ended where an answer of it found its session given up.
-// The code of that answer runs on after the end (a sender's own prompt for
-// the same "session lost"): it is still that send's, and asks for no one's
-// session.
-std::weak_ptr<void>& sendOfAGivenUpSession() {
-    static auto* send = new std::weak_ptr<void>;
-    return *send;
-}
-
-// That send, when the running code is still its own.
-std::shared_ptr<void> givenUpSendOfCaller() {
-    auto caller = CallContext::current().lock();
-    auto given = sendOfAGivenUpSession().lock();
-    if (!caller || !given || caller.get() != given.get()) return nullptr;
-    return given;
 }
 
 // An alert on top that is not the submission's: what the submission shows
 // waits until it is answered.
 std::shared_ptr<UIAlertController> otherAlertOnTop() {
     auto top = std::dynamic_pointer_cast<UIAlertController>(UIApplication::sharedApplication().topMostViewController());
-    auto onShow = outcomeOnShow(state().id);
+    auto onShow = running() ? running()->outcomeOnShow() : nullptr;
     if (!top || (onShow && onShow->alert == top)) return nullptr;
     return top;
 }
@@ -301,7 +171,7 @@ void showNext(std::uint64_t id);
 
 // Shows the send's next outcome when none is on show.
 void showNextIfFree(std::uint64_t id) {
-    if (runs(id) && !outcomeOnShow(id) && firstOutcome(id)) showNext(id);
+    if (runs(id) && !running()->outcomeOnShow() && running()->firstOutcome()) showNext(id);
 }
 
 // The alert on top is not the submission's (the check on coming back, a
@@ -309,14 +179,11 @@ void showNextIfFree(std::uint64_t id) {
 // submission waits to show comes next.
 bool waitForOtherAlert(std::uint64_t id) {
     auto other = otherAlertOnTop();
-    if (!other) return false;
-    if (firstWhere([id, &other](const Keep& e) {
-            return e.send == id && e.kind == Keep::Kind::beside && e.other.lock() == other;
-        }))
-        return true;
-    while (auto earlier = firstWhere([id](const Keep& e) { return e.send == id && e.kind == Keep::Kind::beside; }))
-        drop(earlier);
-    auto beside = keep(Keep::Kind::beside, id);
+    if (!other || !runs(id)) return false;
+    auto& send = *running();
+    if (send.beside(other)) return true;
+    while (auto earlier = send.beside()) send.drop(earlier);
+    auto beside = send.keep(Keep::Kind::beside);
     beside->other = other;
     std::weak_ptr<Keep> weak = beside;
     for (auto& action : other->actions()) {
@@ -327,7 +194,7 @@ bool waitForOtherAlert(std::uint64_t id) {
                 if (handler) handler(tapped);
             }
             if (!runs(id)) return;
-            if (auto entry = weak.lock()) drop(entry);
+            if (auto entry = weak.lock()) running()->drop(entry);
             showNextIfFree(id);
         });
     }
@@ -337,8 +204,8 @@ bool waitForOtherAlert(std::uint64_t id) {
 // A submission whose screen is gone has no one left to show its outcome,
 // unless something of it is on show or waits: that one ends it.
 void screenReleased(std::uint64_t id) {
-    if (!runs(id) || keptBeyondItsWork(id)) return;
-    AppLog::log("Submission " + state().what + ": its screen is gone; it ends");
+    if (!runs(id) || running()->keptBeyondItsWork()) return;
+    AppLog::log("Submission " + running()->what() + ": its screen is gone; it ends");
     finish(Opening::onMainQueue);
 }
 
@@ -351,7 +218,7 @@ void screenReleased(std::uint64_t id) {
 void installGate() {
     InputGate::set([]() -> std::optional<std::string> {
         if (!Submission::isRunning() || waitsForSignIn()) return std::nullopt;
-        return Submission::refusalText(state().what);
+        return Submission::refusalText(running()->what());
     });
 }
 
@@ -401,7 +268,7 @@ void answered(std::uint64_t id, const KeepPtr& shown) {
     runRiders(shown->riders);
     if (!runs(id)) return;
     bool wasOnShow = shown->onShow;
-    drop(shown);
+    running()->drop(shown);
     if (wasOnShow) showNext(id);
 }
 
@@ -409,7 +276,7 @@ void answered(std::uint64_t id, const KeepPtr& shown) {
 // ends when none is left and nothing else keeps it.
 void showNext(std::uint64_t id) {
     while (runs(id)) {
-        auto next = firstOutcome(id);
+        auto next = running()->firstOutcome();
         if (!next) break;
         if (next->onShow) return;
         if (next->opens) {
@@ -430,7 +297,7 @@ void showNext(std::uint64_t id) {
             putBackOverlay();
             return;
         }
-        if (asksForAnEndedSession(*next->alert, next->asksSignIn, SignInSession::isCurrent(next->session))) {
+        if (asksForAnEndedSession(*next->alert, next->asksSignIn, !running()->sessionEnded())) {
             // Given up meanwhile: the sign-in screen stays on top.
             answered(id, next);
             continue;
@@ -459,44 +326,9 @@ void showNext(std::uint64_t id) {
     endIfFree(id, Opening::now);
 }
 
-// Alerts no send owns, shown one after the other (presentInTurn): the first
-// is on show.
-struct InTurn {
-    std::weak_ptr<UIViewController> host;
-    std::shared_ptr<UIAlertController> alert;
-};
-
-std::deque<InTurn>& inTurn() {
-    static auto* queue = new std::deque<InTurn>;
-    return *queue;
-}
-
-void showNextInTurn() {
-    auto& queue = inTurn();
-    while (!queue.empty()) {
-        auto next = queue.front();
-        auto host = next.host.lock();
-        if (host && !isAlert(host->presentedViewController())) {
-            host->presentViewController(next.alert, true);
-            if (next.alert->presentingViewController()) return;
-        }
-        // Its host is gone or has another alert up: it is not kept waiting
-        // for ever.
-        AppLog::log("\"" + messageOf(next.alert) + "\" not shown: another alert is up");
-        queue.pop_front();
-    }
-}
-
-// What the answer raises by itself while a handle's lost-session answer is
-// shown through it (Handle::showAnswer): the place kept for that handle.
-std::shared_ptr<void>& placeOfRaised() {
-    static auto* place = new std::shared_ptr<void>;
-    return *place;
-}
-
 }  // namespace
 
-struct Submission::Place {
+struct SubmissionPlace {
     std::uint64_t id = 0;
     // Empty once something took the place or it was given up.
     std::weak_ptr<Keep> kept;
@@ -506,10 +338,10 @@ struct Submission::Place {
         auto entry = kept.lock();
         kept.reset();
         if (!entry || !runs(id)) return;
-        drop(entry);
-        if (!outcomeOnShow(id)) showNext(id);
+        running()->drop(entry);
+        if (!running()->outcomeOnShow()) showNext(id);
     }
-    ~Place() { giveUp(); }
+    ~SubmissionPlace() { giveUp(); }
 };
 
 // This answer already has its alert, whichever way: the answer raised its
@@ -520,24 +352,21 @@ struct Submission::AnswerAlert {
     bool has = false;
     // The answer's own alert the left-out button runs with once answered;
     // nullptr: it runs at once (nothing shows).
-    std::shared_ptr<void> rideOn;
+    KeepPtr rideOn;
     // Nothing of the send shows any more: its session was given up.
     bool nothingShows = false;
 
-    static AnswerAlert of(const Token& token) {
-        AnswerAlert record;
-        if (token.sessionGivenUp) {
-            record.has = true;
-            record.nothingShows = true;
-            return record;
+    static AnswerAlert of(const SubmissionRecord& send) {
+        AnswerAlert answer;
+        if (send.givenUp()) {
+            answer.has = true;
+            answer.nothingShows = true;
+            return answer;
         }
-        if (!runs(token.id)) return record;
-        KeepPtr last;
-        for (const auto& entry : keeps())
-            if (entry->send == token.id && entry->kind == Keep::Kind::outcome && entry->raised) last = entry;
-        record.has = last != nullptr;
-        record.rideOn = last;
-        return record;
+        if (!runs(send)) return answer;
+        answer.rideOn = send.lastRaised();
+        answer.has = answer.rideOn != nullptr;
+        return answer;
     }
     // Whether the sender's own `alert` is left out beside it: one of one
     // button (its text for the answer); with nothing shown any more, its
@@ -550,15 +379,15 @@ struct Submission::AnswerAlert {
     // Leaves `alert`, the sender's own, out: its one button runs with the
     // answer's alert, or now, as part of the send (what it starts is the
     // send's, as from a button of its own alert).
-    void standsFor(const std::shared_ptr<Token>& token, const std::shared_ptr<UIAlertController>& alert) const {
+    void standsFor(const TokenPtr& token, const std::shared_ptr<UIAlertController>& alert) const {
         auto only = onlyButtonOf(alert);
         if (!only) return;
         auto heard = [token, only = std::move(only)] {
             CallContext::Scope scope(token);
             only();
         };
-        if (auto answer = std::static_pointer_cast<Keep>(rideOn))
-            answer->riders->push_back(std::move(heard));
+        if (rideOn)
+            rideOn->riders->push_back(std::move(heard));
         else
             heard();
     }
@@ -576,13 +405,19 @@ std::shared_ptr<UIViewController> presentedStackOf(const std::shared_ptr<UIViewC
     return top;
 }
 
-// The closed stack is back and its send sent nothing: the person is told,
-// over it, that what it holds is still to send.
+// The closed stack's send no longer has it.
+void forgetClosedStack() {
+    if (auto send = std::move(sends().withClosedStack)) send->forgetClosedStack();
+    sends().withClosedStack.reset();
+}
+
+// The closed stack is back and its send sent nothing (its session was given
+// up): the person is told, over it, that what it holds is still to send.
 void tellNotSentOnceBack() {
-    auto& closed = closedStack();
-    if (!closed.back || !closed.notSent) return;
-    auto stack = std::move(closed.stack);
-    closed = ClosedStack{};
+    auto send = sends().withClosedStack;
+    if (!send || !send->closedStack().back || !send->givenUp()) return;
+    auto stack = std::move(send->closedStack().stack);
+    forgetClosedStack();
     AppLog::log("A send whose session was given up sent nothing: its screen is back");
     auto alert = UIAlertController::alertControllerWithTitle(Submission::kNotSentTitle, Submission::kNotSentMessage,
                                                              UIAlertControllerStyleAlert);
@@ -593,10 +428,12 @@ void tellNotSentOnceBack() {
 // Someone signed in again and the sign-in screen has gone: the stack it
 // closed is presented again where it was, with everything in it.
 void bringBackClosedStack() {
-    auto& closed = closedStack();
+    auto send = sends().withClosedStack;
+    if (!send) return;
+    auto& closed = send->closedStack();
     if (!closed.stack || closed.back) return;
-    if (!runs(closed.send) && !closed.notSent) {
-        closed = ClosedStack{};
+    if (!runs(*send) && !send->givenUp()) {
+        forgetClosedStack();
         return;
     }
     if (!closed.stack->presentingViewController()) {
@@ -606,7 +443,7 @@ void bringBackClosedStack() {
     closed.back = closed.stack->presentingViewController() != nullptr;
     if (!closed.back) {
         AppLog::log("A send's screen the sign-in screen closed cannot come back: its host is gone or busy");
-        closed = ClosedStack{};
+        forgetClosedStack();
         return;
     }
     tellNotSentOnceBack();
@@ -614,9 +451,20 @@ void bringBackClosedStack() {
 
 }  // namespace
 
-Submission::Token::~Token() {
-    if (!runs(id)) return;
-    AppLog::log("Submission " + state().what + ": no one holds it any more; it ends");
+SubmissionToken::SubmissionToken(std::shared_ptr<SubmissionRecord> send) : record(std::move(send)) {
+    auto& live = liveTokens();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.tokens.insert(this);
+}
+
+SubmissionToken::~SubmissionToken() {
+    {
+        auto& live = liveTokens();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        live.tokens.erase(this);
+    }
+    if (!runs(*record)) return;
+    AppLog::log("Submission " + record->what() + ": no one holds it any more; it ends");
     finish(Opening::onMainQueue);
 }
 
@@ -624,20 +472,15 @@ Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& sc
     // Installed at every start: a reset of the device between tests clears it.
     installGate();
     if (isRunning()) {
-        AppLog::log("Submission " + what + " refused: " + state().what + " is under way");
+        AppLog::log("Submission " + what + " refused: " + running()->what() + " is under way");
         return Handle();
     }
-    auto token = std::make_shared<Token>();
-    token->id = ++lastId();
-    auto& s = state();
-    s = Running{};
-    s.id = token->id;
-    s.what = what;
-    s.token = token;
-    s.session = SignInSession::now();
-    s.screen = screen;
+    auto& all = sends();
     // Its work is out until its outcome, or its end.
-    keep(Keep::Kind::underWay, token->id);
+    auto send = std::make_shared<SubmissionRecord>(++all.lastId, what, screen);
+    auto token = std::make_shared<SubmissionToken>(send);
+    all.running = send;
+    all.runningToken = token;
     // One overlay for the whole send, from the confirming tap on: the wait
     // for a storage token, the photographs and the document alike.
     // A screen never shown has no view to cover: none is loaded for it.
@@ -645,11 +488,8 @@ Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& sc
     // under it.
     auto host = screen ? screen : UIApplication::sharedApplication().topMostViewController();
     while (host && isAlert(host) && host->presentingViewController()) host = host->presentingViewController();
-    if (host && !isAlert(host) && host->isViewLoaded()) {
-        s.overlay = ProgressHUD::showHUDAddedTo(host->view(), true);
-        s.overlayOn = host->view();
-    }
-    if (screen) screen->whenReleased([id = token->id] { screenReleased(id); });
+    if (host && !isAlert(host) && host->isViewLoaded()) send->putUpOverlay(host->view());
+    if (screen) screen->whenReleased([id = send->id()] { screenReleased(id); });
     // The code that confirmed the send belongs to it, and so do the requests
     // it starts and what their answers raise: until the handler of the
     // confirming gesture returns (the input path gives each its own scope);
@@ -658,14 +498,14 @@ Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& sc
     return Handle(std::move(token));
 }
 
-bool Submission::isRunning() { return state().id != 0; }
+bool Submission::isRunning() { return running() != nullptr; }
 
 Submission::Handle Submission::current() {
-    auto token = std::static_pointer_cast<Token>(runningTokenOfCaller());
+    auto token = runningTokenOfCaller();
     return token ? Handle(std::move(token)) : Handle();
 }
 
-bool Submission::Handle::isRunning() const { return token_ && runs(token_->id); }
+bool Submission::Handle::isRunning() const { return token_ && runs(*token_->record); }
 
 void Submission::Handle::present(const std::shared_ptr<UIAlertController>& alert) const {
     presentAs(alert, AlertKind::outcome, Told::ownText());
@@ -682,7 +522,7 @@ void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& ale
             if (place) place->giveUp();
         }
     } untaken{place_.get()};
-    if (token_ && token_->stoppedForAnotherPerson) {
+    if (token_ && token_->record->stoppedForAnotherPerson()) {
         AppLog::log("\"" + messageOf(alert) + "\" not shown: its send was the person's signed in before");
         return;
     }
@@ -690,7 +530,7 @@ void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& ale
     // service's "(null)") reads as what happened.
     if (!alert->attributedMessage()) alert->setMessage(outcomeText(alert->message(), told));
     if (token_) {
-        if (auto answer = AnswerAlert::of(*token_); answer.leavesOut(*alert, kind)) {
+        if (auto answer = AnswerAlert::of(*token_->record); answer.leavesOut(*alert, kind)) {
             // The answer's own alert is the outcome (or, its session given
             // up, nothing shows over the sign-in screen): the sender's text
             // for the same answer is not shown beside it, and its caller
@@ -705,49 +545,43 @@ void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& ale
 
 bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shared_ptr<UIAlertController>& alert,
                             bool raised, AlertKind kind, const std::shared_ptr<Place>& place) {
-    bool owned = owner && runs(owner->id);
+    auto* send = owner && runs(*owner->record) ? owner->record.get() : nullptr;
     // A send's prompt asks for the session the send was started in.
-    bool sessionRuns = SignInSession::signedIn() && (!owned || SignInSession::isCurrent(state().session));
+    bool sessionRuns = SignInSession::signedIn() && (!send || !send->sessionEnded());
     if (asksForAnEndedSession(*alert, kind == AlertKind::signInPrompt, sessionRuns)) {
-        if (owned) {
+        if (send) {
             // Its session was given up before it answered "session lost":
             // the send ends here, whoever still holds its handle, and what
             // it carried stays where it was, to be sent again.
-            owner->sessionGivenUp = true;
-            sendOfAGivenUpSession() = owner;
-            AppLog::log("Submission " + state().what + ": its session was given up; it ends");
-            if (closedStack().send == owner->id) {
-                closedStack().notSent = true;
-                tellNotSentOnceBack();
-            }
-            letGoOfWork(owner->id);
-            endIfFree(owner->id, Opening::onMainQueue);
+            AppLog::log("Submission " + send->what() + ": its session was given up; it ends");
+            send->giveUp();
+            if (sends().withClosedStack.get() == send) tellNotSentOnceBack();
+            endIfFree(send->id(), Opening::onMainQueue);
         }
         return false;
     }
-    if (!owned) {
+    if (!send) {
         // No submission of this handle runs: the alert is shown and ends
         // nothing.
         bool shown = showOnTop(alert);
         if (!shown) AppLog::log("Outcome not shown: " + messageOf(alert));
         return shown;
     }
-    auto id = owner->id;
+    auto id = send->id();
     // Kept for it: it takes that place.
     auto shown = place ? place->kept.lock() : nullptr;
     if (place) place->kept.reset();
-    if (!shown) shown = keep(Keep::Kind::outcome, id);
+    if (!shown) shown = send->keep(Keep::Kind::outcome);
     shown->alert = alert;
     shown->raised = raised;
     shown->asksSignIn = kind == AlertKind::signInPrompt;
-    shown->session = state().session;
     // An outcome: the work is done, and once this is answered the send ends
     // unless something else keeps it.
-    letGoOfWork(id);
+    send->letGoOfWork();
     // Each button runs its action, then answers the outcome. The copy of the
     // handle it holds keeps the submission until then; it holds the alert's
-    // keep weakly, which the list holds while it is on show or waiting.
-    std::shared_ptr<Token> token = owner;
+    // entry weakly, which the record holds while it is on show or waiting.
+    TokenPtr token = owner;
     std::weak_ptr<Keep> weak = shown;
     for (auto& action : alert->actions()) {
         action->setHandler([token, weak, riders = shown->riders, handler = action->handler()](
@@ -758,20 +592,20 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
                 CallContext::Scope scope(token);
                 if (handler) handler(tapped);
             }
-            auto record = weak.lock();
-            if (!record) {
+            auto entry = weak.lock();
+            if (!entry) {
                 // The submission ended meanwhile: what rode on it still runs.
                 runRiders(riders);
                 return;
             }
-            answered(token->id, record);
+            answered(token->record->id(), entry);
         });
     }
     // One alert at a time, in the order kept: this one waits for those
     // before it; and for what comes first (a sign-in again, the sign-in
     // screen of the session that ended, an alert that is not the send's),
     // the overlay still up.
-    if (firstOutcome(id) != shown) return true;
+    if (send->firstOutcome() != shown) return true;
     if (deferred() || waitsForSignIn() || waitForOtherAlert(id)) return true;
     takeDownOverlay();
     if (showOnTop(alert)) {
@@ -780,7 +614,7 @@ bool Submission::presentFor(const std::shared_ptr<Token>& owner, const std::shar
     }
     // Nothing can show it: the submission must not hold the menu for ever.
     AppLog::log("Submission outcome not shown: " + messageOf(alert));
-    drop(shown);
+    if (runs(id)) running()->drop(shown);
     endIfFree(id, Opening::now);
     return false;
 }
@@ -802,16 +636,17 @@ void Submission::Handle::showAnswer(const std::string& code, const std::string& 
     if (code == kLostSessionCode) {
         // Its session was given up already: the send ended there, and no
         // prompt asks for the next person's.
-        if (token_ && AnswerAlert::of(*token_).nothingShows) {
+        if (token_ && token_->record->givenUp()) {
             if (place_) place_->giveUp();
             return;
         }
         // The prompt is this answer's outcome, in the place kept for it;
         // this copy of the handle keeps the submission until it shows.
         CallContext::Scope scope(token_);
-        auto before = std::exchange(placeOfRaised(), place_);
+        std::shared_ptr<Place> before;
+        if (token_) before = token_->record->placeRaisedAlertsIn(place_);
         VeveHelper::checkSessionReLogin(readable(message));
-        placeOfRaised() = before;
+        if (token_) token_->record->placeRaisedAlertsIn(before);
         // No prompt took it (one is on show already): nothing waits for it.
         if (place_) place_->giveUp();
         return;
@@ -864,24 +699,24 @@ void Submission::Handle::openOutcome(std::function<void()> open) const {
     if (!open) return end();
     // Its answer found its session given up: the send ended there, and
     // nothing of it opens for whoever signs in next.
-    if (token_ && AnswerAlert::of(*token_).nothingShows) {
+    if (token_ && token_->record->givenUp()) {
         AppLog::log("Submission outcome screen not opened: its send's session was given up");
         return;
     }
     if (!isRunning()) return open();
-    auto id = token_->id;
-    auto shown = keep(Keep::Kind::outcome, id);
+    auto& send = *token_->record;
+    auto shown = send.keep(Keep::Kind::outcome);
     // Waiting, it holds its send (as an alert's buttons hold theirs): the
     // answer that opened it is done with the handle.
     shown->opens = [open = std::move(open), token = token_] { open(); };
     // An outcome: the work is done, and the send ends once it opened.
-    letGoOfWork(id);
-    showNextIfFree(id);
+    send.letGoOfWork();
+    showNextIfFree(send.id());
 }
 
 void Submission::Handle::setOverlayText(const std::string& label, const std::string& details) const {
     if (!isRunning()) return;
-    if (auto overlay = state().overlay.lock()) {
+    if (auto overlay = token_->record->overlay()) {
         overlay->setLabelText(label);
         overlay->setDetailsLabelText(details);
     }
@@ -889,7 +724,7 @@ void Submission::Handle::setOverlayText(const std::string& label, const std::str
 
 void Submission::Handle::setOverlayProgress(float fraction) const {
     if (!isRunning()) return;
-    if (auto overlay = state().overlay.lock()) {
+    if (auto overlay = token_->record->overlay()) {
         overlay->setMode(ProgressHUDModeDeterminateHorizontalBar);
         overlay->setProgress(fraction);
     }
@@ -898,7 +733,7 @@ void Submission::Handle::setOverlayProgress(float fraction) const {
 void Submission::Handle::ask(const std::shared_ptr<UIAlertController>& question) const {
     if (!question) return;
     // A send of the person signed in before asks the new one nothing.
-    if (token_ && token_->stoppedForAnotherPerson) return;
+    if (token_ && token_->record->stoppedForAnotherPerson()) return;
     auto host = UIApplication::sharedApplication().topMostViewController();
     if (!isRunning()) {
         if (host) host->presentViewController(question, true);
@@ -913,24 +748,25 @@ void Submission::Handle::ask(const std::shared_ptr<UIAlertController>& question)
         float progress = 0;
     };
     auto shown = std::make_shared<Shown>();
-    if (auto overlay = state().overlay.lock()) {
+    auto& send = *token_->record;
+    if (auto overlay = send.overlay()) {
         *shown = {overlay->superview(), overlay->labelText(), overlay->detailsLabelText(), overlay->mode(),
                   overlay->progress()};
     }
     takeDownOverlay();
     // A question lets the send go on: its work is out again (even when an
     // outcome asked it), until it ends.
-    if (!workOf(token_->id)) keep(Keep::Kind::underWay, token_->id);
+    send.workIsOut();
     // While it is asked, the question keeps the submission: an outcome
     // answered meanwhile (the one whose button asked it) does not end the
     // send that goes on after it. Answered, the send goes on unless it was
     // ended meanwhile and nothing else keeps it.
-    auto id = token_->id;
-    std::weak_ptr<Keep> asked = keep(Keep::Kind::question, id);
+    auto id = send.id();
+    std::weak_ptr<Keep> asked = send.keep(Keep::Kind::question);
     auto release = [id, asked] {
         if (!runs(id)) return false;
-        if (auto entry = asked.lock()) drop(entry);
-        if (!keptFromEnding(id)) {
+        if (auto entry = asked.lock()) running()->drop(entry);
+        if (!running()->keptFromEnding()) {
             finish(Opening::now);
             return false;
         }
@@ -946,13 +782,13 @@ void Submission::Handle::ask(const std::shared_ptr<UIAlertController>& question)
             }
             if (!release()) return;
             auto view = shown->on.lock();
-            if (!runs(id) || !view || keptBeyondItsWork(id) || state().overlay.lock()) return;
+            if (!runs(id) || !view || running()->keptBeyondItsWork() || running()->overlay()) return;
             auto overlay = ProgressHUD::showHUDAddedTo(view, true);
             overlay->setLabelText(shown->label);
             overlay->setDetailsLabelText(shown->details);
             overlay->setMode(shown->mode);
             overlay->setProgress(shown->progress);
-            state().overlay = overlay;
+            running()->setOverlay(overlay);
         });
     }
     if (host) host->presentViewController(question, true);
@@ -966,8 +802,8 @@ void Submission::Handle::ask(const std::shared_ptr<UIAlertController>& question)
 void Submission::Handle::end() const {
     if (!isRunning()) return;
     // What of it is on show or waits ends it once answered.
-    letGoOfWork(token_->id);
-    endIfFree(token_->id, Opening::now);
+    token_->record->letGoOfWork();
+    endIfFree(token_->record->id(), Opening::now);
 }
 
 void Submission::whenIdle(std::function<void()> action) {
@@ -976,7 +812,7 @@ void Submission::whenIdle(std::function<void()> action) {
         action();
         return;
     }
-    state().held.push_back(std::move(action));
+    running()->whenEnded(std::move(action));
 }
 
 bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& alert, AlertKind kind) {
@@ -985,17 +821,15 @@ bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& al
         AppLog::log("\"" + messageOf(alert) + "\" not shown: its send was the person's signed in before");
         return false;
     }
-    if (auto token = std::static_pointer_cast<Token>(runningTokenOfCaller())) {
-        auto place = std::static_pointer_cast<Place>(placeOfRaised());
-        return presentFor(token, alert, true, kind, place && place->id == token->id ? place : nullptr);
-    }
+    auto token = tokenOfCaller();
+    if (token && runs(*token->record)) return presentFor(token, alert, true, kind, token->record->placeOfRaised());
     // Raised by the rest of an answer whose send ended there, its session
     // given up (the sender's own prompt after the shared check's): it asks
     // for the session that ended, not for the next person's.
     // Its answer has its alert (none: the session was given up), read as
     // every sender's own text for that answer is.
-    if (auto ended = std::static_pointer_cast<Token>(givenUpSendOfCaller());
-        ended && kind == AlertKind::signInPrompt && AnswerAlert::of(*ended).leavesOut(*alert, kind)) {
+    if (token && token->record->givenUp() && kind == AlertKind::signInPrompt &&
+        AnswerAlert::of(*token->record).leavesOut(*alert, kind)) {
         AppLog::log("\"" + messageOf(alert) + "\" not shown: its send's session was given up");
         return false;
     }
@@ -1010,83 +844,71 @@ bool Submission::presentAnswerAlert(const std::shared_ptr<UIAlertController>& al
 Submission::Handle Submission::Handle::keepPlace() const {
     if (!isRunning()) return *this;
     auto place = std::make_shared<Place>();
-    place->id = token_->id;
+    place->id = token_->record->id();
     // Waits in the order kept, as an outcome shown now would, and keeps the
     // submission as one does.
-    place->kept = keep(Keep::Kind::outcome, token_->id);
+    place->kept = token_->record->keep(Keep::Kind::outcome);
     return Handle(token_, std::move(place));
 }
 
 void Submission::presentInTurn(const std::shared_ptr<UIViewController>& host,
                                const std::shared_ptr<UIAlertController>& alert) {
-    if (!alert) return;
-    std::weak_ptr<UIAlertController> weak = alert;
-    for (auto& action : alert->actions()) {
-        action->setHandler([weak, handler = action->handler()](const std::shared_ptr<UIAlertAction>& tapped) {
-            if (handler) handler(tapped);
-            auto& queue = inTurn();
-            if (queue.empty() || queue.front().alert != weak.lock()) return;
-            queue.pop_front();
-            // The next once this one has gone.
-            dispatchMainAsync(showNextInTurn);
-        });
-    }
-    inTurn().push_back({host, alert});
-    if (inTurn().size() == 1) showNextInTurn();
+    AlertsInTurn::present(host, alert);
 }
 
 std::function<void()> Submission::hold() {
-    auto token = std::static_pointer_cast<Token>(runningTokenOfCaller());
-    if (!token || !runs(token->id)) return [] {};
-    std::weak_ptr<Keep> held = keep(Keep::Kind::hold, token->id);
+    auto token = runningTokenOfCaller();
+    if (!token) return [] {};
+    std::weak_ptr<Keep> held = token->record->keep(Keep::Kind::hold);
     // The send goes on (a sign-in again): its overlay is back on the sending
     // screen until what goes on shows its outcome.
     putBackOverlay();
     return [token, held] {
         auto entry = held.lock();
         if (!entry) return;
-        drop(entry);
-        endIfFree(token->id, Opening::now);
+        token->record->drop(entry);
+        endIfFree(token->record->id(), Opening::now);
     };
 }
 
 std::function<void()> Submission::showOutcomesAfter() {
-    std::weak_ptr<Keep> inFront = keep(Keep::Kind::deferral, 0);
+    auto entry = std::make_shared<const bool>(true);
+    sends().deferrals.push_back(entry);
+    std::weak_ptr<const bool> inFront = entry;
     return [inFront] {
         auto entry = inFront.lock();
         if (!entry) return;
-        drop(entry);
-        if (!deferred()) showNextIfFree(state().id);
+        auto& deferrals = sends().deferrals;
+        deferrals.erase(std::find(deferrals.begin(), deferrals.end(), entry));
+        if (!deferred() && running()) showNextIfFree(running()->id());
     };
 }
 
 void Submission::sessionEnded() {
-    auto& s = state();
-    if (s.id == 0 || s.keptScreen) return;
+    auto send = sends().running;
     // The sign-in screen may close the sending screen (a presented wizard)
     // or replace it: the send still goes on to its outcome.
-    s.keptScreen = s.screen.lock();
-    if (auto stack = presentedStackOf(s.keptScreen))
-        closedStack() = ClosedStack{s.id, stack, stack->presentingViewController()};
-    AppLog::log("Submission " + s.what + ": its session ended; it goes on beneath the sign-in screen");
+    if (!send || !send->keepScreen()) return;
+    if (auto stack = presentedStackOf(send->keptScreen())) {
+        forgetClosedStack();
+        send->closedWith({stack, stack->presentingViewController()});
+        sends().withClosedStack = send;
+    }
+    AppLog::log("Submission " + send->what() + ": its session ended; it goes on beneath the sign-in screen");
 }
 
 void Submission::signedIn() {
     // The sign-in screen closes once it signed someone in: the send of the
     // ended session has its screen back, and what it kept waiting to show
     // comes then, on what is on top.
-    dispatchMainAsync([id = state().id] {
+    dispatchMainAsync([id = running() ? running()->id() : 0] {
         bringBackClosedStack();
         showNextIfFree(id);
     });
 }
 
 bool Submission::ownsAlert(const std::shared_ptr<UIAlertController>& alert) {
-    if (!alert || !isRunning()) return false;
-    auto id = state().id;
-    return firstWhere([id, &alert](const Keep& e) {
-               return e.send == id && e.kind == Keep::Kind::outcome && e.alert == alert;
-           }) != nullptr;
+    return alert && running() && running()->outcomeWith(alert);
 }
 
 std::string Submission::failureText(const NSError& error, const std::string& ownText) {
@@ -1128,51 +950,15 @@ std::string Submission::readable(const std::optional<std::string>& text) {
     return outcomeText(text, Told::noAnswer());
 }
 
-namespace {
-
-// The sends stopped when another person signed in, for as long as
-// something of them lives on (an answer's callbacks, a screen's handle):
-// asked as each request leaves, on whichever thread starts it.
-struct StoppedSends {
-    std::mutex mutex;
-    std::vector<std::weak_ptr<void>> tokens;
-};
-
-StoppedSends& stoppedSends() {
-    static auto* sends = new StoppedSends;
-    return *sends;
-}
-
-bool isStopped(const std::shared_ptr<const void>& caller) {
-    if (!caller) return false;
-    auto& stopped = stoppedSends();
-    std::lock_guard<std::mutex> lock(stopped.mutex);
-    auto& tokens = stopped.tokens;
-    tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [](const auto& t) { return t.expired(); }), tokens.end());
-    for (const auto& token : tokens)
-        if (token.lock().get() == caller.get()) return true;
-    return false;
-}
-
-// What the running send keeps should another person sign in.
-struct KeepForAnotherPerson {
-    std::uint64_t send = 0;
-    std::function<void()> keep;
-};
-
-KeepForAnotherPerson& keepForAnotherPerson() {
-    static auto* kept = new KeepForAnotherPerson;
-    return *kept;
-}
-
-}  // namespace
-
 void Submission::Handle::keepIfAnotherPersonSignsIn(std::function<void()> keep) const {
     if (!isRunning()) return;
-    keepForAnotherPerson() = {token_->id, std::move(keep)};
+    token_->record->keepIfAnotherPersonSignsIn(std::move(keep));
 }
 
-bool Submission::callerStoppedForAnotherPerson() { return isStopped(CallContext::current().lock()); }
+bool Submission::callerStoppedForAnotherPerson() {
+    auto token = tokenOfCaller();
+    return token && token->record->stoppedForAnotherPerson();
+}
 
 void Submission::anotherPersonSignedIn() {
     // The one gate every request passes: a send stopped here asks for
@@ -1181,42 +967,41 @@ void Submission::anotherPersonSignedIn() {
         if (!callerStoppedForAnotherPerson()) return std::nullopt;
         return std::string("a send of the person signed in before");
     });
-    auto token = std::static_pointer_cast<Token>(state().token.lock());
-    if (!isRunning() || !token) return;
-    token->stoppedForAnotherPerson = true;
+    auto send = sends().running;
+    if (!send || !sends().runningToken.lock()) return;
+    send->stopForAnotherPerson();
     // A wizard the sign-in screen closed is the person before's: it does
     // not come back for the one who signed in now.
-    closedStack() = ClosedStack{};
-    {
-        auto& stopped = stoppedSends();
-        std::lock_guard<std::mutex> lock(stopped.mutex);
-        stopped.tokens.push_back(token);
-    }
-    auto kept = std::exchange(keepForAnotherPerson(), {});
-    AppLog::log("Submission " + state().what + ": another person signed in; it stops" +
-                (kept.send == token->id && kept.keep ? ", its work kept on the device" : ""));
+    forgetClosedStack();
+    auto kept = send->takeKeepForAnotherPerson();
+    AppLog::log("Submission " + send->what() + ": another person signed in; it stops" +
+                (kept ? ", its work kept on the device" : ""));
     // Nothing of it is left on show or waiting, and its screen is let go
     // with the person's others.
     finish(Opening::onMainQueue);
-    if (kept.send == token->id && kept.keep) kept.keep();
+    if (kept) kept();
 }
 
 void Submission::resetForTesting() {
-    takeDownOverlay();
-    {
-        auto& stopped = stoppedSends();
-        std::lock_guard<std::mutex> lock(stopped.mutex);
-        stopped.tokens.clear();
-    }
-    keepForAnotherPerson() = {};
-    sendOfAGivenUpSession().reset();
-    auto forgottenStack = std::move(closedStack());
-    closedStack() = ClosedStack{};
     // Forgotten once the state is clear: what they hold asks it as it goes.
-    auto forgottenKeeps = std::move(keeps());
-    keeps().clear();
-    auto forgottenInTurn = std::move(inTurn());
-    inTurn().clear();
-    Running forgotten = std::move(state());
-    state() = Running{};
+    auto forgotten = std::move(sends().running);
+    sends().running.reset();
+    sends().runningToken.reset();
+    auto forgottenStack = std::move(sends().withClosedStack);
+    sends().withClosedStack.reset();
+    sends().deferrals.clear();
+    std::vector<KeepPtr> forgottenKeeps;
+    std::shared_ptr<UIViewController> forgottenScreen;
+    std::vector<std::function<void()>> forgottenHeld;
+    std::function<void()> forgottenKeep;
+    if (forgotten) {
+        forgotten->takeDownOverlay();
+        forgottenKeeps = forgotten->takeKeeps();
+        forgottenScreen = forgotten->takeScreen();
+        forgottenHeld = forgotten->takeHeld();
+        forgottenKeep = forgotten->takeKeepForAnotherPerson();
+        forgotten->forgetClosedStack();
+    }
+    if (forgottenStack) forgottenStack->forgetClosedStack();
+    AlertsInTurn::resetForTesting();
 }

@@ -89,12 +89,16 @@
 //      service's refusal with its code, no answer as kNotAnEnvelope
 //      (outcomeText).
 //
-// What keeps a send is one list: its work while it is out (let go by its
-// end, its first outcome, or its session found given up), each outcome on
-// show or waiting, each place kept, each question, each hold; what holds
-// back what it shows without keeping it is on the same list: each
-// deferral (showOutcomesAfter) and an alert that is not the send's on top.
-// Each entry has its own release; the send ends once nothing keeps it.
+// What a send is lives in one record (SubmissionRecord.h), the one place
+// to read why it is still out: its session, whether it stopped for another
+// person or was given up, its screen and overlay, where an alert its
+// answer raises rides, and the one list of what keeps it: its work while
+// it is out (let go by its end, its first outcome, or its session found
+// given up), each outcome on show or waiting, each place kept, each
+// question, each hold; and, keeping nothing, an alert that is not the
+// send's on top while something of it waits. Each entry has its own
+// release; the send ends once nothing keeps it. A deferral
+// (showOutcomesAfter) is no send's: it holds back what any send shows.
 //
 // A submission also ends, with no one asking:
 //   - when the last copy of its handle is gone (the answer's callbacks,
@@ -119,11 +123,14 @@
 struct NSError;
 class UIAlertController;
 class UIViewController;
+// What the handles of one send share: its record (SubmissionRecord.h).
+struct SubmissionToken;
+// A place kept among a send's alerts (Handle::keepPlace).
+struct SubmissionPlace;
 
 class Submission {
-    struct Token;
-    // A place kept among a submission's alerts (Handle::keepPlace).
-    struct Place;
+    using Token = SubmissionToken;
+    using Place = SubmissionPlace;
     // Whether an answer already has its alert, and where a sender's text
     // left out beside it rides.
     struct AnswerAlert;
@@ -403,14 +410,4 @@ private:
     // waits for its turn.
     static bool presentFor(const std::shared_ptr<Token>& token, const std::shared_ptr<UIAlertController>& alert,
                            bool raised, AlertKind kind, const std::shared_ptr<Place>& place = nullptr);
-
-    struct Token {
-        std::uint64_t id = 0;
-        // Answered "session lost" after its session was given up: it ended
-        // there, and nothing of it shows any more (AnswerAlert reads it).
-        bool sessionGivenUp = false;
-        // Stopped when another person signed in: nothing of it shows.
-        bool stoppedForAnotherPerson = false;
-        ~Token();
-    };
 };
