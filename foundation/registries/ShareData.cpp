@@ -37,21 +37,21 @@ void verify(const char* registry, const std::vector<std::string>& missing) {
 }  // namespace RegistryHolders
 
 namespace {
-std::mutex gInstanceMutex;
-std::shared_ptr<ShareData> gInstance;
+std::mutex gShareDataMutex;
+std::shared_ptr<ShareData> gShareData;
 }  // namespace
 
 std::shared_ptr<ShareData> ShareData::instance() {
-    std::lock_guard<std::mutex> lock(gInstanceMutex);
-    if (!gInstance) gInstance = std::make_shared<ShareData>();
-    return gInstance;
+    std::lock_guard<std::mutex> lock(gShareDataMutex);
+    if (!gShareData) gShareData = std::make_shared<ShareData>();
+    return gShareData;
 }
 
 void ShareData::resetForTesting() {
     std::shared_ptr<ShareData> old;
     {
-        std::lock_guard<std::mutex> lock(gInstanceMutex);
-        old.swap(gInstance);
+        std::lock_guard<std::mutex> lock(gShareDataMutex);
+        old.swap(gShareData);
     }
     // Released outside the lock: a holder's destructor may use the registry.
     old.reset();

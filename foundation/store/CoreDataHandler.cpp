@@ -665,8 +665,8 @@ struct CoreDataHandler::Impl {
 // ---------------------------------------------------------------------------
 
 namespace {
-std::mutex gInstanceMutex;
-std::shared_ptr<CoreDataHandler> gInstance;
+std::mutex gStoreMutex;
+std::shared_ptr<CoreDataHandler> gStore;
 
 // The converters take the texts read: a document of megabytes is moved into
 // its record, never copied.
@@ -738,16 +738,16 @@ QRCode toQRCode(int64_t id, std::vector<std::string>&& v) {
 
 std::shared_ptr<CoreDataHandler> CoreDataHandler::getInstance() {
     std::string path = (std::filesystem::path(DevicePaths::documentsDirectory()) / kStoreFileName).string();
-    std::lock_guard<std::mutex> lock(gInstanceMutex);
-    if (!gInstance || gInstance->path() != path) gInstance = std::make_shared<CoreDataHandler>(path);
-    return gInstance;
+    std::lock_guard<std::mutex> lock(gStoreMutex);
+    if (!gStore || gStore->path() != path) gStore = std::make_shared<CoreDataHandler>(path);
+    return gStore;
 }
 
 void CoreDataHandler::resetForTesting() {
     std::shared_ptr<CoreDataHandler> old;
     {
-        std::lock_guard<std::mutex> lock(gInstanceMutex);
-        old.swap(gInstance);
+        std::lock_guard<std::mutex> lock(gStoreMutex);
+        old.swap(gStore);
     }
 }
 
