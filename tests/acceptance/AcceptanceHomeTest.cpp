@@ -1,5 +1,6 @@
 // The point-set acceptance home and its step 1: segments and bar buttons,
 // row states, the next action by state, paging and the type-ahead queries.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,14 +14,18 @@
 #include "acceptance/AcepptanceStepOneController.h"
 #include "acceptance/AcepptanceStepTwoController.h"
 #include "foundation/records/AcceptanceRecords.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/ShareFunctions.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "tests/acceptance/AcceptanceTestSupport.h"
 #include "tests/support/DamagedKeptCopies.h"
+#include "tests/support/StoreDisk.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -124,6 +129,66 @@ TEST_F(AcceptanceHomeTest, SegmentsAndTheRightButton) {
     EXPECT_EQ(rightButton(home), "ic_next (disabled)");
     ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
     EXPECT_EQ(rightButton(home), "ic_next");
+}
+
+// A phone that cannot keep the work says so where kept work is listed and
+// where it is kept: the kept page when the store cannot open, and "Upload
+// sau" when the disk is full (then the kept page too). Nothing is kept and
+// step 2 stays with what was typed.
+TEST_F(AcceptanceHomeTest, TheKeptPageAndUploadSauSayWhenThePhoneCannotKeepTheWork) {
+    backend.onGetPrefix(kPointsPath, acctest::answer("0", "", json::array({acctest::point("TD1", "0")})));
+    ShareFunctions::savePlanData("KH-01");
+    {
+        SCOPED_TRACE("a store that cannot open");
+        // A folder where the store's file should be.
+        std::filesystem::create_directories(std::filesystem::path(DevicePaths::documentsDirectory()) /
+                                            CoreDataHandler::kStoreFileName / "taken");
+        CoreDataHandler::resetForTesting();
+        auto home = open();
+        ASSERT_TRUE(driver.selectSegment("acceptanceSegment", 1));
+        settle();
+        EXPECT_EQ(alertText(), std::string("Thông Báo / ") + AlertTexts::kStoreUnreadable);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        ASSERT_TRUE(driver.selectSegment("acceptanceSegment", 0));
+        std::filesystem::remove_all(std::filesystem::path(DevicePaths::documentsDirectory()) /
+                                    CoreDataHandler::kStoreFileName);
+        CoreDataHandler::resetForTesting();
+    }
+    {
+        SCOPED_TRACE("a full disk");
+        testenv::StoreDisk disk;
+        CoreDataHandler::resetForTesting();
+        auto home = open();
+        ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
+        ASSERT_TRUE(driver.tap("ic_next"));
+        settle();
+        auto step = stepTwoAtThePin();
+        ASSERT_TRUE(step);
+        fillStepTwo(step);
+        disk.set(testenv::StoreDisk::State::full);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(driver.tap("uploadSauBtn"));
+        Clock::advance(0.4);  // the checks run 0.3 s after the press
+        ASSERT_TRUE(testenv::pumpUntil([&] { return !alertText().empty(); }));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(alertText(), std::string("Có lỗi xảy ra / ") + AlertTexts::kStoreFull);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        EXPECT_EQ(navigation->topViewController(), step) << "step 2 stays";
+        EXPECT_EQ(step->tf_capacity()->text(), "-18.5");
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
+        ASSERT_TRUE(driver.selectSegment("acceptanceSegment", 1));
+        settle();
+        EXPECT_EQ(alertText(), std::string("Thông Báo / ") + AlertTexts::kStoreFull);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        disk.set(testenv::StoreDisk::State::fine);
+        // The next launch, with room again, finds nothing kept.
+        CoreDataHandler::resetForTesting();
+        EXPECT_TRUE(AcceptanceKeptCopies::rows().empty());
+    }
 }
 
 TEST_F(AcceptanceHomeTest, AKeptAcceptanceForcesTheKeptPageOnce) {
