@@ -21,10 +21,13 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/media/ImagePicker.h"
+#include "platform/media/MediaAccess.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "tests/acceptance/AcceptanceTestSupport.h"
 #include "tests/support/DamagedKeptCopies.h"
+#include "tests/support/FullAlbum.h"
 #include "tests/support/StoreDisk.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -188,6 +191,79 @@ TEST_F(AcceptanceHomeTest, TheKeptPageAndUploadSauSayWhenThePhoneCannotKeepTheWo
         // The next launch, with room again, finds nothing kept.
         CoreDataHandler::resetForTesting();
         EXPECT_TRUE(AcceptanceKeptCopies::rows().empty());
+    }
+}
+
+// A phone that fills up on step 2: the album cannot take the last
+// photograph, and the store then has room for the point set or runs out
+// part way through writing it. The photograph stays in its slot and is kept
+// with the others, or "Upload sau" says the phone is full, not that a
+// photograph is missing; what was kept before stays as it was.
+TEST_F(AcceptanceHomeTest, AKeepOnAPhoneThatFillsUpKeepsThePhotographTakenOrSaysThePhoneIsFull) {
+    struct Case {
+        const char* name;
+        long long storeRoom;  // negative: room enough
+        std::string said;
+        size_t keptRows;
+    };
+    backend.onGetPrefix(kPointsPath, acctest::answer("0", "", json::array({acctest::point("TD1", "0")})));
+    ShareFunctions::savePlanData("KH-01");
+    MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
+    MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
+    const std::string earlier = keptCopy("KH-09", "TD9").dump();
+    for (const Case& c : {Case{"room for the point set in the store", -1,
+                               "Thông Báo / Hoàn thành quá trình lưu trữ, bạn có thể upload sau tập điểm.", 2},
+                          Case{"the store fills part way through the point set", 16 * 1024,
+                               std::string("Có lỗi xảy ra / ") + AlertTexts::kStoreFull, 1}}) {
+        SCOPED_TRACE(c.name);
+        testenv::StoreDisk disk;
+        CoreDataHandler::resetForTesting();
+        for (const auto& row : AcceptanceKeptCopies::rows()) AcceptanceKeptCopies::remove(row);
+        ASSERT_TRUE(CoreDataHandler::getInstance()->insertAcceptance(earlier));
+        auto home = open();
+        ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
+        ASSERT_TRUE(driver.tap("ic_next"));
+        settle();
+        auto step = stepTwoAtThePin();
+        ASSERT_TRUE(step);
+        fillStepTwo(step);
+        step->grid()->deleteImage(3);
+        ASSERT_FALSE(step->grid()->isFilled(3));
+        testenv::FullAlbum album;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(driver.touchItem("collection_image", 3, false));
+        settle();
+        std::vector<uint8_t> rgba(256 * 256 * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>((i * 29 / 3) % 256);
+        ASSERT_TRUE(ImagePickerSimulator::setNextImageData(
+            UIImageJPEGRepresentation(UIImage::imageWithRGBA(256, 256, rgba), 0.9)));
+        ASSERT_TRUE(ImagePickerSimulator::pickSuppliedImage());
+        testenv::pumpUntil([&] { return step->grid()->isFilled(3); });
+        settle();
+        EXPECT_TRUE(step->grid()->isFilled(3)) << "the photograph taken is in its slot";
+        if (c.storeRoom >= 0) disk.setRoom(c.storeRoom);
+        ASSERT_TRUE(driver.tap("uploadSauBtn"));
+        Clock::advance(0.4);  // the checks run 0.3 s after the press
+        ASSERT_TRUE(testenv::pumpUntil([&] { return !alertText().empty(); }));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(alertText(), c.said);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        disk.set(testenv::StoreDisk::State::fine);
+        // The next launch, with room again.
+        CoreDataHandler::resetForTesting();
+        auto kept = AcceptanceKeptCopies::rows();
+        ASSERT_EQ(kept.size(), c.keptRows);
+        EXPECT_EQ(kept.front().acc_dataJson(), earlier) << "what was kept before is intact";
+        if (c.keptRows == 2) {
+            auto images = AcceptanceKeptCopies::document(kept.back())["images"];
+            ASSERT_EQ(images.size(), 4u);
+            EXPECT_FALSE(images[3].value("image", "").empty()) << "the photograph taken is kept with the others";
+        } else {
+            EXPECT_EQ(navigation->topViewController(), step) << "step 2 stays";
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
     }
 }
 
