@@ -242,15 +242,22 @@ void PhotoSlotGrid::cameraFinished(const std::shared_ptr<UIImagePickerController
                 return;
             }
             UIImageWriteToSavedPhotosAlbum(
-                stamped, [weak, slot, label, nameData](const std::optional<NSError>& saveError,
-                                                       const std::string& localIdentifier) {
-                    if (saveError) AppLog::log("ERROR SAVING:" + saveError->localizedDescription());
-                    VeveHelper::showImageChosen(
-                        nameData, kToolName, label,
-                        [weak, slot](const std::shared_ptr<PhotoUpload>& photo) {
-                            if (auto self = weak.lock()) self->fill(slot, photo);
-                        },
-                        localIdentifier);
+                stamped, [weak, slot, label, nameData, stamped](const std::optional<NSError>& saveError,
+                                                                const std::string& localIdentifier) {
+                    auto place = [weak, slot](const std::shared_ptr<PhotoUpload>& photo) {
+                        if (auto self = weak.lock()) self->fill(slot, photo);
+                    };
+                    if (saveError) {
+                        AppLog::log("ERROR SAVING:" + saveError->localizedDescription());
+                        // A phone too full for the album: the photograph just
+                        // taken fills the slot all the same, from its own
+                        // picture, and whatever keeps the visit says what the
+                        // phone can no longer hold, instead of asking again
+                        // for a photograph the person took.
+                        VeveHelper::showImageTaken(stamped, nameData, kToolName, label, place);
+                        return;
+                    }
+                    VeveHelper::showImageChosen(nameData, kToolName, label, place, localIdentifier);
                 });
             DispatchQueue::main()->async([picker] { picker->dismissViewControllerAnimated(true); });
         });

@@ -317,6 +317,13 @@ public:
     static void showImageChosen(const std::string& data, const std::string& toolName,
                                 const std::optional<std::string>& imglabel, PhotoUploadCompletion completionResult,
                                 const std::string& localIdentifier);
+    // A photograph taken that the album could not keep (a full phone), from
+    // its own picture: handed to the completion as showImageChosen hands one,
+    // its bytes the JPEG of the picture as the album keeps it, with no url or
+    // path. Nothing is called when the picture gives no JPEG.
+    static void showImageTaken(const std::shared_ptr<UIImage>& picture, const std::string& data,
+                               const std::string& toolName, const std::optional<std::string>& imglabel,
+                               PhotoUploadCompletion completionResult);
     // For each asset, once, on the main queue: a new PhotoUpload of its final
     // 300 x 300 aspect-fill picture (not stamped), the JPEG of it at quality
     // 0.7 and its size, url and path the asset's file URL, named as by

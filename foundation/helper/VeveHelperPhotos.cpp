@@ -30,6 +30,8 @@ constexpr double kStampTop = 450;
 constexpr double kStampMargin = 5;
 constexpr double kLibraryPhotoSide = 300;
 constexpr double kLibraryJpegQuality = 0.7;
+// The quality the album keeps a camera photograph at.
+constexpr double kAlbumJpegQuality = 0.9;
 
 std::string replaceBlanks(std::string text) {
     std::replace(text.begin(), text.end(), ' ', '@');
@@ -194,6 +196,20 @@ void VeveHelper::showImageChosen(const std::string& data, const std::string& too
     photo->setUrl(asset.fileURL());
     photo->setPath(asset.fileURL());
     // The photograph stays its JPEG bytes; what shows it decodes it.
+    photo->setImage(UIImage::imageKeptCompressed(bytes));
+    photo->setDataImage(std::move(bytes));
+    photo->setLabel(imglabel.value_or(""));
+    if (completionResult) completionResult(photo);
+}
+
+void VeveHelper::showImageTaken(const std::shared_ptr<UIImage>& picture, const std::string& data,
+                                const std::string& toolName, const std::optional<std::string>& imglabel,
+                                PhotoUploadCompletion completionResult) {
+    std::vector<uint8_t> bytes = picture ? UIImageJPEGRepresentation(picture, kAlbumJpegQuality) : std::vector<uint8_t>();
+    if (bytes.empty()) return;
+    auto photo = std::make_shared<PhotoUpload>();
+    photo->setName(uploadName(toolName, data));
+    photo->setSize(bytes.size());
     photo->setImage(UIImage::imageKeptCompressed(bytes));
     photo->setDataImage(std::move(bytes));
     photo->setLabel(imglabel.value_or(""));

@@ -91,8 +91,8 @@ void UploadImageQueueBase::configureBackgroundSessionFinished() {
 }
 
 void UploadImageQueueBase::configureUploading() {
-    // The queue reports no progress while bytes go out; nothing to do.
-    session_->setBodySentHook([](const std::shared_ptr<URLSessionTask>&, int64_t, int64_t, int64_t) {});
+    // The queue reports no progress while bytes go out: it listens to none.
+    session_->setBodySentHook(nullptr);
 }
 
 void UploadImageQueueBase::configureUploadFinish() {

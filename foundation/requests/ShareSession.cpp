@@ -160,6 +160,10 @@ void URLSessionTask::bodySent(int64_t bytes, int64_t total, int64_t expected, ui
         bytesSent_ = total;
         bytesExpected_ = expected;
     }
+    // Nobody listens to the bytes going out: no hop to the session's queue
+    // at each step of the transfer, which would wake its thread a dozen
+    // times for each 1 MiB sent.
+    if (!session_->bodySentHook()) return;
     auto self = shared_from_this();
     session_->queue_->async([self, bytes, total, expected, epoch] {
         if (stale(epoch)) return;

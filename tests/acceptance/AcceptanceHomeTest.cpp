@@ -1,5 +1,6 @@
 // The point-set acceptance home and its step 1: segments and bar buttons,
 // row states, the next action by state, paging and the type-ahead queries.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,14 +14,21 @@
 #include "acceptance/AcepptanceStepOneController.h"
 #include "acceptance/AcepptanceStepTwoController.h"
 #include "foundation/records/AcceptanceRecords.h"
+#include "foundation/store/CoreDataHandler.h"
+#include "foundation/utilities/AlertTexts.h"
 #include "foundation/registries/ShareValues.h"
 #include "foundation/utilities/ShareFunctions.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Foundation.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/media/ImagePicker.h"
+#include "platform/media/MediaAccess.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenFactory.h"
 #include "tests/acceptance/AcceptanceTestSupport.h"
 #include "tests/support/DamagedKeptCopies.h"
+#include "tests/support/FullAlbum.h"
+#include "tests/support/StoreDisk.h"
 #include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -124,6 +132,139 @@ TEST_F(AcceptanceHomeTest, SegmentsAndTheRightButton) {
     EXPECT_EQ(rightButton(home), "ic_next (disabled)");
     ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
     EXPECT_EQ(rightButton(home), "ic_next");
+}
+
+// A phone that cannot keep the work says so where kept work is listed and
+// where it is kept: the kept page when the store cannot open, and "Upload
+// sau" when the disk is full (then the kept page too). Nothing is kept and
+// step 2 stays with what was typed.
+TEST_F(AcceptanceHomeTest, TheKeptPageAndUploadSauSayWhenThePhoneCannotKeepTheWork) {
+    backend.onGetPrefix(kPointsPath, acctest::answer("0", "", json::array({acctest::point("TD1", "0")})));
+    ShareFunctions::savePlanData("KH-01");
+    {
+        SCOPED_TRACE("a store that cannot open");
+        // A folder where the store's file should be.
+        std::filesystem::create_directories(std::filesystem::path(DevicePaths::documentsDirectory()) /
+                                            CoreDataHandler::kStoreFileName / "taken");
+        CoreDataHandler::resetForTesting();
+        auto home = open();
+        ASSERT_TRUE(driver.selectSegment("acceptanceSegment", 1));
+        settle();
+        EXPECT_EQ(alertText(), std::string("Thông Báo / ") + AlertTexts::kStoreUnreadable);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        ASSERT_TRUE(driver.selectSegment("acceptanceSegment", 0));
+        std::filesystem::remove_all(std::filesystem::path(DevicePaths::documentsDirectory()) /
+                                    CoreDataHandler::kStoreFileName);
+        CoreDataHandler::resetForTesting();
+    }
+    {
+        SCOPED_TRACE("a full disk");
+        testenv::StoreDisk disk;
+        CoreDataHandler::resetForTesting();
+        auto home = open();
+        ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
+        ASSERT_TRUE(driver.tap("ic_next"));
+        settle();
+        auto step = stepTwoAtThePin();
+        ASSERT_TRUE(step);
+        fillStepTwo(step);
+        disk.set(testenv::StoreDisk::State::full);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(driver.tap("uploadSauBtn"));
+        Clock::advance(0.4);  // the checks run 0.3 s after the press
+        ASSERT_TRUE(testenv::pumpUntil([&] { return !alertText().empty(); }));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(alertText(), std::string("Có lỗi xảy ra / ") + AlertTexts::kStoreFull);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        EXPECT_EQ(navigation->topViewController(), step) << "step 2 stays";
+        EXPECT_EQ(step->tf_capacity()->text(), "-18.5");
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
+        ASSERT_TRUE(driver.selectSegment("acceptanceSegment", 1));
+        settle();
+        EXPECT_EQ(alertText(), std::string("Thông Báo / ") + AlertTexts::kStoreFull);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        disk.set(testenv::StoreDisk::State::fine);
+        // The next launch, with room again, finds nothing kept.
+        CoreDataHandler::resetForTesting();
+        EXPECT_TRUE(AcceptanceKeptCopies::rows().empty());
+    }
+}
+
+// A phone that fills up on step 2: the album cannot take the last
+// photograph, and the store then has room for the point set or runs out
+// part way through writing it. The photograph stays in its slot and is kept
+// with the others, or "Upload sau" says the phone is full, not that a
+// photograph is missing; what was kept before stays as it was.
+TEST_F(AcceptanceHomeTest, AKeepOnAPhoneThatFillsUpKeepsThePhotographTakenOrSaysThePhoneIsFull) {
+    struct Case {
+        const char* name;
+        long long storeRoom;  // negative: room enough
+        std::string said;
+        size_t keptRows;
+    };
+    backend.onGetPrefix(kPointsPath, acctest::answer("0", "", json::array({acctest::point("TD1", "0")})));
+    ShareFunctions::savePlanData("KH-01");
+    MediaAccessSimulator::setCameraAuthorizationStatus(AVAuthorizationStatusAuthorized);
+    MediaAccessSimulator::setPhotoLibraryAuthorizationStatus(PHAuthorizationStatusAuthorized);
+    const std::string earlier = keptCopy("KH-09", "TD9").dump();
+    for (const Case& c : {Case{"room for the point set in the store", -1,
+                               "Thông Báo / Hoàn thành quá trình lưu trữ, bạn có thể upload sau tập điểm.", 2},
+                          Case{"the store fills part way through the point set", 16 * 1024,
+                               std::string("Có lỗi xảy ra / ") + AlertTexts::kStoreFull, 1}}) {
+        SCOPED_TRACE(c.name);
+        testenv::StoreDisk disk;
+        CoreDataHandler::resetForTesting();
+        for (const auto& row : AcceptanceKeptCopies::rows()) AcceptanceKeptCopies::remove(row);
+        ASSERT_TRUE(CoreDataHandler::getInstance()->insertAcceptance(earlier));
+        auto home = open();
+        ASSERT_TRUE(driver.selectRow("tb_points", 0, 0));
+        ASSERT_TRUE(driver.tap("ic_next"));
+        settle();
+        auto step = stepTwoAtThePin();
+        ASSERT_TRUE(step);
+        fillStepTwo(step);
+        step->grid()->deleteImage(3);
+        ASSERT_FALSE(step->grid()->isFilled(3));
+        testenv::FullAlbum album;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(driver.touchItem("collection_image", 3, false));
+        settle();
+        std::vector<uint8_t> rgba(256 * 256 * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>((i * 29 / 3) % 256);
+        ASSERT_TRUE(ImagePickerSimulator::setNextImageData(
+            UIImageJPEGRepresentation(UIImage::imageWithRGBA(256, 256, rgba), 0.9)));
+        ASSERT_TRUE(ImagePickerSimulator::pickSuppliedImage());
+        testenv::pumpUntil([&] { return step->grid()->isFilled(3); });
+        settle();
+        EXPECT_TRUE(step->grid()->isFilled(3)) << "the photograph taken is in its slot";
+        if (c.storeRoom >= 0) disk.setRoom(c.storeRoom);
+        ASSERT_TRUE(driver.tap("uploadSauBtn"));
+        Clock::advance(0.4);  // the checks run 0.3 s after the press
+        ASSERT_TRUE(testenv::pumpUntil([&] { return !alertText().empty(); }));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(alertText(), c.said);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        disk.set(testenv::StoreDisk::State::fine);
+        // The next launch, with room again.
+        CoreDataHandler::resetForTesting();
+        auto kept = AcceptanceKeptCopies::rows();
+        ASSERT_EQ(kept.size(), c.keptRows);
+        EXPECT_EQ(kept.front().acc_dataJson(), earlier) << "what was kept before is intact";
+        if (c.keptRows == 2) {
+            auto images = AcceptanceKeptCopies::document(kept.back())["images"];
+            ASSERT_EQ(images.size(), 4u);
+            EXPECT_FALSE(images[3].value("image", "").empty()) << "the photograph taken is kept with the others";
+        } else {
+            EXPECT_EQ(navigation->topViewController(), step) << "step 2 stays";
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(AcceptanceHomeTest, AKeptAcceptanceForcesTheKeptPageOnce) {

@@ -10,6 +10,8 @@ namespace storedisk {
 
 std::atomic<StoreDisk::State> gState{StoreDisk::State::fine};
 std::atomic<int> gSyncs{0};
+// Bytes the store may still write while the disk fills; negative: no limit.
+std::atomic<long long> gRoom{-1};
 sqlite3_vfs* gReal = nullptr;
 sqlite3_vfs gVfs{};
 
@@ -27,6 +29,12 @@ const sqlite3_io_methods kMethods = {
     [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return PASS_ON(xRead, b, n, o); },
     [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
         if (gState.load() == StoreDisk::State::full) return SQLITE_FULL;
+        if (gRoom.load() >= 0) {
+            if (gRoom.fetch_sub(n) < n) {
+                gRoom = 0;
+                return SQLITE_FULL;
+            }
+        }
         return PASS_ON(xWrite, b, n, o);
     },
     [](sqlite3_file* f, sqlite3_int64 size) { return PASS_ON(xTruncate, size); },
@@ -79,17 +87,27 @@ StoreDisk::StoreDisk() {
     storedisk::gVfs.xOpen = &storedisk::openFile;
     storedisk::gVfs.xDelete = &storedisk::removeFile;
     storedisk::gState = State::fine;
+    storedisk::gRoom = -1;
     storedisk::gSyncs = 0;
     sqlite3_vfs_register(&storedisk::gVfs, 1);
 }
 
 StoreDisk::~StoreDisk() {
     storedisk::gState = State::fine;
+    storedisk::gRoom = -1;
     sqlite3_vfs_unregister(&storedisk::gVfs);
     sqlite3_vfs_register(storedisk::gReal, 1);
 }
 
-void StoreDisk::set(State state) { storedisk::gState = state; }
+void StoreDisk::set(State state) {
+    storedisk::gState = state;
+    storedisk::gRoom = -1;
+}
+
+void StoreDisk::setRoom(long long bytes) {
+    storedisk::gState = State::fine;
+    storedisk::gRoom = bytes;
+}
 
 int StoreDisk::syncs() { return storedisk::gSyncs.load(); }
 

@@ -22,6 +22,10 @@ public:
     StoreDisk& operator=(const StoreDisk&) = delete;
 
     void set(State state);
+    // Room left for `bytes` more of the store's writes: those pass, and the
+    // write that would go past them finds the disk full, as does every one
+    // after it (a disk that fills part way through a write).
+    void setRoom(long long bytes);
     // The disk syncs since the disk was made or the count last reset.
     static int syncs();
     static void resetSyncs();

@@ -712,3 +712,38 @@ TEST_F(KeptUploadTest, AStoreThatCannotOpenSaysSoOnTheWaitingTab) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_NE(rows[0].find("POP-CL8"), std::string::npos) << rows[0];
 }
+
+// Back on the waiting tab after the phone filled up while another screen
+// was over the hub: the tab says so as it shows again, as it does when it
+// is chosen; with room again it says nothing.
+TEST_F(KeptUploadTest, TheWaitingTabShownAgainSaysThePhoneIsFull) {
+    testenv::StoreDisk disk;
+    CoreDataHandler::resetForTesting();
+    openHub();
+    std::string said;
+    waitingRows(driver, &said);
+    EXPECT_EQ(said, "") << "a store with room says nothing";
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full ? "the phone filled up" : "room again");
+        navigation->pushViewController(std::make_shared<UIViewController>(), false);
+        settle();
+        // Another screen's keep on the phone as it is now.
+        disk.set(full ? testenv::StoreDisk::State::full : testenv::StoreDisk::State::fine);
+        testing::internal::CaptureStderr();
+        EXPECT_NE(CoreDataHandler::getInstance()->insertPop("CL9", "Pop", "1", "{}", "POP CL9", "POP-CL9", "BT-CL9", "",
+                                                            "", ""),
+                  full);
+        testing::internal::GetCapturedStderr();
+        navigation->popViewControllerAnimated(false);
+        settle();
+        auto alert = driver.topAlert();
+        if (full) {
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->message, AlertTexts::kStoreFull);
+            driver.pressAlertButton(alert->buttons.front());
+            settle();
+        } else {
+            EXPECT_FALSE(alert) << alert->message;
+        }
+    }
+}

@@ -21,9 +21,12 @@
 #include "platform/core/Foundation.h"
 #include "platform/core/NSError.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/media/ImagePicker.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SideMenuContainer.h"
 #include "tests/checklists/pop_room/PopRoomTestSupport.h"
+#include "tests/support/FullAlbum.h"
+#include "tests/support/StoreDisk.h"
 #include "tests/support/SubmissionChecks.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -562,6 +565,74 @@ TEST_F(PopRoomFinalStepTest, AKeepTheStoreRefusesSaysSoAndTheRunStaysOnItsLastSt
     EXPECT_EQ(alert->message, std::string(AlertTexts::kStoreUnreadable));
     EXPECT_EQ(navigation->topViewController(), screen);
     EXPECT_FALSE(screen->hud());
+}
+
+// A phone that fills up on the last step: the album cannot take the
+// photograph just taken, and the store then has room for the run or runs
+// out part way through writing it. The photograph stays in its slot and
+// goes with the kept run, or the keep says the phone is full; what was kept
+// before stays as it was.
+TEST_F(PopRoomFinalStepTest, AKeepOnAPhoneThatFillsUpKeepsThePhotographTakenOrSaysThePhoneIsFull) {
+    struct Case {
+        const char* name;
+        long long storeRoom;  // negative: room enough
+        std::string message;
+        size_t keptRows;
+    };
+    const std::string earlier = R"({"step1":{"title":"I1"}})";
+    for (const Case& c : {Case{"room for the run in the store", -1, POPRoomStep9ViewController::kKeptMessage, 2},
+                          Case{"the store fills part way through the run", 16 * 1024, AlertTexts::kStoreFull, 1}}) {
+        SCOPED_TRACE(c.name);
+        testenv::StoreDisk disk;
+        CoreDataHandler::resetForTesting();
+        auto store = CoreDataHandler::getInstance();
+        auto before = store->getListPopWaitUpload();
+        ASSERT_TRUE(before);
+        for (const auto& row : *before) store->deletePop(row);
+        ASSERT_TRUE(store->insertPop("CL5", "Pop", "1", earlier, "POP B", "POP-B", "BT-CL5", "", "", ""));
+        auto screen = open();
+        ASSERT_TRUE(screen);
+        testenv::FullAlbum album;
+        ASSERT_TRUE(driver.touchItem("collectionView", 0, false));
+        ASSERT_TRUE(driver.pressAlertButton("Take photo"));
+        settle();
+        testing::internal::CaptureStderr();
+        std::vector<uint8_t> rgba(256 * 256 * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>((i * 37 / 5) % 256);
+        ASSERT_TRUE(ImagePickerSimulator::setNextImageData(
+            UIImageJPEGRepresentation(UIImage::imageWithRGBA(256, 256, rgba), 0.9)));
+        ASSERT_TRUE(ImagePickerSimulator::pickSuppliedImage());
+        testenv::pumpUntil([&] { return screen->grid()->isFilled(0); });
+        settle();
+        EXPECT_TRUE(screen->grid()->isFilled(0)) << "the photograph taken is in its slot";
+        if (c.storeRoom >= 0) disk.setRoom(c.storeRoom);
+        ASSERT_TRUE(driver.tap("btnUploadLater"));
+        testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+        settle();
+        testing::internal::GetCapturedStderr();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, c.message);
+        driver.pressAlertButton("OK");
+        settle();
+        disk.set(testenv::StoreDisk::State::fine);
+        // The next launch, with room again.
+        CoreDataHandler::resetForTesting();
+        auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
+        ASSERT_TRUE(kept);
+        ASSERT_EQ(kept->size(), c.keptRows);
+        EXPECT_EQ(kept->front().checklistID(), "CL5");
+        EXPECT_EQ(kept->front().dataJson(), earlier) << "what was kept before is intact";
+        if (c.keptRows == 2) {
+            auto local = json::parse(kept->back().dataJson());
+            ASSERT_EQ(local.at("step9").at("hinhAnh").size(), 1u) << "the photograph taken goes with the run";
+            EXPECT_FALSE(local.at("step9").at("hinhAnh")[0].at("image").get<std::string>().empty());
+        } else {
+            EXPECT_EQ(navigation->topViewController(), screen) << "the run stays on its last step";
+            EXPECT_TRUE(screen->grid()->isFilled(0));
+        }
+    }
+    EXPECT_TRUE(backend.requestsTo("POST", "/files/upload").empty()) << "keeping sends nothing";
 }
 
 TEST_F(PopRoomFinalStepTest, ARunTheServiceAlreadyHoldsCannotBeKept) {

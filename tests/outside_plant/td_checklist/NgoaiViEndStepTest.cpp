@@ -26,6 +26,7 @@
 #include "platform/ui/SideMenuContainer.h"
 #include "platform/ui/UIButton.h"
 #include "tests/checklists/hub/HubTestSupport.h"
+#include "tests/support/FullAlbum.h"
 #include "tests/support/SubmissionChecks.h"
 #include "tests/support/StoreDisk.h"
 #include "tests/support/TestEnvironment.h"
@@ -561,6 +562,74 @@ TEST_F(NgoaiViEndStepTest, AKeepOnAPhoneThatCannotKeepItSaysWhy) {
         settle();
         EXPECT_EQ(navigation->topViewController(), screen);
     }
+}
+
+// A phone that fills up while the visit goes on: the album cannot take the
+// last photograph, and the store then has room for the copy or runs out part
+// way through writing it. The photograph taken stays in its slot; the keep
+// keeps it, or says the phone is full, never asks for the photograph again,
+// and what was kept before stays as it was.
+TEST_F(NgoaiViEndStepTest, AKeepOnAPhoneThatFillsUpKeepsThePhotographTakenOrSaysThePhoneIsFull) {
+    struct Case {
+        const char* name;
+        long long storeRoom;  // negative: room enough
+        std::string message;
+        size_t keptRows;
+    };
+    const std::string earlier = R"({"step1":{"nvst1_tt":"1"}})";
+    for (const Case& c : {Case{"room for the copy in the store", -1,
+                               "Hoàn thành quá trình lưu trữ, bạn có thể upload sau ca khảo sát.", 2},
+                          Case{"the store fills part way through the copy", 16 * 1024, AlertTexts::kStoreFull, 1}}) {
+        SCOPED_TRACE(c.name);
+        testenv::StoreDisk disk;
+        CoreDataHandler::resetForTesting();
+        auto store = CoreDataHandler::getInstance();
+        auto before = store->getListPopWaitUpload();
+        ASSERT_TRUE(before);
+        for (const auto& row : *before) store->deletePop(row);
+        ASSERT_TRUE(store->insertPop("5", "NgoaiVi", "3", earlier, "Tập Điểm", "AB/5", "BT-5", "", "KSNV", ""));
+        setMode("KSNV");
+        auto screen = open(KSNVStep12ViewController::kNibName);
+        ASSERT_TRUE(screen);
+        for (size_t slot = 0; slot < 2; ++slot) screen->grid()->fill(slot, tdPicture());
+        testenv::FullAlbum album;
+        ASSERT_TRUE(driver.touchItem("collectionView", 2, false));
+        ASSERT_TRUE(driver.pressAlertButton("Take photo"));
+        settle();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(ImagePickerSimulator::setNextImageData(tdJpeg(256)));
+        ASSERT_TRUE(ImagePickerSimulator::pickSuppliedImage());
+        testenv::pumpUntil([&] { return screen->grid()->isFilled(2); });
+        settle();
+        EXPECT_TRUE(screen->grid()->isFilled(2)) << "the photograph taken is in its slot";
+        if (c.storeRoom >= 0) disk.setRoom(c.storeRoom);
+        ASSERT_TRUE(driver.tap("uploadSauBtn"));
+        testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
+        settle();
+        testing::internal::GetCapturedStderr();
+        auto alert = driver.topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, c.message);
+        EXPECT_NE(alert->message, std::string(NgoaiViEndStepViewController::kMissingPhotos));
+        driver.pressAlertButton("OK");
+        settle();
+        disk.set(testenv::StoreDisk::State::fine);
+        // The next launch, with room again.
+        CoreDataHandler::resetForTesting();
+        auto kept = CoreDataHandler::getInstance()->getListPopWaitUpload();
+        ASSERT_TRUE(kept);
+        ASSERT_EQ(kept->size(), c.keptRows);
+        EXPECT_EQ(kept->front().checklistID(), "5");
+        EXPECT_EQ(kept->front().dataJson(), earlier) << "what was kept before is intact";
+        if (c.keptRows == 2) {
+            auto local = json::parse(kept->back().dataJson());
+            EXPECT_EQ(local.at("step12").at("images").size(), 3u) << "the photograph taken is kept with the others";
+        } else {
+            EXPECT_EQ(navigation->topViewController(), screen);
+            EXPECT_EQ(holder()->nvst12Record()->urlImage().size(), 3u) << "the screen keeps its photographs";
+        }
+    }
+    EXPECT_TRUE(chunks().empty()) << "keeping sends nothing";
 }
 
 // "Upload Luôn" answered "session lost": the prompt is the send's outcome,
