@@ -11,6 +11,22 @@ namespace {
 class PopupSubmissionTest : public PopupTest {
 protected:
     testenv::SubmissionStage stage() { return {backend, driver, *menuContainer}; }
+    // The TD popup ready for "Tạo ca khảo sát": a checklist chosen, its step
+    // screen at hand, the object's information answered. The check-in's
+    // path.
+    std::string surveyShiftReady() {
+        NSUserDefaults::standardUserDefaults().setString("checklistID", "901");
+        registerFakeScreen("NgoaiViStep1ViewController");
+        answer("GetTDPONInfo/", "0", "", R"({"Name":"TD/01"})");
+        return op("KSNV_GetCheckiN/TD@01/2/10.500000/106.250000/901");
+    }
+    // The survey's first step, when it is the screen on top.
+    static bool surveyStepOnTop() {
+        auto navigation =
+            std::dynamic_pointer_cast<UINavigationController>(UIApplication::sharedApplication().topMostViewController());
+        return navigation && navigation->topViewController() &&
+               navigation->topViewController()->screenName() == "NgoaiViStep1ViewController";
+    }
     // The TD update form filled and a new position confirmed; none when a
     // step of it failed.
     std::shared_ptr<UpdateInfoPONViewController> tdFormReady() {
@@ -99,18 +115,7 @@ TEST_F(PopupSubmissionTest, APortsStatusIsOneSubmission) {
 // service answers, the first step opens and the submission ends with it; a
 // check-in that fails says so over whatever is on top and opens nothing.
 TEST_F(PopupSubmissionTest, ASurveyShiftIsOneSubmissionFromTheTapToItsStepOrItsFailure) {
-    NSUserDefaults::standardUserDefaults().setString("checklistID", "901");
-    registerFakeScreen("NgoaiViStep1ViewController");
-    answer("GetTDPONInfo/", "0", "", R"({"Name":"TD/01"})");
-    const std::string checkIn = op("KSNV_GetCheckiN/TD@01/2/10.500000/106.250000/901");
-    auto step = [] {
-        auto navigation = std::dynamic_pointer_cast<UINavigationController>(
-            UIApplication::sharedApplication().topMostViewController());
-        return navigation && navigation->topViewController() &&
-                       navigation->topViewController()->screenName() == "NgoaiViStep1ViewController"
-                   ? navigation
-                   : nullptr;
-    };
+    const std::string checkIn = surveyShiftReady();
     struct Case {
         const char* name;
         FakeResponse answer;
@@ -133,13 +138,13 @@ TEST_F(PopupSubmissionTest, ASurveyShiftIsOneSubmissionFromTheTapToItsStepOrItsF
         };
         row.sendAgain = [&] { popup->taoCaKS(); };
         if (c.failure.empty())
-            row.opens = [&] { return step() != nullptr; };
+            row.opens = surveyStepOnTop;
         else
             row.outcome = c.failure;
         row.afterOutcome = [&] {
             EXPECT_FALSE(PopupPresenter::isShown(popup));
             EXPECT_FALSE(overlayUp(popup->hud()));
-            EXPECT_EQ(step() != nullptr, c.failure.empty());
+            EXPECT_EQ(surveyStepOnTop(), c.failure.empty());
         };
         testenv::expectOneSubmission(stage(), row);
         // Back to the map: the step, or the list the held banner opened, goes.
@@ -154,16 +159,7 @@ TEST_F(PopupSubmissionTest, ASurveyShiftIsOneSubmissionFromTheTapToItsStepOrItsF
 // sign-in screen, and not at all when the check-in was answered "session
 // lost".
 TEST_F(PopupSubmissionTest, ASurveyShiftOfASessionGivenUpOpensItsStepOnlyAfterTheSignIn) {
-    NSUserDefaults::standardUserDefaults().setString("checklistID", "901");
-    registerFakeScreen("NgoaiViStep1ViewController");
-    answer("GetTDPONInfo/", "0", "", R"({"Name":"TD/01"})");
-    const std::string checkIn = op("KSNV_GetCheckiN/TD@01/2/10.500000/106.250000/901");
-    auto step = [] {
-        auto navigation = std::dynamic_pointer_cast<UINavigationController>(
-            UIApplication::sharedApplication().topMostViewController());
-        return navigation && navigation->topViewController() &&
-               navigation->topViewController()->screenName() == "NgoaiViStep1ViewController";
-    };
+    const std::string checkIn = surveyShiftReady();
     struct Case {
         const char* name;
         FakeResponse answer;
@@ -187,9 +183,9 @@ TEST_F(PopupSubmissionTest, ASurveyShiftOfASessionGivenUpOpensItsStepOnlyAfterTh
                 ASSERT_TRUE(tapped) << tapped.message;
             };
             row.sendAgain = [&] { popup->taoCaKS(); };
-            if (c.opens) row.opens = step;
+            if (c.opens) row.opens = surveyStepOnTop;
             row.afterOutcome = [&] {
-                EXPECT_EQ(step(), c.opens) << "the step opens for an answered check-in only";
+                EXPECT_EQ(surveyStepOnTop(), c.opens) << "the step opens for an answered check-in only";
                 EXPECT_TRUE(backend.requestsTo("POST", op("Login")).empty()) << "no sign-in again";
             };
             testenv::expectSendOfAGivenUpSession(stage(), row, signInFirst);

@@ -33,6 +33,20 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return std::dynamic_pointer_cast<InfoViewController>(centreTop()) != nullptr; }));
     }
     std::shared_ptr<InfoViewController> info() const { return std::dynamic_pointer_cast<InfoViewController>(centreTop()); }
+    // The password change's three fields, typed.
+    void fill(const std::string& current, const std::string& fresh, const std::string& confirm) {
+        ASSERT_TRUE(driver.replaceText("txtCurrentPass", current));
+        ASSERT_TRUE(driver.replaceText("txtNewPass", fresh));
+        ASSERT_TRUE(driver.replaceText("txtConfirmPass", confirm));
+    }
+    // While the change is out, the two-hour probe finds the session lost and
+    // the person gives it up ("Huỷ" on its prompt).
+    void giveUpTheSessionWhileTheChangeIsOut() {
+        answerMenu("3", "[]");
+        delegate->getMenu();
+        ASSERT_TRUE(waitUntil([this] { return driver.topAlert() && driver.topAlert()->buttons.size() == 2; }));
+        ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    }
 };
 
 TEST_F(InfoScreenTest, PasswordChangeIsOfferedOnlyToInsideAccounts) {
@@ -107,11 +121,6 @@ protected:
     }
     std::shared_ptr<ChangePasswordViewController> screen() const {
         return std::dynamic_pointer_cast<ChangePasswordViewController>(centreTop());
-    }
-    void fill(const std::string& current, const std::string& fresh, const std::string& confirm) {
-        ASSERT_TRUE(driver.replaceText("txtCurrentPass", current));
-        ASSERT_TRUE(driver.replaceText("txtNewPass", fresh));
-        ASSERT_TRUE(driver.replaceText("txtConfirmPass", confirm));
     }
 };
 
@@ -418,11 +427,7 @@ TEST_F(ChangePasswordTest, AChangeAnsweredAfterTheSessionWasGivenUpStoresNothing
     ASSERT_TRUE(driver.tap("btnFinish"));
     ASSERT_TRUE(held.waitForArrival());
     testenv::drain();
-    // The two-hour probe's answer: the session is gone.
-    answerMenu("3", "[]");
-    delegate->getMenu();
-    ASSERT_TRUE(waitUntil([this] { return driver.topAlert() && driver.topAlert()->buttons.size() == 2; }));
-    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    ASSERT_NO_FATAL_FAILURE(giveUpTheSessionWhileTheChangeIsOut());
     testenv::drain();
     held.release();
     ASSERT_TRUE(testenv::settle());
@@ -484,19 +489,12 @@ TEST_P(ChangePasswordThenSomeoneSignsInTest, TheChangeIsItsOwnPersonsAndTheMenuI
     ASSERT_TRUE(driver.tap("btnChangePass"));
     ASSERT_TRUE(waitUntil([this] { return changeScreen() != nullptr; }));
     backend.on("POST", op("ChangePassword"), testenv::envelopeAnswer("0", "Đổi mật khẩu thành công"));
-    ASSERT_TRUE(driver.replaceText("txtCurrentPass", "old pass "));
-    ASSERT_TRUE(driver.replaceText("txtNewPass", "new pass"));
-    ASSERT_TRUE(driver.replaceText("txtConfirmPass", "new pass"));
+    ASSERT_NO_FATAL_FAILURE(fill("old pass ", "new pass", "new pass"));
     auto held = backend.hold(op("ChangePassword"));
     ASSERT_TRUE(driver.tap("btnFinish"));
     ASSERT_TRUE(held.waitForArrival());
     testenv::drain();
-
-    // The two-hour probe finds the session lost; the person gives it up.
-    answerMenu("3", "[]");
-    delegate->getMenu();
-    ASSERT_TRUE(waitUntil([this] { return driver.topAlert() && driver.topAlert()->buttons.size() == 2; }));
-    ASSERT_TRUE(driver.pressAlertButton("Huỷ"));
+    ASSERT_NO_FATAL_FAILURE(giveUpTheSessionWhileTheChangeIsOut());
     ASSERT_TRUE(waitUntil([this] { return driver.exists("btn_login") && TransfersInFlight::count() <= 1; }));
     testenv::drain();
 

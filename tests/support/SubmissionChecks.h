@@ -701,10 +701,9 @@ inline void expectSessionGivenUp(const SubmissionStage& stage, const std::string
     EXPECT_TRUE(banner.opened().empty()) << "the banner of the ended session opens nothing";
 }
 
-// A sign-in screen as a person uses it: its name field takes typing and its
-// button signs in as the typed account (the session begins and the screen
-// closes, as the application's does on an accepted sign-in).
-class TypingSignInScreen : public UIViewController {
+// The sign-in form as a person uses it: a name field that takes typing and
+// a button; what the button does with the typed name is the screen's own.
+class SignInFormScreen : public UIViewController {
 public:
     std::string screenName() const override { return "LoginViewController"; }
     void viewDidLoad() override {
@@ -720,12 +719,29 @@ public:
         button->addTarget(
             [weak, name] {
                 auto typed = name.lock();
-                SignInSession::began(typed ? typed->text() : "");
-                if (auto self = weak.lock(); self && self->presentingViewController())
-                    self->dismissViewControllerAnimated(true);
+                if (auto self = std::static_pointer_cast<SignInFormScreen>(weak.lock()))
+                    self->signIn(typed ? typed->text() : "");
             },
             UIControlEventTouchUpInside);
         view()->addSubview(button);
+    }
+
+protected:
+    virtual void signIn(const std::string& account) = 0;
+    // Signed in: the screen closes, as the application's does.
+    void close() {
+        if (presentingViewController()) dismissViewControllerAnimated(true);
+    }
+};
+
+// A sign-in screen whose button signs in as the typed account (the session
+// begins and the screen closes, as the application's does on an accepted
+// sign-in).
+class TypingSignInScreen : public SignInFormScreen {
+protected:
+    void signIn(const std::string& account) override {
+        SignInSession::began(account);
+        close();
     }
 };
 
@@ -739,35 +755,19 @@ inline FakeResponse signInAcceptedFor(const std::string& account, const std::str
 // A sign-in screen that signs in through the service: "Login" with the
 // typed name; accepted, the session begins for the account the service
 // answered for, and the screen closes.
-class AccountSignInScreen : public UIViewController {
-public:
-    std::string screenName() const override { return "LoginViewController"; }
-    void viewDidLoad() override {
-        auto field = std::make_shared<UITextField>(CGRectMake(20, 120, 280, 40));
-        field->setOutletName("txt_userName");
-        view()->addSubview(field);
-        auto button = UIButton::buttonWithType(UIButtonTypeSystem);
-        button->setFrame(CGRectMake(20, 200, 280, 44));
-        button->setTitle("Đăng nhập");
-        button->setOutletName("btn_login");
+class AccountSignInScreen : public SignInFormScreen {
+protected:
+    void signIn(const std::string& account) override {
         std::weak_ptr<UIViewController> weak = shared_from_this();
-        std::weak_ptr<UITextField> name = field;
-        button->addTarget(
-            [weak, name] {
-                auto typed = name.lock();
-                ShareData::instance()->userProxy()->doLogin(
-                    typed ? typed->text() : "", "pw", UIDevice::currentDevice().identifierForVendor(),
-                    [weak](std::shared_ptr<UserRecord> record, const std::string& code, const std::string&) {
-                        if (code != "0" || !record) return;
-                        SignInSession::began(record->userName());
-                        ShareData::instance()->setCurrentUser(record);
-                        if (auto self = weak.lock(); self && self->presentingViewController())
-                            self->dismissViewControllerAnimated(true);
-                    },
-                    [](const NSError&) {});
+        ShareData::instance()->userProxy()->doLogin(
+            account, "pw", UIDevice::currentDevice().identifierForVendor(),
+            [weak](std::shared_ptr<UserRecord> record, const std::string& code, const std::string&) {
+                if (code != "0" || !record) return;
+                SignInSession::began(record->userName());
+                ShareData::instance()->setCurrentUser(record);
+                if (auto self = std::static_pointer_cast<AccountSignInScreen>(weak.lock())) self->close();
             },
-            UIControlEventTouchUpInside);
-        view()->addSubview(button);
+            [](const NSError&) {});
     }
 };
 
