@@ -235,12 +235,8 @@ TEST_F(AcceptanceHomeTest, AKeepOnAPhoneThatFillsUpKeepsThePhotographTakenOrSays
         settle();
         std::vector<uint8_t> rgba(256 * 256 * 4);
         for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>((i * 29 / 3) % 256);
-        ASSERT_TRUE(ImagePickerSimulator::setNextImageData(
-            UIImageJPEGRepresentation(UIImage::imageWithRGBA(256, 256, rgba), 0.9)));
-        ASSERT_TRUE(ImagePickerSimulator::pickSuppliedImage());
-        testenv::pumpUntil([&] { return step->grid()->isFilled(3); });
-        settle();
-        EXPECT_TRUE(step->grid()->isFilled(3)) << "the photograph taken is in its slot";
+        ASSERT_NO_FATAL_FAILURE(testenv::takeIntoItsSlot(
+            *step->grid(), 3, UIImageJPEGRepresentation(UIImage::imageWithRGBA(256, 256, rgba), 0.9)));
         if (c.storeRoom >= 0) disk.setRoom(c.storeRoom);
         ASSERT_TRUE(driver.tap("uploadSauBtn"));
         Clock::advance(0.4);  // the checks run 0.3 s after the press

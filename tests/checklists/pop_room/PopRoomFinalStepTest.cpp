@@ -599,12 +599,8 @@ TEST_F(PopRoomFinalStepTest, AKeepOnAPhoneThatFillsUpKeepsThePhotographTakenOrSa
         testing::internal::CaptureStderr();
         std::vector<uint8_t> rgba(256 * 256 * 4);
         for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>((i * 37 / 5) % 256);
-        ASSERT_TRUE(ImagePickerSimulator::setNextImageData(
-            UIImageJPEGRepresentation(UIImage::imageWithRGBA(256, 256, rgba), 0.9)));
-        ASSERT_TRUE(ImagePickerSimulator::pickSuppliedImage());
-        testenv::pumpUntil([&] { return screen->grid()->isFilled(0); });
-        settle();
-        EXPECT_TRUE(screen->grid()->isFilled(0)) << "the photograph taken is in its slot";
+        ASSERT_NO_FATAL_FAILURE(testenv::takeIntoItsSlot(
+            *screen->grid(), 0, UIImageJPEGRepresentation(UIImage::imageWithRGBA(256, 256, rgba), 0.9)));
         if (c.storeRoom >= 0) disk.setRoom(c.storeRoom);
         ASSERT_TRUE(driver.tap("btnUploadLater"));
         testenv::pumpUntil([&] { return driver.topAlert().has_value(); });

@@ -597,11 +597,7 @@ TEST_F(NgoaiViEndStepTest, AKeepOnAPhoneThatFillsUpKeepsThePhotographTakenOrSays
         ASSERT_TRUE(driver.pressAlertButton("Take photo"));
         settle();
         testing::internal::CaptureStderr();
-        ASSERT_TRUE(ImagePickerSimulator::setNextImageData(tdJpeg(256)));
-        ASSERT_TRUE(ImagePickerSimulator::pickSuppliedImage());
-        testenv::pumpUntil([&] { return screen->grid()->isFilled(2); });
-        settle();
-        EXPECT_TRUE(screen->grid()->isFilled(2)) << "the photograph taken is in its slot";
+        ASSERT_NO_FATAL_FAILURE(testenv::takeIntoItsSlot(*screen->grid(), 2, tdJpeg(256)));
         if (c.storeRoom >= 0) disk.setRoom(c.storeRoom);
         ASSERT_TRUE(driver.tap("uploadSauBtn"));
         testenv::pumpUntil([&] { return driver.topAlert().has_value(); });
