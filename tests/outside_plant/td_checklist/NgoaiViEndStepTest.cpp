@@ -379,8 +379,8 @@ TEST_F(NgoaiViEndStepTest, TheButtonsFollowTheDoneTabInMaintenanceAndTheActiveFl
 // new photograph is out, and someone signs in on the sign-in screen. The
 // same person: the send goes on in the new session and its success's "OK"
 // returns to the task list. Another person: nothing more goes, nothing of it
-// shows, and the step is kept for later as "Upload sau" keeps it: the two
-// stored photographs as their links, the new one whole.
+// shows, and once the new photograph was answered the step is kept for
+// later as "Upload sau" keeps it: every stored photograph as its link.
 TEST_F(NgoaiViEndStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsStepIsKeptForLater) {
     const std::string post = op("BTNV_UpdateCheckListData");
     for (bool samePerson : {true, false}) {
@@ -423,7 +423,8 @@ TEST_F(NgoaiViEndStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsStepIsKept
             EXPECT_EQ(json::parse(local).at("step12").at("images").size(), 3u);
             EXPECT_NE(local.find("key-0"), std::string::npos) << "a stored photograph is kept as its link";
             EXPECT_NE(local.find("key-2"), std::string::npos) << "a stored photograph is kept as its link";
-            EXPECT_NE(local.find(replacement->name()), std::string::npos) << "the new photograph is kept";
+            EXPECT_NE(local.find("new-1"), std::string::npos)
+                << "the new photograph, stored by the service after the sign-in, is kept as its link";
         };
         testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
         // A row that failed may leave its send out: the next starts on nothing of it.
