@@ -12,8 +12,8 @@
 // leaving), for the code that starts it, on the thread that starts it. What
 // it returns runs on the main thread once that request's answer was handled
 // there (its answer or its failure handed to the code that asked, and that
-// code's main-thread work for it done), so the application knows when a
-// piece of work has nothing left on the wire.
+// code's main-thread work for it done), so the application knows when work
+// it started has nothing left on the wire.
 #pragma once
 
 #include <functional>
