@@ -53,6 +53,17 @@ struct Sends {
     // showOutcomesAfter(): something that is no send's comes first, and
     // what any send shows waits; one entry each, released by its own.
     std::vector<std::shared_ptr<const bool>> deferrals;
+    // Sends stopped for another person whose work waits to be kept until
+    // none of their requests is out any more: what an answer still on the
+    // wire brings (a photograph stored, the document accepted) is in what
+    // is kept. Each holds its sending screen, which the keep reads, until
+    // then.
+    struct Stopped {
+        std::shared_ptr<SubmissionRecord> send;
+        std::function<void()> keep;
+        std::shared_ptr<UIViewController> screen;
+    };
+    std::vector<Stopped> stopped;
     std::uint64_t lastId = 0;
 };
 
@@ -85,6 +96,49 @@ TokenPtr tokenOfCaller() {
 }
 
 SubmissionRecord* running() { return sends().running.get(); }
+
+// A send stopped for another person keeps its work once nothing of it is
+// on the wire, not while an answer may still change what it carried.
+void keepOnceNothingIsOut(const SubmissionRecord& send) {
+    if (send.requestsOut() > 0) return;
+    auto& stopped = sends().stopped;
+    auto found = std::find_if(stopped.begin(), stopped.end(),
+                              [&send](const Sends::Stopped& entry) { return entry.send.get() == &send; });
+    if (found == stopped.end()) return;
+    auto entry = std::move(*found);
+    stopped.erase(found);
+    AppLog::log("Submission " + send.what() + ": nothing of it is out; its work is kept on the device");
+    // Not the send's any more: what keeping it starts is the device's.
+    CallContext::Scope outside{CallContext::Value{}};
+    if (entry.keep) entry.keep();
+}
+
+// A stopped send whose work is done with (its document accepted): nothing
+// of it is kept.
+void forgetWorkOf(const SubmissionRecord& send) {
+    auto& stopped = sends().stopped;
+    auto found = std::find_if(stopped.begin(), stopped.end(),
+                              [&send](const Sends::Stopped& entry) { return entry.send.get() == &send; });
+    if (found == stopped.end()) return;
+    AppLog::log("Submission " + send.what() + ": its document was accepted; nothing of it is kept");
+    // Let go on the main queue: its screen may be the code telling it.
+    dispatchMainAsync([forgotten = std::move(*found)] {});
+    stopped.erase(found);
+}
+
+// The one watch on the requests that leave: a send's are counted until
+// their answers were handled.
+void watchTheRequestsOfSends() {
+    RequestGate::watch([]() -> std::function<void()> {
+        auto token = tokenOfCaller();
+        if (!token) return nullptr;
+        auto send = token->record;
+        send->requestLeft();
+        return [send] {
+            if (send->requestAnswered() == 0) keepOnceNothingIsOut(*send);
+        };
+    });
+}
 
 bool runs(std::uint64_t id) { return id != 0 && running() && running()->id() == id; }
 
@@ -471,6 +525,7 @@ SubmissionToken::~SubmissionToken() {
 Submission::Handle Submission::start(const std::shared_ptr<UIViewController>& screen, const std::string& what) {
     // Installed at every start: a reset of the device between tests clears it.
     installGate();
+    watchTheRequestsOfSends();
     if (isRunning()) {
         AppLog::log("Submission " + what + " refused: " + running()->what() + " is under way");
         return Handle();
@@ -524,6 +579,9 @@ void Submission::Handle::presentAs(const std::shared_ptr<UIAlertController>& ale
     } untaken{place_.get()};
     if (token_ && token_->record->stoppedForAnotherPerson()) {
         AppLog::log("\"" + messageOf(alert) + "\" not shown: its send was the person's signed in before");
+        // Its document was accepted after all: there is nothing left to
+        // keep, and keeping it would send it a second time later.
+        if (told.kind() == Told::Kind::success) forgetWorkOf(*token_->record);
         return;
     }
     // No outcome is an empty box: a message the answer left empty (or the
@@ -975,11 +1033,13 @@ void Submission::anotherPersonSignedIn() {
     forgetClosedStack();
     auto kept = send->takeKeepForAnotherPerson();
     AppLog::log("Submission " + send->what() + ": another person signed in; it stops" +
-                (kept ? ", its work kept on the device" : ""));
+                (kept ? ", its work kept on the device once nothing of it is out" : ""));
+    // What keeping its work reads stays until it was kept.
+    if (kept) sends().stopped.push_back({send, std::move(kept), send->keptScreen()});
     // Nothing of it is left on show or waiting, and its screen is let go
     // with the person's others.
     finish(Opening::onMainQueue);
-    if (kept) kept();
+    keepOnceNothingIsOut(*send);
 }
 
 void Submission::resetForTesting() {
@@ -990,6 +1050,8 @@ void Submission::resetForTesting() {
     auto forgottenStack = std::move(sends().withClosedStack);
     sends().withClosedStack.reset();
     sends().deferrals.clear();
+    auto forgottenStopped = std::move(sends().stopped);
+    sends().stopped.clear();
     std::vector<KeepPtr> forgottenKeeps;
     std::shared_ptr<UIViewController> forgottenScreen;
     std::vector<std::function<void()>> forgottenHeld;

@@ -282,8 +282,13 @@ public:
         // What the send keeps of its work on the device should another
         // person sign in while it is out (its kind's list of work kept for
         // later, with what is stored already linked): `keep` runs once,
-        // then, as the send stops there (anotherPersonSignedIn). A send
-        // that gives none goes with the screens of the person before.
+        // after the send stopped there (anotherPersonSignedIn), once no
+        // request of it is on the wire any more and their answers were
+        // handled (what the service stored meanwhile is linked in what it
+        // keeps); not at all when the service accepted its document
+        // meanwhile (its success, told through the handle). The sending
+        // screen is kept until it ran. A send that gives none goes with
+        // the screens of the person before.
         void keepIfAnotherPersonSignsIn(std::function<void()> keep) const;
         // Lets go of this copy (the submission ends if it was the last).
         void reset() {
@@ -371,10 +376,13 @@ public:
     static void signedIn();
     // Another person signed in on the sign-in screen of a session that
     // ended: the send that is out is the person's before, and stops where
-    // it is. What it carried is kept as it said (keepIfAnotherPersonSignsIn);
-    // no request it asks for leaves from now (the request gate), an answer
-    // already on the wire is answered into nothing, and nothing of it shows
-    // to the new person: no outcome, no alert, no prompt.
+    // it is. No request it asks for leaves from now (the request gate), an
+    // answer already on the wire is answered into nothing the new person
+    // sees (no outcome, no alert, no prompt), and once none of its requests
+    // is out what it carried is kept as it said (keepIfAnotherPersonSignsIn),
+    // unless its document was accepted meanwhile. The request layer tells
+    // it when each request of a send leaves and when its answer was handled
+    // (RequestGate::watch).
     static void anotherPersonSignedIn();
     // Whether the running code belongs to a send stopped that way.
     static bool callerStoppedForAnotherPerson();

@@ -24,8 +24,8 @@
 //     that is not the send's on top. Each entry has its own release; the
 //     send ends once nothing on the list keeps it.
 //
-// Every call on the main thread, except stoppedForAnotherPerson (asked as
-// each request leaves, on whichever thread starts it).
+// Every call on the main thread, except stoppedForAnotherPerson and
+// requestLeft (as each request leaves, on whichever thread starts it).
 #pragma once
 
 #include <atomic>
@@ -119,6 +119,13 @@ public:
     bool stoppedForAnotherPerson() const { return stopped_.load(); }
     void stopForAnotherPerson() { stopped_.store(true); }
 
+    // ==== Its requests ====================================================
+    // A request of it leaves (on whichever thread starts it) / was answered
+    // and its answer handled (main thread): how many are still out.
+    void requestLeft() { requestsOut_.fetch_add(1); }
+    int requestAnswered() { return requestsOut_.fetch_sub(1) - 1; }
+    int requestsOut() const { return requestsOut_.load(); }
+
     // ==== Given up ========================================================
     // Its session was given up before it answered "session lost": it ended
     // there, sent nothing, and nothing of it shows from now on.
@@ -205,6 +212,7 @@ private:
     // Whose it is, and what became of it.
     const SignInSession::Token session_;
     std::atomic<bool> stopped_{false};
+    std::atomic<int> requestsOut_{0};
     bool givenUp_ = false;
     // Its screen (held once its session ended) and a stack of it the
     // sign-in screen closed.

@@ -1030,6 +1030,20 @@ HttpTransport& HttpTransport::shared() {
 }
 
 uint64_t HttpTransport::start(HttpTransferSpec spec) {
+    // Who watches the requests hears once this one's answer was handled: on
+    // the main queue, behind what the code that asked handed there for it
+    // (its count in TransfersInFlight ends only after that).
+    if (auto answered = RequestGate::leaving()) {
+        spec.onFinish = [finish = std::move(spec.onFinish), ticket = spec.inFlight,
+                         answered = std::move(answered)](HttpTransferResult result) mutable {
+            if (finish) finish(std::move(result));
+            auto handled = [answered = std::move(answered)] { dispatchMainAsync(answered); };
+            if (ticket)
+                TransfersInFlight::whenEnded(*ticket, std::move(handled));
+            else
+                handled();
+        };
+    }
     if (auto reason = RequestGate::refusal()) {
         // Kept from leaving: it ends as a cancelled request does, and the
         // code that asked hears it in the same way, on the main queue.

@@ -14,6 +14,11 @@ RequestGate::Rule& gateRule() {
     return *rule;
 }
 
+RequestGate::Watch& gateWatch() {
+    static auto* watch = new RequestGate::Watch;
+    return *watch;
+}
+
 }  // namespace
 
 void RequestGate::set(Rule rule) {
@@ -29,4 +34,19 @@ std::optional<std::string> RequestGate::refusal() {
     }
     if (!rule) return std::nullopt;
     return rule();
+}
+
+void RequestGate::watch(Watch watch) {
+    std::lock_guard<std::mutex> lock(gateMutex());
+    gateWatch() = std::move(watch);
+}
+
+std::function<void()> RequestGate::leaving() {
+    Watch watch;
+    {
+        std::lock_guard<std::mutex> lock(gateMutex());
+        watch = gateWatch();
+    }
+    if (!watch) return nullptr;
+    return watch();
 }

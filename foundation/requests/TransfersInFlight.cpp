@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "foundation/requests/HttpTransport.h"
 #include "platform/core/Dispatch.h"
@@ -18,6 +21,8 @@ struct InFlight {
     std::set<uint64_t> serials;
     // Answers held by the slow network: out of `serials` until brought.
     std::set<uint64_t> held;
+    // What waits for a request to hand its answer on (whenEnded).
+    std::map<uint64_t, std::vector<std::function<void()>>> waiting;
 };
 
 InFlight& inFlight() {
@@ -51,6 +56,7 @@ TransfersInFlight::Ticket TransfersInFlight::begin(uint64_t epoch) {
         // What the abandoned epochs still count never ends.
         state.serials.clear();
         state.held.clear();
+        state.waiting.clear();
         state.epoch = epoch;
     }
     if (epoch == state.epoch) state.serials.insert(ticket.serial);
@@ -58,11 +64,35 @@ TransfersInFlight::Ticket TransfersInFlight::begin(uint64_t epoch) {
 }
 
 void TransfersInFlight::end(const Ticket& ticket) {
-    auto& state = inFlight();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    if (ticket.epoch != state.epoch) return;
-    state.serials.erase(ticket.serial);
-    state.held.erase(ticket.serial);
+    std::vector<std::function<void()>> waited;
+    {
+        auto& state = inFlight();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (ticket.epoch != state.epoch) return;
+        state.serials.erase(ticket.serial);
+        state.held.erase(ticket.serial);
+        if (auto found = state.waiting.find(ticket.serial); found != state.waiting.end()) {
+            waited = std::move(found->second);
+            state.waiting.erase(found);
+        }
+    }
+    for (auto& action : waited)
+        if (action) action();
+}
+
+void TransfersInFlight::whenEnded(const Ticket& ticket, std::function<void()> action) {
+    if (!action) return;
+    {
+        auto& state = inFlight();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        bool out = ticket.epoch == state.epoch &&
+                   (state.serials.count(ticket.serial) != 0 || state.held.count(ticket.serial) != 0);
+        if (out) {
+            state.waiting[ticket.serial].push_back(std::move(action));
+            return;
+        }
+    }
+    action();
 }
 
 void TransfersInFlight::hold(const Ticket& ticket) {

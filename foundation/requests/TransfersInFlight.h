@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class TransfersInFlight {
 public:
@@ -41,6 +42,10 @@ public:
     // A request of that epoch starts / hands its answer on.
     static Ticket begin(uint64_t epoch);
     static void end(const Ticket& ticket);
+    // Runs `action` once the request of that ticket has handed its answer
+    // on (at once when it has already, or belongs to an abandoned epoch),
+    // on the thread that ends it. A request abandoned later never runs it.
+    static void whenEnded(const Ticket& ticket, std::function<void()> action);
     // The slow network holds a request's answer / brings it on its way again.
     static void hold(const Ticket& ticket);
     static void resume(const Ticket& ticket);

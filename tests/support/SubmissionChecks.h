@@ -871,6 +871,9 @@ inline void expectSendWhenSomeoneSignsIn(const SubmissionStage& stage, const Sub
         EXPECT_FALSE(progressOverlayShown()) << "no overlay of the old send is left";
         EXPECT_TRUE(banner.opened().empty()) << "the banner of the ended session opens nothing";
         EXPECT_EQ(held.arrived(), 1u);
+        // Its work is kept once its answer was handled, written off the
+        // main thread: the store has it when the workers are idle.
+        settleWithWorkers();
         if (kept) kept();
         return;
     }

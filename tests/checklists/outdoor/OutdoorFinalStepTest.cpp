@@ -1,5 +1,6 @@
 // The outdoor wizard's last step O8: sending the run (token, photographs,
 // document) and what stays after each outcome; keeping the run for later.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -153,9 +154,9 @@ TEST_F(OutdoorFinalStepTest, KeepingForLaterStoresTheLocalFormAsAnOutdoorRow) {
 // person gives the session up ("Huỷ" on the probe's prompt) while the
 // photograph left is out, and someone signs in on the sign-in screen. The
 // same person: the send goes on in the new session and ends back at the
-// hub. Another person: nothing more goes, nothing of it shows, and the run
-// joins the runs kept for later as it stood: the stored photograph as its
-// link, the one left whole.
+// hub. Another person: nothing more goes, nothing of it shows, and once the
+// photograph out was answered the run joins the runs kept for later as that
+// answer left it: both stored photographs as their links.
 TEST_F(OutdoorFinalStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsRunIsKeptForLater) {
     for (bool samePerson : {true, false}) {
         holder()->ost1Record()->url() = {ImageResult::parseDataWithImgLink("k-before", "voTuBeTu")};
@@ -194,13 +195,15 @@ TEST_F(OutdoorFinalStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsRunIsKep
             auto local = json::parse(rows->front().dataJson());
             const auto& photos = local.at("step1").at("hinhAnh");
             ASSERT_EQ(photos.size(), 2u);
-            size_t links = 0, whole = 0;
+            std::set<std::string> links;
+            size_t whole = 0;
             for (const auto& photo : photos) {
-                if (photo.value("link", "") == "k-before") ++links;
+                links.insert(photo.value("link", ""));
                 if (photo.contains("image")) ++whole;
             }
-            EXPECT_EQ(links, 1u) << "the stored photograph is kept as its link";
-            EXPECT_EQ(whole, 1u) << "the photograph left is kept whole";
+            EXPECT_EQ(links, (std::set<std::string>{"k-before", "key-1"}))
+                << "the photograph stored before and the one the service stored after the sign-in keep their links";
+            EXPECT_EQ(whole, 0u) << "no photograph the service stored is kept whole";
             EXPECT_EQ(local.at("step6").at("thongSoDoKiemAccu1"), "13.1");
             EXPECT_EQ(local.at("step8").at("ghiChu"), "Thay khoá");
         };

@@ -43,6 +43,15 @@ protected:
     static json steps(const RecordedRequest& post) {
         return json::parse(json::parse(post.body).at("checkListData").get<std::string>());
     }
+    // Every link the document files, over its nine steps.
+    static std::vector<std::string> linksOf(const RecordedRequest& sent) {
+        std::vector<std::string> links;
+        auto document = steps(sent);
+        for (int step = 1; step <= 9; ++step)
+            for (const auto& entry : document.at("step" + std::to_string(step)).at("hinhAnh"))
+                links.push_back(entry.at("link").get<std::string>());
+        return links;
+    }
     // Taps the button and waits for `requests` more requests.
     void tapAndWait(const std::string& button, size_t requests) {
         size_t before = backend.requestCount();
@@ -208,15 +217,6 @@ TEST_F(PopRoomFinalStepTest, AFullRunSentWhileItsSessionIsGivenUpGoesOnBeneathTh
         keys.push_back(hubtest::stored("k" + std::to_string(i)));
         storedKeys.insert("k" + std::to_string(i));
     }
-    // Every link the document files, over its nine steps.
-    auto linksOf = [](const RecordedRequest& sent) {
-        std::vector<std::string> links;
-        auto document = steps(sent);
-        for (int step = 1; step <= 9; ++step)
-            for (const auto& entry : document.at("step" + std::to_string(step)).at("hinhAnh"))
-                links.push_back(entry.at("link").get<std::string>());
-        return links;
-    };
     for (const auto& c : cases) {
         for (bool signInFirst : {false, true}) {
             SCOPED_TRACE(c.name);
@@ -299,18 +299,40 @@ TEST_F(PopRoomFinalStepTest, AFullRunSentWhileItsSessionIsGivenUpGoesOnBeneathTh
 
 // A run with a photograph stored by an earlier try and photographs left,
 // sent; the person gives the session up ("Huỷ" on the probe's prompt) while
-// the first photograph left is out, and someone signs in on the sign-in
+// one request of the send is out, and someone signs in on the sign-in
 // screen. The same person: the send goes on in the new session, every
 // photograph once, then the document. Another person: the send stops
-// before its next photograph, nothing of it shows, and the run joins the
-// runs kept for later ("Upload sau") as it stood, the stored photograph as
-// its link and those left as photographs, its document never sent.
+// before its next request and nothing of it shows; the request out is
+// answered, and only then is the run kept for later ("Upload sau"), as
+// that answer left it: a photograph the service stored is kept as its link
+// (a later upload of the kept run sends none twice), a document the
+// service accepted leaves nothing kept (it never goes twice), a document
+// refused or unanswered leaves the run kept with every photograph linked.
 TEST_F(PopRoomFinalStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsRunIsKeptForLater) {
-    for (bool samePerson : {true, false}) {
+    const std::string post = op("UpdateCheckListData");
+    const FakeResponse accepted = testenv::envelopeAnswer("0", "Cập nhật thành công");
+    struct Case {
+        const char* name;
+        bool samePerson;
+        std::string held;  // the request out at the sign-in
+        FakeResponse document;
+        bool keptRun;
+    };
+    const std::vector<Case> cases = {
+        {"the same person, a photograph out", true, "/files/upload", accepted, false},
+        {"another person, a photograph out and stored", false, "/files/upload", accepted, true},
+        {"another person, the document out and accepted", false, post, accepted, false},
+        {"another person, the document out and refused", false, post, testenv::envelopeAnswer("5", "Không lưu được"),
+         true},
+        {"another person, the document out and unanswered", false, post, FakeResponse::dropped(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         prepareWizardRun();
         backend.on("POST", "/files/upload",
                    std::vector<FakeResponse>{hubtest::stored("k1"), hubtest::stored("k2"), hubtest::stored("k3")});
-        backend.on("POST", op("UpdateCheckListData"), testenv::envelopeAnswer("0", "Cập nhật thành công"));
+        backend.on("POST", post, c.document);
+        backend.onGetPrefix(op("GetCheckListByUser2/"), hubtest::rows({}));
         holder()->rst3Record()->url().push_back(ImageResult::parseDataWithImgLink("k-before", "taiSanPOP1"));
         const auto& slots = POPRoomSteps::definition(4).slots;
         holder()->rst4Record()->urlImage() = {poptest::photo(4, slots.at(0).label, 40),
@@ -321,10 +343,12 @@ TEST_F(PopRoomFinalStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsRunIsKep
         auto container = testenv::putInSideMenu(*window, navigation);
         settle();
         backend.clearRequests();
+        const std::set<std::string> everyKey = {"k-before", "k1", "k2", "k3"};
+        const bool photographOut = c.held == "/files/upload";
 
         testenv::SubmissionRow row;
-        row.name = "POP room run with photographs left";
-        row.heldPath = "/files/upload";
+        row.name = c.name;
+        row.heldPath = c.held;
         row.outcome = "Cập nhật thành công";
         row.send = [&] { ASSERT_TRUE(driver.tap("btnUpload")); };
         row.afterOutcome = [&] {
@@ -337,23 +361,53 @@ TEST_F(PopRoomFinalStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsRunIsKep
         };
         auto kept = [&] {
             SCOPED_TRACE("what the stopped send carried");
-            EXPECT_EQ(chunks().size(), 1u) << "only the photograph already out went";
-            EXPECT_TRUE(posts().empty()) << "the document never went";
+            EXPECT_EQ(chunks().size(), photographOut ? 1u : 3u) << "no photograph goes after the sign-in";
+            EXPECT_EQ(posts().size(), photographOut ? 0u : 1u) << "the document goes at most once";
             auto rows = CoreDataHandler::getInstance()->getListPopWaitUpload();
             ASSERT_TRUE(rows);
+            if (!c.keptRun) {
+                EXPECT_TRUE(rows->empty()) << "a run the service accepted is not kept";
+                return;
+            }
             ASSERT_EQ(rows->size(), 1u) << "the run is kept for later";
             EXPECT_EQ(rows->front().checklistID(), "CL1");
             EXPECT_EQ(rows->front().typeChecklist(), "Pop");
             auto local = json::parse(rows->front().dataJson());
             ASSERT_EQ(local.at("step3").at("hinhAnh").size(), 1u);
             EXPECT_EQ(local.at("step3").at("hinhAnh")[0].value("link", ""), "k-before")
-                << "the stored photograph is kept as its link";
-            ASSERT_EQ(local.at("step4").at("hinhAnh").size(), 2u);
-            for (const auto& left : local.at("step4").at("hinhAnh"))
-                EXPECT_TRUE(left.contains("image")) << "a photograph left is kept whole";
+                << "the photograph stored before is kept as its link";
+            const auto& step4 = local.at("step4").at("hinhAnh");
+            ASSERT_EQ(step4.size(), 2u);
+            EXPECT_EQ(step4[0].value("link", ""), "k1") << "the photograph the service stored is kept as its link";
+            EXPECT_EQ(step4[1].contains("image"), photographOut) << "a photograph never sent is kept whole";
             EXPECT_EQ(local.at("step9").at("ghiChu"), "Thay bóng đèn");
+
+            SCOPED_TRACE("the kept run uploaded later");
+            backend.on("POST", post, accepted);
+            const size_t photographsBefore = chunks().size();
+            openHub();
+            ASSERT_TRUE(driver.tap("btWaitUpload"));
+            ASSERT_TRUE(driver.selectRow("tableView", 0, 0));
+            ASSERT_TRUE(driver.pressAlertButton("Tiếp tục"));
+            ASSERT_TRUE(testenv::pumpUntil([&] {
+                auto alert = driver.topAlert();
+                return alert && alert->message == "Cập nhật thành công";
+            })) << "the kept run is accepted";
+            settle();
+            auto names = std::vector<std::string>{};
+            for (const auto& chunk : chunks()) names.push_back(chunk.header("file-name"));
+            EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size())
+                << "no photograph goes twice";
+            EXPECT_EQ(chunks().size(), photographOut ? photographsBefore + 2 : photographsBefore);
+            ASSERT_FALSE(posts().empty());
+            auto links = linksOf(posts().back());
+            EXPECT_EQ(std::set<std::string>(links.begin(), links.end()), everyKey) << "every key filed once";
+            EXPECT_EQ(links.size(), everyKey.size());
+            ASSERT_TRUE(driver.pressAlertButton("OK"));
+            settle();
         };
-        testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, c.samePerson, kept);
+        if (HasFailure()) return;
         window->setRootViewController(navigation);
         settle();
     }

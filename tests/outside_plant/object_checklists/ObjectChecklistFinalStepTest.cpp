@@ -616,8 +616,8 @@ TEST_F(ObjectChecklistFinalStepTest, ASlowUploadIsOneSubmissionUntilItsOutcomeIs
 // while the photograph left is out, and someone signs in on the sign-in
 // screen. The same person: the send goes on in the new session and ends on
 // the task list, nothing kept. Another person: nothing more goes, nothing of
-// it shows, and the checklist is kept for later as "Upload sau" keeps it:
-// the stored photograph as its link, the one left whole.
+// it shows, and once the photograph out was answered the checklist is kept
+// for later as "Upload sau" keeps it: both stored photographs as their links.
 TEST_F(ObjectChecklistFinalStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsChecklistIsKeptForLater) {
     const std::string post = op("BTNV_UpdateCheckListData");
     for (bool samePerson : {true, false}) {
@@ -657,8 +657,8 @@ TEST_F(ObjectChecklistFinalStepTest, ASendOutWhenAnotherPersonSignsInStopsAndIts
             auto images = json::parse(rows[0].dataJson()).at("data").at(2).at("data1").at(0).at("images");
             ASSERT_EQ(images.size(), 2u);
             EXPECT_EQ(images.at(0).value("link", ""), "key-9") << "the stored photograph is kept as its link";
-            EXPECT_EQ(images.at(1).value("description", ""), ImageInfoModel::kNotUploadedDescription)
-                << "the photograph left is kept whole";
+            EXPECT_EQ(images.at(1).value("link", ""), "k-new")
+                << "the photograph out, stored by the service after the sign-in, is kept as its link";
         };
         testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
         // A row that failed may leave its send out: the next starts on nothing of it.

@@ -376,20 +376,44 @@ TEST_F(NgoaiViEndStepTest, TheButtonsFollowTheDoneTabInMaintenanceAndTheActiveFl
 }
 
 // A step opened on three stored photographs, one of them replaced, sent;
-// the person gives the session up ("Huỷ" on the probe's prompt) while the
-// new photograph is out, and someone signs in on the sign-in screen. The
-// same person: the send goes on in the new session and its success's "OK"
-// returns to the task list. Another person: nothing more goes, nothing of it
-// shows, and the step is kept for later as "Upload sau" keeps it: the two
-// stored photographs as their links, the new one whole.
+// the person gives the session up ("Huỷ" on the probe's prompt) while one
+// request of the send is out, and someone signs in on the sign-in screen.
+// The same person: the send goes on in the new session and its success's
+// "OK" returns to the task list. Another person: nothing more goes, nothing
+// of it shows, and once the request out was answered the step is kept for
+// later as "Upload sau" keeps it, every stored photograph as its link (the
+// new one too, once the service stored it); a checklist the service
+// accepted leaves nothing kept, so it never goes twice.
 TEST_F(NgoaiViEndStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsStepIsKeptForLater) {
     const std::string post = op("BTNV_UpdateCheckListData");
-    for (bool samePerson : {true, false}) {
+    const FakeResponse accepted = testenv::envelopeAnswer("0", "Cập nhật thành công");
+    struct Case {
+        const char* name;
+        bool samePerson;
+        std::string held;  // the request out at the sign-in
+        FakeResponse checklist;
+        bool keptStep;
+    };
+    const std::vector<Case> cases = {
+        {"the same person, the new photograph out", true, "/files/upload", accepted, false},
+        {"another person, the new photograph out and stored", false, "/files/upload", accepted, true},
+        {"another person, the checklist out and accepted", false, post, accepted, false},
+        {"another person, the checklist out and refused", false, post,
+         testenv::envelopeAnswer("5", "Checklist đang bị khoá"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each row starts with nothing kept: a row before may have kept its step.
+        if (auto earlier = CoreDataHandler::getInstance()->getListPopWaitUpload()) {
+            for (const auto& row : *earlier) {
+                ASSERT_TRUE(CoreDataHandler::getInstance()->deletePop(row));
+            }
+        }
         holder()->clearAllData();
         holder()->nvst1Record()->setText("nvst1_tt", "1");
         restoreThreeStored();
         backend.on("POST", "/files/upload", hubtest::stored("new-1"));
-        backend.on("POST", post, testenv::envelopeAnswer("0", "Cập nhật thành công"));
+        backend.on("POST", post, c.checklist);
         auto screen = open(NgoaiViStep12ViewController::kNibName);
         ASSERT_TRUE(screen);
         auto replacement = tdPicture();
@@ -397,10 +421,11 @@ TEST_F(NgoaiViEndStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsStepIsKept
         auto container = testenv::putInSideMenu(*window, navigation);
         settle();
         backend.clearRequests();
+        const bool photographOut = c.held == "/files/upload";
 
         testenv::SubmissionRow row;
-        row.name = "TD end step with a new photograph";
-        row.heldPath = "/files/upload";
+        row.name = c.name;
+        row.heldPath = c.held;
         row.outcome = "Cập nhật thành công";
         row.send = [&] { ASSERT_TRUE(driver.tap("uploadLuonBtn")); };
         row.afterOutcome = [&] {
@@ -413,10 +438,15 @@ TEST_F(NgoaiViEndStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsStepIsKept
         };
         auto kept = [&] {
             SCOPED_TRACE("what the stopped send carried");
-            EXPECT_EQ(chunks().size(), 1u) << "only the photograph out went";
-            EXPECT_TRUE(backend.requestsTo("POST", post).empty()) << "the checklist never went";
+            EXPECT_EQ(chunks().size(), 1u) << "only the new photograph went";
+            EXPECT_EQ(backend.requestsTo("POST", post).size(), photographOut ? 0u : 1u)
+                << "the checklist goes at most once";
             auto rows = CoreDataHandler::getInstance()->getListPopWaitUpload();
             ASSERT_TRUE(rows);
+            if (!c.keptStep) {
+                EXPECT_TRUE(rows->empty()) << "a checklist the service accepted is not kept";
+                return;
+            }
             ASSERT_EQ(rows->size(), 1u) << "the step is kept for later";
             EXPECT_EQ(rows->front().checklistID(), "77");
             EXPECT_EQ(rows->front().typeChecklist(), "NgoaiVi");
@@ -424,9 +454,10 @@ TEST_F(NgoaiViEndStepTest, ASendOutWhenAnotherPersonSignsInStopsAndItsStepIsKept
             EXPECT_EQ(json::parse(local).at("step12").at("images").size(), 3u);
             EXPECT_NE(local.find("key-0"), std::string::npos) << "a stored photograph is kept as its link";
             EXPECT_NE(local.find("key-2"), std::string::npos) << "a stored photograph is kept as its link";
-            EXPECT_NE(local.find(replacement->name()), std::string::npos) << "the new photograph is kept";
+            EXPECT_NE(local.find("new-1"), std::string::npos)
+                << "the new photograph, stored by the service, is kept as its link";
         };
-        testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, samePerson, kept);
+        testenv::expectSendWhenSomeoneSignsIn({backend, driver, *container}, row, c.samePerson, kept);
         // A row that failed may leave its send out: the next starts on nothing of it.
         if (HasFailure()) return;
         window->setRootViewController(nullptr);
