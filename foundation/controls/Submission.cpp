@@ -761,6 +761,12 @@ void Submission::Handle::openOutcome(std::function<void()> open) const {
         AppLog::log("Submission outcome screen not opened: its send's session was given up");
         return;
     }
+    // A send of the person signed in before opens nothing for the one
+    // signed in now.
+    if (token_ && token_->record->stoppedForAnotherPerson()) {
+        AppLog::log("Submission outcome screen not opened: its send was the person's signed in before");
+        return;
+    }
     if (!isRunning()) return open();
     auto& send = *token_->record;
     auto shown = send.keep(Keep::Kind::outcome);
@@ -1027,6 +1033,8 @@ void Submission::anotherPersonSignedIn() {
     });
     auto send = sends().running;
     if (!send || !sends().runningToken.lock()) return;
+    // Sent for the one signed in now after all: it goes on.
+    if (send->person() == SignInSession::account()) return;
     send->stopForAnotherPerson();
     // A wizard the sign-in screen closed is the person before's: it does
     // not come back for the one who signed in now.

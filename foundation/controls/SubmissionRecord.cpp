@@ -8,7 +8,11 @@
 #include "platform/ui/UIViewController.h"
 
 SubmissionRecord::SubmissionRecord(std::uint64_t id, std::string what, std::weak_ptr<UIViewController> screen)
-    : id_(id), what_(std::move(what)), session_(SignInSession::now()), screen_(std::move(screen)) {
+    : id_(id),
+      what_(std::move(what)),
+      session_(SignInSession::now()),
+      person_(SignInSession::account()),
+      screen_(std::move(screen)) {
     keep(Keep::Kind::underWay);
 }
 

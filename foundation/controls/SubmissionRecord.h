@@ -6,8 +6,9 @@
 // session given up, or stopped for another person).
 //
 // What it holds:
-//   - whose it is: the session it was started in, and whether it stopped
-//     because another person signed in (nothing of it shows to them);
+//   - whose it is: the session and the person it was started for, and
+//     whether it stopped because another person signed in (nothing of it
+//     shows to them);
 //   - whether it was given up: its session was given up before its answer
 //     said "session lost". It ended there, and nothing of it shows any more;
 //   - its sending screen (held from the moment its session ended, so that
@@ -112,6 +113,8 @@ public:
 
     // ==== Whose it is =====================================================
     const SignInSession::Token& session() const { return session_; }
+    // The account signed in when it was started: the person it is sent for.
+    const std::string& person() const { return person_; }
     // The session it was started in has ended (the sign-in screen came).
     bool sessionEnded() const { return !SignInSession::isCurrent(session_); }
     // Another person signed in on the sign-in screen of its session: it
@@ -211,6 +214,7 @@ private:
     const std::string what_;
     // Whose it is, and what became of it.
     const SignInSession::Token session_;
+    const std::string person_;
     std::atomic<bool> stopped_{false};
     std::atomic<int> requestsOut_{0};
     bool givenUp_ = false;

@@ -230,6 +230,28 @@ TEST_F(PopupSubmissionTest, APortsStatusOutWhenAnotherPersonSignsInShowsNothingO
     }
 }
 
+// The survey shift's check-in out when another person signs in on the
+// sign-in screen of the session given up: its answer comes, and the
+// survey's first step, the send's outcome, does not open for them.
+TEST_F(PopupSubmissionTest, ASurveyShiftOutWhenAnotherPersonSignsInOpensNothingForThem) {
+    const std::string checkIn = surveyShiftReady();
+    backend.on("GET", checkIn, testenv::envelopeAnswer("0", "Thành công"));
+    openObject("TD/01", "2", "3");
+    backend.clearRequests();
+    testenv::SubmissionRow row;
+    row.name = "survey shift";
+    row.heldPath = checkIn;
+    row.send = [&] {
+        auto tapped = driver.tap("Tạo ca khảo sát");
+        ASSERT_TRUE(tapped) << tapped.message;
+    };
+    auto kept = [&] {
+        EXPECT_FALSE(surveyStepOnTop()) << "the survey's step does not open for the person signed in now";
+        EXPECT_EQ(backend.requestsTo("GET", checkIn).size(), 1u);
+    };
+    testenv::expectSendWhenSomeoneSignsIn(stage(), row, false, kept);
+}
+
 // A port's status answered with a lost session (code "3") offers the
 // sign-in again as its outcome, through the submission, which lasts until
 // the sign-in answered; the popup stays.
