@@ -774,6 +774,27 @@ protected:
 inline void sessionProbeGivenUp(TappedBanner& banner, UIDriver& driver);
 inline void expectASendAgainAfterTheSignIn(const SubmissionStage& stage, const SubmissionRow& row);
 
+// A sign-in screen is the one on top.
+inline bool signInOnTop() {
+    auto top = UIApplication::sharedApplication().topMostViewController();
+    return top && top->screenName() == "LoginViewController";
+}
+
+// `row` sent and held at its `held` request, a banner tapped meanwhile;
+// then the person gives the session up ("Huỷ" on the probe's prompt) and
+// the sign-in screen comes, the send still out.
+inline void sendThenGiveUpTheSession(const SubmissionStage& stage, const SubmissionRow& row, FakeBackend::Held& held,
+                                     TappedBanner& banner) {
+    row.send();
+    ASSERT_TRUE(held.waitForArrival()) << "the send reaches " << row.heldPath;
+    drain();
+    ASSERT_TRUE(Submission::isRunning()) << "the send is a submission";
+    banner.tap("n-held");
+    drain();
+    ASSERT_NO_FATAL_FAILURE(sessionProbeGivenUp(banner, stage.driver));
+    ASSERT_TRUE(signInOnTop()) << "the sign-in screen comes";
+}
+
 // The person signed in as the row begins: "nv.an", with the session cookie
 // "first-person".
 inline void signInFirstPerson(FakeBackend& backend) {
@@ -812,18 +833,7 @@ inline void expectSendWhenSomeoneSignsIn(const SubmissionStage& stage, const Sub
     ASSERT_NO_FATAL_FAILURE(signInFirstPerson(stage.backend));
     TappedBanner banner;
     auto held = stage.backend.hold(row.heldPath);
-    row.send();
-    ASSERT_TRUE(held.waitForArrival()) << "the send reaches " << row.heldPath;
-    drain();
-    ASSERT_TRUE(Submission::isRunning()) << "the send is a submission";
-    banner.tap("n-held");
-    drain();
-    ASSERT_NO_FATAL_FAILURE(sessionProbeGivenUp(banner, stage.driver));
-    auto signInOnTop = [] {
-        auto top = UIApplication::sharedApplication().topMostViewController();
-        return top && top->screenName() == "LoginViewController";
-    };
-    ASSERT_TRUE(signInOnTop()) << "the sign-in screen comes";
+    ASSERT_NO_FATAL_FAILURE(sendThenGiveUpTheSession(stage, row, held, banner));
     const std::string next = samePerson ? "nv.an" : "nv.binh";
     stage.backend.on("POST", mainServicePath("Login"), signInAcceptedFor(next, "next-person"));
     ASSERT_TRUE(stage.driver.typeText("txt_userName", next));
@@ -952,18 +962,7 @@ inline void expectSendOfAGivenUpSession(const SubmissionStage& stage, const Subm
     SignInSession::began("nv.binh");
     TappedBanner banner;
     auto held = stage.backend.hold(row.heldPath);
-    row.send();
-    ASSERT_TRUE(held.waitForArrival()) << "the send reaches " << row.heldPath;
-    drain();
-    ASSERT_TRUE(Submission::isRunning()) << "the send is a submission";
-    banner.tap("n-held");
-    drain();
-    ASSERT_NO_FATAL_FAILURE(sessionProbeGivenUp(banner, stage.driver));
-    auto signInOnTop = [] {
-        auto top = UIApplication::sharedApplication().topMostViewController();
-        return top && top->screenName() == "LoginViewController";
-    };
-    ASSERT_TRUE(signInOnTop()) << "the sign-in screen comes";
+    ASSERT_NO_FATAL_FAILURE(sendThenGiveUpTheSession(stage, row, held, banner));
     EXPECT_TRUE(Submission::isRunning()) << "the send is still out";
     auto typed = stage.driver.typeText("txt_userName", "nv.binh");
     EXPECT_TRUE(typed) << "the sign-in screen takes typing while the send is out: " << typed.message;
