@@ -97,33 +97,37 @@ TokenPtr tokenOfCaller() {
 
 SubmissionRecord* running() { return sends().running.get(); }
 
+// The work of a stopped send waiting to be kept, taken off the list.
+std::optional<Sends::Stopped> takeStopped(const SubmissionRecord& send) {
+    auto& stopped = sends().stopped;
+    auto found = std::find_if(stopped.begin(), stopped.end(),
+                              [&send](const Sends::Stopped& entry) { return entry.send.get() == &send; });
+    if (found == stopped.end()) return std::nullopt;
+    auto entry = std::move(*found);
+    stopped.erase(found);
+    return entry;
+}
+
 // A send stopped for another person keeps its work once nothing of it is
 // on the wire, not while an answer may still change what it carried.
 void keepOnceNothingIsOut(const SubmissionRecord& send) {
     if (send.requestsOut() > 0) return;
-    auto& stopped = sends().stopped;
-    auto found = std::find_if(stopped.begin(), stopped.end(),
-                              [&send](const Sends::Stopped& entry) { return entry.send.get() == &send; });
-    if (found == stopped.end()) return;
-    auto entry = std::move(*found);
-    stopped.erase(found);
+    auto entry = takeStopped(send);
+    if (!entry) return;
     AppLog::log("Submission " + send.what() + ": nothing of it is out; its work is kept on the device");
     // Not the send's any more: what keeping it starts is the device's.
     CallContext::Scope outside{CallContext::Value{}};
-    if (entry.keep) entry.keep();
+    if (entry->keep) entry->keep();
 }
 
 // A stopped send whose work is done with (its document accepted): nothing
 // of it is kept.
 void forgetWorkOf(const SubmissionRecord& send) {
-    auto& stopped = sends().stopped;
-    auto found = std::find_if(stopped.begin(), stopped.end(),
-                              [&send](const Sends::Stopped& entry) { return entry.send.get() == &send; });
-    if (found == stopped.end()) return;
+    auto entry = takeStopped(send);
+    if (!entry) return;
     AppLog::log("Submission " + send.what() + ": its document was accepted; nothing of it is kept");
     // Let go on the main queue: its screen may be the code telling it.
-    dispatchMainAsync([forgotten = std::move(*found)] {});
-    stopped.erase(found);
+    dispatchMainAsync([forgotten = std::move(*entry)] {});
 }
 
 // The one watch on the requests that leave: a send's are counted until

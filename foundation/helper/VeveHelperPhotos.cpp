@@ -44,6 +44,19 @@ std::string uploadName(const std::string& toolName, const std::string& data) {
         toolName, data, DatetimeConvert::getDateNowForFormatNameUpLoadImage(), VeveHelper::getMileSecondsDateNowToString()));
 }
 
+// A photograph to upload, from its JPEG bytes, named as the tool names it.
+// It stays its JPEG bytes; what shows it decodes it.
+std::shared_ptr<PhotoUpload> photoOfJpeg(std::vector<uint8_t> bytes, const std::string& toolName,
+                                         const std::string& data, const std::optional<std::string>& label) {
+    auto photo = std::make_shared<PhotoUpload>();
+    photo->setName(uploadName(toolName, data));
+    photo->setSize(bytes.size());
+    photo->setImage(UIImage::imageKeptCompressed(bytes));
+    photo->setDataImage(std::move(bytes));
+    photo->setLabel(label.value_or(""));
+    return photo;
+}
+
 std::string formatWhole(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%0.f", value);
@@ -190,15 +203,9 @@ void VeveHelper::showImageChosen(const std::string& data, const std::string& too
         asset, options,
         [&bytes](const std::vector<uint8_t>& imageData, const std::string&, const PHImageInfo&) { bytes = imageData; });
     if (bytes.empty()) return;
-    auto photo = std::make_shared<PhotoUpload>();
-    photo->setName(uploadName(toolName, data));
-    photo->setSize(bytes.size());
+    auto photo = photoOfJpeg(std::move(bytes), toolName, data, imglabel);
     photo->setUrl(asset.fileURL());
     photo->setPath(asset.fileURL());
-    // The photograph stays its JPEG bytes; what shows it decodes it.
-    photo->setImage(UIImage::imageKeptCompressed(bytes));
-    photo->setDataImage(std::move(bytes));
-    photo->setLabel(imglabel.value_or(""));
     if (completionResult) completionResult(photo);
 }
 
@@ -207,13 +214,7 @@ void VeveHelper::showImageTaken(const std::shared_ptr<UIImage>& picture, const s
                                 PhotoUploadCompletion completionResult) {
     std::vector<uint8_t> bytes = picture ? UIImageJPEGRepresentation(picture, kAlbumJpegQuality) : std::vector<uint8_t>();
     if (bytes.empty()) return;
-    auto photo = std::make_shared<PhotoUpload>();
-    photo->setName(uploadName(toolName, data));
-    photo->setSize(bytes.size());
-    photo->setImage(UIImage::imageKeptCompressed(bytes));
-    photo->setDataImage(std::move(bytes));
-    photo->setLabel(imglabel.value_or(""));
-    if (completionResult) completionResult(photo);
+    if (completionResult) completionResult(photoOfJpeg(std::move(bytes), toolName, data, imglabel));
 }
 
 void VeveHelper::showImageLibraryFromAsset(const std::vector<PHAsset>& assets, const std::string& parentId,

@@ -795,6 +795,18 @@ inline void sendThenGiveUpTheSession(const SubmissionStage& stage, const Submiss
     ASSERT_TRUE(signInOnTop()) << "the sign-in screen comes";
 }
 
+// The send's outcome `row.outcome` alone on top once the sign-in screen
+// has gone; answered with `row.button` (its first when ""), it is gone and
+// does not come again.
+inline void answerOutcomeShownOnce(const SubmissionStage& stage, const SubmissionRow& row) {
+    ASSERT_NO_FATAL_FAILURE(expectAlertOnTopAlone(stage.driver, row.outcome, " after the sign-in"));
+    auto alert = stage.driver.topAlert();
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(stage.driver.pressAlertButton(row.button.empty() ? alert->buttons.front() : row.button));
+    settle();
+    EXPECT_FALSE(stage.driver.topAlert() && stage.driver.topAlert()->message == row.outcome) << "shown once";
+}
+
 // The person signed in as the row begins: "nv.an", with the session cookie
 // "first-person".
 inline void signInFirstPerson(FakeBackend& backend) {
@@ -887,12 +899,7 @@ inline void expectSendWhenSomeoneSignsIn(const SubmissionStage& stage, const Sub
         if (kept) kept();
         return;
     }
-    ASSERT_NO_FATAL_FAILURE(expectAlertOnTopAlone(stage.driver, row.outcome, " after the sign-in"));
-    auto alert = stage.driver.topAlert();
-    ASSERT_TRUE(alert);
-    ASSERT_TRUE(stage.driver.pressAlertButton(row.button.empty() ? alert->buttons.front() : row.button));
-    settle();
-    EXPECT_FALSE(stage.driver.topAlert() && stage.driver.topAlert()->message == row.outcome) << "shown once";
+    ASSERT_NO_FATAL_FAILURE(answerOutcomeShownOnce(stage, row));
     EXPECT_FALSE(Submission::isRunning()) << "the send ended";
     EXPECT_EQ(held.arrived(), 1u) << "one copy went";
     auto sent = after();
@@ -1006,12 +1013,7 @@ inline void expectSendOfAGivenUpSession(const SubmissionStage& stage, const Subm
                                               << (stage.driver.topAlert() ? stage.driver.topAlert()->message : "")
                                               << "\"";
     } else {
-        ASSERT_NO_FATAL_FAILURE(expectAlertOnTopAlone(stage.driver, row.outcome, " after the sign-in"));
-        auto alert = stage.driver.topAlert();
-        ASSERT_TRUE(alert);
-        ASSERT_TRUE(stage.driver.pressAlertButton(row.button.empty() ? alert->buttons.front() : row.button));
-        settle();
-        EXPECT_FALSE(stage.driver.topAlert() && stage.driver.topAlert()->message == row.outcome) << "shown once";
+        ASSERT_NO_FATAL_FAILURE(answerOutcomeShownOnce(stage, row));
     }
     EXPECT_FALSE(Submission::isRunning()) << "the send ended";
     EXPECT_EQ(held.arrived(), 1u) << "one copy went";
